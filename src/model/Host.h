@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The one way model and formats reach the user and the display. The main
+// window implements it with real dialogs and redraws; tests script it.
+// Every call has a harmless default so that a caller without a window (a
+// command-line tool, a benchmark) can use the plain Host.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // ---- the user ----
+    // A modal message with the single button "OK".
+    virtual void showMessage(const QString& text, const QString& explanation = {});
+    // A modal question with one to three buttons, the first the default.
+    // Returns the index of the pressed button; -1 when the box was closed or
+    // escaped, which every caller treats as the cancelling answer.
+    virtual int ask(const QString& text, const QStringList& buttons, const QString& explanation = {});
+    // File choices; fileTypes are the names of the registered file types
+    // ("SFZMultisample", "WAV files", ...). Empty result: cancelled.
+    virtual QStringList chooseOpenFiles(const QString& title, const QStringList& fileTypes, bool multiple);
+    virtual QString chooseSaveFile(const QString& title, const QString& suggestedName,
+                                   const QStringList& fileTypes);
+    virtual QString chooseFolder(const QString& title, const QString& startFolder);
+
+    // ---- the display ----
+    // Rebuilds both group popups, clamps and re-selects the shown group; the
+    // start of the redisplay chain.
+    virtual void CheckGroupsUndPasseFelderAn() {}
+    // Redraws the zone map, the overview, the status line and (unless the
+    // update flag is set) the field panel.
+    virtual void RefreshZoneImage() {}
+    // The field panel commit.
+    virtual void UpdateAllFelder() {}
+    // Rebuilds the zone list of the shown group after zone numbers changed.
+    virtual void refillZoneList() {}
+    virtual void setWindowTitle(const QString& /*title*/) {}
+    // Product name, a blank and the version, as the window title shows it.
+    virtual QString strAppNameAndVersion() const;
+    // Switches the 100 ms panel commit on and off.
+    virtual void setTimerEnabled(bool /*enabled*/) {}
+    // The instrument name or offset path was changed by the program.
+    virtual void instrumentTextsChanged() {}
+    // The missing-files window with these complete paths.
+    virtual void showMissingFiles(const QStringList& /*paths*/) {}
+};

@@ -1,0 +1,159 @@
+#include "model/Instrument.h"
+
+#include <algorithm>
+
+namespace {
+Host g_quietHost;
+}
+
+Instrument::Instrument(Host* host) : m_host(host ? host : &g_quietHost) {}
+
+void Instrument::setHost(Host* host)
+{
+    m_host = host ? host : &g_quietHost;
+}
+
+void Instrument::setInstrumentName(const QString& name)
+{
+    if (name == m_instrumentName)
+        return;
+    m_instrumentName = name;
+    m_host->instrumentTextsChanged();
+}
+
+void Instrument::setOffsetPath(const QString& path)
+{
+    if (path == m_offsetPath)
+        return;
+    m_offsetPath = path;
+    m_host->instrumentTextsChanged();
+}
+
+mp_Groups Instrument::defaultGroup()
+{
+    mp_Groups g;
+    g.Name = QStringLiteral("Group 01");
+    g.VeloLow = 0;
+    g.VeloHigh = 127;
+    g.KeyLow = 0;
+    g.KeyHi = 127;
+    g.sw_last_notenr = -1;
+    g.sw_controllernr = -1;
+    g.sw_controllerlow = -1;
+    g.sw_controllerhigh = -1;
+    return g;
+}
+
+void Instrument::InitClearMultisample()
+{
+    SampleNrWirdPerMausEditiert = -1;
+    GeraedeLaeuftUpdate = true;
+    GlobalAdditionals.clear();
+    OriginalSFZFileText.clear();
+    OriginalSFZPath.clear();
+    FrageMerkDirDieAntwort.clear();
+    mapGroups.clear();
+    ZoneSamples.clear();
+    GruppenNamenNurBeimImport.clear();
+    mapGroups.push_back(defaultGroup());
+    SelectedGroup = 0;
+    setOffsetPath({});
+    setInstrumentName({});
+    m_host->setWindowTitle(m_host->strAppNameAndVersion());
+    GeraedeLaeuftUpdate = false;
+    m_host->CheckGroupsUndPasseFelderAn();
+    // Only after the redisplay: it may still look at the file just dropped.
+    OriginalOpenSFZFile.clear();
+    KeinSpeichernDaUnsupportedParams = false;
+}
+
+void Instrument::FillTestSamples()
+{
+    mapGroups.push_back(defaultGroup());
+    KeinSpeichernDaUnsupportedParams = false;
+    OriginalOpenSFZFile.clear();
+}
+
+qint64 Instrument::GetActiveSamplezoneNumber() const
+{
+    for (size_t i = 0; i < ZoneSamples.size(); ++i) {
+        const mp_Zones& z = ZoneSamples[i];
+        if (z.GroupNumber == SelectedGroup && z.Selected)
+            return static_cast<qint64>(i);
+    }
+    return -1;
+}
+
+void Instrument::BereinigeUngenutzteGruppen()
+{
+    if (ZoneSamples.empty() || mapGroups.size() == 1)
+        return;
+    GeraedeLaeuftUpdate = true;
+    m_host->setTimerEnabled(false);
+
+    const qint64 groupCount = static_cast<qint64>(mapGroups.size());
+    std::vector<bool> used(mapGroups.size(), false);
+    for (const mp_Zones& z : ZoneSamples)
+        if (z.GroupNumber >= 0 && z.GroupNumber < groupCount)
+            used[static_cast<size_t>(z.GroupNumber)] = true;
+
+    // Unused groups go in ascending order, but never the last one standing.
+    // Removing a group keeps the used-ness of every other group, so one pass
+    // decides them all.
+    std::vector<qint64> removedBelow(mapGroups.size() + 1, 0);
+    std::vector<mp_Groups> kept;
+    qint64 remaining = groupCount;
+    qint64 removed = 0;
+    for (qint64 i = 0; i < groupCount; ++i) {
+        removedBelow[static_cast<size_t>(i)] = removed;
+        if (!used[static_cast<size_t>(i)] && remaining > 1) {
+            --remaining;
+            ++removed;
+        } else {
+            kept.push_back(std::move(mapGroups[static_cast<size_t>(i)]));
+        }
+    }
+    removedBelow[static_cast<size_t>(groupCount)] = removed;
+    mapGroups = std::move(kept);
+
+    for (mp_Zones& z : ZoneSamples) {
+        if (z.GroupNumber < 0)
+            continue;
+        // A number past the array is lowered by every removal below it.
+        z.GroupNumber -= removedBelow[static_cast<size_t>(std::min(z.GroupNumber, groupCount))];
+    }
+    SelectedGroup = std::min<qint64>(SelectedGroup, static_cast<qint64>(mapGroups.size()) - 1);
+
+    GeraedeLaeuftUpdate = false;
+    m_host->setTimerEnabled(true);
+    m_host->CheckGroupsUndPasseFelderAn();
+}
+
+void Instrument::LegeNeueZoneAnAusKopie(qint64 zoneIndex, qint64 groupIndex)
+{
+    if (zoneIndex < 0 || groupIndex < 0 || zoneIndex >= static_cast<qint64>(ZoneSamples.size()))
+        return;
+    mp_Zones copy = ZoneSamples[static_cast<size_t>(zoneIndex)];
+    copy.Selected = false;
+    copy.GroupNumber = groupIndex;
+    copy.Samplenr4EXS = 0;
+    copy.NeverPlays = false;
+    ZoneSamples.push_back(std::move(copy));
+}
+
+void Instrument::SortZones()
+{
+    if (ZoneSamples.empty())
+        return;
+    GeraedeLaeuftUpdate = true;
+    // Stable, so zones equal in both keys keep their order; keys outside
+    // 0..127 sort by value and are never lost.
+    std::stable_sort(ZoneSamples.begin(), ZoneSamples.end(), [](const mp_Zones& a, const mp_Zones& b) {
+        if (a.KeyLow != b.KeyLow)
+            return a.KeyLow < b.KeyLow;
+        return a.VeloLow < b.VeloLow;
+    });
+    m_host->refillZoneList();
+    GeraedeLaeuftUpdate = false;
+    m_host->UpdateAllFelder();
+}

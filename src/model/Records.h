@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// One sample mapped onto a key and velocity range. A new record is all zero,
+// empty or false; each creator stores its own defaults (-1 for sample and loop
+// points it does not know, since 0 is a real position).
+struct mp_Zones {
+    QString Samplename;   // below pathtosample and the instrument offset path
+    qint64 RootKey = 0;
+    qint64 KeyLow = 0;
+    qint64 KeyHigh = 0;
+    qint64 VeloLow = 0;
+    qint64 VeloHigh = 0;
+    bool Selected = false;
+    qint64 GroupNumber = 0; // index into Instrument::mapGroups
+    bool HasCollision = false;
+    qint64 TuneOffset = 0;     // cents, -100..100
+    qint64 SemitoneOffset = 0; // -127..127
+    bool ConstantPitch = false;
+    bool OneShot = false;
+    double Volume = 0; // dB, -144..50
+    double pan = 0;    // -100..100
+    QString pathtosample;
+    QString ExtendedParameters; // " opcode=value" items the panel has no field for
+    qint64 loopstart = 0;       // sample frames, -1 = not set
+    qint64 loopend = 0;
+    qint64 Samplestart = 0;
+    qint64 Sampleend = 0; // last frame played, itself played
+    qint64 Samplenr4EXS = 0;
+    qint64 looptune = 0;
+    bool NeverPlays = false;
+
+    // Whether low..high shares a key (a velocity) with the zone; false for an empty range.
+    bool IsInKeyRange(qint64 low, qint64 high) const;
+    bool IsInVeloRange(qint64 low, qint64 high) const;
+    // Clamps the keys, velocities and root key into 0..127, each on its own.
+    void checkValuesFrom0to127();
+};
+
+// A group of zones. Trigger fields are -1 when not set; every creator says so.
+struct mp_Groups {
+    QString Name;
+    qint64 VeloLow = 0;
+    qint64 VeloHigh = 0;
+    double Volume = 0;
+    double Pan = 0;
+    qint64 Voices = 0; // polyphony, 0 = no limit
+    bool TriggerOnRelease = false;
+    QString ExtendedParameters;
+    qint64 sw_last_notenr = 0;
+    qint64 sw_controllernr = 0;
+    qint64 sw_controllerlow = 0;
+    qint64 sw_controllerhigh = 0;
+    qint64 KeyLow = 0; // read only by the folding after an EXS24 import
+    qint64 KeyHi = 0;
+    QString lorand;
+    QString hirand;
+};

@@ -1,0 +1,66 @@
+// Whether the zones' sample files are on disk, and their total size.
+#include "model/Instrument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+// A complete path that names no file we could look up (empty, or relative to
+// nothing known) is missing: nobody can load it.
+bool isPresent(const QString& path, QFileInfo* info = nullptr)
+{
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return false;
+    QFileInfo fi(path);
+    if (!fi.exists())
+        return false;
+    if (info)
+        *info = fi;
+    return true;
+}
+
+} // namespace
+
+qint64 Instrument::CheckIfFilesExist(bool showList) const
+{
+    QStringList missing;
+    QSet<QString> seen;
+    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
+        const QString path = GetCompleteSamplePath(i);
+        if (seen.contains(path) || isPresent(path))
+            continue;
+        seen.insert(path);
+        missing << path;
+    }
+    if (showList && !missing.isEmpty())
+        m_host->showMissingFiles(missing);
+    return missing.size();
+}
+
+bool Instrument::CheckIfFilesExistFast() const
+{
+    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i)
+        if (!isPresent(GetCompleteSamplePath(i)))
+            return false;
+    return true;
+}
+
+qint64 Instrument::CheckFileSizesAndSum() const
+{
+    QSet<QString> counted;
+    qint64 total = 0;
+    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
+        const QString path = GetCompleteSamplePath(i);
+        if (counted.contains(path))
+            continue;
+        QFileInfo info;
+        if (!isPresent(path, &info))
+            continue;
+        counted.insert(path);
+        if (info.isFile()) // a folder adds nothing
+            total += info.size();
+    }
+    return total;
+}

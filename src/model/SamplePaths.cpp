@@ -1,0 +1,134 @@
+// Complete sample paths and the common sample folder.
+#include "model/Instrument.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isBlank(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
+
+// A folder text that is not blank gets its closing "/".
+QString withClosingSlash(QString s)
+{
+    if (!isBlank(s) && !s.endsWith(u'/'))
+        s += u'/';
+    return s;
+}
+
+constexpr qint64 kMaxCompared = 1024;
+
+} // namespace
+
+QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
+{
+    if (zoneIndex < 0 || zoneIndex >= static_cast<qint64>(ZoneSamples.size()))
+        return {};
+    const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
+    QString path = withClosingSlash(withClosingSlash(z.pathtosample) + m_offsetPath) + z.Samplename;
+    if (path.contains(QLatin1String("../")))
+        return strPathCorrection(path);
+    return path;
+}
+
+QString Instrument::strPathCorrection(const QString& path)
+{
+    if (!path.contains(u'/'))
+        return path;
+    QStringList parts = path.split(u'/');
+    if (parts.size() < 3)
+        return path;
+    const bool relative = !parts.first().isEmpty();
+    bool folderSeen = false;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        if (parts[i].trimmed() != QLatin1String("..")) {
+            folderSeen = true;
+            continue;
+        }
+        if (!folderSeen)
+            continue;
+        for (qsizetype j = i - 1; j >= 0; --j) {
+            if (!parts[j].isEmpty() && parts[j] != QLatin1String("..")) {
+                parts[j].clear();
+                break;
+            }
+        }
+        parts[i].clear();
+    }
+    QString result = parts.join(u'/');
+    while (result.contains(QLatin1String("//")))
+        result.replace(QLatin1String("//"), QLatin1String("/"));
+    // A relative path whose first folder was climbed out of stays relative.
+    if (relative && parts.first().isEmpty() && result.startsWith(u'/'))
+        result.remove(0, 1);
+    return result;
+}
+
+QString Instrument::strCorrectWinMacPathDirs(const QString& path)
+{
+    QString s = path;
+    s.replace(u'\\', u'/');
+    return s;
+}
+
+void Instrument::ConvertAlleFilenativepathToComplete()
+{
+    if (ZoneSamples.empty())
+        return;
+    for (mp_Zones& z : ZoneSamples)
+        z.pathtosample = strPathCorrection(withClosingSlash(z.pathtosample) + m_offsetPath);
+    setOffsetPath({});
+}
+
+qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
+{
+    if (texts.isEmpty())
+        return 0;
+    qint64 limit = kMaxCompared;
+    for (const QString& t : texts)
+        limit = std::min<qint64>(limit, t.size());
+    const QString& first = texts.first();
+    qint64 folderLength = 0;
+    for (qint64 p = 0; p < limit; ++p) {
+        const QChar c = first.at(p);
+        // Paths are compared as the file system does: letter case counts.
+        for (const QString& t : texts)
+            if (t.at(p) != c)
+                return folderLength;
+        if (c == u'/')
+            folderLength = p + 1;
+    }
+    return folderLength;
+}
+
+qint64 Instrument::BisWohinIstPfadGleich() const
+{
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(ZoneSamples.size()));
+    for (const mp_Zones& z : ZoneSamples)
+        names << z.Samplename;
+    return BisWohinIstStringArrayGleich(names);
+}
+
+QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& commonSampleFolder,
+                                   QString& commonPrefix, bool lowerCase) const
+{
+    if (ZoneSamples.empty())
+        return {};
+    QStringList paths;
+    paths.reserve(static_cast<qsizetype>(ZoneSamples.size()));
+    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
+        const QString p = GetCompleteSamplePath(i);
+        paths << (lowerCase ? p.toLower() : p);
+    }
+    commonSampleFolder = paths.first().left(BisWohinIstStringArrayGleich(paths));
+    const qint64 m = BisWohinIstStringArrayGleich({commonSampleFolder, instrumentFolder});
+    commonPrefix = instrumentFolder.left(m);
+    const QString rest = commonSampleFolder.mid(m);
+    // Without a common prefix the sample paths are relative to nothing we
+    // know: they are written as they are.
+    const qint64 levelsUp = commonPrefix.isEmpty() ? 0 : instrumentFolder.count(u'/') - commonPrefix.count(u'/');
+    return QStringLiteral("../").repeated(levelsUp) + rest;
+}

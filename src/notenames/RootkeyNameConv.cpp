@@ -1,0 +1,92 @@
+#include "notenames/RootkeyNameConv.h"
+
+#include <QHash>
+
+#include <array>
+
+namespace RootkeyNameConv {
+namespace {
+
+constexpr int kTableSize = 132; // eleven octaves; 128..131 exist but are never given out
+
+struct NoteList {
+    std::array<QString, kTableSize> names; // number -> written name
+    QHash<QString, int> numbers;           // lower-case name -> number
+};
+
+NoteList* g_notelist = nullptr;
+bool g_filled = false;
+
+const char* const kSharpNames[12] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
+
+struct PitchName {
+    const char* name;
+    int pitchClass;
+};
+const PitchName kPitchNames[17] = {
+    {"c", 0}, {"c#", 1}, {"db", 1}, {"d", 2}, {"d#", 3}, {"eb", 3}, {"e", 4}, {"f", 5}, {"f#", 6},
+    {"gb", 6}, {"g", 7}, {"g#", 8}, {"ab", 8}, {"a", 9}, {"a#", 10}, {"bb", 10}, {"b", 11}};
+
+const NoteList& table()
+{
+    if (!g_filled)
+        FillNoteListAtStart();
+    return *g_notelist;
+}
+
+} // namespace
+
+void FillNoteListAtStart(bool boolC4isSixty)
+{
+    auto* fresh = new NoteList;
+    const int firstOctave = boolC4isSixty ? -1 : -2;
+    for (int o = firstOctave; o <= firstOctave + 10; ++o) {
+        const int base = 12 * (o - firstOctave);
+        const QString octave = QString::number(o);
+        for (int p = 0; p < 12; ++p)
+            fresh->names[base + p] = QLatin1String(kSharpNames[p]) + octave;
+        for (const PitchName& pn : kPitchNames)
+            fresh->numbers.insert(QLatin1String(pn.name) + octave, base + pn.pitchClass);
+    }
+    delete g_notelist;
+    g_notelist = fresh;
+    g_filled = true;
+}
+
+bool bol_listisfilled()
+{
+    return g_filled;
+}
+
+qint64 NoteName2NoteNr(const QString& name)
+{
+    const auto& t = table();
+    const auto it = t.numbers.constFind(name.toLower());
+    if (it == t.numbers.constEnd() || *it > 127)
+        return -1;
+    return *it;
+}
+
+QString NoteNr2NoteName(qint64 number)
+{
+    const auto& t = table();
+    if (number < 0 || number > 127)
+        return {};
+    return t.names[static_cast<size_t>(number)];
+}
+
+qint64 UnscharfNoteName2NoteNr(const QString& stretch)
+{
+    table();
+    QString s = stretch.trimmed().toLower();
+    for (const char* junk : {"-l", "-r", "-s", "_", ".", " "})
+        s.remove(QLatin1String(junk), Qt::CaseInsensitive);
+    for (int i = 0; i < 3 && i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c >= u'0' && c <= u'9')
+            return NoteName2NoteNr(s.left(i + 1));
+    }
+    return -1;
+}
+
+} // namespace RootkeyNameConv

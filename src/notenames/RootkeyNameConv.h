@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Note numbers and note names, both ways, under either octave convention
+// (note 60 is "c4", or "c3" when boolC4isSixty is off).
+namespace RootkeyNameConv {
+
+// Builds the table anew. The conversions build it once with the default
+// convention when nobody has; the application builds it after the settings
+// are read, and again when the convention setting changes.
+void FillNoteListAtStart(bool boolC4isSixty = true);
+bool bol_listisfilled();
+
+// A note name in any letter case to its number 0..127, or -1.
+qint64 NoteName2NoteNr(const QString& name);
+// A number 0..127 to its written name ("c#4"), or the empty text.
+QString NoteNr2NoteName(qint64 number);
+
+// The root key of a note name at the start of a file-name stretch
+// ("C#_3.wav", "a-r3", "bb 3"), or -1.
+qint64 UnscharfNoteName2NoteNr(const QString& stretch);
+
+} // namespace RootkeyNameConv

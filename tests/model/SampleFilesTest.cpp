@@ -1,0 +1,104 @@
+#include "model/Instrument.h"
+
+#include "ScriptedHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(size, 'x'));
+}
+
+struct Tree {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    Instrument ins{&host};
+    QString root = dir.path() + "/";
+
+    void addZone(const QString& folder, const QString& name)
+    {
+        mp_Zones z;
+        z.pathtosample = folder;
+        z.Samplename = name;
+        ins.ZoneSamples.push_back(z);
+    }
+};
+
+} // namespace
+
+TEST(SampleFiles, NoZones)
+{
+    Tree t;
+    EXPECT_EQ(t.ins.CheckIfFilesExist(true), 0);
+    EXPECT_TRUE(t.host.missingFilesShown.isEmpty());
+    EXPECT_TRUE(t.ins.CheckIfFilesExistFast());
+    EXPECT_EQ(t.ins.CheckFileSizesAndSum(), 0);
+}
+
+TEST(SampleFiles, MissingFilesCountOncePerPath)
+{
+    Tree t;
+    writeFile(t.root + "Piano/c4.wav", 100);
+    writeFile(t.root + "Piano/e4.wav", 30);
+    t.addZone(t.root, "Piano/c4.wav");
+    t.addZone(t.root + "Piano", "gone.wav");
+    t.addZone(t.root + "Piano/", "gone.wav");
+    t.addZone(t.root, "Piano/C4.wav"); // another letter case is another file
+    t.addZone(t.root + "Piano/", "c4.wav");
+    t.addZone(t.root, "Piano/e4.wav");
+
+    EXPECT_EQ(t.ins.CheckIfFilesExist(false), 2);
+    EXPECT_TRUE(t.host.missingFilesShown.isEmpty());
+    EXPECT_EQ(t.ins.CheckIfFilesExist(true), 2);
+    ASSERT_EQ(t.host.missingFilesShown.size(), 1);
+    EXPECT_EQ(t.host.missingFilesShown[0], (QStringList{t.root + "Piano/gone.wav", t.root + "Piano/C4.wav"}));
+    EXPECT_FALSE(t.ins.CheckIfFilesExistFast());
+    EXPECT_EQ(t.ins.CheckFileSizesAndSum(), 130) << "an existing file counts once";
+}
+
+TEST(SampleFiles, FastCheckStopsAtTheFirstMissingFile)
+{
+    Tree t;
+    writeFile(t.root + "a.wav", 10);
+    t.addZone(t.root, "a.wav");
+    EXPECT_TRUE(t.ins.CheckIfFilesExistFast());
+    t.addZone(t.root, "missing.wav");
+    t.addZone(t.root, "a.wav");
+    EXPECT_FALSE(t.ins.CheckIfFilesExistFast());
+}
+
+TEST(SampleFiles, ListingWhenNothingIsMissingShowsNothing)
+{
+    Tree t;
+    writeFile(t.root + "a.wav", 10);
+    t.addZone(t.root, "a.wav");
+    EXPECT_EQ(t.ins.CheckIfFilesExist(true), 0);
+    EXPECT_TRUE(t.host.missingFilesShown.isEmpty());
+}
+
+TEST(SampleFiles, FoldersAndUnresolvablePaths)
+{
+    Tree t;
+    t.addZone(t.root, ""); // names the folder itself
+    EXPECT_EQ(t.ins.CheckIfFilesExist(false), 0);
+    EXPECT_TRUE(t.ins.CheckIfFilesExistFast());
+    EXPECT_EQ(t.ins.CheckFileSizesAndSum(), 0);
+
+    // A path we cannot look up is missing: nobody could load the sample.
+    for (const QString& name : {QStringLiteral("relative/c4.wav"), QString()}) {
+        Tree u;
+        u.addZone("", name);
+        EXPECT_EQ(u.ins.CheckIfFilesExist(false), 1) << name.toStdString();
+        EXPECT_FALSE(u.ins.CheckIfFilesExistFast());
+        EXPECT_EQ(u.ins.CheckFileSizesAndSum(), 0);
+    }
+}

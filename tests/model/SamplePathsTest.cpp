@@ -1,0 +1,170 @@
+#include "model/Instrument.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Instrument withZones(const QStringList& folders, const QStringList& names, const QString& offset = {})
+{
+    Instrument ins;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        mp_Zones z;
+        z.pathtosample = folders.value(i, folders.value(0));
+        z.Samplename = names[i];
+        ins.ZoneSamples.push_back(z);
+    }
+    ins.setOffsetPath(offset);
+    return ins;
+}
+
+} // namespace
+
+TEST(SamplePaths, CompletePath)
+{
+    const struct {
+        const char *folder, *offset, *name, *complete;
+    } cases[] = {
+        {"/Users/a/Instr/", "", "Piano/c4.wav", "/Users/a/Instr/Piano/c4.wav"},
+        {"/Users/a/Instr", "", "c4.wav", "/Users/a/Instr/c4.wav"},
+        {"/Users/a/Instr/", "Samples", "c4.wav", "/Users/a/Instr/Samples/c4.wav"},
+        {"/Users/a/Instr/", "../Samples/", "c4.wav", "/Users/a/Samples/c4.wav"},
+        {"/a/b/", "", "../c.wav", "/a/c.wav"},
+        {"", "", "c4.wav", "c4.wav"},
+        {"", "Samples", "c4.wav", "Samples/c4.wav"},
+        {"/a/", "", "", "/a/"},
+        {"/a//b/", "", "c.wav", "/a//b/c.wav"},
+        {"/a//b/", "../", "c.wav", "/a/c.wav"},
+        {"/a/", " ", "c.wav", "/a/ /c.wav"},
+        {"  ", "", "c.wav", "  c.wav"},
+    };
+    for (const auto& c : cases) {
+        const Instrument ins = withZones({c.folder}, {c.name}, c.offset);
+        EXPECT_EQ(ins.GetCompleteSamplePath(0), c.complete) << c.folder << " + " << c.offset << " + " << c.name;
+    }
+    const Instrument ins = withZones({"/a/"}, {"b.wav"});
+    EXPECT_EQ(ins.GetCompleteSamplePath(-1), "");
+    EXPECT_EQ(ins.GetCompleteSamplePath(5), "") << "past the last zone";
+}
+
+TEST(SamplePaths, DotDotResolution)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"/Users/a/Samples/../Piano/c4.wav", "/Users/a/Piano/c4.wav"},
+        {"/a/b/c/../../d.wav", "/a/d.wav"},
+        {"/a/b/../c/../d.wav", "/a/d.wav"},
+        {"/a/../../c.wav", "/c.wav"},
+        {"/../a/c.wav", "/../a/c.wav"},
+        {"a/../b.wav", "a/../b.wav"},
+        {"../b.wav", "../b.wav"},
+        {"/a//b/../c.wav", "/a/c.wav"},
+        {"/a/b/..", "/a/"},
+        {"/a/ .. /b.wav", "/b.wav"},
+        {"C:/x/../y.wav", "C:/y.wav"},
+        {"//a/b", "/a/b"},
+        {"c4.wav", "c4.wav"},
+        {"/a/./../b.wav", "/a/b.wav"},
+        {"x/y/../../z.wav", "z.wav"}, // stays relative
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Instrument::strPathCorrection(c.in), c.out) << c.in;
+    EXPECT_EQ(Instrument::strCorrectWinMacPathDirs("C:\\Samples\\Piano\\c4.wav"), "C:/Samples/Piano/c4.wav");
+    EXPECT_EQ(Instrument::strCorrectWinMacPathDirs("/a/b.wav"), "/a/b.wav");
+}
+
+TEST(SamplePaths, FoldOffsetIntoZones)
+{
+    const struct {
+        const char *before, *offset, *after;
+    } cases[] = {
+        {"/a/Instr/", "../Samples/", "/a/Samples/"},
+        {"/x/Samples", "Sub/", "/x/Samples/Sub/"},
+        {"/x/Samples", "", "/x/Samples/"},
+        {"", "Samples/", "Samples/"},
+        {"/a//b/", "", "/a/b/"},
+    };
+    for (const auto& c : cases) {
+        Instrument ins = withZones({c.before}, {"c4.wav"}, c.offset);
+        const QString fileBefore = Instrument::strPathCorrection(ins.GetCompleteSamplePath(0));
+        ins.ConvertAlleFilenativepathToComplete();
+        EXPECT_EQ(ins.ZoneSamples[0].pathtosample, c.after) << c.before << " + " << c.offset;
+        EXPECT_EQ(ins.offsetPath(), "");
+        EXPECT_EQ(Instrument::strPathCorrection(ins.GetCompleteSamplePath(0)), fileBefore);
+    }
+    Instrument empty;
+    empty.setOffsetPath("Samples/");
+    empty.ConvertAlleFilenativepathToComplete();
+    EXPECT_EQ(empty.offsetPath(), "Samples/") << "without zones the offset stays";
+}
+
+TEST(SamplePaths, CommonFolderLength)
+{
+    const struct {
+        QStringList texts;
+        qint64 length;
+    } cases[] = {
+        {{"Samples/Piano/c4.wav", "Samples/Piano2/e4.wav"}, 8},
+        {{"Samples/Piano2/e4.wav", "Samples/Piano/c4.wav"}, 8},
+        {{"Loud/c4.wav", "Loud/e4.wav"}, 5},
+        {{"Loud/c4.wav", "loud/e4.wav"}, 0}, // letter case counts on this file system
+        {{"c4.wav", "e4.wav"}, 0},
+        {{"Piano/c4.wav"}, 6},
+        {{"Piano/c4.wav", ""}, 0},
+        {{}, 0},
+        {{QString(1100, u'a') + "/x"}, 0},
+        {{QString(1000, u'a') + "/" + QString(100, u'b') + "/x"}, 1001},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Instrument::BisWohinIstStringArrayGleich(c.texts), c.length) << c.texts.join(", ").left(60).toStdString();
+
+    EXPECT_EQ(Instrument().BisWohinIstPfadGleich(), 0);
+    EXPECT_EQ(withZones({"/i/"}, {"Soft/Piano/c4.wav", "Soft/Piano/e4.wav", "Soft/Harp/e4.wav"}).BisWohinIstPfadGleich(), 5);
+}
+
+TEST(SamplePaths, DefaultPath)
+{
+    const struct {
+        const char* instrumentFolder;
+        QStringList samples;
+        const char *commonFolder, *commonPrefix, *defaultPath;
+    } cases[] = {
+        {"/Music/Piano/", {"/Music/Piano/c4.wav", "/Music/Piano/e4.wav"}, "/Music/Piano/", "/Music/Piano/", ""},
+        {"/Music/Piano/", {"/Music/Piano/Samples/c4.wav", "/Music/Piano/Samples/e4.wav"}, "/Music/Piano/Samples/",
+         "/Music/Piano/", "Samples/"},
+        {"/Music/Piano/", {"/Music/Piano/Samples/Soft/c4.wav", "/Music/Piano/Samples/Loud/c4.wav"},
+         "/Music/Piano/Samples/", "/Music/Piano/", "Samples/"},
+        {"/Music/Instr/", {"/Music/Samples/Piano/c4.wav", "/Music/Samples/Piano/e4.wav"}, "/Music/Samples/Piano/",
+         "/Music/", "../Samples/Piano/"},
+        {"/Music/Piano/Sub/", {"/Music/Piano/c4.wav"}, "/Music/Piano/", "/Music/Piano/", "../"},
+        {"/Music/Piano2/", {"/Music/Piano/c4.wav"}, "/Music/Piano/", "/Music/", "../Piano/"},
+        {"/Music/Instr/", {"/Music/Samples/Piano/c4.wav", "/Music/Samples/Piano2/e4.wav"}, "/Music/Samples/",
+         "/Music/", "../Samples/"},
+        {"/Music/Instr/", {"/Volumes/Disk2/c4.wav", "/Music/Instr/e4.wav"}, "/", "/", "../../"},
+        // Another letter case is another folder: never climb into it as if it were ours.
+        {"/Music/Piano/", {"/music/piano/Samples/c4.wav"}, "/music/piano/Samples/", "/",
+         "../../music/piano/Samples/"},
+        {"/Music/Piano/", {"rel/c4.wav"}, "rel/", "", "rel/"},
+    };
+    for (const auto& c : cases) {
+        Instrument ins;
+        for (const QString& s : c.samples) {
+            mp_Zones z;
+            z.Samplename = s;
+            ins.ZoneSamples.push_back(z);
+        }
+        QString folder, prefix;
+        EXPECT_EQ(ins.GetDefaultPath(c.instrumentFolder, folder, prefix, false), c.defaultPath) << c.instrumentFolder;
+        EXPECT_EQ(folder, c.commonFolder) << c.instrumentFolder;
+        EXPECT_EQ(prefix, c.commonPrefix) << c.instrumentFolder;
+    }
+
+    Instrument none;
+    QString folder = "keep", prefix = "keep";
+    EXPECT_EQ(none.GetDefaultPath("/a/", folder, prefix, false), "");
+    EXPECT_EQ(folder, "keep");
+    EXPECT_EQ(prefix, "keep");
+
+    Instrument lower = withZones({""}, {"/Music/Piano/Samples/C4.wav"});
+    EXPECT_EQ(lower.GetDefaultPath("/music/piano/", folder, prefix, true), "samples/");
+}

@@ -1,0 +1,28 @@
+#include "ScriptedHost.h"
+
+void ScriptedHost::showMessage(const QString& text, const QString&)
+{
+    messages << text;
+}
+
+int ScriptedHost::ask(const QString& text, const QStringList& buttons, const QString&)
+{
+    questions << text;
+    questionButtons << buttons;
+    return askAnswers.isEmpty() ? -1 : askAnswers.takeFirst();
+}
+
+QStringList ScriptedHost::chooseOpenFiles(const QString&, const QStringList&, bool)
+{
+    return openAnswers.isEmpty() ? QStringList() : openAnswers.takeFirst();
+}
+
+QString ScriptedHost::chooseSaveFile(const QString&, const QString&, const QStringList&)
+{
+    return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+}
+
+QString ScriptedHost::chooseFolder(const QString&, const QString&)
+{
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+}
