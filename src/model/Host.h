@@ -45,4 +45,6 @@ public:
     virtual void instrumentTextsChanged() {}
     // The missing-files window with these complete paths.
     virtual void showMissingFiles(const QStringList& /*paths*/) {}
+    // The zone page's change-sample button follows the selection.
+    virtual void setChangeSampleEnabled(bool /*enabled*/) {}
 };

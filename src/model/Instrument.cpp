@@ -157,3 +157,11 @@ void Instrument::SortZones()
     GeraedeLaeuftUpdate = false;
     m_host->UpdateAllFelder();
 }
+
+void Instrument::SelectNone()
+{
+    for (mp_Zones& z : ZoneSamples)
+        z.Selected = false;
+    SampleNrWirdPerMausEditiert = -1;
+    m_host->setChangeSampleEnabled(false);
+}

@@ -52,6 +52,8 @@ public:
     void BereinigeUngenutzteGruppen();
     void LegeNeueZoneAnAusKopie(qint64 zoneIndex, qint64 groupIndex);
     void SortZones();
+    // Deselects every zone and ends edge editing; the caller redraws.
+    void SelectNone();
 
     // The group record every creator of a plain new group starts from.
     static mp_Groups defaultGroup();

@@ -154,3 +154,20 @@ TEST(Instrument, InstrumentTextsReportChanges)
     EXPECT_EQ(host.instrumentTextChanges, 2);
     EXPECT_EQ(ins.offsetPath(), " ") << "kept untrimmed";
 }
+
+TEST(Instrument, SelectNoneDeselectsEveryZone)
+{
+    ScriptedHost host;
+    Instrument ins(&host);
+    ins.mapGroups = {mp_Groups{}, mp_Groups{}};
+    ins.ZoneSamples = {zoneIn(0, true), zoneIn(1, true)};
+    ins.SampleNrWirdPerMausEditiert = 1;
+    ins.SelectedGroup = 1;
+    ins.SelectNone();
+    EXPECT_FALSE(ins.ZoneSamples[0].Selected);
+    EXPECT_FALSE(ins.ZoneSamples[1].Selected);
+    EXPECT_EQ(ins.SampleNrWirdPerMausEditiert, -1);
+    EXPECT_EQ(ins.SelectedGroup, 1);
+    EXPECT_EQ(host.changeSampleStates, QList<bool>{false});
+    EXPECT_EQ(host.groupRebuilds, 0) << "the caller redraws";
+}

@@ -28,6 +28,7 @@ public:
     int zoneListRefills = 0;
     int instrumentTextChanges = 0;
     QList<bool> timerStates;
+    QList<bool> changeSampleStates;
     QString nameAndVersion = QStringLiteral("Zonaris 1.0");
 
     void showMessage(const QString& text, const QString& explanation = {}) override;
@@ -46,4 +47,5 @@ public:
     void setTimerEnabled(bool enabled) override { timerStates << enabled; }
     void instrumentTextsChanged() override { ++instrumentTextChanges; }
     void showMissingFiles(const QStringList& paths) override { missingFilesShown << paths; }
+    void setChangeSampleEnabled(bool enabled) override { changeSampleStates << enabled; }
 };
