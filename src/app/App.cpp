@@ -216,6 +216,17 @@ void App::VerbindeZweiFenster(QWidget* parent, QWidget* child)
     child->setAttribute(Qt::WA_MacAlwaysShowToolWindow, true);
 }
 
+void App::keepBelowMenuBar(QWidget* window)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (!window || screens.isEmpty())
+        return;
+    const int availableTop = screens.first()->availableGeometry().top();
+    const QRect frame = window->frameGeometry();
+    if (frame.top() < availableTop)
+        window->move(frame.left(), availableTop);
+}
+
 qint64 App::GibMirMaximalScreenHeight() const
 {
     qint64 largest = 0;

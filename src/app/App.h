@@ -79,6 +79,9 @@ public:
     QString WelcheMacOSVersionIstDas();
     void DisableTabbingModeCocoa(QWidget* window);
     void VerbindeZweiFenster(QWidget* parent, QWidget* child);
+    // Moves the window down when its frame's top lies above the usable area
+    // of the first display; left, width and height stay.
+    static void keepBelowMenuBar(QWidget* window);
     qint64 GibMirMaximalScreenHeight() const;
     qint64 GibMirMaximalScreenWidth() const;
     // A one-pixel checkerboard in the colour: (x, y) coloured when x + y is even.
