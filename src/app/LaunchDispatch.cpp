@@ -67,7 +67,7 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
     const QFileInfo folder(path);
     if (path.isEmpty() || !folder.isDir())
         return;
-    QStringList& names = window.mehreredateienalsuebergabe();
+    QStringList& names = window.handOverNames();
     names.clear();
     QString first;
     bool firstIsFile = false;
@@ -89,7 +89,7 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
 
 void FolderItemDropOnWindow(const QStringList& dropped, MainWindowPort& window)
 {
-    window.mehreredateienalsuebergabe().clear();
+    window.handOverNames().clear();
     if (dropped.isEmpty() || dropped.first().isEmpty())
         return;
     const QFileInfo first(dropped.first());
@@ -113,7 +113,7 @@ void FolderItemDropOnWindow(const QStringList& dropped, MainWindowPort& window)
     for (const QString& entry : dropped) {
         if (entry.isEmpty())
             continue; // no file behind it: nothing to preselect
-        window.mehreredateienalsuebergabe() << QFileInfo(entry).fileName();
+        window.handOverNames() << QFileInfo(entry).fileName();
         last = entry;
     }
     window.LoadActionWithFolderitem(last);

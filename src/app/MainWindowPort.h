@@ -26,6 +26,7 @@ public:
     // at a file, a folder or nothing (empty path).
     virtual void showSampleImport() = 0;
     virtual void LoadActionWithFolderitem(const QString& path) = 0;
-    // Names handed to the sample import window for preselection.
-    virtual QStringList& mehreredateienalsuebergabe() = 0;
+    // Names handed to the sample import window for preselection
+    // (the main window's mehreredateienalsuebergabe).
+    virtual QStringList& handOverNames() = 0;
 };

@@ -26,5 +26,5 @@ struct RecordingWindow : MainWindowPort {
         calls << QStringLiteral("load:") + name(path);
         handOverAtLoad << handOver;
     }
-    QStringList& mehreredateienalsuebergabe() override { return handOver; }
+    QStringList& handOverNames() override { return handOver; }
 };
