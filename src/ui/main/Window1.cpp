@@ -49,8 +49,21 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent), instrument(this)
 
 Window1::~Window1()
 {
-    // The instrument must not reach back into a window being torn down.
+    // The controls go first, while the window is whole, and raise nothing on
+    // their way out; the instrument no longer reaches back into the window.
+    for (QObject* o : m_form->findChildren<QObject*>())
+        o->blockSignals(true);
+    delete m_form;
+    m_form = nullptr;
     instrument.setHost(nullptr);
+}
+
+void Window1::Event_Moved() {}
+
+void Window1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    Event_Moved();
 }
 
 void Window1::Layout()

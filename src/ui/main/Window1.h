@@ -155,6 +155,9 @@ public:
     void Layout();
     void CreateControls();
 
+    // ---- window events ----
+    void Event_Moved();
+
     // ---- control event handlers: top strip ----
     bool blankEditField_KeyDown(TextField* field, const QString& key);
     void btnZone_Action(BevelButton* button);
@@ -311,6 +314,8 @@ public:
     void setWindowTitle(const QString& title) override { QMainWindow::setWindowTitle(title); }
 
 protected:
+    void moveEvent(QMoveEvent* event) override;
+
     bool BigOrLittleEndian = false;
     qint64 MoveSampleDimension = 0; // edge being dragged: 0 none, 1..4
 

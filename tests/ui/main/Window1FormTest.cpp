@@ -260,6 +260,8 @@ TEST_F(Window1Form, TopStripFollowsTheWindowAt900By640)
     EXPECT_EQ(formRect(win.PagePanel1), QRect(0, 399, 898, 216));
     // The map lies above the grown strip, so the strip shows 21 rows below it.
     EXPECT_EQ(formRect(win.Rectangle1), QRect(0, 268, 900, 121));
+    EXPECT_EQ(win.form()->childAt(450, 300), win.Canvas1);
+    EXPECT_EQ(win.form()->childAt(450, 380), win.Rectangle1);
 }
 
 TEST_F(Window1Form, PageControlsMoveDownWithTheWindowAndKeepTheirSize)
