@@ -309,6 +309,16 @@ public:
     void FolderItemDropOnWindow(const QStringList& paths);
     void ActionExtendedParams();
 
+    // ---- the redisplay chain ----
+    // Both group popups refilled, the shown group clamped and re-selected.
+    void CheckGroupsUndPasseFelderAn() override; // Window1PanelDisplay.cpp
+    // The model into every field of the panel; idle while the update flag is set.
+    void FillWerteinZoneTab(); // Window1PanelDisplay.cpp
+    // Zone map, panel, overview, status line and a visible SFZ preview.
+    void RefreshZoneImage() override; // Window1Redisplay.cpp
+    // The field panel into the model.
+    void UpdateAllFelder() override; // Window1Commit.cpp
+
     // ---- Host ----
     void instrumentTextsChanged() override;
     void setWindowTitle(const QString& title) override { QMainWindow::setWindowTitle(title); }
