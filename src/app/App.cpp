@@ -39,7 +39,7 @@ App::~App()
 
 App* App::instance()
 {
-    return static_cast<App*>(QCoreApplication::instance());
+    return qobject_cast<App*>(QCoreApplication::instance());
 }
 
 // ---- settings ----

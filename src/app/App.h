@@ -26,7 +26,8 @@ public:
     App(int& argc, char** argv);
     ~App() override;
 
-    // The one application object.
+    // The one application object; nullptr while there is none (a test's
+    // plain QApplication).
     static App* instance();
 
     // ---- settings ----
