@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/LaunchDispatch.h"
+#include "app/SingleInstance.h"
 #include "model/Host.h"
 #include "settings/PreferencesStore.h"
 
@@ -157,6 +158,19 @@ void App::Event_Close()
 {
     Audio_Stop();
     WriteRegistry();
+}
+
+void App::acceptHandOvers(SingleInstance& instance)
+{
+    connect(
+        &instance, &SingleInstance::documentsReceived, this,
+        [this](const QStringList& files) {
+            if (files.isEmpty())
+                guarded([this] { Event_OpenDocument(QString()); });
+            for (const QString& file : files)
+                guarded([this, &file] { Event_OpenDocument(file); });
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- sample preview ----

@@ -15,6 +15,7 @@
 
 class QColor;
 class QWidget;
+class SingleInstance;
 class UserDefaultsStore;
 
 // The application object: owns the settings, the main window and the sample
@@ -69,6 +70,9 @@ public:
     void Event_OpenDocument(const QString& path);
     // Quitting: stops the preview and writes the settings.
     void Event_Close();
+    // Documents handed over by later starts become open-document events; an
+    // empty hand-over brings the main window to the front.
+    void acceptHandOvers(SingleInstance& instance);
 
     // ---- sample preview ----
     void Audio_Stop();

@@ -53,15 +53,7 @@ int main(int argc, char** argv)
     if (instance.handOver(documents))
         return 0;
     instance.listen();
-    QObject::connect(
-        &instance, &SingleInstance::documentsReceived, &app,
-        [&app](const QStringList& files) {
-            if (files.isEmpty())
-                app.guarded([&app] { app.Event_OpenDocument(QString()); });
-            for (const QString& file : files)
-                app.guarded([&app, &file] { app.Event_OpenDocument(file); });
-        },
-        Qt::QueuedConnection);
+    app.acceptHandOvers(instance);
 
     app.setWindowIcon(QIcon(Pictures::Zonaris_v1_64x64()));
     app.setMainWindowFactory(makeWindow1Factory(app));

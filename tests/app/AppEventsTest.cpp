@@ -1,5 +1,6 @@
 #include "RecordingWindow.h"
 #include "app/App.h"
+#include "app/SingleInstance.h"
 #include "settings/PreferencesStore.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 namespace {
 
@@ -167,6 +170,25 @@ TEST_F(AppEvents, MissingDocumentWhileRunningOnlyRaisesTheWindow)
     EXPECT_FALSE(app.prefs.prefs_GlobalZonesOverview);
     EXPECT_EQ(app.prefs.prefs_ImportFileText, QStringLiteral("mask?"));
     EXPECT_TRUE(window->dialogs.questions.isEmpty());
+}
+
+TEST_F(AppEvents, FileHandedOverBySecondStartOpensInTheRunningEditor)
+{
+    app.Event_NewDocument();
+    const QString name = QStringLiteral("zonaris-test-handover-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(name);
+    ASSERT_TRUE(first.listen());
+    app.acceptHandOvers(first);
+    const QString wav = file(QStringLiteral("Strings.wav"));
+    window->calls.clear();
+
+    auto second = std::async(std::launch::async, [name, wav] { return SingleInstance(name).handOver({wav}, 2000); });
+    while (second.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(second.get());
+    for (int i = 0; i < 100 && window->calls.size() < 3; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(window->calls, (QStringList{"Show", "import", "load:Strings.wav"}));
 }
 
 TEST_F(AppEvents, QuitStopsThePreviewThenWritesTheSettings)

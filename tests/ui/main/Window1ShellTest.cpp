@@ -73,6 +73,10 @@ TEST_F(Shell, StartUpLoadsTheSettingsAndShowsTheWindowWithTheDefaultInstrument)
     EXPECT_EQ(w->instrument.SelectedGroup, 0);
     EXPECT_EQ(w->instrument.SampleNrWirdPerMausEditiert, -1);
     EXPECT_EQ(w->offscreenCanvas1.size(), w->Canvas1->size());
+    // The focus field is out of sight but still there for the zone map's keys.
+    EXPECT_EQ(w->blankEditField->mapTo(w->form(), QPoint(0, 0)), QPoint(-100, -100));
+    EXPECT_TRUE(w->blankEditField->isEnabled());
+    EXPECT_FALSE(w->blankEditField->isHidden());
 
     const qint64 W = app.GibMirMaximalScreenWidth(), H = app.GibMirMaximalScreenHeight();
     EXPECT_EQ(app.gitterdisplay.size(), QSize(int(W), int(H)));
