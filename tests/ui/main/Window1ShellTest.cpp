@@ -138,6 +138,10 @@ TEST_F(Shell, ClosingTheMainWindowQuitsAndWritesTheSettings)
     ASSERT_NE(window(), nullptr);
     app.prefs.prefs_GlobalZonesOverview = true;
     QTimer::singleShot(0, window(), [this] { window()->close(); });
+    QTimer guard; // a close that does not quit fails instead of hanging
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &app, [this] { app.exit(1); });
+    guard.start(5000);
     EXPECT_EQ(app.exec(), 0);
     EXPECT_EQ(store->entries.value(QStringLiteral("showglobalzonesoverview")), QStringLiteral("1"));
 }
