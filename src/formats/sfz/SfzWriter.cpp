@@ -1,0 +1,520 @@
+#include "formats/sfz/SfzWriter.h"
+
+#include "model/ProductInfo.h"
+#include "notenames/RootkeyNameConv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const QLatin1String kKeepOriginal("ActionButton");
+const QLatin1String kAdjustRelatively("AlternateActionButton");
+
+QString integerText(qint64 v)
+{
+    return QString::number(v);
+}
+
+// Shortest text that reads back as the same double, never in exponent form:
+// other SFZ players read plain decimals only.
+QString decimalText(double v)
+{
+    return QString::number(v, 'f', QLocale::FloatingPointShortest);
+}
+
+// A sum of two doubles as a whole number, truncated toward zero; clamped into
+// the 64-bit range first (NaN counts as 0).
+qint64 truncatedSum(double a, double b)
+{
+    const double s = std::trunc(a + b);
+    if (std::isnan(s))
+        return 0;
+    constexpr double kMax = 9.2e18;
+    if (s >= kMax)
+        return static_cast<qint64>(kMax);
+    if (s <= -kMax)
+        return -static_cast<qint64>(kMax);
+    return static_cast<qint64>(s);
+}
+
+// The number at the start of a text, as a lenient number parse reads it:
+// leading blanks, a sign, digits with an optional point and exponent; 0 when
+// nothing reads as a number.
+double leadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && t[i] == u'.') {
+        ++i;
+        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (t[j] == u'+' || t[j] == u'-'))
+            ++j;
+        qsizetype expDigits = 0;
+        while (j < n && t[j].isDigit() && t[j].unicode() < 128) {
+            ++j;
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            i = j;
+    }
+    bool ok = false;
+    const double v = t.left(i).toDouble(&ok);
+    return ok ? v : 0;
+}
+
+// How the sample paths of one text are written.
+struct SamplePaths {
+    QString defaultPath;  // behind default_path=, untrimmed
+    QString commonFolder; // cut from the front of every complete sample path
+    // The instrument offset path is kept as default_path: each region then
+    // names its sample below that offset path.
+    bool keepOffsetPath = false;
+};
+
+class Writer {
+public:
+    Writer(const Instrument& in, const Preferences& prefs, Host* host)
+        : m_in(in), m_prefs(prefs), m_host(host)
+    {
+    }
+
+    QString build(const SamplePaths& paths, qint64 groupIndex);
+
+private:
+    void header();
+    void loopTuneWarning();
+    void groupLine(const mp_Groups& g);
+    void regionLine(qint64 zoneIndex, const mp_Groups& g);
+    QString sampleText(qint64 zoneIndex);
+    QString keyText(qint64 key) const;
+
+    const Instrument& m_in;
+    const Preferences& m_prefs;
+    Host* m_host; // null in a text-only run: nothing is shown
+    SamplePaths m_paths;
+    QString m_text;
+};
+
+const QString& dashLine()
+{
+    static const QString line = QStringLiteral("//") + QString(144, u'-');
+    return line;
+}
+
+void Writer::header()
+{
+    const QString nameAndVersion = m_in.host().strAppNameAndVersion();
+    m_text += dashLine() + u'\n';
+    if (m_prefs.prefs_unifyplugingurumode)
+        m_text += QStringLiteral("// sfz Definition File with Unify / ") + ProductInfo::unifyVendorDomain() +
+                  QStringLiteral(" compatibility\n");
+    else
+        m_text += QStringLiteral("// sfz Definition File\n");
+    m_text += QStringLiteral("// Version 2\n");
+    m_text += QStringLiteral("// created by ") + nameAndVersion + QStringLiteral("  -  ") +
+              ProductInfo::makerWebAddress() + u'\n';
+    m_text += dashLine() + u'\n';
+}
+
+void Writer::loopTuneWarning()
+{
+    for (const mp_Zones& z : m_in.ZoneSamples) {
+        if (z.looptune == 0)
+            continue;
+        m_text += u'\n';
+        m_text += dashLine() + u'\n';
+        m_text += QStringLiteral("//\n");
+        m_text += QStringLiteral("// Attention!! The original files uses the unsupported sfz parameter loop_tune - "
+                                 "your sfz-samples might be out of tune! //\n");
+        m_text += QStringLiteral("//\n");
+        m_text += dashLine() + u'\n';
+        m_text += u'\n';
+        return;
+    }
+}
+
+void Writer::groupLine(const mp_Groups& g)
+{
+    m_text += QStringLiteral("<group>");
+    const QString name = g.Name.trimmed();
+    if (!name.isEmpty())
+        m_text += QStringLiteral(" //") + name + u'\n';
+    if (m_prefs.prefs_unifyplugingurumode)
+        return; // the group values go into the regions
+
+    if (g.VeloLow > 0)
+        m_text += QStringLiteral(" lovel=") + integerText(g.VeloLow);
+    if (g.VeloHigh < 127)
+        m_text += QStringLiteral(" hivel=") + integerText(g.VeloHigh);
+    if (g.Volume != 0.0)
+        m_text += QStringLiteral(" volume=") + decimalText(g.Volume);
+    if (g.Pan != 0.0)
+        m_text += QStringLiteral(" pan=") + decimalText(g.Pan);
+    if (g.Voices > 0)
+        m_text += QStringLiteral(" polyphony=") + integerText(g.Voices);
+    if (g.TriggerOnRelease)
+        m_text += QStringLiteral(" trigger=release");
+    if (g.sw_last_notenr >= 0)
+        m_text += QStringLiteral(" sw_last=") + integerText(g.sw_last_notenr);
+
+    if (g.sw_controllernr >= 0) {
+        const QString cc = integerText(g.sw_controllernr);
+        m_text += QStringLiteral(" locc") + cc + u'=' + integerText(g.sw_controllerlow);
+        m_text += QStringLiteral(" hicc") + cc + u'=' + integerText(g.sw_controllerhigh);
+    }
+    // The stored text is written trimmed: blanks inside the value would end
+    // the opcode in any reader.
+    const double lo = leadingNumber(g.lorand);
+    if (lo > 0 && lo < 1)
+        m_text += QStringLiteral(" lorand=") + g.lorand.trimmed();
+    const double hi = leadingNumber(g.hirand);
+    if (hi > 0 && hi < 1)
+        m_text += QStringLiteral(" hirand=") + g.hirand.trimmed();
+    if (!g.ExtendedParameters.trimmed().isEmpty())
+        m_text += u' ' + g.ExtendedParameters;
+}
+
+QString Writer::keyText(qint64 key) const
+{
+    if (m_prefs.prefs_usenotenumbersnotnames)
+        return integerText(key);
+    const QString name = RootkeyNameConv::NoteNr2NoteName(key);
+    // A key without a name still has to say which key it is.
+    return name.isEmpty() ? integerText(key) : name;
+}
+
+QString Writer::sampleText(qint64 zoneIndex)
+{
+    const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    const QString path = m_in.GetCompleteSamplePath(zoneIndex);
+    const QString fileName = path.mid(path.lastIndexOf(u'/') + 1);
+    QString sample;
+    if (m_paths.keepOffsetPath && !z.Samplename.isEmpty() && path.endsWith(z.Samplename))
+        sample = z.Samplename.trimmed(); // below the kept offset path, sub-folders and all
+    else
+        sample = path.mid(m_paths.commonFolder.size()).trimmed();
+    if (m_host && sample.right(fileName.size()).compare(fileName, Qt::CaseInsensitive) != 0)
+        m_host->showMessage(fileName + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
+                                                      "Please check the saved file, possibly the file paths and / "
+                                                      "or the file names are incorrect."));
+    return sample;
+}
+
+void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
+{
+    const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    const bool unify = m_prefs.prefs_unifyplugingurumode;
+    m_text += QStringLiteral("<region>");
+
+    // Sample and keys.
+    const QString sample = sampleText(zoneIndex);
+    if (!unify)
+        m_text += QStringLiteral(" sample=") + sample;
+    if (!m_prefs.prefs_alwaysignorekeyonexport)
+        m_text += QStringLiteral(" key=") + keyText(z.RootKey);
+    if (m_prefs.prefs_alwayswritepitchkeycenter) {
+        if (unify && m_prefs.prefs_usenotenumbersnotnames) {
+            // The transpose is carried by the key centre in this mode.
+            qint64 d = 0;
+            if (__builtin_sub_overflow(z.RootKey, z.SemitoneOffset, &d))
+                d = z.SemitoneOffset < 0 ? 127 : 0;
+            if (d >= 128)
+                d = 127;
+            if (d < 0)
+                d = 0;
+            m_text += QStringLiteral(" pitch_keycenter=") + integerText(d);
+        } else {
+            m_text += QStringLiteral(" pitch_keycenter=") + keyText(z.RootKey);
+        }
+    }
+    if (m_prefs.prefs_writealwayshilokey || z.KeyHigh != z.RootKey)
+        m_text += QStringLiteral(" hikey=") + keyText(z.KeyHigh);
+    if (m_prefs.prefs_writealwayshilokey || z.KeyLow != z.RootKey)
+        m_text += QStringLiteral(" lokey=") + keyText(z.KeyLow);
+
+    // Velocity, tuning and level.
+    if (unify) {
+        const qint64 lo = z.VeloLow >= g.VeloLow ? z.VeloLow : g.VeloLow;
+        const qint64 hi = g.VeloHigh >= z.VeloHigh ? z.VeloHigh : g.VeloHigh;
+        if (lo > 0)
+            m_text += QStringLiteral(" lovel=") + integerText(lo);
+        if (hi <= 126)
+            m_text += QStringLiteral(" hivel=") + integerText(hi);
+        if (z.TuneOffset != 0)
+            m_text += QStringLiteral(" tune=") + integerText(z.TuneOffset);
+        const qint64 v = truncatedSum(g.Volume, z.Volume);
+        qint64 p = truncatedSum(g.Pan, z.pan);
+        if (p >= 51)
+            p = 50;
+        if (p <= -51)
+            p = -50;
+        if (v != 0)
+            m_text += QStringLiteral(" volume=") + integerText(v);
+        if (p != 0)
+            m_text += QStringLiteral(" pan=") + integerText(p);
+    } else {
+        if (z.VeloLow > 0)
+            m_text += QStringLiteral(" lovel=") + integerText(z.VeloLow);
+        if (z.VeloHigh <= 126)
+            m_text += QStringLiteral(" hivel=") + integerText(z.VeloHigh);
+        if (z.TuneOffset != 0)
+            m_text += QStringLiteral(" tune=") + integerText(z.TuneOffset);
+        if (z.SemitoneOffset != 0)
+            m_text += QStringLiteral(" transpose=") + integerText(z.SemitoneOffset);
+        if (z.Volume != 0.0)
+            m_text += QStringLiteral(" volume=") + decimalText(z.Volume);
+        if (z.pan != 0.0)
+            m_text += QStringLiteral(" pan=") + decimalText(z.pan);
+    }
+
+    // Playback, sample points and extra text.
+    if (z.OneShot)
+        m_text += QStringLiteral(" loop_mode=one_shot");
+    if (z.ConstantPitch)
+        m_text += QStringLiteral(" pitch_keytrack=0");
+    if (!m_prefs.prefs_deleteloopinfos) {
+        if (z.Samplestart > 0)
+            m_text += QStringLiteral(" offset=") + integerText(z.Samplestart);
+        if (z.Sampleend >= 0)
+            m_text += QStringLiteral(" end=") + integerText(z.Sampleend);
+        if (z.loopstart >= 0)
+            m_text += QStringLiteral(" loop_start=") + integerText(z.loopstart);
+        if (z.loopend >= 0)
+            m_text += QStringLiteral(" loop_end=") + integerText(z.loopend);
+    }
+    if (!m_prefs.prefs_skipextendedparams && !z.ExtendedParameters.trimmed().isEmpty())
+        m_text += u' ' + z.ExtendedParameters;
+    if (unify)
+        m_text += QStringLiteral(" sample=") + sample;
+    if (z.looptune != 0)
+        m_text += QStringLiteral("\n// unsupported loop_tune=") + integerText(z.looptune) + QStringLiteral("\n\n");
+    m_text += u'\n';
+}
+
+QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
+{
+    if (m_in.ZoneSamples.empty())
+        return {};
+    m_paths = paths;
+    m_text.clear();
+    m_text.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 96 + 2048);
+
+    header();
+    loopTuneWarning();
+    m_text += u'\n';
+
+    const QString defaultPath = m_paths.defaultPath.trimmed();
+    if (!defaultPath.isEmpty())
+        m_text += QStringLiteral("<control>\ndefault_path=") + defaultPath + QStringLiteral("\n\n");
+
+    // The zones of each group in their stored order, found in one pass.
+    const qint64 groupCount = static_cast<qint64>(m_in.mapGroups.size());
+    std::vector<std::vector<qint64>> zonesOf(m_in.mapGroups.size());
+    for (qint64 i = 0; i < static_cast<qint64>(m_in.ZoneSamples.size()); ++i) {
+        const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(i)];
+        if (z.GroupNumber >= 0 && z.GroupNumber < groupCount && !z.Samplename.isEmpty())
+            zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
+    }
+
+    for (qint64 gi = 0; gi < groupCount; ++gi) {
+        if (groupIndex >= 0 && groupIndex != gi)
+            continue;
+        const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
+        groupLine(g);
+        m_text += u'\n';
+        for (qint64 zi : zonesOf[static_cast<size_t>(gi)])
+            regionLine(zi, g);
+        m_text += u'\n';
+    }
+
+    if (!m_prefs.prefs_skipextendedparams && !m_in.GlobalAdditionals.trimmed().isEmpty())
+        m_text += u'\n' + m_in.GlobalAdditionals + u'\n';
+
+    return TrimLineStarts(m_text);
+}
+
+// How the sample paths are written for a text meant for targetFile. In a
+// text-only run (host null) nothing is asked and nothing remembered.
+SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, Host* host,
+                              QString* rememberedAnswer)
+{
+    SamplePaths out;
+    if (targetFile.isEmpty())
+        return out;
+
+    QString relative;
+    const QString parent = QFileInfo(targetFile).absolutePath();
+    if (QFileInfo(parent).isDir()) {
+        QString sfzFolder = QDir::toNativeSeparators(parent);
+        if (!sfzFolder.endsWith(u'/'))
+            sfzFolder += u'/';
+        QString unused;
+        relative = in.GetDefaultPath(sfzFolder, out.commonFolder, unused, false);
+    }
+
+    if (in.CheckIfFilesExistFast()) {
+        out.defaultPath = relative;
+        return out;
+    }
+    const QString offset = in.offsetPath().trimmed();
+    const QString& answer = in.FrageMerkDirDieAntwort;
+    if (!answer.isEmpty()) {
+        if (answer.compare(kKeepOriginal, Qt::CaseInsensitive) == 0) {
+            out.defaultPath = offset;
+            out.keepOffsetPath = true;
+        } else {
+            out.defaultPath = relative;
+        }
+        return out;
+    }
+    if (relative.trimmed().compare(offset, Qt::CaseInsensitive) == 0 || !host) {
+        out.defaultPath = relative;
+        return out;
+    }
+
+    const QString none = QStringLiteral("<none>");
+    const QString relShown = relative.trimmed().isEmpty() ? none : relative.trimmed();
+    const QString offShown = offset.isEmpty() ? none : offset;
+    const QString explanation =
+        QStringLiteral("You now save the SFZ instrument file different from its original path.\n"
+                       "Do you want to adjust the file path relatively or do you want to keep the original file path?\n"
+                       "\n"
+                       "Adjust relatively: \n") +
+        relShown + QStringLiteral("\n\nKeep original: \n") + offShown;
+    const int pressed = host->ask(QStringLiteral("Sorry, but not all samples could be found in your current file path."),
+                                  {QStringLiteral("Keep original"), QStringLiteral("Adjust relatively")}, explanation);
+    if (pressed == 0) {
+        *rememberedAnswer = kKeepOriginal;
+        out.defaultPath = offset;
+        out.keepOffsetPath = true;
+    } else if (pressed == 1) {
+        *rememberedAnswer = kAdjustRelatively;
+        out.defaultPath = relative;
+    } else {
+        out.defaultPath = relative;
+    }
+    return out;
+}
+
+void reportZonesWithoutGroup(const Instrument& in, Host& host)
+{
+    const qint64 groupCount = static_cast<qint64>(in.mapGroups.size());
+    QStringList lost;
+    for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
+        const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(i)];
+        if (!z.Samplename.isEmpty() && (z.GroupNumber < 0 || z.GroupNumber >= groupCount))
+            lost << QString::number(i) + QStringLiteral(": ") + z.Samplename;
+    }
+    if (lost.isEmpty())
+        return;
+    constexpr qsizetype kListed = 20;
+    QString list = lost.mid(0, kListed).join(u'\n');
+    if (lost.size() > kListed)
+        list += QStringLiteral("\n...");
+    host.showMessage(QString::number(lost.size()) +
+                         QStringLiteral(" zone(s) belong to no group and were not written to the SFZ file."),
+                     list);
+}
+
+} // namespace
+
+QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QString& targetFile, qint64 groupIndex)
+{
+    SamplePaths paths;
+    if (!targetFile.isEmpty()) {
+        instrument.UeberArbeiteTriggerConstantPitch();
+        paths = decideSamplePaths(instrument, targetFile, &instrument.host(), &instrument.FrageMerkDirDieAntwort);
+    }
+    if (groupIndex < 0)
+        reportZonesWithoutGroup(instrument, instrument.host());
+    return Writer(instrument, prefs, &instrument.host()).build(paths, groupIndex);
+}
+
+QString SFZTextOnly(const Instrument& instrument, const Preferences& prefs, const QString& targetFile,
+                    qint64 groupIndex)
+{
+    if (targetFile.isEmpty())
+        return Writer(instrument, prefs, nullptr).build({}, groupIndex);
+    // The override as a save would run it, on a copy.
+    Instrument work(instrument);
+    work.UeberArbeiteTriggerConstantPitch();
+    QString notRemembered;
+    const SamplePaths paths = decideSamplePaths(work, targetFile, nullptr, &notRemembered);
+    return Writer(work, prefs, nullptr).build(paths, groupIndex);
+}
+
+QString ErzeugeSFZFile(const Instrument& instrument, const Preferences& prefs)
+{
+    return SFZTextOnly(instrument, prefs, instrument.OriginalOpenSFZFile, -1);
+}
+
+QString TrimLineStarts(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool lineStart = true;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            out += u'\n';
+            lineStart = true;
+        } else if (c == u'\n') {
+            out += u'\n';
+            lineStart = true;
+        } else if (lineStart && (c == u' ' || c == u'\t')) {
+            continue;
+        } else {
+            lineStart = false;
+            out += c;
+        }
+    }
+    return out;
+}
+
+SfzFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host)
+{
+    if (text.trimmed().isEmpty())
+        return SfzFileWrite::NothingToWrite;
+    QSaveFile file(path);
+    QString error;
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+    } else {
+        const QByteArray bytes = text.toUtf8();
+        if (file.write(bytes) != bytes.size())
+            error = file.errorString();
+        if (error.isEmpty() && !file.commit())
+            error = file.errorString();
+    }
+    if (error.isEmpty())
+        return SfzFileWrite::Written;
+    host.showMessage(QStringLiteral("The SFZ file could not be written."),
+                     QDir::toNativeSeparators(path) + QStringLiteral("\n") + error);
+    return SfzFileWrite::Failed;
+}
