@@ -109,7 +109,9 @@ private:
     void groupLine(const mp_Groups& g);
     void regionLine(qint64 zoneIndex, const mp_Groups& g);
     QString sampleText(qint64 zoneIndex);
-    QString keyText(qint64 key) const;
+    void opcode(QStringView literal, qint64 value);
+    void decimalOpcode(QStringView literal, double value);
+    void keyOpcode(QStringView literal, qint64 key);
 
     const Instrument& m_in;
     const Preferences& m_prefs;
@@ -132,8 +134,8 @@ void Writer::header()
         m_text += QStringLiteral("// sfz Definition File with Unify / ") + ProductInfo::unifyVendorDomain() +
                   QStringLiteral(" compatibility\n");
     else
-        m_text += QStringLiteral("// sfz Definition File\n");
-    m_text += QStringLiteral("// Version 2\n");
+        m_text += QStringView(u"// sfz Definition File\n");
+    m_text += QStringView(u"// Version 2\n");
     m_text += QStringLiteral("// created by ") + nameAndVersion + QStringLiteral("  -  ") +
               ProductInfo::makerWebAddress() + u'\n';
     m_text += dashLine() + u'\n';
@@ -146,10 +148,10 @@ void Writer::loopTuneWarning()
             continue;
         m_text += u'\n';
         m_text += dashLine() + u'\n';
-        m_text += QStringLiteral("//\n");
+        m_text += QStringView(u"//\n");
         m_text += QStringLiteral("// Attention!! The original files uses the unsupported sfz parameter loop_tune - "
                                  "your sfz-samples might be out of tune! //\n");
-        m_text += QStringLiteral("//\n");
+        m_text += QStringView(u"//\n");
         m_text += dashLine() + u'\n';
         m_text += u'\n';
         return;
@@ -158,7 +160,7 @@ void Writer::loopTuneWarning()
 
 void Writer::groupLine(const mp_Groups& g)
 {
-    m_text += QStringLiteral("<group>");
+    m_text += QStringView(u"<group>");
     const QString name = g.Name.trimmed();
     if (!name.isEmpty())
         m_text += QStringLiteral(" //") + name + u'\n';
@@ -166,24 +168,28 @@ void Writer::groupLine(const mp_Groups& g)
         return; // the group values go into the regions
 
     if (g.VeloLow > 0)
-        m_text += QStringLiteral(" lovel=") + integerText(g.VeloLow);
+        opcode(u" lovel=", g.VeloLow);
     if (g.VeloHigh < 127)
-        m_text += QStringLiteral(" hivel=") + integerText(g.VeloHigh);
+        opcode(u" hivel=", g.VeloHigh);
     if (g.Volume != 0.0)
-        m_text += QStringLiteral(" volume=") + decimalText(g.Volume);
+        decimalOpcode(u" volume=", g.Volume);
     if (g.Pan != 0.0)
-        m_text += QStringLiteral(" pan=") + decimalText(g.Pan);
+        decimalOpcode(u" pan=", g.Pan);
     if (g.Voices > 0)
-        m_text += QStringLiteral(" polyphony=") + integerText(g.Voices);
+        opcode(u" polyphony=", g.Voices);
     if (g.TriggerOnRelease)
-        m_text += QStringLiteral(" trigger=release");
+        m_text += QStringView(u" trigger=release");
     if (g.sw_last_notenr >= 0)
-        m_text += QStringLiteral(" sw_last=") + integerText(g.sw_last_notenr);
+        opcode(u" sw_last=", g.sw_last_notenr);
 
     if (g.sw_controllernr >= 0) {
         const QString cc = integerText(g.sw_controllernr);
-        m_text += QStringLiteral(" locc") + cc + u'=' + integerText(g.sw_controllerlow);
-        m_text += QStringLiteral(" hicc") + cc + u'=' + integerText(g.sw_controllerhigh);
+        m_text += QStringView(u" locc");
+        m_text += cc;
+        opcode(u"=", g.sw_controllerlow);
+        m_text += QStringView(u" hicc");
+        m_text += cc;
+        opcode(u"=", g.sw_controllerhigh);
     }
     // The stored text is written trimmed: blanks inside the value would end
     // the opcode in any reader.
@@ -197,13 +203,42 @@ void Writer::groupLine(const mp_Groups& g)
         m_text += u' ' + g.ExtendedParameters;
 }
 
-QString Writer::keyText(qint64 key) const
+void Writer::opcode(QStringView literal, qint64 value)
 {
-    if (m_prefs.prefs_usenotenumbersnotnames)
-        return integerText(key);
-    const QString name = RootkeyNameConv::NoteNr2NoteName(key);
-    // A key without a name still has to say which key it is.
-    return name.isEmpty() ? integerText(key) : name;
+    // Digits straight into the text: a save of a large instrument writes
+    // hundreds of thousands of them.
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    quint64 u = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (value < 0)
+        *--p = '-';
+    m_text += literal;
+    m_text += QLatin1String(p, end - p);
+}
+
+void Writer::decimalOpcode(QStringView literal, double value)
+{
+    m_text += literal;
+    m_text += decimalText(value);
+}
+
+void Writer::keyOpcode(QStringView literal, qint64 key)
+{
+    if (!m_prefs.prefs_usenotenumbersnotnames) {
+        const QString name = RootkeyNameConv::NoteNr2NoteName(key);
+        // A key without a name still has to say which key it is.
+        if (!name.isEmpty()) {
+            m_text += literal;
+            m_text += name;
+            return;
+        }
+    }
+    opcode(literal, key);
 }
 
 QString Writer::sampleText(qint64 zoneIndex)
@@ -227,14 +262,16 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
     const bool unify = m_prefs.prefs_unifyplugingurumode;
-    m_text += QStringLiteral("<region>");
+    m_text += QStringView(u"<region>");
 
     // Sample and keys.
     const QString sample = sampleText(zoneIndex);
-    if (!unify)
-        m_text += QStringLiteral(" sample=") + sample;
+    if (!unify) {
+        m_text += QStringView(u" sample=");
+        m_text += sample;
+    }
     if (!m_prefs.prefs_alwaysignorekeyonexport)
-        m_text += QStringLiteral(" key=") + keyText(z.RootKey);
+        keyOpcode(u" key=", z.RootKey);
     if (m_prefs.prefs_alwayswritepitchkeycenter) {
         if (unify && m_prefs.prefs_usenotenumbersnotnames) {
             // The transpose is carried by the key centre in this mode.
@@ -245,26 +282,26 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
                 d = 127;
             if (d < 0)
                 d = 0;
-            m_text += QStringLiteral(" pitch_keycenter=") + integerText(d);
+            opcode(u" pitch_keycenter=", d);
         } else {
-            m_text += QStringLiteral(" pitch_keycenter=") + keyText(z.RootKey);
+            keyOpcode(u" pitch_keycenter=", z.RootKey);
         }
     }
     if (m_prefs.prefs_writealwayshilokey || z.KeyHigh != z.RootKey)
-        m_text += QStringLiteral(" hikey=") + keyText(z.KeyHigh);
+        keyOpcode(u" hikey=", z.KeyHigh);
     if (m_prefs.prefs_writealwayshilokey || z.KeyLow != z.RootKey)
-        m_text += QStringLiteral(" lokey=") + keyText(z.KeyLow);
+        keyOpcode(u" lokey=", z.KeyLow);
 
     // Velocity, tuning and level.
     if (unify) {
         const qint64 lo = z.VeloLow >= g.VeloLow ? z.VeloLow : g.VeloLow;
         const qint64 hi = g.VeloHigh >= z.VeloHigh ? z.VeloHigh : g.VeloHigh;
         if (lo > 0)
-            m_text += QStringLiteral(" lovel=") + integerText(lo);
+            opcode(u" lovel=", lo);
         if (hi <= 126)
-            m_text += QStringLiteral(" hivel=") + integerText(hi);
+            opcode(u" hivel=", hi);
         if (z.TuneOffset != 0)
-            m_text += QStringLiteral(" tune=") + integerText(z.TuneOffset);
+            opcode(u" tune=", z.TuneOffset);
         const qint64 v = truncatedSum(g.Volume, z.Volume);
         qint64 p = truncatedSum(g.Pan, z.pan);
         if (p >= 51)
@@ -272,45 +309,51 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
         if (p <= -51)
             p = -50;
         if (v != 0)
-            m_text += QStringLiteral(" volume=") + integerText(v);
+            opcode(u" volume=", v);
         if (p != 0)
-            m_text += QStringLiteral(" pan=") + integerText(p);
+            opcode(u" pan=", p);
     } else {
         if (z.VeloLow > 0)
-            m_text += QStringLiteral(" lovel=") + integerText(z.VeloLow);
+            opcode(u" lovel=", z.VeloLow);
         if (z.VeloHigh <= 126)
-            m_text += QStringLiteral(" hivel=") + integerText(z.VeloHigh);
+            opcode(u" hivel=", z.VeloHigh);
         if (z.TuneOffset != 0)
-            m_text += QStringLiteral(" tune=") + integerText(z.TuneOffset);
+            opcode(u" tune=", z.TuneOffset);
         if (z.SemitoneOffset != 0)
-            m_text += QStringLiteral(" transpose=") + integerText(z.SemitoneOffset);
+            opcode(u" transpose=", z.SemitoneOffset);
         if (z.Volume != 0.0)
-            m_text += QStringLiteral(" volume=") + decimalText(z.Volume);
+            decimalOpcode(u" volume=", z.Volume);
         if (z.pan != 0.0)
-            m_text += QStringLiteral(" pan=") + decimalText(z.pan);
+            decimalOpcode(u" pan=", z.pan);
     }
 
     // Playback, sample points and extra text.
     if (z.OneShot)
-        m_text += QStringLiteral(" loop_mode=one_shot");
+        m_text += QStringView(u" loop_mode=one_shot");
     if (z.ConstantPitch)
-        m_text += QStringLiteral(" pitch_keytrack=0");
+        m_text += QStringView(u" pitch_keytrack=0");
     if (!m_prefs.prefs_deleteloopinfos) {
         if (z.Samplestart > 0)
-            m_text += QStringLiteral(" offset=") + integerText(z.Samplestart);
+            opcode(u" offset=", z.Samplestart);
         if (z.Sampleend >= 0)
-            m_text += QStringLiteral(" end=") + integerText(z.Sampleend);
+            opcode(u" end=", z.Sampleend);
         if (z.loopstart >= 0)
-            m_text += QStringLiteral(" loop_start=") + integerText(z.loopstart);
+            opcode(u" loop_start=", z.loopstart);
         if (z.loopend >= 0)
-            m_text += QStringLiteral(" loop_end=") + integerText(z.loopend);
+            opcode(u" loop_end=", z.loopend);
     }
-    if (!m_prefs.prefs_skipextendedparams && !z.ExtendedParameters.trimmed().isEmpty())
-        m_text += u' ' + z.ExtendedParameters;
-    if (unify)
-        m_text += QStringLiteral(" sample=") + sample;
-    if (z.looptune != 0)
-        m_text += QStringLiteral("\n// unsupported loop_tune=") + integerText(z.looptune) + QStringLiteral("\n\n");
+    if (!m_prefs.prefs_skipextendedparams && !z.ExtendedParameters.trimmed().isEmpty()) {
+        m_text += u' ';
+        m_text += z.ExtendedParameters;
+    }
+    if (unify) {
+        m_text += QStringView(u" sample=");
+        m_text += sample;
+    }
+    if (z.looptune != 0) {
+        opcode(u"\n// unsupported loop_tune=", z.looptune);
+        m_text += QStringView(u"\n\n");
+    }
     m_text += u'\n';
 }
 
@@ -473,27 +516,28 @@ QString ErzeugeSFZFile(const Instrument& instrument, const Preferences& prefs)
 
 QString TrimLineStarts(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    bool lineStart = true;
     const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
+    const QChar* in = text.constData();
+    QChar* o = out.data();
+    qsizetype w = 0;
+    bool lineStart = true;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
+        const QChar c = in[i];
         if (c == u'\r') {
-            if (i + 1 < n && text[i + 1] == u'\n')
+            if (i + 1 < n && in[i + 1] == u'\n')
                 ++i;
-            out += u'\n';
+            o[w++] = u'\n';
             lineStart = true;
         } else if (c == u'\n') {
-            out += u'\n';
+            o[w++] = u'\n';
             lineStart = true;
-        } else if (lineStart && (c == u' ' || c == u'\t')) {
-            continue;
-        } else {
+        } else if (!(lineStart && (c == u' ' || c == u'\t'))) {
             lineStart = false;
-            out += c;
+            o[w++] = c;
         }
     }
+    out.truncate(w);
     return out;
 }
 
