@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -423,10 +422,13 @@ SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, H
         return out;
     }
     const QString offset = in.offsetPath().trimmed();
+    // Players join default_path and sample as they stand: the folder needs
+    // its closing "/".
+    const QString keptOffset = offset.isEmpty() || offset.endsWith(u'/') ? offset : offset + u'/';
     const QString& answer = in.FrageMerkDirDieAntwort;
     if (!answer.isEmpty()) {
         if (answer.compare(kKeepOriginal, Qt::CaseInsensitive) == 0) {
-            out.defaultPath = offset;
+            out.defaultPath = keptOffset;
             out.keepOffsetPath = true;
         } else {
             out.defaultPath = relative;
@@ -451,7 +453,7 @@ SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, H
                                   {QStringLiteral("Keep original"), QStringLiteral("Adjust relatively")}, explanation);
     if (pressed == 0) {
         *rememberedAnswer = kKeepOriginal;
-        out.defaultPath = offset;
+        out.defaultPath = keptOffset;
         out.keepOffsetPath = true;
     } else if (pressed == 1) {
         *rememberedAnswer = kAdjustRelatively;
@@ -541,24 +543,7 @@ QString TrimLineStarts(const QString& text)
     return out;
 }
 
-SfzFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host)
+TextFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host)
 {
-    if (text.trimmed().isEmpty())
-        return SfzFileWrite::NothingToWrite;
-    QSaveFile file(path);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else {
-        const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size())
-            error = file.errorString();
-        if (error.isEmpty() && !file.commit())
-            error = file.errorString();
-    }
-    if (error.isEmpty())
-        return SfzFileWrite::Written;
-    host.showMessage(QStringLiteral("The SFZ file could not be written."),
-                     QDir::toNativeSeparators(path) + QStringLiteral("\n") + error);
-    return SfzFileWrite::Failed;
+    return WriteTextFileSafely(path, text, host, QStringLiteral("The SFZ file could not be written."));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Instrument.h"
+#include "model/TextFileWrite.h"
 #include "settings/Preferences.h"
 
 #include <QString>
@@ -44,12 +45,6 @@ QString ErzeugeSFZFile(const Instrument& instrument, const Preferences& prefs);
 // Every line break made LF and the blanks and tabs that begin a line removed.
 QString TrimLineStarts(const QString& text);
 
-enum class SfzFileWrite {
-    Written,
-    NothingToWrite, // the text is blank: no file is created
-    Failed,         // reported to the user; an existing file is left as it was
-};
-
 // Writes an SFZ text as UTF-8 through a temporary file that replaces the
-// target only when complete.
-SfzFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host);
+// target only when complete; nothing is written for a blank text.
+TextFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host);

@@ -93,12 +93,12 @@ TEST(SfzWriterPaths, DecisionBranches)
     } cases[] = {
         {"all found", true, "", -2, "Piano", "../Samples/Piano/", ""},
         {"all found, answer remembered", true, "ActionButton", -2, "Piano", "../Samples/Piano/", "ActionButton"},
-        {"missing, keep remembered", false, "ActionButton", -2, "Piano", "Piano", "ActionButton"},
-        {"missing, keep remembered in other case", false, "actionbutton", -2, "Piano", "Piano", "actionbutton"},
+        {"missing, keep remembered", false, "ActionButton", -2, "Piano", "Piano/", "ActionButton"},
+        {"missing, keep remembered in other case", false, "actionbutton", -2, "Piano", "Piano/", "actionbutton"},
         {"missing, adjust remembered", false, "AlternateActionButton", -2, "Piano", "../Samples/Piano/",
          "AlternateActionButton"},
         {"missing, other answer", false, "whatever", -2, "Piano", "../Samples/Piano/", "whatever"},
-        {"missing, keep pressed", false, "", 0, "Piano", "Piano", "ActionButton"},
+        {"missing, keep pressed", false, "", 0, "Piano", "Piano/", "ActionButton"},
         {"missing, adjust pressed", false, "", 1, "Piano", "../Samples/Piano/", "AlternateActionButton"},
         {"missing, dialog closed", false, "", -1, "Piano", "../Samples/Piano/", ""},
     };
@@ -177,7 +177,7 @@ TEST(SfzWriterPaths, KeepOriginalKeepsSubFoldersBelowTheOffsetPath)
     f.in.ZoneSamples = {zone(f.root + "/Samples/", "Sub/c4.wav")};
     f.host.askAnswers = {0};
     const QString text = f.save(f.sfz);
-    EXPECT_EQ(PathFixture::control(text), "Piano");
+    EXPECT_EQ(PathFixture::control(text), "Piano/");
     EXPECT_EQ(PathFixture::samples(text), QStringList({"Sub/c4.wav"}));
     EXPECT_TRUE(f.host.messages.isEmpty());
     // Adjusting cuts by the common folder, which then holds the sub-folder.
@@ -260,7 +260,7 @@ TEST(SfzWriterPaths, TextOnlyRunAsksNothingAndChangesNothing)
 
     // A remembered answer is followed.
     f.in.FrageMerkDirDieAntwort = "ActionButton";
-    EXPECT_EQ(PathFixture::control(ErzeugeSFZFile(f.in, f.prefs)), "Piano");
+    EXPECT_EQ(PathFixture::control(ErzeugeSFZFile(f.in, f.prefs)), "Piano/");
     // No file opened: the complete paths, no control section.
     f.in.OriginalOpenSFZFile.clear();
     EXPECT_FALSE(ErzeugeSFZFile(f.in, f.prefs).contains("<control>"));
@@ -272,20 +272,20 @@ TEST(SfzWriterFile, WritesThroughASaveFile)
     QTemporaryDir dir;
     ScriptedHost host;
     const QString path = dir.path() + "/x.sfz";
-    EXPECT_EQ(WriteSFZFile(path, " \n\t", host), SfzFileWrite::NothingToWrite);
+    EXPECT_EQ(WriteSFZFile(path, " \n\t", host), TextFileWrite::NothingToWrite);
     EXPECT_FALSE(QFile::exists(path));
 
-    EXPECT_EQ(WriteSFZFile(path, QString::fromUtf8("<region> sample=Flügel.wav\n"), host), SfzFileWrite::Written);
+    EXPECT_EQ(WriteSFZFile(path, QString::fromUtf8("<region> sample=Flügel.wav\n"), host), TextFileWrite::Written);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("<region> sample=Fl\xc3\xbcgel.wav\n"));
     f.close();
 
-    EXPECT_EQ(WriteSFZFile(path, "  ", host), SfzFileWrite::NothingToWrite);
+    EXPECT_EQ(WriteSFZFile(path, "  ", host), TextFileWrite::NothingToWrite);
     EXPECT_EQ(QFileInfo(path).size(), 28) << "a blank text leaves the file alone";
     EXPECT_TRUE(host.messages.isEmpty());
 
-    EXPECT_EQ(WriteSFZFile(dir.path() + "/missing/x.sfz", "a=1", host), SfzFileWrite::Failed);
+    EXPECT_EQ(WriteSFZFile(dir.path() + "/missing/x.sfz", "a=1", host), TextFileWrite::Failed);
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages[0], "The SFZ file could not be written.");
 }
