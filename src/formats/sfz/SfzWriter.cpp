@@ -362,7 +362,7 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
         return {};
     m_paths = paths;
     m_text.clear();
-    m_text.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 96 + 2048);
+    m_text.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 160 + 2048);
 
     header();
     loopTuneWarning();
