@@ -8,18 +8,12 @@
 #include <QLocale>
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
 
 const QLatin1String kKeepOriginal("ActionButton");
 const QLatin1String kAdjustRelatively("AlternateActionButton");
-
-QString integerText(qint64 v)
-{
-    return QString::number(v);
-}
 
 // Shortest text that reads back as the same double, never in exponent form:
 // other SFZ players read plain decimals only.
@@ -182,7 +176,7 @@ void Writer::groupLine(const mp_Groups& g)
         opcode(u" sw_last=", g.sw_last_notenr);
 
     if (g.sw_controllernr >= 0) {
-        const QString cc = integerText(g.sw_controllernr);
+        const QString cc = QString::number(g.sw_controllernr);
         m_text += QStringView(u" locc");
         m_text += cc;
         opcode(u"=", g.sw_controllerlow);
