@@ -7,6 +7,10 @@
 #include "ui/main/Window1Factory.h"
 #define ZONARIS_HAVE_MAIN_WINDOW 1
 #endif
+#if __has_include("ui/main/MenuBar1.h")
+#include "ui/main/MenuBar1.h"
+#define ZONARIS_HAVE_MENU_BAR 1
+#endif
 
 #include <QIcon>
 
@@ -53,6 +57,10 @@ int main(int argc, char** argv)
     if (instance.handOver(documents))
         return 0;
     instance.listen();
+#ifdef ZONARIS_HAVE_MENU_BAR
+    // The one menu bar, built before any window; the main window takes it.
+    MenuBar1::instance();
+#endif
     app.acceptHandOvers(instance);
 
     app.setWindowIcon(QIcon(Pictures::Zonaris_v1_64x64()));
