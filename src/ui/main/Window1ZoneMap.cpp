@@ -40,16 +40,21 @@ bool Window1::Canvas1_MouseDown(ZoneMapCanvas*, int, int)
 
 void Window1::Canvas1_Paint(ZoneMapCanvas* canvas, QPainter& g)
 {
+    // A paint can come while an operation holds the update flag: it gets the
+    // flag back as it was, not cleared under its feet.
+    const bool wasUpdating = instrument.GeraedeLaeuftUpdate;
     instrument.GeraedeLaeuftUpdate = true;
-    ZeichneNeu();
+    try {
+        ZeichneNeu();
+    } catch (...) {
+        // Whatever was drawn before the failure is shown.
+    }
+    instrument.GeraedeLaeuftUpdate = wasUpdating;
     if (picOfflineBuffer.isNull())
         g.fillRect(canvas->rect(), Qt::white);
     else
         g.drawImage(0, 0, picOfflineBuffer);
-    instrument.GeraedeLaeuftUpdate = false;
 }
-
-void Window1::ZeichneNeu() {}
 
 void Window1::SelectSingleSampleByNumber(qint64) {}
 
