@@ -110,8 +110,10 @@ public:
         const int u0 = std::max(0, -x), v0 = std::max(0, -y);
         const int u1 = static_cast<int>(std::min<long long>(cw, static_cast<long long>(m_w) - x));
         const int v1 = static_cast<int>(std::min<long long>(ch, static_cast<long long>(m_h) - y));
+        const auto* srcBits = reinterpret_cast<const QRgb*>(hatch.constBits());
+        const qsizetype srcStride = hatch.bytesPerLine() / 4;
         for (int v = v0; v < v1; ++v) {
-            const QRgb* src = reinterpret_cast<const QRgb*>(hatch.constScanLine(v));
+            const QRgb* src = srcBits + v * srcStride;
             QRgb* dst = m_bits + static_cast<qsizetype>(y + v) * m_stride + x;
             for (int u = u0; u < u1; ++u) {
                 const QRgb s = src[u];
