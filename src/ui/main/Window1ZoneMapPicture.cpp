@@ -68,6 +68,14 @@ QImage checkerboard(QSize size, QColor colour)
     return pic;
 }
 
+// A zone's ranges and root key as the map draws them: inside 0..127.
+mp_Zones clamped(const mp_Zones& zone)
+{
+    mp_Zones z = zone;
+    z.checkValuesFrom0to127();
+    return z;
+}
+
 // The root-key dot, a filled circle in a 6 x 6 square.
 void fillDot(Surface& s, int left, int top, QRgb colour)
 {
@@ -232,12 +240,13 @@ void Window1::ZeichneSamples()
     const QRgb black = qRgb(0, 0, 0);
     Surface s(picOfflineBuffer);
 
-    for (mp_Zones& z : instrument.ZoneSamples) {
-        if (z.GroupNumber != shown)
+    // Drawing changes no model value: the zones are drawn with their keys,
+    // velocities and root key held inside 0..127, the model keeps them as
+    // they are.
+    for (const mp_Zones& stored : instrument.ZoneSamples) {
+        if (stored.GroupNumber != shown || stored.Selected)
             continue;
-        z.checkValuesFrom0to127();
-        if (z.Selected)
-            continue;
+        const mp_Zones z = clamped(stored);
         const QRect r = zoneRect(z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, geo);
         s.fillRect(r.x(), r.y(), r.width(), r.height(),
                    z.looptune != 0 ? qRgb(150, 0, 0) : qRgb(150, 150, 150));
@@ -247,9 +256,10 @@ void Window1::ZeichneSamples()
     const QRgb light = qRgb(220, 220, 220), grey = qRgb(150, 150, 150);
     const QImage& keyHatch = gitterdisplaytastatur();
     const int P = picOfflineBuffer.width();
-    for (const mp_Zones& z : instrument.ZoneSamples) {
-        if (z.GroupNumber != shown || !z.Selected)
+    for (const mp_Zones& stored : instrument.ZoneSamples) {
+        if (stored.GroupNumber != shown || !stored.Selected)
             continue;
+        const mp_Zones z = clamped(stored);
         if (bvlbtn_ChangeSample)
             bvlbtn_ChangeSample->setEnabled(true);
         const QRect r = zoneRect(z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, geo);
@@ -287,8 +297,10 @@ void Window1::ShowOverlapsSpeed()
     std::vector<Entry> shown;
     const qint64 group = instrument.SelectedGroup;
     for (size_t i = 0; i < instrument.ZoneSamples.size(); ++i) {
-        const mp_Zones& z = instrument.ZoneSamples[i];
-        if (z.GroupNumber == group && z.KeyLow <= z.KeyHigh && z.VeloLow <= z.VeloHigh)
+        if (instrument.ZoneSamples[i].GroupNumber != group)
+            continue;
+        const mp_Zones z = clamped(instrument.ZoneSamples[i]); // as the map shows it
+        if (z.KeyLow <= z.KeyHigh && z.VeloLow <= z.VeloHigh)
             shown.push_back({z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, i});
     }
     std::stable_sort(shown.begin(), shown.end(),

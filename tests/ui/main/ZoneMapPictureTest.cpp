@@ -92,24 +92,27 @@ TEST(ZoneMapPicture, ZoneRectanglesOnAFractionalGrid)
     EXPECT_EQ(m.at(492, 167), kBackground);
 }
 
-TEST(ZoneMapPicture, ClampsOnlyTheShownGroupsZones)
+TEST(ZoneMapPicture, OutOfRangeZonesAreDrawnClampedAndStayAsStored)
 {
-    MapWindow m;
-    m.w.instrument.mapGroups.push_back(m.w.instrument.mapGroups[0]);
-    for (qint64 group : {0, 1}) {
-        mp_Zones& z = m.add(-5, 130, -1, 200, group);
+    for (bool selected : {false, true}) {
+        MapWindow m(1024, 690);
+        mp_Zones& z = m.add(-5, 130, -1, 200);
         z.RootKey = 300;
+        z.Selected = selected;
+        m.add(200, 300, 0, 127); // beyond the last key: drawn on it, overlapping
+        m.w.ZeichneNeu();
+        const mp_Zones& stored = m.w.instrument.ZoneSamples[0];
+        EXPECT_EQ(std::vector<qint64>({stored.KeyLow, stored.KeyHigh, stored.VeloLow,
+                                       stored.VeloHigh, stored.RootKey}),
+                  std::vector<qint64>({-5, 130, -1, 200, 300}));
+        // Over all keys and velocities: outline on the picture's edges.
+        EXPECT_EQ(m.at(1023, 300), kBlack);
+        EXPECT_EQ(m.at(300, 50), kBlack);
+        EXPECT_EQ(m.at(300, 689), kBlack);
+        EXPECT_EQ(m.at(301, 300), selected ? rgb(100, 200, 100) : rgb(150, 150, 150));
+        EXPECT_TRUE(m.w.instrument.ZoneSamples[1].HasCollision);
+        EXPECT_EQ(m.at(1017, 51), kRed); // the overlap over key 127
     }
-    m.w.instrument.ZoneSamples[0].Selected = true;
-    m.w.ZeichneNeu();
-    const mp_Zones& shown = m.w.instrument.ZoneSamples[0];
-    EXPECT_EQ(std::vector<qint64>({shown.KeyLow, shown.KeyHigh, shown.VeloLow, shown.VeloHigh,
-                                   shown.RootKey}),
-              std::vector<qint64>({0, 127, 0, 127, 127}));
-    const mp_Zones& other = m.w.instrument.ZoneSamples[1];
-    EXPECT_EQ(std::vector<qint64>({other.KeyLow, other.KeyHigh, other.VeloLow, other.VeloHigh,
-                                   other.RootKey}),
-              std::vector<qint64>({-5, 130, -1, 200, 300}));
 }
 
 TEST(ZoneMapPicture, SelectedZoneIsARaisedTileAndEnablesTheButton)
