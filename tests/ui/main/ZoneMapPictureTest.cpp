@@ -1,6 +1,7 @@
 #include "ZoneMapTestSupport.h"
 
 #include "ui/main/ZoneMapCanvas.h"
+#include "ui/tools/wndwGlobalZones.h"
 
 #include <QPainter>
 
@@ -323,6 +324,37 @@ TEST(ZoneMapPicture, HatchPicturesAreCheckerboards)
         EXPECT_EQ(red.pixelColor(p + QPoint(1, 0)).alpha(), 0);
         EXPECT_EQ(grey.pixelColor(p + QPoint(0, 1)).alpha(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZoneMapRedisplay, MapOverviewAndStatusLineFollowTheModel)
+{
+    MapWindow m;
+    m.w.MakeOffscreenCanvas1(); // the canvas's own size, 768 x 245
+    auto* label = new Label(m.w.form());
+    label->setObjectName(QStringLiteral("txtStatusZeile"));
+    m.w.instrument.mapGroups.push_back(m.w.instrument.mapGroups[0]);
+    m.add(10, 20, 0, 127, 0);
+    m.add(40, 50, 0, 127, 1);
+    m.w.RefreshZoneImage();
+
+    EXPECT_EQ(m.at(90, 200), rgb(150, 150, 150));  // shown group's zone on the map
+    EXPECT_EQ(m.at(270, 200), kBackground);        // the other group's is not
+    EXPECT_EQ(m.overviewAt(64, 4), rgb(150, 150, 150)); // both in the overview
+    EXPECT_EQ(m.overviewAt(244, 4), rgb(150, 150, 150));
+    EXPECT_FALSE(m.w.globalZones()->isVisible());
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("Instrument:    zones: 2   groups: 2")));
+
+    // A paint shows the picture it rebuilt, and leaves the update flag alone.
+    m.w.instrument.ZoneSamples[0].KeyLow = 30;
+    m.w.instrument.ZoneSamples[0].KeyHigh = 35;
+    const QImage shown = m.w.Canvas1->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(190, 200)), rgb(150, 150, 150));
+    EXPECT_EQ(QColor(shown.pixel(90, 200)), kBackground);
+    EXPECT_FALSE(m.w.instrument.GeraedeLaeuftUpdate);
 }
 
 } // namespace
