@@ -2,8 +2,11 @@
 
 #include "ui/tools/wndwGlobalZones.h"
 
+#include "ui/main/SamplePreview.h"
+
 #include <QApplication>
 #include <QPainter>
+#include <QToolButton>
 
 namespace {
 
@@ -133,6 +136,47 @@ TEST(Overview, PaintRebuildsAndCloseOnlyHides)
     EXPECT_FALSE(overview->isVisible());
     EXPECT_EQ(m.w.globalZones(), overview);
     EXPECT_FALSE(overview->Event_CancelClose(true)); // quitting closes
+}
+
+TEST(Overview, CloseButtonClearsTheDisclosure)
+{
+    MapWindow m;
+    auto* triangle = new QToolButton(m.w.form());
+    triangle->setObjectName(QStringLiteral("DisclosureTriangle1"));
+    triangle->setCheckable(true);
+    triangle->setChecked(true);
+    wndwGlobalZones* overview = m.w.globalZones();
+    overview->show();
+    EXPECT_FALSE(overview->close()); // refused
+    EXPECT_FALSE(triangle->isChecked());
+    EXPECT_FALSE(overview->isVisible());
+    EXPECT_TRUE(overview->Event_CancelClose(false)); // already clear: refused all the same
+}
+
+class RecordingPreview : public SamplePreview {
+public:
+    QStringList autoPlayed;
+    void Audio_Play(const QString&) override {}
+    void Audio_PlayAutoPlay(const QString& path) override { autoPlayed << path; }
+    void Audio_Stop() override {}
+};
+
+TEST(Overview, ClickPreviewsTheHitZoneWithAutoplay)
+{
+    MapWindow m;
+    RecordingPreview preview;
+    m.w.setSamplePreview(&preview);
+    mp_Zones& z = m.add(10, 20, 0, 127, 0);
+    z.pathtosample = QStringLiteral("/samples/");
+    z.Samplename = QStringLiteral("a.wav");
+    m.w.SelectZonenWieEXS(62, 4); // no overview picture yet: ignored
+    m.w.ZeichneZonesWieEXS();
+    m.w.SelectZonenWieEXS(62, 4);
+    EXPECT_TRUE(preview.autoPlayed.isEmpty()); // autoplay off
+    m.w.chkBoxAutoPlay->setChecked(true);
+    m.w.SelectZonenWieEXS(62, 4);
+    m.w.SelectZonenWieEXS(300, 40); // no bar: the empty path, which plays nothing
+    EXPECT_EQ(preview.autoPlayed, QStringList({QStringLiteral("/samples/a.wav"), QString()}));
 }
 
 TEST(Overview, SizeFollowsTheWindow)
