@@ -1,8 +1,9 @@
 // A full redisplay of the zone map (picture, overlaps, overview, status line)
 // for one group of many zones at the main window's default size.
+#include "app/App.h"
 #include "ui/main/Window1.h"
 
-#include <QApplication>
+#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,7 @@ void fillGroup(Window1& w, int zoneCount)
 void RefreshZoneImage(benchmark::State& state)
 {
     Window1 w;
-    w.MakeOffscreenCanvas1();
+    w.Event_Resizing(); // the zone map's bitmap at the canvas's size
     fillGroup(w, static_cast<int>(state.range(0)));
     w.RefreshZoneImage(); // the sample files are counted once
     for (auto _ : state) {
@@ -61,7 +62,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    App app(argc, argv);
+    app.makeHatchPictures(app.GibMirMaximalScreenWidth(), app.GibMirMaximalScreenHeight());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

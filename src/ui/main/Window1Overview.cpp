@@ -3,11 +3,11 @@
 // window's place under the main window.
 #include "ui/main/Window1.h"
 
+#include "app/App.h"
 #include "ui/main/SamplePreview.h"
 #include "ui/main/ZoneMapPixels.h"
 #include "ui/tools/wndwGlobalZones.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -73,6 +73,13 @@ qint64 layOut(QImage& pic, const std::vector<mp_Zones>& zones, const QImage& hat
     return hit;
 }
 
+const QImage& redHatch()
+{
+    static const QImage none;
+    const App* app = App::instance();
+    return app ? app->gitterdisplay : none;
+}
+
 QImage overviewPicture(const QImage& sizeReference)
 {
     return QImage(std::max(sizeReference.width(), 1), std::max(sizeReference.height(), 1),
@@ -116,15 +123,13 @@ wndwGlobalZones* Window1::globalZones()
     owner.rebuild = [this] { ZeichneZonesWieEXS(); };
     owner.selectAt = [this](int x, int y) { SelectZonenWieEXS(x, y); };
     owner.disclosureOpen = [this] {
-        auto* triangle = m_form->findChild<QAbstractButton*>(QStringLiteral("DisclosureTriangle1"));
-        return triangle ? triangle->isChecked() : m_globalZones->isVisible();
+        return DisclosureTriangle1 ? DisclosureTriangle1->value() : m_globalZones->isVisible();
     };
     owner.closeDisclosure = [this] {
-        if (auto* triangle =
-                m_form->findChild<QAbstractButton*>(QStringLiteral("DisclosureTriangle1")))
-            triangle->setChecked(false);
-        // The disclosure's handler hides the window; without one it hides here.
-        if (m_globalZones->isVisible())
+        // Clearing the disclosure raises its handler, which hides the window.
+        if (DisclosureTriangle1)
+            DisclosureTriangle1->setValue(false);
+        else
             m_globalZones->hide();
     };
     m_globalZones = new wndwGlobalZones(std::move(owner), this);
@@ -135,7 +140,7 @@ void Window1::ZeichneZonesWieEXS()
 {
     wndwGlobalZones* window = globalZones();
     picOfflineBufferCanvas2 = overviewPicture(window->offscreenCanvas2);
-    layOut(picOfflineBufferCanvas2, instrument.ZoneSamples, gitterdisplay(), -1, -1);
+    layOut(picOfflineBufferCanvas2, instrument.ZoneSamples, redHatch(), -1, -1);
     const double W = picOfflineBufferCanvas2.width() * 0.0078125;
     const int PH = picOfflineBufferCanvas2.height();
     QPainter g(&picOfflineBufferCanvas2);
@@ -149,7 +154,7 @@ qint64 Window1::OverviewHitTest(int x, int y)
     if (picOfflineBufferCanvas2.isNull())
         return -1;
     picOfflineBufferCanvas2 = overviewPicture(globalZones()->offscreenCanvas2);
-    return layOut(picOfflineBufferCanvas2, instrument.ZoneSamples, gitterdisplay(), x, y);
+    return layOut(picOfflineBufferCanvas2, instrument.ZoneSamples, redHatch(), x, y);
 }
 
 void Window1::SelectZonenWieEXS(int x, int y)
@@ -157,8 +162,8 @@ void Window1::SelectZonenWieEXS(int x, int y)
     if (picOfflineBufferCanvas2.isNull())
         return;
     const qint64 hit = OverviewHitTest(x, y);
-    if (chkBoxAutoPlay && chkBoxAutoPlay->isChecked() && m_preview)
-        m_preview->Audio_PlayAutoPlay(instrument.GetCompleteSamplePath(hit));
+    if (chkBoxAutoPlay && chkBoxAutoPlay->isChecked() && samplePreview())
+        samplePreview()->Audio_PlayAutoPlay(instrument.GetCompleteSamplePath(hit));
     SelectSingleSampleByNumber(hit);
 }
 
@@ -178,15 +183,19 @@ int Window1::overviewTopFor(const QString& systemVersion, int mainTop, int mainH
 
 void Window1::PlatziereGlobalZones()
 {
+    App* app = App::instance();
+    const QString version = app ? app->WelcheMacOSVersionIstDas() : QSysInfo::productVersion();
     wndwGlobalZones* overview = globalZones();
     const int e = overview->height();
     const QRect main = geometry();
     const QScreen* screen0 = QGuiApplication::screens().value(0);
     const int f = screen0 ? screen0->geometry().height() : 0;
-    const int top = overviewTopFor(QSysInfo::productVersion(), main.top(), main.height(), e, f);
+    const int top = overviewTopFor(version, main.top(), main.height(), e, f);
     overview->setGeometry(main.left(), top, main.width(), e);
     overview->followSize();
-    // Attached: it moves along with this window from now on.
+    if (app)
+        app->VerbindeZweiFenster(this, overview);
+    // A child window moves along with its parent.
     if (!m_overviewFollower) {
         m_overviewFollower = new ChildWindowFollower(this, overview);
         installEventFilter(m_overviewFollower);

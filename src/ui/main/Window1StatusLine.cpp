@@ -3,7 +3,6 @@
 #include "ui/main/Window1.h"
 
 #include <QHash>
-#include <QLabel>
 
 namespace {
 
@@ -64,9 +63,8 @@ void Window1::Statuszeile(const QString& text)
     if (!text.isEmpty())
         return;
     const QString line = StatusZeilenText();
-    auto* label = m_form->findChild<QLabel*>(QStringLiteral("txtStatusZeile"));
-    if (label && label->text().compare(line, Qt::CaseInsensitive) != 0) {
-        label->setText(line);
-        label->update();
+    if (txtStatusZeile && txtStatusZeile->text().compare(line, Qt::CaseInsensitive) != 0) {
+        txtStatusZeile->setText(line);
+        txtStatusZeile->update();
     }
 }

@@ -2,6 +2,8 @@
 // the selection logic come with the zone map; until then the map is blank.
 #include "ui/main/Window1.h"
 
+#include "model/UpdateGuards.h"
+
 #include <QPainter>
 
 void Window1::Canvas1_MouseExit(ZoneMapCanvas* canvas)
@@ -40,16 +42,14 @@ bool Window1::Canvas1_MouseDown(ZoneMapCanvas*, int, int)
 
 void Window1::Canvas1_Paint(ZoneMapCanvas* canvas, QPainter& g)
 {
-    // A paint can come while an operation holds the update flag: it gets the
-    // flag back as it was, not cleared under its feet.
-    const bool wasUpdating = instrument.GeraedeLaeuftUpdate;
-    instrument.GeraedeLaeuftUpdate = true;
     try {
+        // The hold gives the update flag back as it was: a paint that comes
+        // while an operation holds it must not clear it under its feet.
+        UpdateFlagGuard hold(instrument);
         ZeichneNeu();
     } catch (...) {
         // Whatever was drawn before the failure is shown.
     }
-    instrument.GeraedeLaeuftUpdate = wasUpdating;
     if (picOfflineBuffer.isNull())
         g.fillRect(canvas->rect(), Qt::white);
     else
@@ -60,4 +60,3 @@ void Window1::SelectSingleSampleByNumber(qint64) {}
 
 void Window1::KeyPressedMethod(const QString&) {}
 
-void Window1::FolderItemDropOnWindow(const QStringList&) {}

@@ -3,14 +3,12 @@
 // limits and the hatch over overlapping zones.
 #include "ui/main/Window1.h"
 
+#include "app/App.h"
 #include "ui/main/ZoneMapPixels.h"
 
-#include <QEvent>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -42,30 +40,14 @@ QRect zoneRect(qint64 lo, qint64 hi, qint64 vlo, qint64 vhi, const Geometry& g)
     return QRect(x, y, w, h); // width and height may be zero or less
 }
 
-QSize largestScreen()
+// The application's hatch pictures; none without the application object.
+const QImage& hatch(bool keyboard)
 {
-    // Never smaller than a common display, so that a window spread over
-    // screens, or a picture made without a screen, still finds hatch.
-    int w = 1920, h = 1200;
-    for (const QScreen* s : QGuiApplication::screens()) {
-        w = std::max(w, s->geometry().width());
-        h = std::max(h, s->geometry().height());
-    }
-    return {w, h};
-}
-
-// One-pixel checkerboard on transparency: coloured where x + y is even.
-QImage checkerboard(QSize size, QColor colour)
-{
-    QImage pic(size, QImage::Format_ARGB32_Premultiplied);
-    pic.fill(Qt::transparent);
-    const QRgb rgb = colour.rgba();
-    for (int y = 0; y < pic.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(pic.scanLine(y));
-        for (int x = y % 2; x < pic.width(); x += 2)
-            line[x] = rgb;
-    }
-    return pic;
+    static const QImage none;
+    const App* app = App::instance();
+    if (!app)
+        return none;
+    return keyboard ? app->gitterdisplaytastatur : app->gitterdisplay;
 }
 
 // A zone's ranges and root key as the map draws them: inside 0..127.
@@ -163,46 +145,7 @@ void drawGroupVelocityLimits(QPainter& g, const Geometry& geo, const mp_Groups& 
                high);
 }
 
-// Remakes the zone map's bitmap whenever the canvas changes its size.
-class CanvasFollower : public QObject {
-public:
-    CanvasFollower(Window1* window, QObject* parent) : QObject(parent), m_window(window) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize)
-            m_window->MakeOffscreenCanvas1();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    Window1* m_window;
-};
-
 } // namespace
-
-const QImage& Window1::gitterdisplay()
-{
-    static const QImage pic = checkerboard(largestScreen(), QColor(228, 49, 40));
-    return pic;
-}
-
-const QImage& Window1::gitterdisplaytastatur()
-{
-    static const QImage pic = checkerboard({largestScreen().width(), 51}, QColor(186, 186, 186));
-    return pic;
-}
-
-void Window1::MakeOffscreenCanvas1()
-{
-    if (!Canvas1)
-        return;
-    offscreenCanvas1 = QImage(std::max(Canvas1->width(), 1), std::max(Canvas1->height(), 1),
-                              QImage::Format_RGB32);
-    if (!m_canvas1Follower) {
-        m_canvas1Follower = new CanvasFollower(this, this);
-        Canvas1->installEventFilter(m_canvas1Follower);
-    }
-}
 
 void Window1::ZeichneNeu()
 {
@@ -217,7 +160,7 @@ void Window1::ZeichneNeu()
         drawKeyboardStrip(g, geo.c);
     }
     ZeichneSamples();
-    if (!instrument.GeraedeLaeuftUpdate)
+    if (!instrument.updateInProgress())
         FillWerteinZoneTab();
     {
         QPainter g(&picOfflineBuffer);
@@ -254,7 +197,7 @@ void Window1::ZeichneSamples()
     }
 
     const QRgb light = qRgb(220, 220, 220), grey = qRgb(150, 150, 150);
-    const QImage& keyHatch = gitterdisplaytastatur();
+    const QImage& keyHatch = hatch(true);
     const int P = picOfflineBuffer.width();
     for (const mp_Zones& stored : instrument.ZoneSamples) {
         if (stored.GroupNumber != shown || !stored.Selected)
@@ -330,5 +273,5 @@ void Window1::ZeichneOverlaps(qint64 keyLow1, qint64 keyHigh1, qint64 veloLow1, 
     const QRect r = zoneRect(std::max(keyLow1, keyLow2), std::min(keyHigh1, keyHigh2),
                              std::max(veloLow1, veloLow2), std::min(veloHigh1, veloHigh2), geo);
     Surface s(picOfflineBuffer);
-    s.drawHatch(gitterdisplay(), r.x(), r.y(), r.width(), r.height());
+    s.drawHatch(hatch(false), r.x(), r.y(), r.width(), r.height());
 }

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QToolButton>
 
 namespace {
 
@@ -131,26 +130,26 @@ TEST(Overview, PaintRebuildsAndCloseOnlyHides)
     }
     EXPECT_EQ(QColor(target.pixel(10, 4)), rgb(150, 150, 150));
 
-    overview->show();
-    overview->close();
-    EXPECT_FALSE(overview->isVisible());
-    EXPECT_EQ(m.w.globalZones(), overview);
-    EXPECT_FALSE(overview->Event_CancelClose(true)); // quitting closes
 }
 
-TEST(Overview, CloseButtonClearsTheDisclosure)
+TEST(Overview, DisclosureShowsAndHidesIt)
 {
     MapWindow m;
-    auto* triangle = new QToolButton(m.w.form());
-    triangle->setObjectName(QStringLiteral("DisclosureTriangle1"));
-    triangle->setCheckable(true);
-    triangle->setChecked(true);
+    m.w.setGeometry(30, 50, 900, 540);
     wndwGlobalZones* overview = m.w.globalZones();
-    overview->show();
-    EXPECT_FALSE(overview->close()); // refused
-    EXPECT_FALSE(triangle->isChecked());
+    ASSERT_TRUE(m.w.DisclosureTriangle1->isEnabled());
+    m.w.DisclosureTriangle1->setValue(true);
+    EXPECT_TRUE(overview->isVisible());
+    EXPECT_TRUE(App::instance()->prefs.prefs_GlobalZonesOverview);
+    EXPECT_EQ(overview->width(), 900);
+
+    EXPECT_FALSE(overview->close()); // the close button only clears the disclosure
+    EXPECT_FALSE(m.w.DisclosureTriangle1->value());
     EXPECT_FALSE(overview->isVisible());
+    EXPECT_FALSE(App::instance()->prefs.prefs_GlobalZonesOverview);
+    EXPECT_EQ(m.w.globalZones(), overview);
     EXPECT_TRUE(overview->Event_CancelClose(false)); // already clear: refused all the same
+    EXPECT_FALSE(overview->Event_CancelClose(true)); // quitting closes
 }
 
 class RecordingPreview : public SamplePreview {

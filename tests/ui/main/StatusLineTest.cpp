@@ -99,8 +99,7 @@ TEST(StatusLine, DiskChangesWaitForARecountRequest)
 TEST(StatusLine, WrittenIntoTheLabelOnlyWhenItDiffers)
 {
     MapWindow m;
-    auto* label = new Label(m.w.form());
-    label->setObjectName(QStringLiteral("txtStatusZeile"));
+    Label* label = m.w.txtStatusZeile;
     m.w.ZeichneNeu();
     EXPECT_EQ(label->text(), kHead + "0   groups: 1     -     selected group: Group 01");
 

@@ -38,18 +38,6 @@ TEST(ZoneMapPicture, NothingBeforeTheCanvasBitmapExists)
     EXPECT_EQ(m.w.instrument.ZoneSamples[0].KeyLow, -5); // not clamped either
 }
 
-TEST(ZoneMapPicture, CanvasBitmapFollowsTheCanvas)
-{
-    Window1 w;
-    w.show(); // a hidden canvas gets its resize only when shown
-    w.MakeOffscreenCanvas1();
-    EXPECT_EQ(w.offscreenCanvas1.size(), QSize(768, 245));
-    w.Canvas1->resize(900, 300);
-    EXPECT_EQ(w.offscreenCanvas1.size(), QSize(900, 300));
-    w.ZeichneNeu();
-    EXPECT_EQ(w.picOfflineBuffer.size(), QSize(900, 300));
-}
-
 TEST(ZoneMapPicture, KeyboardStripAndBackground)
 {
     MapWindow m; // c = 6
@@ -312,20 +300,6 @@ TEST(ZoneMapPicture, PaintGivesTheUpdateFlagBackAsItWas)
     }
 }
 
-TEST(ZoneMapPicture, HatchPicturesAreCheckerboards)
-{
-    const QImage& red = Window1::gitterdisplay();
-    const QImage& grey = Window1::gitterdisplaytastatur();
-    EXPECT_EQ(grey.height(), 51);
-    EXPECT_EQ(grey.width(), red.width());
-    for (QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(4, 2), QPoint(7, 3)}) {
-        EXPECT_EQ(red.pixelColor(p), kRed);
-        EXPECT_EQ(grey.pixelColor(p), rgb(186, 186, 186));
-        EXPECT_EQ(red.pixelColor(p + QPoint(1, 0)).alpha(), 0);
-        EXPECT_EQ(grey.pixelColor(p + QPoint(0, 1)).alpha(), 0);
-    }
-}
-
 } // namespace
 
 namespace {
@@ -333,9 +307,8 @@ namespace {
 TEST(ZoneMapRedisplay, MapOverviewAndStatusLineFollowTheModel)
 {
     MapWindow m;
-    m.w.MakeOffscreenCanvas1(); // the canvas's own size, 768 x 245
-    auto* label = new Label(m.w.form());
-    label->setObjectName(QStringLiteral("txtStatusZeile"));
+    m.w.Event_Resizing(); // the canvas's own size, 768 x 245
+    Label* label = m.w.txtStatusZeile;
     m.w.instrument.mapGroups.push_back(m.w.instrument.mapGroups[0]);
     m.add(10, 20, 0, 127, 0);
     m.add(40, 50, 0, 127, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/App.h"
 #include "ui/main/Window1.h"
 
 #include <QColor>
@@ -13,6 +14,8 @@ struct MapWindow {
 
     explicit MapWindow(int width = 768, int height = 245)
     {
+        // The main window's opening makes them; these tests do not open it.
+        App::instance()->makeHatchPictures(2000, 1200);
         mp_Groups g = Instrument::defaultGroup();
         g.Name = QStringLiteral("Group 01");
         g.VeloLow = 0;
