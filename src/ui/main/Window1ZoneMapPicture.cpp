@@ -51,11 +51,13 @@ const QImage& hatch(bool keyboard)
 }
 
 // A zone's ranges and root key as the map draws them: inside 0..127.
-mp_Zones clamped(const mp_Zones& zone)
+struct Drawn {
+    qint64 KeyLow, KeyHigh, VeloLow, VeloHigh, RootKey;
+};
+Drawn clamped(const mp_Zones& zone)
 {
-    mp_Zones z = zone;
-    z.checkValuesFrom0to127();
-    return z;
+    const auto c = [](qint64 v) { return std::clamp<qint64>(v, 0, 127); };
+    return {c(zone.KeyLow), c(zone.KeyHigh), c(zone.VeloLow), c(zone.VeloHigh), c(zone.RootKey)};
 }
 
 // The root-key dot, a filled circle in a 6 x 6 square.
@@ -189,10 +191,10 @@ void Window1::ZeichneSamples()
     for (const mp_Zones& stored : instrument.ZoneSamples) {
         if (stored.GroupNumber != shown || stored.Selected)
             continue;
-        const mp_Zones z = clamped(stored);
+        const Drawn z = clamped(stored);
         const QRect r = zoneRect(z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, geo);
         s.fillRect(r.x(), r.y(), r.width(), r.height(),
-                   z.looptune != 0 ? qRgb(150, 0, 0) : qRgb(150, 150, 150));
+                   stored.looptune != 0 ? qRgb(150, 0, 0) : qRgb(150, 150, 150));
         s.outlineRect(r.x(), r.y(), r.width(), r.height(), black);
     }
 
@@ -202,12 +204,12 @@ void Window1::ZeichneSamples()
     for (const mp_Zones& stored : instrument.ZoneSamples) {
         if (stored.GroupNumber != shown || !stored.Selected)
             continue;
-        const mp_Zones z = clamped(stored);
+        const Drawn z = clamped(stored);
         if (bvlbtn_ChangeSample)
             bvlbtn_ChangeSample->setEnabled(true);
         const QRect r = zoneRect(z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, geo);
         const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
-        s.fillRect(x, y, w, h, z.looptune != 0 ? qRgb(250, 0, 0) : qRgb(100, 200, 100));
+        s.fillRect(x, y, w, h, stored.looptune != 0 ? qRgb(250, 0, 0) : qRgb(100, 200, 100));
         s.hLine(x + 1, x + w - 1, y + 1, light);
         s.vLine(x + 1, y + 1, y + h - 1, light);
         s.hLine(x + 1, x + w - 1, y + h - 2, grey);
@@ -242,7 +244,7 @@ void Window1::ShowOverlapsSpeed()
     for (size_t i = 0; i < instrument.ZoneSamples.size(); ++i) {
         if (instrument.ZoneSamples[i].GroupNumber != group)
             continue;
-        const mp_Zones z = clamped(instrument.ZoneSamples[i]); // as the map shows it
+        const Drawn z = clamped(instrument.ZoneSamples[i]); // as the map shows it
         if (z.KeyLow <= z.KeyHigh && z.VeloLow <= z.VeloHigh)
             shown.push_back({z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, i});
     }
