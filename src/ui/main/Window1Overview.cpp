@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "ui/main/SamplePreview.h"
+#include "ui/main/Window1Hooks.h"
 #include "ui/main/ZoneMapPixels.h"
 #include "ui/tools/wndwGlobalZones.h"
 
@@ -121,7 +122,9 @@ wndwGlobalZones* Window1::globalZones()
         return picOfflineBufferCanvas2.isNull() ? nullptr : &picOfflineBufferCanvas2;
     };
     owner.rebuild = [this] { ZeichneZonesWieEXS(); };
-    owner.selectAt = [this](int x, int y) { SelectZonenWieEXS(x, y); };
+    owner.selectAt = [this](int x, int y) {
+        Hooks::safely(this, [&] { SelectZonenWieEXS(x, y); });
+    };
     owner.disclosureOpen = [this] {
         return DisclosureTriangle1 ? DisclosureTriangle1->value() : m_globalZones->isVisible();
     };
