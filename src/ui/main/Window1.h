@@ -424,6 +424,12 @@ public:
     void setTimerEnabled(bool enabled) override;
     int timerHolds = 0;
 
+    // ---- save with samples ----
+    // File > "Save SFZ instrument with samples...": the SFZ file written with
+    // copies of every sample in a folder beside it. The result goes to the
+    // menu dispatch: true when the file was written.
+    bool _FileSaveSFZinstrumentwithsamples_Action();
+
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
