@@ -64,7 +64,7 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsSortItem", &Window1::_ToolsSortItem_Action, nullptr, true},
     {"FileExportGroupasSFZinstrument", &Window1::_FileExportGroupasSFZinstrument_Action, nullptr, true},
     {"FileExportdspresetfile", &Window1::_FileExportdspresetfile_Action, nullptr, true},
-    {"FileSaveSFZinstrumentwithsamples", nullptr, nullptr, false},
+    {"FileSaveSFZinstrumentwithsamples", &Window1::_FileSaveSFZinstrumentwithsamples_Action, nullptr, true},
     {"ToolsMovezonestonewgroup", &Window1::_ToolsMovezonestonewgroup_Action, nullptr, false},
     {"ToolsTuneFinetunezones", &Window1::_ToolsTuneFinetunezones_Action, nullptr, false},
     {"HelpCheckforupdates", &Window1::_HelpCheckforupdates_Action, nullptr, false},

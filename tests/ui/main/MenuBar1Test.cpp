@@ -125,7 +125,6 @@ const QSet<QString> kWaiting = {
     "ToolsActivateoneshotconstantpitchforallzones",
     "mnuFilePreViewSFZEXport",
     "mnuToolsPreferencesSettings",
-    "FileSaveSFZinstrumentwithsamples",
     "ToolsMovezonestonewgroup",
     "ToolsTuneFinetunezones",
     "HelpCheckforupdates",
