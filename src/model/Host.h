@@ -47,4 +47,12 @@ public:
     virtual void showMissingFiles(const QStringList& /*paths*/) {}
     // The zone page's change-sample button follows the selection.
     virtual void setChangeSampleEnabled(bool /*enabled*/) {}
+    // Tool windows shown without waiting. The sample import window lists the
+    // given folder with "Import" as its default button, or with an empty
+    // folder asks for files itself; importToNewGroup presets its "Import to
+    // new group" box.
+    virtual void openSampleImportWindow(const QString& /*folder*/, bool /*importToNewGroup*/) {}
+    virtual void openNewGroupDialog() {}
+    // Moves or deletes the zones of the shown group and then the group.
+    virtual void openDeleteGroupDialog() {}
 };

@@ -29,6 +29,13 @@ public:
     int instrumentTextChanges = 0;
     QList<bool> timerStates;
     QList<bool> changeSampleStates;
+    struct ImportWindowOpening {
+        QString folder;
+        bool importToNewGroup;
+    };
+    QList<ImportWindowOpening> importWindowOpenings;
+    int newGroupDialogOpenings = 0;
+    int deleteGroupDialogOpenings = 0;
     QString nameAndVersion = QStringLiteral("Zonaris 1.0");
 
     void showMessage(const QString& text, const QString& explanation = {}) override;
@@ -48,4 +55,10 @@ public:
     void instrumentTextsChanged() override { ++instrumentTextChanges; }
     void showMissingFiles(const QStringList& paths) override { missingFilesShown << paths; }
     void setChangeSampleEnabled(bool enabled) override { changeSampleStates << enabled; }
+    void openSampleImportWindow(const QString& folder, bool importToNewGroup) override
+    {
+        importWindowOpenings.append({folder, importToNewGroup});
+    }
+    void openNewGroupDialog() override { ++newGroupDialogOpenings; }
+    void openDeleteGroupDialog() override { ++deleteGroupDialogOpenings; }
 };
