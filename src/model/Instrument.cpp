@@ -165,3 +165,10 @@ void Instrument::SelectNone()
     SampleNrWirdPerMausEditiert = -1;
     m_host->setChangeSampleEnabled(false);
 }
+
+void Instrument::DeleteSingleSample(qint64 n)
+{
+    if (n < 0 || n >= static_cast<qint64>(ZoneSamples.size()))
+        return;
+    ZoneSamples.erase(ZoneSamples.begin() + n);
+}

@@ -56,6 +56,9 @@ public:
     void SortZones();
     // Deselects every zone and ends edge editing; the caller redraws.
     void SelectNone();
+    // Removes zone n; later zones move down one index. An index outside the
+    // zones does nothing. Group numbers, selection and display stay as they are.
+    void DeleteSingleSample(qint64 n);
 
     // The group record every creator of a plain new group starts from.
     static mp_Groups defaultGroup();
