@@ -87,18 +87,26 @@ void Instrument::CorrectMapUpDown(const QString& mode, const Preferences& prefs)
         p = 1;
 
     // One key at most for each zone of the shown group; every growth is
-    // written at once, so later tests see it.
+    // written at once, so later tests see it. Neighbours only widen, so a
+    // zone once stopped on a side stays stopped there and is not asked again.
     const QString right = QStringLiteral("rechts");
     const QString left = QStringLiteral("links");
+    std::vector<bool> stoppedUp(ZoneSamples.size(), false);
+    std::vector<bool> stoppedDown(ZoneSamples.size(), false);
     auto step = [&](bool up) {
+        std::vector<bool>& stopped = up ? stoppedUp : stoppedDown;
         qint64 grown = 0;
         for (size_t k = 0; k < ZoneSamples.size(); ++k) {
             mp_Zones& z = ZoneSamples[k];
             if (z.GroupNumber != SelectedGroup)
                 continue;
             z.Selected = false;
-            if (!IstNochPlatzFreiNebenZone(static_cast<qint64>(k), up ? right : left))
+            if (stopped[k])
                 continue;
+            if (!IstNochPlatzFreiNebenZone(static_cast<qint64>(k), up ? right : left)) {
+                stopped[k] = true;
+                continue;
+            }
             if (up)
                 ++z.KeyHigh;
             else
