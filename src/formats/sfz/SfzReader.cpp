@@ -1,0 +1,234 @@
+#include "formats/sfz/SfzReader.h"
+
+#include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzParseState.h"
+#include "formats/sfz/SfzReaderHelpers.h"
+
+#include "model/FieldNumbers.h"
+#include "model/Instrument.h"
+#include "model/TextDecoding.h"
+#include "settings/Preferences.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+
+// Clears the update flag on every way out of the open.
+struct UpdateFlagGuard {
+    Instrument& ins;
+    ~UpdateFlagGuard() { ins.GeraedeLaeuftUpdate = false; }
+};
+
+void controlLine(SfzParseState& st, const QString& opcode, const QString& value)
+{
+    if (opcode == QLatin1String("default_path")) {
+        st.defaultPathPrefix = Instrument::strCorrectWinMacPathDirs(value);
+    } else if (opcode == QLatin1String("octave_offset")) {
+        // Beyond ten octaves every key is clamped anyway; keep the sum small.
+        const double semitones = std::clamp(ReadLeadingNumber(value) * 12.0, -1280.0, 1280.0);
+        st.octaveOffset = TruncateToInt64(semitones);
+    } else {
+        st.report += QLatin1String("\r\nControl: ") + opcode + u'=' + value;
+    }
+}
+
+void headerLine(SfzParseState& st, const QString& line)
+{
+    const QString header = line.toLower();
+    if (header == QLatin1String("<control>")) {
+        st.section = SfzSection::Control;
+        st.defaultPathPrefix.clear();
+        st.octaveOffset = 0;
+    } else if (header == QLatin1String("<global>")) {
+        st.section = SfzSection::Global;
+        st.globalText.clear();
+    } else if (header == QLatin1String("<group>")) {
+        sfzGroupHeader(st);
+    } else if (header == QLatin1String("<region>")) {
+        sfzRegionHeader(st);
+    } else {
+        st.ins.GlobalAdditionals += header + kCrLf;
+        if (st.section != SfzSection::Control)
+            st.section = SfzSection::None;
+    }
+}
+
+void opcodeLine(SfzParseState& st, const QString& line, qsizetype eq)
+{
+    const QString opcode = QStringView(line).left(eq).trimmed().toString().toLower();
+    const QString value = QStringView(line).mid(eq + 1).trimmed().toString();
+    switch (st.section) {
+    case SfzSection::Region:
+        sfzRegionLine(st, opcode, value);
+        break;
+    case SfzSection::Group:
+        sfzGroupLine(st, opcode, value);
+        break;
+    case SfzSection::Control:
+        controlLine(st, opcode, value);
+        break;
+    case SfzSection::Global:
+        if (st.globalText.isEmpty())
+            st.globalText = kCrLf;
+        st.globalText += u' ' + opcode + u'=' + value + kCrLf;
+        break;
+    case SfzSection::None:
+        st.ins.GlobalAdditionals += u' ' + opcode + u'=' + value + kCrLf;
+        break;
+    }
+}
+
+void lineLoop(SfzParseState& st, const QString& text)
+{
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(kCrLf, start);
+        if (end < 0)
+            end = text.size();
+        const QString line = QStringView(text).mid(start, end - start).trimmed().toString();
+        start = end + 2;
+        if (line.isEmpty())
+            continue;
+        if (line.front() == u'<') {
+            headerLine(st, line);
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0)
+            opcodeLine(st, line, eq);
+    }
+}
+
+// The folder all sample names share moves into the offset path.
+void moveCommonFolder(SfzParseState& st)
+{
+    Instrument& ins = st.ins;
+    const qint64 n = ins.BisWohinIstPfadGleich();
+    QString offset;
+    if (n > 0) {
+        offset = ins.ZoneSamples.front().Samplename.left(n);
+        for (mp_Zones& z : ins.ZoneSamples)
+            z.Samplename = z.Samplename.mid(n);
+    } else if (!st.defaultPathPrefix.trimmed().isEmpty()) {
+        offset = st.defaultPathPrefix.trimmed();
+        // The offset path now holds the prefix: take it out of the names that
+        // got it, so that no complete path holds it twice.
+        for (size_t i = 0; i < ins.ZoneSamples.size(); ++i) {
+            mp_Zones& z = ins.ZoneSamples[i];
+            if (st.ZoneNameHasPrefix[i] && z.Samplename.startsWith(st.defaultPathPrefix))
+                z.Samplename = z.Samplename.mid(st.defaultPathPrefix.size());
+        }
+    }
+    offset = offset.trimmed();
+    if (!offset.isEmpty() && !offset.endsWith(u'/'))
+        offset += u'/';
+    if (offset.size() >= 3 && offset.mid(1, 2) == QLatin1String(":\\"))
+        for (mp_Zones& z : ins.ZoneSamples)
+            z.pathtosample.clear();
+    ins.setOffsetPath(offset);
+}
+
+void showReport(SfzParseState& st)
+{
+    Instrument& ins = st.ins;
+    if (st.report.trimmed().isEmpty()) {
+        ins.KeinSpeichernDaUnsupportedParams = false;
+        return;
+    }
+    ins.KeinSpeichernDaUnsupportedParams = true;
+    const QString slashes(45, u'/');
+    ins.OriginalSFZFileText = QLatin1String("Unsupported opcodes by ") + ins.host().strAppNameAndVersion()
+        + u':' + kCrLf + st.report + kCrLf + kCrLf + kCrLf + slashes + QLatin1String(" original file ")
+        + slashes + kCrLf + ins.OriginalSFZFileText;
+    ins.host().showOriginalSfz(ins.OriginalSFZFileText);
+}
+
+} // namespace
+
+bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, const Preferences& prefs)
+{
+    (void)prefs; // read by the WAV refresh
+    UpdateFlagGuard guard{ins};
+    const QFileInfo info(path);
+    const QString fileName = info.fileName();
+
+    QString working = text;
+    working.replace(QLatin1String(" ="), QLatin1String("="));
+    working.replace(QLatin1String("= "), QLatin1String("="));
+    SfzNormalised normalised = normaliseSfz(working);
+    if (!normalised.text.contains(u'=')) {
+        ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
+                                   .arg(fileName));
+        return false;
+    }
+
+    // The file is taken: from here on the instrument is the file's.
+    ins.FrageMerkDirDieAntwort.clear();
+    ins.OriginalOpenSFZFile = path;
+    QString folder = info.absolutePath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    ins.OriginalSFZPath = folder;
+    QString name = fileName;
+    if (name.right(4).toLower() == QLatin1String(".sfz"))
+        name.chop(4);
+    ins.setInstrumentName(name);
+    ins.GlobalAdditionals.clear();
+    ins.OriginalSFZFileText = toCrLf(text);
+    ins.GruppenNamenNurBeimImport = normalised.groupHeaderComments;
+    ins.host().setWindowTitle(ins.host().strAppNameAndVersion() + QLatin1String(" - ") + fileName);
+
+    ins.GeraedeLaeuftUpdate = true;
+    ins.SelectNone();
+    ins.SelectedGroup = 0;
+    ins.mapGroups.clear();
+    ins.ZoneSamples.clear();
+
+    SfzParseState st(ins);
+    lineLoop(st, normalised.text);
+    normalised.text.clear();
+
+    // A file of control or global opcodes alone still gets its group.
+    if (ins.mapGroups.empty())
+        sfzAppendGroup(st, -1);
+
+    WidenOpenKeyRanges(ins, st.ZoneLacksLokey, st.ZoneLacksHikey, st.ZoneHadKey);
+    BenenneGruppenKorrekt(ins, ins.GruppenNamenNurBeimImport, st.headerOfGroup);
+    moveCommonFolder(st);
+    showReport(st);
+
+    // >>> WAV refresh: enable once formats/wav/WavZoneRefresh.h is on main.
+    // AktualisiereAlleWerteAusWAVDateien(ins, prefs);
+
+    ins.GeraedeLaeuftUpdate = false;
+    ins.host().CheckGroupsUndPasseFelderAn();
+    return true;
+}
+
+bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
+{
+    if (path.isEmpty()) {
+        ins.GeraedeLaeuftUpdate = false;
+        return false;
+    }
+    const QFileInfo info(path);
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
+                               file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
+                               file.errorString());
+        return false;
+    }
+    file.close();
+    return OpenSFZText(ins, path, decodeTextFile(bytes), prefs);
+}
