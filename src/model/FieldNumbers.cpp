@@ -2,10 +2,10 @@
 
 #include "notenames/RootkeyNameConv.h"
 
-#include <QLocale>
-
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -14,43 +14,61 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+qint64 noteNumberOrZero(QStringView text)
+{
+    const qint64 note = RootkeyNameConv::NoteName2NoteNr(text.trimmed().toString());
+    return note < 0 ? 0 : note;
+}
+
 } // namespace
 
 double ReadLeadingNumber(QStringView text)
 {
-    qsizetype i = 0;
     const qsizetype n = text.size();
+    qsizetype i = 0;
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
-    const qsizetype start = i;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
         ++i;
-    qsizetype digits = 0;
+    }
+    const qsizetype intStart = i;
+    qint64 whole = 0;
+    bool nonZeroWhole = false;
     while (i < n && isDigit(text[i])) {
+        if (i - intStart < 18)
+            whole = whole * 10 + (text[i].unicode() - u'0');
+        nonZeroWhole = nonZeroWhole || text[i] != u'0';
         ++i;
-        ++digits;
     }
-    qsizetype end = i;
+    const qsizetype intDigits = i - intStart;
+    qsizetype fracDigits = 0;
     if (i < n && text[i] == u'.') {
-        ++i;
-        qsizetype fraction = 0;
-        while (i < n && isDigit(text[i])) {
-            ++i;
-            ++fraction;
-        }
-        if (fraction > 0)
-            end = i;
-        digits += fraction;
+        qsizetype j = i + 1;
+        while (j < n && isDigit(text[j]))
+            ++j;
+        fracDigits = j - i - 1;
+        if (fracDigits > 0)
+            i = j;
     }
-    if (digits == 0)
+    if (intDigits + fracDigits == 0)
         return 0;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.mid(start, end - start), &ok);
-    if (ok)
-        return v;
-    // Only an overflow fails here; keep the sign.
-    const bool negative = text[start] == u'-';
-    return negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    if (fracDigits == 0 && intDigits <= 18)
+        return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+
+    // Fractions and long numbers: the exact conversion, free of the locale.
+    std::string digits;
+    digits.reserve(static_cast<size_t>(i - intStart) + 2);
+    if (intDigits == 0)
+        digits += '0';
+    for (qsizetype k = intStart; k < i; ++k)
+        digits += static_cast<char>(text[k].unicode());
+    double v = 0;
+    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (res.ec == std::errc::result_out_of_range)
+        v = nonZeroWhole ? std::numeric_limits<double>::max() : 0.0;
+    return negative ? -v : v;
 }
 
 qint64 TruncateToInt64(double value)
@@ -71,15 +89,13 @@ qint64 ReadLeadingInteger(QStringView text)
     return TruncateToInt64(ReadLeadingNumber(text));
 }
 
-qint64 RechneFelderInZahlenUm(const QString& text, qint64 lo, qint64 hi)
+qint64 RechneFelderInZahlenUm(QStringView text, qint64 lo, qint64 hi)
 {
     if (text.isEmpty())
         return 0;
     qint64 n = ReadLeadingInteger(text);
-    if (n == 0) {
-        const qint64 note = RootkeyNameConv::NoteName2NoteNr(text.trimmed());
-        n = note < 0 ? 0 : note;
-    }
+    if (n == 0)
+        n = noteNumberOrZero(text);
     if (n < lo)
         n = lo;
     if (n > hi)
@@ -87,16 +103,21 @@ qint64 RechneFelderInZahlenUm(const QString& text, qint64 lo, qint64 hi)
     return n;
 }
 
-double RechneDoubleFelderInZahlenUm(const QString& text, double lo, double hi)
+double RechneDoubleFelderInZahlenUm(QStringView text, double lo, double hi)
 {
     if (text.isEmpty())
         return 0;
-    QString t = text;
-    t.replace(u',', u'.');
-    double v = ReadLeadingNumber(t);
-    if (v == 0) {
-        const qint64 note = RootkeyNameConv::NoteName2NoteNr(t.trimmed());
-        v = note > 0 ? static_cast<double>(note) : 0.0;
+    double v = 0;
+    if (text.contains(u',')) {
+        QString t = text.toString();
+        t.replace(u',', u'.');
+        v = ReadLeadingNumber(t);
+        if (v == 0)
+            v = static_cast<double>(noteNumberOrZero(t));
+    } else {
+        v = ReadLeadingNumber(text);
+        if (v == 0)
+            v = static_cast<double>(noteNumberOrZero(text));
     }
     if (v < lo)
         v = lo;

@@ -19,6 +19,6 @@ qint64 TruncateToInt64(double value);
 // The integer part of the text, or the note number of the trimmed text when
 // that part is 0, then raised to lo and lowered to hi (hi wins when they cross).
 // The empty text gives 0 without clamping.
-qint64 RechneFelderInZahlenUm(const QString& text, qint64 lo, qint64 hi);
+qint64 RechneFelderInZahlenUm(QStringView text, qint64 lo, qint64 hi);
 // As above for decimals; "," is read as the decimal point.
-double RechneDoubleFelderInZahlenUm(const QString& text, double lo, double hi);
+double RechneDoubleFelderInZahlenUm(QStringView text, double lo, double hi);

@@ -5,25 +5,28 @@
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
 
-#include <QHash>
 
 #include <algorithm>
 
 namespace {
 
-qint64 keyReading(const SfzParseState& st, const QString& value)
+qint64 keyReading(const SfzParseState& st, QStringView value)
 {
     return OctOffset(RechneFelderInZahlenUm(value, 0, 127), st.octaveOffset);
 }
 
-qint64 veloReading(const QString& value)
+qint64 veloReading(QStringView value)
 {
     return RechneFelderInZahlenUm(value, 0, 127);
 }
 
-QString item(const QString& opcode, const QString& value)
+// Appends " opcode=value".
+void addItem(QString& text, QStringView opcode, QStringView value)
 {
-    return u' ' + opcode + u'=' + value;
+    text += u' ';
+    text += opcode;
+    text += u'=';
+    text += value;
 }
 
 enum class GroupOp {
@@ -31,77 +34,89 @@ enum class GroupOp {
     Volume, LoopMode, SwLast, Pan, Polyphony, Trigger
 };
 
-const QHash<QString, GroupOp>& groupOps()
-{
-    static const QHash<QString, GroupOp> ops = {
-        {QStringLiteral("pitch_keycenter"), GroupOp::PitchKeycenter},
-        {QStringLiteral("key"), GroupOp::Key},
-        {QStringLiteral("lokey"), GroupOp::Lokey},
-        {QStringLiteral("hikey"), GroupOp::Hikey},
-        {QStringLiteral("sample"), GroupOp::Sample},
-        {QStringLiteral("lovel"), GroupOp::Lovel},
-        {QStringLiteral("hivel"), GroupOp::Hivel},
-        {QStringLiteral("lorand"), GroupOp::Lorand},
-        {QStringLiteral("hirand"), GroupOp::Hirand},
-        {QStringLiteral("name"), GroupOp::Name},
-        {QStringLiteral("volume"), GroupOp::Volume},
-        {QStringLiteral("loop_mode"), GroupOp::LoopMode},
-        {QStringLiteral("sw_last"), GroupOp::SwLast},
-        {QStringLiteral("loopmode"), GroupOp::LoopMode},
-        {QStringLiteral("pan"), GroupOp::Pan},
-        {QStringLiteral("polyphony"), GroupOp::Polyphony},
-        {QStringLiteral("trigger"), GroupOp::Trigger},
-    };
-    return ops;
-}
+struct GroupName {
+    QLatin1String name;
+    GroupOp op;
+};
+
+const GroupName kGroupOps[] = {
+    {QLatin1String("pitch_keycenter"), GroupOp::PitchKeycenter},
+    {QLatin1String("key"), GroupOp::Key},
+    {QLatin1String("lokey"), GroupOp::Lokey},
+    {QLatin1String("hikey"), GroupOp::Hikey},
+    {QLatin1String("sample"), GroupOp::Sample},
+    {QLatin1String("lovel"), GroupOp::Lovel},
+    {QLatin1String("hivel"), GroupOp::Hivel},
+    {QLatin1String("lorand"), GroupOp::Lorand},
+    {QLatin1String("hirand"), GroupOp::Hirand},
+    {QLatin1String("name"), GroupOp::Name},
+    {QLatin1String("volume"), GroupOp::Volume},
+    {QLatin1String("loop_mode"), GroupOp::LoopMode},
+    {QLatin1String("sw_last"), GroupOp::SwLast},
+    {QLatin1String("loopmode"), GroupOp::LoopMode},
+    {QLatin1String("pan"), GroupOp::Pan},
+    {QLatin1String("polyphony"), GroupOp::Polyphony},
+    {QLatin1String("trigger"), GroupOp::Trigger},
+};
 
 enum class RegionOp {
     Key, PitchKeycenter, Sample, Lokey, Hikey, LoopStart, LoopEnd, Offset, End, Lovel, Hivel,
     Tune, Volume, Pan, Transpose, LoopMode, PitchKeytrack
 };
 
-const QHash<QString, RegionOp>& regionOps()
+struct RegionName {
+    QLatin1String name;
+    RegionOp op;
+};
+
+const RegionName kRegionOps[] = {
+    {QLatin1String("key"), RegionOp::Key},
+    {QLatin1String("pitch_keycenter"), RegionOp::PitchKeycenter},
+    {QLatin1String("sample"), RegionOp::Sample},
+    {QLatin1String("lokey"), RegionOp::Lokey},
+    {QLatin1String("hikey"), RegionOp::Hikey},
+    {QLatin1String("loopstart"), RegionOp::LoopStart},
+    {QLatin1String("loopend"), RegionOp::LoopEnd},
+    {QLatin1String("loop_start"), RegionOp::LoopStart},
+    {QLatin1String("loop_end"), RegionOp::LoopEnd},
+    {QLatin1String("offset"), RegionOp::Offset},
+    {QLatin1String("end"), RegionOp::End},
+    {QLatin1String("lovel"), RegionOp::Lovel},
+    {QLatin1String("hivel"), RegionOp::Hivel},
+    {QLatin1String("tune"), RegionOp::Tune},
+    {QLatin1String("volume"), RegionOp::Volume},
+    {QLatin1String("pan"), RegionOp::Pan},
+    {QLatin1String("transpose"), RegionOp::Transpose},
+    {QLatin1String("loopmode"), RegionOp::LoopMode},
+    {QLatin1String("loop_mode"), RegionOp::LoopMode},
+    {QLatin1String("pitch_keytrack"), RegionOp::PitchKeytrack},
+};
+
+// The table entry of an opcode (already in lower case), or nullptr.
+template <typename Entry, size_t N>
+const Entry* findOp(const Entry (&table)[N], QStringView opcode)
 {
-    static const QHash<QString, RegionOp> ops = {
-        {QStringLiteral("key"), RegionOp::Key},
-        {QStringLiteral("pitch_keycenter"), RegionOp::PitchKeycenter},
-        {QStringLiteral("sample"), RegionOp::Sample},
-        {QStringLiteral("lokey"), RegionOp::Lokey},
-        {QStringLiteral("hikey"), RegionOp::Hikey},
-        {QStringLiteral("loopstart"), RegionOp::LoopStart},
-        {QStringLiteral("loopend"), RegionOp::LoopEnd},
-        {QStringLiteral("loop_start"), RegionOp::LoopStart},
-        {QStringLiteral("loop_end"), RegionOp::LoopEnd},
-        {QStringLiteral("offset"), RegionOp::Offset},
-        {QStringLiteral("end"), RegionOp::End},
-        {QStringLiteral("lovel"), RegionOp::Lovel},
-        {QStringLiteral("hivel"), RegionOp::Hivel},
-        {QStringLiteral("tune"), RegionOp::Tune},
-        {QStringLiteral("volume"), RegionOp::Volume},
-        {QStringLiteral("pan"), RegionOp::Pan},
-        {QStringLiteral("transpose"), RegionOp::Transpose},
-        {QStringLiteral("loopmode"), RegionOp::LoopMode},
-        {QStringLiteral("loop_mode"), RegionOp::LoopMode},
-        {QStringLiteral("pitch_keytrack"), RegionOp::PitchKeytrack},
-    };
-    return ops;
+    for (const Entry& e : table)
+        if (e.name.size() == opcode.size() && opcode == e.name)
+            return &e;
+    return nullptr;
 }
 
-bool equalsNoCase(const QString& a, const char* b)
+bool equalsNoCase(QStringView a, const char* b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
 // locc and hicc lines of a group: the controller trigger.
-void controllerTrigger(SfzParseState& st, mp_Groups& g, const QString& opcode, const QString& value,
+void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value,
                        bool low)
 {
     if (st.triggerDefined) {
-        g.ExtendedParameters += item(opcode, value);
+        addItem(g.ExtendedParameters, opcode, value);
         return;
     }
     const bool bothSeen = st.loccSeen && st.hiccSeen;
-    QString number = opcode;
+    QString number = opcode.toString();
     number.remove(low ? QLatin1String("locc") : QLatin1String("hicc"), Qt::CaseInsensitive);
     if (g.sw_controllernr == -1)
         g.sw_controllernr = ReadLeadingInteger(number.trimmed());
@@ -120,6 +135,16 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, const QString& opcode, c
 }
 
 } // namespace
+
+void SfzParseState::reserve(qsizetype zones)
+{
+    const auto n = static_cast<size_t>(zones);
+    ins.ZoneSamples.reserve(n);
+    ZoneHadKey.reserve(n);
+    ZoneLacksLokey.reserve(n);
+    ZoneLacksHikey.reserve(n);
+    ZoneNameHasPrefix.reserve(n);
+}
 
 void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
 {
@@ -151,26 +176,25 @@ void sfzGroupHeader(SfzParseState& st)
     st.hiccSeen = false;
 }
 
-void sfzGroupLine(SfzParseState& st, const QString& opcode, const QString& value)
+void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
     mp_Groups& g = st.ins.mapGroups.back();
     // A group that restates an inherited global opcode no longer inherits it,
     // and the last line of an extra opcode wins.
     if (!opcode.isEmpty() && g.ExtendedParameters.contains(opcode, Qt::CaseInsensitive))
-        g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, opcode + u'=');
+        g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, opcode.toString() + u'=');
 
-    const auto& ops = groupOps();
-    const auto it = ops.constFind(opcode);
-    if (it == ops.constEnd()) {
+    const GroupName* it = findOp(kGroupOps, opcode);
+    if (!it) {
         if (opcode.startsWith(QLatin1String("locc"), Qt::CaseInsensitive))
             controllerTrigger(st, g, opcode, value, true);
         else if (opcode.startsWith(QLatin1String("hicc"), Qt::CaseInsensitive))
             controllerTrigger(st, g, opcode, value, false);
         else
-            g.ExtendedParameters += item(opcode, value);
+            addItem(g.ExtendedParameters, opcode, value);
         return;
     }
-    switch (*it) {
+    switch (it->op) {
     case GroupOp::PitchKeycenter:
         st.defaultRootKey = keyReading(st, value);
         break;
@@ -190,7 +214,7 @@ void sfzGroupLine(SfzParseState& st, const QString& opcode, const QString& value
         st.defaultHikey = keyReading(st, value);
         break;
     case GroupOp::Sample:
-        st.defaultSample = value;
+        st.defaultSample = value.toString();
         break;
     case GroupOp::Lovel:
         g.VeloLow = veloReading(value);
@@ -199,13 +223,13 @@ void sfzGroupLine(SfzParseState& st, const QString& opcode, const QString& value
         g.VeloHigh = veloReading(value);
         break;
     case GroupOp::Lorand:
-        g.lorand = value;
+        g.lorand = value.toString();
         break;
     case GroupOp::Hirand:
-        g.hirand = value;
+        g.hirand = value.toString();
         break;
     case GroupOp::Name:
-        g.Name = value;
+        g.Name = value.toString();
         if (g.VeloHigh == 0)
             g.VeloHigh = 127;
         break;
@@ -215,7 +239,7 @@ void sfzGroupLine(SfzParseState& st, const QString& opcode, const QString& value
     case GroupOp::LoopMode:
         st.oneShotDefault = equalsNoCase(value, "one_shot");
         if (equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop"))
-            g.ExtendedParameters += item(opcode, value);
+            addItem(g.ExtendedParameters, opcode, value);
         break;
     case GroupOp::SwLast:
         if (!st.triggerDefined) {
@@ -224,7 +248,7 @@ void sfzGroupLine(SfzParseState& st, const QString& opcode, const QString& value
             st.triggerDefined = true;
         } else {
             g.sw_last_notenr = -1;
-            g.ExtendedParameters += item(opcode, value);
+            addItem(g.ExtendedParameters, opcode, value);
         }
         break;
     case GroupOp::Pan:
@@ -234,10 +258,10 @@ void sfzGroupLine(SfzParseState& st, const QString& opcode, const QString& value
         g.Voices = RechneFelderInZahlenUm(value, 0, 100);
         break;
     case GroupOp::Trigger: {
-        const QString v = value.toLower().trimmed();
+        const QString v = value.toString().toLower().trimmed();
         g.TriggerOnRelease = v == QLatin1String("release");
         if (v == QLatin1String("first") || v == QLatin1String("legato"))
-            g.ExtendedParameters += item(opcode, value);
+            addItem(g.ExtendedParameters, opcode, value);
         break;
     }
     }
@@ -276,19 +300,18 @@ void sfzRegionHeader(SfzParseState& st)
     st.section = SfzSection::Region;
 }
 
-void sfzRegionLine(SfzParseState& st, const QString& opcode, const QString& value)
+void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
     Instrument& ins = st.ins;
     const size_t n = ins.ZoneSamples.size() - 1;
     mp_Zones& z = ins.ZoneSamples[n];
     z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;
 
-    const auto& ops = regionOps();
-    const auto it = ops.constFind(opcode);
-    if (it == ops.constEnd()) {
-        z.ExtendedParameters += item(opcode, value);
+    const RegionName* it = findOp(kRegionOps, opcode);
+    if (!it) {
+        addItem(z.ExtendedParameters, opcode, value);
     } else {
-        switch (*it) {
+        switch (it->op) {
         case RegionOp::Key:
             z.RootKey = keyReading(st, value);
             if (z.KeyLow == 0)
@@ -303,7 +326,9 @@ void sfzRegionLine(SfzParseState& st, const QString& opcode, const QString& valu
                 z.KeyHigh = 127;
             break;
         case RegionOp::Sample:
-            z.Samplename = Instrument::strCorrectWinMacPathDirs(st.defaultPathPrefix + value);
+            z.Samplename = st.defaultPathPrefix;
+            z.Samplename += value;
+            z.Samplename.replace(u'\\', u'/'); // as strCorrectWinMacPathDirs
             st.ZoneNameHasPrefix[n] = !st.defaultPathPrefix.isEmpty();
             if (z.KeyHigh == 0)
                 z.KeyHigh = 127;
@@ -328,10 +353,14 @@ void sfzRegionLine(SfzParseState& st, const QString& opcode, const QString& valu
             z.Samplestart = ReadLeadingInteger(value);
             break;
         case RegionOp::End:
-            if (ReadLeadingNumber(value) < 0)
-                st.report += QLatin1String("\r\nRegion: ") + opcode + u'=' + value;
-            else
+            if (ReadLeadingNumber(value) < 0) {
+                st.report += QLatin1String("\r\nRegion: ");
+                st.report += opcode;
+                st.report += u'=';
+                st.report += value;
+            } else {
                 z.Sampleend = ReadLeadingInteger(value);
+            }
             break;
         case RegionOp::Lovel:
             z.VeloLow = veloReading(value);
@@ -353,7 +382,7 @@ void sfzRegionLine(SfzParseState& st, const QString& opcode, const QString& valu
             break;
         case RegionOp::LoopMode:
             if (equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop"))
-                z.ExtendedParameters += item(opcode, value);
+                addItem(z.ExtendedParameters, opcode, value);
             z.OneShot = equalsNoCase(value, "one_shot");
             break;
         case RegionOp::PitchKeytrack:

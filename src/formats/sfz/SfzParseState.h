@@ -3,6 +3,7 @@
 // The SFZ reader's working state for one open; internal to the reader.
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <vector>
@@ -41,12 +42,14 @@ struct SfzParseState {
     qint64 groupHeadersSeen = 0;
 
     QString report; // CR LF "Control: "/"Region: " opcode=value entries
+
+    void reserve(qsizetype zones);
 };
 
 // Line steps of the group and region sections.
 void sfzGroupHeader(SfzParseState& st);
-void sfzGroupLine(SfzParseState& st, const QString& opcode, const QString& value);
+void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value);
 void sfzRegionHeader(SfzParseState& st);
-void sfzRegionLine(SfzParseState& st, const QString& opcode, const QString& value);
+void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value);
 // Appends a group with the values a "<group>" header gives; no header.
 void sfzAppendGroup(SfzParseState& st, qint64 headerIndex);

@@ -24,22 +24,35 @@ struct UpdateFlagGuard {
     ~UpdateFlagGuard() { ins.GeraedeLaeuftUpdate = false; }
 };
 
-void controlLine(SfzParseState& st, const QString& opcode, const QString& value)
+void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
     if (opcode == QLatin1String("default_path")) {
-        st.defaultPathPrefix = Instrument::strCorrectWinMacPathDirs(value);
+        st.defaultPathPrefix = Instrument::strCorrectWinMacPathDirs(value.toString());
     } else if (opcode == QLatin1String("octave_offset")) {
         // Beyond ten octaves every key is clamped anyway; keep the sum small.
         const double semitones = std::clamp(ReadLeadingNumber(value) * 12.0, -1280.0, 1280.0);
         st.octaveOffset = TruncateToInt64(semitones);
     } else {
-        st.report += QLatin1String("\r\nControl: ") + opcode + u'=' + value;
+        st.report += QLatin1String("\r\nControl: ");
+        st.report += opcode;
+        st.report += u'=';
+        st.report += value;
     }
 }
 
-void headerLine(SfzParseState& st, const QString& line)
+// " opcode=value" and CR LF.
+void addLine(QString& text, QStringView opcode, QStringView value)
 {
-    const QString header = line.toLower();
+    text += u' ';
+    text += opcode;
+    text += u'=';
+    text += value;
+    text += kCrLf;
+}
+
+void headerLine(SfzParseState& st, QStringView line)
+{
+    const QString header = line.toString().toLower();
     if (header == QLatin1String("<control>")) {
         st.section = SfzSection::Control;
         st.defaultPathPrefix.clear();
@@ -58,10 +71,23 @@ void headerLine(SfzParseState& st, const QString& line)
     }
 }
 
-void opcodeLine(SfzParseState& st, const QString& line, qsizetype eq)
+bool hasUpper(QStringView s)
 {
-    const QString opcode = QStringView(line).left(eq).trimmed().toString().toLower();
-    const QString value = QStringView(line).mid(eq + 1).trimmed().toString();
+    for (QChar c : s)
+        if (c.isUpper())
+            return true;
+    return false;
+}
+
+void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq)
+{
+    QStringView opcode = line.left(eq).trimmed();
+    QString lowered;
+    if (hasUpper(opcode)) {
+        lowered = opcode.toString().toLower();
+        opcode = lowered;
+    }
+    const QStringView value = line.mid(eq + 1).trimmed();
     switch (st.section) {
     case SfzSection::Region:
         sfzRegionLine(st, opcode, value);
@@ -75,34 +101,34 @@ void opcodeLine(SfzParseState& st, const QString& line, qsizetype eq)
     case SfzSection::Global:
         if (st.globalText.isEmpty())
             st.globalText = kCrLf;
-        st.globalText += u' ' + opcode + u'=' + value + kCrLf;
+        addLine(st.globalText, opcode, value);
         break;
     case SfzSection::None:
-        st.ins.GlobalAdditionals += u' ' + opcode + u'=' + value + kCrLf;
+        addLine(st.ins.GlobalAdditionals, opcode, value);
         break;
     }
 }
 
-void lineLoop(SfzParseState& st, const QString& text)
-{
-    qsizetype start = 0;
-    while (start <= text.size()) {
-        qsizetype end = text.indexOf(kCrLf, start);
-        if (end < 0)
-            end = text.size();
-        const QString line = QStringView(text).mid(start, end - start).trimmed().toString();
-        start = end + 2;
+// Every line of the normalised text, as the normaliser hands it on.
+class LineDispatch : public SfzLineSink {
+public:
+    explicit LineDispatch(SfzParseState& st) : m_st(st) {}
+    void line(QStringView line) override
+    {
         if (line.isEmpty())
-            continue;
+            return;
         if (line.front() == u'<') {
-            headerLine(st, line);
-            continue;
+            headerLine(m_st, line);
+            return;
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq >= 0)
-            opcodeLine(st, line, eq);
+            opcodeLine(m_st, line, eq);
     }
-}
+
+private:
+    SfzParseState& m_st;
+};
 
 // The folder all sample names share moves into the offset path.
 void moveCommonFolder(SfzParseState& st)
@@ -157,11 +183,8 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     const QFileInfo info(path);
     const QString fileName = info.fileName();
 
-    QString working = text;
-    working.replace(QLatin1String(" ="), QLatin1String("="));
-    working.replace(QLatin1String("= "), QLatin1String("="));
-    SfzNormalised normalised = normaliseSfz(working);
-    if (!normalised.text.contains(u'=')) {
+    SfzPrepared prepared = prepareSfz(text);
+    if (!prepared.hasOpcodes) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName));
         return false;
@@ -180,7 +203,7 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     ins.setInstrumentName(name);
     ins.GlobalAdditionals.clear();
     ins.OriginalSFZFileText = toCrLf(text);
-    ins.GruppenNamenNurBeimImport = normalised.groupHeaderComments;
+    ins.GruppenNamenNurBeimImport = prepared.groupHeaderComments;
     ins.host().setWindowTitle(ins.host().strAppNameAndVersion() + QLatin1String(" - ") + fileName);
 
     ins.GeraedeLaeuftUpdate = true;
@@ -190,8 +213,10 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     ins.ZoneSamples.clear();
 
     SfzParseState st(ins);
-    lineLoop(st, normalised.text);
-    normalised.text.clear();
+    st.reserve(prepared.regionHeaders);
+    LineDispatch dispatch(st);
+    forEachNormalisedLine(prepared, dispatch);
+    prepared.text.clear();
 
     // A file of control or global opcodes alone still gets its group.
     if (ins.mapGroups.empty())

@@ -151,25 +151,37 @@ void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
     };
     // Zones only ever meet zones of their own group, so each group is grown
     // by itself, upward pass then downward pass, in zone order.
-    std::vector<std::pair<qint64, size_t>> byGroup;
-    byGroup.reserve(n);
+    std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
-        byGroup.emplace_back(zones[i].GroupNumber, i);
-    std::stable_sort(byGroup.begin(), byGroup.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+        order[i] = i;
+    const auto [minIt, maxIt] = std::minmax_element(
+        zones.begin(), zones.end(), [](const mp_Zones& a, const mp_Zones& b) { return a.GroupNumber < b.GroupNumber; });
+    const qint64 minGroup = minIt->GroupNumber;
+    const quint64 span = static_cast<quint64>(maxIt->GroupNumber) - static_cast<quint64>(minGroup);
+    if (span <= 4 * n + 16) {
+        // Counting sort: group numbers are dense.
+        std::vector<size_t> start(static_cast<size_t>(span) + 2, 0);
+        for (const mp_Zones& z : zones)
+            ++start[static_cast<size_t>(z.GroupNumber - minGroup) + 1];
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        for (size_t i = 0; i < n; ++i)
+            order[start[static_cast<size_t>(zones[i].GroupNumber - minGroup)]++] = i;
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return zones[a].GroupNumber < zones[b].GroupNumber; });
+    }
 
     std::vector<size_t> members;
-    for (size_t start = 0; start < n;) {
-        size_t end = start;
+    for (size_t k = 0; k < n;) {
         members.clear();
         bool any = false;
-        while (end < n && byGroup[end].first == byGroup[start].first) {
-            const size_t i = byGroup[end].second;
+        const qint64 group = zones[order[k]].GroupNumber;
+        for (; k < n && zones[order[k]].GroupNumber == group; ++k) {
+            const size_t i = order[k];
             members.push_back(i);
             any = any || candidate(lacksHikey, i) || candidate(lacksLokey, i);
-            ++end;
         }
-        start = end;
         if (!any)
             continue;
         GroupCover cover(zones, members);
