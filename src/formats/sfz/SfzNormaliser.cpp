@@ -1,6 +1,5 @@
 #include "formats/sfz/SfzNormaliser.h"
 
-#include <string>
 #include <vector>
 
 // Three passes over the text whatever its size: (1) line breaks, comments,
@@ -182,81 +181,91 @@ QString firstPass(QStringView t, SfzPrepared& result, bool dropBlanks)
 }
 
 // Pass 2. The scan remembers the last blank or CR; at each "=" that place
-// becomes a line break (or one goes in front of the text when there is no
+// becomes a line break (a break goes in front of the text when there is no
 // such place), and the scan passes over the first character behind the "="
-// when a place was remembered. Returns the places, ascending (a place may
-// repeat), and the number of breaks in front.
-std::vector<qsizetype> breakPlaces(QStringView t, qsizetype& breaksInFront)
-{
-    std::vector<qsizetype> marks;
-    breaksInFront = 0;
-    const qsizetype n = t.size();
-    qsizetype remembered = -1;
-    qsizetype i = 0;
-    while (i < n - 1) {
-        const QChar c = t[i];
-        if (c == u' ' || c == u'\r') {
-            remembered = i;
-            ++i;
-        } else if (c == u'=') {
-            if (remembered >= 0) {
-                marks.push_back(remembered);
-                i += 2;
+// when a place was remembered. Then the text is cut at every line break, each
+// line is trimmed and handed on; the first line is handed on even when empty,
+// every other empty line goes.
+//
+// A break made at a blank only ever cuts the text there, and one made at a
+// CR only adds LFs that the trimming removes again, so every line is a piece
+// of the text between two cuts: the pieces are handed on as they are found,
+// without building the text with its breaks. A cut never lands before a
+// piece already handed on, since the remembered place is never older than
+// the last CR passed.
+class Splitter {
+public:
+    Splitter(QStringView t, SfzLineSink& sink) : m_t(t), m_sink(sink) {}
+
+    void run()
+    {
+        const qsizetype n = m_t.size();
+        qsizetype remembered = -1;
+        qsizetype i = 0;
+        while (i < n - 1) {
+            const QChar c = m_t[i];
+            if (c == u' ') {
+                remembered = i;
+                ++i;
+            } else if (c == u'\r') {
+                remembered = i;
+                cutAtBreak(i);
+                ++i;
+            } else if (c == u'=') {
+                if (remembered >= 0) {
+                    cutAt(remembered);
+                    // The character passed over may still end a line.
+                    if (i + 1 < n && m_t[i + 1] == u'\r')
+                        cutAtBreak(i + 1);
+                    i += 2;
+                } else {
+                    m_breakInFront = true;
+                    ++i;
+                }
             } else {
-                ++breaksInFront;
                 ++i;
             }
-        } else {
-            ++i;
         }
-    }
-    return marks;
-}
-
-// Pass 3. The text with its breaks made is cut into lines at every CR LF;
-// every line is trimmed and handed on; the first line is handed on even when
-// empty, every other empty line goes.
-class LineBuilder {
-public:
-    explicit LineBuilder(SfzLineSink& sink) : m_sink(sink) { m_line.reserve(256); }
-
-    void feed(QChar c)
-    {
-        if (m_pendingCr) {
-            m_pendingCr = false;
-            if (c == u'\n') {
-                endLine();
-                return;
-            }
-            m_line.push_back(u'\r');
-        }
-        if (c == u'\r')
-            m_pendingCr = true;
-        else
-            m_line.push_back(c.unicode());
-    }
-
-    void finish()
-    {
-        if (m_pendingCr)
-            m_line.push_back(u'\r');
-        endLine();
+        for (; i < n; ++i)
+            if (m_t[i] == u'\r')
+                cutAtBreak(i);
+        hand(m_t.mid(m_start));
     }
 
 private:
-    void endLine()
+    // The blank at pos is replaced by a line break.
+    void cutAt(qsizetype pos)
     {
-        const QStringView line = QStringView(m_line.data(), static_cast<qsizetype>(m_line.size())).trimmed();
-        if (!line.isEmpty() || m_firstLine)
-            m_sink.line(line);
-        m_firstLine = false;
-        m_line.clear();
+        if (pos < m_start)
+            return; // the same place once more, or a CR already cut
+        hand(m_t.mid(m_start, pos - m_start));
+        m_start = pos + 1;
+    }
+    // A CR LF of the text.
+    void cutAtBreak(qsizetype cr)
+    {
+        if (cr + 1 >= m_t.size() || m_t[cr + 1] != u'\n' || cr < m_start)
+            return;
+        hand(m_t.mid(m_start, cr - m_start));
+        m_start = cr + 2;
+    }
+    void hand(QStringView piece)
+    {
+        if (m_first && m_breakInFront) {
+            m_sink.line(QStringView());
+            m_first = false;
+        }
+        piece = piece.trimmed();
+        if (!piece.isEmpty() || m_first)
+            m_sink.line(piece);
+        m_first = false;
     }
 
+    QStringView m_t;
     SfzLineSink& m_sink;
-    std::u16string m_line;
-    bool m_firstLine = true;
-    bool m_pendingCr = false;
+    qsizetype m_start = 0;
+    bool m_first = true;
+    bool m_breakInFront = false;
 };
 
 class TextSink : public SfzLineSink {
@@ -276,17 +285,16 @@ QString toCrLf(const QString& text)
 {
     const QStringView t(text);
     const qsizetype n = t.size();
+    // Already CR LF throughout (every LF behind a CR, as many CRs as LFs):
+    // the text is shared, not copied.
     bool allCrLf = true;
-    for (qsizetype i = 0; i < n && allCrLf; ++i) {
-        if (t[i] == u'\r') {
-            allCrLf = i + 1 < n && t[i + 1] == u'\n';
-            ++i;
-        } else if (t[i] == u'\n') {
-            allCrLf = false;
-        }
+    qsizetype lfs = 0;
+    for (qsizetype lf = t.indexOf(u'\n'); lf >= 0 && allCrLf; lf = t.indexOf(u'\n', lf + 1)) {
+        allCrLf = lf > 0 && t[lf - 1] == u'\r';
+        ++lfs;
     }
-    if (allCrLf)
-        return text; // shared, no copy
+    if (allCrLf && t.count(u'\r') == lfs)
+        return text;
     Writer out(n + growthBound(t));
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = t[i];
@@ -316,32 +324,9 @@ SfzPrepared prepareSfz(const QString& text, bool dropBlanksAroundEquals)
 
 void forEachNormalisedLine(const SfzPrepared& prepared, SfzLineSink& sink)
 {
-    const QStringView t(prepared.text);
-    if (t.isEmpty())
+    if (prepared.text.isEmpty())
         return;
-    qsizetype breaksInFront = 0;
-    const std::vector<qsizetype> marks = breakPlaces(t, breaksInFront);
-
-    // A marked blank becomes CR LF; a marked CR gains an LF; each further mark
-    // of the same place adds one more LF.
-    LineBuilder lines(sink);
-    for (qsizetype k = 0; k < breaksInFront; ++k) {
-        lines.feed(u'\r');
-        lines.feed(u'\n');
-    }
-    size_t m = 0;
-    for (qsizetype k = 0; k < t.size(); ++k) {
-        if (m < marks.size() && marks[m] == k) {
-            lines.feed(u'\r');
-            while (m < marks.size() && marks[m] == k) {
-                lines.feed(u'\n');
-                ++m;
-            }
-        } else {
-            lines.feed(t[k]);
-        }
-    }
-    lines.finish();
+    Splitter(prepared.text, sink).run();
 }
 
 SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals)

@@ -85,3 +85,76 @@ TEST(SfzNormaliser, LargeTextIsLinear)
 }
 
 } // namespace
+
+namespace {
+
+// The layout rules applied literally, one step after the other, each step
+// rewriting the whole text: slow, but plainly right.
+QString referenceLayout(QString t)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    if (!t.contains(u'='))
+        return {};
+    t.replace(crlf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), crlf);
+    t += crlf;
+    // Comments: "//" up to its line break (kept); a closed "/* */" is a blank.
+    for (qsizetype i = 0; i + 1 < t.size();) {
+        if (t[i] == u'/' && t[i + 1] == u'/') {
+            t.remove(i, t.indexOf(u'\r', i) - i);
+        } else if (t[i] == u'/' && t[i + 1] == u'*' && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
+            t.replace(i, t.indexOf(QLatin1String("*/"), i + 2) + 2 - i, QStringLiteral(" "));
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+    t.replace(u'\t', u' ');
+    for (const char* h : {"<group>", "<region>", "<control>", "<global>"})
+        t.replace(QLatin1String(h), crlf + QLatin1String(h) + crlf, Qt::CaseInsensitive);
+    qsizetype remembered = -1;
+    for (qsizetype i = 0; i < t.size() - 1;) {
+        if (t[i] == u' ' || t[i] == u'\r') {
+            remembered = i;
+            ++i;
+        } else if (t[i] == u'=') {
+            if (remembered >= 0) {
+                t.replace(remembered, 1, crlf);
+            } else {
+                t.prepend(crlf);
+            }
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+    const QString twice = crlf + crlf;
+    while (t.contains(twice))
+        t.replace(twice, crlf);
+    QStringList lines = t.split(crlf);
+    t.clear();
+    for (const QString& l : lines)
+        t += l.trimmed() + crlf;
+    while (t.contains(twice))
+        t.replace(twice, crlf);
+    return t;
+}
+
+TEST(SfzNormaliser, SameAsTheRulesAppliedLiterally)
+{
+    const char* const tokens[] = {"a", "b1", "=", "=", " ", " ", "  ", "\t", "\r", "\n", "\r\n", "//", "/*",
+                                  "*/", "<group>", "<REGION>", "<Control>", "<global>", "<curve>", "x=1", "<"};
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int count = 1 + next() % 24;
+        for (int k = 0; k < count; ++k)
+            text += QString::fromUtf8(tokens[next() % std::size(tokens)]);
+        ASSERT_EQ(FormatiereSFZFile(text), referenceLayout(text)) << text.toStdString();
+    }
+}
+
+} // namespace
