@@ -186,3 +186,10 @@ bool Instrument::IstNochPlatzFreiNebenZone(qint64 zoneIndex, const QString& side
     }
     return true;
 }
+
+void Instrument::DeleteSingleSample(qint64 n)
+{
+    if (n < 0 || n >= static_cast<qint64>(ZoneSamples.size()))
+        return;
+    ZoneSamples.erase(ZoneSamples.begin() + n);
+}

@@ -60,6 +60,9 @@ public:
     // KeyLow, anything else = above KeyHigh) without leaving 0..127 and
     // without taking a key of a zone of its group whose velocities overlap.
     bool IstNochPlatzFreiNebenZone(qint64 zoneIndex, const QString& side) const;
+    // Removes zone n; later zones move down one index. An index outside the
+    // zones does nothing. Group numbers, selection and display stay as they are.
+    void DeleteSingleSample(qint64 n);
 
     // The group record every creator of a plain new group starts from.
     static mp_Groups defaultGroup();

@@ -171,3 +171,39 @@ TEST(Instrument, SelectNoneDeselectsEveryZone)
     EXPECT_EQ(host.changeSampleStates, QList<bool>{false});
     EXPECT_EQ(host.groupRebuilds, 0) << "the caller redraws";
 }
+
+TEST(Instrument, DeleteSingleSampleRemovesOneZoneByIndex)
+{
+    ScriptedHost host;
+    Instrument ins(&host);
+    ins.mapGroups = {mp_Groups{}, mp_Groups{}};
+    auto named = [](const char* name, qint64 group) {
+        mp_Zones z = zoneIn(group, true);
+        z.Samplename = name;
+        return z;
+    };
+    ins.ZoneSamples = {named("A", 0), named("B", 1), named("C", 1)};
+    ins.SelectedGroup = 1;
+
+    for (qint64 outside : {qint64(-1), qint64(3), qint64(100)}) {
+        ins.DeleteSingleSample(outside);
+        EXPECT_EQ(ins.ZoneSamples.size(), 3u) << outside;
+    }
+
+    ins.DeleteSingleSample(0);
+    ASSERT_EQ(ins.ZoneSamples.size(), 2u);
+    EXPECT_EQ(ins.ZoneSamples[0].Samplename, "B");
+    EXPECT_EQ(ins.ZoneSamples[1].Samplename, "C");
+    EXPECT_EQ(ins.ZoneSamples[0].GroupNumber, 1) << "group numbers untouched";
+    EXPECT_TRUE(ins.ZoneSamples[0].Selected) << "selection untouched";
+    EXPECT_EQ(ins.mapGroups.size(), 2u);
+    EXPECT_EQ(ins.SelectedGroup, 1);
+
+    ins.DeleteSingleSample(1);
+    ins.DeleteSingleSample(0);
+    EXPECT_TRUE(ins.ZoneSamples.empty());
+    ins.DeleteSingleSample(0);
+    EXPECT_TRUE(ins.ZoneSamples.empty());
+    EXPECT_EQ(host.groupRebuilds + host.zoneImageRefreshes + host.zoneListRefills, 0);
+    EXPECT_TRUE(host.changeSampleStates.isEmpty());
+}

@@ -3,6 +3,7 @@
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
+#include "formats/wav/WavZoneRefresh.h"
 
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
@@ -178,7 +179,6 @@ void showReport(SfzParseState& st)
 
 bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, const Preferences& prefs)
 {
-    (void)prefs; // read by the WAV refresh
     UpdateFlagGuard guard{ins};
     const QFileInfo info(path);
     const QString fileName = info.fileName();
@@ -227,8 +227,8 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     moveCommonFolder(st);
     showReport(st);
 
-    // >>> WAV refresh: enable once formats/wav/WavZoneRefresh.h is on main.
-    // AktualisiereAlleWerteAusWAVDateien(ins, prefs);
+    // Sample ends and loops from the WAV headers, when the settings ask.
+    AktualisiereAlleWerteAusWAVDateien(ins, prefs);
 
     ins.GeraedeLaeuftUpdate = false;
     ins.host().CheckGroupsUndPasseFelderAn();

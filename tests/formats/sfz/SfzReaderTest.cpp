@@ -5,6 +5,7 @@
 #include "settings/Preferences.h"
 
 #include "ScriptedHost.h"
+#include "WavBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -483,6 +484,32 @@ TEST(SfzAfterParse, GroupNamesFromHeaderComments)
     EXPECT_EQ(o->group(1).Name, "First");
     EXPECT_EQ(o->group(2).Name, "Group 3 LoVel: 0 HiVel: 127");
     EXPECT_EQ(o->group(3).Name, "Third");
+}
+
+TEST(SfzAfterParse, WavRefreshOnlyWhenTheSettingAsks)
+{
+    QTemporaryDir dir;
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(2000).smpl(60, 0, {{100, 900}}).bytes();
+    QFile f(dir.filePath(QStringLiteral("a.wav")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(wav);
+    f.close();
+    QFile sfz(dir.filePath(QStringLiteral("i.sfz")));
+    ASSERT_TRUE(sfz.open(QIODevice::WriteOnly));
+    sfz.write("<region> sample=a.wav end=5000 loop_start=1 loop_end=2\n");
+    sfz.close();
+
+    for (bool refresh : {false, true}) {
+        ScriptedHost host;
+        Instrument ins(&host);
+        Preferences prefs;
+        prefs.prefs_alwaysupdateloopinfofromwavfiles = refresh;
+        ASSERT_TRUE(OpenSFZFile(ins, sfz.fileName(), prefs));
+        EXPECT_EQ(ins.ZoneSamples[0].loopstart, refresh ? 100 : 1);
+        EXPECT_EQ(ins.ZoneSamples[0].loopend, refresh ? 900 : 2);
+        EXPECT_EQ(ins.ZoneSamples[0].Sampleend, refresh ? 999 : 5000);
+        EXPECT_FALSE(ins.GeraedeLaeuftUpdate);
+    }
 }
 
 // ---- whole files as other tools write them ----

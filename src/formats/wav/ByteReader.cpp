@@ -1,0 +1,71 @@
+#include "formats/wav/ByteReader.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+namespace wav {
+
+ByteReader::ByteReader(QIODevice& device)
+    : m_device(device)
+    , m_size(device.isOpen() ? device.size() : 0)
+{
+}
+
+bool ByteReader::readRaw(qint64 pos, char* out, qint64 n) const
+{
+    if (!contains(pos, n) || !m_device.seek(pos))
+        return false;
+    return m_device.read(out, n) == n;
+}
+
+std::optional<QByteArray> ByteReader::bytes(qint64 pos, qint64 n) const
+{
+    if (!contains(pos, n))
+        return std::nullopt;
+    QByteArray out(n, Qt::Uninitialized);
+    if (!readRaw(pos, out.data(), n))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<quint8> ByteReader::u8(qint64 pos) const
+{
+    char c;
+    if (!readRaw(pos, &c, 1))
+        return std::nullopt;
+    return static_cast<quint8>(c);
+}
+
+std::optional<qint8> ByteReader::i8(qint64 pos) const
+{
+    const auto v = u8(pos);
+    if (!v)
+        return std::nullopt;
+    return static_cast<qint8>(*v);
+}
+
+std::optional<qint16> ByteReader::i16(qint64 pos) const
+{
+    char b[2];
+    if (!readRaw(pos, b, 2))
+        return std::nullopt;
+    return qFromLittleEndian<qint16>(b);
+}
+
+std::optional<quint32> ByteReader::u32(qint64 pos) const
+{
+    char b[4];
+    if (!readRaw(pos, b, 4))
+        return std::nullopt;
+    return qFromLittleEndian<quint32>(b);
+}
+
+std::optional<qint32> ByteReader::i32(qint64 pos) const
+{
+    char b[4];
+    if (!readRaw(pos, b, 4))
+        return std::nullopt;
+    return qFromLittleEndian<qint32>(b);
+}
+
+} // namespace wav

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <optional>
+
+class QIODevice;
+
+namespace wav {
+
+// Little-endian reads at absolute positions of a random-access device (a
+// QFile or a QBuffer). Every read checks that the whole field lies inside the
+// device; a field that does not gives nothing, never bytes from elsewhere.
+class ByteReader {
+public:
+    // The device must be open for reading; its size is taken once.
+    explicit ByteReader(QIODevice& device);
+
+    qint64 size() const { return m_size; }
+    // Whether n bytes from pos lie inside the device (no overflow for any input).
+    bool contains(qint64 pos, qint64 n) const { return pos >= 0 && n >= 0 && pos <= m_size && n <= m_size - pos; }
+
+    // Exactly n bytes from pos, or nothing.
+    std::optional<QByteArray> bytes(qint64 pos, qint64 n) const;
+    std::optional<quint8> u8(qint64 pos) const;
+    std::optional<qint8> i8(qint64 pos) const;
+    std::optional<qint16> i16(qint64 pos) const;
+    std::optional<quint32> u32(qint64 pos) const;
+    std::optional<qint32> i32(qint64 pos) const;
+
+    QIODevice& device() const { return m_device; }
+
+private:
+    bool readRaw(qint64 pos, char* out, qint64 n) const;
+
+    QIODevice& m_device;
+    qint64 m_size;
+};
+
+} // namespace wav

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "formats/wav/ByteReader.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace wav {
+
+// One chunk met by the walk: its 8-byte header and where its body lies.
+// The walk only hands out chunks whose body lies wholly inside the file.
+struct Chunk {
+    QByteArray rawId;   // the four ID bytes as stored
+    QString id;         // lower-cased and trimmed: "fmt ", "FMT " -> "fmt"
+    qint64 headerStart = 0;
+    quint32 size = 0;   // body bytes, header and pad byte not counted
+
+    qint64 bodyStart() const { return headerStart + 8; }
+    qint64 bodyEnd() const { return bodyStart() + size; }
+    // Where the next header stands in a well-formed file.
+    qint64 next() const { return bodyEnd() + (size & 1u); }
+    // Whether the body is long enough for a field of `width` bytes at `offset`.
+    bool holds(qint64 offset, qint64 width) const
+    {
+        return offset >= 0 && width >= 0 && offset + width <= qint64(size);
+    }
+};
+
+QString normalisedId(const QByteArray& raw);
+
+// Whether the file starts with "RIFF", a size and "WAVE" (any letter case).
+bool isRiffWave(const ByteReader& reader);
+
+// Why a walk stopped.
+enum class WalkEnd {
+    Running,
+    AtEnd,          // the last chunk (and its pad byte) ends exactly at the end of the file
+    MissingLastPad, // the last chunk has an odd size and the file ends before its pad byte
+    ShortTail,      // fewer than 8 bytes follow the last whole chunk
+    PastEnd,        // a chunk declares more body bytes than the file holds
+    ReadError,      // the device failed
+};
+
+// Walks the chunks from offset 12 forwards. Sizes are unsigned, so every step
+// moves forward, and a chunk whose body runs past the end ends the walk
+// without being handed out: no input can make the walk loop or leave the file.
+class ChunkWalk {
+public:
+    explicit ChunkWalk(const ByteReader& reader, qint64 start = 12);
+
+    // The next chunk, or false when the walk has ended (see end()).
+    bool next(Chunk& chunk);
+    // Lets the next header be read elsewhere than the current chunk's next(),
+    // but only further on than the current header; otherwise ignored.
+    void continueAt(qint64 pos);
+
+    WalkEnd end() const { return m_end; }
+    // True when the walk ended without a fault the file itself carries.
+    bool endedCleanly() const { return m_end == WalkEnd::AtEnd; }
+
+private:
+    const ByteReader& m_reader;
+    qint64 m_pos;
+    qint64 m_currentHeader = -1;
+    WalkEnd m_end = WalkEnd::Running;
+};
+
+// Fields of a chunk's body, read only when the chunk is long enough for them.
+std::optional<quint8> fieldU8(const ByteReader& r, const Chunk& c, qint64 offset);
+std::optional<qint8> fieldI8(const ByteReader& r, const Chunk& c, qint64 offset);
+std::optional<qint16> fieldI16(const ByteReader& r, const Chunk& c, qint64 offset);
+std::optional<quint32> fieldU32(const ByteReader& r, const Chunk& c, qint64 offset);
+std::optional<qint32> fieldI32(const ByteReader& r, const Chunk& c, qint64 offset);
+
+} // namespace wav

@@ -1,0 +1,19 @@
+#include "formats/wav/WavFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace wav {
+
+bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return false;
+    file.setFileName(path);
+    return file.open(mode);
+}
+
+} // namespace wav

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class QIODevice;
+
+// What became of a WAV file handed to a writer. Anything but Done leaves the
+// file exactly as it was.
+enum class WavWriteResult {
+    Done,
+    NoFile,      // empty path, missing file or a folder
+    NotWav,      // not RIFF/WAVE
+    HasSmpl,     // the default smpl chunk is appended only where none is
+    Malformed,   // the chunk walk does not reach the end of the file cleanly
+    Locked,      // the file is not writable
+    ReadFailed,  // the file could not be opened or read
+    WriteFailed, // the new content could not be written
+};
+
+namespace wav {
+// The writers on devices: `in` open for reading; `out` (open for writing)
+// receives the new file only when the result is Done.
+WavWriteResult appendDefaultSmpl(QIODevice& in, QIODevice& out);
+WavWriteResult reorderChunks(QIODevice& in, QIODevice& out, bool smplBeforeData);
+} // namespace wav
+
+// Appends a smpl chunk with unity note 60 and no loops to a WAV file without
+// one, and enlarges its RIFF size by 44. Only a file whose chunk walk ends
+// exactly at its length is extended, so the walk always reaches the new chunk.
+// The file is replaced as a whole or not at all.
+WavWriteResult AddSMPLDummyHeaderToFile(const QString& path);
+
+// Rewrites a WAV file with its chunks in the order fmt, data, smpl, inst (or
+// fmt, smpl, inst, data when smplBeforeData), acid, then the others in file
+// order; odd chunks get a zero pad byte and the RIFF size is made true.
+// A malformed file is refused; the file is replaced as a whole or not at all.
+WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smplBeforeData);

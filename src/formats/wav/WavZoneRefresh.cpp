@@ -1,0 +1,46 @@
+#include "formats/wav/WavZoneRefresh.h"
+
+#include "formats/wav/WavReader.h"
+#include "model/Instrument.h"
+#include "settings/Preferences.h"
+
+#include <QFileInfo>
+
+void AktualisiereAlleWerteAusWAVDateien(Instrument& ins, const Preferences& prefs)
+{
+    if (!prefs.prefs_alwaysupdateloopinfofromwavfiles)
+        return;
+    const qint64 last = qint64(ins.ZoneSamples.size()) - 1;
+    if (last < 0)
+        return;
+    ins.GeraedeLaeuftUpdate = true;
+    ins.SelectNone();
+
+    const bool takeNewLoops = prefs.prefs_alwaysimportnewloopsfromwav;
+    for (qint64 i = 0; i <= last; ++i) {
+        const QString path = ins.GetCompleteSamplePath(i);
+        if (path.isEmpty())
+            continue;
+        const QFileInfo file(path);
+        if (file.isDir() || !file.fileName().endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+            continue;
+
+        qint64 dataSizePos, unityNote, cents, frames, loopStart, loopEnd;
+        GetHeaderInfosFromFolderItem(path, dataSizePos, unityNote, cents, frames, loopStart, loopEnd);
+
+        mp_Zones& z = ins.ZoneSamples[size_t(i)];
+        if (z.Sampleend > 0 && frames >= 0)
+            z.Sampleend = frames > 0 ? frames - 1 : 0;
+
+        // Without the second setting only a loop the zone already has is refreshed;
+        // a start at frame 0 is a set start, so start and end come from the same file.
+        if (loopStart >= 0 && (takeNewLoops || z.loopstart >= 0)) {
+            z.loopstart = loopStart;
+            z.looptune = 0;
+        }
+        if (loopEnd >= 0 && (takeNewLoops || z.loopend >= 0)) {
+            z.loopend = loopEnd;
+            z.looptune = 0;
+        }
+    }
+}

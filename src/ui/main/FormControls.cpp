@@ -1,0 +1,198 @@
+#include "ui/main/FormControls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace Form {
+
+QString keyText(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left: return QString(QChar(28));
+    case Qt::Key_Right: return QString(QChar(29));
+    case Qt::Key_Up: return QString(QChar(30));
+    case Qt::Key_Down: return QString(QChar(31));
+    case Qt::Key_Backspace: return QString(QChar(8));
+    case Qt::Key_Delete: return QString(QChar(127));
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QString(QChar(13));
+    case Qt::Key_Tab: return QString(QChar(9));
+    case Qt::Key_Escape: return QString(QChar(27));
+    default: return event->text();
+    }
+}
+
+void setFont(QWidget* control, int size, bool bold)
+{
+    QFont font = control->font();
+    if (size > 0)
+        font.setPixelSize(size);
+    font.setBold(bold);
+    control->setFont(font);
+}
+
+} // namespace Form
+
+// ---- TextField ----
+
+TextField::TextField(QWidget* parent) : QLineEdit(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TextField::keyPressEvent(QKeyEvent* event)
+{
+    bool consumed = false;
+    emit keyDown(Form::keyText(event), consumed);
+    if (consumed)
+        event->accept();
+    else
+        QLineEdit::keyPressEvent(event);
+}
+
+void TextField::mousePressEvent(QMouseEvent* event)
+{
+    bool consumed = false;
+    const QPoint p = event->position().toPoint();
+    emit mouseDown(p.x(), p.y(), consumed);
+    if (consumed)
+        event->accept();
+    else
+        QLineEdit::mousePressEvent(event);
+}
+
+void TextField::enterEvent(QEnterEvent* event)
+{
+    emit mouseEnter();
+    QLineEdit::enterEvent(event);
+}
+
+// ---- Label ----
+
+Label::Label(QWidget* parent) : QLabel(parent)
+{
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setTextColor(Qt::black);
+}
+
+void Label::setTextColor(const QColor& colour)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, colour);
+    setPalette(pal);
+}
+
+QColor Label::textColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void Label::mousePressEvent(QMouseEvent* event)
+{
+    bool consumed = false;
+    const QPoint p = event->position().toPoint();
+    emit mouseDown(p.x(), p.y(), consumed);
+    if (!consumed)
+        QLabel::mousePressEvent(event);
+}
+
+// ---- BevelButton ----
+
+BevelButton::BevelButton(QWidget* parent) : QToolButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Form::setFont(this, 12);
+}
+
+// ---- CheckBox, RadioButton ----
+
+CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
+{
+    Form::setFont(this, 12);
+}
+
+RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent)
+{
+    Form::setFont(this, 12);
+}
+
+// ---- PopupMenu ----
+
+PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent)
+{
+    Form::setFont(this, 12);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_settingRow)
+            emit change();
+    });
+}
+
+void PopupMenu::setListIndex(int row)
+{
+    m_settingRow = true;
+    setCurrentIndex(row);
+    m_settingRow = false;
+    emit change();
+}
+
+// ---- Rectangle ----
+
+Rectangle::Rectangle(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+}
+
+void Rectangle::setFillColor(const QColor& colour)
+{
+    m_fill = colour;
+    update();
+}
+
+void Rectangle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_fill);
+}
+
+// ---- PagePanel ----
+
+PagePanel::PagePanel(int pageCount, QWidget* parent) : QStackedWidget(parent)
+{
+    for (int i = 0; i < pageCount; ++i) {
+        auto* page = new QWidget(this);
+        page->setObjectName(QStringLiteral("page%1").arg(i));
+        addWidget(page);
+    }
+    connect(this, &QStackedWidget::currentChanged, this, [this] { emit change(); });
+}
+
+// ---- ListBox ----
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDragEnabled(false);
+    Form::setFont(this, 12);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const int row = indexAt(p).row();
+    bool consumed = false;
+    // Only a click on an existing row is a cell click.
+    if (row >= 0)
+        emit cellClick(row, 0, p.x(), p.y(), consumed);
+    if (!consumed)
+        QListWidget::mousePressEvent(event);
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    emit doubleClick();
+}

@@ -1,0 +1,359 @@
+#pragma once
+
+#include "model/Host.h"
+#include "model/Instrument.h"
+#include "ui/main/FormAnchors.h"
+#include "ui/main/FormControls.h"
+#include "ui/main/UpDownArrows.h"
+#include "ui/main/ZoneMapCanvas.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <QStringList>
+
+class SamplePreview;
+
+// The main window: the zone map, the field panel below it, and the one
+// instrument being edited. Its methods are split by subsystem over the files
+// Window1*.cpp; each control batch of the form has a file of its own.
+class Window1 : public QMainWindow, public Host {
+    Q_OBJECT
+public:
+    explicit Window1(QWidget* parent = nullptr);
+    ~Window1() override;
+
+    // The instrument: zones, groups, the shown group and the opened file.
+    Instrument instrument;
+
+    // Where the sample preview plays; none: the play buttons do nothing.
+    void setSamplePreview(SamplePreview* preview) { m_preview = preview; }
+    SamplePreview* samplePreview() const { return m_preview; }
+
+    // The widget that holds every control at the form's coordinates.
+    QWidget* form() const { return m_form; }
+    FormAnchors& anchors() { return *m_anchors; }
+
+    // ---- properties ----
+    QImage picOfflineBuffer;          // the zone-map picture
+    QImage picOfflineBufferCanvas2;   // the stacked-overview picture
+    QString tmpSampleZoneFolder;      // folder the sample import listed last
+    bool TriggerParamWerdenAktualisiert = false;
+    qint64 StatusZeileFilesToCheck = 0;
+    qint64 status_missingfiles = 0;
+    qint64 status_filelengthall = 0;
+    bool SFZPreviewSichtbar = false;
+    QString PreviewSFZTempText;
+    QStringList mehreredateienalsuebergabe;
+    QImage offscreenCanvas1;          // a bitmap of the zone map's size
+
+    // ---- the controls, in creation order ----
+    // First batch: the top strip and the zone page's first fields.
+    Rectangle* Rectangle1 = nullptr;
+    TextField* blankEditField = nullptr;
+    BevelButton* btnZone = nullptr;
+    BevelButton* btnGroup = nullptr;
+    BevelButton* btnInstrument = nullptr;
+    BevelButton* BevelButton3 = nullptr;
+    BevelButton* Button_btnPlay = nullptr;
+    BevelButton* Button_btnStop = nullptr;
+    CheckBox* chkBoxAutoPlay = nullptr;
+    ZoneMapCanvas* Canvas1 = nullptr;
+    Rectangle* Rectangle2 = nullptr;
+    PagePanel* PagePanel1 = nullptr;
+    TextField* edtFieldSampleName = nullptr;
+    PopupMenu* ZoneGroupZuordnung = nullptr;
+    TextField* editFieldRootkey = nullptr;
+    TextField* editFieldTune = nullptr;
+    TextField* editFieldSemi = nullptr;
+    TextField* editFieldVolume = nullptr;
+    TextField* editFieldKeyLow = nullptr;
+    TextField* editFieldKeyHigh = nullptr;
+    TextField* editFieldPan = nullptr;
+    TextField* editFieldVeloLow = nullptr;
+    TextField* editFieldVeloHigh = nullptr;
+    CheckBox* chkOneShot = nullptr;
+    CheckBox* chkConstantPitch = nullptr;
+    TextField* edtSampleStart = nullptr;
+    TextField* edtSampleEnd = nullptr;
+    TextField* edtLoopStart = nullptr;
+    TextField* edtLoopEnd = nullptr;
+    Label* StaticText1 = nullptr;
+
+    // Second batch: zone page captions, step arrows, zone list and sample
+    // buttons; group page name, volume and pan.
+    BevelButton* bvlbtn_ChangeSample = nullptr;
+    Label* StaticText2 = nullptr;
+    Label* StaticText3 = nullptr;
+    UpDownArrows* LittleArrows1 = nullptr;
+    Label* StaticText4 = nullptr;
+    UpDownArrows* LittleArrows2 = nullptr;
+    UpDownArrows* LittleArrows3 = nullptr;
+    Label* StaticText5 = nullptr;
+    UpDownArrows* LittleArrows4 = nullptr;
+    UpDownArrows* LittleArrows5 = nullptr;
+    Label* StaticText6 = nullptr;
+    UpDownArrows* LittleArrows6 = nullptr;
+    UpDownArrows* LittleArrows7 = nullptr;
+    Label* StaticText7 = nullptr;
+    UpDownArrows* LittleArrows8 = nullptr;
+    Label* StaticText8 = nullptr;
+    UpDownArrows* LittleArrows9 = nullptr;
+    Label* StaticText9 = nullptr;
+    Label* StaticText10 = nullptr;
+    ListBox* listBoxSampleNames = nullptr;
+    BevelButton* BevelButton2 = nullptr;
+    Label* StaticText11 = nullptr;
+    Label* StaticText12 = nullptr;
+    TextField* edtGroupName = nullptr;
+    Label* StaticText13 = nullptr;
+    TextField* edtGroupVolume = nullptr;
+    UpDownArrows* LittleArrows10 = nullptr;
+    Label* statictextPan = nullptr;
+    TextField* edtGroupPan = nullptr;
+    UpDownArrows* LittleArrows11 = nullptr;
+
+    // Third batch: group velocity, voices, release and trigger controls; the
+    // instrument page; the zone page's sample-path label.
+    Label* StaticText14 = nullptr;
+    TextField* edtGroupVeloLo = nullptr;
+    UpDownArrows* LittleArrows12 = nullptr;
+    TextField* edtGroupVeloHi = nullptr;
+    UpDownArrows* LittleArrows13 = nullptr;
+    Label* StaticText15 = nullptr;
+    TextField* edtGroupVoices = nullptr;
+    UpDownArrows* LittleArrows14 = nullptr;
+    CheckBox* chkGroupReleaseGroup = nullptr;
+    Label* StaticText16 = nullptr;
+    TextField* edtInstrumentOffsetPath = nullptr;
+    Label* edtFieldFullPath = nullptr;
+    TextField* edtFieldInstrumentName = nullptr;
+    Label* StaticText17 = nullptr;
+    TextField* edtTriggerByNoteNr = nullptr;
+    Label* StaticText19 = nullptr;
+    UpDownArrows* LittleArrows15 = nullptr;
+    TextField* edtTriggerByControllerNr = nullptr;
+    Label* StaticText20 = nullptr;
+    UpDownArrows* LittleArrows16 = nullptr;
+    TextField* edtLoRangeSelectBy = nullptr;
+    Label* StaticText21 = nullptr;
+    UpDownArrows* LittleArrows17 = nullptr;
+    TextField* edtHiRangeSelectBy = nullptr;
+    Label* StaticText22 = nullptr;
+    UpDownArrows* LittleArrows18 = nullptr;
+    RadioButton* TrggerByNone = nullptr;
+    RadioButton* triggbymidinotenr = nullptr;
+    RadioButton* triggerbycontroller = nullptr;
+    Label* stTxt_GroupNoteNr = nullptr;
+
+    // Made by the fourth batch: the note-name labels beside the root key and
+    // key range fields.
+    Label* statTxt_RootKey = nullptr;
+    Label* edtKeyRangeLow = nullptr;
+    Label* edtKeyRangeHi = nullptr;
+
+    // ---- building ----
+    void Layout();
+    void CreateControls();
+
+    // ---- window events ----
+    void Event_Moved();
+
+    // ---- control event handlers: top strip ----
+    bool blankEditField_KeyDown(TextField* field, const QString& key);
+    void btnZone_Action(BevelButton* button);
+    void btnGroup_Action(BevelButton* button);
+    void btnInstrument_Action(BevelButton* button);
+    void BevelButton3_Action(BevelButton* button);
+    void Button_btnPlay_Action(BevelButton* button);
+    void Button_btnStop_Action(BevelButton* button);
+    void Canvas1_MouseExit(ZoneMapCanvas* canvas);
+    void Canvas1_MouseUp(ZoneMapCanvas* canvas, int x, int y);
+    void Canvas1_MouseMove(ZoneMapCanvas* canvas, int x, int y);
+    void Canvas1_DropObject(ZoneMapCanvas* canvas, const QStringList& paths, int action);
+    bool Canvas1_KeyDown(ZoneMapCanvas* canvas, const QString& key);
+    void Canvas1_LostFocus(ZoneMapCanvas* canvas);
+    void Canvas1_MouseDrag(ZoneMapCanvas* canvas, int x, int y);
+    bool Canvas1_MouseDown(ZoneMapCanvas* canvas, int x, int y);
+    void Canvas1_Paint(ZoneMapCanvas* canvas, QPainter& g);
+    void PagePanel1_Change(PagePanel* panel);
+
+    // ---- control event handlers: zone page ----
+    void edtFieldSampleName_TextChange(TextField* field);
+    bool edtFieldSampleName_KeyDown(TextField* field, const QString& key);
+    void ZoneGroupZuordnung_Change(PopupMenu* menu);
+    void editFieldRootkey_MouseEnter(TextField* field);
+    void editFieldRootkey_TextChange(TextField* field);
+    bool editFieldRootkey_MouseDown(TextField* field, int x, int y);
+    bool editFieldRootkey_KeyDown(TextField* field, const QString& key);
+    bool editFieldTune_MouseDown(TextField* field, int x, int y);
+    bool editFieldTune_KeyDown(TextField* field, const QString& key);
+    bool editFieldSemi_MouseDown(TextField* field, int x, int y);
+    bool editFieldSemi_KeyDown(TextField* field, const QString& key);
+    bool editFieldVolume_MouseDown(TextField* field, int x, int y);
+    bool editFieldVolume_KeyDown(TextField* field, const QString& key);
+    void editFieldKeyLow_TextChange(TextField* field);
+    void editFieldKeyLow_MouseEnter(TextField* field);
+    bool editFieldKeyLow_MouseDown(TextField* field, int x, int y);
+    bool editFieldKeyLow_KeyDown(TextField* field, const QString& key);
+    void editFieldKeyHigh_TextChange(TextField* field);
+    bool editFieldKeyHigh_MouseDown(TextField* field, int x, int y);
+    bool editFieldKeyHigh_KeyDown(TextField* field, const QString& key);
+    bool editFieldPan_MouseDown(TextField* field, int x, int y);
+    bool editFieldPan_KeyDown(TextField* field, const QString& key);
+    bool editFieldVeloLow_MouseDown(TextField* field, int x, int y);
+    bool editFieldVeloLow_KeyDown(TextField* field, const QString& key);
+    bool editFieldVeloHigh_MouseDown(TextField* field, int x, int y);
+    bool editFieldVeloHigh_KeyDown(TextField* field, const QString& key);
+    bool edtSampleStart_KeyDown(TextField* field, const QString& key);
+    void bvlbtn_ChangeSample_Action(BevelButton* button);
+    void LittleArrows1_Up(UpDownArrows* arrows);
+    void LittleArrows1_Down(UpDownArrows* arrows);
+    void LittleArrows2_Up(UpDownArrows* arrows);
+    void LittleArrows2_Down(UpDownArrows* arrows);
+    void LittleArrows3_Up(UpDownArrows* arrows);
+    void LittleArrows3_Down(UpDownArrows* arrows);
+    void LittleArrows4_Up(UpDownArrows* arrows);
+    void LittleArrows4_Down(UpDownArrows* arrows);
+    void LittleArrows5_Up(UpDownArrows* arrows);
+    void LittleArrows5_Down(UpDownArrows* arrows);
+    void LittleArrows6_Up(UpDownArrows* arrows);
+    void LittleArrows6_Down(UpDownArrows* arrows);
+    void LittleArrows7_Up(UpDownArrows* arrows);
+    void LittleArrows7_Down(UpDownArrows* arrows);
+    void LittleArrows8_Up(UpDownArrows* arrows);
+    void LittleArrows8_Down(UpDownArrows* arrows);
+    bool StaticText8_MouseDown(Label* label, int x, int y);
+    void LittleArrows9_Up(UpDownArrows* arrows);
+    void LittleArrows9_Down(UpDownArrows* arrows);
+    void listBoxSampleNames_DoubleClick(ListBox* list);
+    bool listBoxSampleNames_CellClick(ListBox* list, int row, int column, int x, int y);
+    void BevelButton2_Action(BevelButton* button);
+
+    // ---- control event handlers: group page ----
+    bool edtGroupVolume_MouseDown(TextField* field, int x, int y);
+    bool edtGroupVolume_KeyDown(TextField* field, const QString& key);
+    void LittleArrows10_Up(UpDownArrows* arrows);
+    void LittleArrows10_Down(UpDownArrows* arrows);
+    bool edtGroupPan_MouseDown(TextField* field, int x, int y);
+    bool edtGroupPan_KeyDown(TextField* field, const QString& key);
+    void LittleArrows11_Up(UpDownArrows* arrows);
+    void LittleArrows11_Down(UpDownArrows* arrows);
+    bool edtGroupVeloLo_MouseDown(TextField* field, int x, int y);
+    bool edtGroupVeloLo_KeyDown(TextField* field, const QString& key);
+    void LittleArrows12_Up(UpDownArrows* arrows);
+    void LittleArrows12_Down(UpDownArrows* arrows);
+    bool edtGroupVeloHi_MouseDown(TextField* field, int x, int y);
+    bool edtGroupVeloHi_KeyDown(TextField* field, const QString& key);
+    void LittleArrows13_Up(UpDownArrows* arrows);
+    void LittleArrows13_Down(UpDownArrows* arrows);
+    bool edtGroupVoices_MouseDown(TextField* field, int x, int y);
+    bool edtGroupVoices_KeyDown(TextField* field, const QString& key);
+    void LittleArrows14_Up(UpDownArrows* arrows);
+    void LittleArrows14_Down(UpDownArrows* arrows);
+    void edtInstrumentOffsetPath_TextChange(TextField* field);
+    void edtFieldFullPath_Open(Label* label);
+    bool edtFieldFullPath_MouseDown(Label* label, int x, int y);
+    void edtTriggerByNoteNr_TextChange(TextField* field);
+    bool edtTriggerByNoteNr_MouseDown(TextField* field, int x, int y);
+    bool edtTriggerByNoteNr_KeyDown(TextField* field, const QString& key);
+    void LittleArrows15_Up(UpDownArrows* arrows);
+    void LittleArrows15_Down(UpDownArrows* arrows);
+    void edtTriggerByControllerNr_TextChange(TextField* field);
+    bool edtTriggerByControllerNr_MouseDown(TextField* field, int x, int y);
+    bool edtTriggerByControllerNr_KeyDown(TextField* field, const QString& key);
+    void LittleArrows16_Up(UpDownArrows* arrows);
+    void LittleArrows16_Down(UpDownArrows* arrows);
+    void edtLoRangeSelectBy_TextChange(TextField* field);
+    bool edtLoRangeSelectBy_MouseDown(TextField* field, int x, int y);
+    bool edtLoRangeSelectBy_KeyDown(TextField* field, const QString& key);
+    void LittleArrows17_Up(UpDownArrows* arrows);
+    void LittleArrows17_Down(UpDownArrows* arrows);
+    void edtHiRangeSelectBy_TextChange(TextField* field);
+    bool edtHiRangeSelectBy_MouseDown(TextField* field, int x, int y);
+    bool edtHiRangeSelectBy_KeyDown(TextField* field, const QString& key);
+    void LittleArrows18_Up(UpDownArrows* arrows);
+    void LittleArrows18_Down(UpDownArrows* arrows);
+    void TrggerByNone_Action(RadioButton* button);
+    void triggbymidinotenr_Action(RadioButton* button);
+    void triggerbycontroller_Action(RadioButton* button);
+
+    // ---- operations used by the handlers ----
+    // Page buttons: the first pressed one chooses the page.
+    void DreiKnoepfeAuslesenUndAnpassen();
+    // Group trigger mode from the radio buttons: enables the mode's fields.
+    void SelectByDeaktieren();
+    // Fills the group trigger controls from the shown group.
+    void LeseTriggerParamAusUndSetzeUm();
+    // The sample-path label for a zone (-1: no zone): its path in grey when
+    // the file exists, else in red with a warning.
+    void showSamplePath(qint64 zoneIndex);
+    // The zone number at the start of a zone list row ("12: name"); a text
+    // without a leading number gives 0.
+    static qint64 zoneNumberOfListRow(const QString& rowText);
+
+    // Field editing (the commit and the stepping of fields).
+    void UpdateControlDuringMouseMove(TextField* field, qint64 lowest, qint64 highest);
+    void UpdateDoubleControlDuringMouseMove(TextField* field, qint64 lowest, qint64 highest);
+    void UpdateControlDuringKeyPress(TextField* field, const QString& key, qint64 lowest, qint64 highest);
+    void UpdateDoubleControlDuringKeyPress(TextField* field, const QString& key, qint64 lowest,
+                                           qint64 highest);
+    void EinenHochOderRunter(TextField* field, bool up);
+    void EinenDoubleHochOderRunter(TextField* field, bool up);
+    void ZeigeNotenBezeichnung(TextField* field, Label* label);
+    void DeaktiviereAlleTextFelder();
+
+    // Zone map and selection.
+    void ZeichneNeu();
+    void SelectSingleSampleByNumber(qint64 zoneIndex);
+    void KeyPressedMethod(const QString& key);
+    void FolderItemDropOnWindow(const QStringList& paths);
+    void ActionExtendedParams();
+
+    // ---- the redisplay chain ----
+    // Both group popups refilled, the shown group clamped and re-selected.
+    void CheckGroupsUndPasseFelderAn() override; // Window1PanelDisplay.cpp
+    // The model into every field of the panel; idle while the update flag is set.
+    void FillWerteinZoneTab(); // Window1PanelDisplay.cpp
+    // Zone map, panel, overview, status line and a visible SFZ preview.
+    void RefreshZoneImage() override; // Window1Redisplay.cpp
+    // The field panel into the model.
+    void UpdateAllFelder() override; // Window1Commit.cpp
+
+    // ---- Host ----
+    void instrumentTextsChanged() override;
+    void setWindowTitle(const QString& title) override { QMainWindow::setWindowTitle(title); }
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
+    bool BigOrLittleEndian = false;
+    qint64 MoveSampleDimension = 0; // edge being dragged: 0 none, 1..4
+
+private:
+    void _CreateControls0();
+    void _CreateControls1();
+    void _CreateControls2();
+    void _CreateControls3();
+    void applyTabOrder();
+
+    // Creates a control in parent, names it and places it at its design
+    // rectangle (form coordinates) with its locks.
+    template <class T, class... Args>
+    T* make(QWidget* parent, const char* name, QRect rect, FormAnchors::Locks locks, int tabIndex,
+            Args&&... args);
+
+    QWidget* m_form = nullptr;
+    FormAnchors* m_anchors = nullptr;
+    SamplePreview* m_preview = nullptr;
+};
+
+template <class T, class... Args>
+T* Window1::make(QWidget* parent, const char* name, QRect rect, FormAnchors::Locks locks,
+                 int tabIndex, Args&&... args)
+{
+    T* control = new T(std::forward<Args>(args)..., parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setProperty("TabIndex", tabIndex);
+    m_anchors->place(control, rect, locks);
+    return control;
+}

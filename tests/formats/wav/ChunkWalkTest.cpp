@@ -1,0 +1,148 @@
+#include "formats/wav/ChunkWalk.h"
+
+#include "WavBuilder.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+using namespace wav;
+
+namespace {
+
+struct WalkResult {
+    QStringList ids;
+    QList<qint64> starts;
+    WalkEnd end;
+};
+
+WalkResult walk(QByteArray bytes)
+{
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    ByteReader r(buf);
+    ChunkWalk w(r);
+    WalkResult out;
+    Chunk c;
+    while (w.next(c)) {
+        out.ids << c.id;
+        out.starts << c.headerStart;
+    }
+    out.end = w.end();
+    return out;
+}
+
+} // namespace
+
+TEST(ChunkWalk, HeaderTestIgnoresCaseAndRefusesOtherForms)
+{
+    auto isWave = [](QByteArray b) {
+        QBuffer buf(&b);
+        buf.open(QIODevice::ReadOnly);
+        return isRiffWave(ByteReader(buf));
+    };
+    EXPECT_TRUE(isWave(WavBuilder().bytes()));
+    EXPECT_TRUE(isWave(WavBuilder("riff", "wave").bytes()));
+    EXPECT_TRUE(isWave(WavBuilder("RiFf", "wAvE").bytes()));
+    EXPECT_FALSE(isWave(WavBuilder("RIFX").bytes()));
+    EXPECT_FALSE(isWave(WavBuilder("RF64").bytes()));
+    EXPECT_FALSE(isWave(WavBuilder("RIFF", "AVI ").bytes()));
+    EXPECT_FALSE(isWave(QByteArray("RIFF\0\0\0\0WAV", 11)));
+    EXPECT_FALSE(isWave(QByteArray()));
+}
+
+TEST(ChunkWalk, MeetsEveryChunkAndNormalisesIds)
+{
+    const auto r = walk(WavBuilder()
+                            .fmt(1, 44100, 16, "FMT ")
+                            .chunk("LIST", "INFOabcd")
+                            .data(10, "Data")
+                            .smpl(60, 0, {}, "SMPL")
+                            .chunk("cue", {})
+                            .bytes());
+    EXPECT_EQ(r.ids, (QStringList{"fmt", "list", "data", "smpl", "cue"}));
+    EXPECT_EQ(r.starts, (QList<qint64>{12, 36, 52, 70, 114}));
+    EXPECT_EQ(r.end, WalkEnd::AtEnd);
+}
+
+TEST(ChunkWalk, PadBytes)
+{
+    // With its pad byte the chunk behind an odd one is found; without it the
+    // next header is read one byte late.
+    auto padded = walk(WavBuilder().inst(60).chunk("LIST", "ab").bytes());
+    EXPECT_EQ(padded.ids, (QStringList{"inst", "list"}));
+    EXPECT_EQ(padded.starts[1], 12 + 8 + 8);
+
+    auto unpadded = walk(WavBuilder().inst(60).noPad().chunk("LIST", "ab").bytes());
+    ASSERT_FALSE(unpadded.ids.isEmpty());
+    EXPECT_EQ(unpadded.ids[0], "inst");
+    EXPECT_FALSE(unpadded.ids.contains("list"));
+
+    auto lastUnpadded = walk(WavBuilder().data(3).noPad().bytes());
+    EXPECT_EQ(lastUnpadded.ids, QStringList{"data"});
+    EXPECT_EQ(lastUnpadded.end, WalkEnd::MissingLastPad);
+}
+
+TEST(ChunkWalk, SizeZeroAndFalseRiffSize)
+{
+    auto r = walk(WavBuilder().riffSize(4).chunk("junk", {}).data(2).bytes());
+    EXPECT_EQ(r.ids, (QStringList{"junk", "data"}));
+    EXPECT_EQ(r.starts, (QList<qint64>{12, 20}));
+    EXPECT_EQ(r.end, WalkEnd::AtEnd);
+    EXPECT_TRUE(walk(WavBuilder().bytes()).ids.isEmpty()) << "the 12-byte header alone holds no chunk";
+}
+
+TEST(ChunkWalk, MalformedFilesEndTheWalk)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QStringList ids;
+        WalkEnd end;
+    };
+    const Case cases[] = {
+        {"size 0xFFFFFFF8 (-8 when signed)",
+         WavBuilder().fmt(1, 44100, 16).chunk("junk", {}).size(0xFFFFFFF8u).data(4).bytes(), {"fmt"}, WalkEnd::PastEnd},
+        {"size 0x80000000", WavBuilder().chunk("data", "abcd").size(0x80000000u).bytes(), {}, WalkEnd::PastEnd},
+        {"size one past the end", WavBuilder().fmt(1, 44100, 16).data(10).size(11).bytes(), {"fmt"}, WalkEnd::PastEnd},
+        {"tail under 8 bytes", WavBuilder().fmt(1, 44100, 16).raw("LIST\x02").bytes(), {"fmt"}, WalkEnd::ShortTail},
+        {"one stray byte", WavBuilder().raw("x").bytes(), {}, WalkEnd::ShortTail},
+    };
+    for (const Case& c : cases) {
+        const auto r = walk(c.bytes);
+        EXPECT_EQ(r.ids, c.ids) << c.name;
+        EXPECT_EQ(r.end, c.end) << c.name;
+    }
+}
+
+TEST(ChunkWalk, ContinueAtOnlyMovesForward)
+{
+    QByteArray bytes = WavBuilder().chunk("aaaa", "12").chunk("bbbb", "34").bytes();
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    ByteReader r(buf);
+    ChunkWalk w(r);
+    Chunk c;
+    ASSERT_TRUE(w.next(c));
+    w.continueAt(12); // back to the same header: ignored
+    ASSERT_TRUE(w.next(c));
+    EXPECT_EQ(c.id, "bbbb");
+    EXPECT_FALSE(w.next(c));
+    EXPECT_TRUE(w.endedCleanly());
+}
+
+TEST(ByteReader, RefusesReadsOutsideTheDevice)
+{
+    QByteArray bytes("\x01\x02\x03\x04\x05", 5);
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    ByteReader r(buf);
+    EXPECT_EQ(r.u32(0), quint32(0x04030201));
+    EXPECT_EQ(r.u32(1), quint32(0x05040302));
+    EXPECT_FALSE(r.u32(2));
+    EXPECT_FALSE(r.u8(5));
+    EXPECT_FALSE(r.u8(-1));
+    EXPECT_FALSE(r.bytes(1, std::numeric_limits<qint64>::max()));
+    EXPECT_FALSE(r.bytes(std::numeric_limits<qint64>::max(), 1));
+    EXPECT_EQ(r.i16(3), qint16(0x0504));
+}
