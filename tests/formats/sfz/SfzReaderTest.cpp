@@ -590,3 +590,44 @@ TEST(SfzFiles, HandWritten)
 }
 
 } // namespace
+
+namespace {
+
+// Whatever the text, an open that loads leaves a consistent instrument.
+TEST(SfzOpen, GarbageKeepsTheModelConsistent)
+{
+    const char* const tokens[] = {"<region>", "<group>", "<control>", "<global>", "<curve>", " ", "\n", "\r", "\t",
+                                  "=", "sample=", "key=", "lokey=", "hikey=", "pitch_keycenter=", "lovel=", "hivel=",
+                                  "octave_offset=", "default_path=", "sw_last=", "locc1=", "hicc", "end=", "-",
+                                  "99999999999999999999", "c#4", "x", "//", "/*", "*/", ".", ",", "\\", "1.5", "0"};
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    RootkeyNameConv::FillNoteListAtStart(true);
+    for (int round = 0; round < 1500; ++round) {
+        QString text;
+        const int count = 1 + next() % 40;
+        for (int k = 0; k < count; ++k)
+            text += QString::fromUtf8(tokens[next() % std::size(tokens)]);
+        ScriptedHost host;
+        Instrument ins(&host);
+        if (!OpenSFZText(ins, QStringLiteral("/x/G.sfz"), text, Preferences{}))
+            continue;
+        ASSERT_FALSE(ins.mapGroups.empty()) << text.toStdString();
+        for (const mp_Zones& z : ins.ZoneSamples) {
+            ASSERT_GE(z.GroupNumber, 0) << text.toStdString();
+            ASSERT_LT(z.GroupNumber, qint64(ins.mapGroups.size())) << text.toStdString();
+            for (qint64 v : {z.RootKey, z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh}) {
+                ASSERT_GE(v, 0) << text.toStdString();
+                ASSERT_LE(v, 127) << text.toStdString();
+            }
+        }
+        for (const mp_Groups& g : ins.mapGroups)
+            ASSERT_FALSE(g.Name.trimmed().isEmpty());
+        ASSERT_FALSE(ins.GeraedeLaeuftUpdate);
+    }
+}
+
+} // namespace
