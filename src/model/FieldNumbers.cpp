@@ -16,7 +16,11 @@ bool isDigit(QChar c)
 
 qint64 noteNumberOrZero(QStringView text)
 {
-    const qint64 note = RootkeyNameConv::NoteName2NoteNr(text.trimmed().toString());
+    text = text.trimmed();
+    // Every note name begins with a letter c, d, e, f, g, a or b.
+    if (text.isEmpty() || !QStringView(u"abcdefgABCDEFG").contains(text.front()))
+        return 0;
+    const qint64 note = RootkeyNameConv::NoteName2NoteNr(text.toString());
     return note < 0 ? 0 : note;
 }
 

@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzNormaliser.h"
 
+#include <algorithm>
 #include <vector>
 
 // Three passes over the text whatever its size: (1) line breaks, comments,
@@ -23,6 +24,11 @@ public:
     {
         for (char c : v)
             *m_p++ = QLatin1Char(c);
+    }
+    void put(QStringView v)
+    {
+        std::copy(v.begin(), v.end(), m_p);
+        m_p += v.size();
     }
     void crlf()
     {
@@ -77,6 +83,22 @@ QString withoutBlanksAroundEquals(QStringView t)
     return out;
 }
 
+// The characters that pass 1 may change or that start something it changes.
+bool isFirstPassSpecial(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\r':
+    case u'\n':
+    case u'/':
+    case u'\t':
+    case u'<':
+    case u' ':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // How much longer pass 1 or the line-break conversion can make the text:
 // one character for each lone CR or LF, four for each "<". Buffers are sized
 // by it: a worst-case double size would make every large file pay for fresh
@@ -117,6 +139,13 @@ QString firstPass(QStringView t, SfzPrepared& result, bool dropBlanks)
     bool blockEndsLeft = true;
     qsizetype i = 0;
     while (i < n) {
+        // Most characters pass as they are; copy them as one run.
+        const qsizetype run = i;
+        while (i < n && !isFirstPassSpecial(t[i]))
+            ++i;
+        out.put(t.mid(run, i - run));
+        if (i >= n)
+            break;
         const QChar c = t[i];
         if (c == u'\r') {
             out.crlf();
