@@ -217,10 +217,10 @@ QString firstPass(QStringView t, SfzPrepared& result, bool dropBlanks)
 // every other empty line goes.
 //
 // A break made at a blank only ever cuts the text there, and one made at a
-// CR only adds LFs that the trimming removes again, so every line is a piece
-// of the text between two cuts: the pieces are handed on as they are found,
+// CR only adds LFs that the trimming removes again, so every line is a segment
+// of the text between two cuts: the segments are handed on as they are found,
 // without building the text with its breaks. A cut never lands before a
-// piece already handed on, since the remembered place is never older than
+// segment already handed on, since the remembered place is never older than
 // the last CR passed.
 class Splitter {
 public:
@@ -278,15 +278,15 @@ private:
         hand(m_t.mid(m_start, cr - m_start));
         m_start = cr + 2;
     }
-    void hand(QStringView piece)
+    void hand(QStringView segment)
     {
         if (m_first && m_breakInFront) {
             m_sink.line(QStringView());
             m_first = false;
         }
-        piece = piece.trimmed();
-        if (!piece.isEmpty() || m_first)
-            m_sink.line(piece);
+        segment = segment.trimmed();
+        if (!segment.isEmpty() || m_first)
+            m_sink.line(segment);
         m_first = false;
     }
 

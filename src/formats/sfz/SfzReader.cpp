@@ -154,7 +154,10 @@ void moveCommonFolder(SfzParseState& st)
     offset = offset.trimmed();
     if (!offset.isEmpty() && !offset.endsWith(u'/'))
         offset += u'/';
-    if (offset.size() >= 3 && offset.mid(1, 2) == QLatin1String(":\\"))
+    // An offset path that is absolute (a drive path, or one from the root)
+    // does not go below the instrument's folder.
+    const bool drivePath = offset.size() >= 3 && offset[1] == u':' && (offset[2] == u'\\' || offset[2] == u'/');
+    if (drivePath || offset.startsWith(u'/'))
         for (mp_Zones& z : ins.ZoneSamples)
             z.pathtosample.clear();
     ins.setOffsetPath(offset);
@@ -245,7 +248,7 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
     QFile file(path);
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
-                               file.errorString());
+                               info.isDir() ? QStringLiteral("It is a folder.") : file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();

@@ -465,6 +465,14 @@ TEST(SfzAfterParse, CommonSampleFolder)
     EXPECT_EQ(o->zone(0).Samplename, "g.wav");
     EXPECT_EQ(o->zone(1).Samplename, "a.wav");
     EXPECT_EQ(o->ins.GetCompleteSamplePath(1), "/data/inst/Samples/a.wav");
+
+    // Absolute sample folders do not hang below the instrument's folder.
+    o = open("<region> sample=/home/me/Piano/a.wav <region> sample=/home/me/Piano/b.wav");
+    EXPECT_EQ(o->ins.offsetPath(), "/home/me/Piano/");
+    EXPECT_EQ(o->ins.GetCompleteSamplePath(0), "/home/me/Piano/a.wav");
+    o = open("<control> default_path=C:\\Samples\\ <region> sample=a.wav");
+    EXPECT_EQ(o->ins.offsetPath(), "C:/Samples/");
+    EXPECT_EQ(o->zone(0).pathtosample, "");
 }
 
 TEST(SfzAfterParse, GroupNamesFromHeaderComments)
