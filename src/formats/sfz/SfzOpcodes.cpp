@@ -5,7 +5,6 @@
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
 
-
 #include <algorithm>
 
 namespace {
