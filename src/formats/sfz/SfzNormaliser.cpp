@@ -1,52 +1,18 @@
 #include "formats/sfz/SfzNormaliser.h"
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
-// Three passes over the text whatever its size: (1) line breaks, comments,
-// tabs and the known headers; (2) finding where each opcode's line break
-// goes; (3) making those breaks while cutting, trimming and dropping empty
-// lines. No step rescans the text, so a file of many thousand regions costs
-// in proportion to its length.
+// One pass over the text whatever its size. The first stage turns line
+// breaks into CR LF and removes comments, tabs and blanks around "=", and
+// puts the known headers on lines of their own; it hands its characters
+// straight to the second stage, which finds where each opcode's line break
+// goes and hands on the trimmed lines. Only the line being read is held, so
+// a file of many thousand regions costs in proportion to its length and is
+// never copied whole.
 namespace {
 
-// Appends through a raw pointer into a buffer sized for the worst case, then
-// cuts it to what was written.
-class Writer {
-public:
-    explicit Writer(qsizetype capacity)
-    {
-        m_s.resize(capacity);
-        m_begin = m_p = m_s.data();
-    }
-    void put(QChar c) { *m_p++ = c; }
-    void put(QLatin1String v)
-    {
-        for (char c : v)
-            *m_p++ = QLatin1Char(c);
-    }
-    void put(QStringView v)
-    {
-        std::copy(v.begin(), v.end(), m_p);
-        m_p += v.size();
-    }
-    void crlf()
-    {
-        *m_p++ = u'\r';
-        *m_p++ = u'\n';
-    }
-    qsizetype size() const { return m_p - m_begin; }
-    QString take()
-    {
-        m_s.resize(size());
-        return std::move(m_s);
-    }
-
-private:
-    QString m_s;
-    QChar* m_begin = nullptr;
-    QChar* m_p = nullptr;
-};
+const QLatin1String kCrLf("\r\n");
 
 bool isBreak(QChar c)
 {
@@ -83,8 +49,8 @@ QString withoutBlanksAroundEquals(QStringView t)
     return out;
 }
 
-// The characters that pass 1 may change or that start something it changes.
-bool isFirstPassSpecial(QChar c)
+// The characters the first stage may change or that start something it changes.
+bool isFirstStageSpecial(QChar c)
 {
     switch (c.unicode()) {
     case u'\r':
@@ -99,21 +65,6 @@ bool isFirstPassSpecial(QChar c)
     }
 }
 
-// How much longer pass 1 or the line-break conversion can make the text:
-// one character for each lone CR or LF, four for each "<". Buffers are sized
-// by it: a worst-case double size would make every large file pay for fresh
-// memory pages.
-qsizetype growthBound(QStringView t)
-{
-    qsizetype extra = 0;
-    for (QChar c : t)
-        if (c == u'\n' || c == u'\r')
-            ++extra;
-        else if (c == u'<')
-            extra += 4;
-    return extra;
-}
-
 // Which of the four known headers starts at position i, or an empty text.
 QLatin1String knownHeaderAt(QStringView t, qsizetype i)
 {
@@ -125,35 +76,148 @@ QLatin1String knownHeaderAt(QStringView t, qsizetype i)
     return {};
 }
 
-// Pass 1. One blank on either side of an "=" goes (outside comments; a group
-// comment name is treated alike). Every line break becomes CR LF and one more ends the text. A "//"
-// comment runs to the end of its line and leaves that line break in place,
-// so the next line never joins the value before the comment. A closed
-// "/* */" comment becomes one blank; an unclosed "/*" is kept as text. Tabs
-// become blanks; each known header gets a line of its own, in lower case.
-QString firstPass(QStringView t, SfzPrepared& result, bool dropBlanks)
+// The characters of the line being read.
+class LineBuffer {
+public:
+    void push(QChar c)
+    {
+        if (m_size == m_capacity)
+            grow();
+        m_data[m_size++] = c;
+    }
+    qsizetype size() const { return m_size; }
+    QStringView view(qsizetype from, qsizetype to) const { return QStringView(m_data.get() + from, to - from); }
+    void clear() { m_size = 0; }
+    // Drops the first count characters.
+    void dropFront(qsizetype count)
+    {
+        std::move(m_data.get() + count, m_data.get() + m_size, m_data.get());
+        m_size -= count;
+    }
+
+private:
+    void grow()
+    {
+        const qsizetype capacity = std::max<qsizetype>(256, 2 * m_capacity);
+        auto data = std::make_unique<QChar[]>(static_cast<size_t>(capacity));
+        std::copy(m_data.get(), m_data.get() + m_size, data.get());
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<QChar[]> m_data;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
+// Stage 2, on the first stage's text as it comes. The scan remembers the
+// last blank or CR; at each "=" that place becomes a line break (a break goes
+// in front of the text when there is no such place), and the scan passes
+// over the first character behind the "=" when a place was remembered. The
+// text is cut at every line break; each line is trimmed and handed on; the
+// first line is handed on even when empty, every other empty line goes.
+//
+// A break made at a blank only ever cuts the text there, and one made at a
+// CR only adds LFs that the trimming removes again, so every line is a
+// segment of the text between two cuts. A cut never lands before a segment
+// already handed on, since the remembered place is never older than the
+// last CR passed.
+class Splitter {
+public:
+    explicit Splitter(SfzLineSink& sink) : m_sink(sink) {}
+
+    void put(QChar c)
+    {
+        if (m_passOver) {
+            m_passOver = false;
+        } else if (c == u' ') {
+            m_remembered = m_pos;
+        } else if (c == u'=') {
+            if (m_remembered >= 0) {
+                cutAt(m_remembered);
+                m_passOver = true;
+            } else {
+                m_breakInFront = true;
+            }
+        }
+        m_line.push(c);
+        ++m_pos;
+    }
+
+    // A CR LF.
+    void lineBreak()
+    {
+        if (m_passOver)
+            m_passOver = false;
+        else
+            m_remembered = m_pos;
+        hand(m_line.view(0, m_line.size()));
+        m_line.clear();
+        m_pos += 2;
+        m_start = m_pos;
+    }
+
+    void finish() { hand(m_line.view(0, m_line.size())); }
+
+private:
+    // The blank at pos becomes a line break.
+    void cutAt(qint64 pos)
+    {
+        if (pos < m_start)
+            return; // the same place once more, or a CR already cut
+        const qsizetype at = static_cast<qsizetype>(pos - m_start);
+        hand(m_line.view(0, at));
+        m_line.dropFront(at + 1);
+        m_start = pos + 1;
+    }
+
+    void hand(QStringView segment)
+    {
+        if (m_first && m_breakInFront) {
+            m_sink.line(QStringView());
+            m_first = false;
+        }
+        segment = segment.trimmed();
+        if (!segment.isEmpty() || m_first)
+            m_sink.line(segment);
+        m_first = false;
+    }
+
+    SfzLineSink& m_sink;
+    LineBuffer m_line;    // the text from m_start to m_pos
+    qint64 m_pos = 0;     // position of the next character in the first stage's text
+    qint64 m_start = 0;   // where the line being read begins
+    qint64 m_remembered = -1;
+    bool m_passOver = false;
+    bool m_first = true;
+    bool m_breakInFront = false;
+};
+
+// Stage 1. One blank on either side of an "=" goes (when asked; a group
+// comment name is treated alike). Every line break becomes CR LF and one more
+// ends the text. A "//" comment runs to the end of its line and leaves that
+// line break in place, so the next line never joins the value before the
+// comment. A closed "/* */" comment becomes one blank; an unclosed "/*" is
+// kept as text. Tabs become blanks; each known header gets a line of its
+// own, in lower case.
+void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo& info)
 {
     const qsizetype n = t.size();
-    // A lone line break doubles; a header (it begins with "<") grows by 4.
-    Writer out(n + growthBound(t) + 2);
     bool blockEndsLeft = true;
     qsizetype i = 0;
     while (i < n) {
-        // Most characters pass as they are; copy them as one run.
-        const qsizetype run = i;
-        while (i < n && !isFirstPassSpecial(t[i]))
-            ++i;
-        out.put(t.mid(run, i - run));
+        while (i < n && !isFirstStageSpecial(t[i]))
+            out.put(t[i++]);
         if (i >= n)
             break;
         const QChar c = t[i];
         if (c == u'\r') {
-            out.crlf();
+            out.lineBreak();
             i += (i + 1 < n && t[i + 1] == u'\n') ? 2 : 1;
             continue;
         }
         if (c == u'\n') {
-            out.crlf();
+            out.lineBreak();
             ++i;
             continue;
         }
@@ -182,22 +246,21 @@ QString firstPass(QStringView t, SfzPrepared& result, bool dropBlanks)
         if (c == u'<') {
             const QLatin1String h = knownHeaderAt(t, i);
             if (h.size() > 0) {
-                if (h == QLatin1String("<region>"))
-                    ++result.regionHeaders;
                 if (h == QLatin1String("<group>")) {
                     qsizetype j = i + h.size();
                     while (j < n && isBlankOrBreak(t[j]))
                         ++j;
                     if (j + 1 < n && t[j] == u'/' && t[j + 1] == u'/') {
                         const QStringView name = t.mid(j + 2, nextBreak(t, j + 2) - (j + 2));
-                        result.groupHeaderComments << (dropBlanks ? withoutBlanksAroundEquals(name) : name.toString());
+                        info.groupHeaderComments << (dropBlanks ? withoutBlanksAroundEquals(name) : name.toString());
                     } else {
-                        result.groupHeaderComments << QString();
+                        info.groupHeaderComments << QString();
                     }
                 }
-                out.crlf();
-                out.put(h);
-                out.crlf();
+                out.lineBreak();
+                for (char hc : h)
+                    out.put(QLatin1Char(hc));
+                out.lineBreak();
                 i += h.size();
                 continue;
             }
@@ -205,97 +268,9 @@ QString firstPass(QStringView t, SfzPrepared& result, bool dropBlanks)
         out.put(c);
         ++i;
     }
-    out.crlf();
-    return out.take();
+    out.lineBreak();
+    out.finish();
 }
-
-// Pass 2. The scan remembers the last blank or CR; at each "=" that place
-// becomes a line break (a break goes in front of the text when there is no
-// such place), and the scan passes over the first character behind the "="
-// when a place was remembered. Then the text is cut at every line break, each
-// line is trimmed and handed on; the first line is handed on even when empty,
-// every other empty line goes.
-//
-// A break made at a blank only ever cuts the text there, and one made at a
-// CR only adds LFs that the trimming removes again, so every line is a segment
-// of the text between two cuts: the segments are handed on as they are found,
-// without building the text with its breaks. A cut never lands before a
-// segment already handed on, since the remembered place is never older than
-// the last CR passed.
-class Splitter {
-public:
-    Splitter(QStringView t, SfzLineSink& sink) : m_t(t), m_sink(sink) {}
-
-    void run()
-    {
-        const qsizetype n = m_t.size();
-        qsizetype remembered = -1;
-        qsizetype i = 0;
-        while (i < n - 1) {
-            const QChar c = m_t[i];
-            if (c == u' ') {
-                remembered = i;
-                ++i;
-            } else if (c == u'\r') {
-                remembered = i;
-                cutAtBreak(i);
-                ++i;
-            } else if (c == u'=') {
-                if (remembered >= 0) {
-                    cutAt(remembered);
-                    // The character passed over may still end a line.
-                    if (i + 1 < n && m_t[i + 1] == u'\r')
-                        cutAtBreak(i + 1);
-                    i += 2;
-                } else {
-                    m_breakInFront = true;
-                    ++i;
-                }
-            } else {
-                ++i;
-            }
-        }
-        for (; i < n; ++i)
-            if (m_t[i] == u'\r')
-                cutAtBreak(i);
-        hand(m_t.mid(m_start));
-    }
-
-private:
-    // The blank at pos is replaced by a line break.
-    void cutAt(qsizetype pos)
-    {
-        if (pos < m_start)
-            return; // the same place once more, or a CR already cut
-        hand(m_t.mid(m_start, pos - m_start));
-        m_start = pos + 1;
-    }
-    // A CR LF of the text.
-    void cutAtBreak(qsizetype cr)
-    {
-        if (cr + 1 >= m_t.size() || m_t[cr + 1] != u'\n' || cr < m_start)
-            return;
-        hand(m_t.mid(m_start, cr - m_start));
-        m_start = cr + 2;
-    }
-    void hand(QStringView segment)
-    {
-        if (m_first && m_breakInFront) {
-            m_sink.line(QStringView());
-            m_first = false;
-        }
-        segment = segment.trimmed();
-        if (!segment.isEmpty() || m_first)
-            m_sink.line(segment);
-        m_first = false;
-    }
-
-    QStringView m_t;
-    SfzLineSink& m_sink;
-    qsizetype m_start = 0;
-    bool m_first = true;
-    bool m_breakInFront = false;
-};
 
 class TextSink : public SfzLineSink {
 public:
@@ -303,7 +278,7 @@ public:
     void line(QStringView l) override
     {
         text += l;
-        text += QLatin1String("\r\n");
+        text += kCrLf;
     }
     QString text;
 };
@@ -324,51 +299,39 @@ QString toCrLf(const QString& text)
     }
     if (allCrLf && t.count(u'\r') == lfs)
         return text;
-    Writer out(n + growthBound(t));
+    QString out;
+    out.reserve(n + n / 8 + 2);
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = t[i];
         if (c == u'\r') {
-            out.crlf();
+            out += kCrLf;
             if (i + 1 < n && t[i + 1] == u'\n')
                 ++i;
         } else if (c == u'\n') {
-            out.crlf();
+            out += kCrLf;
         } else {
-            out.put(c);
+            out += c;
         }
     }
-    return out.take();
+    return out;
 }
 
-SfzPrepared prepareSfz(const QString& text, bool dropBlanksAroundEquals)
+SfzNormalisedInfo normaliseSfzInto(const QString& text, bool dropBlanksAroundEquals, SfzLineSink& sink)
 {
-    SfzPrepared p;
+    SfzNormalisedInfo info;
     if (!text.contains(u'='))
-        return p;
-    p.text = firstPass(text, p, dropBlanksAroundEquals);
-    // Later passes never drop an "=": what is left now decides.
-    p.hasOpcodes = p.text.contains(u'=');
-    return p;
-}
-
-void forEachNormalisedLine(const SfzPrepared& prepared, SfzLineSink& sink)
-{
-    if (prepared.text.isEmpty())
-        return;
-    Splitter(prepared.text, sink).run();
+        return info;
+    Splitter splitter(sink);
+    firstStage(text, dropBlanksAroundEquals, splitter, info);
+    return info;
 }
 
 SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals)
 {
-    SfzPrepared p = prepareSfz(text, dropBlanksAroundEquals);
+    TextSink sink(text.size() + 16);
     SfzNormalised result;
-    if (p.text.isEmpty())
-        return result;
-    TextSink sink(p.text.size() + 16);
-    forEachNormalisedLine(p, sink);
+    static_cast<SfzNormalisedInfo&>(result) = normaliseSfzInto(text, dropBlanksAroundEquals, sink);
     result.text = std::move(sink.text);
-    result.groupHeaderComments = std::move(p.groupHeaderComments);
-    result.regionHeaders = p.regionHeaders;
     return result;
 }
 

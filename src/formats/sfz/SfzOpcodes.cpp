@@ -135,16 +135,6 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
 
 } // namespace
 
-void SfzParseState::reserve(qsizetype zones)
-{
-    const auto n = static_cast<size_t>(zones);
-    ins.ZoneSamples.reserve(n);
-    ZoneHadKey.reserve(n);
-    ZoneLacksLokey.reserve(n);
-    ZoneLacksHikey.reserve(n);
-    ZoneNameHasPrefix.reserve(n);
-}
-
 void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
 {
     mp_Groups g;
@@ -157,7 +147,7 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     g.sw_controllerlow = -1;
     g.sw_controllerhigh = -1;
     g.ExtendedParameters = st.globalText;
-    st.ins.mapGroups.push_back(std::move(g));
+    st.ins->mapGroups.push_back(std::move(g));
     st.headerOfGroup.push_back(headerIndex);
     st.defaultRootKey = -1;
     st.defaultLokey = -1;
@@ -177,7 +167,7 @@ void sfzGroupHeader(SfzParseState& st)
 
 void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
-    mp_Groups& g = st.ins.mapGroups.back();
+    mp_Groups& g = st.ins->mapGroups.back();
     // A group that restates an inherited global opcode no longer inherits it,
     // and the last line of an extra opcode wins.
     if (!opcode.isEmpty() && g.ExtendedParameters.contains(opcode, Qt::CaseInsensitive))
@@ -268,7 +258,7 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
 
 void sfzRegionHeader(SfzParseState& st)
 {
-    Instrument& ins = st.ins;
+    Instrument& ins = *st.ins;
     // Regions before any "<group>" header get a group of their own at once,
     // so that every zone names an existing group.
     if (ins.mapGroups.empty())
@@ -301,7 +291,7 @@ void sfzRegionHeader(SfzParseState& st)
 
 void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
-    Instrument& ins = st.ins;
+    Instrument& ins = *st.ins;
     const size_t n = ins.ZoneSamples.size() - 1;
     mp_Zones& z = ins.ZoneSamples[n];
     z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;

@@ -13,8 +13,10 @@ class Instrument;
 enum class SfzSection { None, Control, Global, Group, Region };
 
 struct SfzParseState {
-    Instrument& ins;
-    explicit SfzParseState(Instrument& i) : ins(i) {}
+    // The instrument being filled: a scratch one during the parse, the real
+    // one once the file is taken.
+    Instrument* ins;
+    explicit SfzParseState(Instrument& i) : ins(&i) {}
 
     SfzSection section = SfzSection::None;
     QString defaultPathPrefix;
@@ -42,8 +44,6 @@ struct SfzParseState {
     qint64 groupHeadersSeen = 0;
 
     QString report; // CR LF "Control: "/"Region: " opcode=value entries
-
-    void reserve(qsizetype zones);
 };
 
 // Line steps of the group and region sections.

@@ -66,7 +66,7 @@ void headerLine(SfzParseState& st, QStringView line)
     } else if (header == QLatin1String("<region>")) {
         sfzRegionHeader(st);
     } else {
-        st.ins.GlobalAdditionals += header + kCrLf;
+        st.ins->GlobalAdditionals += header + kCrLf;
         if (st.section != SfzSection::Control)
             st.section = SfzSection::None;
     }
@@ -105,7 +105,7 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq)
         addLine(st.globalText, opcode, value);
         break;
     case SfzSection::None:
-        addLine(st.ins.GlobalAdditionals, opcode, value);
+        addLine(st.ins->GlobalAdditionals, opcode, value);
         break;
     }
 }
@@ -119,13 +119,17 @@ public:
         if (line.isEmpty())
             return;
         if (line.front() == u'<') {
+            sawEquals = sawEquals || line.contains(u'=');
             headerLine(m_st, line);
             return;
         }
         const qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0)
+        if (eq >= 0) {
+            sawEquals = true;
             opcodeLine(m_st, line, eq);
+        }
     }
+    bool sawEquals = false; // a text without "=" loads nothing
 
 private:
     SfzParseState& m_st;
@@ -134,7 +138,7 @@ private:
 // The folder all sample names share moves into the offset path.
 void moveCommonFolder(SfzParseState& st)
 {
-    Instrument& ins = st.ins;
+    Instrument& ins = *st.ins;
     const qint64 n = ins.BisWohinIstPfadGleich();
     QString offset;
     if (n > 0) {
@@ -165,7 +169,7 @@ void moveCommonFolder(SfzParseState& st)
 
 void showReport(SfzParseState& st)
 {
-    Instrument& ins = st.ins;
+    Instrument& ins = *st.ins;
     if (st.report.trimmed().isEmpty()) {
         ins.KeinSpeichernDaUnsupportedParams = false;
         return;
@@ -186,40 +190,41 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     const QFileInfo info(path);
     const QString fileName = info.fileName();
 
-    SfzPrepared prepared = prepareSfz(text);
-    if (!prepared.hasOpcodes) {
+    QString folder = info.absolutePath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+
+    // Parse into a scratch instrument: the file is taken only when it loads
+    // something, and until then the instrument stays as it was.
+    Instrument scratch;
+    scratch.OriginalSFZPath = folder;
+    SfzParseState st(scratch);
+    LineDispatch dispatch(st);
+    SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);
+    if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName));
         return false;
     }
 
-    // The file is taken: from here on the instrument is the file's.
     ins.FrageMerkDirDieAntwort.clear();
     ins.OriginalOpenSFZFile = path;
-    QString folder = info.absolutePath();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
     ins.OriginalSFZPath = folder;
     QString name = fileName;
     if (name.right(4).toLower() == QLatin1String(".sfz"))
         name.chop(4);
     ins.setInstrumentName(name);
-    ins.GlobalAdditionals.clear();
     ins.OriginalSFZFileText = toCrLf(text);
-    ins.GruppenNamenNurBeimImport = prepared.groupHeaderComments;
+    ins.GruppenNamenNurBeimImport = std::move(found.groupHeaderComments);
     ins.host().setWindowTitle(ins.host().strAppNameAndVersion() + QLatin1String(" - ") + fileName);
 
     ins.GeraedeLaeuftUpdate = true;
     ins.SelectNone();
     ins.SelectedGroup = 0;
-    ins.mapGroups.clear();
-    ins.ZoneSamples.clear();
-
-    SfzParseState st(ins);
-    st.reserve(prepared.regionHeaders);
-    LineDispatch dispatch(st);
-    forEachNormalisedLine(prepared, dispatch);
-    prepared.text.clear();
+    ins.mapGroups = std::move(scratch.mapGroups);
+    ins.ZoneSamples = std::move(scratch.ZoneSamples);
+    ins.GlobalAdditionals = std::move(scratch.GlobalAdditionals);
+    st.ins = &ins;
 
     // A file of control or global opcodes alone still gets its group.
     if (ins.mapGroups.empty())
