@@ -285,7 +285,7 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneLacksLokey.push_back(lacksLo);
     st.ZoneLacksHikey.push_back(lacksHi);
     st.ZoneHadKey.push_back(false);
-    st.ZoneNameHasPrefix.push_back(false);
+    st.ZoneNamePrefix.emplace_back();
     st.section = SfzSection::Region;
 }
 
@@ -318,7 +318,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             z.Samplename = st.defaultPathPrefix;
             z.Samplename += value;
             z.Samplename.replace(u'\\', u'/'); // as strCorrectWinMacPathDirs
-            st.ZoneNameHasPrefix[n] = !st.defaultPathPrefix.isEmpty();
+            st.ZoneNamePrefix[n] = st.defaultPathPrefix;
             if (z.KeyHigh == 0)
                 z.KeyHigh = 127;
             if (z.VeloHigh == 0)

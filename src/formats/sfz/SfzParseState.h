@@ -37,7 +37,7 @@ struct SfzParseState {
     std::vector<bool> ZoneHadKey;
     std::vector<bool> ZoneLacksLokey;
     std::vector<bool> ZoneLacksHikey;
-    std::vector<bool> ZoneNameHasPrefix; // Samplename begins with the default_path prefix
+    std::vector<QString> ZoneNamePrefix; // the default_path prefix its Samplename got, if any
 
     // One entry per group: index of its "<group>" header, -1 for none.
     std::vector<qint64> headerOfGroup;

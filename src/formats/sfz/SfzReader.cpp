@@ -146,13 +146,20 @@ void moveCommonFolder(SfzParseState& st)
         for (mp_Zones& z : ins.ZoneSamples)
             z.Samplename = z.Samplename.mid(n);
     } else if (!st.defaultPathPrefix.trimmed().isEmpty()) {
-        offset = st.defaultPathPrefix.trimmed();
-        // The offset path now holds the prefix: take it out of the names that
-        // got it, so that no complete path holds it twice.
-        for (size_t i = 0; i < ins.ZoneSamples.size(); ++i) {
-            mp_Zones& z = ins.ZoneSamples[i];
-            if (st.ZoneNameHasPrefix[i] && z.Samplename.startsWith(st.defaultPathPrefix))
-                z.Samplename = z.Samplename.mid(st.defaultPathPrefix.size());
+        // The offset path takes the prefix; it comes out of the names that
+        // got it, so that no complete path holds it twice. Names that got an
+        // earlier control section's prefix keep theirs, and then nothing moves.
+        const QString& prefix = st.defaultPathPrefix;
+        bool onePrefix = true;
+        for (const QString& p : st.ZoneNamePrefix)
+            onePrefix = onePrefix && (p.isEmpty() || p == prefix);
+        if (onePrefix) {
+            offset = prefix.trimmed();
+            for (size_t i = 0; i < ins.ZoneSamples.size(); ++i) {
+                mp_Zones& z = ins.ZoneSamples[i];
+                if (!st.ZoneNamePrefix[i].isEmpty())
+                    z.Samplename = z.Samplename.mid(prefix.size());
+            }
         }
     }
     offset = offset.trimmed();

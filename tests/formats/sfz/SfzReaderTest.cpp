@@ -466,6 +466,13 @@ TEST(SfzAfterParse, CommonSampleFolder)
     EXPECT_EQ(o->zone(1).Samplename, "a.wav");
     EXPECT_EQ(o->ins.GetCompleteSamplePath(1), "/data/inst/Samples/a.wav");
 
+    // Two control sections with their own prefixes: every name keeps its folder.
+    o = open("<control> default_path=A/ <region> sample=a.wav <control> default_path=B/ <region> sample=b.wav "
+             "<region>");
+    EXPECT_EQ(o->ins.offsetPath(), "");
+    EXPECT_EQ(o->zone(0).Samplename, "A/a.wav");
+    EXPECT_EQ(o->zone(1).Samplename, "B/b.wav");
+
     // Absolute sample folders do not hang below the instrument's folder.
     o = open("<region> sample=/home/me/Piano/a.wav <region> sample=/home/me/Piano/b.wav");
     EXPECT_EQ(o->ins.offsetPath(), "/home/me/Piano/");
