@@ -135,6 +135,16 @@ private:
     SfzParseState& m_st;
 };
 
+qsizetype regionHeaderBound(QStringView text)
+{
+    const QLatin1String region("<region>");
+    qsizetype count = 0;
+    for (qsizetype i = text.indexOf(u'<'); i >= 0; i = text.indexOf(u'<', i + 1))
+        if (text.mid(i, region.size()).compare(region, Qt::CaseInsensitive) == 0)
+            ++count;
+    return count;
+}
+
 // The folder all sample names share moves into the offset path.
 void moveCommonFolder(SfzParseState& st)
 {
@@ -205,6 +215,9 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     // something, and until then the instrument stays as it was.
     Instrument scratch;
     scratch.OriginalSFZPath = folder;
+    // Room for a zone per "<region>" (comments too), so that the zone list of
+    // a large file is not moved again and again.
+    scratch.ZoneSamples.reserve(static_cast<size_t>(regionHeaderBound(text)));
     SfzParseState st(scratch);
     LineDispatch dispatch(st);
     SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);
