@@ -45,6 +45,10 @@ public:
     // ---- editing state ----
     // While set, the panel commit and the panel display stay idle.
     bool GeraedeLaeuftUpdate = false;
+    // Nested holds on that flag (UpdateFlagGuard in model/UpdateGuards.h).
+    int updateFlagHolds = 0;
+    // The flag is set or a hold on it is taken.
+    bool updateInProgress() const { return GeraedeLaeuftUpdate || updateFlagHolds > 0; }
     qint64 SampleNrWirdPerMausEditiert = -1; // zone under edge editing, -1 none
 
     // ---- instrument-wide operations ----
@@ -66,6 +70,12 @@ public:
 
     // The group record every creator of a plain new group starts from.
     static mp_Groups defaultGroup();
+
+    // ---- extra opcode text ----
+    // Extra opcode text wins over the built-in flags it names: clears OneShot,
+    // ConstantPitch and the group's TriggerOnRelease where a zone's or its
+    // group's text sets loop mode, key tracking or the trigger. Only clears.
+    void UeberArbeiteTriggerConstantPitch();
 
     // ---- sample paths ----
     QString GetCompleteSamplePath(qint64 zoneIndex) const;

@@ -20,9 +20,9 @@ namespace {
 const QLatin1String kCrLf("\r\n");
 
 // Clears the update flag on every way out of the open.
-struct UpdateFlagGuard {
+struct ClearUpdateFlagOnExit {
     Instrument& ins;
-    ~UpdateFlagGuard() { ins.GeraedeLaeuftUpdate = false; }
+    ~ClearUpdateFlagOnExit() { ins.GeraedeLaeuftUpdate = false; }
 };
 
 void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
@@ -203,7 +203,7 @@ void showReport(SfzParseState& st)
 
 bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, const Preferences& prefs)
 {
-    UpdateFlagGuard guard{ins};
+    ClearUpdateFlagOnExit guard{ins};
     const QFileInfo info(path);
     const QString fileName = info.fileName();
 

@@ -41,7 +41,7 @@ void collectFocusChain(QWidget* container, QList<QWidget*>& chain)
 
 } // namespace
 
-Window1::Window1(QWidget* parent) : QMainWindow(parent), instrument(this)
+Window1::Window1(QWidget* parent) : QMainWindow(parent), DialogHost(this), instrument(this)
 {
     Layout();
     CreateControls();
@@ -97,13 +97,6 @@ void Window1::CreateControls()
     applyTabOrder();
     edtFieldFullPath_Open(edtFieldFullPath);
     instrumentTextsChanged();
-}
-
-void Window1::_CreateControls3()
-{
-    // The fourth batch (note-name labels, loop marks, the zone and group
-    // buttons, the group popup and status line, the timer) comes with the
-    // rest of the form.
 }
 
 void Window1::applyTabOrder()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DialogHost.h"
+#include "app/MainWindowPort.h"
 #include "model/Host.h"
 #include "model/Instrument.h"
 #include "ui/main/FormAnchors.h"
@@ -10,13 +12,14 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 
 class SamplePreview;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
 // Window1*.cpp; each control batch of the form has a file of its own.
-class Window1 : public QMainWindow, public Host {
+class Window1 : public QMainWindow, public DialogHost, public MainWindowPort {
     Q_OBJECT
 public:
     explicit Window1(QWidget* parent = nullptr);
@@ -319,12 +322,82 @@ public:
     // The field panel into the model.
     void UpdateAllFelder() override; // Window1Commit.cpp
 
+    // ---- window events (the application shell) ----
+    // Runs once after the form is built, before the window is first shown.
+    void Event_Open();
+    void Event_Resizing();
+    void Event_Resized();
+    void Event_MouseExit();
+    void Event_MouseUp(int x, int y);
+    void Event_DropObject(const QStringList& paths, int action);
+    bool Event_KeyDown(const QString& key);
+    void Event_Close();
+    // Hands a folder to the sample import window with its items preselected.
+    void OpenDirectory(const QString& path);
+
+    // ---- MainWindowPort ----
+    void Show() override;
+    Host& host() override { return *this; }
+    void OpenSFZFile(const QString& path) override;
+    void OpenEXSFileEndian(const QString& path) override;
+    void showSampleImport() override;
+    void LoadActionWithFolderitem(const QString& path) override;
+    QStringList& handOverNames() override { return mehreredateienalsuebergabe; }
+
     // ---- Host ----
     void instrumentTextsChanged() override;
     void setWindowTitle(const QString& title) override { QMainWindow::setWindowTitle(title); }
+    QString strAppNameAndVersion() const override; // the application's, Window1Shell.cpp
+
+    // ---- form, fourth batch: loop marks, random range, tool bar, group popup, status line, timer ----
+    Canvas* Canvas2 = nullptr; // sample start mark
+    Canvas* Canvas3 = nullptr; // loop start mark
+    Canvas* Canvas4 = nullptr; // loop end mark
+    Canvas* Canvas5 = nullptr; // sample end mark
+    Canvas* imgLooptune = nullptr;
+    BevelButton* DeleteBtn = nullptr;
+    TextField* edtGroupLoRand = nullptr;
+    TextField* edtGroupHiRand = nullptr;
+    Label* Label01 = nullptr;
+    Label* Label02 = nullptr;
+    Label* Label03 = nullptr;
+    Label* Label04 = nullptr;
+    BevelButton* btnNewZone = nullptr;
+    BevelButton* btnNewGroup = nullptr;
+    BevelButton* btnDeleteZone = nullptr;
+    BevelButton* bnDeleteGroup = nullptr;
+    PopupMenu* mnuGroup = nullptr;
+    Separator* Separator2 = nullptr;
+    Label* txtStatusZeile = nullptr;
+    Separator* Separator3 = nullptr;
+    DisclosureTriangle* DisclosureTriangle1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    Separator* Separator4 = nullptr;
+
+    bool imgLooptune_MouseDown(Canvas* canvas, int x, int y);
+    void imgLooptune_Paint(Canvas* canvas, QPainter& g);
+    void DeleteBtn_Action(BevelButton* button);
+    void btnNewZone_Action(BevelButton* button);
+    void btnNewGroup_Action(BevelButton* button);
+    void btnDeleteZone_Action(BevelButton* button);
+    void bnDeleteGroup_Action(BevelButton* button);
+    void mnuGroup_GotFocus(PopupMenu* menu);
+    void mnuGroup_Change(PopupMenu* menu);
+    bool txtStatusZeile_MouseDown(Label* label, int x, int y);
+    void DisclosureTriangle1_Action(DisclosureTriangle* triangle);
+    // A tick of Timer1: the field commit, unless an update is in progress.
+    void Timer1_Action(QTimer* timer);
+    // Counted: Timer1 runs while every false has had its true.
+    void setTimerEnabled(bool enabled) override;
+    int timerHolds = 0;
 
 protected:
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
     bool BigOrLittleEndian = false;
     qint64 MoveSampleDimension = 0; // edge being dragged: 0 none, 1..4
