@@ -5,6 +5,8 @@
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -26,6 +28,37 @@ void addItem(QString& text, QStringView opcode, QStringView value)
     text += opcode;
     text += u'=';
     text += value;
+}
+
+// Notes the opcode names of the items a text holds (every blank-separated
+// word with an "=" after its first character), in lower case.
+void noteItemNames(QSet<QString>& names, QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        qsizetype eq = -1;
+        while (i < n && !text[i].isSpace()) {
+            if (eq < 0 && text[i] == u'=')
+                eq = i;
+            ++i;
+        }
+        if (eq > start)
+            names.insert(text.mid(start, eq - start).toString().toLower());
+    }
+}
+
+// A group item; its names are noted so that a later line of the group finds
+// out at once whether it restates one.
+void addGroupItem(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value)
+{
+    addItem(g.ExtendedParameters, opcode, value);
+    st.groupItemNames.insert(opcode.toString());
+    if (value.contains(u'='))
+        noteItemNames(st.groupItemNames, value);
 }
 
 enum class GroupOp {
@@ -111,7 +144,7 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
                        bool low)
 {
     if (st.triggerDefined) {
-        addItem(g.ExtendedParameters, opcode, value);
+        addGroupItem(st, g, opcode, value);
         return;
     }
     const bool bothSeen = st.loccSeen && st.hiccSeen;
@@ -147,6 +180,8 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     g.sw_controllerlow = -1;
     g.sw_controllerhigh = -1;
     g.ExtendedParameters = st.globalText;
+    st.groupItemNames.clear();
+    noteItemNames(st.groupItemNames, st.globalText);
     st.ins->mapGroups.push_back(std::move(g));
     st.headerOfGroup.push_back(headerIndex);
     st.defaultRootKey = -1;
@@ -170,7 +205,9 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
     mp_Groups& g = st.ins->mapGroups.back();
     // A group that restates an inherited global opcode no longer inherits it,
     // and the last line of an extra opcode wins.
-    if (!opcode.isEmpty() && g.ExtendedParameters.contains(opcode, Qt::CaseInsensitive))
+    // Only a text holding an item of that name can lose one: the names seen
+    // are kept, so that a group of many lines is not searched for each.
+    if (!opcode.isEmpty() && st.groupItemNames.contains(opcode.toString()))
         g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, opcode.toString() + u'=');
 
     const GroupName* it = findOp(kGroupOps, opcode);
@@ -180,7 +217,7 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
         else if (opcode.startsWith(QLatin1String("hicc"), Qt::CaseInsensitive))
             controllerTrigger(st, g, opcode, value, false);
         else
-            addItem(g.ExtendedParameters, opcode, value);
+            addGroupItem(st, g, opcode, value);
         return;
     }
     switch (it->op) {
@@ -228,7 +265,7 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
     case GroupOp::LoopMode:
         st.oneShotDefault = equalsNoCase(value, "one_shot");
         if (equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop"))
-            addItem(g.ExtendedParameters, opcode, value);
+            addGroupItem(st, g, opcode, value);
         break;
     case GroupOp::SwLast:
         if (!st.triggerDefined) {
@@ -237,7 +274,7 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
             st.triggerDefined = true;
         } else {
             g.sw_last_notenr = -1;
-            addItem(g.ExtendedParameters, opcode, value);
+            addGroupItem(st, g, opcode, value);
         }
         break;
     case GroupOp::Pan:
@@ -250,7 +287,7 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
         const QString v = value.toString().toLower().trimmed();
         g.TriggerOnRelease = v == QLatin1String("release");
         if (v == QLatin1String("first") || v == QLatin1String("legato"))
-            addItem(g.ExtendedParameters, opcode, value);
+            addGroupItem(st, g, opcode, value);
         break;
     }
     }

@@ -2,6 +2,7 @@
 
 // The SFZ reader's working state for one open; internal to the reader.
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -32,6 +33,8 @@ struct SfzParseState {
     bool triggerDefined = false;
     bool loccSeen = false;
     bool hiccSeen = false;
+    // Opcode names of the items in the current group's extra text, in lower case.
+    QSet<QString> groupItemNames;
 
     // One entry per zone.
     std::vector<bool> ZoneHadKey;

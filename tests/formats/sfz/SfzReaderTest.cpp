@@ -8,6 +8,7 @@
 #include "WavBuilder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -643,6 +644,29 @@ TEST(SfzOpen, GarbageKeepsTheModelConsistent)
             ASSERT_FALSE(g.Name.trimmed().isEmpty());
         ASSERT_FALSE(ins.GeraedeLaeuftUpdate);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A group of very many lines is not searched again for each of them.
+TEST(SfzOpen, GroupOfManyLinesOpensInTime)
+{
+    QString text = QStringLiteral("<global> cutoff=1 <group>\n");
+    for (int i = 0; i < 60000; ++i)
+        text += QStringLiteral("label_cc%1=x\n").arg(i);
+    text += QStringLiteral("cutoff=2 label_cc7=y\n<region> sample=a.wav");
+    ScriptedHost host;
+    Instrument ins(&host);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(OpenSFZText(ins, QStringLiteral("/x/Big.sfz"), text, Preferences{}));
+    EXPECT_LT(timer.elapsed(), 5000);
+    const QString& ext = ins.mapGroups[0].ExtendedParameters;
+    EXPECT_TRUE(ext.startsWith(QLatin1String("\r\n label_cc0=x label_cc1=x")));
+    EXPECT_TRUE(ext.endsWith(QLatin1String("label_cc59999=x cutoff=2 label_cc7=y")));
+    EXPECT_TRUE(ext.contains(QLatin1String(" label_cc6=x label_cc8=x")));
 }
 
 } // namespace
