@@ -180,8 +180,12 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     g.sw_controllerlow = -1;
     g.sw_controllerhigh = -1;
     g.ExtendedParameters = st.globalText;
-    st.groupItemNames.clear();
-    noteItemNames(st.groupItemNames, st.globalText);
+    if (st.globalNamesStale) {
+        st.globalItemNames.clear();
+        noteItemNames(st.globalItemNames, st.globalText);
+        st.globalNamesStale = false;
+    }
+    st.groupItemNames = st.globalItemNames;
     st.ins->mapGroups.push_back(std::move(g));
     st.headerOfGroup.push_back(headerIndex);
     st.defaultRootKey = -1;

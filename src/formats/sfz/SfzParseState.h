@@ -33,8 +33,11 @@ struct SfzParseState {
     bool triggerDefined = false;
     bool loccSeen = false;
     bool hiccSeen = false;
-    // Opcode names of the items in the current group's extra text, in lower case.
+    // Opcode names of the items in the current group's extra text and in the
+    // global-opcode text, in lower case.
     QSet<QString> groupItemNames;
+    QSet<QString> globalItemNames;
+    bool globalNamesStale = false;
 
     // One entry per zone.
     std::vector<bool> ZoneHadKey;

@@ -61,6 +61,7 @@ void headerLine(SfzParseState& st, QStringView line)
     } else if (header == QLatin1String("<global>")) {
         st.section = SfzSection::Global;
         st.globalText.clear();
+        st.globalNamesStale = true;
     } else if (header == QLatin1String("<group>")) {
         sfzGroupHeader(st);
     } else if (header == QLatin1String("<region>")) {
@@ -103,6 +104,7 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq)
         if (st.globalText.isEmpty())
             st.globalText = kCrLf;
         addLine(st.globalText, opcode, value);
+        st.globalNamesStale = true;
         break;
     case SfzSection::None:
         addLine(st.ins->GlobalAdditionals, opcode, value);
