@@ -39,7 +39,9 @@ public:
     virtual void setWindowTitle(const QString& /*title*/) {}
     // Product name, a blank and the version, as the window title shows it.
     virtual QString strAppNameAndVersion() const;
-    // Switches the 100 ms panel commit on and off.
+    // Switches the 100 ms panel commit off (false) and on again (true). The
+    // calls come in pairs (TimerGuard in model/UpdateGuards.h) and the window
+    // counts them: the timer runs again when every off has had its on.
     virtual void setTimerEnabled(bool /*enabled*/) {}
     // The instrument name or offset path was changed by the program.
     virtual void instrumentTextsChanged() {}
@@ -47,6 +49,11 @@ public:
     virtual void showMissingFiles(const QStringList& /*paths*/) {}
     // The zone page's change-sample button follows the selection.
     virtual void setChangeSampleEnabled(bool /*enabled*/) {}
+    // Sample files on disk may have changed (written, copied, removed) while
+    // the zones' paths stayed the same: the status line counts them again.
+    virtual void sampleFilesChanged() {}
+    // The original-SFZ viewer, shown without waiting, with this text.
+    virtual void showOriginalSfz(const QString& /*text*/) {}
     // Tool windows shown without waiting. The sample import window lists the
     // given folder with "Import" as its default button, or with an empty
     // folder asks for files itself; importToNewGroup presets its "Import to

@@ -29,6 +29,8 @@ public:
     int instrumentTextChanges = 0;
     QList<bool> timerStates;
     QList<bool> changeSampleStates;
+    int sampleFileChanges = 0;
+    QStringList originalSfzShown;
     struct ImportWindowOpening {
         QString folder;
         bool importToNewGroup;
@@ -57,6 +59,8 @@ public:
     void instrumentTextsChanged() override { ++instrumentTextChanges; }
     void showMissingFiles(const QStringList& paths) override { missingFilesShown << paths; }
     void setChangeSampleEnabled(bool enabled) override { changeSampleStates << enabled; }
+    void sampleFilesChanged() override { ++sampleFileChanges; }
+    void showOriginalSfz(const QString& text) override { originalSfzShown << text; }
     void openSampleImportWindow(const QString& folder, bool importToNewGroup) override
     {
         importWindowOpenings.append({folder, importToNewGroup});

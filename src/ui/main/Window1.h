@@ -12,8 +12,10 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 
 class SamplePreview;
+class wndwGlobalZones;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -343,10 +345,90 @@ public:
     void LoadActionWithFolderitem(const QString& path) override;
     QStringList& handOverNames() override { return mehreredateienalsuebergabe; }
 
+    // ---- zone map drawing, overlaps, stacked overview and status line ----
+    // The zones of the shown group, the selected ones on top with their marks.
+    void ZeichneSamples();
+    // Flags and hatches the overlapping zones of the shown group.
+    void ShowOverlapsSpeed();
+    void ZeichneOverlaps(qint64 keyLow1, qint64 keyHigh1, qint64 veloLow1, qint64 veloHigh1,
+                         qint64 keyLow2, qint64 keyHigh2, qint64 veloLow2, qint64 veloHigh2);
+    // The stacked overview picture of all zones, at the overview's size.
+    void ZeichneZonesWieEXS();
+    // The zone whose overview bar holds the point (-1: none); lays the
+    // overview out anew on picOfflineBufferCanvas2.
+    qint64 OverviewHitTest(int x, int y);
+    // A click on the overview: preview (autoplay) and select the zone hit.
+    void SelectZonenWieEXS(int x, int y);
+    // Places the overview under this window, as wide as it, and attaches it.
+    void PlatziereGlobalZones();
+    static int overviewTopFor(const QString& systemVersion, int mainTop, int mainHeight,
+                              int overviewHeight, int screenHeight);
+    // The overview window, built hidden on first use.
+    wndwGlobalZones* globalZones();
+    // The status line; only the empty text rebuilds it.
+    void Statuszeile(const QString& text);
+    // The status line's text; counts the sample files again when the zones'
+    // sample paths changed since the last count or a recount was asked for.
+    QString StatusZeilenText();
+    // Asks the next status line to count the sample files again.
+    void StatusZeileNeuZaehlen();
+    void sampleFilesChanged() override { StatusZeileNeuZaehlen(); }
+    size_t StatusZeilePathsKey = 0; // the zones' sample paths at the last count
+    wndwGlobalZones* m_globalZones = nullptr;
+    QObject* m_overviewFollower = nullptr; // moves the overview along with this window
+
     // ---- Host ----
     void instrumentTextsChanged() override;
     void setWindowTitle(const QString& title) override { QMainWindow::setWindowTitle(title); }
     QString strAppNameAndVersion() const override; // the application's, Window1Shell.cpp
+
+    // ---- form, fourth batch: loop marks, random range, tool bar, group popup, status line, timer ----
+    Canvas* Canvas2 = nullptr; // sample start mark
+    Canvas* Canvas3 = nullptr; // loop start mark
+    Canvas* Canvas4 = nullptr; // loop end mark
+    Canvas* Canvas5 = nullptr; // sample end mark
+    Canvas* imgLooptune = nullptr;
+    BevelButton* DeleteBtn = nullptr;
+    TextField* edtGroupLoRand = nullptr;
+    TextField* edtGroupHiRand = nullptr;
+    Label* Label01 = nullptr;
+    Label* Label02 = nullptr;
+    Label* Label03 = nullptr;
+    Label* Label04 = nullptr;
+    BevelButton* btnNewZone = nullptr;
+    BevelButton* btnNewGroup = nullptr;
+    BevelButton* btnDeleteZone = nullptr;
+    BevelButton* bnDeleteGroup = nullptr;
+    PopupMenu* mnuGroup = nullptr;
+    Separator* Separator2 = nullptr;
+    Label* txtStatusZeile = nullptr;
+    Separator* Separator3 = nullptr;
+    DisclosureTriangle* DisclosureTriangle1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    Separator* Separator4 = nullptr;
+
+    bool imgLooptune_MouseDown(Canvas* canvas, int x, int y);
+    void imgLooptune_Paint(Canvas* canvas, QPainter& g);
+    void DeleteBtn_Action(BevelButton* button);
+    void btnNewZone_Action(BevelButton* button);
+    void btnNewGroup_Action(BevelButton* button);
+    void btnDeleteZone_Action(BevelButton* button);
+    void bnDeleteGroup_Action(BevelButton* button);
+    void mnuGroup_GotFocus(PopupMenu* menu);
+    void mnuGroup_Change(PopupMenu* menu);
+    bool txtStatusZeile_MouseDown(Label* label, int x, int y);
+    void DisclosureTriangle1_Action(DisclosureTriangle* triangle);
+    // A tick of Timer1: the field commit, unless an update is in progress.
+    void Timer1_Action(QTimer* timer);
+    // Counted: Timer1 runs while every false has had its true.
+    void setTimerEnabled(bool enabled) override;
+    int timerHolds = 0;
+
+    // ---- save with samples ----
+    // File > "Save SFZ instrument with samples...": the SFZ file written with
+    // copies of every sample in a folder beside it. The result goes to the
+    // menu dispatch: true when the file was written.
+    bool _FileSaveSFZinstrumentwithsamples_Action();
 
 protected:
     void moveEvent(QMoveEvent* event) override;
