@@ -3,14 +3,8 @@
 #include "app/Pictures.h"
 #include "app/SingleInstance.h"
 
-#if __has_include("ui/main/Window1Factory.h")
-#include "ui/main/Window1Factory.h"
-#define ZONARIS_HAVE_MAIN_WINDOW 1
-#endif
-#if __has_include("ui/main/MenuBar1.h")
 #include "ui/main/MenuBar1.h"
-#define ZONARIS_HAVE_MENU_BAR 1
-#endif
+#include "ui/main/Window1Factory.h"
 
 #include <QIcon>
 
@@ -46,10 +40,6 @@ int main(int argc, char** argv)
     FileTypes::_Initialize();
     App app(argc, argv);
 
-#ifndef ZONARIS_HAVE_MAIN_WINDOW
-    std::fputs("zonaris: this build has no main window yet\n", stderr);
-    return 2;
-#else
     const QStringList documents = app.arguments().mid(1);
 
     // A running editor takes the documents and comes to the front.
@@ -57,15 +47,12 @@ int main(int argc, char** argv)
     if (instance.handOver(documents))
         return 0;
     instance.listen();
-#ifdef ZONARIS_HAVE_MENU_BAR
     // The one menu bar, built before any window; the main window takes it.
     MenuBar1::instance();
-#endif
     app.acceptHandOvers(instance);
 
     app.setWindowIcon(QIcon(Pictures::Zonaris_v1_64x64()));
     app.setMainWindowFactory(makeWindow1Factory(app));
     app.startUp(documents);
     return app.exec();
-#endif
 }

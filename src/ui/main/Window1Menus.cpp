@@ -28,26 +28,26 @@ struct MenuCommand {
 
 const MenuCommand kMenuCommands[] = {
     {"ToolsRearrangevelocitysplits", &Window1::_ToolsRearrangevelocitysplits_Action, nullptr, false},
-    {"ToolsFillemptykeyzones", &Window1::_ToolsFillemptykeyzones_Action, nullptr, false},
-    {"ToolsFixkeyrangestorootkey", &Window1::_ToolsFixkeyrangestorootkey_Action, nullptr, false},
-    {"ToolsFillemptykeyzonesUp", &Window1::_ToolsFillemptykeyzonesUp_Action, nullptr, false},
-    {"ToolsFillemptykeyzonesDown", &Window1::_ToolsFillemptykeyzonesDown_Action, nullptr, false},
+    {"ToolsFillemptykeyzones", &Window1::_ToolsFillemptykeyzones_Action, nullptr, true},
+    {"ToolsFixkeyrangestorootkey", &Window1::_ToolsFixkeyrangestorootkey_Action, nullptr, true},
+    {"ToolsFillemptykeyzonesUp", &Window1::_ToolsFillemptykeyzonesUp_Action, nullptr, true},
+    {"ToolsFillemptykeyzonesDown", &Window1::_ToolsFillemptykeyzonesDown_Action, nullptr, true},
     {"EditNewZoneSample", &Window1::_EditNewZoneSample_Action, nullptr, false},
     {"EditNewGroup", &Window1::_EditNewGroup_Action, nullptr, false},
-    {"EditDeleteZone", &Window1::_EditDeleteZone_Action, nullptr, false},
+    {"EditDeleteZone", &Window1::_EditDeleteZone_Action, nullptr, true},
     {"EditDeleteGroup", &Window1::_EditDeleteGroup_Action, nullptr, false},
-    {"FileOpenMultisample", &Window1::_FileOpenMultisample_Action, nullptr, false},
+    {"FileOpenMultisample", &Window1::_FileOpenMultisample_Action, nullptr, true},
     {"FileNewMultisample", &Window1::_FileNewMultisample_Action, nullptr, true},
-    {"ToolsConvertGroupVelocitytoZones", &Window1::_ToolsConvertGroupVelocitytoZones_Action, nullptr, false},
-    {"ToolsSetgroupvelocitytofullrange", &Window1::_ToolsSetgroupvelocitytofullrange_Action, nullptr, false},
+    {"ToolsConvertGroupVelocitytoZones", &Window1::_ToolsConvertGroupVelocitytoZones_Action, nullptr, true},
+    {"ToolsSetgroupvelocitytofullrange", &Window1::_ToolsSetgroupvelocitytofullrange_Action, nullptr, true},
     {"FileSaveas", &Window1::_FileSaveas_Action, nullptr, true},
     {"EditEditextendedparameters", nullptr, &Window1::_EditEditextendedparameters_Action, false},
     {"HelpAbout", nullptr, nullptr, false},
     {"FileSaveMultisample", &Window1::_FileSaveMultisample_Action, nullptr, true},
-    {"EditDeleteallzonesfromgroup", &Window1::_EditDeleteallzonesfromgroup_Action, nullptr, false},
+    {"EditDeleteallzonesfromgroup", &Window1::_EditDeleteallzonesfromgroup_Action, nullptr, true},
     {"EditConvertoffsetpathtofullpathnames", &Window1::_EditConvertoffsetpathtofullpathnames_Action, nullptr, true},
     {"ToolsKeyshiftzones", &Window1::_ToolsKeyshiftzones_Action, nullptr, false},
-    {"EditRemovaallextendedparameters", &Window1::_EditRemovaallextendedparameters_Action, nullptr, false},
+    {"EditRemovaallextendedparameters", &Window1::_EditRemovaallextendedparameters_Action, nullptr, true},
     {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, false},
     {"ToolsReplacetextinfilenamesonlyinternal", &Window1::_ToolsReplacetextinfilenamesonlyinternal_Action, nullptr,
      false},
@@ -84,6 +84,15 @@ private:
 };
 
 const char kVersionInfoPath[] = "/resources/downloadversion.txt";
+
+// The fill commands: the zone map redraws while the flag is still set, so
+// the field panel keeps its texts until the next redisplay.
+void fillEmptyKeyZones(Window1& w, const char* mode)
+{
+    UpdateFlagSetClear flag(w.instrument);
+    w.instrument.CorrectMapUpDown(QString::fromLatin1(mode), w.commandPrefs());
+    w.RefreshZoneImage();
+}
 
 } // namespace
 
@@ -163,75 +172,72 @@ QString Window1::versionInfoAddress(const Preferences& prefs)
 
 bool Window1::_ToolsFillemptykeyzones_Action()
 {
-    // Set; CorrectMapUpDown "UpDown"; RefreshZoneImage; clear: joins with the
-    // zone and group editing.
+    fillEmptyKeyZones(*this, "UpDown");
     return false;
 }
 
 bool Window1::_ToolsFillemptykeyzonesUp_Action()
 {
-    // As above with "Up".
+    fillEmptyKeyZones(*this, "Up");
     return false;
 }
 
 bool Window1::_ToolsFillemptykeyzonesDown_Action()
 {
-    // As above with "Down".
+    fillEmptyKeyZones(*this, "Down");
     return false;
 }
 
 bool Window1::_ToolsFixkeyrangestorootkey_Action()
 {
-    // Joins with the zone and group editing.
-    return false;
+    return instrument.ToolsFixkeyrangestorootkey_Action();
 }
 
 bool Window1::_ToolsConvertGroupVelocitytoZones_Action()
 {
-    // Joins with the zone and group editing.
-    return false;
+    return instrument.ToolsConvertGroupVelocitytoZones_Action();
 }
 
 bool Window1::_ToolsSetgroupvelocitytofullrange_Action()
 {
-    // Joins with the zone and group editing.
-    return false;
+    return instrument.ToolsSetgroupvelocitytofullrange_Action();
 }
 
 bool Window1::_EditNewZoneSample_Action()
 {
-    // ActionNewZoneSample, with the sample import window.
+    // Opens the sample import window; waits for that window.
+    instrument.ActionNewZoneSample();
     return false;
 }
 
 bool Window1::_EditNewGroup_Action()
 {
-    // ActionNewGroup, with the new-group window.
+    // Opens the new-group window; waits for that window.
+    instrument.ActionNewGroup();
     return false;
 }
 
 bool Window1::_EditDeleteZone_Action()
 {
-    // ActionDeleteZone, with the zone and group editing.
+    instrument.ActionDeleteZone();
     return false;
 }
 
 bool Window1::_EditDeleteGroup_Action()
 {
-    // ActionDeleteGroup, with the delete-group window.
+    // A group with zones goes through the delete-group window; waits for it.
+    instrument.ActionDeleteGroup();
     return false;
 }
 
 bool Window1::_EditDeleteallzonesfromgroup_Action()
 {
-    // Joins with the zone and group editing; true when the user declined.
-    return false;
+    return instrument.EditDeleteallzonesfromgroup_Action();
 }
 
 bool Window1::_EditRemovaallextendedparameters_Action()
 {
-    // Joins with the zone and group editing; true when the user declined.
-    return false;
+    return instrument.EditRemovaallextendedparameters_Action();
 }
 
 bool Window1::_EditConvertoffsetpathtofullpathnames_Action()
