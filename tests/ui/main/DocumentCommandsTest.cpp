@@ -4,6 +4,9 @@
 
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
+#include "ui/main/MenuBar1.h"
+
+#include <QAction>
 
 #include <QDir>
 #include <QFile>
@@ -154,6 +157,81 @@ TEST_F(DocumentCommands, SaveAsWritesTheFileAndMakesItTheDocument)
     EXPECT_EQ(win->saveSuggestions.size(), 1);
     EXPECT_NE(read(path("Piano.sfz")), text);
     EXPECT_TRUE(read(path("Piano.sfz")).contains(QStringLiteral("=61")));
+}
+
+TEST_F(DocumentCommands, OpenReadsTheChosenFileAndMakesItTheDocument)
+{
+    writeFile(path("Keys.sfz"), "<group>\n<region> sample=Samples/low.wav lokey=20 hikey=40 pitch_keycenter=30\n");
+    EXPECT_FALSE(win->_FileOpenMultisample_Action()); // cancelled: nothing changes
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    win->openAnswers = {{path("Keys.sfz")}};
+    EXPECT_FALSE(win->_FileOpenMultisample_Action());
+    EXPECT_EQ(win->openTypes, (QStringList{QStringLiteral("SFZMultisample"), QStringLiteral("SFZMultisample")}));
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    EXPECT_EQ(ins().ZoneSamples[0].RootKey, 30);
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("Keys.sfz"));
+    EXPECT_EQ(win->windowTitle(), titleFor("Keys.sfz"));
+    EXPECT_TRUE(win->questions.isEmpty());
+}
+
+TEST_F(DocumentCommands, AFileTheReaderRefusesIsNeverTheDocument)
+{
+    writeFile(path("Opened.sfz"), "<region> sample=Samples/soft.wav\n");
+    ins().OriginalOpenSFZFile = path("Opened.sfz");
+    win->setWindowTitle(QStringLiteral("before"));
+    writeFile(path("Notes.sfz"), "no opcodes in here\n");
+    win->openAnswers = {{path("Notes.sfz")}, {path("gone.sfz")}};
+    win->_FileOpenMultisample_Action();
+    win->_FileOpenMultisample_Action();
+    EXPECT_EQ(win->messages.size(), 2);
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("Opened.sfz"));
+    EXPECT_EQ(ins().instrumentName(), QStringLiteral(" Piano "));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+
+    // A plain save still goes to the document, not to the refused file.
+    win->_FileSaveMultisample_Action();
+    EXPECT_EQ(read(path("Notes.sfz")), QStringLiteral("no opcodes in here\n"));
+    EXPECT_TRUE(read(path("Opened.sfz")).contains(QStringLiteral("hard.wav")));
+}
+
+TEST_F(DocumentCommands, OpenChangeSaveAndReopenKeepsTheChange)
+{
+    writeFile(path("Round.sfz"), "<group>\n<region> sample=Samples/low.wav lokey=20 hikey=40 pitch_keycenter=30\n");
+    win->openAnswers = {{path("Round.sfz")}, {path("Round.sfz")}};
+    win->_FileOpenMultisample_Action();
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    ins().ZoneSamples[0].RootKey = 33;
+    ins().ZoneSamples[0].KeyHigh = 45;
+    // Saved from the menu: to the opened file, without a dialog.
+    QAction* save = MenuBar1::instance()->item(QStringLiteral("FileSaveMultisample"));
+    MenuBar1::instance()->enableMenuItems();
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    EXPECT_TRUE(win->saveSuggestions.isEmpty());
+
+    app.prefs.prefs_nowarningfilenew = true;
+    win->_FileNewMultisample_Action();
+    ASSERT_TRUE(ins().ZoneSamples.empty());
+    win->_FileOpenMultisample_Action();
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    EXPECT_EQ(ins().ZoneSamples[0].RootKey, 33);
+    EXPECT_EQ(ins().ZoneSamples[0].KeyLow, 20);
+    EXPECT_EQ(ins().ZoneSamples[0].KeyHigh, 45);
+    EXPECT_EQ(ins().GetCompleteSamplePath(0), samples + QStringLiteral("/low.wav"));
+    EXPECT_TRUE(win->messages.isEmpty());
+}
+
+TEST_F(DocumentCommands, AnOpenedFileWithUnsupportedOpcodesRefusesThePlainSave)
+{
+    writeFile(path("Cc.sfz"), "<control>\nset_cc7=100\n<region> sample=Samples/low.wav\n");
+    win->openAnswers = {{path("Cc.sfz")}};
+    win->_FileOpenMultisample_Action();
+    ASSERT_TRUE(ins().KeinSpeichernDaUnsupportedParams);
+    win->messages.clear();
+    win->_FileSaveMultisample_Action();
+    EXPECT_EQ(win->messages, QStringList{QString::fromLatin1(kRefusal)});
+    EXPECT_TRUE(read(path("Cc.sfz")).contains(QStringLiteral("set_cc7")));
 }
 
 TEST_F(DocumentCommands, PlainSaveWithoutADocumentAsksOnceThenWritesThere)
@@ -415,6 +493,46 @@ TEST_F(DocumentCommands, SortReturnsTrueAndTheWindowCommandsGiveTheirResults)
     EXPECT_TRUE(win->_ToolsTuneFinetunezones_Action());
     EXPECT_TRUE(win->_HelpCheckforupdates_Action());
     EXPECT_FALSE(win->_EditEditextendedparameters_Action(1));
+}
+
+TEST_F(DocumentCommands, FillCommandsWidenOneWayEachAndEndWithTheFlagClear)
+{
+    // Zones at 38..42 and 58..62 in the shown group.
+    ins().ZoneSamples[1].GroupNumber = 0;
+    ins().ZoneSamples[1].RootKey = 40;
+    ins().ZoneSamples[1].KeyLow = 38;
+    ins().ZoneSamples[1].KeyHigh = 42;
+    ins().ZoneSamples[0].Selected = true;
+    ins().GeraedeLaeuftUpdate = true;
+    EXPECT_FALSE(win->_ToolsFillemptykeyzonesUp_Action());
+    EXPECT_FALSE(ins().GeraedeLaeuftUpdate);
+    EXPECT_EQ(ins().ZoneSamples[0].KeyLow, 58);
+    EXPECT_EQ(ins().ZoneSamples[1].KeyLow, 38);
+    EXPECT_EQ(ins().ZoneSamples[1].KeyHigh, 57);
+    EXPECT_EQ(ins().ZoneSamples[0].KeyHigh, 127);
+    EXPECT_FALSE(ins().ZoneSamples[0].Selected);
+
+    EXPECT_FALSE(win->_ToolsFillemptykeyzonesDown_Action());
+    EXPECT_EQ(ins().ZoneSamples[1].KeyLow, 0);
+    EXPECT_EQ(ins().ZoneSamples[1].KeyHigh, 57);
+    const auto before = ins().ZoneSamples;
+    win->_ToolsFillemptykeyzones_Action();
+    EXPECT_EQ(ins().ZoneSamples[0].KeyLow, before[0].KeyLow);
+    EXPECT_EQ(ins().ZoneSamples[1].KeyHigh, before[1].KeyHigh);
+}
+
+TEST_F(DocumentCommands, DeleteAllZonesOfTheGroupGoesAheadOnlyOnItsButton)
+{
+    win->askAnswers = {0}; // "Cancel"
+    EXPECT_TRUE(win->_EditDeleteallzonesfromgroup_Action());
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    EXPECT_TRUE(win->_EditDeleteallzonesfromgroup_Action()); // escaped
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    win->askAnswers = {1};
+    EXPECT_FALSE(win->_EditDeleteallzonesfromgroup_Action());
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    EXPECT_EQ(ins().ZoneSamples[0].Samplename, QStringLiteral("hard.wav"));
+    EXPECT_EQ(ins().mapGroups.size(), 2u);
 }
 
 } // namespace
