@@ -59,7 +59,8 @@ public:
     // Deselects every zone and ends edge editing; the caller redraws.
     void SelectNone();
     // Removes zone n; later zones move down one index. An index outside the
-    // zones does nothing. Group numbers, selection and display stay as they are.
+    // zones does nothing. Group numbers, selection and display stay as they
+    // are; edge editing ends.
     void DeleteSingleSample(qint64 n);
 
     // The group record every creator of a plain new group starts from.
