@@ -3,8 +3,11 @@
 #include "ui/main/SamplePreview.h"
 #include "ui/main/ZoneMapCanvas.h"
 
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <vector>
 
@@ -538,6 +541,22 @@ TEST(ZoneMapPaint, KeepsTheUpdateFlagAsItWas)
         EXPECT_EQ(m.w.instrument.updateFlagHolds, 0);
     }
     EXPECT_EQ(QColor(target.pixel(70, 150)), rgb(150, 150, 150)); // the zone, drawn
+}
+
+TEST(ZoneMapDrop, DroppedSamplesGoToTheImportWithTheirNames)
+{
+    SelectionWindow m;
+    QTemporaryDir dir;
+    QList<QUrl> urls;
+    for (const char* name : {"a.wav", "b.flac"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        urls << QUrl::fromLocalFile(f.fileName());
+    }
+    // The canvas's drop event, as the form hooks it.
+    emit m.map()->dropObject({urls[0].toLocalFile(), urls[1].toLocalFile()}, int(Qt::CopyAction));
+    EXPECT_EQ(m.w.mehreredateienalsuebergabe, (QStringList{QStringLiteral("a.wav"), QStringLiteral("b.flac")}));
+    EXPECT_TRUE(m.w.instrument.ZoneSamples.empty());
 }
 
 } // namespace
