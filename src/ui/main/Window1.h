@@ -430,6 +430,34 @@ public:
     // menu dispatch: true when the file was written.
     bool _FileSaveSFZinstrumentwithsamples_Action();
 
+    // ---- zone map selection: hit test, edge dragging, neighbour searches ----
+    // The zone of the shown group under a map point of a canvas width x
+    // height; the highest index wins; -1 where no zone of the shown group lies.
+    qint64 zoneAtMapPoint(int x, int y, int width, int height) const;
+    // Shared keys (velocities) of two zones minus one; -1 when they share none
+    // or either index is no zone.
+    qint64 GetGemeinsamKeyzoneBereich(qint64 a, qint64 b) const;
+    qint64 GetGemeinsamenVeloBereich(qint64 a, qint64 b) const;
+    // The nearest zone of zone n's group left of, right of, above and below
+    // it; -1 when there is none or n is no zone.
+    qint64 SampleLinks(qint64 n) const;
+    qint64 SampleRechts(qint64 n) const;
+    qint64 SampleOben(qint64 n) const;
+    qint64 SampleUnten(qint64 n) const;
+    // The magnitudes of a and b lie at most c apart.
+    static bool isintherange(qint64 a, qint64 b, qint64 c);
+    // The edge of zone z near a pointer at x, y on a canvas of width x
+    // height: 0 none, 1 KeyHigh, 2 KeyLow, 3 VeloHigh, 4 VeloLow.
+    static qint64 edgeNearPointer(const mp_Zones& z, int x, int y, int width, int height);
+    // The zone under edge editing; null when none. An index that names no
+    // zone any more ends the editing.
+    mp_Zones* zoneUnderEdit();
+    // Keys typed at the window reach the zone map only while it holds the focus.
+    bool zoneMapHasKeyFocus() const;
+    void setChangeSampleEnabled(bool enabled) override;
+    qint64 heldEdge() const { return MoveSampleDimension; }
+    bool mapButtonHeld = false; // pressed on the zone map and not yet released
+
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

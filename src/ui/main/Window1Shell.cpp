@@ -109,7 +109,10 @@ void Window1::Event_DropObject(const QStringList& paths, int)
 
 bool Window1::Event_KeyDown(const QString& key)
 {
-    KeyPressedMethod(key);
+    // A key a text field or list let pass (Backspace in the zone list) is
+    // not the zone map's: it would delete a zone.
+    if (zoneMapHasKeyFocus())
+        KeyPressedMethod(key);
     return false;
 }
 
