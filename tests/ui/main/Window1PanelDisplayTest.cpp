@@ -571,6 +571,25 @@ TEST_F(PanelDisplay, SwitchingGroupsRedisplaysTheirFields)
     EXPECT_TRUE(win.editFieldRootkey->text().isEmpty());
 }
 
+// ---- page buttons ----
+
+TEST_F(PanelDisplay, FirstPressedPageButtonWinsAndNonePressedChangesNothing)
+{
+    win.btnGroup->setValue(true);
+    win.btnInstrument->setValue(true);
+    win.btnZone->setValue(false);
+    win.DreiKnoepfeAuslesenUndAnpassen();
+    EXPECT_EQ(win.PagePanel1->value(), 1);
+    EXPECT_TRUE(win.btnGroup->value());
+    EXPECT_FALSE(win.btnInstrument->value());
+    const QImage groupIcon = win.btnGroup->icon().pixmap(16, 16).toImage();
+
+    win.btnGroup->setValue(false);
+    win.DreiKnoepfeAuslesenUndAnpassen();
+    EXPECT_EQ(win.PagePanel1->value(), 1);
+    EXPECT_EQ(win.btnGroup->icon().pixmap(16, 16).toImage(), groupIcon);
+}
+
 // ---- texts ----
 
 TEST(PanelTexts, NumbersAsThePanelShowsThem)
