@@ -30,6 +30,8 @@ public:
     QList<bool> timerStates;
     QList<bool> changeSampleStates;
     QString nameAndVersion = QStringLiteral("Zonaris 1.0");
+    QStringList messageExplanations;  // explanations of showMessage, one per message
+    QStringList questionExplanations; // explanations of ask, one per question
 
     void showMessage(const QString& text, const QString& explanation = {}) override;
     int ask(const QString& text, const QStringList& buttons, const QString& explanation = {}) override;
