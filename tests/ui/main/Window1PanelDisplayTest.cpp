@@ -1,3 +1,4 @@
+#include "formats/sfz/SfzWriter.h"
 #include "ui/main/PanelTexts.h"
 #include "ui/main/Window1.h"
 
@@ -499,6 +500,10 @@ TEST_F(PanelDisplay, GroupWithBothTriggersKeepsBothAfterBeingShown)
         EXPECT_TRUE(text.isEmpty() ? f.value == -1 : text == QString::number(f.value))
             << f.field->objectName().toStdString();
     }
+    // And the instrument saves both again.
+    const QString sfz = SFZTextOnly(win.instrument, Preferences{}, QString(), 1);
+    EXPECT_TRUE(sfz.contains("sw_last=36 locc64=0 hicc64=63")) << sfz.toStdString();
+
     // Choosing the mode with its button is what leaves the other behind.
     win.triggbymidinotenr->click();
     EXPECT_TRUE(win.edtTriggerByControllerNr->text().isEmpty());
