@@ -8,35 +8,6 @@
 
 namespace {
 
-// The main group popup, where the form has one.
-template <class W>
-PopupMenu* mainGroupPopup(W& w)
-{
-    if constexpr (requires { w.mnuGroup; })
-        return w.mnuGroup;
-    else
-        return nullptr;
-}
-
-// The random-range fields, where the form has them.
-template <class W>
-TextField* loRandField(W& w)
-{
-    if constexpr (requires { w.edtGroupLoRand; })
-        return w.edtGroupLoRand;
-    else
-        return nullptr;
-}
-
-template <class W>
-TextField* hiRandField(W& w)
-{
-    if constexpr (requires { w.edtGroupHiRand; })
-        return w.edtGroupHiRand;
-    else
-        return nullptr;
-}
-
 // Rows are replaced without a change event: emptying a popup must not move
 // the shown group.
 void fillGroupRows(PopupMenu* popup, const std::vector<mp_Groups>& groups)
@@ -74,7 +45,7 @@ bool holds(const QString& text, QLatin1String opcode)
 
 void Window1::CheckGroupsUndPasseFelderAn()
 {
-    PopupMenu* main = mainGroupPopup(*this);
+    PopupMenu* main = mnuGroup;
     if (main)
         fillGroupRows(main, instrument.mapGroups);
     fillGroupRows(ZoneGroupZuordnung, instrument.mapGroups);
@@ -94,6 +65,7 @@ void Window1::CheckGroupsUndPasseFelderAn()
         if (row < 0)
             RefreshZoneImage(); // the handler takes no row -1: redraw here
     } else {
+        // Before the form has its group popup: the same without it.
         if (row >= 0)
             instrument.SelectedGroup = row;
         RefreshZoneImage();
@@ -193,10 +165,8 @@ void Window1::FillGroupFields(const mp_Groups& g)
     writeText(edtGroupName, g.Name);
     writeText(edtGroupVeloHi, QString::number(g.VeloHigh));
     writeText(edtGroupVeloLo, QString::number(g.VeloLow));
-    if (TextField* lo = loRandField(*this))
-        writeText(lo, g.lorand);
-    if (TextField* hi = hiRandField(*this))
-        writeText(hi, g.hirand);
+    writeText(edtGroupLoRand, g.lorand);
+    writeText(edtGroupHiRand, g.hirand);
     writeText(edtGroupVolume, StringConvertDoubleWithZeroAsEmpty(g.Volume));
     writeText(edtGroupVoices, StringConvertWithZeroAsEmpty(g.Voices));
     writeText(edtGroupPan, StringConvertDoubleWithZeroAsEmpty(g.Pan));

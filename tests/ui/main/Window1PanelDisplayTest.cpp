@@ -82,12 +82,9 @@ protected:
     // Shows another group the way the group popup does.
     void showGroup(int row)
     {
-        if (auto* main = win.findChild<PopupMenu*>(QStringLiteral("mnuGroup"))) {
-            main->setListIndex(row);
-        } else {
-            win.instrument.SelectedGroup = row;
-            win.CheckGroupsUndPasseFelderAn();
-        }
+        if (row >= win.mnuGroup->count())
+            win.CheckGroupsUndPasseFelderAn(); // a group added since the last rebuild
+        win.mnuGroup->setListIndex(row);
     }
 
     std::vector<mp_Zones>& zones() { return win.instrument.ZoneSamples; }
@@ -394,9 +391,6 @@ TEST_F(PanelDisplay, GroupFieldsShowTheShownGroup)
     };
     for (const auto& r : rows) {
         auto* field = win.findChild<QLineEdit*>(QString::fromUtf8(r.name));
-        // The random-range fields come with the rest of the form.
-        if (!field && QByteArray(r.name).endsWith("Rand"))
-            continue;
         ASSERT_NE(field, nullptr) << r.name;
         EXPECT_EQ(field->text(), QString::fromUtf8(r.text)) << r.name;
     }
@@ -521,10 +515,8 @@ TEST_F(PanelDisplay, RebuildFillsBothPopupsAndRedrawsOnce)
     win.CheckGroupsUndPasseFelderAn();
 
     EXPECT_EQ(rowsOf(win.ZoneGroupZuordnung), (QStringList{"Piano", "Pad", "Pad"}));
-    if (auto* main = win.findChild<PopupMenu*>(QStringLiteral("mnuGroup"))) {
-        EXPECT_EQ(rowsOf(main), rowsOf(win.ZoneGroupZuordnung));
-        EXPECT_EQ(main->currentIndex(), 1);
-    }
+    EXPECT_EQ(rowsOf(win.mnuGroup), rowsOf(win.ZoneGroupZuordnung));
+    EXPECT_EQ(win.mnuGroup->currentIndex(), 1);
     EXPECT_EQ(win.instrument.SelectedGroup, 1);
     EXPECT_EQ(win.redraws, 1);
     // Refilling raised nothing; the display set the row once (no active zone).
