@@ -82,7 +82,7 @@ const mp_Groups* Window1::shownGroup() const
 
 void Window1::FillWerteinZoneTab()
 {
-    if (instrument.GeraedeLaeuftUpdate)
+    if (instrument.updateInProgress())
         return;
 
     QStringList rows;

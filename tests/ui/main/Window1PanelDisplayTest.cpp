@@ -63,6 +63,9 @@ class PanelDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The zone map's bitmap, which the window's opening makes; the map is
+        // drawn, and the panel filled, only with it.
+        win.offscreenCanvas1 = QImage(win.Canvas1->size(), QImage::Format_RGB32);
         Instrument& in = win.instrument;
         in.mapGroups = {group("Group 01"), group("Strings")};
         in.ZoneSamples.clear();
@@ -174,12 +177,15 @@ TEST_F(PanelDisplay, NothingIsTouchedWhileTheUpdateFlagIsSet)
     groups()[0].Name = "Renamed";
     win.instrument.GeraedeLaeuftUpdate = true;
     win.FillWerteinZoneTab();
+    win.instrument.GeraedeLaeuftUpdate = false;
+    ++win.instrument.updateFlagHolds; // a counted hold keeps it idle as well
+    win.CheckGroupsUndPasseFelderAn();
+    --win.instrument.updateFlagHolds;
     EXPECT_EQ(win.edtFieldSampleName->text(), "a.wav");
     EXPECT_EQ(win.editFieldRootkey->text(), "0");
     EXPECT_EQ(win.edtGroupName->text(), "Group 01");
     EXPECT_EQ(win.listBoxSampleNames->item(0)->text(), "0: a.wav");
     EXPECT_EQ(win.panelFilledZone, 0);
-    win.instrument.GeraedeLaeuftUpdate = false;
 }
 
 // ---- zone page ----
