@@ -458,6 +458,22 @@ public:
     qint64 heldEdge() const { return MoveSampleDimension; }
     bool mapButtonHeld = false; // pressed on the zone map and not yet released
 
+    // ---- field panel display (Window1PanelDisplay.cpp, Window1GroupTrigger.cpp) ----
+    // Where the panel was last filled from: the shown group (-1 when no group
+    // was shown) and the active zone (-1 when the zone fields were emptied).
+    // The commit writes only into these; a panel that the update flag kept
+    // from filling keeps the values of its last fill.
+    qint64 panelFilledGroup = -1;
+    qint64 panelFilledZone = -1;
+    // The shown group, or null when SelectedGroup names none.
+    const mp_Groups* shownGroup() const;
+    // The stages of FillWerteinZoneTab; each writes a text field only when it
+    // differs (ignoring case) and then repaints it.
+    void FillZoneList(const QStringList& rows, int activeRow);
+    void FillGroupFields(const mp_Groups& group);
+    void FillZoneFields(qint64 zoneIndex, bool zoneChanged);
+    void EmptyZoneFields();
+
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
