@@ -47,4 +47,6 @@ public:
     virtual void showMissingFiles(const QStringList& /*paths*/) {}
     // The zone page's change-sample button follows the selection.
     virtual void setChangeSampleEnabled(bool /*enabled*/) {}
+    // The original-SFZ viewer, shown without waiting, with this text.
+    virtual void showOriginalSfz(const QString& /*text*/) {}
 };

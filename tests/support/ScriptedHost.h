@@ -29,6 +29,7 @@ public:
     int instrumentTextChanges = 0;
     QList<bool> timerStates;
     QList<bool> changeSampleStates;
+    QStringList originalSfzShown;
     QString nameAndVersion = QStringLiteral("Zonaris 1.0");
 
     void showMessage(const QString& text, const QString& explanation = {}) override;
@@ -48,4 +49,5 @@ public:
     void instrumentTextsChanged() override { ++instrumentTextChanges; }
     void showMissingFiles(const QStringList& paths) override { missingFilesShown << paths; }
     void setChangeSampleEnabled(bool enabled) override { changeSampleStates << enabled; }
+    void showOriginalSfz(const QString& text) override { originalSfzShown << text; }
 };

@@ -6,12 +6,20 @@
 #include "ui/main/FormControls.h"
 #include "ui/main/UpDownArrows.h"
 #include "ui/main/ZoneMapCanvas.h"
+#include "ui/tools/ImplicitInstance.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
+
 class SamplePreview;
+struct Preferences;
+class wndwAboutBox;
+class wndwErgebnis;
+class wndwMissingFiles;
+class wndwViewOriginalSFZFile;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -322,6 +330,29 @@ public:
     // ---- Host ----
     void instrumentTextsChanged() override;
     void setWindowTitle(const QString& title) override { QMainWindow::setWindowTitle(title); }
+
+    // ---- auxiliary windows: SFZ preview, original-SFZ viewer, missing files, About ----
+    // The settings the window reads (the application's); none: the defaults.
+    const Preferences* preferences = nullptr;
+    const Preferences& settings() const;
+    // The SFZ text of the whole instrument for the preview; empty: the SFZ
+    // writer's text-only run.
+    std::function<QString()> sfzTextSource;
+    QString ErzeugeSFZFile();
+    // Puts the writer's text into an open preview when it differs from the
+    // one shown; nothing at all while the preview is closed.
+    void FallsSichtbarAktualisiereSFZPreview();
+    // Hides the group controls and the extended-parameter button that the
+    // Unify compatibility mode leaves out, and shows them otherwise.
+    void AendereOberflaeche();
+    bool _mnuFilePreViewSFZEXport_Action();
+    bool _HelpAbout_Action();
+    void showMissingFiles(const QStringList& paths) override;
+    void showOriginalSfz(const QString& text) override;
+    ImplicitInstance<wndwErgebnis> sfzPreviewWindow;
+    ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
+    ImplicitInstance<wndwMissingFiles> missingFilesWindow;
+    ImplicitInstance<wndwAboutBox> aboutWindow;
 
 protected:
     void moveEvent(QMoveEvent* event) override;

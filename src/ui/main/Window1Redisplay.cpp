@@ -8,5 +8,6 @@ void Window1::RefreshZoneImage()
     ZeichneNeu();
     if (!instrument.GeraedeLaeuftUpdate)
         FillWerteinZoneTab();
+    FallsSichtbarAktualisiereSFZPreview();
     Canvas1->update();
 }

@@ -1,0 +1,124 @@
+// The auxiliary windows as the main window shows them: the live SFZ preview,
+// the original-SFZ viewer, the missing-files list and the About window; and
+// the compatibility-mode layout of the form.
+#include "ui/main/Window1.h"
+
+#include "settings/Preferences.h"
+#include "ui/main/AppPictures.h"
+#include "ui/tools/wndwAboutBox.h"
+#include "ui/tools/wndwErgebnis.h"
+#include "ui/tools/wndwMissingFiles.h"
+#include "ui/tools/wndwViewOriginalSFZFile.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <exception>
+
+namespace {
+
+// The controls of the group values that the Unify output leaves out, and the
+// extended-parameter button, which does not open in that mode.
+const char* const kCompatibilityModeControls[] = {
+    "StaticText15",       "edtGroupVoices",     "LittleArrows14",     "chkGroupReleaseGroup",
+    "TrggerByNone",       "triggbymidinotenr",  "triggerbycontroller", "edtTriggerByNoteNr",
+    "LittleArrows15",     "edtTriggerByControllerNr", "edtLoRangeSelectBy", "edtHiRangeSelectBy",
+    "LittleArrows16",     "LittleArrows17",     "LittleArrows18",     "StaticText19",
+    "StaticText20",       "StaticText21",       "StaticText22",       "BevelButton3",
+    "edtGroupLoRand",     "edtGroupHiRand",     "Label01",            "Label02",
+    "Label03",            "Label04",
+};
+
+} // namespace
+
+const Preferences& Window1::settings() const
+{
+    static const Preferences defaults;
+    return preferences ? *preferences : defaults;
+}
+
+QString Window1::ErzeugeSFZFile()
+{
+    // The SFZ writer's text-only run is connected here once it is in the build.
+    return sfzTextSource ? sfzTextSource() : QString();
+}
+
+void Window1::FallsSichtbarAktualisiereSFZPreview()
+{
+    if (!SFZPreviewSichtbar)
+        return;
+    wndwErgebnis* preview = sfzPreviewWindow.existing();
+    if (!preview)
+        return;
+    const QString text = ErzeugeSFZFile();
+    // Compared exactly: a change of letter case only is a change of the file.
+    if (text == PreviewSFZTempText)
+        return;
+    PreviewSFZTempText = text;
+    preview->EditField1->setPlainText(PreviewSFZTempText);
+}
+
+void Window1::AendereOberflaeche()
+{
+    const bool shown = !settings().prefs_unifyplugingurumode;
+    // Looked up by name: a control the form does not make (yet) is passed over.
+    for (const char* name : kCompatibilityModeControls)
+        if (QWidget* control = m_form->findChild<QWidget*>(QLatin1String(name)))
+            control->setVisible(shown);
+}
+
+bool Window1::_mnuFilePreViewSFZEXport_Action()
+{
+    try {
+        wndwErgebnis* preview = sfzPreviewWindow.get([this] {
+            return new wndwErgebnis(
+                this, this,
+                [this] {
+                    PreviewSFZTempText.clear();
+                    SFZPreviewSichtbar = true;
+                },
+                [this] { SFZPreviewSichtbar = false; });
+        });
+        preview->show();
+        preview->raise();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        FallsSichtbarAktualisiereSFZPreview();
+    } catch (const std::exception& e) {
+        showMessage(QStringLiteral("The SFZ preview could not be shown."), QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+bool Window1::_HelpAbout_Action()
+{
+    try {
+        wndwAboutBox* about = aboutWindow.get([this] {
+            return new wndwAboutBox(this, {strAppNameAndVersion(), settings().prefs_productwebsite,
+                                           Zonaris_v1_64x64(), imagebb()});
+        });
+        about->show();
+        about->raise();
+        about->PushButton1->setFocus();
+    } catch (const std::exception& e) {
+        showMessage(QStringLiteral("The About window could not be shown."), QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void Window1::showMissingFiles(const QStringList& paths)
+{
+    wndwMissingFiles* window = missingFilesWindow.get([this] { return new wndwMissingFiles(this); });
+    window->show();
+    window->raise();
+    window->showPaths(paths);
+}
+
+void Window1::showOriginalSfz(const QString& text)
+{
+    wndwViewOriginalSFZFile* viewer =
+        originalSfzWindow.get([this] { return new wndwViewOriginalSFZFile(this); });
+    viewer->show();
+    viewer->raise();
+    viewer->EditField1->setPlainText(text);
+}
