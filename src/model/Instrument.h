@@ -61,6 +61,12 @@ public:
     // The group record every creator of a plain new group starts from.
     static mp_Groups defaultGroup();
 
+    // ---- extra opcode text ----
+    // Extra opcode text wins over the built-in flags it names: clears OneShot,
+    // ConstantPitch and the group's TriggerOnRelease where a zone's or its
+    // group's text sets loop mode, key tracking or the trigger. Only clears.
+    void UeberArbeiteTriggerConstantPitch();
+
     // ---- sample paths ----
     QString GetCompleteSamplePath(qint64 zoneIndex) const;
     static QString strPathCorrection(const QString& path);

@@ -1,13 +1,15 @@
 #include "ScriptedHost.h"
 
-void ScriptedHost::showMessage(const QString& text, const QString&)
+void ScriptedHost::showMessage(const QString& text, const QString& explanation)
 {
     messages << text;
+    messageExplanations << explanation;
 }
 
-int ScriptedHost::ask(const QString& text, const QStringList& buttons, const QString&)
+int ScriptedHost::ask(const QString& text, const QStringList& buttons, const QString& explanation)
 {
     questions << text;
+    questionExplanations << explanation;
     questionButtons << buttons;
     return askAnswers.isEmpty() ? -1 : askAnswers.takeFirst();
 }

@@ -31,6 +31,8 @@ public:
     QList<bool> changeSampleStates;
     QStringList originalSfzShown;
     QString nameAndVersion = QStringLiteral("Zonaris 1.0");
+    QStringList messageExplanations;  // explanations of showMessage, one per message
+    QStringList questionExplanations; // explanations of ask, one per question
 
     void showMessage(const QString& text, const QString& explanation = {}) override;
     int ask(const QString& text, const QStringList& buttons, const QString& explanation = {}) override;

@@ -41,7 +41,7 @@ void collectFocusChain(QWidget* container, QList<QWidget*>& chain)
 
 } // namespace
 
-Window1::Window1(QWidget* parent) : QMainWindow(parent), instrument(this)
+Window1::Window1(QWidget* parent) : QMainWindow(parent), DialogHost(this), instrument(this)
 {
     Layout();
     CreateControls();

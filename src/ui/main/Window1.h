@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DialogHost.h"
+#include "app/MainWindowPort.h"
 #include "model/Host.h"
 #include "model/Instrument.h"
 #include "ui/main/FormAnchors.h"
@@ -24,7 +26,7 @@ class wndwViewOriginalSFZFile;
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
 // Window1*.cpp; each control batch of the form has a file of its own.
-class Window1 : public QMainWindow, public Host {
+class Window1 : public QMainWindow, public DialogHost, public MainWindowPort {
     Q_OBJECT
 public:
     explicit Window1(QWidget* parent = nullptr);
@@ -327,9 +329,32 @@ public:
     // The field panel into the model.
     void UpdateAllFelder() override; // Window1Commit.cpp
 
+    // ---- window events (the application shell) ----
+    // Runs once after the form is built, before the window is first shown.
+    void Event_Open();
+    void Event_Resizing();
+    void Event_Resized();
+    void Event_MouseExit();
+    void Event_MouseUp(int x, int y);
+    void Event_DropObject(const QStringList& paths, int action);
+    bool Event_KeyDown(const QString& key);
+    void Event_Close();
+    // Hands a folder to the sample import window with its items preselected.
+    void OpenDirectory(const QString& path);
+
+    // ---- MainWindowPort ----
+    void Show() override;
+    Host& host() override { return *this; }
+    void OpenSFZFile(const QString& path) override;
+    void OpenEXSFileEndian(const QString& path) override;
+    void showSampleImport() override;
+    void LoadActionWithFolderitem(const QString& path) override;
+    QStringList& handOverNames() override { return mehreredateienalsuebergabe; }
+
     // ---- Host ----
     void instrumentTextsChanged() override;
     void setWindowTitle(const QString& title) override { QMainWindow::setWindowTitle(title); }
+    QString strAppNameAndVersion() const override; // the application's, Window1Shell.cpp
 
     // ---- auxiliary windows: SFZ preview, original-SFZ viewer, missing files, About ----
     // The settings the window reads (the application's); none: the defaults.
@@ -356,6 +381,11 @@ public:
 
 protected:
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
     bool BigOrLittleEndian = false;
     qint64 MoveSampleDimension = 0; // edge being dragged: 0 none, 1..4

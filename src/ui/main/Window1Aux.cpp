@@ -3,8 +3,10 @@
 // the compatibility-mode layout of the form.
 #include "ui/main/Window1.h"
 
+#include "app/App.h"
+#include "app/Pictures.h"
+#include "formats/sfz/SfzWriter.h"
 #include "settings/Preferences.h"
-#include "ui/main/AppPictures.h"
 #include "ui/tools/wndwAboutBox.h"
 #include "ui/tools/wndwErgebnis.h"
 #include "ui/tools/wndwMissingFiles.h"
@@ -14,9 +16,22 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <exception>
+#include <functional>
 
 namespace {
+
+// No exception leaves a menu handler; the application object shows it.
+void guardedAction(const std::function<void()>& fn)
+{
+    if (App* a = App::instance()) {
+        a->guarded(fn);
+        return;
+    }
+    try {
+        fn();
+    } catch (...) {
+    }
+}
 
 // The controls of the group values that the Unify output leaves out, and the
 // extended-parameter button, which does not open in that mode.
@@ -35,13 +50,20 @@ const char* const kCompatibilityModeControls[] = {
 const Preferences& Window1::settings() const
 {
     static const Preferences defaults;
-    return preferences ? *preferences : defaults;
+    if (preferences)
+        return *preferences;
+    if (App* a = App::instance())
+        return a->prefs;
+    return defaults;
 }
 
 QString Window1::ErzeugeSFZFile()
 {
-    // The SFZ writer's text-only run is connected here once it is in the build.
-    return sfzTextSource ? sfzTextSource() : QString();
+    if (sfzTextSource)
+        return sfzTextSource();
+    // Text only: what a save to the opened file would write, with no question,
+    // no message and no change to the instrument.
+    return ::ErzeugeSFZFile(instrument, settings());
 }
 
 void Window1::FallsSichtbarAktualisiereSFZPreview()
@@ -70,7 +92,7 @@ void Window1::AendereOberflaeche()
 
 bool Window1::_mnuFilePreViewSFZEXport_Action()
 {
-    try {
+    guardedAction([this] {
         wndwErgebnis* preview = sfzPreviewWindow.get([this] {
             return new wndwErgebnis(
                 this, this,
@@ -84,25 +106,21 @@ bool Window1::_mnuFilePreViewSFZEXport_Action()
         preview->raise();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         FallsSichtbarAktualisiereSFZPreview();
-    } catch (const std::exception& e) {
-        showMessage(QStringLiteral("The SFZ preview could not be shown."), QString::fromUtf8(e.what()));
-    }
+    });
     return true;
 }
 
 bool Window1::_HelpAbout_Action()
 {
-    try {
+    guardedAction([this] {
         wndwAboutBox* about = aboutWindow.get([this] {
             return new wndwAboutBox(this, {strAppNameAndVersion(), settings().prefs_productwebsite,
-                                           Zonaris_v1_64x64(), imagebb()});
+                                           Pictures::Zonaris_v1_64x64(), Pictures::imagebb()});
         });
         about->show();
         about->raise();
         about->PushButton1->setFocus();
-    } catch (const std::exception& e) {
-        showMessage(QStringLiteral("The About window could not be shown."), QString::fromUtf8(e.what()));
-    }
+    });
     return false;
 }
 

@@ -55,4 +55,3 @@ void Window1::SelectSingleSampleByNumber(qint64) {}
 
 void Window1::KeyPressedMethod(const QString&) {}
 
-void Window1::FolderItemDropOnWindow(const QStringList&) {}

@@ -2,8 +2,6 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace ToolWindow {
@@ -27,18 +25,6 @@ void centreOverParent(QWidget* window)
     const QRect over = parent->window()->geometry();
     QRect r = window->geometry();
     r.moveCenter(over.center());
-    window->setGeometry(r);
-}
-
-void keepBelowMenuBar(QWidget* window)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const int availableTop = screen->availableGeometry().top();
-    QRect r = window->geometry();
-    if (r.top() < availableTop)
-        r.moveTop(availableTop);
     window->setGeometry(r);
 }
 

@@ -14,8 +14,4 @@ void setFont(QWidget* control, int size, bool bold = false, const QString& famil
 // Places a new window centred over its parent window (no parent: as is).
 void centreOverParent(QWidget* window);
 
-// Moves the window straight down to the first screen's usable top when its
-// top lies above it; its left edge and size stay.
-void keepBelowMenuBar(QWidget* window);
-
 } // namespace ToolWindow

@@ -1,5 +1,6 @@
 #include "ui/tools/wndwAboutBox.h"
 
+#include "app/App.h"
 #include "ui/tools/ToolWindow.h"
 
 #include <QDesktopServices>
@@ -136,7 +137,7 @@ void wndwAboutBox::_CreateControls0()
 
 void wndwAboutBox::Event_Open()
 {
-    ToolWindow::keepBelowMenuBar(this);
+    App::keepBelowMenuBar(this);
     StaticText1->setText(m_content.nameAndVersion);
     PushButton1->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "ui/tools/wndwErgebnis.h"
 
+#include "app/App.h"
 #include "ui/tools/ToolWindow.h"
 
 #include <QCloseEvent>
@@ -85,7 +86,7 @@ void wndwErgebnis::keyPressEvent(QKeyEvent* event)
 
 void wndwErgebnis::Event_Open()
 {
-    ToolWindow::keepBelowMenuBar(this);
+    App::keepBelowMenuBar(this);
     if (m_owner && m_opened)
         m_opened();
 }

@@ -1,5 +1,6 @@
 #include "ui/tools/wndwMissingFiles.h"
 
+#include "app/App.h"
 #include "ui/tools/ToolWindow.h"
 
 #include <QKeyEvent>
@@ -86,5 +87,5 @@ void wndwMissingFiles::PushButton1_Action(QPushButton*)
 
 void wndwMissingFiles::Event_Open()
 {
-    ToolWindow::keepBelowMenuBar(this);
+    App::keepBelowMenuBar(this);
 }

@@ -1,5 +1,6 @@
 #include "ui/tools/wndwViewOriginalSFZFile.h"
 
+#include "app/App.h"
 #include "ui/tools/ToolWindow.h"
 
 #include <QKeyEvent>
@@ -84,5 +85,5 @@ void wndwViewOriginalSFZFile::PushButton1_Action(QPushButton*)
 
 void wndwViewOriginalSFZFile::Event_Open()
 {
-    ToolWindow::keepBelowMenuBar(this);
+    App::keepBelowMenuBar(this);
 }

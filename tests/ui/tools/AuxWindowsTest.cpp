@@ -42,7 +42,7 @@ void pressKey(QWidget* target, Qt::Key key, const QString& text = {})
 
 } // namespace
 
-TEST(ToolWindow, MenuBarClearanceMovesOnlyAWindowAboveTheUsableTop)
+TEST(ToolWindow, OpeningMovesOnlyAWindowAboveTheUsableTop)
 {
     const int top = availableTop();
     struct Case {
@@ -50,10 +50,10 @@ TEST(ToolWindow, MenuBarClearanceMovesOnlyAWindowAboveTheUsableTop)
         int expectedTop;
     };
     for (const Case c : {Case{top - 40, top}, Case{top - 1, top}, Case{top, top}, Case{top + 25, top + 25}}) {
-        QWidget w;
-        w.setGeometry(37, c.startTop, 300, 200);
-        ToolWindow::keepBelowMenuBar(&w);
-        EXPECT_EQ(w.geometry(), QRect(37, c.expectedTop, 300, 200)) << c.startTop;
+        wndwMissingFiles w;
+        w.setGeometry(37, c.startTop, 600, 300);
+        w.Event_Open();
+        EXPECT_EQ(w.geometry(), QRect(37, c.expectedTop, 600, 300)) << c.startTop;
     }
 }
 

@@ -1,0 +1,343 @@
+#include "app/App.h"
+
+#include "app/LaunchDispatch.h"
+#include "app/SingleInstance.h"
+#include "model/Host.h"
+#include "settings/PreferencesStore.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QMessageBox>
+#include <QOperatingSystemVersion>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+
+App::App(int& argc, char** argv)
+    : QApplication(argc, argv)
+    , m_store(std::make_unique<QSettingsStore>())
+    , m_preview(makeDefaultPreviewBackend())
+{
+    version = AppVersion::shipped();
+    setOrganizationName(QLatin1String(kProductName));
+    setApplicationName(QLatin1String(kProductName));
+    setApplicationVersion(AppVersion::versionText());
+    // Tool windows may stay open; only the main window's close quits.
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QCoreApplication::aboutToQuit, this, [this] { guarded([this] { Event_Close(); }); });
+}
+
+App::~App()
+{
+    m_preview.StopASound();
+    m_window.reset(); // widgets go before the application object
+}
+
+App* App::instance()
+{
+    return qobject_cast<App*>(QCoreApplication::instance());
+}
+
+// ---- settings ----
+
+void App::setStore(std::unique_ptr<UserDefaultsStore> store)
+{
+    if (store)
+        m_store = std::move(store);
+}
+
+void App::ReadRegistry()
+{
+    PreferencesStore::ReadRegistry(prefs, *m_store);
+}
+
+void App::WriteRegistry()
+{
+    PreferencesStore::WriteRegistry(prefs, *m_store);
+    if (auto* settings = dynamic_cast<QSettingsStore*>(m_store.get()))
+        settings->sync();
+}
+
+QString App::LoadKeyUserDefaults(const QString& key) const
+{
+    return m_store->LoadKeyUserDefaults(key);
+}
+
+void App::SaveKeyUserDefaults(const QString& key, const QString& value)
+{
+    m_store->SaveKeyUserDefaults(key, value);
+}
+
+const QString& App::composeNameAndVersion()
+{
+    strAppNameAndVersion = composeAppNameAndVersion(version);
+    return strAppNameAndVersion;
+}
+
+// ---- the main window ----
+
+void App::setMainWindowFactory(WindowFactory factory)
+{
+    m_factory = std::move(factory);
+}
+
+MainWindowPort* App::Window1()
+{
+    if (!m_window && m_factory)
+        m_window = m_factory();
+    return m_window.get();
+}
+
+std::unique_ptr<MainWindowPort> App::releaseMainWindow()
+{
+    return std::move(m_window);
+}
+
+// ---- application events ----
+
+void App::startUp(const QStringList& documents)
+{
+    QTimer::singleShot(0, this, [this, documents] {
+        guarded([this, &documents] {
+            if (documents.isEmpty()) {
+                Event_NewDocument();
+                return;
+            }
+            for (const QString& document : documents)
+                guarded([this, &document] { Event_OpenDocument(document); });
+        });
+    });
+}
+
+void App::Event_NewDocument()
+{
+    // The main window's opening reads the settings: load them first.
+    ReadRegistry();
+    if (MainWindowPort* window = Window1())
+        window->Show();
+}
+
+void App::Event_OpenDocument(const QString& path)
+{
+    const QFileInfo item(path);
+    const bool usable = !path.isEmpty() && item.exists() && item.isReadable();
+
+    MainWindowPort* window = existingMainWindow();
+    if (!window) {
+        // At launch: the main window's opening dispatches the stored file.
+        if (usable && commandlinefolderitem.isEmpty())
+            commandlinefolderitem = item.absoluteFilePath();
+        ReadRegistry();
+        if ((window = Window1()))
+            window->Show();
+        return;
+    }
+
+    // While running: come to the front; a missing file does nothing more,
+    // and the settings in use are kept.
+    window->Show();
+    if (!usable)
+        return;
+    const DocumentKind kind = classifyDocument(path);
+    if (replacesInstrument(kind) && !prefs.prefs_nowarningfilenew) {
+        const int answer = window->host().ask(
+            QStringLiteral("Do you really want to load a new multisample ") + item.fileName() + QLatin1Char('?'),
+            {QStringLiteral("Yes"), QStringLiteral("No")});
+        if (answer != 0)
+            return;
+    }
+    dispatchDocument(path, *window);
+}
+
+void App::Event_Close()
+{
+    Audio_Stop();
+    WriteRegistry();
+}
+
+void App::acceptHandOvers(SingleInstance& instance)
+{
+    connect(
+        &instance, &SingleInstance::documentsReceived, this,
+        [this](const QStringList& files) {
+            if (files.isEmpty())
+                guarded([this] { Event_OpenDocument(QString()); });
+            for (const QString& file : files)
+                guarded([this, &file] { Event_OpenDocument(file); });
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- sample preview ----
+
+void App::Audio_Stop()
+{
+    m_preview.StopASound();
+}
+
+void App::Audio_Play(const QString& path)
+{
+    if (!isPlayableWav(path))
+        return; // a preview that plays goes on
+    m_preview.PlayASoundFile(path);
+}
+
+void App::Audio_PlayAutoPlay(const QString& path)
+{
+    Audio_Play(path);
+}
+
+// ---- window and system services ----
+
+QString App::WelcheMacOSVersionIstDas()
+{
+    if (!MacOSVersionAbfrage.isEmpty())
+        return MacOSVersionAbfrage;
+    const QOperatingSystemVersion os = QOperatingSystemVersion::current();
+    MacOSVersionAbfrage = QString::number(std::max(0, os.majorVersion())) + QLatin1Char('.')
+        + QString::number(std::max(0, os.minorVersion())) + QLatin1Char('.')
+        + QString::number(std::max(0, os.microVersion()));
+    return MacOSVersionAbfrage;
+}
+
+void App::DisableTabbingModeCocoa(QWidget* window)
+{
+    if (!window)
+        return;
+    const QString os = WelcheMacOSVersionIstDas();
+    if (os.startsWith(QLatin1String("10.10.")) || os.startsWith(QLatin1String("10.11.")))
+        return;
+    // Desktop window tabbing has no counterpart here: nothing to switch off.
+}
+
+void App::VerbindeZweiFenster(QWidget* parent, QWidget* child)
+{
+    if (!parent || !child || child == parent)
+        return;
+    if (child->parentWidget() != parent) {
+        const QRect place = child->geometry();
+        const bool shown = child->isVisible();
+        child->setParent(parent, child->windowFlags() | Qt::Tool);
+        child->setGeometry(place);
+        if (shown)
+            child->show();
+    }
+    child->setAttribute(Qt::WA_MacAlwaysShowToolWindow, true);
+}
+
+void App::keepBelowMenuBar(QWidget* window)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (!window || screens.isEmpty())
+        return;
+    const int availableTop = screens.first()->availableGeometry().top();
+    const QRect frame = window->frameGeometry();
+    if (frame.top() < availableTop)
+        window->move(frame.left(), availableTop);
+}
+
+qint64 App::GibMirMaximalScreenHeight() const
+{
+    qint64 largest = 0;
+    for (const QScreen* screen : QGuiApplication::screens())
+        largest = std::max<qint64>(largest, screen->geometry().height());
+    return largest;
+}
+
+qint64 App::GibMirMaximalScreenWidth() const
+{
+    qint64 largest = 0;
+    for (const QScreen* screen : QGuiApplication::screens())
+        largest = std::max<qint64>(largest, screen->geometry().width());
+    return largest;
+}
+
+void App::GibMirEinGitter(QImage* picture, const QColor& colour)
+{
+    if (!picture || picture->isNull() || picture->width() < 1 || picture->height() < 1)
+        return;
+    const int w = picture->width();
+    const int h = picture->height();
+    for (int x = 0; x < w; x += 2)
+        picture->setPixelColor(x, 0, colour);
+    if (h < 2)
+        return;
+    // Every further row is the first one, shifted right by one on odd rows;
+    // drawn over, so uncoloured cells keep what they held.
+    const QImage firstRow = picture->copy(0, 0, w, 1);
+    QPainter painter(picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    int offset = 1;
+    for (int y = 1; y < h; ++y) {
+        painter.drawImage(QPoint(offset, y), firstRow);
+        offset = 1 - offset;
+    }
+}
+
+void App::makeHatchPictures(qint64 width, qint64 height)
+{
+    const auto newPicture = [](qint64 w, qint64 h) {
+        // Pictures hold at most 32767 pixels a side.
+        w = std::clamp<qint64>(w, 0, 32767);
+        h = std::clamp<qint64>(h, 0, 32767);
+        if (w < 1 || h < 1)
+            return QImage();
+        QImage picture(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        return picture;
+    };
+    gitterdisplay = newPicture(width, height);
+    GibMirEinGitter(&gitterdisplay, QColor(228, 49, 40));
+    gitterdisplaytastatur = newPicture(width, 51);
+    GibMirEinGitter(&gitterdisplaytastatur, QColor(186, 186, 186));
+}
+
+// ---- failures ----
+
+void App::guarded(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        reportFailure(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        reportFailure(QStringLiteral("unknown error"));
+    }
+}
+
+void App::reportFailure(const QString& what)
+{
+    if (failureReporter) {
+        failureReporter(what);
+        return;
+    }
+    QMessageBox::warning(activeWindow(), QString(),
+                         QStringLiteral("The action could not be completed: ") + what);
+}
+
+bool App::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        reportFailure(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        reportFailure(QStringLiteral("unknown error"));
+    }
+    return false;
+}
+
+bool App::event(QEvent* e)
+{
+    if (e->type() == QEvent::FileOpen) {
+        const QString file = static_cast<QFileOpenEvent*>(e)->file();
+        guarded([this, &file] { Event_OpenDocument(file); });
+        return true;
+    }
+    return QApplication::event(e);
+}

@@ -1,0 +1,72 @@
+#include "app/DialogHost.h"
+
+#include "app/FileTypes.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+DialogHost::DialogHost(QWidget* parent)
+    : m_parent(parent)
+{
+}
+
+void DialogHost::showMessage(const QString& text, const QString& explanation)
+{
+    QMessageBox box(m_parent);
+    box.setIcon(QMessageBox::Information);
+    box.setWindowTitle(QString());
+    box.setText(text);
+    box.setInformativeText(explanation);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+int DialogHost::ask(const QString& text, const QStringList& buttons, const QString& explanation)
+{
+    QMessageBox box(m_parent);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QString());
+    box.setText(text);
+    box.setInformativeText(explanation);
+    QList<QPushButton*> pressed;
+    for (const QString& caption : buttons)
+        pressed << box.addButton(caption, QMessageBox::ActionRole);
+    // Escape and the close button press this hidden one: the cancelling answer.
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    cancel->hide();
+    box.setEscapeButton(cancel);
+    if (!pressed.isEmpty())
+        box.setDefaultButton(pressed.first());
+    box.exec();
+    return int(pressed.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+QStringList DialogHost::chooseOpenFiles(const QString& title, const QStringList& fileTypes, bool multiple)
+{
+    const QString filter = FileTypes::dialogFilter(fileTypes);
+    if (multiple)
+        return QFileDialog::getOpenFileNames(m_parent, title, QString(), filter);
+    const QString file = QFileDialog::getOpenFileName(m_parent, title, QString(), filter);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+QString DialogHost::chooseSaveFile(const QString& title, const QString& suggestedName, const QStringList& fileTypes)
+{
+    QFileDialog dialog(m_parent, title, QString(), FileTypes::dialogFilter(fileTypes));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(FileTypes::defaultSuffix(fileTypes));
+    if (!suggestedName.isEmpty())
+        dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+QString DialogHost::chooseFolder(const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(m_parent, title, startFolder);
+}

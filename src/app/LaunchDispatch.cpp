@@ -1,0 +1,120 @@
+#include "app/LaunchDispatch.h"
+
+#include "app/MainWindowPort.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool endsWithNoCase(const QString& name, const char* ending)
+{
+    return name.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+DocumentKind classifyDocument(const QString& path)
+{
+    if (path.isEmpty())
+        return DocumentKind::None;
+    const QFileInfo item(path);
+    if (!item.exists() || !item.isReadable())
+        return DocumentKind::None;
+    if (item.isDir())
+        return DocumentKind::Folder;
+    const QString name = item.fileName();
+    if (endsWithNoCase(name, ".wav") || endsWithNoCase(name, ".flac"))
+        return DocumentKind::Sample;
+    if (endsWithNoCase(name, ".sfz"))
+        return DocumentKind::Sfz;
+    if (endsWithNoCase(name, ".exs"))
+        return DocumentKind::Exs;
+    return DocumentKind::Unknown;
+}
+
+bool replacesInstrument(DocumentKind kind)
+{
+    return kind == DocumentKind::Sfz || kind == DocumentKind::Exs;
+}
+
+DocumentKind dispatchDocument(const QString& path, MainWindowPort& window)
+{
+    const DocumentKind kind = classifyDocument(path);
+    switch (kind) {
+    case DocumentKind::Folder:
+        OpenDirectory(path, window);
+        break;
+    case DocumentKind::Sample:
+        window.showSampleImport();
+        window.LoadActionWithFolderitem(path);
+        break;
+    case DocumentKind::Sfz:
+        window.OpenSFZFile(path);
+        break;
+    case DocumentKind::Exs:
+        window.OpenEXSFileEndian(path);
+        break;
+    case DocumentKind::None:
+    case DocumentKind::Unknown:
+        break;
+    }
+    return kind;
+}
+
+void OpenDirectory(const QString& path, MainWindowPort& window)
+{
+    const QFileInfo folder(path);
+    if (path.isEmpty() || !folder.isDir())
+        return;
+    QStringList& names = window.handOverNames();
+    names.clear();
+    QString first;
+    bool firstIsFile = false;
+    const QFileInfoList items = QDir(folder.absoluteFilePath())
+                                    .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                                   QDir::Name);
+    for (const QFileInfo& item : items) {
+        if (!item.exists() || !item.isReadable())
+            continue;
+        names << item.fileName();
+        if (first.isEmpty()) {
+            first = item.filePath();
+            firstIsFile = !item.isDir();
+        }
+    }
+    window.showSampleImport();
+    window.LoadActionWithFolderitem(firstIsFile ? first : folder.filePath());
+}
+
+void FolderItemDropOnWindow(const QStringList& dropped, MainWindowPort& window)
+{
+    window.handOverNames().clear();
+    if (dropped.isEmpty() || dropped.first().isEmpty())
+        return;
+    const QFileInfo first(dropped.first());
+    if (!first.exists())
+        return;
+    if (first.isDir()) {
+        OpenDirectory(first.filePath(), window);
+        return;
+    }
+    const QString name = first.fileName().trimmed();
+    if (endsWithNoCase(name, ".exs")) {
+        window.OpenEXSFileEndian(first.filePath());
+        return;
+    }
+    if (endsWithNoCase(name, ".sfz")) {
+        window.OpenSFZFile(first.filePath());
+        return;
+    }
+    window.showSampleImport();
+    QString last;
+    for (const QString& entry : dropped) {
+        if (entry.isEmpty())
+            continue; // no file behind it: nothing to preselect
+        window.handOverNames() << QFileInfo(entry).fileName();
+        last = entry;
+    }
+    window.LoadActionWithFolderitem(last);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Host;
+
+// What the application object, the launch dispatch and the drop dispatch
+// need of the main window. Window1 implements it.
+class MainWindowPort {
+public:
+    virtual ~MainWindowPort() = default;
+
+    // Shows the window, or brings it to the front when it is shown already.
+    virtual void Show() = 0;
+    // The window's dialogs (questions and messages).
+    virtual Host& host() = 0;
+
+    // Reads the file as the current instrument; a file it cannot take
+    // leaves the instrument as it was.
+    virtual void OpenSFZFile(const QString& path) = 0;
+    // Imports a Logic EXS24 file as the current instrument, likewise.
+    virtual void OpenEXSFileEndian(const QString& path) = 0;
+
+    // The sample import window: shown (created on first use), then pointed
+    // at a file, a folder or nothing (empty path).
+    virtual void showSampleImport() = 0;
+    virtual void LoadActionWithFolderitem(const QString& path) = 0;
+    // Names handed to the sample import window for preselection
+    // (the main window's mehreredateienalsuebergabe).
+    virtual QStringList& handOverNames() = 0;
+};

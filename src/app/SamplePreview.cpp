@@ -1,0 +1,53 @@
+#include "app/SamplePreview.h"
+
+#include <QFileInfo>
+
+WavPlayModule::WavPlayModule(std::unique_ptr<PreviewBackend> backend)
+    : m_backend(backend ? std::move(backend) : std::make_unique<SilentBackend>())
+{
+}
+
+WavPlayModule::~WavPlayModule()
+{
+    StopASound();
+}
+
+void WavPlayModule::setBackend(std::unique_ptr<PreviewBackend> backend)
+{
+    StopASound();
+    m_backend = backend ? std::move(backend) : std::make_unique<SilentBackend>();
+}
+
+void WavPlayModule::PlayASoundFile(const QString& path)
+{
+    StopASound();
+    std::unique_ptr<PreviewSound> sound = m_backend->open(path);
+    if (!sound)
+        return;
+    NSSoundPointerInstanz = std::move(sound);
+    NSSoundPointerInstanz->play();
+}
+
+void WavPlayModule::StopASound()
+{
+    if (!NSSoundPointerInstanz)
+        return;
+    if (NSSoundPointerInstanz->isPlaying())
+        NSSoundPointerInstanz->stop();
+    NSSoundPointerInstanz.reset();
+}
+
+bool isPlayableWav(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo item(path);
+    return item.exists() && !item.isDir() && item.fileName().endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+}
+
+#ifndef ZONARIS_HAVE_MULTIMEDIA
+std::unique_ptr<PreviewBackend> makeDefaultPreviewBackend()
+{
+    return std::make_unique<SilentBackend>();
+}
+#endif

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// One playback of one file.
+class PreviewSound {
+public:
+    virtual ~PreviewSound() = default;
+    virtual void play() = 0;
+    virtual bool isPlaying() const = 0;
+    virtual void stop() = 0;
+};
+
+// Makes sounds from files. Returns nullptr when the file cannot be played
+// (no audio device, not a sound): the preview then stays silent.
+class PreviewBackend {
+public:
+    virtual ~PreviewBackend() = default;
+    virtual std::unique_ptr<PreviewSound> open(const QString& path) = 0;
+};
+
+// A backend that never plays: where there is no audio support at all.
+class SilentBackend : public PreviewBackend {
+public:
+    std::unique_ptr<PreviewSound> open(const QString&) override { return nullptr; }
+};
+
+// The backend of this build: Qt Multimedia's QSoundEffect where available.
+std::unique_ptr<PreviewBackend> makeDefaultPreviewBackend();
+
+// Holds the one current player: a new playback gives up the one before, so
+// two previews never sound together. Never reports anything.
+class WavPlayModule {
+public:
+    explicit WavPlayModule(std::unique_ptr<PreviewBackend> backend = nullptr);
+    ~WavPlayModule();
+
+    void setBackend(std::unique_ptr<PreviewBackend> backend);
+
+    // Gives up the held player, then starts the file with a new one.
+    void PlayASoundFile(const QString& path);
+    // Gives up the held player, stopping it first when it is playing.
+    void StopASound();
+    bool holdsPlayer() const { return NSSoundPointerInstanz != nullptr; }
+
+private:
+    std::unique_ptr<PreviewBackend> m_backend;
+    std::unique_ptr<PreviewSound> NSSoundPointerInstanz;
+};
+
+// Whether a path is one the preview plays: an existing file, not a folder,
+// whose name ends in ".wav" in any letter case.
+bool isPlayableWav(const QString& path);

@@ -1,0 +1,63 @@
+#include "app/App.h"
+#include "app/FileTypes.h"
+#include "app/Pictures.h"
+#include "app/SingleInstance.h"
+
+#if __has_include("ui/main/Window1Factory.h")
+#include "ui/main/Window1Factory.h"
+#define ZONARIS_HAVE_MAIN_WINDOW 1
+#endif
+
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Without a display Qt would abort; say how to run the editor instead.
+bool hasDisplay(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return true;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!hasDisplay(argc, argv)) {
+        std::fputs("zonaris: no display found; run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen\n", stderr);
+        return 1;
+    }
+
+    FileTypes::_Initialize();
+    App app(argc, argv);
+
+#ifndef ZONARIS_HAVE_MAIN_WINDOW
+    std::fputs("zonaris: this build has no main window yet\n", stderr);
+    return 2;
+#else
+    const QStringList documents = app.arguments().mid(1);
+
+    // A running editor takes the documents and comes to the front.
+    SingleInstance instance;
+    if (instance.handOver(documents))
+        return 0;
+    instance.listen();
+    app.acceptHandOvers(instance);
+
+    app.setWindowIcon(QIcon(Pictures::Zonaris_v1_64x64()));
+    app.setMainWindowFactory(makeWindow1Factory(app));
+    app.startUp(documents);
+    return app.exec();
+#endif
+}

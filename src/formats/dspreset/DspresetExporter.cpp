@@ -1,0 +1,300 @@
+#include "formats/dspreset/DspresetExporter.h"
+
+#include "model/ProductInfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QString decimalText(double v)
+{
+    return QString::number(v, 'f', QLocale::FloatingPointShortest);
+}
+
+bool isSet(double v)
+{
+    return v != 0.0 && !std::isnan(v);
+}
+
+// One attribute: a blank, the name, "=" and the escaped value in quotes.
+void attribute(QString& out, QStringView name, const QString& value)
+{
+    out += u' ';
+    out += name;
+    out += QStringView(u"=\"");
+    out += xmlAttributeText(value);
+    out += u'"';
+}
+
+void attribute(QString& out, QStringView name, qint64 value)
+{
+    attribute(out, name, QString::number(value));
+}
+
+// A comment may not hold "--".
+QString commentText(QString s)
+{
+    while (s.contains(QLatin1String("--")))
+        s.replace(QLatin1String("--"), QLatin1String("- -"));
+    return s;
+}
+
+QString joinedPath(const QString& base, const QString& relative)
+{
+    if (base.isEmpty() || base.endsWith(u'/'))
+        return base + relative;
+    return base + u'/' + relative; // an offset path typed without its closing "/"
+}
+
+struct Export {
+    const Instrument& in;
+    const Preferences& prefs;
+    Host& host;
+    QString base;         // put in front of every sample path
+    QString commonFolder; // cut from the front of every complete sample path
+    bool keepOffsetPath = false;
+    QString text;
+    QString tags;
+    QString midi;
+
+    void group(qint64 gi, const std::vector<qint64>& zones);
+    void noteBindings(qint64 gi);
+    void sample(qint64 zi, const mp_Groups& g);
+};
+
+void Export::group(qint64 gi, const std::vector<qint64>& zones)
+{
+    const mp_Groups& g = in.mapGroups[static_cast<size_t>(gi)];
+    text += QStringView(u"        <group");
+    if (isSet(g.Volume))
+        attribute(text, u"volume", decimalText(g.Volume) + QStringLiteral("dB"));
+    if (isSet(g.Pan))
+        attribute(text, u"pan", decimalText(g.Pan));
+    if (g.Voices > 0) {
+        const QString tag = QStringLiteral("tag_group%1polyphony%2").arg(gi).arg(g.Voices);
+        attribute(text, u"tags", tag);
+        tags += QStringView(u"        <tag");
+        attribute(tags, u"name", tag);
+        attribute(tags, u"polyphony", g.Voices);
+        tags += QStringView(u"/>\n");
+    }
+    noteBindings(gi);
+    if (g.TriggerOnRelease)
+        attribute(text, u"trigger", QStringLiteral("release"));
+    if (g.sw_controllernr >= 0) {
+        // An unset bound means the full range, as the player reads a missing one.
+        const QString cc = QString::number(g.sw_controllernr);
+        attribute(text, QString(QStringLiteral("loCCN") + cc), g.sw_controllerlow < 0 ? 0 : g.sw_controllerlow);
+        attribute(text, QString(QStringLiteral("hiCCN") + cc), g.sw_controllerhigh < 0 ? 127 : g.sw_controllerhigh);
+    }
+    attribute(text, u"seqMode", QStringLiteral("always"));
+    text += QStringView(u">\n");
+    for (qint64 zi : zones)
+        sample(zi, g);
+    text += QStringView(u"        </group>\n");
+}
+
+void Export::noteBindings(qint64 gi)
+{
+    const auto& groups = in.mapGroups;
+    const qint64 note = groups[static_cast<size_t>(gi)].sw_last_notenr;
+    if (note < 0)
+        return;
+    for (qint64 j = 0; j < gi; ++j)
+        if (groups[static_cast<size_t>(j)].sw_last_notenr == note)
+            return; // an earlier group opened this note
+    const auto binding = [this](qint64 position, bool enabled) {
+        midi += QStringView(u"            <binding");
+        attribute(midi, u"type", QStringLiteral("general"));
+        attribute(midi, u"level", QStringLiteral("group"));
+        attribute(midi, u"position", position);
+        attribute(midi, u"parameter", QStringLiteral("ENABLED"));
+        attribute(midi, u"translation", QStringLiteral("fixed_value"));
+        attribute(midi, u"translationValue", enabled ? QStringLiteral("true") : QStringLiteral("false"));
+        midi += QStringView(u"/>\n");
+    };
+    midi += QStringView(u"        <note");
+    attribute(midi, u"note", note);
+    midi += QStringView(u">\n");
+    binding(gi, true);
+    for (qint64 j = 0; j < static_cast<qint64>(groups.size()); ++j)
+        if (j != gi)
+            binding(j, groups[static_cast<size_t>(j)].sw_last_notenr == note);
+    midi += QStringView(u"        </note>\n");
+}
+
+void Export::sample(qint64 zi, const mp_Groups& g)
+{
+    const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(zi)];
+    text += QStringView(u"            <sample");
+
+    const QString path = in.GetCompleteSamplePath(zi);
+    const QString fileName = path.mid(path.lastIndexOf(u'/') + 1);
+    QString relative;
+    if (keepOffsetPath && !z.Samplename.isEmpty() && path.endsWith(z.Samplename))
+        relative = z.Samplename.trimmed(); // below the kept offset path, sub-folders and all
+    else
+        relative = path.mid(commonFolder.size()).trimmed();
+    if (relative.right(fileName.size()).compare(fileName, Qt::CaseInsensitive) != 0)
+        host.showMessage(fileName + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
+                                                   "Please check the saved file, possibly the file paths and / "
+                                                   "or the file names are incorrect."));
+    attribute(text, u"path", joinedPath(base, relative));
+
+    attribute(text, u"rootNote", z.RootKey);
+    attribute(text, u"hiNote", z.KeyHigh);
+    attribute(text, u"loNote", z.KeyLow);
+    const qint64 lo = z.VeloLow >= g.VeloLow ? z.VeloLow : g.VeloLow;
+    const qint64 hi = z.VeloHigh <= g.VeloHigh ? z.VeloHigh : g.VeloHigh;
+    if (lo > 0)
+        attribute(text, u"loVel", lo);
+    if (hi <= 126)
+        attribute(text, u"hiVel", hi);
+    if (isSet(z.Volume))
+        attribute(text, u"volume", decimalText(z.Volume) + QStringLiteral("dB"));
+    if (isSet(z.pan))
+        attribute(text, u"pan", decimalText(z.pan));
+    if (z.ConstantPitch)
+        attribute(text, u"pitchKeyTrack", QStringLiteral("0.0"));
+    const double tuning = static_cast<double>(z.SemitoneOffset) + static_cast<double>(z.TuneOffset) / 100.0;
+    if (tuning != 0.0)
+        attribute(text, u"tuning", decimalText(tuning));
+    if (z.OneShot) {
+        attribute(text, u"loopEnabled", QStringLiteral("false"));
+        attribute(text, u"release", QStringLiteral("1000"));
+    }
+    if (!prefs.prefs_deleteloopinfos) {
+        if (z.Samplestart > 0)
+            attribute(text, u"start", z.Samplestart);
+        if (z.Sampleend >= 0)
+            attribute(text, u"end", z.Sampleend);
+        if (z.loopstart >= 0)
+            attribute(text, u"loopStart", z.loopstart);
+        if (z.loopend >= 0)
+            attribute(text, u"loopEnd", z.loopend);
+    }
+    text += QStringView(u"/>\n");
+}
+
+QString withCrLf(QString s)
+{
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(u'\r', u'\n');
+    s.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return s;
+}
+
+} // namespace
+
+QString xmlAttributeText(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = value[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < n && value[i + 1].isLowSurrogate()) {
+            out += c;
+            out += value[++i];
+            continue;
+        }
+        switch (u) {
+        case u'&': out += QStringView(u"&amp;"); continue;
+        case u'<': out += QStringView(u"&lt;"); continue;
+        case u'>': out += QStringView(u"&gt;"); continue;
+        case u'"': out += QStringView(u"&quot;"); continue;
+        case u'\t': out += QStringView(u"&#9;"); continue;
+        case u'\n': out += QStringView(u"&#10;"); continue;
+        case u'\r': out += QStringView(u"&#13;"); continue;
+        default: break;
+        }
+        if (u < 0x20 || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
+            out += QChar(0xFFFD);
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs, const QString& targetFile,
+                         qint64 groupFilter)
+{
+    // The export reads the flags as the extra text overrides them, without
+    // changing the instrument.
+    Instrument in(instrument);
+    Export ex{in, prefs, instrument.host(), {}, {}, false, {}, {}, {}};
+
+    if (!targetFile.isEmpty()) {
+        in.UeberArbeiteTriggerConstantPitch();
+        QString relative;
+        const QString parent = QFileInfo(targetFile).absolutePath();
+        if (QFileInfo(parent).isDir()) {
+            QString folder = QDir::toNativeSeparators(parent);
+            if (!folder.endsWith(u'/'))
+                folder += u'/';
+            QString unused;
+            relative = in.GetDefaultPath(folder, ex.commonFolder, unused, false);
+        }
+        const QString offset = in.offsetPath().trimmed();
+        QString chosen = relative;
+        if (!in.CheckIfFilesExistFast() && relative.trimmed().compare(offset, Qt::CaseInsensitive) != 0) {
+            const QString none = QStringLiteral("<none>");
+            const QString explanation =
+                QStringLiteral("You now save the DSPRESET instrument file different from its original path.\n"
+                               "Do you want to adjust the file path relatively or do you want to keep the original "
+                               "file path?\n\nAdjust relatively: \n") +
+                (relative.trimmed().isEmpty() ? none : relative.trimmed()) + QStringLiteral("\n\nKeep original: \n") +
+                (offset.isEmpty() ? none : offset);
+            const int pressed =
+                ex.host.ask(QStringLiteral("Sorry, but not all samples could be found in your current file path."),
+                            {QStringLiteral("Keep original"), QStringLiteral("Adjust relatively")}, explanation);
+            if (pressed == 0) {
+                chosen = offset;
+                ex.keepOffsetPath = true;
+            }
+        }
+        ex.base = chosen.trimmed();
+    }
+
+    if (in.ZoneSamples.empty())
+        return {};
+
+    const qint64 groupCount = static_cast<qint64>(in.mapGroups.size());
+    std::vector<std::vector<qint64>> zonesOf(in.mapGroups.size());
+    for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
+        const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(i)];
+        if (z.GroupNumber < 0 || z.GroupNumber >= groupCount || z.Samplename.isEmpty())
+            continue;
+        const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
+        if (g.VeloHigh >= z.VeloLow && z.VeloHigh >= g.VeloLow)
+            zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
+    }
+
+    QString& t = ex.text;
+    t.reserve(static_cast<qsizetype>(in.ZoneSamples.size()) * 160 + 1024);
+    t += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    t += QStringLiteral("<!-- XML created by ") + commentText(instrument.host().strAppNameAndVersion()) +
+         QStringLiteral("  -  ") + ProductInfo::makerWebAddress() + QStringLiteral(" -->\n");
+    t += QStringLiteral("<DecentSampler>\n    <groups>\n");
+    for (qint64 gi = 0; gi < groupCount; ++gi)
+        if (groupFilter < 0 || groupFilter == gi)
+            ex.group(gi, zonesOf[static_cast<size_t>(gi)]);
+    t += QStringLiteral("    </groups>\n");
+    if (!ex.tags.trimmed().isEmpty())
+        t += QStringLiteral("    <tags>\n") + ex.tags + QStringLiteral("    </tags>\n");
+    if (!ex.midi.trimmed().isEmpty())
+        t += QStringLiteral("    <midi>\n") + ex.midi + QStringLiteral("    </midi>\n");
+    t += QStringLiteral("</DecentSampler>\n");
+    return withCrLf(t);
+}
+
+TextFileWrite WriteDSPRESETFile(const QString& path, const QString& text, Host& host)
+{
+    return WriteTextFileSafely(path, text, host, QStringLiteral("The DecentSampler preset could not be written."));
+}

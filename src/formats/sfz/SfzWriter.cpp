@@ -1,0 +1,543 @@
+#include "formats/sfz/SfzWriter.h"
+
+#include "model/ProductInfo.h"
+#include "notenames/RootkeyNameConv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const QLatin1String kKeepOriginal("ActionButton");
+const QLatin1String kAdjustRelatively("AlternateActionButton");
+
+// Shortest text that reads back as the same double, never in exponent form:
+// other SFZ players read plain decimals only.
+QString decimalText(double v)
+{
+    return QString::number(v, 'f', QLocale::FloatingPointShortest);
+}
+
+// A sum of two doubles as a whole number, truncated toward zero; clamped into
+// the 64-bit range first (NaN counts as 0).
+qint64 truncatedSum(double a, double b)
+{
+    const double s = std::trunc(a + b);
+    if (std::isnan(s))
+        return 0;
+    constexpr double kMax = 9.2e18;
+    if (s >= kMax)
+        return static_cast<qint64>(kMax);
+    if (s <= -kMax)
+        return -static_cast<qint64>(kMax);
+    return static_cast<qint64>(s);
+}
+
+// The number at the start of a text, as a lenient number parse reads it:
+// leading blanks, a sign, digits with an optional point and exponent; 0 when
+// nothing reads as a number.
+double leadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && t[i] == u'.') {
+        ++i;
+        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (t[j] == u'+' || t[j] == u'-'))
+            ++j;
+        qsizetype expDigits = 0;
+        while (j < n && t[j].isDigit() && t[j].unicode() < 128) {
+            ++j;
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            i = j;
+    }
+    bool ok = false;
+    const double v = t.left(i).toDouble(&ok);
+    return ok ? v : 0;
+}
+
+// How the sample paths of one text are written.
+struct SamplePaths {
+    QString defaultPath;  // behind default_path=, untrimmed
+    QString commonFolder; // cut from the front of every complete sample path
+    // The instrument offset path is kept as default_path: each region then
+    // names its sample below that offset path.
+    bool keepOffsetPath = false;
+};
+
+class Writer {
+public:
+    Writer(const Instrument& in, const Preferences& prefs, Host* host)
+        : m_in(in), m_prefs(prefs), m_host(host)
+    {
+    }
+
+    QString build(const SamplePaths& paths, qint64 groupIndex);
+
+private:
+    void header();
+    void loopTuneWarning();
+    void groupLine(const mp_Groups& g);
+    void regionLine(qint64 zoneIndex, const mp_Groups& g);
+    QString sampleText(qint64 zoneIndex);
+    void opcode(QStringView literal, qint64 value);
+    void decimalOpcode(QStringView literal, double value);
+    void keyOpcode(QStringView literal, qint64 key);
+
+    const Instrument& m_in;
+    const Preferences& m_prefs;
+    Host* m_host; // null in a text-only run: nothing is shown
+    SamplePaths m_paths;
+    QString m_text;
+};
+
+const QString& dashLine()
+{
+    static const QString line = QStringLiteral("//") + QString(144, u'-');
+    return line;
+}
+
+void Writer::header()
+{
+    const QString nameAndVersion = m_in.host().strAppNameAndVersion();
+    m_text += dashLine() + u'\n';
+    if (m_prefs.prefs_unifyplugingurumode)
+        m_text += QStringLiteral("// sfz Definition File with Unify / ") + ProductInfo::unifyVendorDomain() +
+                  QStringLiteral(" compatibility\n");
+    else
+        m_text += QStringView(u"// sfz Definition File\n");
+    m_text += QStringView(u"// Version 2\n");
+    m_text += QStringLiteral("// created by ") + nameAndVersion + QStringLiteral("  -  ") +
+              ProductInfo::makerWebAddress() + u'\n';
+    m_text += dashLine() + u'\n';
+}
+
+void Writer::loopTuneWarning()
+{
+    for (const mp_Zones& z : m_in.ZoneSamples) {
+        if (z.looptune == 0)
+            continue;
+        m_text += u'\n';
+        m_text += dashLine() + u'\n';
+        m_text += QStringView(u"//\n");
+        m_text += QStringLiteral("// Attention!! The original files uses the unsupported sfz parameter loop_tune - "
+                                 "your sfz-samples might be out of tune! //\n");
+        m_text += QStringView(u"//\n");
+        m_text += dashLine() + u'\n';
+        m_text += u'\n';
+        return;
+    }
+}
+
+void Writer::groupLine(const mp_Groups& g)
+{
+    m_text += QStringView(u"<group>");
+    const QString name = g.Name.trimmed();
+    if (!name.isEmpty())
+        m_text += QStringLiteral(" //") + name + u'\n';
+    if (m_prefs.prefs_unifyplugingurumode)
+        return; // the group values go into the regions
+
+    if (g.VeloLow > 0)
+        opcode(u" lovel=", g.VeloLow);
+    if (g.VeloHigh < 127)
+        opcode(u" hivel=", g.VeloHigh);
+    if (g.Volume != 0.0)
+        decimalOpcode(u" volume=", g.Volume);
+    if (g.Pan != 0.0)
+        decimalOpcode(u" pan=", g.Pan);
+    if (g.Voices > 0)
+        opcode(u" polyphony=", g.Voices);
+    if (g.TriggerOnRelease)
+        m_text += QStringView(u" trigger=release");
+    if (g.sw_last_notenr >= 0)
+        opcode(u" sw_last=", g.sw_last_notenr);
+
+    if (g.sw_controllernr >= 0) {
+        const QString cc = QString::number(g.sw_controllernr);
+        m_text += QStringView(u" locc");
+        m_text += cc;
+        opcode(u"=", g.sw_controllerlow);
+        m_text += QStringView(u" hicc");
+        m_text += cc;
+        opcode(u"=", g.sw_controllerhigh);
+    }
+    // The stored text is written trimmed: blanks inside the value would end
+    // the opcode in any reader.
+    const double lo = leadingNumber(g.lorand);
+    if (lo > 0 && lo < 1)
+        m_text += QStringLiteral(" lorand=") + g.lorand.trimmed();
+    const double hi = leadingNumber(g.hirand);
+    if (hi > 0 && hi < 1)
+        m_text += QStringLiteral(" hirand=") + g.hirand.trimmed();
+    if (!g.ExtendedParameters.trimmed().isEmpty())
+        m_text += u' ' + g.ExtendedParameters;
+}
+
+void Writer::opcode(QStringView literal, qint64 value)
+{
+    // Digits straight into the text: a save of a large instrument writes
+    // hundreds of thousands of them.
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    quint64 u = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (value < 0)
+        *--p = '-';
+    m_text += literal;
+    m_text += QLatin1String(p, end - p);
+}
+
+void Writer::decimalOpcode(QStringView literal, double value)
+{
+    m_text += literal;
+    m_text += decimalText(value);
+}
+
+void Writer::keyOpcode(QStringView literal, qint64 key)
+{
+    if (!m_prefs.prefs_usenotenumbersnotnames) {
+        const QString name = RootkeyNameConv::NoteNr2NoteName(key);
+        // A key without a name still has to say which key it is.
+        if (!name.isEmpty()) {
+            m_text += literal;
+            m_text += name;
+            return;
+        }
+    }
+    opcode(literal, key);
+}
+
+QString Writer::sampleText(qint64 zoneIndex)
+{
+    const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    const QString path = m_in.GetCompleteSamplePath(zoneIndex);
+    const QString fileName = path.mid(path.lastIndexOf(u'/') + 1);
+    QString sample;
+    if (m_paths.keepOffsetPath && !z.Samplename.isEmpty() && path.endsWith(z.Samplename))
+        sample = z.Samplename.trimmed(); // below the kept offset path, sub-folders and all
+    else
+        sample = path.mid(m_paths.commonFolder.size()).trimmed();
+    if (m_host && sample.right(fileName.size()).compare(fileName, Qt::CaseInsensitive) != 0)
+        m_host->showMessage(fileName + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
+                                                      "Please check the saved file, possibly the file paths and / "
+                                                      "or the file names are incorrect."));
+    return sample;
+}
+
+void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
+{
+    const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    const bool unify = m_prefs.prefs_unifyplugingurumode;
+    m_text += QStringView(u"<region>");
+
+    // Sample and keys.
+    const QString sample = sampleText(zoneIndex);
+    if (!unify) {
+        m_text += QStringView(u" sample=");
+        m_text += sample;
+    }
+    if (!m_prefs.prefs_alwaysignorekeyonexport)
+        keyOpcode(u" key=", z.RootKey);
+    if (m_prefs.prefs_alwayswritepitchkeycenter) {
+        if (unify && m_prefs.prefs_usenotenumbersnotnames) {
+            // The transpose is carried by the key centre in this mode.
+            qint64 d = 0;
+            if (__builtin_sub_overflow(z.RootKey, z.SemitoneOffset, &d))
+                d = z.SemitoneOffset < 0 ? 127 : 0;
+            if (d >= 128)
+                d = 127;
+            if (d < 0)
+                d = 0;
+            opcode(u" pitch_keycenter=", d);
+        } else {
+            keyOpcode(u" pitch_keycenter=", z.RootKey);
+        }
+    }
+    if (m_prefs.prefs_writealwayshilokey || z.KeyHigh != z.RootKey)
+        keyOpcode(u" hikey=", z.KeyHigh);
+    if (m_prefs.prefs_writealwayshilokey || z.KeyLow != z.RootKey)
+        keyOpcode(u" lokey=", z.KeyLow);
+
+    // Velocity, tuning and level.
+    if (unify) {
+        const qint64 lo = z.VeloLow >= g.VeloLow ? z.VeloLow : g.VeloLow;
+        const qint64 hi = g.VeloHigh >= z.VeloHigh ? z.VeloHigh : g.VeloHigh;
+        if (lo > 0)
+            opcode(u" lovel=", lo);
+        if (hi <= 126)
+            opcode(u" hivel=", hi);
+        if (z.TuneOffset != 0)
+            opcode(u" tune=", z.TuneOffset);
+        const qint64 v = truncatedSum(g.Volume, z.Volume);
+        qint64 p = truncatedSum(g.Pan, z.pan);
+        if (p >= 51)
+            p = 50;
+        if (p <= -51)
+            p = -50;
+        if (v != 0)
+            opcode(u" volume=", v);
+        if (p != 0)
+            opcode(u" pan=", p);
+    } else {
+        if (z.VeloLow > 0)
+            opcode(u" lovel=", z.VeloLow);
+        if (z.VeloHigh <= 126)
+            opcode(u" hivel=", z.VeloHigh);
+        if (z.TuneOffset != 0)
+            opcode(u" tune=", z.TuneOffset);
+        if (z.SemitoneOffset != 0)
+            opcode(u" transpose=", z.SemitoneOffset);
+        if (z.Volume != 0.0)
+            decimalOpcode(u" volume=", z.Volume);
+        if (z.pan != 0.0)
+            decimalOpcode(u" pan=", z.pan);
+    }
+
+    // Playback, sample points and extra text.
+    if (z.OneShot)
+        m_text += QStringView(u" loop_mode=one_shot");
+    if (z.ConstantPitch)
+        m_text += QStringView(u" pitch_keytrack=0");
+    if (!m_prefs.prefs_deleteloopinfos) {
+        if (z.Samplestart > 0)
+            opcode(u" offset=", z.Samplestart);
+        if (z.Sampleend >= 0)
+            opcode(u" end=", z.Sampleend);
+        if (z.loopstart >= 0)
+            opcode(u" loop_start=", z.loopstart);
+        if (z.loopend >= 0)
+            opcode(u" loop_end=", z.loopend);
+    }
+    if (!m_prefs.prefs_skipextendedparams && !z.ExtendedParameters.trimmed().isEmpty()) {
+        m_text += u' ';
+        m_text += z.ExtendedParameters;
+    }
+    if (unify) {
+        m_text += QStringView(u" sample=");
+        m_text += sample;
+    }
+    if (z.looptune != 0) {
+        opcode(u"\n// unsupported loop_tune=", z.looptune);
+        m_text += QStringView(u"\n\n");
+    }
+    m_text += u'\n';
+}
+
+QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
+{
+    if (m_in.ZoneSamples.empty())
+        return {};
+    m_paths = paths;
+    m_text.clear();
+    m_text.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 160 + 2048);
+
+    header();
+    loopTuneWarning();
+    m_text += u'\n';
+
+    const QString defaultPath = m_paths.defaultPath.trimmed();
+    if (!defaultPath.isEmpty())
+        m_text += QStringLiteral("<control>\ndefault_path=") + defaultPath + QStringLiteral("\n\n");
+
+    // The zones of each group in their stored order, found in one pass.
+    const qint64 groupCount = static_cast<qint64>(m_in.mapGroups.size());
+    std::vector<std::vector<qint64>> zonesOf(m_in.mapGroups.size());
+    for (qint64 i = 0; i < static_cast<qint64>(m_in.ZoneSamples.size()); ++i) {
+        const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(i)];
+        if (z.GroupNumber >= 0 && z.GroupNumber < groupCount && !z.Samplename.isEmpty())
+            zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
+    }
+
+    for (qint64 gi = 0; gi < groupCount; ++gi) {
+        if (groupIndex >= 0 && groupIndex != gi)
+            continue;
+        const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
+        groupLine(g);
+        m_text += u'\n';
+        for (qint64 zi : zonesOf[static_cast<size_t>(gi)])
+            regionLine(zi, g);
+        m_text += u'\n';
+    }
+
+    if (!m_prefs.prefs_skipextendedparams && !m_in.GlobalAdditionals.trimmed().isEmpty())
+        m_text += u'\n' + m_in.GlobalAdditionals + u'\n';
+
+    return TrimLineStarts(m_text);
+}
+
+// How the sample paths are written for a text meant for targetFile. In a
+// text-only run (host null) nothing is asked and nothing remembered.
+SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, Host* host,
+                              QString* rememberedAnswer)
+{
+    SamplePaths out;
+    if (targetFile.isEmpty())
+        return out;
+
+    QString relative;
+    const QString parent = QFileInfo(targetFile).absolutePath();
+    if (QFileInfo(parent).isDir()) {
+        QString sfzFolder = QDir::toNativeSeparators(parent);
+        if (!sfzFolder.endsWith(u'/'))
+            sfzFolder += u'/';
+        QString unused;
+        relative = in.GetDefaultPath(sfzFolder, out.commonFolder, unused, false);
+    }
+
+    if (in.CheckIfFilesExistFast()) {
+        out.defaultPath = relative;
+        return out;
+    }
+    const QString offset = in.offsetPath().trimmed();
+    // Players join default_path and sample as they stand: the folder needs
+    // its closing "/".
+    const QString keptOffset = offset.isEmpty() || offset.endsWith(u'/') ? offset : offset + u'/';
+    const QString& answer = in.FrageMerkDirDieAntwort;
+    if (!answer.isEmpty()) {
+        if (answer.compare(kKeepOriginal, Qt::CaseInsensitive) == 0) {
+            out.defaultPath = keptOffset;
+            out.keepOffsetPath = true;
+        } else {
+            out.defaultPath = relative;
+        }
+        return out;
+    }
+    if (relative.trimmed().compare(offset, Qt::CaseInsensitive) == 0 || !host) {
+        out.defaultPath = relative;
+        return out;
+    }
+
+    const QString none = QStringLiteral("<none>");
+    const QString relShown = relative.trimmed().isEmpty() ? none : relative.trimmed();
+    const QString offShown = offset.isEmpty() ? none : offset;
+    const QString explanation =
+        QStringLiteral("You now save the SFZ instrument file different from its original path.\n"
+                       "Do you want to adjust the file path relatively or do you want to keep the original file path?\n"
+                       "\n"
+                       "Adjust relatively: \n") +
+        relShown + QStringLiteral("\n\nKeep original: \n") + offShown;
+    const int pressed = host->ask(QStringLiteral("Sorry, but not all samples could be found in your current file path."),
+                                  {QStringLiteral("Keep original"), QStringLiteral("Adjust relatively")}, explanation);
+    if (pressed == 0) {
+        *rememberedAnswer = kKeepOriginal;
+        out.defaultPath = keptOffset;
+        out.keepOffsetPath = true;
+    } else if (pressed == 1) {
+        *rememberedAnswer = kAdjustRelatively;
+        out.defaultPath = relative;
+    } else {
+        out.defaultPath = relative;
+    }
+    return out;
+}
+
+void reportZonesWithoutGroup(const Instrument& in, Host& host)
+{
+    const qint64 groupCount = static_cast<qint64>(in.mapGroups.size());
+    QStringList lost;
+    for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
+        const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(i)];
+        if (!z.Samplename.isEmpty() && (z.GroupNumber < 0 || z.GroupNumber >= groupCount))
+            lost << QString::number(i) + QStringLiteral(": ") + z.Samplename;
+    }
+    if (lost.isEmpty())
+        return;
+    constexpr qsizetype kListed = 20;
+    QString list = lost.mid(0, kListed).join(u'\n');
+    if (lost.size() > kListed)
+        list += QStringLiteral("\n...");
+    host.showMessage(QString::number(lost.size()) +
+                         QStringLiteral(" zone(s) belong to no group and were not written to the SFZ file."),
+                     list);
+}
+
+} // namespace
+
+QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QString& targetFile, qint64 groupIndex)
+{
+    SamplePaths paths;
+    if (!targetFile.isEmpty()) {
+        instrument.UeberArbeiteTriggerConstantPitch();
+        paths = decideSamplePaths(instrument, targetFile, &instrument.host(), &instrument.FrageMerkDirDieAntwort);
+    }
+    if (groupIndex < 0)
+        reportZonesWithoutGroup(instrument, instrument.host());
+    return Writer(instrument, prefs, &instrument.host()).build(paths, groupIndex);
+}
+
+QString SFZTextOnly(const Instrument& instrument, const Preferences& prefs, const QString& targetFile,
+                    qint64 groupIndex)
+{
+    if (targetFile.isEmpty())
+        return Writer(instrument, prefs, nullptr).build({}, groupIndex);
+    // The override as a save would run it, on a copy.
+    Instrument work(instrument);
+    work.UeberArbeiteTriggerConstantPitch();
+    QString notRemembered;
+    const SamplePaths paths = decideSamplePaths(work, targetFile, nullptr, &notRemembered);
+    return Writer(work, prefs, nullptr).build(paths, groupIndex);
+}
+
+QString ErzeugeSFZFile(const Instrument& instrument, const Preferences& prefs)
+{
+    return SFZTextOnly(instrument, prefs, instrument.OriginalOpenSFZFile, -1);
+}
+
+QString TrimLineStarts(const QString& text)
+{
+    const qsizetype n = text.size();
+    QString out(n, Qt::Uninitialized);
+    const QChar* in = text.constData();
+    QChar* o = out.data();
+    qsizetype w = 0;
+    bool lineStart = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = in[i];
+        if (c == u'\r') {
+            if (i + 1 < n && in[i + 1] == u'\n')
+                ++i;
+            o[w++] = u'\n';
+            lineStart = true;
+        } else if (c == u'\n') {
+            o[w++] = u'\n';
+            lineStart = true;
+        } else if (!(lineStart && (c == u' ' || c == u'\t'))) {
+            lineStart = false;
+            o[w++] = c;
+        }
+    }
+    out.truncate(w);
+    return out;
+}
+
+TextFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host)
+{
+    return WriteTextFileSafely(path, text, host, QStringLiteral("The SFZ file could not be written."));
+}

@@ -1,0 +1,204 @@
+// The main window's own life: its opening, its resizing, and its mouse,
+// drop, key and close events; the services it offers the application object.
+#include "ui/main/Window1.h"
+
+#include "app/App.h"
+#include "app/FileDropFilter.h"
+#include "app/FileTypes.h"
+#include "app/LaunchDispatch.h"
+#include "app/Pictures.h"
+#include "formats/exs/ExsImport.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+App& app()
+{
+    return *App::instance();
+}
+
+// Runs a handler so that no exception leaves it; the application object
+// shows what went wrong.
+void guarded(const std::function<void()>& fn)
+{
+    if (App* a = App::instance()) {
+        a->guarded(fn);
+        return;
+    }
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
+QImage bitmapFor(const QWidget* canvas)
+{
+    QImage bitmap(std::max(1, canvas->width()), std::max(1, canvas->height()), QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    return bitmap;
+}
+
+} // namespace
+
+void Window1::Event_Open()
+{
+    offscreenCanvas1 = bitmapFor(Canvas1);
+    app().DisableTabbingModeCocoa(this);
+    const qint64 width = app().GibMirMaximalScreenWidth();
+    const qint64 height = app().GibMirMaximalScreenHeight();
+    app().makeHatchPictures(width, height);
+    Pictures::setTransparent(QStringLiteral("Picturei"));
+    Pictures::setTransparent(QStringLiteral("attention"));
+
+    // Out of sight but focusable: the zone map's keys go through it.
+    anchors().place(blankEditField, QRect(-100, -100, blankEditField->width(), blankEditField->height()),
+                    FormAnchors::None);
+    instrument.SampleNrWirdPerMausEditiert = -1;
+    instrument.FillTestSamples();
+    CheckGroupsUndPasseFelderAn();
+
+    const QStringList dropTypes = FileTypes::mainWindowDropTypes();
+    new FileDropFilter(this, dropTypes, [this](const QStringList& paths) { Event_DropObject(paths, 0); });
+    // The zone map hands its drops to the same routine itself.
+    new FileDropFilter(Canvas1, dropTypes);
+
+    QMainWindow::setWindowTitle(app().composeNameAndVersion());
+
+    dispatchDocument(app().commandlinefolderitem, *this);
+
+    // Never smaller than the form; no screen at all leaves the form's maximum.
+    if (height > 0)
+        setMaximumHeight(int(std::clamp<qint64>(height, minimumHeight(), QWIDGETSIZE_MAX)));
+    if (width > 0)
+        setMaximumWidth(int(std::clamp<qint64>(width, minimumWidth(), QWIDGETSIZE_MAX)));
+    AendereOberflaeche();
+    App::keepBelowMenuBar(this);
+}
+
+void Window1::Event_Resizing()
+{
+    offscreenCanvas1 = bitmapFor(Canvas1);
+    PagePanel1->update();
+}
+
+void Window1::Event_Resized()
+{
+    Event_Resizing();
+}
+
+void Window1::Event_MouseExit()
+{
+    MoveSampleDimension = 0;
+}
+
+void Window1::Event_MouseUp(int, int)
+{
+    MoveSampleDimension = 0;
+}
+
+void Window1::Event_DropObject(const QStringList& paths, int)
+{
+    FolderItemDropOnWindow(paths);
+}
+
+bool Window1::Event_KeyDown(const QString& key)
+{
+    KeyPressedMethod(key);
+    return false;
+}
+
+void Window1::Event_Close()
+{
+    QCoreApplication::exit(0);
+}
+
+void Window1::FolderItemDropOnWindow(const QStringList& paths)
+{
+    ::FolderItemDropOnWindow(paths, *this);
+}
+
+void Window1::OpenDirectory(const QString& path)
+{
+    ::OpenDirectory(path, *this);
+}
+
+// ---- Qt's events ----
+
+void Window1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (Canvas1 && !offscreenCanvas1.isNull())
+        guarded([this] { Event_Resized(); });
+}
+
+void Window1::leaveEvent(QEvent* event)
+{
+    guarded([this] { Event_MouseExit(); });
+    QMainWindow::leaveEvent(event);
+}
+
+void Window1::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    guarded([this, p] { Event_MouseUp(p.x(), p.y()); });
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void Window1::keyPressEvent(QKeyEvent* event)
+{
+    const QString key = Form::keyText(event);
+    bool handled = false;
+    guarded([this, &key, &handled] { handled = Event_KeyDown(key); });
+    if (!handled)
+        QMainWindow::keyPressEvent(event);
+}
+
+void Window1::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window quits; nothing is asked.
+    event->accept();
+    guarded([this] { Event_Close(); });
+}
+
+QString Window1::strAppNameAndVersion() const
+{
+    const App* a = App::instance();
+    return a ? a->strAppNameAndVersion : Host::strAppNameAndVersion();
+}
+
+// ---- what the application object and the dispatchers use ----
+
+void Window1::Show()
+{
+    show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void Window1::OpenSFZFile(const QString&)
+{
+    // The SFZ reader joins here.
+}
+
+void Window1::OpenEXSFileEndian(const QString& path)
+{
+    exs::OpenEXSFileEndian(instrument, path);
+}
+
+void Window1::showSampleImport()
+{
+    // The sample import window joins here.
+}
+
+void Window1::LoadActionWithFolderitem(const QString&)
+{
+    // The sample import window joins here.
+}

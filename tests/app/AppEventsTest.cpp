@@ -1,0 +1,236 @@
+#include "RecordingWindow.h"
+#include "app/App.h"
+#include "app/SingleInstance.h"
+#include "settings/PreferencesStore.h"
+
+#include <QDir>
+#include <QFileOpenEvent>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace {
+
+// Records every preview call of the application.
+struct RecordingSound : PreviewSound {
+    QStringList* log;
+    QString name;
+    bool playing = false;
+    RecordingSound(QStringList* l, QString n) : log(l), name(std::move(n)) {}
+    void play() override { playing = true; *log << "play " + name; }
+    bool isPlaying() const override { return playing; }
+    void stop() override { playing = false; *log << "stop " + name; }
+};
+struct RecordingBackend : PreviewBackend {
+    QStringList* log;
+    explicit RecordingBackend(QStringList* l) : log(l) {}
+    std::unique_ptr<PreviewSound> open(const QString& path) override
+    {
+        return std::make_unique<RecordingSound>(log, QFileInfo(path).fileName());
+    }
+};
+
+class AppEvents : public ::testing::Test {
+protected:
+    App& app = *App::instance();
+    MemoryStore* store = nullptr;
+    RecordingWindow* window = nullptr;
+    int windowsMade = 0;
+    bool overviewSettingAtCreation = false;
+    QString launchFileAtCreation;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        app.releaseMainWindow();
+        app.commandlinefolderitem.clear();
+        app.prefs = Preferences();
+        auto memory = std::make_unique<MemoryStore>();
+        store = memory.get();
+        store->entries.insert(QStringLiteral("showglobalzonesoverview"), QStringLiteral("1"));
+        app.setStore(std::move(memory));
+        app.setMainWindowFactory([this] {
+            auto w = std::make_unique<RecordingWindow>();
+            window = w.get();
+            ++windowsMade;
+            overviewSettingAtCreation = app.prefs.prefs_GlobalZonesOverview;
+            launchFileAtCreation = app.commandlinefolderitem;
+            return w;
+        });
+    }
+    void TearDown() override
+    {
+        app.releaseMainWindow();
+        app.setMainWindowFactory({});
+        app.commandlinefolderitem.clear();
+    }
+    QString file(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path;
+    }
+};
+
+TEST_F(AppEvents, PlainStartLoadsTheSettingsBeforeTheWindowIsMade)
+{
+    app.startUp({});
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(windowsMade, 1);
+    EXPECT_TRUE(overviewSettingAtCreation);
+    EXPECT_TRUE(launchFileAtCreation.isEmpty());
+    EXPECT_EQ(window->calls, QStringList{"Show"});
+    EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
+}
+
+TEST_F(AppEvents, LaunchFileIsStoredBeforeTheWindowIsMade)
+{
+    const QString kit = file(QStringLiteral("Kit.sfz"));
+    app.Event_OpenDocument(kit);
+    ASSERT_EQ(windowsMade, 1);
+    EXPECT_EQ(launchFileAtCreation, QFileInfo(kit).absoluteFilePath());
+    EXPECT_TRUE(overviewSettingAtCreation);
+    EXPECT_TRUE(window->dialogs.questions.isEmpty());
+    EXPECT_EQ(window->calls, QStringList{"Show"}); // the window's own opening dispatches it
+}
+
+TEST_F(AppEvents, MissingLaunchFileIsAPlainStart)
+{
+    app.Event_OpenDocument(dir.filePath(QStringLiteral("gone.sfz")));
+    ASSERT_EQ(windowsMade, 1);
+    EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
+    EXPECT_TRUE(overviewSettingAtCreation);
+}
+
+TEST_F(AppEvents, DocumentWhileRunningAsksAndOpensByItsKind)
+{
+    app.Event_NewDocument();
+    const QString piano = file(QStringLiteral("Piano.sfz"));
+    const QString old = file(QStringLiteral("Old.exs"));
+    const QString wav = file(QStringLiteral("Strings.wav"));
+
+    // No and Escape change nothing.
+    for (int answer : {1, -1}) {
+        window->calls.clear();
+        window->dialogs.askAnswers = {answer};
+        app.Event_OpenDocument(piano);
+        EXPECT_EQ(window->calls, QStringList{"Show"});
+    }
+    ASSERT_EQ(window->dialogs.questions.size(), 2);
+    EXPECT_EQ(window->dialogs.questions.first(), QStringLiteral("Do you really want to load a new multisample Piano.sfz?"));
+    EXPECT_EQ(window->dialogs.questionButtons.first(), (QStringList{"Yes", "No"}));
+
+    window->calls.clear();
+    window->dialogs.askAnswers = {0};
+    app.Event_OpenDocument(piano);
+    EXPECT_EQ(window->calls, (QStringList{"Show", "sfz:Piano.sfz"}));
+
+    window->calls.clear();
+    window->dialogs.askAnswers = {0};
+    app.Event_OpenDocument(old);
+    EXPECT_EQ(window->calls, (QStringList{"Show", "exs:Old.exs"}));
+
+    // A sample goes to the sample import window; it replaces nothing, so no question.
+    window->calls.clear();
+    const int asked = int(window->dialogs.questions.size());
+    app.Event_OpenDocument(wav);
+    EXPECT_EQ(window->calls, (QStringList{"Show", "import", "load:Strings.wav"}));
+    EXPECT_EQ(window->dialogs.questions.size(), asked);
+
+    EXPECT_EQ(windowsMade, 1);
+    EXPECT_TRUE(app.commandlinefolderitem.isEmpty()); // only a launch sets it
+}
+
+TEST_F(AppEvents, NoWarningSettingLoadsWithoutAsking)
+{
+    app.Event_NewDocument();
+    app.prefs.prefs_nowarningfilenew = true;
+    app.Event_OpenDocument(file(QStringLiteral("Piano.sfz")));
+    EXPECT_TRUE(window->dialogs.questions.isEmpty());
+    EXPECT_EQ(window->calls, (QStringList{"Show", "Show", "sfz:Piano.sfz"}));
+}
+
+TEST_F(AppEvents, MissingDocumentWhileRunningOnlyRaisesTheWindow)
+{
+    app.Event_NewDocument();
+    // A change made during the run and not yet written survives.
+    app.prefs.prefs_GlobalZonesOverview = false;
+    app.prefs.prefs_ImportFileText = QStringLiteral("mask?");
+    window->calls.clear();
+    app.Event_OpenDocument(dir.filePath(QStringLiteral("gone.sfz")));
+    EXPECT_EQ(window->calls, QStringList{"Show"});
+    EXPECT_FALSE(app.prefs.prefs_GlobalZonesOverview);
+    EXPECT_EQ(app.prefs.prefs_ImportFileText, QStringLiteral("mask?"));
+    EXPECT_TRUE(window->dialogs.questions.isEmpty());
+}
+
+TEST_F(AppEvents, FileHandedOverBySecondStartOpensInTheRunningEditor)
+{
+    app.Event_NewDocument();
+    const QString name = QStringLiteral("zonaris-test-handover-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance first(name);
+    ASSERT_TRUE(first.listen());
+    app.acceptHandOvers(first);
+    const QString wav = file(QStringLiteral("Strings.wav"));
+    window->calls.clear();
+
+    auto second = std::async(std::launch::async, [name, wav] { return SingleInstance(name).handOver({wav}, 2000); });
+    while (second.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(second.get());
+    for (int i = 0; i < 100 && window->calls.size() < 3; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(window->calls, (QStringList{"Show", "import", "load:Strings.wav"}));
+}
+
+TEST_F(AppEvents, QuitStopsThePreviewThenWritesTheSettings)
+{
+    QStringList log;
+    app.wavPlayModule().setBackend(std::make_unique<RecordingBackend>(&log));
+    const QString wav = file(QStringLiteral("a.wav"));
+    app.Audio_Play(wav);
+
+    const QString ini = dir.filePath(QStringLiteral("settings.ini"));
+    app.setStore(std::make_unique<QSettingsStore>(ini));
+    app.prefs.prefs_GlobalZonesOverview = true;
+    app.prefs.prefs_nowarningfilenew = true;
+    app.Event_Close();
+
+    EXPECT_EQ(log, (QStringList{"play a.wav", "stop a.wav"}));
+    EXPECT_FALSE(app.wavPlayModule().holdsPlayer());
+    QSettings written(ini, QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("showglobalzonesoverview")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(written.value(QStringLiteral("nowarningfilenew")).toString(), QStringLiteral("1"));
+    app.wavPlayModule().setBackend(nullptr);
+}
+
+TEST_F(AppEvents, FileOpenEventIsAnOpenDocumentEvent)
+{
+    app.Event_NewDocument();
+    window->dialogs.askAnswers = {0};
+    QFileOpenEvent open(file(QStringLiteral("Piano.sfz")));
+    QCoreApplication::sendEvent(&app, &open);
+    EXPECT_EQ(window->calls, (QStringList{"Show", "Show", "sfz:Piano.sfz"}));
+}
+
+TEST_F(AppEvents, ExceptionInAnEventIsReportedNotPassedOn)
+{
+    QStringList reported;
+    app.failureReporter = [&](const QString& what) { reported << what; };
+    app.setMainWindowFactory([]() -> std::unique_ptr<MainWindowPort> { throw std::runtime_error("no window"); });
+    QFileOpenEvent open(file(QStringLiteral("Piano.sfz")));
+    QCoreApplication::sendEvent(&app, &open);
+    app.guarded([] { throw 42; });
+    EXPECT_EQ(reported, (QStringList{"no window", "unknown error"}));
+    app.failureReporter = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "RecordingWindow.h"
+#include "app/LaunchDispatch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Dispatch : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    RecordingWindow window;
+
+    QString file(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return path;
+    }
+    QString folder(const QString& name)
+    {
+        EXPECT_TRUE(QDir(dir.path()).mkpath(name));
+        return dir.filePath(name);
+    }
+};
+
+TEST_F(Dispatch, LaunchItemOpensByItsKind)
+{
+    struct Case {
+        QString path;
+        DocumentKind kind;
+        QStringList calls;
+    };
+    const QString setSfz = folder(QStringLiteral("Set.sfz"));
+    file(QStringLiteral("Set.sfz/x.wav"));
+    const Case cases[] = {
+        {file(QStringLiteral("Strings.wav")), DocumentKind::Sample, {"import", "load:Strings.wav"}},
+        {file(QStringLiteral("Strings.WAV")), DocumentKind::Sample, {"import", "load:Strings.WAV"}},
+        {file(QStringLiteral("Pad.flac")), DocumentKind::Sample, {"import", "load:Pad.flac"}},
+        {file(QStringLiteral("Kit.SFZ")), DocumentKind::Sfz, {"sfz:Kit.SFZ"}},
+        {file(QStringLiteral(".sfz")), DocumentKind::Sfz, {"sfz:.sfz"}},
+        {file(QStringLiteral("Kit.exs")), DocumentKind::Exs, {"exs:Kit.exs"}},
+        {folder(QStringLiteral("Samples")), DocumentKind::Folder, {"import", "load:Samples"}},
+        // A folder is a folder whatever its name says.
+        {setSfz, DocumentKind::Folder, {"import", "load:x.wav"}},
+        {folder(QStringLiteral("Set.exs")), DocumentKind::Folder, {"import", "load:Set.exs"}},
+        {file(QStringLiteral("abc")), DocumentKind::Unknown, {}},
+        {file(QStringLiteral("Kit.sfz ")), DocumentKind::Unknown, {}},
+        {file(QStringLiteral("Kit.sfz.bak")), DocumentKind::Unknown, {}},
+        {dir.filePath(QStringLiteral("deleted.sfz")), DocumentKind::None, {}},
+        {QString(), DocumentKind::None, {}},
+    };
+    for (const Case& c : cases) {
+        window.calls.clear();
+        EXPECT_EQ(dispatchDocument(c.path, window), c.kind) << c.path.toStdString();
+        EXPECT_EQ(window.calls, c.calls) << c.path.toStdString();
+    }
+}
+
+TEST_F(Dispatch, UnreadableLaunchFileOpensNothing)
+{
+    const QString path = file(QStringLiteral("Locked.sfz"));
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    if (QFileInfo(path).isReadable())
+        GTEST_SKIP() << "running with rights that read everything";
+    EXPECT_EQ(dispatchDocument(path, window), DocumentKind::None);
+    EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_F(Dispatch, DroppedSamplesAreHandedOverWithTheirNames)
+{
+    const QString a = file(QStringLiteral("a.wav")), b = file(QStringLiteral("b.wav")),
+                  c = file(QStringLiteral("c.flac"));
+    window.handOver = {QStringLiteral("stale")};
+    FolderItemDropOnWindow({a, b, c}, window);
+    EXPECT_EQ(window.calls, (QStringList{"import", "load:c.flac"}));
+    ASSERT_EQ(window.handOverAtLoad.size(), 1);
+    EXPECT_EQ(window.handOverAtLoad.first(), (QStringList{"a.wav", "b.wav", "c.flac"}));
+}
+
+TEST_F(Dispatch, DropDecidesByItsFirstEntry)
+{
+    const QString wav = file(QStringLiteral("a.wav"));
+    const QString kit = file(QStringLiteral("Kit.SFZ"));
+    const QString exs = file(QStringLiteral("Old.exs "));
+    const QString drums = folder(QStringLiteral("Drums.sfz"));
+    file(QStringLiteral("Drums.sfz/k.wav"));
+    folder(QStringLiteral("Drums.sfz/sub"));
+
+    struct Case {
+        QStringList dropped;
+        QStringList calls;
+        QStringList handOver;
+    };
+    const Case cases[] = {
+        {{kit, wav}, {"sfz:Kit.SFZ"}, {}},
+        {{exs}, {"exs:Old.exs "}, {}},
+        {{drums, wav}, {"import", "load:k.wav"}, {"k.wav", "sub"}},
+        {{wav, drums}, {"import", "load:Drums.sfz"}, {"a.wav", "Drums.sfz"}},
+        {{dir.filePath(QStringLiteral("gone.wav")), wav}, {}, {}},
+        {{QString(), wav}, {}, {}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        window.calls.clear();
+        window.handOverAtLoad.clear();
+        window.handOver = {QStringLiteral("stale")};
+        FolderItemDropOnWindow(c.dropped, window);
+        EXPECT_EQ(window.calls, c.calls) << c.dropped.join(',').toStdString();
+        if (!window.handOverAtLoad.isEmpty()) {
+            EXPECT_EQ(window.handOverAtLoad.first(), c.handOver) << c.dropped.join(',').toStdString();
+        } else {
+            EXPECT_TRUE(window.handOver.isEmpty()) << c.dropped.join(',').toStdString();
+        }
+    }
+}
+
+TEST_F(Dispatch, OpenDirectoryTakesReadableItemsAndStartsOnTheFirstFile)
+{
+    const QString empty = folder(QStringLiteral("Empty"));
+    OpenDirectory(empty, window);
+    EXPECT_EQ(window.calls, (QStringList{"import", "load:Empty"}));
+    EXPECT_TRUE(window.handOverAtLoad.first().isEmpty());
+
+    const QString kit = folder(QStringLiteral("Kit"));
+    folder(QStringLiteral("Kit/A sub"));
+    file(QStringLiteral("Kit/b.wav"));
+    file(QStringLiteral("Kit/c.txt"));
+    window.calls.clear();
+    window.handOverAtLoad.clear();
+    OpenDirectory(kit, window);
+    // The first item is a folder: the window starts on the dropped folder.
+    EXPECT_EQ(window.calls, (QStringList{"import", "load:Kit"}));
+    EXPECT_EQ(window.handOverAtLoad.first(), (QStringList{"A sub", "b.wav", "c.txt"}));
+
+    window.calls.clear();
+    window.handOver = {QStringLiteral("kept")};
+    OpenDirectory(file(QStringLiteral("plain.wav")), window);
+    EXPECT_TRUE(window.calls.isEmpty());
+    EXPECT_EQ(window.handOver, QStringList{QStringLiteral("kept")});
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+// How sample paths are written, the path question, the text-only run and
+// writing the file.
+#include "formats/sfz/SfzWriter.h"
+
+#include "QtPrint.h"
+#include "ScriptedHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(path.left(path.lastIndexOf(u'/')));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+mp_Zones zone(const QString& folder, const QString& name)
+{
+    mp_Zones z;
+    z.pathtosample = folder;
+    z.Samplename = name;
+    z.RootKey = z.KeyLow = z.KeyHigh = 60;
+    z.VeloHigh = 127;
+    z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+    return z;
+}
+
+// <root>/Instr/piano.sfz is written; the samples lie in <root>/Samples/Piano/,
+// reached through the offset path "Piano".
+struct PathFixture {
+    QTemporaryDir dir;
+    QString root = dir.path();
+    QString sfz = root + "/Instr/piano.sfz";
+    ScriptedHost host;
+    Instrument in{&host};
+    Preferences prefs;
+
+    explicit PathFixture(bool allPresent)
+    {
+        QDir().mkpath(root + "/Instr");
+        touch(root + "/Samples/Piano/C3.wav");
+        touch(root + "/Samples/Piano/Soft/C4.wav");
+        in.mapGroups = {Instrument::defaultGroup(), Instrument::defaultGroup()};
+        in.mapGroups[0].Name.clear();
+        in.mapGroups[1].Name.clear();
+        in.setOffsetPath("Piano");
+        in.ZoneSamples = {zone(root + "/Samples/", "C3.wav"), zone(root + "/Samples", "Soft/C4.wav")};
+        if (!allPresent) {
+            in.ZoneSamples.push_back(zone(root + "/Samples/", "Missing.wav"));
+            in.ZoneSamples.back().GroupNumber = 1;
+        }
+    }
+
+    QString save(const QString& target, qint64 group = -1) { return SaveSFZFile(in, prefs, target, group); }
+    // The default_path line, or "" when there is no control section.
+    static QString control(const QString& text)
+    {
+        for (const QString& line : text.split(u'\n'))
+            if (line.startsWith(QLatin1String("default_path=")))
+                return line.mid(13);
+        return {};
+    }
+    static QStringList samples(const QString& text)
+    {
+        QStringList out;
+        for (const QString& line : text.split(u'\n'))
+            if (line.startsWith(QLatin1String("<region> sample=")))
+                out << line.mid(16).section(u' ', 0, 0);
+        return out;
+    }
+};
+
+const QStringList kCut = {"C3.wav", "Soft/C4.wav", "Missing.wav"};
+
+} // namespace
+
+TEST(SfzWriterPaths, DecisionBranches)
+{
+    const struct {
+        const char* what;
+        bool allPresent;
+        const char* remembered;
+        int pressed; // -2: no question expected
+        const char* offset;
+        const char* defaultPath;
+        const char* rememberedAfter;
+    } cases[] = {
+        {"all found", true, "", -2, "Piano", "../Samples/Piano/", ""},
+        {"all found, answer remembered", true, "ActionButton", -2, "Piano", "../Samples/Piano/", "ActionButton"},
+        {"missing, keep remembered", false, "ActionButton", -2, "Piano", "Piano/", "ActionButton"},
+        {"missing, keep remembered in other case", false, "actionbutton", -2, "Piano", "Piano/", "actionbutton"},
+        {"missing, adjust remembered", false, "AlternateActionButton", -2, "Piano", "../Samples/Piano/",
+         "AlternateActionButton"},
+        {"missing, other answer", false, "whatever", -2, "Piano", "../Samples/Piano/", "whatever"},
+        {"missing, keep pressed", false, "", 0, "Piano", "Piano/", "ActionButton"},
+        {"missing, adjust pressed", false, "", 1, "Piano", "../Samples/Piano/", "AlternateActionButton"},
+        {"missing, dialog closed", false, "", -1, "Piano", "../Samples/Piano/", ""},
+    };
+    for (const auto& c : cases) {
+        PathFixture f(c.allPresent);
+        f.in.FrageMerkDirDieAntwort = c.remembered;
+        f.in.setOffsetPath(c.offset);
+        if (c.pressed != -2)
+            f.host.askAnswers = {c.pressed};
+        const QString text = f.save(f.sfz);
+        EXPECT_EQ(PathFixture::control(text), c.defaultPath) << c.what;
+        EXPECT_EQ(f.in.FrageMerkDirDieAntwort, c.rememberedAfter) << c.what;
+        EXPECT_EQ(f.host.questions.size(), c.pressed == -2 ? 0 : 1) << c.what;
+        EXPECT_EQ(PathFixture::samples(text), kCut.mid(0, c.allPresent ? 2 : 3)) << c.what;
+        EXPECT_TRUE(f.host.messages.isEmpty()) << c.what << f.host.messages.join("|").toStdString();
+    }
+}
+
+TEST(SfzWriterPaths, TheQuestionAndItsAnswer)
+{
+    PathFixture f(false);
+    f.host.askAnswers = {0};
+    f.save(f.sfz);
+    ASSERT_EQ(f.host.questions.size(), 1);
+    EXPECT_EQ(f.host.questions[0], "Sorry, but not all samples could be found in your current file path.");
+    EXPECT_EQ(f.host.questionButtons[0], QStringList({"Keep original", "Adjust relatively"}));
+    EXPECT_EQ(f.host.questionExplanations[0],
+              "You now save the SFZ instrument file different from its original path.\n"
+              "Do you want to adjust the file path relatively or do you want to keep the original file path?\n"
+              "\nAdjust relatively: \n../Samples/Piano/\n\nKeep original: \nPiano");
+    // Remembered: saving elsewhere asks nothing; a cleared instrument asks again.
+    f.save(f.root + "/piano2.sfz");
+    EXPECT_EQ(f.host.questions.size(), 1);
+    f.in.FrageMerkDirDieAntwort.clear();
+    f.save(f.sfz);
+    EXPECT_EQ(f.host.questions.size(), 2);
+
+    // An empty offset path shows "<none>", and so does an empty relative path.
+    PathFixture g(false);
+    g.in.setOffsetPath({});
+    g.in.ZoneSamples = {zone(g.root + "/Samples/Piano/", "C3.wav"), zone(g.root + "/Samples/Piano/", "Missing.wav")};
+    g.save(g.sfz);
+    ASSERT_EQ(g.host.questions.size(), 1);
+    EXPECT_TRUE(g.host.questionExplanations[0].endsWith("Keep original: \n<none>"));
+    g.host.questionExplanations.clear();
+    g.in.setOffsetPath("Elsewhere");
+    QDir().mkpath(g.root + "/Samples/Piano/Elsewhere");
+    g.save(g.root + "/Samples/Piano/Elsewhere/x.sfz");
+    ASSERT_EQ(g.host.questionExplanations.size(), 1);
+    EXPECT_TRUE(g.host.questionExplanations[0].contains("Adjust relatively: \n<none>\n"));
+}
+
+TEST(SfzWriterPaths, NoQuestionWhenThereIsNothingToChoose)
+{
+    // Samples next to the file, missing ones among them, and no offset path:
+    // the relative path is empty like the offset path.
+    PathFixture f(false);
+    f.in.setOffsetPath({});
+    touch(f.root + "/Instr/a.wav");
+    f.in.ZoneSamples = {zone(f.root + "/Instr/", "a.wav"), zone(f.root + "/Instr/", "Sub/gone.wav")};
+    const QString text = f.save(f.sfz);
+    EXPECT_TRUE(f.host.questions.isEmpty());
+    EXPECT_FALSE(text.contains("<control>"));
+    EXPECT_EQ(PathFixture::samples(text), QStringList({"a.wav", "Sub/gone.wav"}));
+
+    // "Keep original" remembered with an empty offset path: no control section.
+    f.in.FrageMerkDirDieAntwort = "ActionButton";
+    f.in.ZoneSamples.push_back(zone(f.root + "/Other/", "b.wav"));
+    EXPECT_FALSE(f.save(f.sfz).contains("<control>"));
+    EXPECT_TRUE(f.host.questions.isEmpty());
+}
+
+TEST(SfzWriterPaths, KeepOriginalKeepsSubFoldersBelowTheOffsetPath)
+{
+    PathFixture f(false);
+    f.in.ZoneSamples = {zone(f.root + "/Samples/", "Sub/c4.wav")};
+    f.host.askAnswers = {0};
+    const QString text = f.save(f.sfz);
+    EXPECT_EQ(PathFixture::control(text), "Piano/");
+    EXPECT_EQ(PathFixture::samples(text), QStringList({"Sub/c4.wav"}));
+    EXPECT_TRUE(f.host.messages.isEmpty());
+    // Adjusting cuts by the common folder, which then holds the sub-folder.
+    f.in.FrageMerkDirDieAntwort = "AlternateActionButton";
+    const QString adjusted = f.save(f.sfz);
+    EXPECT_EQ(PathFixture::control(adjusted), "../Samples/Piano/Sub/");
+    EXPECT_EQ(PathFixture::samples(adjusted), QStringList({"c4.wav"}));
+}
+
+TEST(SfzWriterPaths, NoTargetFileAndOddTargets)
+{
+    PathFixture f(false);
+    f.in.FrageMerkDirDieAntwort = "ActionButton";
+    f.in.ZoneSamples[0].OneShot = true;
+    f.in.ZoneSamples[0].ExtendedParameters = "loop_mode=loop_continuous";
+    const QString text = f.save({});
+    EXPECT_FALSE(text.contains("<control>"));
+    EXPECT_EQ(PathFixture::samples(text)[0], f.root + "/Samples/Piano/C3.wav");
+    EXPECT_TRUE(f.host.questions.isEmpty());
+    EXPECT_EQ(f.in.FrageMerkDirDieAntwort, "ActionButton");
+    EXPECT_TRUE(f.in.ZoneSamples[0].OneShot) << "no override without a target";
+    EXPECT_TRUE(text.contains("loop_mode=one_shot loop_mode=loop_continuous"));
+
+    // A target whose folder does not exist: no relative path, no common folder.
+    PathFixture g(false);
+    g.in.setOffsetPath({});
+    g.in.ZoneSamples = {zone(g.root + "/Samples/Piano/", "C3.wav"), zone(g.root + "/Samples/Piano/", "Missing.wav")};
+    const QString odd = g.save(g.root + "/no/such/folder/x.sfz");
+    EXPECT_TRUE(g.host.questions.isEmpty()) << "relative and offset path both empty";
+    EXPECT_EQ(PathFixture::samples(odd)[0], g.root + "/Samples/Piano/C3.wav");
+}
+
+TEST(SfzWriterPaths, SingleGroupExportLooksAtEveryZone)
+{
+    PathFixture f(true);
+    f.in.ZoneSamples[1].GroupNumber = 1;
+    f.in.ZoneSamples.push_back(zone(f.root + "/Samples/", "C3.wav"));
+    f.in.ZoneSamples.back().pathtosample = f.root + "/Other/";
+    touch(f.root + "/Other/Piano/C3.wav");
+    const QString text = f.save(f.sfz, 1);
+    EXPECT_EQ(PathFixture::control(text), "../");
+    EXPECT_EQ(PathFixture::samples(text), QStringList({"Samples/Piano/Soft/C4.wav"}));
+}
+
+TEST(SfzWriterPaths, TextOnlyRunAsksNothingAndChangesNothing)
+{
+    PathFixture f(false);
+    mp_Zones& z = f.in.ZoneSamples[0];
+    z.OneShot = z.ConstantPitch = true;
+    z.ExtendedParameters = "LoopMode=one_shot";
+    f.in.mapGroups[0].TriggerOnRelease = true;
+    f.in.mapGroups[0].ExtendedParameters = "pitch_keytrack=50 trigger=attack";
+    f.in.ZoneSamples[1].ExtendedParameters = "x=1";
+    f.in.ZoneSamples[1].Samplename = "Soft/C4.wav "; // a path-error in a save
+    f.in.ZoneSamples.push_back(zone(f.root + "/Samples/", "lost.wav"));
+    f.in.ZoneSamples.back().GroupNumber = 7; // reported in a save
+    f.in.OriginalOpenSFZFile = f.sfz;
+    const Instrument before = f.in;
+
+    const QString text = ErzeugeSFZFile(f.in, f.prefs);
+    EXPECT_TRUE(f.host.questions.isEmpty());
+    EXPECT_TRUE(f.host.messages.isEmpty());
+    EXPECT_TRUE(f.in.FrageMerkDirDieAntwort.isEmpty());
+    EXPECT_TRUE(f.in.ZoneSamples[0].OneShot && f.in.ZoneSamples[0].ConstantPitch);
+    EXPECT_TRUE(f.in.mapGroups[0].TriggerOnRelease);
+    EXPECT_EQ(f.in.ZoneSamples.size(), before.ZoneSamples.size());
+
+    // What it shows is what the save writes once "Adjust relatively" is chosen.
+    EXPECT_EQ(PathFixture::control(text), "../Samples/Piano/");
+    EXPECT_FALSE(text.contains("loop_mode=one_shot") || text.contains("pitch_keytrack=0") ||
+                 text.contains("trigger=release"))
+        << text.toStdString();
+    f.host.askAnswers = {1};
+    EXPECT_EQ(f.save(f.sfz), text);
+    EXPECT_EQ(f.host.questions.size(), 1);
+    EXPECT_EQ(f.host.messages.size(), 2) << "path error and lost zone";
+    EXPECT_FALSE(f.in.ZoneSamples[0].OneShot) << "a save overrides in the model";
+    EXPECT_FALSE(f.in.ZoneSamples[0].ConstantPitch);
+    EXPECT_FALSE(f.in.mapGroups[0].TriggerOnRelease);
+
+    // A remembered answer is followed.
+    f.in.FrageMerkDirDieAntwort = "ActionButton";
+    EXPECT_EQ(PathFixture::control(ErzeugeSFZFile(f.in, f.prefs)), "Piano/");
+    // No file opened: the complete paths, no control section.
+    f.in.OriginalOpenSFZFile.clear();
+    EXPECT_FALSE(ErzeugeSFZFile(f.in, f.prefs).contains("<control>"));
+    EXPECT_EQ(f.host.questions.size(), 1);
+}
+
+TEST(SfzWriterFile, WritesThroughASaveFile)
+{
+    QTemporaryDir dir;
+    ScriptedHost host;
+    const QString path = dir.path() + "/x.sfz";
+    EXPECT_EQ(WriteSFZFile(path, " \n\t", host), TextFileWrite::NothingToWrite);
+    EXPECT_FALSE(QFile::exists(path));
+
+    EXPECT_EQ(WriteSFZFile(path, QString::fromUtf8("<region> sample=Flügel.wav\n"), host), TextFileWrite::Written);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<region> sample=Fl\xc3\xbcgel.wav\n"));
+    f.close();
+
+    EXPECT_EQ(WriteSFZFile(path, "  ", host), TextFileWrite::NothingToWrite);
+    EXPECT_EQ(QFileInfo(path).size(), 28) << "a blank text leaves the file alone";
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    EXPECT_EQ(WriteSFZFile(dir.path() + "/missing/x.sfz", "a=1", host), TextFileWrite::Failed);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0], "The SFZ file could not be written.");
+}

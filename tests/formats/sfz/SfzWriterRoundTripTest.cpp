@@ -1,0 +1,148 @@
+// Read, write, read again: the same zones and groups.
+#include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzWriter.h"
+
+#include "QtPrint.h"
+#include "ScriptedHost.h"
+#include "model/TextDecoding.h"
+#include "notenames/RootkeyNameConv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Loaded {
+    ScriptedHost host;
+    Instrument in{&host};
+};
+
+std::unique_ptr<Loaded> read(const QString& path, const QString& text, const Preferences& prefs)
+{
+    auto l = std::make_unique<Loaded>();
+    EXPECT_TRUE(OpenSFZText(l->in, path, text, prefs)) << text.toStdString();
+    return l;
+}
+
+void expectSameInstrument(const Instrument& a, const Instrument& b, const std::string& what)
+{
+    ASSERT_EQ(a.ZoneSamples.size(), b.ZoneSamples.size()) << what;
+    ASSERT_EQ(a.mapGroups.size(), b.mapGroups.size()) << what;
+    for (size_t i = 0; i < a.ZoneSamples.size(); ++i) {
+        const mp_Zones& x = a.ZoneSamples[i];
+        const mp_Zones& y = b.ZoneSamples[i];
+        const std::string at = what + ", zone " + std::to_string(i);
+        EXPECT_EQ(a.GetCompleteSamplePath(static_cast<qint64>(i)), b.GetCompleteSamplePath(static_cast<qint64>(i)))
+            << at;
+        EXPECT_EQ(x.RootKey, y.RootKey) << at;
+        EXPECT_EQ(x.KeyLow, y.KeyLow) << at;
+        EXPECT_EQ(x.KeyHigh, y.KeyHigh) << at;
+        EXPECT_EQ(x.VeloLow, y.VeloLow) << at;
+        EXPECT_EQ(x.VeloHigh, y.VeloHigh) << at;
+        EXPECT_EQ(x.GroupNumber, y.GroupNumber) << at;
+        EXPECT_EQ(x.TuneOffset, y.TuneOffset) << at;
+        EXPECT_EQ(x.SemitoneOffset, y.SemitoneOffset) << at;
+        EXPECT_EQ(x.ConstantPitch, y.ConstantPitch) << at;
+        EXPECT_EQ(x.OneShot, y.OneShot) << at;
+        EXPECT_EQ(x.Volume, y.Volume) << at;
+        EXPECT_EQ(x.pan, y.pan) << at;
+        EXPECT_EQ(x.ExtendedParameters.simplified(), y.ExtendedParameters.simplified()) << at;
+        EXPECT_EQ(x.loopstart, y.loopstart) << at;
+        EXPECT_EQ(x.loopend, y.loopend) << at;
+        EXPECT_EQ(x.Samplestart, y.Samplestart) << at;
+        EXPECT_EQ(x.Sampleend, y.Sampleend) << at;
+    }
+    for (size_t i = 0; i < a.mapGroups.size(); ++i) {
+        const mp_Groups& x = a.mapGroups[i];
+        const mp_Groups& y = b.mapGroups[i];
+        const std::string at = what + ", group " + std::to_string(i);
+        EXPECT_EQ(x.Name, y.Name) << at;
+        EXPECT_EQ(x.VeloLow, y.VeloLow) << at;
+        EXPECT_EQ(x.VeloHigh, y.VeloHigh) << at;
+        EXPECT_EQ(x.Volume, y.Volume) << at;
+        EXPECT_EQ(x.Pan, y.Pan) << at;
+        EXPECT_EQ(x.Voices, y.Voices) << at;
+        EXPECT_EQ(x.TriggerOnRelease, y.TriggerOnRelease) << at;
+        EXPECT_EQ(x.ExtendedParameters.simplified(), y.ExtendedParameters.simplified()) << at;
+        EXPECT_EQ(x.sw_last_notenr, y.sw_last_notenr) << at;
+        EXPECT_EQ(x.sw_controllernr, y.sw_controllernr) << at;
+        EXPECT_EQ(x.sw_controllerlow, y.sw_controllerlow) << at;
+        EXPECT_EQ(x.sw_controllerhigh, y.sw_controllerhigh) << at;
+        EXPECT_EQ(x.lorand.trimmed(), y.lorand.trimmed()) << at;
+        EXPECT_EQ(x.hirand.trimmed(), y.hirand.trimmed()) << at;
+    }
+    EXPECT_EQ(a.GlobalAdditionals.simplified(), b.GlobalAdditionals.simplified()) << what;
+}
+
+// Writes what was read to the same file and reads that, twice.
+void roundTrip(const QString& path, const QString& text, const Preferences& prefs, const std::string& what)
+{
+    auto first = read(path, text, prefs);
+    const QString written = SFZTextOnly(first->in, prefs, path, -1);
+    auto second = read(path, written, prefs);
+    expectSameInstrument(first->in, second->in, what);
+    // Once read back, the text is a fixed point: extra text that the first
+    // read kept with its line breaks comes back on one line.
+    const QString again = SFZTextOnly(second->in, prefs, path, -1);
+    auto third = read(path, again, prefs);
+    expectSameInstrument(first->in, third->in, what + " (again)");
+    EXPECT_EQ(SFZTextOnly(third->in, prefs, path, -1), again) << what;
+}
+
+std::vector<Preferences> settingsToTry()
+{
+    Preferences plain;
+    Preferences names;
+    names.prefs_usenotenumbersnotnames = false;
+    Preferences always;
+    always.prefs_writealwayshilokey = always.prefs_alwayswritepitchkeycenter = true;
+    return {plain, names, always};
+}
+
+} // namespace
+
+TEST(SfzWriterRoundTrip, FixtureFiles)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/Instr");
+    const QDir data(QStringLiteral(ZONARIS_SFZ_DATA));
+    const QStringList files = data.entryList({"*.sfz"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile f(data.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = decodeTextFile(f.readAll());
+        int n = 0;
+        for (const Preferences& prefs : settingsToTry())
+            roundTrip(dir.path() + "/Instr/" + name, text, prefs, name.toStdString() + " #" + std::to_string(n++));
+    }
+}
+
+TEST(SfzWriterRoundTrip, EveryFieldTheWriterKnows)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/Instr");
+    const char* text = "<control>\n"
+                       "default_path=../Samples/\n"
+                       "<group> //Pads\n"
+                       "lovel=10 hivel=120 volume=-2.25 pan=-12.5 polyphony=6 sw_last=24 locc64=0 hicc64=63 "
+                       "lorand=0.25 hirand=0.75 seq_length=2\n"
+                       "<region> sample=Pads/c4.wav key=60 hikey=62 lokey=58 lovel=20 hivel=100 tune=-12 "
+                       "transpose=3 volume=-6.125 pan=33.3 loop_mode=one_shot pitch_keytrack=0 offset=10 end=9999 "
+                       "loop_start=100 loop_end=900 ampeg_attack=0.01\n"
+                       "<region> sample=Pads/Sub/d4.wav key=62\n"
+                       "<group> //Release\n"
+                       "trigger=release\n"
+                       "<region> sample=Rel/c4.wav key=60 end=0 loop_end=5\n"
+                       "<master> amp_veltrack=50\n";
+    for (const Preferences& prefs : settingsToTry())
+        roundTrip(dir.path() + "/Instr/rich.sfz", QString::fromUtf8(text), prefs, "rich");
+}

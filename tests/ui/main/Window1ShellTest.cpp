@@ -1,0 +1,149 @@
+#include "app/App.h"
+#include "settings/PreferencesStore.h"
+#include "ui/main/Window1.h"
+#include "ui/main/Window1Factory.h"
+
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    App& app = *App::instance();
+    MemoryStore* store = nullptr;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        app.releaseMainWindow();
+        app.commandlinefolderitem.clear();
+        app.prefs = Preferences();
+        app.version = AppVersion::shipped();
+        auto memory = std::make_unique<MemoryStore>();
+        store = memory.get();
+        app.setStore(std::move(memory));
+        app.setMainWindowFactory(makeWindow1Factory(app));
+    }
+    void TearDown() override
+    {
+        app.releaseMainWindow();
+        app.setMainWindowFactory({});
+    }
+    Window1* window() { return dynamic_cast<Window1*>(app.existingMainWindow()); }
+    QUrl file(const char* name)
+    {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        return QUrl::fromLocalFile(path);
+    }
+    static bool acceptsDrag(QWidget* target, const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent e(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+        return e.isAccepted();
+    }
+};
+
+TEST_F(Shell, StartUpLoadsTheSettingsAndShowsTheWindowWithTheDefaultInstrument)
+{
+    store->entries.insert(QStringLiteral("nowarningfilenew"), QStringLiteral("1"));
+    app.startUp({});
+    QCoreApplication::processEvents();
+    Window1* w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(app.prefs.prefs_nowarningfilenew);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zonaris 0.7.0.8"));
+    EXPECT_EQ(app.strAppNameAndVersion, QStringLiteral("Zonaris 0.7.0.8"));
+    ASSERT_EQ(w->instrument.mapGroups.size(), 1u);
+    EXPECT_EQ(w->instrument.mapGroups[0].Name, QStringLiteral("Group 01"));
+    EXPECT_TRUE(w->instrument.ZoneSamples.empty());
+    EXPECT_EQ(w->instrument.SelectedGroup, 0);
+    EXPECT_EQ(w->instrument.SampleNrWirdPerMausEditiert, -1);
+    EXPECT_EQ(w->offscreenCanvas1.size(), w->Canvas1->size());
+    // The focus field is out of sight but still there for the zone map's keys.
+    EXPECT_EQ(w->blankEditField->mapTo(w->form(), QPoint(0, 0)), QPoint(-100, -100));
+    EXPECT_TRUE(w->blankEditField->isEnabled());
+    EXPECT_FALSE(w->blankEditField->isHidden());
+
+    const qint64 W = app.GibMirMaximalScreenWidth(), H = app.GibMirMaximalScreenHeight();
+    EXPECT_EQ(app.gitterdisplay.size(), QSize(int(W), int(H)));
+    EXPECT_EQ(app.gitterdisplaytastatur.size(), QSize(int(W), 51));
+    EXPECT_EQ(w->maximumWidth(), std::max<int>(int(W), w->minimumWidth()));
+    EXPECT_GE(w->frameGeometry().top(), QGuiApplication::screens().first()->availableGeometry().top());
+}
+
+TEST_F(Shell, TitleFollowsTheVersionFields)
+{
+    struct Case {
+        AppVersion version;
+        const char* title;
+    };
+    const Case cases[] = {
+        {{0, 7, 0, 8, 3}, "Zonaris 0.7.0.8"},
+        {{2, 10, 3, 0, 3}, "Zonaris 2.10.3"},
+        {{1, 4, 0, 12, 2}, "Zonaris 1.4.0.12 - Beta v12 (macOS)"},
+        {{3, 0, 0, 0, 0}, "Zonaris 3.0 - Development v0 (macOS)"},
+    };
+    for (const Case& c : cases) {
+        app.releaseMainWindow();
+        app.version = c.version;
+        app.Event_NewDocument();
+        ASSERT_NE(window(), nullptr);
+        EXPECT_EQ(window()->windowTitle().toStdString(), c.title);
+    }
+}
+
+TEST_F(Shell, WindowAndZoneMapAcceptSamplesAndFoldersOnly)
+{
+    app.Event_NewDocument();
+    Window1* w = window();
+    ASSERT_NE(w, nullptr);
+    const QUrl folder = QUrl::fromLocalFile(dir.path());
+    for (QWidget* target : {static_cast<QWidget*>(w), static_cast<QWidget*>(w->Canvas1)}) {
+        EXPECT_TRUE(acceptsDrag(target, {file("a.wav")}));
+        EXPECT_TRUE(acceptsDrag(target, {file("b.FLAC")}));
+        EXPECT_TRUE(acceptsDrag(target, {folder}));
+        EXPECT_FALSE(acceptsDrag(target, {file("Kit.sfz")}));
+        EXPECT_FALSE(acceptsDrag(target, {file("Kit.exs")}));
+    }
+}
+
+TEST_F(Shell, ResizeMakesANewBitmapOfTheZoneMapsSize)
+{
+    app.Event_NewDocument();
+    Window1* w = window();
+    ASSERT_NE(w, nullptr);
+    w->resize(w->width() + 120, w->height() + 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->offscreenCanvas1.size(), w->Canvas1->size());
+    EXPECT_FALSE(w->Event_KeyDown(QString(QChar(8))));
+}
+
+TEST_F(Shell, ClosingTheMainWindowQuitsAndWritesTheSettings)
+{
+    app.Event_NewDocument();
+    ASSERT_NE(window(), nullptr);
+    app.prefs.prefs_GlobalZonesOverview = true;
+    QTimer::singleShot(0, window(), [this] { window()->close(); });
+    QTimer guard; // a close that does not quit fails instead of hanging
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &app, [this] { app.exit(1); });
+    guard.start(5000);
+    EXPECT_EQ(app.exec(), 0);
+    EXPECT_EQ(store->entries.value(QStringLiteral("showglobalzonesoverview")), QStringLiteral("1"));
+}
+
+} // namespace
