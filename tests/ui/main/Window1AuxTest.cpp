@@ -1,5 +1,6 @@
 #include "ui/main/Window1.h"
 
+#include "formats/sfz/SfzWriter.h"
 #include "settings/Preferences.h"
 #include "ui/tools/wndwAboutBox.h"
 #include "ui/tools/wndwErgebnis.h"
@@ -156,6 +157,59 @@ TEST(SfzPreview, TheMainWindowGoingFirstLeavesNothingBehind)
     w.reset();
     settle();
     EXPECT_FALSE(preview) << "the preview goes with the main window";
+}
+
+namespace {
+
+// A main window that records its dialogs instead of showing them.
+class RecordingWindow : public Window1 {
+public:
+    QStringList messages, questions;
+    void showMessage(const QString& text, const QString& = {}) override { messages << text; }
+    int ask(const QString& text, const QStringList&, const QString& = {}) override
+    {
+        questions << text;
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST(SfzPreview, TheWritersTextOnlyRunAsksNothingAndChangesNothing)
+{
+    QTemporaryDir dir;
+    RecordingWindow w;
+    Instrument& ins = w.instrument;
+    ins.mapGroups.push_back(Instrument::defaultGroup());
+    ins.OriginalOpenSFZFile = dir.path() + "/piano.sfz"; // opened from a file
+    ins.setOffsetPath("Samples/");
+    mp_Zones a = zone(dir.path() + "/elsewhere/", "c4.wav"); // not on disk
+    a.RootKey = 60;
+    a.OneShot = true;
+    a.ExtendedParameters = " loop_mode=loop_continuous"; // a save would clear OneShot
+    ins.ZoneSamples.push_back(a);
+
+    w._mnuFilePreViewSFZEXport_Action();
+    const QString first = w.sfzPreviewWindow.existing()->EditField1->toPlainText();
+    EXPECT_TRUE(first.contains("c4.wav")) << first.toStdString();
+
+    mp_Zones b = zone(dir.path() + "/elsewhere/", "e4.wav");
+    b.RootKey = 64;
+    ins.ZoneSamples.push_back(b);
+    w.RefreshZoneImage();
+    const QString second = w.sfzPreviewWindow.existing()->EditField1->toPlainText();
+    EXPECT_TRUE(second.contains("e4.wav")) << "the edit shows after one redisplay";
+
+    EXPECT_TRUE(w.questions.isEmpty()) << w.questions.join('|').toStdString();
+    EXPECT_TRUE(w.messages.isEmpty()) << w.messages.join('|').toStdString();
+    EXPECT_TRUE(ins.FrageMerkDirDieAntwort.isEmpty()) << "no answer is remembered";
+    EXPECT_TRUE(ins.ZoneSamples[0].OneShot) << "the flag override is not applied to the model";
+    EXPECT_EQ(ins.ZoneSamples[0].ExtendedParameters, QStringLiteral(" loop_mode=loop_continuous"));
+
+    // The same instrument saved: the question and the override do happen.
+    SaveSFZFile(ins, w.settings(), ins.OriginalOpenSFZFile, -1);
+    EXPECT_EQ(w.questions.size(), 1);
+    EXPECT_FALSE(ins.ZoneSamples[0].OneShot);
 }
 
 // ---- original-SFZ viewer ----
