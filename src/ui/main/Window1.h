@@ -357,7 +357,8 @@ public:
     QString strAppNameAndVersion() const override; // the application's, Window1Shell.cpp
 
     // ---- auxiliary windows: SFZ preview, original-SFZ viewer, missing files, About ----
-    // The settings the window reads (the application's); none: the defaults.
+    // Settings that stand in for the application's; none: the application's,
+    // or the defaults without an application object.
     const Preferences* preferences = nullptr;
     const Preferences& settings() const;
     // The SFZ text of the whole instrument for the preview; empty: the SFZ
