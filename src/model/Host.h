@@ -39,7 +39,9 @@ public:
     virtual void setWindowTitle(const QString& /*title*/) {}
     // Product name, a blank and the version, as the window title shows it.
     virtual QString strAppNameAndVersion() const;
-    // Switches the 100 ms panel commit on and off.
+    // Switches the 100 ms panel commit off (false) and on again (true). The
+    // calls come in pairs (TimerGuard in model/UpdateGuards.h) and the window
+    // counts them: the timer runs again when every off has had its on.
     virtual void setTimerEnabled(bool /*enabled*/) {}
     // The instrument name or offset path was changed by the program.
     virtual void instrumentTextsChanged() {}

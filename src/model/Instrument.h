@@ -43,6 +43,10 @@ public:
     // ---- editing state ----
     // While set, the panel commit and the panel display stay idle.
     bool GeraedeLaeuftUpdate = false;
+    // Nested holds on that flag (UpdateFlagGuard in model/UpdateGuards.h).
+    int updateFlagHolds = 0;
+    // The flag is set or a hold on it is taken.
+    bool updateInProgress() const { return GeraedeLaeuftUpdate || updateFlagHolds > 0; }
     qint64 SampleNrWirdPerMausEditiert = -1; // zone under edge editing, -1 none
 
     // ---- instrument-wide operations ----

@@ -3,6 +3,7 @@
 #include "formats/exs/ExsFormat.h"
 #include "formats/exs/GroupFolding.h"
 #include "model/Instrument.h"
+#include "model/UpdateGuards.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -149,13 +150,13 @@ void TesteAufLoopTune(Instrument& ins)
 void importExsBytes(Instrument& ins, const QByteArray& bytes, const QString& fileName)
 {
     Host& host = ins.host();
-    host.setTimerEnabled(false);
+    // Off from here, on again when the import ends, however it ends.
+    TimerGuard timerOff(host);
 
     const ExsParseResult parsed = parseExs(bytes);
     if (parsed.error != ExsError::None) {
         host.showMessage(QString::fromLatin1(parsed.error == ExsError::NoZonesOrSamples ? kNoZonesMessage
                                                                                         : kNoValidExsMessage));
-        host.setTimerEnabled(true);
         return;
     }
 
@@ -166,7 +167,6 @@ void importExsBytes(Instrument& ins, const QByteArray& bytes, const QString& fil
     CombineGroupsIntoZones(scratch);
     if (scratch.ZoneSamples.empty()) {
         host.showMessage(QString::fromLatin1(kNoZonesMessage));
-        host.setTimerEnabled(true);
         return;
     }
 
@@ -186,7 +186,6 @@ void importExsBytes(Instrument& ins, const QByteArray& bytes, const QString& fil
     ins.SelectNone();
     TesteAufLoopTune(ins);
     host.CheckGroupsUndPasseFelderAn();
-    host.setTimerEnabled(true);
 }
 
 void OpenEXSFileEndian(Instrument& ins, const QString& path)

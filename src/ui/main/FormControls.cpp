@@ -129,6 +129,12 @@ PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent)
     });
 }
 
+void PopupMenu::focusInEvent(QFocusEvent* event)
+{
+    QComboBox::focusInEvent(event);
+    emit gotFocus();
+}
+
 void PopupMenu::setListIndex(int row)
 {
     m_settingRow = true;
@@ -195,4 +201,65 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QListWidget::mouseDoubleClickEvent(event);
     emit doubleClick();
+}
+
+// ---- Canvas ----
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Canvas::setBackdrop(const QPixmap& picture)
+{
+    m_backdrop = picture;
+    update();
+}
+
+void Canvas::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    if (!m_backdrop.isNull())
+        g.drawPixmap(0, 0, m_backdrop);
+    emit paint(g);
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event)
+{
+    bool consumed = false;
+    const QPoint p = event->position().toPoint();
+    emit mouseDown(p.x(), p.y(), consumed);
+    if (consumed)
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
+// ---- Separator ----
+
+Separator::Separator(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::HLine);
+    setFrameShadow(QFrame::Sunken);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Separator::resizeEvent(QResizeEvent* event)
+{
+    setFrameShape(width() >= height() ? QFrame::HLine : QFrame::VLine);
+    QFrame::resizeEvent(event);
+}
+
+// ---- DisclosureTriangle ----
+
+DisclosureTriangle::DisclosureTriangle(QWidget* parent) : QToolButton(parent)
+{
+    setCheckable(true);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setArrowType(Qt::RightArrow);
+    connect(this, &QToolButton::toggled, this, [this](bool open) {
+        setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        emit action();
+    });
 }

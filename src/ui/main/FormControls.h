@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -91,6 +92,10 @@ public:
 
 signals:
     void change();
+    void gotFocus();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     bool m_settingRow = false;
@@ -138,4 +143,50 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A canvas: shows its backdrop picture and raises paint and mouse-down. It
+// never takes the focus.
+class Canvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit Canvas(QWidget* parent = nullptr);
+    // A null picture leaves the canvas empty.
+    void setBackdrop(const QPixmap& picture);
+    QPixmap backdrop() const { return m_backdrop; }
+
+signals:
+    void paint(QPainter& g);
+    // A handler sets consumed to claim the press.
+    void mouseDown(int x, int y, bool& consumed);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap m_backdrop;
+};
+
+// A divider line: horizontal when the control is wider than high, else upright.
+class Separator : public QFrame {
+    Q_OBJECT
+public:
+    explicit Separator(QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// A disclosure triangle: closed (value false) points right, open points down.
+// Its action comes whenever its value changes, by a click or by the program.
+class DisclosureTriangle : public QToolButton {
+    Q_OBJECT
+public:
+    explicit DisclosureTriangle(QWidget* parent = nullptr);
+    bool value() const { return isChecked(); }
+    void setValue(bool open) { setChecked(open); }
+
+signals:
+    void action();
 };

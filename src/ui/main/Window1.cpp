@@ -99,13 +99,6 @@ void Window1::CreateControls()
     instrumentTextsChanged();
 }
 
-void Window1::_CreateControls3()
-{
-    // The fourth batch (note-name labels, loop marks, the zone and group
-    // buttons, the group popup and status line, the timer) comes with the
-    // rest of the form.
-}
-
 void Window1::applyTabOrder()
 {
     QList<QWidget*> chain;

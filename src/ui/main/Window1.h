@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -355,6 +356,48 @@ public:
     void instrumentTextsChanged() override;
     void setWindowTitle(const QString& title) override { QMainWindow::setWindowTitle(title); }
     QString strAppNameAndVersion() const override; // the application's, Window1Shell.cpp
+
+    // ---- form, fourth batch: loop marks, random range, tool bar, group popup, status line, timer ----
+    Canvas* Canvas2 = nullptr; // sample start mark
+    Canvas* Canvas3 = nullptr; // loop start mark
+    Canvas* Canvas4 = nullptr; // loop end mark
+    Canvas* Canvas5 = nullptr; // sample end mark
+    Canvas* imgLooptune = nullptr;
+    BevelButton* DeleteBtn = nullptr;
+    TextField* edtGroupLoRand = nullptr;
+    TextField* edtGroupHiRand = nullptr;
+    Label* Label01 = nullptr;
+    Label* Label02 = nullptr;
+    Label* Label03 = nullptr;
+    Label* Label04 = nullptr;
+    BevelButton* btnNewZone = nullptr;
+    BevelButton* btnNewGroup = nullptr;
+    BevelButton* btnDeleteZone = nullptr;
+    BevelButton* bnDeleteGroup = nullptr;
+    PopupMenu* mnuGroup = nullptr;
+    Separator* Separator2 = nullptr;
+    Label* txtStatusZeile = nullptr;
+    Separator* Separator3 = nullptr;
+    DisclosureTriangle* DisclosureTriangle1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    Separator* Separator4 = nullptr;
+
+    bool imgLooptune_MouseDown(Canvas* canvas, int x, int y);
+    void imgLooptune_Paint(Canvas* canvas, QPainter& g);
+    void DeleteBtn_Action(BevelButton* button);
+    void btnNewZone_Action(BevelButton* button);
+    void btnNewGroup_Action(BevelButton* button);
+    void btnDeleteZone_Action(BevelButton* button);
+    void bnDeleteGroup_Action(BevelButton* button);
+    void mnuGroup_GotFocus(PopupMenu* menu);
+    void mnuGroup_Change(PopupMenu* menu);
+    bool txtStatusZeile_MouseDown(Label* label, int x, int y);
+    void DisclosureTriangle1_Action(DisclosureTriangle* triangle);
+    // A tick of Timer1: the field commit, unless an update is in progress.
+    void Timer1_Action(QTimer* timer);
+    // Counted: Timer1 runs while every false has had its true.
+    void setTimerEnabled(bool enabled) override;
+    int timerHolds = 0;
 
     // ---- auxiliary windows: SFZ preview, original-SFZ viewer, missing files, About ----
     // Settings that stand in for the application's; none: the application's,

@@ -33,18 +33,6 @@ void guardedAction(const std::function<void()>& fn)
     }
 }
 
-// The controls of the group values that the Unify output leaves out, and the
-// extended-parameter button, which does not open in that mode.
-const char* const kCompatibilityModeControls[] = {
-    "StaticText15",       "edtGroupVoices",     "LittleArrows14",     "chkGroupReleaseGroup",
-    "TrggerByNone",       "triggbymidinotenr",  "triggerbycontroller", "edtTriggerByNoteNr",
-    "LittleArrows15",     "edtTriggerByControllerNr", "edtLoRangeSelectBy", "edtHiRangeSelectBy",
-    "LittleArrows16",     "LittleArrows17",     "LittleArrows18",     "StaticText19",
-    "StaticText20",       "StaticText21",       "StaticText22",       "BevelButton3",
-    "edtGroupLoRand",     "edtGroupHiRand",     "Label01",            "Label02",
-    "Label03",            "Label04",
-};
-
 } // namespace
 
 const Preferences& Window1::settings() const
@@ -84,9 +72,19 @@ void Window1::FallsSichtbarAktualisiereSFZPreview()
 void Window1::AendereOberflaeche()
 {
     const bool shown = !settings().prefs_unifyplugingurumode;
-    // Looked up by name: a control the form does not make (yet) is passed over.
-    for (const char* name : kCompatibilityModeControls)
-        if (QWidget* control = m_form->findChild<QWidget*>(QLatin1String(name)))
+    // The controls of the group values that the Unify output leaves out, and
+    // the extended-parameter button, which does not open in that mode.
+    QWidget* const controls[] = {
+        StaticText15,       edtGroupVoices,     LittleArrows14,      chkGroupReleaseGroup,
+        TrggerByNone,       triggbymidinotenr,  triggerbycontroller, edtTriggerByNoteNr,
+        LittleArrows15,     edtTriggerByControllerNr, edtLoRangeSelectBy, edtHiRangeSelectBy,
+        LittleArrows16,     LittleArrows17,     LittleArrows18,      StaticText19,
+        StaticText20,       StaticText21,       StaticText22,        BevelButton3,
+        edtGroupLoRand,     edtGroupHiRand,     Label01,             Label02,
+        Label03,            Label04,
+    };
+    for (QWidget* control : controls)
+        if (control)
             control->setVisible(shown);
 }
 

@@ -167,9 +167,14 @@ bool Window1::listBoxSampleNames_CellClick(ListBox* list, int row, int, int, int
     if (list->count() == 0 || row < 0 || row >= list->count())
         return false;
     const qint64 zone = zoneNumberOfListRow(list->item(row)->text());
+    const auto isZone = [this, zone] {
+        return zone >= 0 && zone < static_cast<qint64>(instrument.ZoneSamples.size());
+    };
+    // A row left from an earlier fill may name a zone that is gone.
+    if (!isZone())
+        return false;
     SelectSingleSampleByNumber(zone);
-    const bool isZone = zone >= 0 && zone < static_cast<qint64>(instrument.ZoneSamples.size());
-    if (isZone && chkBoxAutoPlay->isChecked() && m_preview)
+    if (isZone() && chkBoxAutoPlay->isChecked() && m_preview)
         m_preview->Audio_PlayAutoPlay(instrument.GetCompleteSamplePath(zone));
     return false;
 }

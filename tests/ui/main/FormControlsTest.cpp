@@ -2,6 +2,9 @@
 #include "ui/main/FormControls.h"
 #include "ui/main/UpDownArrows.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -115,6 +118,60 @@ TEST(AppPictures, EveryPictureLoadsOnceAndIsShared)
         EXPECT_EQ(c.accessor().cacheKey(), first.cacheKey()) << c.name << " is one shared picture";
     }
     EXPECT_TRUE(PictureOpenFromApp("btnzoneactive").isNull()) << "names are case-sensitive";
+}
+
+TEST(Canvas, ShowsItsBackdropAndReportsPresses)
+{
+    QPixmap picture(12, 12);
+    picture.fill(Qt::red);
+    QWidget host;
+    host.resize(40, 40);
+    Canvas canvas(&host);
+    canvas.setGeometry(4, 4, 12, 12);
+    canvas.setBackdrop(picture);
+    host.show();
+    QList<QPoint> presses;
+    QObject::connect(&canvas, &Canvas::mouseDown, &canvas,
+                     [&presses](int x, int y, bool&) { presses << QPoint(x, y); });
+    int paints = 0;
+    QObject::connect(&canvas, &Canvas::paint, &canvas, [&paints](QPainter&) { ++paints; });
+
+    const QImage shot = host.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_NE(shot.pixelColor(30, 30), QColor(Qt::red));
+    EXPECT_GE(paints, 1);
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(3, 7));
+    EXPECT_EQ(presses, QList<QPoint>{QPoint(3, 7)});
+    EXPECT_EQ(canvas.focusPolicy(), Qt::NoFocus);
+}
+
+TEST(DisclosureTriangle, RaisesActionWheneverItsValueChanges)
+{
+    DisclosureTriangle triangle;
+    triangle.resize(18, 18);
+    triangle.show();
+    QSignalSpy action(&triangle, &DisclosureTriangle::action);
+    EXPECT_FALSE(triangle.value());
+    EXPECT_EQ(triangle.arrowType(), Qt::RightArrow);
+
+    triangle.setValue(true); // by the program
+    EXPECT_EQ(action.count(), 1);
+    EXPECT_EQ(triangle.arrowType(), Qt::DownArrow);
+    triangle.setValue(true); // no change, no action
+    EXPECT_EQ(action.count(), 1);
+    QTest::mouseClick(&triangle, Qt::LeftButton); // by a click
+    EXPECT_EQ(action.count(), 2);
+    EXPECT_FALSE(triangle.value());
+    EXPECT_EQ(triangle.arrowType(), Qt::RightArrow);
+}
+
+TEST(PopupMenu, ReportsTheFocus)
+{
+    PopupMenu popup;
+    QSignalSpy focus(&popup, &PopupMenu::gotFocus);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&popup, &in);
+    EXPECT_EQ(focus.count(), 1);
 }
 
 } // namespace

@@ -293,14 +293,16 @@ TEST(MissingFiles, ListForASmallInstrument)
     EXPECT_EQ(w.missingFilesWindow.existing(), nullptr);
 }
 
-TEST(MissingFiles, APressOnTheSamplePathLabelListsThem)
+TEST(MissingFiles, APressOnTheSamplePathLabelOrTheStatusLineListsThem)
 {
-    Window1 w;
-    w.instrument.mapGroups.push_back(Instrument::defaultGroup());
-    w.instrument.ZoneSamples.push_back(zone("/nowhere/at/all/", "x.wav"));
-    QTest::mouseClick(w.edtFieldFullPath, Qt::LeftButton);
-    ASSERT_NE(w.missingFilesWindow.existing(), nullptr);
-    EXPECT_EQ(w.missingFilesWindow.existing()->ListBox1->count(), 1);
+    for (bool statusLine : {false, true}) {
+        Window1 w;
+        w.instrument.mapGroups.push_back(Instrument::defaultGroup());
+        w.instrument.ZoneSamples.push_back(zone("/nowhere/at/all/", "x.wav"));
+        QTest::mouseClick(statusLine ? w.txtStatusZeile : w.edtFieldFullPath, Qt::LeftButton);
+        ASSERT_NE(w.missingFilesWindow.existing(), nullptr) << statusLine;
+        EXPECT_EQ(w.missingFilesWindow.existing()->ListBox1->count(), 1);
+    }
 }
 
 // ---- About ----
@@ -360,7 +362,7 @@ TEST(CompatibilityMode, HidesAndShowsTheControlsItNames)
     w.preferences = &prefs;
     w.show();
     const QList<QWidget*> controls = modeControls(w);
-    ASSERT_GE(controls.size(), 20) << "the controls the form makes so far";
+    ASSERT_EQ(controls.size(), 26);
 
     w.edtTriggerByNoteNr->setEnabled(false);
     w.edtGroupVoices->setText("12");

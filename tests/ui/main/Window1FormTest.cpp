@@ -215,7 +215,7 @@ TEST_F(Window1Form, FrameAndDesignValues)
 
     // The accessors are the controls found by name.
     EXPECT_EQ(control("edtFieldSampleName"), win.edtFieldSampleName);
-    EXPECT_EQ(control("DisclosureTriangle1"), nullptr);
+    EXPECT_EQ(control("DisclosureTriangle1"), win.DisclosureTriangle1);
 
     // Captions, fonts and colours that differ from the common ones.
     EXPECT_TRUE(win.StaticText1->alignment() & Qt::AlignRight);
@@ -271,7 +271,7 @@ TEST_F(Window1Form, PageControlsMoveDownWithTheWindowAndKeepTheirSize)
         for (QObject* o : win.PagePanel1->page(i)->children())
             if (auto* w = qobject_cast<QWidget*>(o); w && w->property("TabIndex").isValid())
                 pageControls << w;
-    ASSERT_EQ(pageControls.size(), 18 + 22 + 8 + 25 + 4 + 1);
+    ASSERT_EQ(pageControls.size(), 18 + 22 + 8 + 25 + 4 + 1 + 9 + 6);
     QHash<QWidget*, QRect> before;
     for (QWidget* w : pageControls)
         before.insert(w, formRect(w));
@@ -351,7 +351,7 @@ TEST_F(Window1Form, KeyboardOrderFollowsEachPage)
                            "edtGroupVeloHi", "edtGroupVoices", "chkGroupReleaseGroup",
                            "edtTriggerByNoteNr", "edtTriggerByControllerNr", "edtLoRangeSelectBy",
                            "edtHiRangeSelectBy", "TrggerByNone", "triggbymidinotenr",
-                           "triggerbycontroller"}));
+                           "triggerbycontroller", "edtGroupLoRand", "edtGroupHiRand"}));
     // Path offset before the name, though the name stands above it.
     EXPECT_EQ(focusOrderOn(win.PagePanel1->page(2), win.edtInstrumentOffsetPath),
               (QStringList{"edtInstrumentOffsetPath", "edtFieldInstrumentName"}));
