@@ -30,6 +30,7 @@ public:
     QList<bool> timerStates;
     QList<bool> changeSampleStates;
     QStringList originalSfzShown;
+    int sampleFileChanges = 0;
     QString nameAndVersion = QStringLiteral("Zonaris 1.0");
     QStringList messageExplanations;  // explanations of showMessage, one per message
     QStringList questionExplanations; // explanations of ask, one per question
@@ -52,4 +53,5 @@ public:
     void showMissingFiles(const QStringList& paths) override { missingFilesShown << paths; }
     void setChangeSampleEnabled(bool enabled) override { changeSampleStates << enabled; }
     void showOriginalSfz(const QString& text) override { originalSfzShown << text; }
+    void sampleFilesChanged() override { ++sampleFileChanges; }
 };
