@@ -456,6 +456,12 @@ public:
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;
     ImplicitInstance<wndwAboutBox> aboutWindow;
 
+    // ---- save with samples ----
+    // File > "Save SFZ instrument with samples...": the SFZ file written with
+    // copies of every sample in a folder beside it. The result goes to the
+    // menu dispatch: true when the file was written.
+    bool _FileSaveSFZinstrumentwithsamples_Action();
+
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
