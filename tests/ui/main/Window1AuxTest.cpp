@@ -214,6 +214,64 @@ TEST(SfzPreview, TheWritersTextOnlyRunAsksNothingAndChangesNothing)
 
 // ---- original-SFZ viewer ----
 
+namespace {
+
+QString writeText(const QTemporaryDir& dir, const char* name, const QByteArray& text)
+{
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    return path;
+}
+
+} // namespace
+
+TEST(OriginalSfzViewer, OpeningAnSfzWithUnsupportedOpcodesShowsTheReport)
+{
+    QTemporaryDir dir;
+    RecordingWindow w;
+    w.instrument.InitClearMultisample();
+    w.OpenSFZFile(writeText(dir, "odd.sfz", "<control>\nset_cc1=3\n<region> sample=a.wav key=60\n"));
+    wndwViewOriginalSFZFile* viewer = w.originalSfzWindow.existing();
+    ASSERT_NE(viewer, nullptr) << "the report opens the viewer";
+    EXPECT_TRUE(viewer->isVisible());
+    const QString shown = viewer->EditField1->toPlainText();
+    EXPECT_TRUE(shown.contains("set_cc1")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("<region> sample=a.wav key=60")) << "the file below the report";
+    EXPECT_TRUE(shown.indexOf("set_cc1") < shown.indexOf("<region>"));
+    EXPECT_EQ(w.instrument.ZoneSamples.size(), 1u);
+
+    // A file with nothing to report leaves the open viewer and its text alone.
+    w.OpenSFZFile(writeText(dir, "plain.sfz", "<region> sample=b.wav key=62\n"));
+    EXPECT_EQ(w.originalSfzWindow.existing(), viewer);
+    EXPECT_EQ(viewer->EditField1->toPlainText(), shown);
+    EXPECT_TRUE(w.messages.isEmpty()) << w.messages.join('|').toStdString();
+}
+
+TEST(SfzPreview, OpeningAFileWithMissingSamplesWhileItIsOpenAsksNothing)
+{
+    QTemporaryDir dir;
+    RecordingWindow w;
+    w.instrument.InitClearMultisample();
+    w._mnuFilePreViewSFZEXport_Action();
+    w.OpenSFZFile(writeText(dir, "gone.sfz", "<region> sample=far/away/gone.wav key=60\n"));
+    w.RefreshZoneImage();
+    // As if last saved in a folder of its own: the relative path the writer
+    // works out differs from the offset path, so a save asks.
+    QDir(dir.path()).mkpath("sub");
+    w.instrument.OriginalOpenSFZFile = dir.filePath("sub/moved.sfz");
+    w.RefreshZoneImage();
+    const QString shown = w.sfzPreviewWindow.existing()->EditField1->toPlainText();
+    EXPECT_TRUE(shown.contains("gone.wav")) << shown.toStdString();
+    EXPECT_TRUE(w.questions.isEmpty()) << w.questions.join('|').toStdString();
+    EXPECT_TRUE(w.messages.isEmpty()) << w.messages.join('|').toStdString();
+    EXPECT_TRUE(w.instrument.FrageMerkDirDieAntwort.isEmpty());
+
+    SaveSFZFile(w.instrument, w.settings(), w.instrument.OriginalOpenSFZFile, -1);
+    EXPECT_EQ(w.questions.size(), 1) << "the same instrument saved asks";
+}
+
 TEST(OriginalSfzViewer, ShowsTheReportAndReplacesItInTheSameWindow)
 {
     Window1 w;
