@@ -8,13 +8,21 @@
 #include "ui/main/FormControls.h"
 #include "ui/main/UpDownArrows.h"
 #include "ui/main/ZoneMapCanvas.h"
+#include "ui/tools/ImplicitInstance.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class SamplePreview;
+struct Preferences;
+class wndwAboutBox;
+class wndwErgebnis;
+class wndwMissingFiles;
+class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
 
 // The main window: the zone map, the field panel below it, and the one
@@ -423,6 +431,30 @@ public:
     // Counted: Timer1 runs while every false has had its true.
     void setTimerEnabled(bool enabled) override;
     int timerHolds = 0;
+
+    // ---- auxiliary windows: SFZ preview, original-SFZ viewer, missing files, About ----
+    // Settings that stand in for the application's; none: the application's,
+    // or the defaults without an application object.
+    const Preferences* preferences = nullptr;
+    const Preferences& settings() const;
+    // The SFZ text of the whole instrument for the preview; empty: the SFZ
+    // writer's text-only run.
+    std::function<QString()> sfzTextSource;
+    QString ErzeugeSFZFile();
+    // Puts the writer's text into an open preview when it differs from the
+    // one shown; nothing at all while the preview is closed.
+    void FallsSichtbarAktualisiereSFZPreview();
+    // Hides the group controls and the extended-parameter button that the
+    // Unify compatibility mode leaves out, and shows them otherwise.
+    void AendereOberflaeche();
+    bool _mnuFilePreViewSFZEXport_Action();
+    bool _HelpAbout_Action();
+    void showMissingFiles(const QStringList& paths) override;
+    void showOriginalSfz(const QString& text) override;
+    ImplicitInstance<wndwErgebnis> sfzPreviewWindow;
+    ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
+    ImplicitInstance<wndwMissingFiles> missingFilesWindow;
+    ImplicitInstance<wndwAboutBox> aboutWindow;
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

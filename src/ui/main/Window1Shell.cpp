@@ -78,6 +78,7 @@ void Window1::Event_Open()
         setMaximumHeight(int(std::clamp<qint64>(height, minimumHeight(), QWIDGETSIZE_MAX)));
     if (width > 0)
         setMaximumWidth(int(std::clamp<qint64>(width, minimumWidth(), QWIDGETSIZE_MAX)));
+    AendereOberflaeche();
     App::keepBelowMenuBar(this);
 }
 
