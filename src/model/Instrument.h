@@ -67,7 +67,8 @@ public:
     // without taking a key of a zone of its group whose velocities overlap.
     bool IstNochPlatzFreiNebenZone(qint64 zoneIndex, const QString& side) const;
     // Removes zone n; later zones move down one index. An index outside the
-    // zones does nothing. Group numbers, selection and display stay as they are.
+    // zones does nothing. Group numbers, selection and display stay as they
+    // are; edge editing ends.
     void DeleteSingleSample(qint64 n);
 
     // The group record every creator of a plain new group starts from.

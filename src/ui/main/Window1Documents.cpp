@@ -46,7 +46,7 @@ QString settleTarget(Window1& w, const QString& chosen, const QString& extension
 
 bool Window1::_FileNewMultisample_Action()
 {
-    if (!commandPrefs().prefs_nowarningfilenew) {
+    if (!settings().prefs_nowarningfilenew) {
         const int answer = ask(QStringLiteral("Do you really want to create a new multisample?"),
                                {QStringLiteral("Yes"), QStringLiteral("No")});
         if (answer != 0)
@@ -83,7 +83,7 @@ namespace {
 void writeInstrument(Window1& w, const QString& target)
 {
     Instrument& ins = w.instrument;
-    const Preferences& prefs = w.commandPrefs();
+    const Preferences& prefs = w.settings();
     if (prefs.prefs_alwayssortzones)
         ins.SortZones();
     // A value typed just before the shortcut is in the model before the text.
@@ -145,7 +145,7 @@ bool Window1::_FileExportGroupasSFZinstrument_Action()
         kSfzExtension);
     if (target.isEmpty())
         return false;
-    const Preferences& prefs = commandPrefs();
+    const Preferences& prefs = settings();
     if (prefs.prefs_alwayssortzones)
         instrument.SortZones();
     if (!instrument.updateInProgress())
@@ -166,7 +166,7 @@ bool Window1::_FileExportdspresetfile_Action()
         kDspresetExtension);
     if (target.isEmpty())
         return false;
-    const Preferences& prefs = commandPrefs();
+    const Preferences& prefs = settings();
     if (prefs.prefs_alwayssortzones)
         instrument.SortZones();
     if (!instrument.updateInProgress())

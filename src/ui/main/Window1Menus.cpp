@@ -4,8 +4,6 @@
 // commands are in Window1Documents.cpp.
 #include "ui/main/Window1.h"
 
-#include "app/App.h"
-#include "app/AppVersion.h"
 #include "model/ProductInfo.h"
 #include "settings/Preferences.h"
 #include "ui/main/MenuBar1.h"
@@ -42,7 +40,7 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsSetgroupvelocitytofullrange", &Window1::_ToolsSetgroupvelocitytofullrange_Action, nullptr, true},
     {"FileSaveas", &Window1::_FileSaveas_Action, nullptr, true},
     {"EditEditextendedparameters", nullptr, &Window1::_EditEditextendedparameters_Action, false},
-    {"HelpAbout", nullptr, nullptr, false},
+    {"HelpAbout", &Window1::_HelpAbout_Action, nullptr, true},
     {"FileSaveMultisample", &Window1::_FileSaveMultisample_Action, nullptr, true},
     {"EditDeleteallzonesfromgroup", &Window1::_EditDeleteallzonesfromgroup_Action, nullptr, true},
     {"EditConvertoffsetpathtofullpathnames", &Window1::_EditConvertoffsetpathtofullpathnames_Action, nullptr, true},
@@ -59,7 +57,7 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsUpdaterootkeyinwavheader", &Window1::_ToolsUpdaterootkeyinwavheader_Action, nullptr, false},
     {"ToolsActivateoneshotconstantpitchforallzones", &Window1::_ToolsActivateoneshotconstantpitchforallzones_Action,
      nullptr, false},
-    {"mnuFilePreViewSFZEXport", nullptr, nullptr, false},
+    {"mnuFilePreViewSFZEXport", &Window1::_mnuFilePreViewSFZEXport_Action, nullptr, true},
     {"mnuToolsPreferencesSettings", &Window1::_mnuToolsPreferencesSettings_Action, nullptr, false},
     {"ToolsSortItem", &Window1::_ToolsSortItem_Action, nullptr, true},
     {"FileExportGroupasSFZinstrument", &Window1::_FileExportGroupasSFZinstrument_Action, nullptr, true},
@@ -90,7 +88,7 @@ const char kVersionInfoPath[] = "/resources/downloadversion.txt";
 void fillEmptyKeyZones(Window1& w, const char* mode)
 {
     UpdateFlagSetClear flag(w.instrument);
-    w.instrument.CorrectMapUpDown(QString::fromLatin1(mode), w.commandPrefs());
+    w.instrument.CorrectMapUpDown(QString::fromLatin1(mode), w.settings());
     w.RefreshZoneImage();
 }
 
@@ -144,16 +142,8 @@ void Window1::Event_EnableMenuItems()
     QAction* extended = MenuBar1::Child(bar->item(QStringLiteral("EditMenu")), QStringLiteral("EditEditextendedparameters"));
     if (!extended)
         return;
-    extended->setEnabled(!commandPrefs().prefs_unifyplugingurumode &&
+    extended->setEnabled(!settings().prefs_unifyplugingurumode &&
                          menuHandlerAvailable(QStringLiteral("EditEditextendedparameters")));
-}
-
-const Preferences& Window1::commandPrefs() const
-{
-    static const Preferences defaults;
-    if (const App* a = App::instance())
-        return a->prefs;
-    return defaults;
 }
 
 QString Window1::versionInfoAddress(const Preferences& prefs)
@@ -342,6 +332,6 @@ bool Window1::_mnuToolsPreferencesSettings_Action()
 bool Window1::_HelpCheckforupdates_Action()
 {
     // The update window's Init(kProductName, AppVersion::versionText(),
-    // versionInfoAddress(commandPrefs())) runs the check and shows it.
+    // versionInfoAddress(settings())) runs the check and shows it.
     return true;
 }

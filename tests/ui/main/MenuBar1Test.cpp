@@ -5,6 +5,8 @@
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/tools/wndwAboutBox.h"
+#include "ui/tools/wndwErgebnis.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,7 +107,6 @@ const QSet<QString> kWaiting = {
     "EditNewGroup",
     "EditDeleteGroup",
     "EditEditextendedparameters",
-    "HelpAbout",
     "ToolsKeyshiftzones",
     "ToolsUpdateloopinfofromwavheader",
     "ToolsReplacetextinfilenamesonlyinternal",
@@ -113,7 +114,6 @@ const QSet<QString> kWaiting = {
     "ToolsRemovestartendloopinformation",
     "ToolsUpdaterootkeyinwavheader",
     "ToolsActivateoneshotconstantpitchforallzones",
-    "mnuFilePreViewSFZEXport",
     "mnuToolsPreferencesSettings",
     "ToolsMovezonestonewgroup",
     "ToolsTuneFinetunezones",
@@ -330,6 +330,21 @@ TEST_F(MenuBar, AChosenEntryAndItsShortcutRunTheHandlerOnce)
     item("FileSaveMultisample")->trigger();
     QTest::keyClick(win->Canvas1, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saves, 1);
+}
+
+TEST_F(MenuBar, HelpEntriesOpenOnePreviewAndOneAboutWindow)
+{
+    bar()->enableMenuItems();
+    for (int i = 0; i < 2; ++i) {
+        item("mnuFilePreViewSFZEXport")->trigger();
+        item("HelpAbout")->trigger();
+    }
+    ASSERT_NE(win->sfzPreviewWindow.existing(), nullptr);
+    EXPECT_TRUE(win->SFZPreviewSichtbar);
+    ASSERT_NE(win->aboutWindow.existing(), nullptr);
+    EXPECT_TRUE(win->aboutWindow.existing()->isVisible());
+    EXPECT_TRUE(win->questions.isEmpty());
+    EXPECT_TRUE(win->messages.isEmpty());
 }
 
 TEST_F(MenuBar, EditingEntriesWorkOnTheFocusedTextField)
