@@ -446,6 +446,8 @@ TEST_F(DocumentCommands, ConvertOffsetPathFoldsItIntoTheZonesAndClearsTheFlag)
 {
     ins().setOffsetPath(QStringLiteral("sub/../deep"));
     ins().ZoneSamples[0].Selected = true;
+    win->CheckGroupsUndPasseFelderAn();
+    ASSERT_EQ(win->edtFieldSampleName->text(), QStringLiteral("soft.wav"));
     ins().GeraedeLaeuftUpdate = true;
     EXPECT_FALSE(win->_EditConvertoffsetpathtofullpathnames_Action());
     EXPECT_EQ(ins().ZoneSamples[0].pathtosample, samples + QStringLiteral("/deep"));
@@ -453,6 +455,7 @@ TEST_F(DocumentCommands, ConvertOffsetPathFoldsItIntoTheZonesAndClearsTheFlag)
     EXPECT_EQ(win->edtInstrumentOffsetPath->text(), QString());
     EXPECT_FALSE(ins().ZoneSamples[0].Selected);
     EXPECT_FALSE(ins().GeraedeLaeuftUpdate);
+    EXPECT_EQ(win->edtFieldSampleName->text(), QString()); // the panel shows no zone
 }
 
 TEST_F(DocumentCommands, RemoveUnusedGroupsDeselectsAndClearsTheFlag)
@@ -503,8 +506,13 @@ TEST_F(DocumentCommands, FillCommandsWidenOneWayEachAndEndWithTheFlagClear)
     ins().ZoneSamples[1].KeyLow = 38;
     ins().ZoneSamples[1].KeyHigh = 42;
     ins().ZoneSamples[0].Selected = true;
+    win->CheckGroupsUndPasseFelderAn();
+    const QString shownHigh = win->editFieldKeyHigh->text();
+    ASSERT_FALSE(shownHigh.isEmpty());
     ins().GeraedeLaeuftUpdate = true;
     EXPECT_FALSE(win->_ToolsFillemptykeyzonesUp_Action());
+    // The map shows the widened zones; the panel keeps what it showed.
+    EXPECT_EQ(win->editFieldKeyHigh->text(), shownHigh);
     EXPECT_FALSE(ins().GeraedeLaeuftUpdate);
     EXPECT_EQ(ins().ZoneSamples[0].KeyLow, 58);
     EXPECT_EQ(ins().ZoneSamples[1].KeyLow, 38);
