@@ -391,6 +391,16 @@ public:
     void setTimerEnabled(bool enabled) override;
     int timerHolds = 0;
 
+    // ---- field panel commit and editing (Window1Commit.cpp, Window1FieldEditing.cpp, FieldDrag) ----
+    // Where the panel was last filled from (shown group, active zone; -1 none).
+    // The commit writes only into these. Kept here until the panel display
+    // records them itself.
+    qint64 panelFilledGroup = -1;
+    qint64 panelFilledZone = -1;
+    // The mouse drag on the numeric fields, made on first use.
+    class FieldDrag& fieldDrag();
+    class FieldDrag* m_fieldDrag = nullptr;
+
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
