@@ -443,4 +443,19 @@ TEST_F(Window1Commit, TheZonesGroupPopupMovesTheZoneAndShowsItsGroup)
     EXPECT_EQ(win.instrument.GetActiveSamplezoneNumber(), 0) << "the lower index of the two selected";
 }
 
+TEST_F(Window1Commit, WithoutGroupsOnlyTheZoneFieldsAreCommitted)
+{
+    win.instrument.mapGroups.clear();
+    win.instrument.SelectedGroup = 0;
+    win.panelFilledGroup = -1;
+    win.edtGroupVolume->setText(QStringLiteral("-12"));
+    win.editFieldRootkey->setText(QStringLiteral("61"));
+    win.UpdateAllFelder();
+    win.UpdateAllFelder();
+    EXPECT_EQ(zone(0).RootKey, 61);
+    EXPECT_TRUE(win.instrument.mapGroups.empty());
+    EXPECT_EQ(win.instrument.SelectedGroup, 0) << "0 and -1 both name no group";
+    EXPECT_EQ(zone(0).GroupNumber, 0) << "moved into no group";
+}
+
 } // namespace
