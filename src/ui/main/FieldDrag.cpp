@@ -53,7 +53,7 @@ bool FieldDrag::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         const auto* me = static_cast<QMouseEvent*>(event);
-        m_pointerY = qRound(me->globalPosition().y());
+        m_pointerY = qRound(me->position().y());
         if (me->buttons() == Qt::NoButton) {
             finish(); // the release went elsewhere
             return false;
@@ -62,7 +62,7 @@ bool FieldDrag::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseButtonRelease: {
         const auto* me = static_cast<QMouseEvent*>(event);
-        m_pointerY = qRound(me->globalPosition().y());
+        m_pointerY = qRound(me->position().y());
         if (m_stepping)
             step(); // the movement up to the release counts
         finish();

@@ -31,8 +31,10 @@ public:
     // released, whichever comes first.
     explicit FieldDrag(std::function<void()> onHoldEnded, QObject* parent = nullptr);
 
-    // Starts a drag on field from the pointer's vertical position pressY
-    // (global); a drag still running on another field ends first.
+    // Starts a drag on field from the press at pressY (field coordinates); a
+    // drag still running on another field ends first. Only the field's own
+    // events are read: the field keeps the pointer while the button is held,
+    // and no global pointer position is needed.
     void begin(TextField* field, qint64 lowest, qint64 highest, bool decimal, int pressY);
     bool running() const { return !m_field.isNull(); }
     TextField* field() const { return m_field; }

@@ -10,8 +10,6 @@
 #include "ui/main/FieldDrag.h"
 #include "ui/main/PanelTexts.h"
 
-#include <QCursor>
-
 #include <limits>
 
 namespace {
@@ -54,12 +52,12 @@ FieldDrag& Window1::fieldDrag()
 void Window1::UpdateControlDuringMouseMove(TextField* field, qint64 lowest, qint64 highest)
 {
     // Runs inside the press: the drag goes on with the field's own mouse events.
-    fieldDrag().begin(field, lowest, highest, false, QCursor::pos().y());
+    fieldDrag().begin(field, lowest, highest, false, field->lastPressPosition().y());
 }
 
 void Window1::UpdateDoubleControlDuringMouseMove(TextField* field, qint64 lowest, qint64 highest)
 {
-    fieldDrag().begin(field, lowest, highest, true, QCursor::pos().y());
+    fieldDrag().begin(field, lowest, highest, true, field->lastPressPosition().y());
 }
 
 void Window1::UpdateControlDuringKeyPress(TextField* field, const QString& key, qint64 lowest,

@@ -5,7 +5,6 @@
 #include "ui/main/Window1.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QTest>
 #include <QToolButton>
 
@@ -171,14 +170,11 @@ TEST_F(Window1FieldEditing, NoteNameLabelsFollowTheirFields)
     EXPECT_EQ(win.statTxt_RootKey->text(), "c#-1");
 }
 
-// A drag with the pointer at field-local y positions; the pointer starts at
-// the press point.
+// A drag on a field, the pointer at field-local heights.
 class Drag {
 public:
     Drag(TextField* field, int y) : m_field(field), m_x(field->width() / 2)
     {
-        QCursor::setPos(field->mapToGlobal(QPoint(m_x, y)));
-        QApplication::processEvents();
         QTest::mousePress(field, Qt::LeftButton, {}, QPoint(m_x, y));
     }
     void moveTo(int y) { QTest::mouseMove(m_field, QPoint(m_x, y)); }
