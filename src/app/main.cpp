@@ -3,10 +3,7 @@
 #include "app/Pictures.h"
 #include "app/SingleInstance.h"
 
-#if __has_include("ui/main/Window1Factory.h")
 #include "ui/main/Window1Factory.h"
-#define ZONARIS_HAVE_MAIN_WINDOW 1
-#endif
 
 #include <QIcon>
 
@@ -42,10 +39,6 @@ int main(int argc, char** argv)
     FileTypes::_Initialize();
     App app(argc, argv);
 
-#ifndef ZONARIS_HAVE_MAIN_WINDOW
-    std::fputs("zonaris: this build has no main window yet\n", stderr);
-    return 2;
-#else
     const QStringList documents = app.arguments().mid(1);
 
     // A running editor takes the documents and comes to the front.
@@ -59,5 +52,4 @@ int main(int argc, char** argv)
     app.setMainWindowFactory(makeWindow1Factory(app));
     app.startUp(documents);
     return app.exec();
-#endif
 }

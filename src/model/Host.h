@@ -49,4 +49,9 @@ public:
     virtual void showMissingFiles(const QStringList& /*paths*/) {}
     // The zone page's change-sample button follows the selection.
     virtual void setChangeSampleEnabled(bool /*enabled*/) {}
+    // Sample files on disk may have changed (written, copied, removed) while
+    // the zones' paths stayed the same: the status line counts them again.
+    virtual void sampleFilesChanged() {}
+    // The original-SFZ viewer, shown without waiting, with this text.
+    virtual void showOriginalSfz(const QString& /*text*/) {}
 };

@@ -166,6 +166,27 @@ void Instrument::SelectNone()
     m_host->setChangeSampleEnabled(false);
 }
 
+bool Instrument::IstNochPlatzFreiNebenZone(qint64 zoneIndex, const QString& side) const
+{
+    if (zoneIndex < 0 || zoneIndex >= static_cast<qint64>(ZoneSamples.size()))
+        return false;
+    const bool left = side.trimmed().toLower().startsWith(u'l');
+    const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
+    if (left ? z.KeyLow < 1 : z.KeyHigh > 126)
+        return false;
+    const qint64 target = left ? z.KeyLow - 1 : z.KeyHigh + 1;
+    for (size_t i = 0; i < ZoneSamples.size(); ++i) {
+        if (static_cast<qint64>(i) == zoneIndex)
+            continue;
+        const mp_Zones& o = ZoneSamples[i];
+        if (o.GroupNumber != z.GroupNumber || o.VeloLow > z.VeloHigh || z.VeloLow > o.VeloHigh)
+            continue;
+        if (o.KeyLow <= target && o.KeyHigh >= target)
+            return false;
+    }
+    return true;
+}
+
 void Instrument::DeleteSingleSample(qint64 n)
 {
     if (n < 0 || n >= static_cast<qint64>(ZoneSamples.size()))

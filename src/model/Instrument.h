@@ -37,6 +37,8 @@ public:
     QString OriginalSFZPath;     // folder of the SFZ being opened, ending in "/"
     QString OriginalSFZFileText; // its text, headed by the report of what was not taken
     bool KeinSpeichernDaUnsupportedParams = false; // plain save refused while set
+    // Per "<group>" header of the file being opened, in file order: the text of
+    // the "//" comment behind it, or a null text when it had none.
     QStringList GruppenNamenNurBeimImport;
     QString FrageMerkDirDieAntwort; // remembered path answer of the SFZ writer; empty = ask
 
@@ -58,6 +60,10 @@ public:
     void SortZones();
     // Deselects every zone and ends edge editing; the caller redraws.
     void SelectNone();
+    // Whether the zone can take the next key on one side ("l..." = below
+    // KeyLow, anything else = above KeyHigh) without leaving 0..127 and
+    // without taking a key of a zone of its group whose velocities overlap.
+    bool IstNochPlatzFreiNebenZone(qint64 zoneIndex, const QString& side) const;
     // Removes zone n; later zones move down one index. An index outside the
     // zones does nothing. Group numbers, selection and display stay as they are.
     void DeleteSingleSample(qint64 n);

@@ -29,6 +29,8 @@ public:
     int instrumentTextChanges = 0;
     QList<bool> timerStates;
     QList<bool> changeSampleStates;
+    int sampleFileChanges = 0;
+    QStringList originalSfzShown;
     QString nameAndVersion = QStringLiteral("Zonaris 1.0");
     QStringList messageExplanations;  // explanations of showMessage, one per message
     QStringList questionExplanations; // explanations of ask, one per question
@@ -50,4 +52,6 @@ public:
     void instrumentTextsChanged() override { ++instrumentTextChanges; }
     void showMissingFiles(const QStringList& paths) override { missingFilesShown << paths; }
     void setChangeSampleEnabled(bool enabled) override { changeSampleStates << enabled; }
+    void sampleFilesChanged() override { ++sampleFileChanges; }
+    void showOriginalSfz(const QString& text) override { originalSfzShown << text; }
 };

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 class SamplePreview;
+class wndwGlobalZones;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -344,6 +345,38 @@ public:
     void LoadActionWithFolderitem(const QString& path) override;
     QStringList& handOverNames() override { return mehreredateienalsuebergabe; }
 
+    // ---- zone map drawing, overlaps, stacked overview and status line ----
+    // The zones of the shown group, the selected ones on top with their marks.
+    void ZeichneSamples();
+    // Flags and hatches the overlapping zones of the shown group.
+    void ShowOverlapsSpeed();
+    void ZeichneOverlaps(qint64 keyLow1, qint64 keyHigh1, qint64 veloLow1, qint64 veloHigh1,
+                         qint64 keyLow2, qint64 keyHigh2, qint64 veloLow2, qint64 veloHigh2);
+    // The stacked overview picture of all zones, at the overview's size.
+    void ZeichneZonesWieEXS();
+    // The zone whose overview bar holds the point (-1: none); lays the
+    // overview out anew on picOfflineBufferCanvas2.
+    qint64 OverviewHitTest(int x, int y);
+    // A click on the overview: preview (autoplay) and select the zone hit.
+    void SelectZonenWieEXS(int x, int y);
+    // Places the overview under this window, as wide as it, and attaches it.
+    void PlatziereGlobalZones();
+    static int overviewTopFor(const QString& systemVersion, int mainTop, int mainHeight,
+                              int overviewHeight, int screenHeight);
+    // The overview window, built hidden on first use.
+    wndwGlobalZones* globalZones();
+    // The status line; only the empty text rebuilds it.
+    void Statuszeile(const QString& text);
+    // The status line's text; counts the sample files again when the zones'
+    // sample paths changed since the last count or a recount was asked for.
+    QString StatusZeilenText();
+    // Asks the next status line to count the sample files again.
+    void StatusZeileNeuZaehlen();
+    void sampleFilesChanged() override { StatusZeileNeuZaehlen(); }
+    size_t StatusZeilePathsKey = 0; // the zones' sample paths at the last count
+    wndwGlobalZones* m_globalZones = nullptr;
+    QObject* m_overviewFollower = nullptr; // moves the overview along with this window
+
     // ---- Host ----
     void instrumentTextsChanged() override;
     void setWindowTitle(const QString& title) override { QMainWindow::setWindowTitle(title); }
@@ -390,6 +423,12 @@ public:
     // Counted: Timer1 runs while every false has had its true.
     void setTimerEnabled(bool enabled) override;
     int timerHolds = 0;
+
+    // ---- save with samples ----
+    // File > "Save SFZ instrument with samples...": the SFZ file written with
+    // copies of every sample in a folder beside it. The result goes to the
+    // menu dispatch: true when the file was written.
+    bool _FileSaveSFZinstrumentwithsamples_Action();
 
     // ---- field panel commit and editing (Window1Commit.cpp, Window1FieldEditing.cpp, FieldDrag) ----
     // Where the panel was last filled from (shown group, active zone; -1 none).

@@ -2,9 +2,11 @@
 // loop-tune sign and "Clear" button, the group page's random range, the tool
 // bar's zone and group buttons and group popup, the status line with the
 // dividers, the overview triangle and the commit timer; with their handlers.
+#include "app/App.h"
 #include "ui/main/AppPictures.h"
 #include "ui/main/Window1.h"
 #include "ui/main/Window1Hooks.h"
+#include "ui/tools/wndwGlobalZones.h"
 
 namespace {
 
@@ -117,8 +119,6 @@ void Window1::_CreateControls3()
     Separator3 = make<Separator>(w, "Separator3", {20, 520, 6, 22}, kLB, 10);
 
     DisclosureTriangle1 = make<DisclosureTriangle>(w, "DisclosureTriangle1", {3, 520, 18, 18}, kLB, 11);
-    // Shows and hides the overview window, which does not exist yet.
-    DisclosureTriangle1->setEnabled(false);
     Hooks::action(this, DisclosureTriangle1, &Window1::DisclosureTriangle1_Action);
 
     // A child of the form like the controls, so it goes and falls silent with them.
@@ -193,11 +193,19 @@ bool Window1::txtStatusZeile_MouseDown(Label*, int, int)
     return false;
 }
 
-void Window1::DisclosureTriangle1_Action(DisclosureTriangle*)
+void Window1::DisclosureTriangle1_Action(DisclosureTriangle* triangle)
 {
-    // Open: place the overview window below this one, keep the setting on and
-    // show it; closed: keep the setting off and hide it. Comes with the
-    // overview window.
+    App* app = App::instance();
+    if (triangle->value()) {
+        PlatziereGlobalZones();
+        if (app)
+            app->prefs.prefs_GlobalZonesOverview = true;
+        globalZones()->show();
+    } else {
+        if (app)
+            app->prefs.prefs_GlobalZonesOverview = false;
+        globalZones()->hide();
+    }
 }
 
 // ---- commit timer ----

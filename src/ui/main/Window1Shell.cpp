@@ -8,6 +8,7 @@
 #include "app/LaunchDispatch.h"
 #include "app/Pictures.h"
 #include "formats/exs/ExsImport.h"
+#include "formats/sfz/SfzReader.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -182,9 +183,10 @@ void Window1::Show()
     activateWindow();
 }
 
-void Window1::OpenSFZFile(const QString&)
+void Window1::OpenSFZFile(const QString& path)
 {
-    // The SFZ reader joins here.
+    const App* a = App::instance();
+    ::OpenSFZFile(instrument, path, a ? a->prefs : Preferences{});
 }
 
 void Window1::OpenEXSFileEndian(const QString& path)

@@ -2,6 +2,8 @@
 // the selection logic come with the zone map; until then the map is blank.
 #include "ui/main/Window1.h"
 
+#include "model/UpdateGuards.h"
+
 #include <QPainter>
 
 void Window1::Canvas1_MouseExit(ZoneMapCanvas* canvas)
@@ -40,16 +42,19 @@ bool Window1::Canvas1_MouseDown(ZoneMapCanvas*, int, int)
 
 void Window1::Canvas1_Paint(ZoneMapCanvas* canvas, QPainter& g)
 {
-    instrument.GeraedeLaeuftUpdate = true;
-    ZeichneNeu();
+    try {
+        // The hold gives the update flag back as it was: a paint that comes
+        // while an operation holds it must not clear it under its feet.
+        UpdateFlagGuard hold(instrument);
+        ZeichneNeu();
+    } catch (...) {
+        // Whatever was drawn before the failure is shown.
+    }
     if (picOfflineBuffer.isNull())
         g.fillRect(canvas->rect(), Qt::white);
     else
         g.drawImage(0, 0, picOfflineBuffer);
-    instrument.GeraedeLaeuftUpdate = false;
 }
-
-void Window1::ZeichneNeu() {}
 
 void Window1::SelectSingleSampleByNumber(qint64) {}
 

@@ -79,7 +79,7 @@ const ControlRow kBatch3[] = {
 // Their targets (the zone and group operations, the remove-information and
 // overview windows) do not exist yet.
 const QSet<QString> kDisabledForNow = {"DeleteBtn", "btnNewZone", "btnNewGroup", "btnDeleteZone",
-                                       "bnDeleteGroup", "DisclosureTriangle1"};
+                                       "bnDeleteGroup"};
 
 class Window1Form3 : public ::testing::Test {
 protected:

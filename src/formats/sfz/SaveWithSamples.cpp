@@ -1,0 +1,321 @@
+#include "formats/sfz/SaveWithSamples.h"
+
+#include "formats/sfz/SfzWriter.h"
+#include "model/UpdateGuards.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char kNotAllFound[] =
+    "Sorry, not all audio files could be found!\n\n"
+    "This function creates a folder 'Samples' in the destination directory and copies all audio files into "
+    "this folder.\n\n"
+    "Afterwards, the path specifications in the internal structure are set to this new folder. But if not all "
+    "files are available, this function makes no sense...";
+
+const char kNotAFile[] =
+    "Sorry, the sample of zone %1 is not an audio file!\n\n"
+    "%2\n\n"
+    "This function copies only files into the samples folder, no folders. Please choose a sample file for this "
+    "zone!";
+
+const char kSameFileName[] =
+    "Sorry, the same file name %1 is used for different files!\n\n"
+    "This function copies all samples into a common folder and would therefore overwrite the two files with a "
+    "single file in the new folder. Please rename one of the sample files and change the mapping so that they "
+    "can be copied into a common folder!";
+
+const char kFolderProblem[] =
+    "Sorry, something went wrong here!!\n\n"
+    "The folder where the samples have to be created has a problem. Please check the location of the "
+    "destination file!";
+
+const char kCopyFailed[] =
+    "Sorry, something went wrong here!!\n\n"
+    "The file %1 could not be copied to the destination folder! The copy process is aborted!";
+
+const char kCopyIncomplete[] =
+    "Sorry, something went wrong here!!\n\n"
+    "The copy of the file %1 in the destination folder is missing or incomplete! The copy process is aborted!";
+
+const char kNotAllCopied[] =
+    "Sorry, something went wrong here!!\n\n"
+    "For some reason not all files could be copied to the destination folder! The copy process is aborted!";
+
+QString text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The last field of a path split at "/": empty when it ends in "/".
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+// Copies source to target through a temporary file that replaces the target
+// only when complete. Empty result: copied; otherwise the reason.
+QString copyFile(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    constexpr qint64 kChunk = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray bytes = in.read(kChunk);
+        if (bytes.isEmpty() && in.error() != QFileDevice::NoError) {
+            out.cancelWriting();
+            return in.errorString();
+        }
+        if (out.write(bytes) != bytes.size()) {
+            const QString error = out.errorString();
+            out.cancelWriting();
+            return error;
+        }
+    }
+    if (!out.commit())
+        return out.errorString();
+    return {};
+}
+
+// What repointing changes, put back unless the save went through (also when
+// an exception leaves the save).
+class RepointUndo {
+public:
+    explicit RepointUndo(Instrument& ins) : m_ins(ins), m_offsetPath(ins.offsetPath())
+    {
+        m_paths.reserve(ins.ZoneSamples.size());
+        for (const mp_Zones& z : ins.ZoneSamples)
+            m_paths.push_back({z.pathtosample, z.Samplename});
+    }
+    ~RepointUndo()
+    {
+        if (m_kept)
+            return;
+        for (size_t i = 0; i < m_paths.size() && i < m_ins.ZoneSamples.size(); ++i) {
+            m_ins.ZoneSamples[i].pathtosample = m_paths[i].first;
+            m_ins.ZoneSamples[i].Samplename = m_paths[i].second;
+        }
+        m_ins.setOffsetPath(m_offsetPath);
+    }
+    void keep() { m_kept = true; }
+    RepointUndo(const RepointUndo&) = delete;
+    RepointUndo& operator=(const RepointUndo&) = delete;
+
+private:
+    Instrument& m_ins;
+    QString m_offsetPath;
+    std::vector<std::pair<QString, QString>> m_paths;
+    bool m_kept = false;
+};
+
+} // namespace
+
+bool CheckSamplesForCollecting(const Instrument& ins, Host& host)
+{
+    if (!ins.CheckIfFilesExistFast()) {
+        host.showMessage(text(kNotAllFound));
+        return false;
+    }
+    const qint64 count = static_cast<qint64>(ins.ZoneSamples.size());
+    // Only regular files can be copied: a zone whose path names its folder
+    // (no sample name) or anything else is refused before anything is done.
+    std::vector<QString> identities;
+    identities.reserve(ins.ZoneSamples.size());
+    for (qint64 i = 0; i < count; ++i) {
+        const QString path = ins.GetCompleteSamplePath(i);
+        const QFileInfo info(path);
+        if (path.isEmpty() || !info.isFile()) {
+            host.showMessage(text(kNotAFile).arg(i).arg(QDir::toNativeSeparators(path)));
+            return false;
+        }
+        // One file reached by two paths (a link) is still one file.
+        const QString canonical = info.canonicalFilePath();
+        identities.push_back(canonical.isEmpty() ? path : canonical);
+    }
+    // Names compared without letter case: the folder must also hold them
+    // apart where the file system ignores case.
+    QHash<QString, QString> firstFileOfName;
+    QSet<QString> clashing;
+    std::vector<QString> names;
+    names.reserve(ins.ZoneSamples.size());
+    for (qint64 i = 0; i < count; ++i) {
+        const QString name = fileNameOf(ins.GetCompleteSamplePath(i)).toLower();
+        names.push_back(name);
+        const auto it = firstFileOfName.constFind(name);
+        if (it == firstFileOfName.constEnd())
+            firstFileOfName.insert(name, identities[static_cast<size_t>(i)]);
+        else if (*it != identities[static_cast<size_t>(i)])
+            clashing.insert(name);
+    }
+    for (const QString& name : names) {
+        if (clashing.contains(name)) {
+            host.showMessage(text(kSameFileName).arg(name));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString SamplesFolderName(const QString& sfzFileName)
+{
+    const QString stem = sfzFileName.size() >= 4 ? sfzFileName.chopped(4) : QString();
+    return (stem.trimmed() + QStringLiteral(" Samples")).trimmed();
+}
+
+QString CompleteSFZFilePath(const QString& chosenPath)
+{
+    const QString name = QFileInfo(chosenPath).fileName();
+    if (name.right(4).toLower() == QLatin1String(".sfz"))
+        return chosenPath;
+    return chosenPath + QStringLiteral(".sfz");
+}
+
+SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& prefs, Host& host,
+                                         const QString& chosenPath)
+{
+    if (ins.ZoneSamples.empty() || chosenPath.isEmpty())
+        return SaveWithSamplesResult::Cancelled;
+    // Checked again: the panel may have changed a sample while the save
+    // dialog was open.
+    if (!CheckSamplesForCollecting(ins, host))
+        return SaveWithSamplesResult::Refused;
+
+    const QFileInfo sfzFile(CompleteSFZFilePath(chosenPath));
+    const QString sfzPath = sfzFile.absoluteFilePath();
+
+    if (prefs.prefs_alwayssortzones)
+        ins.SortZones();
+
+    const QString parentPath = sfzFile.absolutePath();
+    if (!QFileInfo(parentPath).isDir()) {
+        host.showMessage(text(kFolderProblem));
+        return SaveWithSamplesResult::Refused;
+    }
+    const QString folderName = SamplesFolderName(sfzFile.fileName());
+    const QString folderPath = QDir(parentPath).filePath(folderName);
+    QFileInfo folder(folderPath);
+    if (folder.isDir()) {
+        const int answer = host.ask(
+            QStringLiteral("The folder ") + folderName + QStringLiteral(" already exists!"),
+            {QStringLiteral("Cancel"), QStringLiteral("Overwrite")},
+            QStringLiteral("Should the samples be copied into this already existing folder? The files with the "
+                           "same file name will be overwritten without further queries!"));
+        if (answer != 1)
+            return SaveWithSamplesResult::Cancelled;
+    } else if (!folder.exists() && !folder.isSymLink()) {
+        QDir(parentPath).mkdir(folderName);
+    }
+    folder.refresh();
+    if (!folder.isDir()) {
+        host.showMessage(text(kFolderProblem));
+        return SaveWithSamplesResult::Refused;
+    }
+
+    // Copy every sample file once, then check every copy, before any zone
+    // is touched.
+    const qint64 count = static_cast<qint64>(ins.ZoneSamples.size());
+    std::vector<QString> sources;
+    std::vector<QString> names;
+    sources.reserve(ins.ZoneSamples.size());
+    names.reserve(ins.ZoneSamples.size());
+    for (qint64 i = 0; i < count; ++i) {
+        const QString path = ins.GetCompleteSamplePath(i);
+        sources.push_back(path);
+        names.push_back(fileNameOf(path));
+    }
+    const QDir target(folderPath);
+    QSet<QString> copied;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (copied.contains(names[i]))
+            continue; // one file used by several zones
+        const QString dest = target.filePath(names[i]);
+        const QString sourceCanonical = QFileInfo(sources[i]).canonicalFilePath();
+        // A sample that already lies in the folder is its own copy.
+        if (sourceCanonical.isEmpty() || sourceCanonical != QFileInfo(dest).canonicalFilePath()) {
+            const QString error = copyFile(sources[i], dest);
+            if (!error.isEmpty()) {
+                host.showMessage(text(kCopyFailed).arg(names[i]),
+                                 QDir::toNativeSeparators(sources[i]) + u'\n' + error);
+                return SaveWithSamplesResult::Refused;
+            }
+        }
+        copied.insert(names[i]);
+    }
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const QFileInfo source(sources[i]);
+        const QFileInfo copy(target.filePath(names[i]));
+        if (!copy.isFile() || !source.isFile() || copy.size() != source.size()) {
+            host.showMessage(text(kCopyIncomplete).arg(names[i]),
+                             QDir::toNativeSeparators(copy.absoluteFilePath()));
+            return SaveWithSamplesResult::Refused;
+        }
+    }
+
+    SaveWithSamplesResult result = SaveWithSamplesResult::Refused;
+    {
+        // The panel's commit must not write an old sample name back into the
+        // active zone while a message box runs its event loop.
+        UpdateFlagGuard holdPanel(ins);
+        RepointUndo undo(ins);
+
+        QString folderNative = QDir::toNativeSeparators(folder.absoluteFilePath());
+        if (!folderNative.endsWith(u'/'))
+            folderNative += u'/';
+        ins.setOffsetPath({});
+        for (qint64 i = 0; i < count; ++i) {
+            mp_Zones& z = ins.ZoneSamples[static_cast<size_t>(i)];
+            z.pathtosample = folderNative;
+            z.Samplename = names[static_cast<size_t>(i)];
+        }
+
+        if (!ins.CheckIfFilesExistFast()) {
+            host.showMessage(text(kNotAllCopied));
+        } else {
+            const QString sfzText = SaveSFZFile(ins, prefs, sfzPath, -1);
+            switch (WriteSFZFile(sfzPath, sfzText, host)) {
+            case TextFileWrite::Written:
+                undo.keep();
+                ins.OriginalOpenSFZFile = sfzPath;
+                host.setWindowTitle(host.strAppNameAndVersion() + QStringLiteral(" - ") + sfzFile.fileName());
+                result = SaveWithSamplesResult::Saved;
+                break;
+            case TextFileWrite::NothingToWrite:
+                result = SaveWithSamplesResult::Cancelled;
+                break;
+            case TextFileWrite::Failed:
+                break;
+            }
+        }
+    }
+    // The zone list and the panel show the zones' new (or restored) names.
+    host.refillZoneList();
+    host.CheckGroupsUndPasseFelderAn();
+    return result;
+}
+
+SaveWithSamplesResult SaveSFZWithSamplesCommand(Instrument& ins, const Preferences& prefs, Host& host)
+{
+    if (ins.ZoneSamples.empty())
+        return SaveWithSamplesResult::Cancelled;
+    if (!CheckSamplesForCollecting(ins, host))
+        return SaveWithSamplesResult::Refused;
+    const QString chosen = host.chooseSaveFile(QStringLiteral("Save SFZ instrument with samples"),
+                                               ins.instrumentName().trimmed() + QStringLiteral(".sfz"),
+                                               {QStringLiteral("SFZMultisample")});
+    if (chosen.isEmpty())
+        return SaveWithSamplesResult::Cancelled;
+    return SaveSFZWithSamples(ins, prefs, host, chosen);
+}

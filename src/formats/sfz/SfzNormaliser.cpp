@@ -1,0 +1,341 @@
+#include "formats/sfz/SfzNormaliser.h"
+
+#include <algorithm>
+#include <memory>
+
+// One pass over the text whatever its size. The first stage turns line
+// breaks into CR LF and removes comments, tabs and blanks around "=", and
+// puts the known headers on lines of their own; it hands its characters
+// straight to the second stage, which finds where each opcode's line break
+// goes and hands on the trimmed lines. Only the line being read is held, so
+// a file of many thousand regions costs in proportion to its length and is
+// never copied whole.
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+
+bool isBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+bool isBlankOrBreak(QChar c)
+{
+    return c == u' ' || c == u'\t' || isBreak(c);
+}
+
+qsizetype nextBreak(QStringView t, qsizetype from)
+{
+    for (qsizetype i = from; i < t.size(); ++i)
+        if (isBreak(t[i]))
+            return i;
+    return t.size();
+}
+
+// Whether the blank at i goes: one blank on either side of an "=" does (as
+// replacing every " =" by "=" and then every "= " by "=" would do).
+bool blankAroundEquals(QStringView t, qsizetype i)
+{
+    return (i + 1 < t.size() && t[i + 1] == u'=') || (i > 0 && t[i - 1] == u'=');
+}
+
+QString withoutBlanksAroundEquals(QStringView t)
+{
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i] != u' ' || !blankAroundEquals(t, i))
+            out += t[i];
+    return out;
+}
+
+// The characters the first stage may change or that start something it changes.
+bool isFirstStageSpecial(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\r':
+    case u'\n':
+    case u'/':
+    case u'\t':
+    case u'<':
+    case u' ':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Which of the four known headers starts at position i, or an empty text.
+QLatin1String knownHeaderAt(QStringView t, qsizetype i)
+{
+    static const QLatin1String kHeaders[] = {QLatin1String("<group>"), QLatin1String("<region>"),
+                                             QLatin1String("<control>"), QLatin1String("<global>")};
+    for (const QLatin1String& h : kHeaders)
+        if (t.size() - i >= h.size() && t.mid(i, h.size()).compare(h, Qt::CaseInsensitive) == 0)
+            return h;
+    return {};
+}
+
+// The characters of the line being read.
+class LineBuffer {
+public:
+    void push(QChar c)
+    {
+        if (m_size == m_capacity)
+            grow();
+        m_data[m_size++] = c;
+    }
+    qsizetype size() const { return m_size; }
+    QStringView view(qsizetype from, qsizetype to) const { return QStringView(m_data.get() + from, to - from); }
+    void clear() { m_size = 0; }
+    // Drops the first count characters.
+    void dropFront(qsizetype count)
+    {
+        std::move(m_data.get() + count, m_data.get() + m_size, m_data.get());
+        m_size -= count;
+    }
+
+private:
+    void grow()
+    {
+        const qsizetype capacity = std::max<qsizetype>(256, 2 * m_capacity);
+        auto data = std::make_unique<QChar[]>(static_cast<size_t>(capacity));
+        std::copy(m_data.get(), m_data.get() + m_size, data.get());
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<QChar[]> m_data;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
+// Stage 2, on the first stage's text as it comes. The scan remembers the
+// last blank or CR; at each "=" that place becomes a line break (a break goes
+// in front of the text when there is no such place), and the scan passes
+// over the first character behind the "=" when a place was remembered. The
+// text is cut at every line break; each line is trimmed and handed on; the
+// first line is handed on even when empty, every other empty line goes.
+//
+// A break made at a blank only ever cuts the text there, and one made at a
+// CR only adds LFs that the trimming removes again, so every line is a
+// segment of the text between two cuts. A cut never lands before a segment
+// already handed on, since the remembered place is never older than the
+// last CR passed.
+class Splitter {
+public:
+    explicit Splitter(SfzLineSink& sink) : m_sink(sink) {}
+
+    void put(QChar c)
+    {
+        if (m_passOver) {
+            m_passOver = false;
+        } else if (c == u' ') {
+            m_remembered = m_pos;
+        } else if (c == u'=') {
+            if (m_remembered >= 0) {
+                cutAt(m_remembered);
+                m_passOver = true;
+            } else {
+                m_breakInFront = true;
+            }
+        }
+        m_line.push(c);
+        ++m_pos;
+    }
+
+    // A CR LF.
+    void lineBreak()
+    {
+        if (m_passOver)
+            m_passOver = false;
+        else
+            m_remembered = m_pos;
+        hand(m_line.view(0, m_line.size()));
+        m_line.clear();
+        m_pos += 2;
+        m_start = m_pos;
+    }
+
+    void finish() { hand(m_line.view(0, m_line.size())); }
+
+private:
+    // The blank at pos becomes a line break.
+    void cutAt(qint64 pos)
+    {
+        if (pos < m_start)
+            return; // the same place once more, or a CR already cut
+        const qsizetype at = static_cast<qsizetype>(pos - m_start);
+        hand(m_line.view(0, at));
+        m_line.dropFront(at + 1);
+        m_start = pos + 1;
+    }
+
+    void hand(QStringView segment)
+    {
+        if (m_first && m_breakInFront) {
+            m_sink.line(QStringView());
+            m_first = false;
+        }
+        segment = segment.trimmed();
+        if (!segment.isEmpty() || m_first)
+            m_sink.line(segment);
+        m_first = false;
+    }
+
+    SfzLineSink& m_sink;
+    LineBuffer m_line;    // the text from m_start to m_pos
+    qint64 m_pos = 0;     // position of the next character in the first stage's text
+    qint64 m_start = 0;   // where the line being read begins
+    qint64 m_remembered = -1;
+    bool m_passOver = false;
+    bool m_first = true;
+    bool m_breakInFront = false;
+};
+
+// Stage 1. One blank on either side of an "=" goes (when asked; a group
+// comment name is treated alike). Every line break becomes CR LF and one more
+// ends the text. A "//" comment runs to the end of its line and leaves that
+// line break in place, so the next line never joins the value before the
+// comment. A closed "/* */" comment becomes one blank; an unclosed "/*" is
+// kept as text. Tabs become blanks; each known header gets a line of its
+// own, in lower case.
+void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo& info)
+{
+    const qsizetype n = t.size();
+    bool blockEndsLeft = true;
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && !isFirstStageSpecial(t[i]))
+            out.put(t[i++]);
+        if (i >= n)
+            break;
+        const QChar c = t[i];
+        if (c == u'\r') {
+            out.lineBreak();
+            i += (i + 1 < n && t[i + 1] == u'\n') ? 2 : 1;
+            continue;
+        }
+        if (c == u'\n') {
+            out.lineBreak();
+            ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && t[i + 1] == u'/') {
+            i = nextBreak(t, i + 2);
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && t[i + 1] == u'*' && blockEndsLeft) {
+            const qsizetype close = t.indexOf(QLatin1String("*/"), i + 2);
+            if (close >= 0) {
+                out.put(u' ');
+                i = close + 2;
+                continue;
+            }
+            blockEndsLeft = false;
+        }
+        if (c == u'\t') {
+            out.put(u' ');
+            ++i;
+            continue;
+        }
+        if (c == u' ' && dropBlanks && blankAroundEquals(t, i)) {
+            ++i;
+            continue;
+        }
+        if (c == u'<') {
+            const QLatin1String h = knownHeaderAt(t, i);
+            if (h.size() > 0) {
+                if (h == QLatin1String("<group>")) {
+                    qsizetype j = i + h.size();
+                    while (j < n && isBlankOrBreak(t[j]))
+                        ++j;
+                    if (j + 1 < n && t[j] == u'/' && t[j + 1] == u'/') {
+                        const QStringView name = t.mid(j + 2, nextBreak(t, j + 2) - (j + 2));
+                        info.groupHeaderComments << (dropBlanks ? withoutBlanksAroundEquals(name) : name.toString());
+                    } else {
+                        info.groupHeaderComments << QString();
+                    }
+                }
+                out.lineBreak();
+                for (char hc : h)
+                    out.put(QLatin1Char(hc));
+                out.lineBreak();
+                i += h.size();
+                continue;
+            }
+        }
+        out.put(c);
+        ++i;
+    }
+    out.lineBreak();
+    out.finish();
+}
+
+class TextSink : public SfzLineSink {
+public:
+    explicit TextSink(qsizetype capacity) { text.reserve(capacity); }
+    void line(QStringView l) override
+    {
+        text += l;
+        text += kCrLf;
+    }
+    QString text;
+};
+
+} // namespace
+
+QString toCrLf(const QString& text)
+{
+    const QStringView t(text);
+    const qsizetype n = t.size();
+    // Already CR LF throughout (every LF behind a CR, as many CRs as LFs):
+    // the text is shared, not copied.
+    bool allCrLf = true;
+    qsizetype lfs = 0;
+    for (qsizetype lf = t.indexOf(u'\n'); lf >= 0 && allCrLf; lf = t.indexOf(u'\n', lf + 1)) {
+        allCrLf = lf > 0 && t[lf - 1] == u'\r';
+        ++lfs;
+    }
+    if (allCrLf && t.count(u'\r') == lfs)
+        return text;
+    QString out;
+    out.reserve(n + n / 8 + 2);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = t[i];
+        if (c == u'\r') {
+            out += kCrLf;
+            if (i + 1 < n && t[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += kCrLf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+SfzNormalisedInfo normaliseSfzInto(const QString& text, bool dropBlanksAroundEquals, SfzLineSink& sink)
+{
+    SfzNormalisedInfo info;
+    if (!text.contains(u'='))
+        return info;
+    Splitter splitter(sink);
+    firstStage(text, dropBlanksAroundEquals, splitter, info);
+    return info;
+}
+
+SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals)
+{
+    TextSink sink(text.size() + 16);
+    SfzNormalised result;
+    static_cast<SfzNormalisedInfo&>(result) = normaliseSfzInto(text, dropBlanksAroundEquals, sink);
+    result.text = std::move(sink.text);
+    return result;
+}
+
+QString FormatiereSFZFile(const QString& text)
+{
+    return normaliseSfz(text, false).text;
+}

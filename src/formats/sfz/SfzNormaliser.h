@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The SFZ text rewritten for the line loop: comments gone, tabs turned into
+// blanks, each of "<control>", "<global>", "<group>" and "<region>" on a line
+// of its own in lower case, a line break before every opcode, lines trimmed,
+// CR LF line breaks and no empty line but possibly the first.
+
+struct SfzNormalisedInfo {
+    // One entry per "<group>" header outside comments, in text order: the
+    // "//" comment that stands first behind it (up to its line end, not
+    // trimmed), or a null text when something else comes first.
+    QStringList groupHeaderComments;
+};
+
+struct SfzNormalised : SfzNormalisedInfo {
+    QString text; // empty when the input holds no "="
+};
+
+// Receives the normalised lines one by one, trimmed and without their CR LF.
+class SfzLineSink {
+public:
+    virtual ~SfzLineSink() = default;
+    virtual void line(QStringView line) = 0;
+};
+
+// With dropBlanksAroundEquals (the reader's case, on the file's text as
+// read) one blank on either side of each "=" goes first, so that
+// "sample = a.wav" reads as "sample=a.wav". The Into form hands the lines to
+// the sink as they are found instead of building the text; it hands nothing
+// when the input holds no "=".
+SfzNormalisedInfo normaliseSfzInto(const QString& text, bool dropBlanksAroundEquals, SfzLineSink& sink);
+SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals = true);
+
+// The normalised text alone, of a text whose blanks around "=" are already gone.
+QString FormatiereSFZFile(const QString& text);
+
+// Every line break (CR LF, CR, LF) as CR LF.
+QString toCrLf(const QString& text);

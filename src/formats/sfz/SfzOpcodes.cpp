@@ -1,0 +1,431 @@
+// Group and region opcodes of the SFZ reader.
+#include "formats/sfz/SfzParseState.h"
+#include "formats/sfz/SfzReaderHelpers.h"
+
+#include "model/FieldNumbers.h"
+#include "model/Instrument.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+qint64 keyReading(const SfzParseState& st, QStringView value)
+{
+    return OctOffset(RechneFelderInZahlenUm(value, 0, 127), st.octaveOffset);
+}
+
+qint64 veloReading(QStringView value)
+{
+    return RechneFelderInZahlenUm(value, 0, 127);
+}
+
+// Appends " opcode=value".
+void addItem(QString& text, QStringView opcode, QStringView value)
+{
+    text += u' ';
+    text += opcode;
+    text += u'=';
+    text += value;
+}
+
+// Notes the opcode names of the items a text holds (every blank-separated
+// word with an "=" after its first character), in lower case.
+void noteItemNames(QSet<QString>& names, QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        qsizetype eq = -1;
+        while (i < n && !text[i].isSpace()) {
+            if (eq < 0 && text[i] == u'=')
+                eq = i;
+            ++i;
+        }
+        if (eq > start)
+            names.insert(text.mid(start, eq - start).toString().toLower());
+    }
+}
+
+// A group item; its names are noted so that a later line of the group finds
+// out at once whether it restates one.
+void addGroupItem(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value)
+{
+    addItem(g.ExtendedParameters, opcode, value);
+    st.groupItemNames.insert(opcode.toString());
+    if (value.contains(u'='))
+        noteItemNames(st.groupItemNames, value);
+}
+
+enum class GroupOp {
+    PitchKeycenter, Key, Lokey, Hikey, Sample, Lovel, Hivel, Lorand, Hirand, Name,
+    Volume, LoopMode, SwLast, Pan, Polyphony, Trigger
+};
+
+struct GroupName {
+    QLatin1String name;
+    GroupOp op;
+};
+
+const GroupName kGroupOps[] = {
+    {QLatin1String("pitch_keycenter"), GroupOp::PitchKeycenter},
+    {QLatin1String("key"), GroupOp::Key},
+    {QLatin1String("lokey"), GroupOp::Lokey},
+    {QLatin1String("hikey"), GroupOp::Hikey},
+    {QLatin1String("sample"), GroupOp::Sample},
+    {QLatin1String("lovel"), GroupOp::Lovel},
+    {QLatin1String("hivel"), GroupOp::Hivel},
+    {QLatin1String("lorand"), GroupOp::Lorand},
+    {QLatin1String("hirand"), GroupOp::Hirand},
+    {QLatin1String("name"), GroupOp::Name},
+    {QLatin1String("volume"), GroupOp::Volume},
+    {QLatin1String("loop_mode"), GroupOp::LoopMode},
+    {QLatin1String("sw_last"), GroupOp::SwLast},
+    {QLatin1String("loopmode"), GroupOp::LoopMode},
+    {QLatin1String("pan"), GroupOp::Pan},
+    {QLatin1String("polyphony"), GroupOp::Polyphony},
+    {QLatin1String("trigger"), GroupOp::Trigger},
+};
+
+enum class RegionOp {
+    Key, PitchKeycenter, Sample, Lokey, Hikey, LoopStart, LoopEnd, Offset, End, Lovel, Hivel,
+    Tune, Volume, Pan, Transpose, LoopMode, PitchKeytrack
+};
+
+struct RegionName {
+    QLatin1String name;
+    RegionOp op;
+};
+
+const RegionName kRegionOps[] = {
+    {QLatin1String("key"), RegionOp::Key},
+    {QLatin1String("pitch_keycenter"), RegionOp::PitchKeycenter},
+    {QLatin1String("sample"), RegionOp::Sample},
+    {QLatin1String("lokey"), RegionOp::Lokey},
+    {QLatin1String("hikey"), RegionOp::Hikey},
+    {QLatin1String("loopstart"), RegionOp::LoopStart},
+    {QLatin1String("loopend"), RegionOp::LoopEnd},
+    {QLatin1String("loop_start"), RegionOp::LoopStart},
+    {QLatin1String("loop_end"), RegionOp::LoopEnd},
+    {QLatin1String("offset"), RegionOp::Offset},
+    {QLatin1String("end"), RegionOp::End},
+    {QLatin1String("lovel"), RegionOp::Lovel},
+    {QLatin1String("hivel"), RegionOp::Hivel},
+    {QLatin1String("tune"), RegionOp::Tune},
+    {QLatin1String("volume"), RegionOp::Volume},
+    {QLatin1String("pan"), RegionOp::Pan},
+    {QLatin1String("transpose"), RegionOp::Transpose},
+    {QLatin1String("loopmode"), RegionOp::LoopMode},
+    {QLatin1String("loop_mode"), RegionOp::LoopMode},
+    {QLatin1String("pitch_keytrack"), RegionOp::PitchKeytrack},
+};
+
+// The table entry of an opcode (already in lower case), or nullptr.
+template <typename Entry, size_t N>
+const Entry* findOp(const Entry (&table)[N], QStringView opcode)
+{
+    for (const Entry& e : table)
+        if (e.name.size() == opcode.size() && opcode == e.name)
+            return &e;
+    return nullptr;
+}
+
+bool equalsNoCase(QStringView a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// locc and hicc lines of a group: the controller trigger.
+void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value,
+                       bool low)
+{
+    if (st.triggerDefined) {
+        addGroupItem(st, g, opcode, value);
+        return;
+    }
+    const bool bothSeen = st.loccSeen && st.hiccSeen;
+    QString number = opcode.toString();
+    number.remove(low ? QLatin1String("locc") : QLatin1String("hicc"), Qt::CaseInsensitive);
+    if (g.sw_controllernr == -1)
+        g.sw_controllernr = ReadLeadingInteger(number.trimmed());
+    if (low) {
+        g.sw_controllerlow = ReadLeadingInteger(value);
+        if (g.sw_controllerhigh == -1)
+            g.sw_controllerhigh = 127;
+        st.loccSeen = true;
+    } else {
+        g.sw_controllerhigh = ReadLeadingInteger(value);
+        if (g.sw_controllerlow == -1)
+            g.sw_controllerlow = 0;
+        st.hiccSeen = true;
+    }
+    st.triggerDefined = bothSeen;
+}
+
+} // namespace
+
+void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
+{
+    mp_Groups g;
+    g.VeloLow = 0;
+    g.VeloHigh = 127;
+    g.KeyLow = 0;
+    g.KeyHi = 127;
+    g.sw_last_notenr = -1;
+    g.sw_controllernr = -1;
+    g.sw_controllerlow = -1;
+    g.sw_controllerhigh = -1;
+    g.ExtendedParameters = st.globalText;
+    if (st.globalNamesStale) {
+        st.globalItemNames.clear();
+        noteItemNames(st.globalItemNames, st.globalText);
+        st.globalNamesStale = false;
+    }
+    st.groupItemNames = st.globalItemNames;
+    st.ins->mapGroups.push_back(std::move(g));
+    st.headerOfGroup.push_back(headerIndex);
+    st.defaultRootKey = -1;
+    st.defaultLokey = -1;
+    st.defaultHikey = -1;
+    st.defaultSample.clear();
+}
+
+void sfzGroupHeader(SfzParseState& st)
+{
+    sfzAppendGroup(st, st.groupHeadersSeen++);
+    st.section = SfzSection::Group;
+    st.oneShotDefault = false;
+    st.triggerDefined = false;
+    st.loccSeen = false;
+    st.hiccSeen = false;
+}
+
+void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
+{
+    mp_Groups& g = st.ins->mapGroups.back();
+    // A group that restates an inherited global opcode no longer inherits it,
+    // and the last line of an extra opcode wins.
+    // Only a text holding an item of that name can lose one: the names seen
+    // are kept, so that a group of many lines is not searched for each.
+    if (!opcode.isEmpty() && st.groupItemNames.contains(opcode.toString()))
+        g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, opcode.toString() + u'=');
+
+    const GroupName* it = findOp(kGroupOps, opcode);
+    if (!it) {
+        if (opcode.startsWith(QLatin1String("locc"), Qt::CaseInsensitive))
+            controllerTrigger(st, g, opcode, value, true);
+        else if (opcode.startsWith(QLatin1String("hicc"), Qt::CaseInsensitive))
+            controllerTrigger(st, g, opcode, value, false);
+        else
+            addGroupItem(st, g, opcode, value);
+        return;
+    }
+    switch (it->op) {
+    case GroupOp::PitchKeycenter:
+        st.defaultRootKey = keyReading(st, value);
+        break;
+    case GroupOp::Key: {
+        const qint64 k = keyReading(st, value);
+        st.defaultRootKey = k;
+        if (st.defaultLokey == -1)
+            st.defaultLokey = k;
+        if (st.defaultHikey == -1)
+            st.defaultHikey = k;
+        break;
+    }
+    case GroupOp::Lokey:
+        st.defaultLokey = keyReading(st, value);
+        break;
+    case GroupOp::Hikey:
+        st.defaultHikey = keyReading(st, value);
+        break;
+    case GroupOp::Sample:
+        st.defaultSample = value.toString();
+        break;
+    case GroupOp::Lovel:
+        g.VeloLow = veloReading(value);
+        break;
+    case GroupOp::Hivel:
+        g.VeloHigh = veloReading(value);
+        break;
+    case GroupOp::Lorand:
+        g.lorand = value.toString();
+        break;
+    case GroupOp::Hirand:
+        g.hirand = value.toString();
+        break;
+    case GroupOp::Name:
+        g.Name = value.toString();
+        if (g.VeloHigh == 0)
+            g.VeloHigh = 127;
+        break;
+    case GroupOp::Volume:
+        g.Volume = RechneDoubleFelderInZahlenUm(value, -144, 50);
+        break;
+    case GroupOp::LoopMode:
+        st.oneShotDefault = equalsNoCase(value, "one_shot");
+        if (equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop"))
+            addGroupItem(st, g, opcode, value);
+        break;
+    case GroupOp::SwLast:
+        if (!st.triggerDefined) {
+            // A note name is as good as a number here, as for every key opcode.
+            g.sw_last_notenr = RechneFelderInZahlenUm(value, 0, 127);
+            st.triggerDefined = true;
+        } else {
+            g.sw_last_notenr = -1;
+            addGroupItem(st, g, opcode, value);
+        }
+        break;
+    case GroupOp::Pan:
+        g.Pan = RechneDoubleFelderInZahlenUm(value, -100, 100);
+        break;
+    case GroupOp::Polyphony:
+        g.Voices = RechneFelderInZahlenUm(value, 0, 100);
+        break;
+    case GroupOp::Trigger: {
+        const QString v = value.toString().toLower().trimmed();
+        g.TriggerOnRelease = v == QLatin1String("release");
+        if (v == QLatin1String("first") || v == QLatin1String("legato"))
+            addGroupItem(st, g, opcode, value);
+        break;
+    }
+    }
+}
+
+void sfzRegionHeader(SfzParseState& st)
+{
+    Instrument& ins = *st.ins;
+    // Regions before any "<group>" header get a group of their own at once,
+    // so that every zone names an existing group.
+    if (ins.mapGroups.empty())
+        sfzAppendGroup(st, -1);
+    mp_Zones z;
+    z.RootKey = st.defaultRootKey != -1 ? st.defaultRootKey : std::clamp<qint64>(60 + st.octaveOffset, 0, 127);
+    z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+    z.pathtosample = ins.OriginalSFZPath;
+    bool lacksLo = true, lacksHi = true;
+    if (!st.defaultSample.isEmpty())
+        z.Samplename = st.defaultSample;
+    if (st.defaultLokey != -1) {
+        z.KeyLow = st.defaultLokey;
+        lacksLo = false;
+    }
+    if (st.defaultHikey != -1) {
+        z.KeyHigh = st.defaultHikey;
+        lacksHi = false;
+    }
+    z.VeloLow = 0;
+    z.VeloHigh = 127;
+    z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;
+    ins.ZoneSamples.push_back(std::move(z));
+    st.ZoneLacksLokey.push_back(lacksLo);
+    st.ZoneLacksHikey.push_back(lacksHi);
+    st.ZoneHadKey.push_back(false);
+    st.ZoneNamePrefix.emplace_back();
+    st.section = SfzSection::Region;
+}
+
+void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
+{
+    Instrument& ins = *st.ins;
+    const size_t n = ins.ZoneSamples.size() - 1;
+    mp_Zones& z = ins.ZoneSamples[n];
+    z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;
+
+    const RegionName* it = findOp(kRegionOps, opcode);
+    if (!it) {
+        addItem(z.ExtendedParameters, opcode, value);
+    } else {
+        switch (it->op) {
+        case RegionOp::Key:
+            z.RootKey = keyReading(st, value);
+            if (z.KeyLow == 0)
+                z.KeyLow = z.RootKey;
+            if (z.KeyHigh == 0)
+                z.KeyHigh = z.RootKey;
+            st.ZoneHadKey[n] = true;
+            break;
+        case RegionOp::PitchKeycenter:
+            z.RootKey = keyReading(st, value);
+            if (z.KeyHigh == 0)
+                z.KeyHigh = 127;
+            break;
+        case RegionOp::Sample:
+            z.Samplename = st.defaultPathPrefix;
+            z.Samplename += value;
+            z.Samplename.replace(u'\\', u'/'); // as strCorrectWinMacPathDirs
+            st.ZoneNamePrefix[n] = st.defaultPathPrefix;
+            if (z.KeyHigh == 0)
+                z.KeyHigh = 127;
+            if (z.VeloHigh == 0)
+                z.VeloHigh = 127;
+            break;
+        case RegionOp::Lokey:
+            st.ZoneLacksLokey[n] = false;
+            z.KeyLow = keyReading(st, value);
+            break;
+        case RegionOp::Hikey:
+            st.ZoneLacksHikey[n] = false;
+            z.KeyHigh = keyReading(st, value);
+            break;
+        case RegionOp::LoopStart:
+            z.loopstart = ReadLeadingInteger(value);
+            break;
+        case RegionOp::LoopEnd:
+            z.loopend = ReadLeadingInteger(value);
+            break;
+        case RegionOp::Offset:
+            z.Samplestart = ReadLeadingInteger(value);
+            break;
+        case RegionOp::End:
+            if (ReadLeadingNumber(value) < 0) {
+                st.report += QLatin1String("\r\nRegion: ");
+                st.report += opcode;
+                st.report += u'=';
+                st.report += value;
+            } else {
+                z.Sampleend = ReadLeadingInteger(value);
+            }
+            break;
+        case RegionOp::Lovel:
+            z.VeloLow = veloReading(value);
+            break;
+        case RegionOp::Hivel:
+            z.VeloHigh = veloReading(value);
+            break;
+        case RegionOp::Tune:
+            z.TuneOffset = RechneFelderInZahlenUm(value, -100, 100);
+            break;
+        case RegionOp::Volume:
+            z.Volume = RechneDoubleFelderInZahlenUm(value, -144, 50);
+            break;
+        case RegionOp::Pan:
+            z.pan = RechneDoubleFelderInZahlenUm(value, -100, 100);
+            break;
+        case RegionOp::Transpose:
+            z.SemitoneOffset = RechneFelderInZahlenUm(value, -127, 127);
+            break;
+        case RegionOp::LoopMode:
+            if (equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop"))
+                addItem(z.ExtendedParameters, opcode, value);
+            z.OneShot = equalsNoCase(value, "one_shot");
+            break;
+        case RegionOp::PitchKeytrack:
+            z.ConstantPitch = value == QLatin1String("0");
+            break;
+        }
+    }
+
+    // Bounds the file did not give follow the root key.
+    if (st.ZoneLacksLokey[n])
+        z.KeyLow = z.RootKey;
+    if (st.ZoneLacksHikey[n])
+        z.KeyHigh = z.RootKey;
+    if (st.oneShotDefault)
+        z.OneShot = true;
+}

@@ -1,0 +1,289 @@
+#include "formats/sfz/SfzReader.h"
+
+#include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzParseState.h"
+#include "formats/sfz/SfzReaderHelpers.h"
+#include "formats/wav/WavZoneRefresh.h"
+
+#include "model/FieldNumbers.h"
+#include "model/Instrument.h"
+#include "model/TextDecoding.h"
+#include "settings/Preferences.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+
+// Clears the update flag on every way out of the open.
+struct ClearUpdateFlagOnExit {
+    Instrument& ins;
+    ~ClearUpdateFlagOnExit() { ins.GeraedeLaeuftUpdate = false; }
+};
+
+void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
+{
+    if (opcode == QLatin1String("default_path")) {
+        st.defaultPathPrefix = Instrument::strCorrectWinMacPathDirs(value.toString());
+    } else if (opcode == QLatin1String("octave_offset")) {
+        // Beyond ten octaves every key is clamped anyway; keep the sum small.
+        const double semitones = std::clamp(ReadLeadingNumber(value) * 12.0, -1280.0, 1280.0);
+        st.octaveOffset = TruncateToInt64(semitones);
+    } else {
+        st.report += QLatin1String("\r\nControl: ");
+        st.report += opcode;
+        st.report += u'=';
+        st.report += value;
+    }
+}
+
+// " opcode=value" and CR LF.
+void addLine(QString& text, QStringView opcode, QStringView value)
+{
+    text += u' ';
+    text += opcode;
+    text += u'=';
+    text += value;
+    text += kCrLf;
+}
+
+void headerLine(SfzParseState& st, QStringView line)
+{
+    const QString header = line.toString().toLower();
+    if (header == QLatin1String("<control>")) {
+        st.section = SfzSection::Control;
+        st.defaultPathPrefix.clear();
+        st.octaveOffset = 0;
+    } else if (header == QLatin1String("<global>")) {
+        st.section = SfzSection::Global;
+        st.globalText.clear();
+        st.globalNamesStale = true;
+    } else if (header == QLatin1String("<group>")) {
+        sfzGroupHeader(st);
+    } else if (header == QLatin1String("<region>")) {
+        sfzRegionHeader(st);
+    } else {
+        st.ins->GlobalAdditionals += header + kCrLf;
+        if (st.section != SfzSection::Control)
+            st.section = SfzSection::None;
+    }
+}
+
+bool hasUpper(QStringView s)
+{
+    for (QChar c : s)
+        if (c.isUpper())
+            return true;
+    return false;
+}
+
+void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq)
+{
+    QStringView opcode = line.left(eq).trimmed();
+    QString lowered;
+    if (hasUpper(opcode)) {
+        lowered = opcode.toString().toLower();
+        opcode = lowered;
+    }
+    const QStringView value = line.mid(eq + 1).trimmed();
+    switch (st.section) {
+    case SfzSection::Region:
+        sfzRegionLine(st, opcode, value);
+        break;
+    case SfzSection::Group:
+        sfzGroupLine(st, opcode, value);
+        break;
+    case SfzSection::Control:
+        controlLine(st, opcode, value);
+        break;
+    case SfzSection::Global:
+        if (st.globalText.isEmpty())
+            st.globalText = kCrLf;
+        addLine(st.globalText, opcode, value);
+        st.globalNamesStale = true;
+        break;
+    case SfzSection::None:
+        addLine(st.ins->GlobalAdditionals, opcode, value);
+        break;
+    }
+}
+
+// Every line of the normalised text, as the normaliser hands it on.
+class LineDispatch : public SfzLineSink {
+public:
+    explicit LineDispatch(SfzParseState& st) : m_st(st) {}
+    void line(QStringView line) override
+    {
+        if (line.isEmpty())
+            return;
+        if (line.front() == u'<') {
+            sawEquals = sawEquals || line.contains(u'=');
+            headerLine(m_st, line);
+            return;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0) {
+            sawEquals = true;
+            opcodeLine(m_st, line, eq);
+        }
+    }
+    bool sawEquals = false; // a text without "=" loads nothing
+
+private:
+    SfzParseState& m_st;
+};
+
+qsizetype regionHeaderBound(QStringView text)
+{
+    const QLatin1String region("<region>");
+    qsizetype count = 0;
+    for (qsizetype i = text.indexOf(u'<'); i >= 0; i = text.indexOf(u'<', i + 1))
+        if (text.mid(i, region.size()).compare(region, Qt::CaseInsensitive) == 0)
+            ++count;
+    return count;
+}
+
+// The folder all sample names share moves into the offset path.
+void moveCommonFolder(SfzParseState& st)
+{
+    Instrument& ins = *st.ins;
+    const qint64 n = ins.BisWohinIstPfadGleich();
+    QString offset;
+    if (n > 0) {
+        offset = ins.ZoneSamples.front().Samplename.left(n);
+        for (mp_Zones& z : ins.ZoneSamples)
+            z.Samplename = z.Samplename.mid(n);
+    } else if (!st.defaultPathPrefix.trimmed().isEmpty()) {
+        // The offset path takes the prefix; it comes out of the names that
+        // got it, so that no complete path holds it twice. Names that got an
+        // earlier control section's prefix keep theirs, and then nothing moves.
+        const QString& prefix = st.defaultPathPrefix;
+        bool onePrefix = true;
+        for (const QString& p : st.ZoneNamePrefix)
+            onePrefix = onePrefix && (p.isEmpty() || p == prefix);
+        if (onePrefix) {
+            offset = prefix.trimmed();
+            for (size_t i = 0; i < ins.ZoneSamples.size(); ++i) {
+                mp_Zones& z = ins.ZoneSamples[i];
+                if (!st.ZoneNamePrefix[i].isEmpty())
+                    z.Samplename = z.Samplename.mid(prefix.size());
+            }
+        }
+    }
+    offset = offset.trimmed();
+    if (!offset.isEmpty() && !offset.endsWith(u'/'))
+        offset += u'/';
+    // An offset path that is absolute (a drive path, or one from the root)
+    // does not go below the instrument's folder.
+    const bool drivePath = offset.size() >= 3 && offset[1] == u':' && (offset[2] == u'\\' || offset[2] == u'/');
+    if (drivePath || offset.startsWith(u'/'))
+        for (mp_Zones& z : ins.ZoneSamples)
+            z.pathtosample.clear();
+    ins.setOffsetPath(offset);
+}
+
+void showReport(SfzParseState& st)
+{
+    Instrument& ins = *st.ins;
+    if (st.report.trimmed().isEmpty()) {
+        ins.KeinSpeichernDaUnsupportedParams = false;
+        return;
+    }
+    ins.KeinSpeichernDaUnsupportedParams = true;
+    const QString slashes(45, u'/');
+    ins.OriginalSFZFileText = QLatin1String("Unsupported opcodes by ") + ins.host().strAppNameAndVersion()
+        + u':' + kCrLf + st.report + kCrLf + kCrLf + kCrLf + slashes + QLatin1String(" original file ")
+        + slashes + kCrLf + ins.OriginalSFZFileText;
+    ins.host().showOriginalSfz(ins.OriginalSFZFileText);
+}
+
+} // namespace
+
+bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, const Preferences& prefs)
+{
+    ClearUpdateFlagOnExit guard{ins};
+    const QFileInfo info(path);
+    const QString fileName = info.fileName();
+
+    QString folder = info.absolutePath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+
+    // Parse into a scratch instrument: the file is taken only when it loads
+    // something, and until then the instrument stays as it was.
+    Instrument scratch;
+    scratch.OriginalSFZPath = folder;
+    // Room for a zone per "<region>" (comments too), so that the zone list of
+    // a large file is not moved again and again.
+    scratch.ZoneSamples.reserve(static_cast<size_t>(regionHeaderBound(text)));
+    SfzParseState st(scratch);
+    LineDispatch dispatch(st);
+    SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);
+    if (!dispatch.sawEquals) {
+        ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
+                                   .arg(fileName));
+        return false;
+    }
+
+    ins.FrageMerkDirDieAntwort.clear();
+    ins.OriginalOpenSFZFile = path;
+    ins.OriginalSFZPath = folder;
+    QString name = fileName;
+    if (name.right(4).toLower() == QLatin1String(".sfz"))
+        name.chop(4);
+    ins.setInstrumentName(name);
+    ins.OriginalSFZFileText = toCrLf(text);
+    ins.GruppenNamenNurBeimImport = std::move(found.groupHeaderComments);
+    ins.host().setWindowTitle(ins.host().strAppNameAndVersion() + QLatin1String(" - ") + fileName);
+
+    ins.GeraedeLaeuftUpdate = true;
+    ins.SelectNone();
+    ins.SelectedGroup = 0;
+    ins.mapGroups = std::move(scratch.mapGroups);
+    ins.ZoneSamples = std::move(scratch.ZoneSamples);
+    ins.GlobalAdditionals = std::move(scratch.GlobalAdditionals);
+    st.ins = &ins;
+
+    // A file of control or global opcodes alone still gets its group.
+    if (ins.mapGroups.empty())
+        sfzAppendGroup(st, -1);
+
+    WidenOpenKeyRanges(ins, st.ZoneLacksLokey, st.ZoneLacksHikey, st.ZoneHadKey);
+    BenenneGruppenKorrekt(ins, ins.GruppenNamenNurBeimImport, st.headerOfGroup);
+    moveCommonFolder(st);
+    showReport(st);
+
+    // Sample ends and loops from the WAV headers, when the settings ask.
+    AktualisiereAlleWerteAusWAVDateien(ins, prefs);
+
+    ins.GeraedeLaeuftUpdate = false;
+    ins.host().CheckGroupsUndPasseFelderAn();
+    return true;
+}
+
+bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
+{
+    if (path.isEmpty()) {
+        ins.GeraedeLaeuftUpdate = false;
+        return false;
+    }
+    const QFileInfo info(path);
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
+                               info.isDir() ? QStringLiteral("It is a folder.") : file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
+                               file.errorString());
+        return false;
+    }
+    file.close();
+    return OpenSFZText(ins, path, decodeTextFile(bytes), prefs);
+}

@@ -1,0 +1,207 @@
+#include "formats/sfz/SfzReaderHelpers.h"
+
+#include "model/Instrument.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+qint64 OctOffset(qint64 note, qint64 offset)
+{
+    if (offset == 0)
+        return note;
+    return std::clamp<qint64>(note + offset, 0, 127);
+}
+
+QString RemoveOpcode(const QString& text, const QString& head)
+{
+    if (head.isEmpty())
+        return text;
+    const QRegularExpression re(QStringLiteral("(?:^|(?<=\\s))") + QRegularExpression::escape(head)
+                                    + QStringLiteral("[^=\\s]+(\\s*|$)"),
+                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return text;
+    QString result = text;
+    result.remove(m.capturedStart(), m.capturedLength());
+    return result;
+}
+
+QString DefaultGroupName(qint64 index, qint64 veloLow, qint64 veloHigh, bool release)
+{
+    QString name = QStringLiteral("Group %1 LoVel: %2 HiVel: %3").arg(index + 1).arg(veloLow).arg(veloHigh);
+    if (release)
+        name += QLatin1String(" - Release");
+    return name;
+}
+
+void BenenneGruppenKorrekt(Instrument& ins, const QStringList& headerComments,
+                           const std::vector<qint64>& headerOfGroup)
+{
+    for (size_t g = 0; g < ins.mapGroups.size(); ++g) {
+        mp_Groups& group = ins.mapGroups[g];
+        const qint64 h = g < headerOfGroup.size() ? headerOfGroup[g] : -1;
+        if (h >= 0 && h < headerComments.size() && !headerComments[h].isNull())
+            group.Name = headerComments[h].trimmed();
+        if (group.Name.trimmed().isEmpty())
+            group.Name = DefaultGroupName(static_cast<qint64>(g), group.VeloLow, group.VeloHigh,
+                                          group.TriggerOnRelease);
+    }
+}
+
+namespace {
+
+// Velocities 0..127 as two 64-bit words.
+struct VeloMask {
+    std::uint64_t lo = 0, hi = 0;
+    bool intersects(const VeloMask& o) const { return (lo & o.lo) || (hi & o.hi); }
+    void add(const VeloMask& o)
+    {
+        lo |= o.lo;
+        hi |= o.hi;
+    }
+};
+
+VeloMask maskOf(qint64 from, qint64 to)
+{
+    VeloMask m;
+    for (qint64 v = std::max<qint64>(from, 0); v <= std::min<qint64>(to, 127); ++v) {
+        if (v < 64)
+            m.lo |= std::uint64_t(1) << v;
+        else
+            m.hi |= std::uint64_t(1) << (v - 64);
+    }
+    return m;
+}
+
+// A zone whose velocities form a range inside 0..127 is "regular": whether it
+// blocks another regular zone is a question of the masks alone.
+bool isRegular(const mp_Zones& z)
+{
+    return z.VeloLow <= z.VeloHigh && z.VeloLow >= 0 && z.VeloHigh <= 127;
+}
+
+bool blocksExactly(const mp_Zones& z, const mp_Zones& o, qint64 key)
+{
+    return o.VeloLow <= z.VeloHigh && z.VeloLow <= o.VeloHigh && o.KeyLow <= key && o.KeyHigh >= key;
+}
+
+// One group: which velocities of each key its regular zones cover, plus the
+// irregular zones, which are asked one by one.
+class GroupCover {
+public:
+    GroupCover(std::vector<mp_Zones>& zones, const std::vector<size_t>& members)
+        : m_zones(zones), m_members(members)
+    {
+        for (size_t i : members) {
+            if (isRegular(zones[i]))
+                addCover(i);
+            else
+                m_irregular.push_back(i);
+        }
+    }
+
+    void addCover(size_t i)
+    {
+        const mp_Zones& z = m_zones[i];
+        const VeloMask m = maskOf(z.VeloLow, z.VeloHigh);
+        for (qint64 k = std::max<qint64>(z.KeyLow, 0); k <= std::min<qint64>(z.KeyHigh, 127); ++k)
+            m_keys[static_cast<size_t>(k)].add(m);
+    }
+
+    bool blocked(size_t zi, qint64 key) const
+    {
+        const mp_Zones& z = m_zones[zi];
+        if (!isRegular(z) || key < 0 || key > 127) {
+            for (size_t o : m_members)
+                if (o != zi && blocksExactly(z, m_zones[o], key))
+                    return true;
+            return false;
+        }
+        // The zone itself never covers the key beside it.
+        if (m_keys[static_cast<size_t>(key)].intersects(maskOf(z.VeloLow, z.VeloHigh)))
+            return true;
+        for (size_t o : m_irregular)
+            if (o != zi && blocksExactly(z, m_zones[o], key))
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<mp_Zones>& m_zones;
+    const std::vector<size_t>& m_members;
+    std::vector<size_t> m_irregular;
+    std::array<VeloMask, 128> m_keys{};
+};
+
+} // namespace
+
+void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
+                        const std::vector<bool>& lacksHikey, const std::vector<bool>& hadKey)
+{
+    std::vector<mp_Zones>& zones = ins.ZoneSamples;
+    const size_t n = zones.size();
+    if (n == 0)
+        return;
+    auto candidate = [&](const std::vector<bool>& lacks, size_t i) {
+        return i < lacks.size() && lacks[i] && !(i < hadKey.size() && hadKey[i]);
+    };
+    // Zones only ever meet zones of their own group, so each group is grown
+    // by itself, upward pass then downward pass, in zone order.
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = i;
+    const auto [minIt, maxIt] = std::minmax_element(
+        zones.begin(), zones.end(), [](const mp_Zones& a, const mp_Zones& b) { return a.GroupNumber < b.GroupNumber; });
+    const qint64 minGroup = minIt->GroupNumber;
+    const quint64 span = static_cast<quint64>(maxIt->GroupNumber) - static_cast<quint64>(minGroup);
+    if (span <= 4 * n + 16) {
+        // Counting sort: group numbers are dense.
+        std::vector<size_t> start(static_cast<size_t>(span) + 2, 0);
+        for (const mp_Zones& z : zones)
+            ++start[static_cast<size_t>(z.GroupNumber - minGroup) + 1];
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        for (size_t i = 0; i < n; ++i)
+            order[start[static_cast<size_t>(zones[i].GroupNumber - minGroup)]++] = i;
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return zones[a].GroupNumber < zones[b].GroupNumber; });
+    }
+
+    std::vector<size_t> members;
+    for (size_t k = 0; k < n;) {
+        members.clear();
+        bool any = false;
+        const qint64 group = zones[order[k]].GroupNumber;
+        for (; k < n && zones[order[k]].GroupNumber == group; ++k) {
+            const size_t i = order[k];
+            members.push_back(i);
+            any = any || candidate(lacksHikey, i) || candidate(lacksLokey, i);
+        }
+        if (!any)
+            continue;
+        GroupCover cover(zones, members);
+        for (size_t i : members) {
+            if (!candidate(lacksHikey, i))
+                continue;
+            mp_Zones& z = zones[i];
+            while (z.KeyHigh <= 126 && !cover.blocked(i, z.KeyHigh + 1))
+                ++z.KeyHigh;
+            if (isRegular(z))
+                cover.addCover(i);
+        }
+        for (size_t i : members) {
+            if (!candidate(lacksLokey, i))
+                continue;
+            mp_Zones& z = zones[i];
+            while (z.KeyLow >= 1 && !cover.blocked(i, z.KeyLow - 1))
+                --z.KeyLow;
+            if (isRegular(z))
+                cover.addCover(i);
+        }
+    }
+}

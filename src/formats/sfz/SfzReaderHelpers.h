@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <vector>
+
+class Instrument;
+
+// The note shifted by the octave offset and kept in 0..127; an offset of 0
+// leaves the note as it is.
+qint64 OctOffset(qint64 note, qint64 offset);
+
+// The text without its first item that begins with head (an opcode and "="),
+// letter case ignored: the head, a value without "=" or white space, and the
+// white space after it. The head matches literally and only at the start of
+// the text or after white space, so "key=" never cuts into "lokey=".
+QString RemoveOpcode(const QString& text, const QString& head);
+
+// Names the groups after an open: a group whose header carried a "//"
+// comment takes it (trimmed), then every group still without a name gets
+// "Group n LoVel: a HiVel: b" (" - Release" for a release group).
+// headerOfGroup[g] is the index of group g's header in headerComments, or -1
+// for the group made for regions before the first header.
+void BenenneGruppenKorrekt(Instrument& ins, const QStringList& headerComments,
+                           const std::vector<qint64>& headerOfGroup);
+
+// The default name of the group at this index.
+QString DefaultGroupName(qint64 index, qint64 veloLow, qint64 veloHigh, bool release);
+
+// Grows the zones that the file left open: first every zone lacking a high
+// key upward, one key at a time while IstNochPlatzFreiNebenZone allows it,
+// then every zone lacking a low key downward. Zones with a "key" opcode stay.
+// Same result as asking IstNochPlatzFreiNebenZone, without its cost per key.
+void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
+                        const std::vector<bool>& lacksHikey, const std::vector<bool>& hadKey);

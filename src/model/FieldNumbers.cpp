@@ -1,0 +1,131 @@
+#include "model/FieldNumbers.h"
+
+#include "notenames/RootkeyNameConv.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+qint64 noteNumberOrZero(QStringView text)
+{
+    text = text.trimmed();
+    // Every note name begins with a letter c, d, e, f, g, a or b.
+    if (text.isEmpty() || !QStringView(u"abcdefgABCDEFG").contains(text.front()))
+        return 0;
+    const qint64 note = RootkeyNameConv::NoteName2NoteNr(text.toString());
+    return note < 0 ? 0 : note;
+}
+
+} // namespace
+
+double ReadLeadingNumber(QStringView text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    const qsizetype intStart = i;
+    qint64 whole = 0;
+    bool nonZeroWhole = false;
+    while (i < n && isDigit(text[i])) {
+        if (i - intStart < 18)
+            whole = whole * 10 + (text[i].unicode() - u'0');
+        nonZeroWhole = nonZeroWhole || text[i] != u'0';
+        ++i;
+    }
+    const qsizetype intDigits = i - intStart;
+    qsizetype fracDigits = 0;
+    if (i < n && text[i] == u'.') {
+        qsizetype j = i + 1;
+        while (j < n && isDigit(text[j]))
+            ++j;
+        fracDigits = j - i - 1;
+        if (fracDigits > 0)
+            i = j;
+    }
+    if (intDigits + fracDigits == 0)
+        return 0;
+    if (fracDigits == 0 && intDigits <= 18)
+        return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+
+    // Fractions and long numbers: the exact conversion, free of the locale.
+    std::string digits;
+    digits.reserve(static_cast<size_t>(i - intStart) + 2);
+    if (intDigits == 0)
+        digits += '0';
+    for (qsizetype k = intStart; k < i; ++k)
+        digits += static_cast<char>(text[k].unicode());
+    double v = 0;
+    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+    if (res.ec == std::errc::result_out_of_range)
+        v = nonZeroWhole ? std::numeric_limits<double>::max() : 0.0;
+    return negative ? -v : v;
+}
+
+qint64 TruncateToInt64(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // 2^63 is exactly representable; anything at or beyond it is clamped.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (value >= kLimit)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -kLimit)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(std::trunc(value));
+}
+
+qint64 ReadLeadingInteger(QStringView text)
+{
+    return TruncateToInt64(ReadLeadingNumber(text));
+}
+
+qint64 RechneFelderInZahlenUm(QStringView text, qint64 lo, qint64 hi)
+{
+    if (text.isEmpty())
+        return 0;
+    qint64 n = ReadLeadingInteger(text);
+    if (n == 0)
+        n = noteNumberOrZero(text);
+    if (n < lo)
+        n = lo;
+    if (n > hi)
+        n = hi;
+    return n;
+}
+
+double RechneDoubleFelderInZahlenUm(QStringView text, double lo, double hi)
+{
+    if (text.isEmpty())
+        return 0;
+    double v = 0;
+    if (text.contains(u',')) {
+        QString t = text.toString();
+        t.replace(u',', u'.');
+        v = ReadLeadingNumber(t);
+        if (v == 0)
+            v = static_cast<double>(noteNumberOrZero(t));
+    } else {
+        v = ReadLeadingNumber(text);
+        if (v == 0)
+            v = static_cast<double>(noteNumberOrZero(text));
+    }
+    if (v < lo)
+        v = lo;
+    if (v > hi)
+        v = hi;
+    return v;
+}

@@ -1,0 +1,70 @@
+// The status line below the zone map: zones, groups, the shown group, the
+// size of the sample files and the number of missing ones.
+#include "ui/main/Window1.h"
+
+#include <QHash>
+
+namespace {
+
+// Megabytes with at most two decimals and no trailing zeros.
+QString megabytes(qint64 bytes)
+{
+    QString text = QString::number(static_cast<double>(bytes) * 0.0009765625 * 0.0009765625, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+void Window1::StatusZeileNeuZaehlen()
+{
+    StatusZeileFilesToCheck = -1;
+    StatusZeilePathsKey = 0;
+}
+
+QString Window1::StatusZeilenText()
+{
+    const qint64 n = static_cast<qint64>(instrument.ZoneSamples.size());
+    const qint64 g = static_cast<qint64>(instrument.mapGroups.size());
+    QString text = QStringLiteral("Instrument:    zones: ") + QString::number(n) +
+                   QStringLiteral("   groups: ") + QString::number(g);
+    const qint64 shown = instrument.SelectedGroup;
+    if (g >= 1 && shown >= 0 && shown < g)
+        text += QStringLiteral("     -     selected group: ") +
+                instrument.mapGroups[static_cast<size_t>(shown)].Name;
+
+    // The counts follow the zones' complete sample paths, not only their
+    // number: an open, an import or a changed path with as many zones as
+    // before must not keep the old counts.
+    size_t key = qHash(n, 0x5a6f6e61u);
+    for (qint64 i = 0; i < n; ++i)
+        key = qHash(instrument.GetCompleteSamplePath(i), key);
+    key |= 1; // 0 stands for "count again"
+    if (n - 1 != StatusZeileFilesToCheck || key != StatusZeilePathsKey) {
+        status_filelengthall = instrument.CheckFileSizesAndSum();
+        status_missingfiles = instrument.CheckIfFilesExist(false);
+        StatusZeileFilesToCheck = n - 1;
+        StatusZeilePathsKey = key;
+    }
+    if (status_filelengthall > 0)
+        text += QStringLiteral("     -     Memory usage: ") + megabytes(status_filelengthall) +
+                QStringLiteral(" MB");
+    if (status_missingfiles > 0)
+        text += QStringLiteral("     -     ") + QString::number(status_missingfiles) +
+                QStringLiteral(" missing file(s)");
+    return text;
+}
+
+void Window1::Statuszeile(const QString& text)
+{
+    if (!text.isEmpty())
+        return;
+    const QString line = StatusZeilenText();
+    if (txtStatusZeile && txtStatusZeile->text().compare(line, Qt::CaseInsensitive) != 0) {
+        txtStatusZeile->setText(line);
+        txtStatusZeile->update();
+    }
+}

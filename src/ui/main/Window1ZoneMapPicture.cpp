@@ -1,0 +1,279 @@
+// The zone map picture: keyboard strip, the zones of the shown group with the
+// selected ones on top, octave lines, velocity scale, the group's velocity
+// limits and the hatch over overlapping zones.
+#include "ui/main/Window1.h"
+
+#include "app/App.h"
+#include "ui/main/ZoneMapPixels.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+using ZoneMapPixels::Surface;
+using ZoneMapPixels::truncToInt;
+
+namespace {
+
+constexpr int kStrip = 50; // the keyboard strip's height
+
+// Zone map geometry of one picture: key column width and velocity row height,
+// never rounded.
+struct Geometry {
+    double W, H, c, b;
+    explicit Geometry(const QImage& pic)
+        : W(pic.width()), H(pic.height()), c(W / 128.0), b((H - kStrip) / 128.0)
+    {
+    }
+};
+
+// The rectangle of keys lo..hi and velocities vlo..vhi; right and bottom edges
+// come from the truncated left and top, so neighbours meet without a gap.
+QRect zoneRect(qint64 lo, qint64 hi, qint64 vlo, qint64 vhi, const Geometry& g)
+{
+    const int x = truncToInt(static_cast<double>(lo) * g.c);
+    const int y = truncToInt((127.0 - static_cast<double>(vhi)) * g.b + kStrip);
+    const int w = truncToInt((static_cast<double>(hi) + 1.0) * g.c - x);
+    const int h = truncToInt((128.0 - static_cast<double>(vlo)) * g.b + kStrip - y);
+    return QRect(x, y, w, h); // width and height may be zero or less
+}
+
+// The application's hatch pictures; none without the application object.
+const QImage& hatch(bool keyboard)
+{
+    static const QImage none;
+    const App* app = App::instance();
+    if (!app)
+        return none;
+    return keyboard ? app->gitterdisplaytastatur : app->gitterdisplay;
+}
+
+// A zone's ranges and root key as the map draws them: inside 0..127.
+struct Drawn {
+    qint64 KeyLow, KeyHigh, VeloLow, VeloHigh, RootKey;
+};
+Drawn clamped(const mp_Zones& zone)
+{
+    const auto c = [](qint64 v) { return std::clamp<qint64>(v, 0, 127); };
+    return {c(zone.KeyLow), c(zone.KeyHigh), c(zone.VeloLow), c(zone.VeloHigh), c(zone.RootKey)};
+}
+
+// The root-key dot, a filled circle in a 6 x 6 square.
+void fillDot(Surface& s, int left, int top, QRgb colour)
+{
+    for (int v = 0; v < 6; ++v)
+        for (int u = 0; u < 6; ++u) {
+            const double dx = u + 0.5 - 3.0, dy = v + 0.5 - 3.0;
+            if (dx * dx + dy * dy <= 9.0)
+                s.fillRect(left + u, top + v, 1, 1, colour);
+        }
+}
+
+void drawKeyboardStrip(QPainter& g, double c)
+{
+    const QColor white(255, 255, 255), black(0, 0, 0);
+    for (int k = 0; k < 128; ++k) {
+        const int p = k % 12;
+        const double x = k * c;
+        if ((2708 >> p) & 1) { // D, E, G, A, B
+            g.fillRect(QRectF(x - c / 2, 0, 2 * c, kStrip), white);
+            g.setPen(black);
+            g.setBrush(Qt::NoBrush);
+            g.drawRoundedRect(QRectF(x - c / 2, 0, 2 * c + 1, kStrip), 1, 1);
+        } else if ((33 >> p) & 1) { // C, F
+            g.fillRect(QRectF(x, 0, 1.5 * c, kStrip), white);
+            g.setPen(black);
+            g.setBrush(Qt::NoBrush);
+            g.drawRoundedRect(QRectF(x, 0, 1.5 * c + 1, kStrip), 1, 1);
+        }
+    }
+    g.setPen(Qt::NoPen);
+    g.setBrush(black);
+    for (int k = 0; k < 128; ++k)
+        if ((1354 >> (k % 12)) & 1)
+            g.drawRoundedRect(QRectF(k * c, 0, c + 1, 33.33333333333333), 1, 1);
+    g.setBrush(Qt::NoBrush);
+}
+
+QFont mapFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(9);
+    return f;
+}
+
+void drawOctavesAndVelocityScale(QPainter& g, const Geometry& geo)
+{
+    const QColor black(0, 0, 0), grey(100, 100, 100);
+    g.setFont(mapFont());
+    for (int k = 0; k < 128; k += 12) {
+        g.setPen(black);
+        g.drawText(QPointF(k * geo.c, kStrip), QString::number(k));
+        g.setPen(grey);
+        g.drawLine(QPointF(k * geo.c, 0), QPointF(k * geo.c, geo.H));
+    }
+    static const int scale[] = {112, 96, 64, 32};
+    g.setPen(grey);
+    for (int v : scale)
+        g.drawText(QPointF(0, (127 - v) * geo.b + kStrip), QString::number(v));
+    for (int v : scale) {
+        const double y = (127 - v) * geo.b + kStrip;
+        g.drawLine(QPointF(0, y), QPointF(geo.W, y));
+    }
+}
+
+void drawGroupVelocityLimits(QPainter& g, const Geometry& geo, const mp_Groups& group)
+{
+    g.setPen(QColor(100, 200, 100));
+    const double lo = static_cast<double>(group.VeloLow), hi = static_cast<double>(group.VeloHigh);
+    if (group.VeloLow > 0)
+        g.drawLine(QPointF(0, (127.0 - lo) * geo.b + kStrip), QPointF(geo.W, (127.0 - lo) * geo.b + kStrip));
+    if (group.VeloHigh < 127)
+        g.drawLine(QPointF(0, (127.0 - hi) * geo.b + kStrip), QPointF(geo.W, (127.0 - hi) * geo.b + kStrip));
+
+    g.setPen(QColor(100, 100, 100));
+    const QFontMetricsF fm(g.font(), g.device());
+    const QString low = QStringLiteral("Low: ") + QString::number(group.VeloLow) +
+                        QStringLiteral(" - ") + group.Name;
+    g.drawText(QPointF(geo.W - truncToInt(fm.horizontalAdvance(low)), (128.0 - lo) * geo.b - 4 + kStrip),
+               low);
+    const QString high = QStringLiteral("High: ") + QString::number(group.VeloHigh) +
+                         QStringLiteral(" - ") + group.Name;
+    const int h = truncToInt(fm.boundingRect(QRectF(0, 0, 2000, 100000), Qt::TextWordWrap, high).height());
+    g.drawText(QPointF(geo.W - truncToInt(fm.horizontalAdvance(high)),
+                       truncToInt(geo.b * (h + 128.0 - hi) + kStrip - 10)),
+               high);
+}
+
+} // namespace
+
+void Window1::ZeichneNeu()
+{
+    if (offscreenCanvas1.isNull())
+        return;
+    picOfflineBuffer = QImage(offscreenCanvas1.width(), offscreenCanvas1.height(),
+                              QImage::Format_RGB32);
+    const Geometry geo(picOfflineBuffer);
+    {
+        QPainter g(&picOfflineBuffer);
+        g.fillRect(0, 0, picOfflineBuffer.width(), picOfflineBuffer.height(), QColor(200, 200, 200));
+        drawKeyboardStrip(g, geo.c);
+    }
+    ZeichneSamples();
+    if (!instrument.updateInProgress())
+        FillWerteinZoneTab();
+    {
+        QPainter g(&picOfflineBuffer);
+        drawOctavesAndVelocityScale(g, geo);
+        const qint64 shown = instrument.SelectedGroup;
+        if (shown >= 0 && shown < static_cast<qint64>(instrument.mapGroups.size()))
+            drawGroupVelocityLimits(g, geo, instrument.mapGroups[static_cast<size_t>(shown)]);
+    }
+    ZeichneZonesWieEXS();
+    ShowOverlapsSpeed();
+    Statuszeile(QString());
+}
+
+void Window1::ZeichneSamples()
+{
+    if (picOfflineBuffer.isNull())
+        return;
+    const Geometry geo(picOfflineBuffer);
+    const qint64 shown = instrument.SelectedGroup;
+    const QRgb black = qRgb(0, 0, 0);
+    Surface s(picOfflineBuffer);
+
+    // Drawing changes no model value: the zones are drawn with their keys,
+    // velocities and root key held inside 0..127, the model keeps them as
+    // they are.
+    for (const mp_Zones& stored : instrument.ZoneSamples) {
+        if (stored.GroupNumber != shown || stored.Selected)
+            continue;
+        const Drawn z = clamped(stored);
+        const QRect r = zoneRect(z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, geo);
+        s.fillRect(r.x(), r.y(), r.width(), r.height(),
+                   stored.looptune != 0 ? qRgb(150, 0, 0) : qRgb(150, 150, 150));
+        s.outlineRect(r.x(), r.y(), r.width(), r.height(), black);
+    }
+
+    const QRgb light = qRgb(220, 220, 220), grey = qRgb(150, 150, 150);
+    const QImage& keyHatch = hatch(true);
+    const int P = picOfflineBuffer.width();
+    for (const mp_Zones& stored : instrument.ZoneSamples) {
+        if (stored.GroupNumber != shown || !stored.Selected)
+            continue;
+        const Drawn z = clamped(stored);
+        if (bvlbtn_ChangeSample)
+            bvlbtn_ChangeSample->setEnabled(true);
+        const QRect r = zoneRect(z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, geo);
+        const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+        s.fillRect(x, y, w, h, stored.looptune != 0 ? qRgb(250, 0, 0) : qRgb(100, 200, 100));
+        s.hLine(x + 1, x + w - 1, y + 1, light);
+        s.vLine(x + 1, y + 1, y + h - 1, light);
+        s.hLine(x + 1, x + w - 1, y + h - 2, grey);
+        s.vLine(x + w - 2, y + 1, y + h - 1, grey);
+        s.outlineRect(x, y, w, h, black);
+
+        // Keyboard-strip marks: the key range framed, the keys outside it
+        // hatched, the root key dotted.
+        s.outlineRect(x, 0, w, kStrip, black);
+        s.drawHatch(keyHatch, 0, 0, x, 49);
+        s.drawHatch(keyHatch, x + w, 0, P, 49);
+        const double root = static_cast<double>(z.RootKey);
+        const int d = truncToInt(((root + 1.0) * geo.c + root * geo.c) * 0.5) - 3;
+        fillDot(s, d, 40, qRgb(200, 0, 0));
+    }
+}
+
+void Window1::ShowOverlapsSpeed()
+{
+    for (mp_Zones& z : instrument.ZoneSamples)
+        z.HasCollision = false;
+
+    // Zones of the shown group whose ranges are not reversed (a reversed
+    // range overlaps nothing), by their lowest key: only zones whose lowest
+    // key lies within a zone's keys can share a key with it.
+    struct Entry {
+        qint64 kl, kh, vl, vh;
+        size_t index;
+    };
+    std::vector<Entry> shown;
+    const qint64 group = instrument.SelectedGroup;
+    for (size_t i = 0; i < instrument.ZoneSamples.size(); ++i) {
+        if (instrument.ZoneSamples[i].GroupNumber != group)
+            continue;
+        const Drawn z = clamped(instrument.ZoneSamples[i]); // as the map shows it
+        if (z.KeyLow <= z.KeyHigh && z.VeloLow <= z.VeloHigh)
+            shown.push_back({z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, i});
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Entry& a, const Entry& b) { return a.kl < b.kl; });
+    for (size_t a = 0; a < shown.size(); ++a) {
+        for (size_t n = a + 1; n < shown.size() && shown[n].kl <= shown[a].kh; ++n) {
+            const Entry& p = shown[a];
+            const Entry& q = shown[n];
+            if (std::max(p.vl, q.vl) > std::min(p.vh, q.vh))
+                continue;
+            const Entry& first = p.index < q.index ? p : q;
+            const Entry& second = p.index < q.index ? q : p;
+            ZeichneOverlaps(first.kl, first.kh, first.vl, first.vh, second.kl, second.kh, second.vl,
+                            second.vh);
+            instrument.ZoneSamples[second.index].HasCollision = true;
+            instrument.ZoneSamples[first.index].HasCollision = true;
+        }
+    }
+}
+
+void Window1::ZeichneOverlaps(qint64 keyLow1, qint64 keyHigh1, qint64 veloLow1, qint64 veloHigh1,
+                              qint64 keyLow2, qint64 keyHigh2, qint64 veloLow2, qint64 veloHigh2)
+{
+    if (picOfflineBuffer.isNull())
+        return;
+    const Geometry geo(picOfflineBuffer);
+    const QRect r = zoneRect(std::max(keyLow1, keyLow2), std::min(keyHigh1, keyHigh2),
+                             std::max(veloLow1, veloLow2), std::min(veloHigh1, veloHigh2), geo);
+    Surface s(picOfflineBuffer);
+    s.drawHatch(hatch(false), r.x(), r.y(), r.width(), r.height());
+}

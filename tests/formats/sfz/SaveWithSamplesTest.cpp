@@ -1,0 +1,395 @@
+// Saving with samples: the checks, the samples folder and its question, the
+// copies, the repointed zones and the written file, on a temporary folder.
+#include "formats/sfz/SaveWithSamples.h"
+
+#include "QtPrint.h"
+#include "ScriptedHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+mp_Zones zone(const QString& folder, const QString& name, qint64 key)
+{
+    mp_Zones z;
+    z.pathtosample = folder;
+    z.Samplename = name;
+    z.RootKey = z.KeyLow = z.KeyHigh = key;
+    z.VeloHigh = 127;
+    z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+    return z;
+}
+
+// Records the suggested file name, and whether the panel was held off
+// whenever the user was shown something.
+class RecordingHost : public ScriptedHost {
+public:
+    const Instrument* ins = nullptr;
+    QStringList suggestedNames;
+    QList<QStringList> saveTypes;
+    QList<bool> heldAtMessage;
+
+    QString chooseSaveFile(const QString& title, const QString& suggestedName,
+                           const QStringList& fileTypes) override
+    {
+        suggestedNames << suggestedName;
+        saveTypes << fileTypes;
+        return ScriptedHost::chooseSaveFile(title, suggestedName, fileTypes);
+    }
+    void showMessage(const QString& text, const QString& explanation = {}) override
+    {
+        heldAtMessage << (ins && ins->updateInProgress());
+        ScriptedHost::showMessage(text, explanation);
+    }
+};
+
+using ZonePaths = std::vector<std::pair<QString, QString>>;
+
+// Samples in nested folders below <root>/lib/, reached through the offset
+// path "set"; kick.wav is used by two zones.
+struct Fixture {
+    QTemporaryDir dir;
+    QString root = dir.path();
+    QString out = root + "/out";
+    RecordingHost host;
+    Instrument in{&host};
+    Preferences prefs;
+
+    Fixture()
+    {
+        host.ins = &in;
+        writeFile(root + "/lib/set/drums/kick.wav", "RIFF-kick-bytes");
+        writeFile(root + "/lib/set/keys/soft/c4.wav", "RIFF-c4");
+        QDir().mkpath(out);
+        in.mapGroups = {Instrument::defaultGroup()};
+        in.setInstrumentName(" Piano ");
+        in.setOffsetPath("set");
+        in.ZoneSamples = {zone(root + "/lib/", "drums/kick.wav", 36), zone(root + "/lib", "keys/soft/c4.wav", 60),
+                          zone(root + "/lib/", "drums/kick.wav", 38)};
+    }
+
+    SaveWithSamplesResult run() { return SaveSFZWithSamplesCommand(in, prefs, host); }
+
+    ZonePaths paths() const
+    {
+        ZonePaths p;
+        for (const mp_Zones& z : in.ZoneSamples)
+            p.push_back({z.pathtosample, z.Samplename});
+        return p;
+    }
+
+    static QStringList samples(const QString& text)
+    {
+        QStringList found;
+        for (const QString& line : text.split(u'\n'))
+            if (line.startsWith(QLatin1String("<region> sample=")))
+                found << line.mid(16).section(u' ', 0, 0);
+        return found;
+    }
+    static QString defaultPath(const QString& text)
+    {
+        for (const QString& line : text.split(u'\n'))
+            if (line.startsWith(QLatin1String("default_path=")))
+                return line.mid(13);
+        return {};
+    }
+};
+
+} // namespace
+
+TEST(SaveWithSamples, CopiesRepointsAndWritesTheFile)
+{
+    Fixture f;
+    f.host.saveAnswers = {f.out + "/Piano"};
+    ASSERT_EQ(f.run(), SaveWithSamplesResult::Saved) << f.host.messages.join("|").toStdString();
+
+    EXPECT_EQ(f.host.suggestedNames, QStringList{"Piano.sfz"});
+    EXPECT_EQ(f.host.saveTypes, QList<QStringList>{{"SFZMultisample"}});
+    EXPECT_TRUE(f.host.messages.isEmpty()) << f.host.messages.join("|").toStdString();
+    EXPECT_TRUE(f.host.questions.isEmpty());
+
+    const QString folder = f.out + "/Piano Samples/";
+    EXPECT_EQ(readFile(folder + "kick.wav"), "RIFF-kick-bytes");
+    EXPECT_EQ(readFile(folder + "c4.wav"), "RIFF-c4");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
+    // The originals stay where they were.
+    EXPECT_TRUE(QFileInfo::exists(f.root + "/lib/set/drums/kick.wav"));
+
+    // Sub-folders dropped; the one copy of kick.wav serves both of its zones.
+    EXPECT_EQ(f.paths(), (ZonePaths{{folder, "kick.wav"}, {folder, "c4.wav"}, {folder, "kick.wav"}}));
+    EXPECT_EQ(f.in.offsetPath(), "");
+    EXPECT_TRUE(f.in.CheckIfFilesExistFast());
+    EXPECT_EQ(f.in.instrumentName(), " Piano ");
+
+    const QString sfz = f.out + "/Piano.sfz";
+    EXPECT_EQ(f.in.OriginalOpenSFZFile, sfz);
+    EXPECT_EQ(f.host.titles, QStringList{"Zonaris 1.0 - Piano.sfz"});
+    const QString text = QString::fromUtf8(readFile(sfz));
+    EXPECT_EQ(Fixture::defaultPath(text), "Piano Samples/");
+    EXPECT_EQ(Fixture::samples(text), QStringList({"kick.wav", "c4.wav", "kick.wav"}));
+
+    // The flag is back as it was, and the panel and zone list were redrawn.
+    EXPECT_FALSE(f.in.updateInProgress());
+    EXPECT_GE(f.host.groupRebuilds, 1);
+    EXPECT_GE(f.host.zoneListRefills, 1);
+}
+
+TEST(SaveWithSamples, RefusedBeforeTheSaveDialog)
+{
+    const QString kNotFound =
+        "Sorry, not all audio files could be found!\n\n"
+        "This function creates a folder 'Samples' in the destination directory and copies all audio files into "
+        "this folder.\n\n"
+        "Afterwards, the path specifications in the internal structure are set to this new folder. But if not "
+        "all files are available, this function makes no sense...";
+    const QString kSameName =
+        "Sorry, the same file name kick.wav is used for different files!\n\n"
+        "This function copies all samples into a common folder and would therefore overwrite the two files with "
+        "a single file in the new folder. Please rename one of the sample files and change the mapping so that "
+        "they can be copied into a common folder!";
+
+    struct Case {
+        const char* what;
+        void (*change)(Fixture&);
+        QString message; // empty: only its start is checked below
+        const char* messageStart;
+    };
+    const Case cases[] = {
+        {"missing sample", [](Fixture& f) { f.in.ZoneSamples[1].Samplename = "keys/soft/gone.wav"; }, kNotFound, ""},
+        {"same name, other letter case, other folder",
+         [](Fixture& f) {
+             writeFile(f.root + "/lib/set/keys/kick.WAV", "other");
+             f.in.ZoneSamples[1].Samplename = "keys/kick.WAV";
+         },
+         kSameName, ""},
+        {"a zone without sample name names its folder",
+         [](Fixture& f) { f.in.ZoneSamples[2].Samplename.clear(); }, {},
+         "Sorry, the sample of zone 2 is not an audio file!"},
+        {"a folder named like a sample", [](Fixture& f) {
+             QDir().mkpath(f.root + "/lib/set/keys/dir.wav");
+             f.in.ZoneSamples[0].Samplename = "keys/dir.wav";
+         }, {}, "Sorry, the sample of zone 0 is not an audio file!"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        c.change(f);
+        f.host.saveAnswers = {f.out + "/Piano.sfz"};
+        const ZonePaths before = f.paths();
+        EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused) << c.what;
+        ASSERT_EQ(f.host.messages.size(), 1) << c.what;
+        if (!c.message.isEmpty())
+            EXPECT_EQ(f.host.messages[0], c.message) << c.what;
+        else
+            EXPECT_TRUE(f.host.messages[0].startsWith(c.messageStart)) << c.what << f.host.messages[0].toStdString();
+        EXPECT_TRUE(f.host.suggestedNames.isEmpty()) << c.what;
+        EXPECT_EQ(f.paths(), before) << c.what;
+        EXPECT_EQ(f.in.offsetPath(), "set") << c.what;
+        EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano Samples")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano.sfz")) << c.what;
+    }
+}
+
+TEST(SaveWithSamples, OneFileReachedTwiceIsNoClash)
+{
+    Fixture f;
+    // The same file through a link, and two zones naming one file.
+    ASSERT_TRUE(QFile::link(f.root + "/lib/set/drums", f.root + "/lib/set/linked"));
+    f.in.ZoneSamples[2].Samplename = "linked/kick.wav";
+    EXPECT_TRUE(CheckSamplesForCollecting(f.in, f.host));
+    EXPECT_TRUE(f.host.messages.isEmpty());
+}
+
+TEST(SaveWithSamples, NothingToDoOrCancelled)
+{
+    Fixture f;
+    f.in.ZoneSamples.clear();
+    f.host.saveAnswers = {f.out + "/Piano.sfz"};
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::Cancelled);
+    EXPECT_TRUE(f.host.suggestedNames.isEmpty());
+    EXPECT_TRUE(f.host.messages.isEmpty());
+
+    Fixture g;
+    g.in.setInstrumentName("");
+    const ZonePaths before = g.paths();
+    EXPECT_EQ(g.run(), SaveWithSamplesResult::Cancelled); // the dialog gives no file
+    EXPECT_EQ(g.host.suggestedNames, QStringList{".sfz"});
+    EXPECT_EQ(g.paths(), before);
+    EXPECT_TRUE(g.host.messages.isEmpty());
+    EXPECT_TRUE(g.host.titles.isEmpty());
+}
+
+TEST(SaveWithSamples, ExistingFolderGoesAheadOnlyOnOverwrite)
+{
+    const struct {
+        const char* what;
+        QList<int> answers;
+        bool goesAhead;
+    } cases[] = {
+        {"box closed", {}, false},
+        {"Cancel", {0}, false},
+        {"Overwrite", {1}, true},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.prefs.prefs_alwayssortzones = true;
+        std::swap(f.in.ZoneSamples[0], f.in.ZoneSamples[1]); // key 60 before 36
+        const QString folder = f.out + "/Piano Samples/";
+        writeFile(folder + "kick.wav", "stale");
+        writeFile(folder + "keep.txt", "mine");
+        f.host.saveAnswers = {f.out + "/Piano.SFZ"};
+        f.host.askAnswers = c.answers;
+        const ZonePaths sortedBefore = {f.paths()[1], f.paths()[2], f.paths()[0]};
+
+        EXPECT_EQ(f.run(), c.goesAhead ? SaveWithSamplesResult::Saved : SaveWithSamplesResult::Cancelled) << c.what;
+        ASSERT_EQ(f.host.questions, QStringList{"The folder Piano Samples already exists!"}) << c.what;
+        EXPECT_EQ(f.host.questionButtons[0], QStringList({"Cancel", "Overwrite"}));
+        EXPECT_EQ(f.host.questionExplanations[0],
+                  "Should the samples be copied into this already existing folder? The files with the same file "
+                  "name will be overwritten without further queries!");
+        EXPECT_EQ(readFile(folder + "keep.txt"), "mine") << c.what;
+        EXPECT_EQ(readFile(folder + "kick.wav"), c.goesAhead ? "RIFF-kick-bytes" : "stale") << c.what;
+        EXPECT_EQ(QFileInfo::exists(folder + "c4.wav"), c.goesAhead) << c.what;
+        EXPECT_EQ(QFileInfo::exists(f.out + "/Piano.SFZ"), c.goesAhead) << c.what;
+        // Sorted either way, as the setting asks before the folder is looked at.
+        EXPECT_EQ(f.in.ZoneSamples[0].KeyLow, 36) << c.what;
+        if (!c.goesAhead) {
+            EXPECT_EQ(f.paths(), sortedBefore) << c.what;
+            EXPECT_TRUE(f.host.titles.isEmpty()) << c.what;
+            EXPECT_TRUE(f.in.OriginalOpenSFZFile.isEmpty()) << c.what;
+        }
+    }
+}
+
+TEST(SaveWithSamples, AFailedCopyLeavesTheModelAsItWas)
+{
+    Fixture f;
+    // Something that cannot be replaced by a file stands in the copy's way.
+    QDir().mkpath(f.out + "/Piano Samples/c4.wav");
+    f.host.saveAnswers = {f.out + "/Piano.sfz"};
+    f.host.askAnswers = {1};
+    const ZonePaths before = f.paths();
+
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+    ASSERT_EQ(f.host.messages.size(), 1);
+    EXPECT_EQ(f.host.messages[0], "Sorry, something went wrong here!!\n\n"
+                                  "The file c4.wav could not be copied to the destination folder! The copy "
+                                  "process is aborted!");
+    EXPECT_TRUE(f.host.messageExplanations[0].startsWith(f.root + "/lib/set/keys/soft/c4.wav\n"));
+    EXPECT_EQ(f.paths(), before);
+    EXPECT_EQ(f.in.offsetPath(), "set");
+    EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano.sfz"));
+    EXPECT_TRUE(f.in.OriginalOpenSFZFile.isEmpty());
+    EXPECT_TRUE(f.host.titles.isEmpty());
+}
+
+TEST(SaveWithSamples, AReadOnlyTargetLeavesTheModelAsItWas)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not hold for root";
+    Fixture f;
+    const QString folder = f.out + "/Piano Samples";
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    f.host.saveAnswers = {f.out + "/Piano.sfz"};
+    f.host.askAnswers = {1};
+    const ZonePaths before = f.paths();
+
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+    ASSERT_EQ(f.host.messages.size(), 1);
+    EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied")) << f.host.messages[0].toStdString();
+    EXPECT_EQ(f.paths(), before);
+    EXPECT_EQ(f.in.offsetPath(), "set");
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(SaveWithSamples, AFailedWritePointsTheZonesBack)
+{
+    Fixture f;
+    f.in.OriginalOpenSFZFile = f.root + "/before.sfz";
+    QDir().mkpath(f.out + "/Piano.sfz"); // a folder where the file should go
+    f.host.saveAnswers = {f.out + "/Piano.sfz"};
+    const ZonePaths before = f.paths();
+
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+    ASSERT_EQ(f.host.messages.size(), 1);
+    EXPECT_EQ(f.host.messages[0], "The SFZ file could not be written.");
+    // The panel could not commit while that message was up.
+    EXPECT_EQ(f.host.heldAtMessage, QList<bool>{true});
+    EXPECT_EQ(f.paths(), before);
+    EXPECT_EQ(f.in.offsetPath(), "set");
+    EXPECT_EQ(f.in.OriginalOpenSFZFile, f.root + "/before.sfz");
+    EXPECT_TRUE(f.host.titles.isEmpty());
+    EXPECT_FALSE(f.in.updateInProgress());
+    EXPECT_GE(f.host.groupRebuilds, 1);
+    // The copies stay.
+    EXPECT_TRUE(QFileInfo::exists(f.out + "/Piano Samples/kick.wav"));
+}
+
+TEST(SaveWithSamples, DestinationFolderProblems)
+{
+    const QString kFolderProblem =
+        "Sorry, something went wrong here!!\n\n"
+        "The folder where the samples have to be created has a problem. Please check the location of the "
+        "destination file!";
+    // A plain file with the samples folder's name: no question, no folder.
+    Fixture f;
+    writeFile(f.out + "/Piano Samples", "a file");
+    f.host.saveAnswers = {f.out + "/Piano.sfz"};
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+    EXPECT_TRUE(f.host.questions.isEmpty());
+    EXPECT_EQ(f.host.messages, QStringList{kFolderProblem});
+    EXPECT_EQ(readFile(f.out + "/Piano Samples"), "a file");
+
+    // A destination inside a folder that does not exist.
+    Fixture g;
+    g.host.saveAnswers = {g.out + "/nowhere/Piano.sfz"};
+    EXPECT_EQ(g.run(), SaveWithSamplesResult::Refused);
+    EXPECT_EQ(g.host.messages, QStringList{kFolderProblem});
+    EXPECT_EQ(g.in.offsetPath(), "set");
+}
+
+TEST(SaveWithSamples, FileAndFolderNames)
+{
+    const struct {
+        const char* chosen;
+        const char* sfz;
+        const char* folder;
+    } cases[] = {
+        {"/x/Piano", "/x/Piano.sfz", "Piano Samples"},
+        {"/x/Piano.sfz", "/x/Piano.sfz", "Piano Samples"},
+        {"/x/Piano .SFZ", "/x/Piano .SFZ", "Piano Samples"},
+        {"/x/Piano.txt", "/x/Piano.txt.sfz", "Piano.txt Samples"},
+        {"/x/.sfz", "/x/.sfz", "Samples"},
+        {"/x/sfz", "/x/sfz.sfz", "sfz Samples"},
+    };
+    for (const auto& c : cases) {
+        const QString sfz = CompleteSFZFilePath(c.chosen);
+        EXPECT_EQ(sfz, c.sfz) << c.chosen;
+        EXPECT_EQ(SamplesFolderName(QFileInfo(sfz).fileName()), c.folder) << c.chosen;
+    }
+    EXPECT_EQ(SamplesFolderName("abc"), "Samples");
+}

@@ -1,0 +1,160 @@
+#include "formats/sfz/SfzNormaliser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString lines(std::initializer_list<const char*> ls)
+{
+    QString s;
+    for (const char* l : ls)
+        s += QString::fromUtf8(l) + QLatin1String("\r\n");
+    return s;
+}
+
+struct Case {
+    const char* name;
+    const char* in;
+    QString out;
+};
+
+TEST(SfzNormaliser, Layout)
+{
+    const Case cases[] = {
+        {"empty", "", QString()},
+        {"no equals", "<region> just words // and a comment", QString()},
+        {"comment holding the only =", "// a=b\n", lines({""})},
+        {"blank inside a file name", "<region> sample=Piano C4.wav lokey=60",
+         lines({"", "<region>", "sample=Piano C4.wav", "lokey=60"})},
+        {"blanks, tabs and line ends", "<region>\t  sample=a.wav \t lokey=1   \n\n   hikey=2  ",
+         lines({"", "<region>", "sample=a.wav", "lokey=1", "hikey=2"})},
+        {"capital headers glued to opcodes", "<REGION>sample=a.wav<Group>lovel=1 <Control><GLOBAL>",
+         lines({"", "<region>", "sample=a.wav", "<group>", "lovel=1", "<control>", "<global>"})},
+        {"comment after a blank", "<region> sample=a.wav // soft\nlokey=3",
+         lines({"", "<region>", "sample=a.wav", "lokey=3"})},
+        // The comment's line break stays: the next line is never glued to the value.
+        {"comment glued to a value", "<region> sample=a.wav// soft\nlokey=3",
+         lines({"", "<region>", "sample=a.wav", "lokey=3"})},
+        {"double slash in a value", "<region> sample=a//b.wav lokey=3\nhikey=5",
+         lines({"", "<region>", "sample=a", "hikey=5"})},
+        {"comment-only line", "lokey=1\n// nothing here\nhikey=2", lines({"", "lokey=1", "hikey=2"})},
+        {"block comment over lines", "<region> /* lokey=1\n hikey=2 */sample=a.wav",
+         lines({"", "<region>", "sample=a.wav"})},
+        {"unclosed block comment stays text", "<region> sample=a.wav /* x",
+         lines({"", "<region>", "sample=a.wav /* x"})},
+        {"CR, LF and CR LF mixed", "<region>\rsample=a.wav\nlokey=1\r\nhikey=2\r\rpan=3",
+         lines({"", "<region>", "sample=a.wav", "lokey=1", "hikey=2", "pan=3"})},
+        {"value holding =", "a=b=c d=1", lines({"", "a=b=c", "d=1"})},
+        {"other header and directive", "#define $X 1\n<curve> v=1\n<region> sample=a.wav",
+         lines({"#define $X 1", "<curve>", "v=1", "<region>", "sample=a.wav"})},
+        {"last line a comment without line break", "<region> sample=a.wav //x",
+         lines({"", "<region>", "sample=a.wav"})},
+        {"blank before = after the reader's pass", "lokey  =1", lines({"lokey", "=1"})},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatiereSFZFile(QString::fromUtf8(c.in)), c.out) << c.name;
+}
+
+TEST(SfzNormaliser, GroupHeaderComments)
+{
+    const QString text = QString::fromUtf8(
+        "<group>  //  Piano soft  \n lovel=1\n"
+        "<group> lovel=2 // not a name\n"
+        "<group>\n\n//Loud\n"
+        "// <group> //inside a comment\n"
+        "<group>/* no */ //no\n"
+        "<group>//\n<region> sample=a.wav");
+    const SfzNormalised n = normaliseSfz(text);
+    ASSERT_EQ(n.groupHeaderComments.size(), 5);
+    EXPECT_EQ(n.groupHeaderComments[0], "  Piano soft  ");
+    EXPECT_TRUE(n.groupHeaderComments[1].isNull());
+    EXPECT_EQ(n.groupHeaderComments[2], "Loud");
+    EXPECT_TRUE(n.groupHeaderComments[3].isNull());
+    EXPECT_EQ(n.groupHeaderComments[4], "");
+    EXPECT_FALSE(n.groupHeaderComments[4].isNull());
+}
+
+TEST(SfzNormaliser, LargeTextIsLinear)
+{
+    // A long run without blanks makes every "=" insert at the same place.
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += QLatin1String("a=1");
+    const QString out = FormatiereSFZFile(text);
+    EXPECT_TRUE(out.startsWith(QLatin1String("\r\na=1a=1")));
+}
+
+} // namespace
+
+namespace {
+
+// The layout rules applied literally, one step after the other, each step
+// rewriting the whole text: slow, but plainly right.
+QString referenceLayout(QString t)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    if (!t.contains(u'='))
+        return {};
+    t.replace(crlf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), crlf);
+    t += crlf;
+    // Comments: "//" up to its line break (kept); a closed "/* */" is a blank.
+    for (qsizetype i = 0; i + 1 < t.size();) {
+        if (t[i] == u'/' && t[i + 1] == u'/') {
+            t.remove(i, t.indexOf(u'\r', i) - i);
+        } else if (t[i] == u'/' && t[i + 1] == u'*' && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
+            t.replace(i, t.indexOf(QLatin1String("*/"), i + 2) + 2 - i, QStringLiteral(" "));
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+    t.replace(u'\t', u' ');
+    for (const char* h : {"<group>", "<region>", "<control>", "<global>"})
+        t.replace(QLatin1String(h), crlf + QLatin1String(h) + crlf, Qt::CaseInsensitive);
+    qsizetype remembered = -1;
+    for (qsizetype i = 0; i < t.size() - 1;) {
+        if (t[i] == u' ' || t[i] == u'\r') {
+            remembered = i;
+            ++i;
+        } else if (t[i] == u'=') {
+            if (remembered >= 0) {
+                t.replace(remembered, 1, crlf);
+            } else {
+                t.prepend(crlf);
+            }
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+    const QString twice = crlf + crlf;
+    while (t.contains(twice))
+        t.replace(twice, crlf);
+    QStringList lines = t.split(crlf);
+    t.clear();
+    for (const QString& l : lines)
+        t += l.trimmed() + crlf;
+    while (t.contains(twice))
+        t.replace(twice, crlf);
+    return t;
+}
+
+TEST(SfzNormaliser, SameAsTheRulesAppliedLiterally)
+{
+    const char* const tokens[] = {"a", "b1", "=", "=", " ", " ", "  ", "\t", "\r", "\n", "\r\n", "//", "/*",
+                                  "*/", "<group>", "<REGION>", "<Control>", "<global>", "<curve>", "x=1", "<"};
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int count = 1 + next() % 24;
+        for (int k = 0; k < count; ++k)
+            text += QString::fromUtf8(tokens[next() % std::size(tokens)]);
+        ASSERT_EQ(FormatiereSFZFile(text), referenceLayout(text)) << text.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,672 @@
+#include "formats/sfz/SfzReader.h"
+
+#include "model/Instrument.h"
+#include "notenames/RootkeyNameConv.h"
+#include "settings/Preferences.h"
+
+#include "ScriptedHost.h"
+#include "WavBuilder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Opened {
+    ScriptedHost host;
+    Instrument ins{&host};
+    bool ok = false;
+    const mp_Zones& zone(size_t i) const { return ins.ZoneSamples.at(i); }
+    const mp_Groups& group(size_t i) const { return ins.mapGroups.at(i); }
+};
+
+std::unique_ptr<Opened> open(const char* text, const char* path = "/data/inst/Piano.sfz")
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    auto o = std::make_unique<Opened>();
+    o->ok = OpenSFZText(o->ins, QString::fromUtf8(path), QString::fromUtf8(text), Preferences{});
+    return o;
+}
+
+QString crlf(const char* s)
+{
+    return QString::fromUtf8(s).replace(QLatin1String("\n"), QLatin1String("\r\n"));
+}
+
+// ---- the open: bookkeeping, sections, control and global ----
+
+TEST(SfzOpen, NamesTitleAndBookkeeping)
+{
+    auto o = open("<region> sample=a.wav\n", "/data/inst/Piano.SFZ");
+    ASSERT_TRUE(o->ok);
+    EXPECT_EQ(o->ins.instrumentName(), "Piano");
+    EXPECT_EQ(o->host.titles.last(), "Zonaris 1.0 - Piano.SFZ");
+    EXPECT_EQ(o->ins.OriginalOpenSFZFile, "/data/inst/Piano.SFZ");
+    EXPECT_EQ(o->ins.OriginalSFZPath, "/data/inst/");
+    EXPECT_EQ(o->ins.OriginalSFZFileText, "<region> sample=a.wav\r\n");
+    EXPECT_EQ(o->zone(0).pathtosample, "/data/inst/");
+    EXPECT_FALSE(o->ins.GeraedeLaeuftUpdate);
+    EXPECT_EQ(o->host.groupRebuilds, 1);
+    EXPECT_FALSE(o->ins.KeinSpeichernDaUnsupportedParams);
+    EXPECT_TRUE(o->host.originalSfzShown.isEmpty());
+
+    EXPECT_EQ(open("<region> sample=a.wav", "/data/Piano.txt")->ins.instrumentName(), "Piano.txt");
+}
+
+TEST(SfzOpen, TextWithoutEqualsChangesNothing)
+{
+    ScriptedHost host;
+    Instrument ins(&host);
+    ins.InitClearMultisample();
+    ins.mapGroups[0].Name = QStringLiteral("Mine");
+    ins.ZoneSamples.push_back(mp_Zones{});
+    ins.OriginalOpenSFZFile = QStringLiteral("/old/Old.sfz");
+    ins.OriginalSFZFileText = QStringLiteral("old text");
+    ins.GlobalAdditionals = QStringLiteral(" x=1\r\n");
+    ins.FrageMerkDirDieAntwort = QStringLiteral("keep");
+    ins.setInstrumentName(QStringLiteral("Old"));
+    host.titles.clear();
+
+    for (const char* text : {"", "// only a comment\n<region>\n", "// a=b\n"}) {
+        EXPECT_FALSE(OpenSFZText(ins, QStringLiteral("/new/New.sfz"), QString::fromUtf8(text), Preferences{}));
+        EXPECT_EQ(ins.mapGroups.size(), 1u);
+        EXPECT_EQ(ins.mapGroups[0].Name, "Mine");
+        EXPECT_EQ(ins.ZoneSamples.size(), 1u);
+        EXPECT_EQ(ins.OriginalOpenSFZFile, "/old/Old.sfz");
+        EXPECT_EQ(ins.OriginalSFZFileText, "old text");
+        EXPECT_EQ(ins.GlobalAdditionals, " x=1\r\n");
+        EXPECT_EQ(ins.FrageMerkDirDieAntwort, "keep");
+        EXPECT_EQ(ins.instrumentName(), "Old");
+        EXPECT_TRUE(host.titles.isEmpty());
+    }
+    EXPECT_EQ(host.messages.size(), 3);
+    EXPECT_TRUE(host.messages.first().contains(QLatin1String("New.sfz")));
+}
+
+TEST(SfzOpen, UnreadableFileChangesNothing)
+{
+    ScriptedHost host;
+    Instrument ins(&host);
+    ins.OriginalOpenSFZFile = QStringLiteral("/old/Old.sfz");
+    QTemporaryDir dir;
+    EXPECT_FALSE(OpenSFZFile(ins, dir.filePath(QStringLiteral("missing.sfz")), Preferences{}));
+    EXPECT_FALSE(OpenSFZFile(ins, dir.path(), Preferences{}));
+    EXPECT_FALSE(OpenSFZFile(ins, QString(), Preferences{}));
+    EXPECT_EQ(ins.OriginalOpenSFZFile, "/old/Old.sfz");
+    EXPECT_EQ(host.messages.size(), 2);
+}
+
+TEST(SfzOpen, ControlSection)
+{
+    // default_path with backslashes; the offset path takes the common folder.
+    auto o = open("<control> default_path=..\\Samples\\\n<region> sample=Piano\\a.wav\n<region> sample=b.wav");
+    EXPECT_EQ(o->ins.offsetPath(), "../Samples/");
+    EXPECT_EQ(o->zone(0).Samplename, "Piano/a.wav");
+    EXPECT_EQ(o->zone(1).Samplename, "b.wav");
+
+    // A second <control> empties the prefix and the octave offset.
+    o = open("<control> default_path=x/ octave_offset=1 <control> <region> sample=a.wav");
+    EXPECT_EQ(o->zone(0).Samplename, "a.wav");
+    EXPECT_EQ(o->zone(0).RootKey, 60);
+    EXPECT_EQ(o->ins.offsetPath(), "");
+
+    struct Oct {
+        const char* text;
+        qint64 root;
+    };
+    for (const Oct& c : {Oct{"<control> octave_offset=-1 <region> sample=a.wav", 48},
+                         Oct{"<control> octave_offset=abc <region> sample=a.wav", 60},
+                         Oct{"<control> OCTAVE_OFFSET=2 <region> sample=a.wav", 84},
+                         Oct{"<control> octave_offset=0.05 <region> sample=a.wav", 60},
+                         Oct{"<control> octave_offset=1 <region> sample=a.wav key=60", 72},
+                         Oct{"<control> octave_offset=1 <region> sample=a.wav key=120", 127},
+                         // The root key a region gets by the offset alone stays a MIDI note.
+                         Oct{"<control> octave_offset=6 <region> sample=a.wav", 127},
+                         Oct{"<control> octave_offset=-6 <region> sample=a.wav", 0}}) {
+        o = open(c.text);
+        EXPECT_EQ(o->zone(0).RootKey, c.root) << c.text;
+    }
+}
+
+TEST(SfzOpen, ReportOfWhatCannotBeTakenAndSaveRefusal)
+{
+    auto o = open("<control>\nset_cc1=64\nlabel_cc1=Mod\n<region> sample=a.wav end=-1\n");
+    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams);
+    const QString expected = QLatin1String("Unsupported opcodes by Zonaris 1.0:\r\n\r\n"
+                                           "Control: set_cc1=64\r\nControl: label_cc1=Mod\r\nRegion: end=-1\r\n\r\n\r\n")
+        + QString(45, u'/') + QLatin1String(" original file ") + QString(45, u'/') + QLatin1String("\r\n")
+        + crlf("<control>\nset_cc1=64\nlabel_cc1=Mod\n<region> sample=a.wav end=-1\n");
+    EXPECT_EQ(o->ins.OriginalSFZFileText, expected);
+    ASSERT_EQ(o->host.originalSfzShown.size(), 1);
+    EXPECT_EQ(o->host.originalSfzShown[0], expected);
+    EXPECT_EQ(o->zone(0).Sampleend, -1);
+
+    // A control opcode after another header is still a control opcode.
+    o = open("<control> <curve> volume=-3 <region> sample=a.wav");
+    EXPECT_EQ(o->ins.GlobalAdditionals, "<curve>\r\n");
+    EXPECT_TRUE(o->ins.OriginalSFZFileText.contains(QLatin1String("\r\nControl: volume=-3\r\n")));
+    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams);
+
+    // A clean file after a reported one allows saving again.
+    Opened& again = *o;
+    EXPECT_TRUE(OpenSFZText(again.ins, QStringLiteral("/x/B.sfz"), QStringLiteral("<region> sample=a.wav"),
+                            Preferences{}));
+    EXPECT_FALSE(again.ins.KeinSpeichernDaUnsupportedParams);
+    EXPECT_EQ(again.ins.OriginalSFZFileText, "<region> sample=a.wav");
+}
+
+TEST(SfzOpen, TextOutsideKnownSections)
+{
+    auto o = open("volume=1 pan=2\n<group> <curve> pan=10 <region> sample=a.wav");
+    EXPECT_EQ(o->ins.GlobalAdditionals, " volume=1\r\n pan=2\r\n<curve>\r\n pan=10\r\n");
+    EXPECT_EQ(o->group(0).Pan, 0);
+    EXPECT_EQ(o->zone(0).GroupNumber, 0);
+}
+
+TEST(SfzOpen, GlobalOpcodesInheritedByLaterGroups)
+{
+    auto o = open("<group> <global> Volume=-6 <group> <global> pan=10 <group> <group> volume=-3");
+    ASSERT_EQ(o->ins.mapGroups.size(), 4u);
+    EXPECT_EQ(o->group(0).ExtendedParameters, "");
+    EXPECT_EQ(o->group(1).ExtendedParameters, "\r\n volume=-6\r\n");
+    EXPECT_EQ(o->group(2).ExtendedParameters, "\r\n pan=10\r\n");
+    EXPECT_EQ(o->group(3).ExtendedParameters, "\r\n pan=10\r\n");
+    EXPECT_EQ(o->group(3).Volume, -3);
+
+    o = open("<global> volume=-6 <group> volume=-3 <group> lovel=1");
+    EXPECT_EQ(o->group(0).ExtendedParameters, "\r\n ");
+    EXPECT_EQ(o->group(0).Volume, -3);
+    EXPECT_EQ(o->group(1).ExtendedParameters, "\r\n volume=-6\r\n");
+
+    // An inherited lokey is not cut by a group key line.
+    o = open("<global> lokey=36 <group> key=60");
+    EXPECT_EQ(o->group(0).ExtendedParameters, "\r\n lokey=36\r\n");
+
+    // Without any group the global opcodes still reach the one group made.
+    o = open("<global> ampeg_release=1");
+    ASSERT_EQ(o->ins.mapGroups.size(), 1u);
+    EXPECT_EQ(o->group(0).ExtendedParameters, "\r\n ampeg_release=1\r\n");
+}
+
+TEST(SfzOpen, BlanksAroundEqualsAndLineEnds)
+{
+    auto o = open("<region>\r\nsample = Piano C4.wav\rlokey=60\nhikey=62\r\n\tpitch_keycenter\t=\t61");
+    ASSERT_EQ(o->ins.ZoneSamples.size(), 1u);
+    EXPECT_EQ(o->zone(0).Samplename, "Piano C4.wav");
+    EXPECT_EQ(o->zone(0).KeyLow, 60);
+    EXPECT_EQ(o->zone(0).KeyHigh, 62);
+    // A tab before "=" splits name and value: the root key stays at 60.
+    EXPECT_EQ(o->zone(0).RootKey, 60);
+}
+
+TEST(SfzOpen, EveryZoneNamesAnExistingGroup)
+{
+    auto o = open("<region> <region> sample=a.wav <group> <region>");
+    ASSERT_EQ(o->ins.mapGroups.size(), 2u);
+    ASSERT_EQ(o->ins.ZoneSamples.size(), 3u);
+    EXPECT_EQ(o->zone(0).GroupNumber, 0);
+    EXPECT_EQ(o->zone(1).GroupNumber, 0);
+    EXPECT_EQ(o->zone(2).GroupNumber, 1);
+    EXPECT_EQ(o->zone(0).Samplename, "");
+
+    o = open("<control> default_path=x/");
+    ASSERT_EQ(o->ins.mapGroups.size(), 1u);
+    EXPECT_EQ(o->group(0).Name, "Group 1 LoVel: 0 HiVel: 127");
+}
+
+// ---- group opcodes ----
+
+TEST(SfzGroup, FieldsAndDefaults)
+{
+    auto o = open("<group>\n<region> sample=a.wav");
+    const mp_Groups& g = o->group(0);
+    EXPECT_EQ(g.VeloLow, 0);
+    EXPECT_EQ(g.VeloHigh, 127);
+    EXPECT_EQ(g.KeyLow, 0);
+    EXPECT_EQ(g.KeyHi, 127);
+    EXPECT_EQ(g.sw_last_notenr, -1);
+    EXPECT_EQ(g.sw_controllernr, -1);
+    EXPECT_EQ(g.sw_controllerlow, -1);
+    EXPECT_EQ(g.sw_controllerhigh, -1);
+
+    o = open("<group> lovel=c4 hivel=200 volume=-200 pan=150 polyphony=200 lorand=0.5 hirand=x "
+             "Amp_VelTrack=50 <group> volume=60 polyphony=-4 volume=-3,5");
+    EXPECT_EQ(o->group(0).VeloLow, 60);
+    EXPECT_EQ(o->group(0).VeloHigh, 127);
+    EXPECT_EQ(o->group(0).Volume, -144);
+    EXPECT_EQ(o->group(0).Pan, 100);
+    EXPECT_EQ(o->group(0).Voices, 100);
+    EXPECT_EQ(o->group(0).lorand, "0.5");
+    EXPECT_EQ(o->group(0).hirand, "x");
+    EXPECT_EQ(o->group(0).ExtendedParameters, " amp_veltrack=50");
+    EXPECT_EQ(o->group(1).Volume, -3.5);
+    EXPECT_EQ(o->group(1).Voices, 0);
+
+    EXPECT_EQ(open("<group> hivel=0 name=Soft")->group(0).VeloHigh, 127);
+    EXPECT_EQ(open("<group> name=Soft hivel=0")->group(0).VeloHigh, 0);
+    EXPECT_EQ(open("<group> name=Soft")->group(0).Name, "Soft");
+}
+
+TEST(SfzGroup, KeyDefaultsReachTheZones)
+{
+    struct Case {
+        const char* text;
+        qint64 root, lo, hi;
+    };
+    const Case cases[] = {
+        {"<group> key=c4 <region> volume=1", 60, 60, 60},
+        {"<group> lokey=48 key=60 <region> volume=1", 60, 48, 60},
+        {"<group> key=60 key=62 <region> volume=1", 62, 60, 60},
+        {"<control> octave_offset=1 <group> pitch_keycenter=120 lokey=0 hikey=127 <region> volume=1", 127, 12, 127},
+        {"<group> sample=x\\y.wav lokey=36 hikey=48 key=40 <region> volume=-6", 40, 36, 48},
+    };
+    for (const Case& c : cases) {
+        auto o = open(c.text);
+        EXPECT_EQ(o->zone(0).RootKey, c.root) << c.text;
+        EXPECT_EQ(o->zone(0).KeyLow, c.lo) << c.text;
+        EXPECT_EQ(o->zone(0).KeyHigh, c.hi) << c.text;
+    }
+    EXPECT_EQ(open(cases[4].text)->zone(0).Samplename, "x\\y.wav");
+}
+
+TEST(SfzGroup, LoopModeAndTrigger)
+{
+    auto o = open("<group> loop_mode=one_shot <region> sample=a.wav loop_mode=loop_continuous <region>"
+                  "<group> <region> sample=b.wav");
+    EXPECT_TRUE(o->zone(0).OneShot);
+    EXPECT_FALSE(o->zone(1).OneShot); // no opcode line
+    EXPECT_FALSE(o->zone(2).OneShot);
+
+    o = open("<group> loop_mode=one_shot loopmode=loop_continuous <region> sample=a.wav");
+    EXPECT_FALSE(o->zone(0).OneShot);
+    o = open("<group> loop_mode=no_loop <group> loop_mode=sustain <group> trigger=release "
+             "<group> trigger=Legato <group> trigger=first trigger=first");
+    EXPECT_EQ(o->group(0).ExtendedParameters, " loop_mode=no_loop");
+    EXPECT_EQ(o->group(1).ExtendedParameters, "");
+    EXPECT_TRUE(o->group(2).TriggerOnRelease);
+    EXPECT_EQ(o->group(2).Name, "Group 3 LoVel: 0 HiVel: 127 - Release");
+    EXPECT_FALSE(o->group(3).TriggerOnRelease);
+    EXPECT_EQ(o->group(3).ExtendedParameters, " trigger=Legato");
+    // The second line replaces the first item; the blank before it stays.
+    EXPECT_EQ(o->group(4).ExtendedParameters, "  trigger=first");
+}
+
+TEST(SfzGroup, NoteAndControllerTriggers)
+{
+    struct Case {
+        const char* lines;
+        qint64 note, cc, low, high;
+        const char* ext;
+    };
+    const Case cases[] = {
+        {"sw_last=36", 36, -1, -1, -1, ""},
+        {"sw_last=36 sw_last=40", -1, -1, -1, -1, " sw_last=40"},
+        {"sw_last=c2", 36, -1, -1, -1, ""}, // a note name, like every key opcode
+        {"locc64=0", -1, 64, 0, 127, ""},
+        {"hicc64=63", -1, 64, 0, 63, ""},
+        {"locc64=0 hicc64=63 locc1=10 hicc1=20", -1, 64, 10, 63, " hicc1=20"},
+        {"sw_last=36 locc64=0", 36, -1, -1, -1, " locc64=0"},
+        {"locc64=0 hicc64=127 sw_last=36", 36, 64, 0, 127, ""},
+        {"locc=5", -1, 0, 5, 127, ""},
+    };
+    for (const Case& c : cases) {
+        auto o = open((QByteArray("<group> ") + c.lines).constData());
+        const mp_Groups& g = o->group(0);
+        EXPECT_EQ(g.sw_last_notenr, c.note) << c.lines;
+        EXPECT_EQ(g.sw_controllernr, c.cc) << c.lines;
+        EXPECT_EQ(g.sw_controllerlow, c.low) << c.lines;
+        EXPECT_EQ(g.sw_controllerhigh, c.high) << c.lines;
+        EXPECT_EQ(g.ExtendedParameters, QString::fromUtf8(c.ext)) << c.lines;
+    }
+}
+
+// ---- region opcodes ----
+
+TEST(SfzRegion, KeysAndSample)
+{
+    struct Case {
+        const char* lines;
+        qint64 root, lo, hi;
+    };
+    // hikey=127/lokey=0 where needed keep the widening out of the way.
+    const Case cases[] = {
+        {"sample=a.wav key=62", 62, 62, 62},
+        {"lokey=40 hikey=50 pitch_keycenter=45", 45, 40, 50},
+        {"lokey=40 key=60 key=62", 62, 40, 62},
+        {"lokey=0 key=60", 60, 60, 60},
+        {"hikey=0 sample=a.wav lokey=60", 60, 60, 127},
+        {"key=c4", 60, 60, 60},
+        {"key=", 0, 0, 0},
+        {"key=200", 127, 127, 127},
+        {"key=-5", 0, 0, 0},
+        {"key=61.9", 61, 61, 61},
+        {"LoKey=40 hikey=41", 60, 40, 41},
+    };
+    for (const Case& c : cases) {
+        auto o = open((QByteArray("<region> ") + c.lines).constData());
+        EXPECT_EQ(o->zone(0).RootKey, c.root) << c.lines;
+        EXPECT_EQ(o->zone(0).KeyLow, c.lo) << c.lines;
+        EXPECT_EQ(o->zone(0).KeyHigh, c.hi) << c.lines;
+    }
+    auto o = open("<region> lokey2=40 locc64=0 trigger=release");
+    EXPECT_EQ(o->zone(0).ExtendedParameters, " lokey2=40 locc64=0 trigger=release");
+    EXPECT_FALSE(o->group(0).TriggerOnRelease);
+}
+
+TEST(SfzRegion, PointsVelocityTuning)
+{
+    auto o = open("<region> loopstart=\noffset=abc loop_start=100 loopstart=200 loopend=-3.7 end=441 "
+                  "lovel=0.5 hivel=64.9 tune=150 transpose=-200"
+                  "<region> loopstart=200 loop_start=100 offset=12.9 end=100 end=-5 lovel=-5 hivel=300 tune=-0.5 "
+                  "transpose=12 <region> hivel=\nlovel=100 <region> hivel=0 sample=a.wav <region> sample=a.wav hivel=0"
+                  "<region> loopstart=99999999999999999999999 hivel=c4 tune=-150");
+    EXPECT_EQ(o->zone(0).loopstart, 200);
+    EXPECT_EQ(o->zone(0).Samplestart, 0);
+    EXPECT_EQ(o->zone(0).loopend, -3);
+    EXPECT_EQ(o->zone(0).Sampleend, 441);
+    EXPECT_EQ(o->zone(0).VeloLow, 0);
+    EXPECT_EQ(o->zone(0).VeloHigh, 64);
+    EXPECT_EQ(o->zone(0).TuneOffset, 100);
+    EXPECT_EQ(o->zone(0).SemitoneOffset, -127);
+    EXPECT_EQ(o->zone(1).loopstart, 100);
+    EXPECT_EQ(o->zone(1).Samplestart, 12);
+    EXPECT_EQ(o->zone(1).Sampleend, 100);
+    EXPECT_EQ(o->zone(1).VeloLow, 0);
+    EXPECT_EQ(o->zone(1).VeloHigh, 127);
+    EXPECT_EQ(o->zone(1).TuneOffset, 0);
+    EXPECT_EQ(o->zone(1).SemitoneOffset, 12);
+    EXPECT_EQ(o->zone(2).VeloLow, 100);
+    EXPECT_EQ(o->zone(2).VeloHigh, 0);
+    EXPECT_EQ(o->zone(3).VeloHigh, 127);
+    EXPECT_EQ(o->zone(4).VeloHigh, 0);
+    EXPECT_EQ(o->zone(5).loopstart, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(o->zone(5).VeloHigh, 60);
+    EXPECT_EQ(o->zone(5).TuneOffset, -100);
+    EXPECT_EQ(o->zone(2).loopstart, -1);
+    EXPECT_TRUE(o->ins.OriginalSFZFileText.contains(QLatin1String("\r\nRegion: end=-5\r\n")));
+
+    o = open("<region> END=-2 <region> end=-0.5 end=0");
+    EXPECT_TRUE(o->ins.OriginalSFZFileText.contains(QLatin1String("\r\nRegion: end=-2\r\nRegion: end=-0.5\r\n")));
+    EXPECT_EQ(o->zone(1).Sampleend, 0);
+}
+
+TEST(SfzRegion, LevelPanLoopModeKeyTrackAndExtraText)
+{
+    auto o = open("<region> volume=-200 pan=1,5 Loop_Mode=ONE_SHOT pitch_keytrack=0 AmpEG_Release=0.5 cutoff=1000"
+                  "<region> volume=60 pan=-150 LOOP_MODE=No_Loop pitch_keytrack=0.0\n=5\nx=\nx="
+                  "<region> volume=-6.5dB loopmode=loop_sustain <region> volume=c5 loop_mode=release volume=");
+    EXPECT_EQ(o->zone(0).Volume, -144);
+    EXPECT_EQ(o->zone(0).pan, 1.5);
+    EXPECT_TRUE(o->zone(0).OneShot);
+    EXPECT_TRUE(o->zone(0).ConstantPitch);
+    EXPECT_EQ(o->zone(0).ExtendedParameters, " ampeg_release=0.5 cutoff=1000");
+    EXPECT_EQ(o->zone(1).Volume, 50);
+    EXPECT_EQ(o->zone(1).pan, -100);
+    EXPECT_FALSE(o->zone(1).OneShot);
+    EXPECT_FALSE(o->zone(1).ConstantPitch);
+    EXPECT_EQ(o->zone(1).ExtendedParameters, " loop_mode=No_Loop =5 x= x=");
+    EXPECT_EQ(o->zone(2).Volume, -6.5);
+    EXPECT_EQ(o->zone(2).ExtendedParameters, " loopmode=loop_sustain");
+    EXPECT_EQ(o->zone(3).Volume, 0);
+    EXPECT_EQ(o->zone(3).ExtendedParameters, "");
+}
+
+// ---- after the parse ----
+
+std::vector<std::pair<qint64, qint64>> ranges(const Opened& o)
+{
+    std::vector<std::pair<qint64, qint64>> r;
+    for (const mp_Zones& z : o.ins.ZoneSamples)
+        r.emplace_back(z.KeyLow, z.KeyHigh);
+    return r;
+}
+
+using R = std::vector<std::pair<qint64, qint64>>;
+
+TEST(SfzAfterParse, WideningOfOpenKeyRanges)
+{
+    EXPECT_EQ(ranges(*open("<region> sample=a.wav pitch_keycenter=60 <region> sample=b.wav pitch_keycenter=64")),
+              (R{{0, 63}, {64, 127}}));
+    EXPECT_EQ(ranges(*open("<group> <region> sample=a.wav pitch_keycenter=60 "
+                           "<group> <region> sample=b.wav pitch_keycenter=64")),
+              (R{{0, 127}, {0, 127}}));
+    EXPECT_EQ(ranges(*open("<region> sample=a.wav pitch_keycenter=60 hivel=63 "
+                           "<region> sample=b.wav pitch_keycenter=64 lovel=64")),
+              (R{{0, 127}, {0, 127}}));
+    EXPECT_EQ(ranges(*open("<region> sample=a.wav <region> sample=b.wav")), (R{{0, 127}, {60, 60}}));
+    EXPECT_EQ(ranges(*open("<region> sample=a.wav key=60")), (R{{60, 60}}));
+    EXPECT_EQ(ranges(*open("<region> sample=a.wav lokey=48")), (R{{48, 127}}));
+}
+
+TEST(SfzAfterParse, CommonSampleFolder)
+{
+    auto o = open("<region> sample=Samples/Piano/C4.wav");
+    EXPECT_EQ(o->ins.offsetPath(), "Samples/Piano/");
+    EXPECT_EQ(o->zone(0).Samplename, "C4.wav");
+
+    o = open("<control> default_path=Samples/Piano/ <region> sample=C4.wav <region> sample=Soft/C5.wav");
+    EXPECT_EQ(o->ins.offsetPath(), "Samples/Piano/");
+    EXPECT_EQ(o->zone(0).Samplename, "C4.wav");
+    EXPECT_EQ(o->zone(1).Samplename, "Soft/C5.wav");
+    EXPECT_EQ(o->ins.GetCompleteSamplePath(0), "/data/inst/Samples/Piano/C4.wav");
+
+    o = open("<region> sample=Piano/C4.wav <region> sample=PianoSoft/C4.wav");
+    EXPECT_EQ(o->ins.offsetPath(), "");
+    EXPECT_EQ(o->zone(0).Samplename, "Piano/C4.wav");
+
+    // A zone without a sample: no common folder, yet the prefix is not doubled.
+    o = open("<control> default_path=Samples/ <group> sample=g.wav <region> volume=1 <region> sample=a.wav <region>");
+    EXPECT_EQ(o->ins.offsetPath(), "Samples/");
+    EXPECT_EQ(o->zone(0).Samplename, "g.wav");
+    EXPECT_EQ(o->zone(1).Samplename, "a.wav");
+    EXPECT_EQ(o->ins.GetCompleteSamplePath(1), "/data/inst/Samples/a.wav");
+
+    // Two control sections with their own prefixes: every name keeps its folder.
+    o = open("<control> default_path=A/ <region> sample=a.wav <control> default_path=B/ <region> sample=b.wav "
+             "<region>");
+    EXPECT_EQ(o->ins.offsetPath(), "");
+    EXPECT_EQ(o->zone(0).Samplename, "A/a.wav");
+    EXPECT_EQ(o->zone(1).Samplename, "B/b.wav");
+
+    // Absolute sample folders do not hang below the instrument's folder.
+    o = open("<region> sample=/home/me/Piano/a.wav <region> sample=/home/me/Piano/b.wav");
+    EXPECT_EQ(o->ins.offsetPath(), "/home/me/Piano/");
+    EXPECT_EQ(o->ins.GetCompleteSamplePath(0), "/home/me/Piano/a.wav");
+    o = open("<control> default_path=C:\\Samples\\ <region> sample=a.wav");
+    EXPECT_EQ(o->ins.offsetPath(), "C:/Samples/");
+    EXPECT_EQ(o->zone(0).pathtosample, "");
+}
+
+TEST(SfzAfterParse, GroupNamesFromHeaderComments)
+{
+    auto o = open("<group>   //  Piano soft  \nlovel=0\n<group>\nname=Opcode\n<group> // Loud\nhivel=100\n"
+                  "<group> //\n name=Gone\n<group> // Vel = 64\n");
+    ASSERT_EQ(o->ins.mapGroups.size(), 5u);
+    EXPECT_EQ(o->group(0).Name, "Piano soft");
+    EXPECT_EQ(o->group(1).Name, "Opcode");
+    EXPECT_EQ(o->group(2).Name, "Loud");
+    EXPECT_EQ(o->group(3).Name, "Group 4 LoVel: 0 HiVel: 127");
+    EXPECT_EQ(o->group(4).Name, "Vel=64");
+
+    // Regions before the first header: their group has no comment of its own.
+    o = open("<region> sample=a.wav\r\n<group> // First\r\n<region> sample=b.wav\r\n<group>\r\n<group> // Third");
+    EXPECT_EQ(o->group(0).Name, "Group 1 LoVel: 0 HiVel: 127");
+    EXPECT_EQ(o->group(1).Name, "First");
+    EXPECT_EQ(o->group(2).Name, "Group 3 LoVel: 0 HiVel: 127");
+    EXPECT_EQ(o->group(3).Name, "Third");
+}
+
+TEST(SfzAfterParse, WavRefreshOnlyWhenTheSettingAsks)
+{
+    QTemporaryDir dir;
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(2000).smpl(60, 0, {{100, 900}}).bytes();
+    QFile f(dir.filePath(QStringLiteral("a.wav")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(wav);
+    f.close();
+    QFile sfz(dir.filePath(QStringLiteral("i.sfz")));
+    ASSERT_TRUE(sfz.open(QIODevice::WriteOnly));
+    sfz.write("<region> sample=a.wav end=5000 loop_start=1 loop_end=2\n");
+    sfz.close();
+
+    for (bool refresh : {false, true}) {
+        ScriptedHost host;
+        Instrument ins(&host);
+        Preferences prefs;
+        prefs.prefs_alwaysupdateloopinfofromwavfiles = refresh;
+        ASSERT_TRUE(OpenSFZFile(ins, sfz.fileName(), prefs));
+        EXPECT_EQ(ins.ZoneSamples[0].loopstart, refresh ? 100 : 1);
+        EXPECT_EQ(ins.ZoneSamples[0].loopend, refresh ? 900 : 2);
+        EXPECT_EQ(ins.ZoneSamples[0].Sampleend, refresh ? 999 : 5000);
+        EXPECT_FALSE(ins.GeraedeLaeuftUpdate);
+    }
+}
+
+// ---- whole files as other tools write them ----
+
+QString dataPath(const char* name)
+{
+    return QStringLiteral(ZONARIS_SFZ_DATA "/") + QLatin1String(name);
+}
+
+TEST(SfzFiles, RegionsOnlyWithNoteNames)
+{
+    ScriptedHost host;
+    Instrument ins(&host);
+    RootkeyNameConv::FillNoteListAtStart(true);
+    ASSERT_TRUE(OpenSFZFile(ins, dataPath("regions_only.sfz"), Preferences{}));
+    ASSERT_EQ(ins.ZoneSamples.size(), 4u);
+    ASSERT_EQ(ins.mapGroups.size(), 1u);
+    EXPECT_EQ(ins.instrumentName(), "regions_only");
+    EXPECT_EQ(ins.offsetPath(), "samples/");
+    EXPECT_EQ(ins.ZoneSamples[0].Samplename, "Piano C3.wav");
+    EXPECT_EQ(ins.ZoneSamples[0].RootKey, 48);
+    EXPECT_EQ(ins.ZoneSamples[0].KeyLow, 0);
+    EXPECT_EQ(ins.ZoneSamples[0].KeyHigh, 50);
+    EXPECT_EQ(ins.ZoneSamples[1].KeyLow, 51);
+    EXPECT_EQ(ins.ZoneSamples[3].KeyHigh, 127);
+    EXPECT_EQ(ins.ZoneSamples[3].VeloLow, 64);
+    EXPECT_EQ(ins.ZoneSamples[2].loopstart, 1200);
+    EXPECT_EQ(ins.ZoneSamples[2].loopend, 88000);
+    EXPECT_EQ(ins.mapGroups[0].Name, "Group 1 LoVel: 0 HiVel: 127");
+    EXPECT_FALSE(ins.KeinSpeichernDaUnsupportedParams);
+}
+
+TEST(SfzFiles, ControlGlobalGroupsWindowsText)
+{
+    ScriptedHost host;
+    Instrument ins(&host);
+    RootkeyNameConv::FillNoteListAtStart(true);
+    ASSERT_TRUE(OpenSFZFile(ins, dataPath("control_global_group.sfz"), Preferences{}));
+    ASSERT_EQ(ins.mapGroups.size(), 2u);
+    ASSERT_EQ(ins.ZoneSamples.size(), 4u);
+    // The comment names are Windows-1252 text.
+    EXPECT_EQ(ins.mapGroups[0].Name, QString::fromUtf8("Sustain \u00e9t\u00e9"));
+    EXPECT_EQ(ins.mapGroups[1].Name, "Release");
+    EXPECT_TRUE(ins.mapGroups[1].TriggerOnRelease);
+    EXPECT_EQ(ins.mapGroups[0].VeloHigh, 100);
+    EXPECT_EQ(ins.mapGroups[0].ExtendedParameters, "\r\n ampeg_release=0.4\r\n");
+    EXPECT_EQ(ins.mapGroups[1].ExtendedParameters, "\r\n  ampeg_release=2");
+    EXPECT_EQ(ins.mapGroups[1].Volume, -12);
+    EXPECT_EQ(ins.offsetPath(), "Samples/");
+    EXPECT_EQ(ins.ZoneSamples[0].Samplename, "Sus/C4.wav");
+    EXPECT_EQ(ins.ZoneSamples[3].Samplename, "Rel/E4.wav");
+    EXPECT_EQ(ins.ZoneSamples[0].RootKey, 60);
+    EXPECT_EQ(ins.ZoneSamples[0].KeyLow, 60);
+    EXPECT_EQ(ins.ZoneSamples[0].KeyHigh, 60);
+    EXPECT_EQ(ins.ZoneSamples[3].GroupNumber, 1);
+    EXPECT_EQ(ins.ZoneSamples[1].ExtendedParameters, " amp_veltrack=80");
+    EXPECT_EQ(ins.GlobalAdditionals, "");
+}
+
+TEST(SfzFiles, HandWritten)
+{
+    ScriptedHost host;
+    Instrument ins(&host);
+    RootkeyNameConv::FillNoteListAtStart(true);
+    ASSERT_TRUE(OpenSFZFile(ins, dataPath("hand_written.sfz"), Preferences{}));
+    ASSERT_EQ(ins.ZoneSamples.size(), 3u);
+    EXPECT_EQ(ins.ZoneSamples[0].Samplename, "kick.wav");
+    EXPECT_EQ(ins.ZoneSamples[0].KeyLow, 36);
+    EXPECT_EQ(ins.ZoneSamples[0].KeyHigh, 36);
+    EXPECT_TRUE(ins.ZoneSamples[0].OneShot);
+    EXPECT_EQ(ins.ZoneSamples[1].Samplename, "snare soft.wav");
+    EXPECT_EQ(ins.ZoneSamples[1].RootKey, 38);
+    EXPECT_EQ(ins.ZoneSamples[1].VeloHigh, 90);
+    EXPECT_EQ(ins.ZoneSamples[2].Samplename, "snare hard.wav");
+    EXPECT_EQ(ins.ZoneSamples[2].VeloLow, 91);
+    EXPECT_EQ(ins.mapGroups[0].Name, "Drums");
+    EXPECT_EQ(ins.GlobalAdditionals, ""); // lines without "=" are dropped
+}
+
+} // namespace
+
+namespace {
+
+// Whatever the text, an open that loads leaves a consistent instrument.
+TEST(SfzOpen, GarbageKeepsTheModelConsistent)
+{
+    const char* const tokens[] = {"<region>", "<group>", "<control>", "<global>", "<curve>", " ", "\n", "\r", "\t",
+                                  "=", "sample=", "key=", "lokey=", "hikey=", "pitch_keycenter=", "lovel=", "hivel=",
+                                  "octave_offset=", "default_path=", "sw_last=", "locc1=", "hicc", "end=", "-",
+                                  "99999999999999999999", "c#4", "x", "//", "/*", "*/", ".", ",", "\\", "1.5", "0"};
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    RootkeyNameConv::FillNoteListAtStart(true);
+    for (int round = 0; round < 1500; ++round) {
+        QString text;
+        const int count = 1 + next() % 40;
+        for (int k = 0; k < count; ++k)
+            text += QString::fromUtf8(tokens[next() % std::size(tokens)]);
+        ScriptedHost host;
+        Instrument ins(&host);
+        if (!OpenSFZText(ins, QStringLiteral("/x/G.sfz"), text, Preferences{}))
+            continue;
+        ASSERT_FALSE(ins.mapGroups.empty()) << text.toStdString();
+        for (const mp_Zones& z : ins.ZoneSamples) {
+            ASSERT_GE(z.GroupNumber, 0) << text.toStdString();
+            ASSERT_LT(z.GroupNumber, qint64(ins.mapGroups.size())) << text.toStdString();
+            for (qint64 v : {z.RootKey, z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh}) {
+                ASSERT_GE(v, 0) << text.toStdString();
+                ASSERT_LE(v, 127) << text.toStdString();
+            }
+        }
+        for (const mp_Groups& g : ins.mapGroups)
+            ASSERT_FALSE(g.Name.trimmed().isEmpty());
+        ASSERT_FALSE(ins.GeraedeLaeuftUpdate);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A group of very many lines is not searched again for each of them.
+TEST(SfzOpen, GroupOfManyLinesOpensInTime)
+{
+    QString text = QStringLiteral("<global> cutoff=1 <group>\n");
+    for (int i = 0; i < 60000; ++i)
+        text += QStringLiteral("label_cc%1=x\n").arg(i);
+    text += QStringLiteral("cutoff=2 label_cc7=y\n<region> sample=a.wav");
+    ScriptedHost host;
+    Instrument ins(&host);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(OpenSFZText(ins, QStringLiteral("/x/Big.sfz"), text, Preferences{}));
+    EXPECT_LT(timer.elapsed(), 5000);
+    const QString& ext = ins.mapGroups[0].ExtendedParameters;
+    EXPECT_TRUE(ext.startsWith(QLatin1String("\r\n label_cc0=x label_cc1=x")));
+    EXPECT_TRUE(ext.endsWith(QLatin1String("label_cc59999=x cutoff=2 label_cc7=y")));
+    EXPECT_TRUE(ext.contains(QLatin1String(" label_cc6=x label_cc8=x")));
+}
+
+} // namespace

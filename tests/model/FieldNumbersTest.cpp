@@ -1,0 +1,83 @@
+#include "model/FieldNumbers.h"
+#include "model/TextDecoding.h"
+
+#include "notenames/RootkeyNameConv.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+struct IntCase {
+    const char* text;
+    qint64 lo, hi, c4is60, c3is60;
+};
+
+TEST(FieldNumbers, IntegerParserUnderBothNoteNamings)
+{
+    const IntCase cases[] = {
+        {"", 0, 127, 0, 0},        {"", 10, 127, 0, 0},      {"  ", 10, 127, 10, 10},
+        {"64", 0, 127, 64, 64},    {"12.9", 0, 127, 12, 12}, {"-3.7", -100, 100, -3, -3},
+        {"-3", 0, 127, 0, 0},      {"200", 0, 127, 127, 127}, {"0", 10, 127, 10, 10},
+        {"0.9", 10, 127, 10, 10},  {"c#4", 0, 127, 61, 73},  {" C4 ", 0, 127, 60, 72},
+        {"Db4", 0, 127, 61, 73},   {"c-1", 0, 127, 0, 12},   {"g9", 0, 127, 127, 0},
+        {"g#9", 0, 127, 0, 0},     {"abc", 0, 127, 0, 0},    {"abc", 10, 127, 10, 10},
+        {"1,5", 0, 127, 1, 1},     {"50", 60, 40, 40, 40},
+        {"99999999999999999999999", 0, 127, 127, 127}, {"-99999999999999999999", -5, 5, -5, -5},
+    };
+    for (bool c4 : {true, false}) {
+        RootkeyNameConv::FillNoteListAtStart(c4);
+        for (const IntCase& c : cases)
+            EXPECT_EQ(RechneFelderInZahlenUm(QString::fromUtf8(c.text), c.lo, c.hi), c4 ? c.c4is60 : c.c3is60)
+                << c.text << " c4=" << c4;
+    }
+    RootkeyNameConv::FillNoteListAtStart(true);
+}
+
+struct DoubleCase {
+    const char* text;
+    double lo, hi, c4is60, c3is60;
+};
+
+TEST(FieldNumbers, DecimalParserUnderBothNoteNamings)
+{
+    const DoubleCase cases[] = {
+        {"", -144, 50, 0, 0},        {"", 10, 20, 0, 0},          {"  ", 10, 20, 10, 10},
+        {"-6.5", -144, 50, -6.5, -6.5}, {"-6,5", -144, 50, -6.5, -6.5}, {"0,25", -100, 100, 0.25, 0.25},
+        {"1,000", -144, 50, 1, 1},   {"75", -144, 50, 50, 50},    {"-200", -144, 50, -144, -144},
+        {"0", 10, 20, 10, 10},       {"c4", -144, 50, 50, 50},    {"c4", -200, 200, 60, 72},
+        {"c-1", -144, 50, 0, 12},    {"abc", -144, 50, 0, 0},     {"30", 40, 20, 20, 20},
+        {"-6.5dB", -144, 50, -6.5, -6.5}, {".5", -10, 10, 0.5, 0.5},
+    };
+    for (bool c4 : {true, false}) {
+        RootkeyNameConv::FillNoteListAtStart(c4);
+        for (const DoubleCase& c : cases)
+            EXPECT_DOUBLE_EQ(RechneDoubleFelderInZahlenUm(QString::fromUtf8(c.text), c.lo, c.hi),
+                             c4 ? c.c4is60 : c.c3is60)
+                << c.text << " c4=" << c4;
+    }
+    RootkeyNameConv::FillNoteListAtStart(true);
+}
+
+TEST(FieldNumbers, LeadingNumberAndTruncation)
+{
+    EXPECT_DOUBLE_EQ(ReadLeadingNumber(u"12.5abc"), 12.5);
+    EXPECT_DOUBLE_EQ(ReadLeadingNumber(u"abc"), 0);
+    EXPECT_DOUBLE_EQ(ReadLeadingNumber(u"-"), 0);
+    EXPECT_DOUBLE_EQ(ReadLeadingNumber(u"1e5"), 1); // no exponent form
+    EXPECT_EQ(ReadLeadingInteger(u"-3.7"), -3);
+    EXPECT_EQ(TruncateToInt64(1e30), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(TruncateToInt64(-1e30), std::numeric_limits<qint64>::min());
+}
+
+TEST(TextDecoding, Utf8WhenValidElseWindows1252)
+{
+    EXPECT_EQ(decodeTextFile(QByteArray("sample=Fl\xc3\xbcte.wav")), QString::fromUtf8("sample=Fl\u00fcte.wav"));
+    // Lone high bytes are not UTF-8: Windows-1252, with its 0x80..0x9F signs.
+    EXPECT_EQ(decodeTextFile(QByteArray("sample=Fl\xfcte \x80\x96.wav")),
+              QString::fromUtf8("sample=Fl\u00fcte \u20ac\u2013.wav"));
+    EXPECT_EQ(decodeTextFile(QByteArray("\xef\xbb\xbf<region>")), QStringLiteral("<region>"));
+}
+
+} // namespace

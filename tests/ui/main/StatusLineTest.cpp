@@ -1,0 +1,117 @@
+#include "ZoneMapTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kHead = QStringLiteral("Instrument:    zones: ");
+
+void makeFile(const QString& path, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(size));
+}
+
+mp_Zones& addSample(MapWindow& m, const QString& folder, const QString& name)
+{
+    mp_Zones& z = m.add(0, 10, 0, 127);
+    z.pathtosample = folder;
+    z.Samplename = name;
+    return z;
+}
+
+TEST(StatusLine, NewInstrumentAndNoGroups)
+{
+    MapWindow m;
+    EXPECT_EQ(m.w.StatusZeilenText(),
+              kHead + "0   groups: 1     -     selected group: Group 01");
+    m.w.instrument.mapGroups.clear();
+    EXPECT_EQ(m.w.StatusZeilenText(), kHead + "0   groups: 0");
+}
+
+TEST(StatusLine, SizeAndMissingFilesCountedOnce)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    m.w.instrument.mapGroups[0].Name = QStringLiteral("Piano");
+    makeFile(dir.filePath("a.wav"), 12 * 1024 * 1024 + 512 * 1024);
+    const QString folder = dir.path() + "/";
+    addSample(m, folder, "a.wav");
+    addSample(m, folder, "a.wav");
+    addSample(m, folder, "gone.wav");
+    addSample(m, folder, "gone.wav");
+    addSample(m, folder, "lost.wav");
+    EXPECT_EQ(m.w.StatusZeilenText(), kHead + "5   groups: 1     -     selected group: Piano"
+                                              "     -     Memory usage: 12.5 MB     -     2 missing file(s)");
+}
+
+TEST(StatusLine, MegabytesWithAtMostTwoDecimals)
+{
+    struct Case {
+        qint64 bytes;
+        const char* text;
+    } cases[] = {{1024 * 1024, "1"}, {3 * 1024 * 1024 / 2, "1.5"}, {1234567, "1.18"}, {1, "0"}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        MapWindow m;
+        makeFile(dir.filePath("s.wav"), c.bytes);
+        addSample(m, dir.path() + "/", "s.wav");
+        EXPECT_TRUE(m.w.StatusZeilenText().endsWith(
+            QStringLiteral("Memory usage: ") + QLatin1String(c.text) + QStringLiteral(" MB")))
+            << c.bytes;
+    }
+}
+
+TEST(StatusLine, RecountsWhenThePathsChangeWithTheSameNumberOfZones)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    makeFile(dir.filePath("a.wav"), 1024 * 1024);
+    const QString folder = dir.path() + "/";
+    addSample(m, folder, "a.wav");
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Memory usage: 1 MB"));
+
+    m.w.instrument.ZoneSamples[0].Samplename = QStringLiteral("other.wav");
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Group 01     -     1 missing file(s)"));
+
+    m.w.instrument.ZoneSamples[0].Samplename = QStringLiteral("a.wav");
+    m.w.instrument.setOffsetPath(QStringLiteral("sub"));
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("1 missing file(s)"));
+}
+
+TEST(StatusLine, DiskChangesWaitForARecountRequest)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    makeFile(dir.filePath("a.wav"), 1024 * 1024);
+    addSample(m, dir.path() + "/", "a.wav");
+    const QString counted = m.w.StatusZeilenText();
+    QFile::remove(dir.filePath("a.wav"));
+    EXPECT_EQ(m.w.StatusZeilenText(), counted);
+    m.w.instrument.host().sampleFilesChanged();
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("1 missing file(s)"));
+    EXPECT_EQ(m.w.StatusZeileFilesToCheck, 0);
+}
+
+TEST(StatusLine, WrittenIntoTheLabelOnlyWhenItDiffers)
+{
+    MapWindow m;
+    Label* label = m.w.txtStatusZeile;
+    m.w.ZeichneNeu();
+    EXPECT_EQ(label->text(), kHead + "0   groups: 1     -     selected group: Group 01");
+
+    m.w.instrument.mapGroups[0].Name = QStringLiteral("GROUP 01"); // case only
+    m.w.Statuszeile(QString());
+    EXPECT_TRUE(label->text().endsWith("Group 01"));
+
+    m.w.instrument.mapGroups[0].Name = QStringLiteral("Strings");
+    m.w.Statuszeile(QStringLiteral("x")); // any other text does nothing
+    EXPECT_TRUE(label->text().endsWith("Group 01"));
+    m.w.Statuszeile(QString());
+    EXPECT_TRUE(label->text().endsWith("Strings"));
+}
+
+} // namespace
