@@ -443,6 +443,20 @@ TEST_F(Window1Commit, TheZonesGroupPopupMovesTheZoneAndShowsItsGroup)
     EXPECT_EQ(win.instrument.GetActiveSamplezoneNumber(), 0) << "the lower index of the two selected";
 }
 
+// The drag returns to the event loop at once: the timer's passes store the
+// dragged value while the button is still held.
+TEST_F(Window1Commit, TheTimerCommitsWhileAFieldIsDragged)
+{
+    win.setTimerEnabled(true);
+    TextField* f = win.editFieldRootkey;
+    const int x = f->width() / 2;
+    QTest::mousePress(f, Qt::LeftButton, {}, QPoint(x, 10));
+    QTest::mouseMove(f, QPoint(x, 2));
+    QTest::qWait(400);
+    EXPECT_EQ(zone(0).RootKey, 52);
+    QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(x, 2));
+}
+
 TEST_F(Window1Commit, WithoutGroupsOnlyTheZoneFieldsAreCommitted)
 {
     win.instrument.mapGroups.clear();
