@@ -54,4 +54,12 @@ public:
     virtual void sampleFilesChanged() {}
     // The original-SFZ viewer, shown without waiting, with this text.
     virtual void showOriginalSfz(const QString& /*text*/) {}
+    // Tool windows shown without waiting. The sample import window lists the
+    // given folder with "Import" as its default button, or with an empty
+    // folder asks for files itself; importToNewGroup presets its "Import to
+    // new group" box.
+    virtual void openSampleImportWindow(const QString& /*folder*/, bool /*importToNewGroup*/) {}
+    virtual void openNewGroupDialog() {}
+    // Moves or deletes the zones of the shown group and then the group.
+    virtual void openDeleteGroupDialog() {}
 };

@@ -192,4 +192,7 @@ void Instrument::DeleteSingleSample(qint64 n)
     if (n < 0 || n >= static_cast<qint64>(ZoneSamples.size()))
         return;
     ZoneSamples.erase(ZoneSamples.begin() + n);
+    // The later zones moved down: the number under edge editing names
+    // another zone now, or none.
+    SampleNrWirdPerMausEditiert = -1;
 }

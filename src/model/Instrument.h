@@ -8,6 +8,8 @@
 
 #include <vector>
 
+struct Preferences;
+
 // The one instrument being edited: every zone of every group, the groups, the
 // shown group and the bookkeeping of the file it came from. The main window
 // owns it; everything else reaches the model through it.
@@ -65,7 +67,8 @@ public:
     // without taking a key of a zone of its group whose velocities overlap.
     bool IstNochPlatzFreiNebenZone(qint64 zoneIndex, const QString& side) const;
     // Removes zone n; later zones move down one index. An index outside the
-    // zones does nothing. Group numbers, selection and display stay as they are.
+    // zones does nothing. Group numbers, selection and display stay as they
+    // are; edge editing ends.
     void DeleteSingleSample(qint64 n);
 
     // The group record every creator of a plain new group starts from.
@@ -93,6 +96,46 @@ public:
     qint64 BisWohinIstPfadGleich() const;
     QString GetDefaultPath(const QString& instrumentFolder, QString& commonSampleFolder,
                            QString& commonPrefix, bool lowerCase) const;
+
+    // ---- zone and group editing ----
+    // Folder of the last sample import window of this run, stored when that
+    // window closes on an existing folder; empty = none. Never cleared.
+    QString tmpSampleZoneFolder;
+
+    // Appends a zone for one sample file to the shown group, covering the
+    // single key of its root key. Keys and velocities are clamped; the caller
+    // redraws.
+    void LegeNeueZoneAn(const QString& folder, const QString& fileName, qint64 key,
+                        qint64 veloLow, qint64 veloHigh, bool oneShot);
+    // Whether a zone of the shown group exists.
+    bool GroupHasSamples() const;
+    // Deletes the active zone, deselects every zone and redraws.
+    void ActionDeleteZone();
+    // Widens the zones of the shown group into the empty keys beside them:
+    // "up", "down" or (any other text) both ways, shared as the distribution
+    // setting says. Deselects the shown group's zones; the caller redraws.
+    void CorrectMapUpDown(const QString& mode, const Preferences& prefs);
+
+    // Operations of the Edit and Tools menus; Window1's handlers of the same
+    // names (with a leading "_") forward here and return their result.
+    bool ToolsFixkeyrangestorootkey_Action();
+    bool ToolsConvertGroupVelocitytoZones_Action();
+    bool ToolsSetgroupvelocitytofullrange_Action();
+    // true when the user declined and nothing changed.
+    bool EditDeleteallzonesfromgroup_Action();
+    bool EditRemovaallextendedparameters_Action();
+
+    // Deletes the shown group at once when it has no zone; with zones it opens
+    // the delete-group dialog (Host::openDeleteGroupDialog), which deletes it.
+    void ActionDeleteGroup();
+    // The folder the sample import window opens on: the last import folder
+    // while it exists, else the existing folder of the active zone's sample;
+    // empty when the window has to ask for files.
+    QString sampleImportStartFolder() const;
+    // Opens the sample import window there, its "Import to new group" ticked
+    // when the shown group already holds zones.
+    void ActionNewZoneSample();
+    void ActionNewGroup();
 
 private:
     Host* m_host;

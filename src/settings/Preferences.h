@@ -31,4 +31,7 @@ struct Preferences {
     bool prefs_nowarningfilenew = false;
     bool prefs_alwaysimportnewloopsfromwav = false;
     bool boolC4isSixty = true; // note 60 is "c4"; false: "c3"
+    // The maker's web site, opened from the About window; read from the
+    // store when set there, never written.
+    QString prefs_productwebsite = QStringLiteral("https://zonaris.org");
 };

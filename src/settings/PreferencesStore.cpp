@@ -142,6 +142,9 @@ void ReadRegistry(Preferences& p, const UserDefaultsStore& store)
     l.toggle("DeleteLoopInfos", p.prefs_deleteloopinfos);
     l.toggle("SkipExtendedParams", p.prefs_skipextendedparams);
     l.toggle("ShowGlobalZonesOverview", p.prefs_GlobalZonesOverview);
+    const QString site = store.LoadKeyUserDefaults(QStringLiteral("ProductWebsite")).trimmed();
+    if (!site.isEmpty())
+        p.prefs_productwebsite = site;
 }
 
 void WriteRegistry(const Preferences& p, UserDefaultsStore& s)

@@ -185,13 +185,16 @@ TEST(Instrument, DeleteSingleSampleRemovesOneZoneByIndex)
     ins.ZoneSamples = {named("A", 0), named("B", 1), named("C", 1)};
     ins.SelectedGroup = 1;
 
+    ins.SampleNrWirdPerMausEditiert = 2;
     for (qint64 outside : {qint64(-1), qint64(3), qint64(100)}) {
         ins.DeleteSingleSample(outside);
         EXPECT_EQ(ins.ZoneSamples.size(), 3u) << outside;
     }
+    EXPECT_EQ(ins.SampleNrWirdPerMausEditiert, 2);
 
     ins.DeleteSingleSample(0);
     ASSERT_EQ(ins.ZoneSamples.size(), 2u);
+    EXPECT_EQ(ins.SampleNrWirdPerMausEditiert, -1) << "the edited zone's number is stale";
     EXPECT_EQ(ins.ZoneSamples[0].Samplename, "B");
     EXPECT_EQ(ins.ZoneSamples[1].Samplename, "C");
     EXPECT_EQ(ins.ZoneSamples[0].GroupNumber, 1) << "group numbers untouched";

@@ -239,3 +239,17 @@ TEST(Preferences, SurviveARestartThroughQSettings)
     EXPECT_TRUE(back.prefs_alwaysignorekeyonexport);
     EXPECT_EQ(back.prefs_distributeEvenly, 4);
 }
+
+TEST(Preferences, ProductWebsiteIsReadWhenStoredAndNeverWritten)
+{
+    MemoryStore store;
+    EXPECT_EQ(loaded(store).prefs_productwebsite, QStringLiteral("https://zonaris.org"));
+    store.entries.insert("productwebsite", "  https://example.net/zonaris  ");
+    EXPECT_EQ(loaded(store).prefs_productwebsite, QStringLiteral("https://example.net/zonaris"));
+    store.entries.insert("productwebsite", "   ");
+    EXPECT_EQ(loaded(store).prefs_productwebsite, QStringLiteral("https://zonaris.org"));
+
+    MemoryStore written;
+    WriteRegistry(Preferences{}, written);
+    EXPECT_FALSE(written.entries.contains("productwebsite"));
+}

@@ -31,6 +31,13 @@ public:
     QList<bool> changeSampleStates;
     int sampleFileChanges = 0;
     QStringList originalSfzShown;
+    struct ImportWindowOpening {
+        QString folder;
+        bool importToNewGroup;
+    };
+    QList<ImportWindowOpening> importWindowOpenings;
+    int newGroupDialogOpenings = 0;
+    int deleteGroupDialogOpenings = 0;
     QString nameAndVersion = QStringLiteral("Zonaris 1.0");
     QStringList messageExplanations;  // explanations of showMessage, one per message
     QStringList questionExplanations; // explanations of ask, one per question
@@ -54,4 +61,10 @@ public:
     void setChangeSampleEnabled(bool enabled) override { changeSampleStates << enabled; }
     void sampleFilesChanged() override { ++sampleFileChanges; }
     void showOriginalSfz(const QString& text) override { originalSfzShown << text; }
+    void openSampleImportWindow(const QString& folder, bool importToNewGroup) override
+    {
+        importWindowOpenings.append({folder, importToNewGroup});
+    }
+    void openNewGroupDialog() override { ++newGroupDialogOpenings; }
+    void openDeleteGroupDialog() override { ++deleteGroupDialogOpenings; }
 };

@@ -170,15 +170,8 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
 
 void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
 {
-    mp_Groups g;
-    g.VeloLow = 0;
-    g.VeloHigh = 127;
-    g.KeyLow = 0;
-    g.KeyHi = 127;
-    g.sw_last_notenr = -1;
-    g.sw_controllernr = -1;
-    g.sw_controllerlow = -1;
-    g.sw_controllerhigh = -1;
+    mp_Groups g = Instrument::defaultGroup();
+    g.Name.clear(); // named after the parse
     g.ExtendedParameters = st.globalText;
     if (st.globalNamesStale) {
         st.globalItemNames.clear();

@@ -8,13 +8,21 @@
 #include "ui/main/FormControls.h"
 #include "ui/main/UpDownArrows.h"
 #include "ui/main/ZoneMapCanvas.h"
+#include "ui/tools/ImplicitInstance.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class SamplePreview;
+struct Preferences;
+class wndwAboutBox;
+class wndwErgebnis;
+class wndwMissingFiles;
+class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
 
 // The main window: the zone map, the field panel below it, and the one
@@ -424,18 +432,81 @@ public:
     void setTimerEnabled(bool enabled) override;
     int timerHolds = 0;
 
+    // ---- auxiliary windows: SFZ preview, original-SFZ viewer, missing files, About ----
+    // Settings that stand in for the application's; none: the application's,
+    // or the defaults without an application object.
+    const Preferences* preferences = nullptr;
+    const Preferences& settings() const;
+    // The SFZ text of the whole instrument for the preview; empty: the SFZ
+    // writer's text-only run.
+    std::function<QString()> sfzTextSource;
+    QString ErzeugeSFZFile();
+    // Puts the writer's text into an open preview when it differs from the
+    // one shown; nothing at all while the preview is closed.
+    void FallsSichtbarAktualisiereSFZPreview();
+    // Hides the group controls and the extended-parameter button that the
+    // Unify compatibility mode leaves out, and shows them otherwise.
+    void AendereOberflaeche();
+    bool _mnuFilePreViewSFZEXport_Action();
+    bool _HelpAbout_Action();
+    void showMissingFiles(const QStringList& paths) override;
+    void showOriginalSfz(const QString& text) override;
+    ImplicitInstance<wndwErgebnis> sfzPreviewWindow;
+    ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
+    ImplicitInstance<wndwMissingFiles> missingFilesWindow;
+    ImplicitInstance<wndwAboutBox> aboutWindow;
+
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with
     // copies of every sample in a folder beside it. The result goes to the
     // menu dispatch: true when the file was written.
     bool _FileSaveSFZinstrumentwithsamples_Action();
 
-    // ---- field panel commit and editing (Window1Commit.cpp, Window1FieldEditing.cpp, FieldDrag) ----
-    // Where the panel was last filled from (shown group, active zone; -1 none).
-    // The commit writes only into these. Kept here until the panel display
-    // records them itself.
+    // ---- zone map selection: hit test, edge dragging, neighbour searches ----
+    // The zone of the shown group under a map point of a canvas width x
+    // height; the highest index wins; -1 where no zone of the shown group lies.
+    qint64 zoneAtMapPoint(int x, int y, int width, int height) const;
+    // Shared keys (velocities) of two zones minus one; -1 when they share none
+    // or either index is no zone.
+    qint64 GetGemeinsamKeyzoneBereich(qint64 a, qint64 b) const;
+    qint64 GetGemeinsamenVeloBereich(qint64 a, qint64 b) const;
+    // The nearest zone of zone n's group left of, right of, above and below
+    // it; -1 when there is none or n is no zone.
+    qint64 SampleLinks(qint64 n) const;
+    qint64 SampleRechts(qint64 n) const;
+    qint64 SampleOben(qint64 n) const;
+    qint64 SampleUnten(qint64 n) const;
+    // The magnitudes of a and b lie at most c apart.
+    static bool isintherange(qint64 a, qint64 b, qint64 c);
+    // The edge of zone z near a pointer at x, y on a canvas of width x
+    // height: 0 none, 1 KeyHigh, 2 KeyLow, 3 VeloHigh, 4 VeloLow.
+    static qint64 edgeNearPointer(const mp_Zones& z, int x, int y, int width, int height);
+    // The zone under edge editing; null when none. An index that names no
+    // zone any more ends the editing.
+    mp_Zones* zoneUnderEdit();
+    // Keys typed at the window reach the zone map only while it holds the focus.
+    bool zoneMapHasKeyFocus() const;
+    void setChangeSampleEnabled(bool enabled) override;
+    qint64 heldEdge() const { return MoveSampleDimension; }
+    bool mapButtonHeld = false; // pressed on the zone map and not yet released
+
+    // ---- field panel display (Window1PanelDisplay.cpp, Window1GroupTrigger.cpp) ----
+    // Where the panel was last filled from: the shown group (-1 when no group
+    // was shown) and the active zone (-1 when the zone fields were emptied).
+    // The commit writes only into these; a panel that the update flag kept
+    // from filling keeps the values of its last fill.
     qint64 panelFilledGroup = -1;
     qint64 panelFilledZone = -1;
+    // The shown group, or null when SelectedGroup names none.
+    const mp_Groups* shownGroup() const;
+    // The stages of FillWerteinZoneTab; each writes a text field only when it
+    // differs (ignoring case) and then repaints it.
+    void FillZoneList(const QStringList& rows, int activeRow);
+    void FillGroupFields(const mp_Groups& group);
+    void FillZoneFields(qint64 zoneIndex, bool zoneChanged);
+    void EmptyZoneFields();
+
+    // ---- field panel commit and editing (Window1Commit.cpp, Window1FieldEditing.cpp, FieldDrag) ----
     // The mouse drag on the numeric fields, made on first use.
     class FieldDrag& fieldDrag();
     class FieldDrag* m_fieldDrag = nullptr;

@@ -1,6 +1,6 @@
 // The group trigger settings: the mode the three radio buttons choose and
-// the fields it enables. The extended-parameter editor and the filling of the
-// trigger controls from the shown group come with the extended parameters.
+// the fields it enables. The extended-parameter editor comes with the
+// extended parameters; the trigger controls are filled in Window1GroupTrigger.cpp.
 #include "ui/main/Window1.h"
 
 void Window1::SelectByDeaktieren()
@@ -30,7 +30,5 @@ void Window1::SelectByDeaktieren()
     edtHiRangeSelectBy->setEnabled(controller);
     LittleArrows18->setEnabled(controller);
 }
-
-void Window1::LeseTriggerParamAusUndSetzeUm() {}
 
 void Window1::ActionExtendedParams() {}

@@ -1,13 +1,242 @@
-// The model shown in the field panel and the group popups.
+// The model shown in the field panel and the group popups. Showing changes
+// nothing: these methods read the instrument and write controls only.
 #include "ui/main/Window1.h"
 
-#include <algorithm>
+#include "ui/main/PanelTexts.h"
+
+#include <QSignalBlocker>
+
+namespace {
+
+// Rows are replaced without a change event: emptying a popup must not move
+// the shown group.
+void fillGroupRows(PopupMenu* popup, const std::vector<mp_Groups>& groups)
+{
+    const QSignalBlocker blocker(popup);
+    popup->clear();
+    for (const mp_Groups& g : groups)
+        popup->addItem(g.Name);
+}
+
+// Change-only write of a text field: set only when it differs ignoring case,
+// so a field that already shows the value raises no text-change event.
+bool writeText(TextField* field, const QString& text, bool refresh = true)
+{
+    if (QString::compare(field->text(), text, Qt::CaseInsensitive) == 0)
+        return false;
+    field->setText(text);
+    if (refresh)
+        field->repaint();
+    return true;
+}
+
+void writeValue(CheckBox* box, bool value)
+{
+    if (box->isChecked() != value)
+        box->setChecked(value);
+}
+
+bool holds(const QString& text, QLatin1String opcode)
+{
+    return text.contains(opcode, Qt::CaseInsensitive);
+}
+
+} // namespace
 
 void Window1::CheckGroupsUndPasseFelderAn()
 {
+    PopupMenu* main = mnuGroup;
+    if (main)
+        fillGroupRows(main, instrument.mapGroups);
+    fillGroupRows(ZoneGroupZuordnung, instrument.mapGroups);
+
+    // The shown group always names a group, and is never -1, also when the
+    // instrument has none.
     const qint64 last = static_cast<qint64>(instrument.mapGroups.size()) - 1;
-    instrument.SelectedGroup = std::min(instrument.SelectedGroup, last);
-    RefreshZoneImage();
+    if (instrument.SelectedGroup > last)
+        instrument.SelectedGroup = last;
+    if (instrument.SelectedGroup < 0)
+        instrument.SelectedGroup = 0;
+    const int row = last >= 0 ? static_cast<int>(instrument.SelectedGroup) : -1;
+
+    if (main) {
+        // Its change handler stores the row and redraws, once.
+        main->setListIndex(row);
+        if (row < 0)
+            RefreshZoneImage(); // the handler takes no row -1: redraw here
+    } else {
+        // Before the form has its group popup: the same without it.
+        if (row >= 0)
+            instrument.SelectedGroup = row;
+        RefreshZoneImage();
+    }
 }
 
-void Window1::FillWerteinZoneTab() {}
+const mp_Groups* Window1::shownGroup() const
+{
+    const qint64 g = instrument.SelectedGroup;
+    if (g < 0 || g >= static_cast<qint64>(instrument.mapGroups.size()))
+        return nullptr;
+    return &instrument.mapGroups[static_cast<size_t>(g)];
+}
+
+void Window1::FillWerteinZoneTab()
+{
+    if (instrument.updateInProgress())
+        return;
+
+    QStringList rows;
+    qint64 active = -1;
+    int activeRow = -1;
+    const auto& zones = instrument.ZoneSamples;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        const mp_Zones& z = zones[i];
+        if (z.GroupNumber != instrument.SelectedGroup)
+            continue;
+        rows << QString::number(i) + QStringLiteral(": ") + z.Samplename;
+        // The first selected zone, as the commit and GetActiveSamplezoneNumber take it.
+        if (z.Selected && active < 0) {
+            active = static_cast<qint64>(i);
+            activeRow = static_cast<int>(rows.size()) - 1;
+        }
+    }
+    FillZoneList(rows, activeRow);
+
+    const mp_Groups* group = shownGroup();
+    if (group)
+        FillGroupFields(*group);
+
+    if (active >= 0) {
+        FillZoneFields(active, active != panelFilledZone);
+        LeseTriggerParamAusUndSetzeUm();
+        SelectByDeaktieren();
+    } else {
+        EmptyZoneFields();
+        LeseTriggerParamAusUndSetzeUm();
+        SelectByDeaktieren();
+        ZoneGroupZuordnung->setListIndex(-1);
+    }
+
+    panelFilledGroup = group ? instrument.SelectedGroup : -1;
+    panelFilledZone = active;
+}
+
+void Window1::FillZoneList(const QStringList& rows, int activeRow)
+{
+    ListBox* list = listBoxSampleNames;
+    const QSignalBlocker blocker(list);
+    if (rows.isEmpty()) {
+        if (list->count() > 0)
+            list->clear();
+        return;
+    }
+    auto setBold = [](QListWidgetItem* item, bool bold) {
+        QFont font = item->font();
+        if (font.bold() != bold) {
+            font.setBold(bold);
+            item->setFont(font);
+        }
+    };
+    if (list->count() == rows.size()) {
+        for (int i = 0; i < rows.size(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            item->setText(rows[i]);
+            if (i != activeRow) {
+                setBold(item, false);
+                item->setSelected(false);
+            }
+        }
+    } else {
+        list->clear();
+        list->addItems(rows);
+    }
+    if (activeRow >= 0) {
+        QListWidgetItem* item = list->item(activeRow);
+        setBold(item, true);
+        item->setSelected(true);
+        ZoneGroupZuordnung->setListIndex(static_cast<int>(instrument.SelectedGroup));
+    }
+}
+
+void Window1::FillGroupFields(const mp_Groups& g)
+{
+    chkGroupReleaseGroup->setEnabled(!holds(g.ExtendedParameters, QLatin1String("trigger=")));
+    writeValue(chkGroupReleaseGroup, g.TriggerOnRelease);
+    writeText(edtGroupName, g.Name);
+    writeText(edtGroupVeloHi, QString::number(g.VeloHigh));
+    writeText(edtGroupVeloLo, QString::number(g.VeloLow));
+    writeText(edtGroupLoRand, g.lorand);
+    writeText(edtGroupHiRand, g.hirand);
+    writeText(edtGroupVolume, StringConvertDoubleWithZeroAsEmpty(g.Volume));
+    writeText(edtGroupVoices, StringConvertWithZeroAsEmpty(g.Voices));
+    writeText(edtGroupPan, StringConvertDoubleWithZeroAsEmpty(g.Pan));
+}
+
+void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
+{
+    const mp_Zones& z = instrument.ZoneSamples[static_cast<size_t>(zoneIndex)];
+
+    // The path label follows the shown sample: rebuilt, and the file asked
+    // after, only when the name or the zone shown changes. Two zones of one
+    // sample name in different folders each show their own path.
+    const bool nameWritten = writeText(edtFieldSampleName, z.Samplename, false);
+    if (nameWritten || zoneChanged) {
+        if (nameWritten)
+            edtFieldSampleName->repaint();
+        showSamplePath(zoneIndex);
+    }
+
+    // The key fields' text-change handlers bring their note-name labels along.
+    writeText(editFieldRootkey, QString::number(z.RootKey));
+    writeText(editFieldKeyLow, QString::number(z.KeyLow));
+    writeText(editFieldKeyHigh, QString::number(z.KeyHigh));
+    writeText(editFieldVeloLow, QString::number(z.VeloLow));
+    writeText(editFieldVeloHigh, QString::number(z.VeloHigh));
+    writeText(editFieldPan, StringConvertDoubleWithZeroAsEmpty(z.pan));
+    writeText(editFieldVolume, StringConvertDoubleWithZeroAsEmpty(z.Volume));
+    writeText(edtLoopStart, SamplePointText(z.loopstart));
+    writeText(edtLoopEnd, SamplePointText(z.loopend));
+    writeText(edtSampleStart, SamplePointText(z.Samplestart));
+    writeText(edtSampleEnd, SamplePointText(z.Sampleend));
+    writeText(editFieldTune, StringConvertWithZeroAsEmpty(z.TuneOffset));
+    writeText(editFieldSemi, StringConvertWithZeroAsEmpty(z.SemitoneOffset));
+
+    // An extra opcode in the zone or its group overrides the flag, so the
+    // box is not offered; it still shows the zone's flag. Both spellings of
+    // the loop mode count, as the override itself takes them.
+    const mp_Groups* group = shownGroup();
+    const QString noText;
+    const QString& groupText = group ? group->ExtendedParameters : noText;
+    auto overridden = [&](std::initializer_list<QLatin1String> opcodes) {
+        for (QLatin1String op : opcodes)
+            if (holds(z.ExtendedParameters, op) || holds(groupText, op))
+                return true;
+        return false;
+    };
+    chkConstantPitch->setEnabled(!overridden({QLatin1String("pitch_keytrack=")}));
+    chkOneShot->setEnabled(
+        !overridden({QLatin1String("loop_mode="), QLatin1String("loopmode=")}));
+    writeValue(chkConstantPitch, z.ConstantPitch);
+    writeValue(chkOneShot, z.OneShot);
+}
+
+void Window1::EmptyZoneFields()
+{
+    // Written on every run without comparing; nothing is repainted at once.
+    showSamplePath(-1);
+    editFieldSemi->setText(QString());
+    edtFieldSampleName->setText(QString());
+    TrggerByNone->setChecked(true);
+    editFieldTune->setText(QString());
+    editFieldRootkey->setText(QString());
+    editFieldKeyLow->setText(QString());
+    editFieldKeyHigh->setText(QString());
+    editFieldVeloLow->setText(QString());
+    editFieldVeloHigh->setText(QString());
+    editFieldPan->setText(QString());
+    editFieldVolume->setText(QString());
+    edtLoopEnd->setText(QString());
+    edtLoopStart->setText(QString());
+    edtSampleStart->setText(QString());
+    edtSampleEnd->setText(QString());
+}

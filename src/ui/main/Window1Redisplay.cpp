@@ -9,6 +9,7 @@ void Window1::RefreshZoneImage()
     // Zone map, field panel (unless the update flag is set), overview,
     // overlaps and status line.
     ZeichneNeu();
+    FallsSichtbarAktualisiereSFZPreview();
     Canvas1->update();
     // The overview follows also while hidden, so it is current when shown.
     globalZones()->Canvas2()->update();

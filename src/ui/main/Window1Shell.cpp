@@ -78,6 +78,7 @@ void Window1::Event_Open()
         setMaximumHeight(int(std::clamp<qint64>(height, minimumHeight(), QWIDGETSIZE_MAX)));
     if (width > 0)
         setMaximumWidth(int(std::clamp<qint64>(width, minimumWidth(), QWIDGETSIZE_MAX)));
+    AendereOberflaeche();
     App::keepBelowMenuBar(this);
 }
 
@@ -109,7 +110,10 @@ void Window1::Event_DropObject(const QStringList& paths, int)
 
 bool Window1::Event_KeyDown(const QString& key)
 {
-    KeyPressedMethod(key);
+    // A key a text field or list let pass (Backspace in the zone list) is
+    // not the zone map's: it would delete a zone.
+    if (zoneMapHasKeyFocus())
+        KeyPressedMethod(key);
     return false;
 }
 

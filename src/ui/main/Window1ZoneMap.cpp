@@ -1,27 +1,93 @@
-// The zone map's events and the selection they drive. The map picture and
-// the selection logic come with the zone map; until then the map is blank.
+// The zone map's events and the selection they drive: a click selects the
+// zone under it, a drag moves an edge of the selected zone (with mouse
+// editing on), the keys step to neighbours or delete the active zone.
 #include "ui/main/Window1.h"
 
+#include "app/App.h"
 #include "model/UpdateGuards.h"
+#include "ui/main/SamplePreview.h"
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// No exception leaves an event handler; the application object shows it.
+void guarded(const std::function<void()>& fn)
+{
+    if (App* a = App::instance()) {
+        a->guarded(fn);
+        return;
+    }
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
+bool mouseEditing()
+{
+    const App* a = App::instance();
+    return a && a->prefs.prefs_mouseediting;
+}
+
+void showCursor(ZoneMapCanvas* canvas, Qt::CursorShape shape)
+{
+    if (canvas->cursor().shape() != shape)
+        canvas->setCursor(shape);
+}
+
+// The key or velocity under a pointer coordinate, held inside the map.
+qint64 pointerValue(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<qint64>(std::clamp(v, 0.0, 127.0));
+}
+
+} // namespace
+
 void Window1::Canvas1_MouseExit(ZoneMapCanvas* canvas)
 {
-    canvas->unsetCursor();
+    canvas->setCursor(Qt::ArrowCursor);
 }
 
 void Window1::Canvas1_MouseUp(ZoneMapCanvas* canvas, int, int)
 {
-    canvas->unsetCursor();
+    canvas->setCursor(Qt::ArrowCursor);
     MoveSampleDimension = 0;
+    mapButtonHeld = false;
 }
 
-void Window1::Canvas1_MouseMove(ZoneMapCanvas*, int, int) {}
+void Window1::Canvas1_MouseMove(ZoneMapCanvas* canvas, int x, int y)
+{
+    guarded([&] {
+        if (!mouseEditing()) {
+            showCursor(canvas, Qt::ArrowCursor);
+            return;
+        }
+        const mp_Zones* z = zoneUnderEdit();
+        if (!z) {
+            showCursor(canvas, Qt::ArrowCursor);
+            return;
+        }
+        const int W = canvas->width(), H = canvas->height();
+        // Over the keyboard strip and its first pixel row nothing is caught.
+        const double row = (H - 50) * 0.0078125;
+        if (!(128 - (y - 50) / row < 128)) {
+            showCursor(canvas, Qt::ArrowCursor);
+            return;
+        }
+        showCursor(canvas, edgeNearPointer(*z, x, y, W, H) != 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    });
+}
 
 void Window1::Canvas1_DropObject(ZoneMapCanvas*, const QStringList& paths, int)
 {
-    FolderItemDropOnWindow(paths);
+    guarded([&] { FolderItemDropOnWindow(paths); });
 }
 
 bool Window1::Canvas1_KeyDown(ZoneMapCanvas*, const QString&)
@@ -31,12 +97,66 @@ bool Window1::Canvas1_KeyDown(ZoneMapCanvas*, const QString&)
 
 void Window1::Canvas1_LostFocus(ZoneMapCanvas*) {}
 
-void Window1::Canvas1_MouseDrag(ZoneMapCanvas*, int, int) {}
-
-bool Window1::Canvas1_MouseDown(ZoneMapCanvas*, int, int)
+void Window1::Canvas1_MouseDrag(ZoneMapCanvas* canvas, int x, int y)
 {
-    MoveSampleDimension = 0;
-    DeaktiviereAlleTextFelder();
+    guarded([&] {
+        if (!mouseEditing())
+            return;
+        if (!mapButtonHeld) {
+            MoveSampleDimension = 0;
+            instrument.SampleNrWirdPerMausEditiert = -1;
+            return;
+        }
+        mp_Zones* z = zoneUnderEdit();
+        if (!z)
+            return;
+        const int W = canvas->width(), H = canvas->height();
+        const double column = W * 0.0078125;
+        const double row = (H - 50) * 0.0078125;
+        const qint64 key = pointerValue(std::trunc(x / column));
+        const qint64 velocity = pointerValue(std::trunc(128 - (y - 50) / row));
+
+        if (MoveSampleDimension == 0) {
+            MoveSampleDimension = edgeNearPointer(*z, x, y, W, H);
+            if (MoveSampleDimension == 0)
+                return;
+        }
+        // The held edge follows the pointer but never passes the opposite one.
+        switch (MoveSampleDimension) {
+        case 1:
+            if (key >= z->KeyLow)
+                z->KeyHigh = key;
+            break;
+        case 2:
+            if (key <= z->KeyHigh)
+                z->KeyLow = key;
+            break;
+        case 3:
+            if (velocity >= z->VeloLow)
+                z->VeloHigh = velocity;
+            break;
+        case 4:
+            if (velocity <= z->VeloHigh)
+                z->VeloLow = velocity;
+            break;
+        default: break;
+        }
+        z->checkValuesFrom0to127();
+        RefreshZoneImage();
+    });
+}
+
+bool Window1::Canvas1_MouseDown(ZoneMapCanvas* canvas, int x, int y)
+{
+    guarded([&] {
+        MoveSampleDimension = 0;
+        mapButtonHeld = true;
+        const qint64 hit = zoneAtMapPoint(x, y, canvas->width(), canvas->height());
+        DeaktiviereAlleTextFelder();
+        SelectSingleSampleByNumber(hit);
+        if (chkBoxAutoPlay->isChecked() && m_preview)
+            m_preview->Audio_PlayAutoPlay(instrument.GetCompleteSamplePath(hit));
+    });
     return true;
 }
 
@@ -56,7 +176,59 @@ void Window1::Canvas1_Paint(ZoneMapCanvas* canvas, QPainter& g)
         g.drawImage(0, 0, picOfflineBuffer);
 }
 
-void Window1::SelectSingleSampleByNumber(qint64) {}
+void Window1::SelectSingleSampleByNumber(qint64 zoneIndex)
+{
+    auto& zones = instrument.ZoneSamples;
+    bool found = false;
+    // The size is read afresh at every step: the group switch redraws.
+    for (qint64 i = 0; i < static_cast<qint64>(zones.size()); ++i) {
+        if (i != zoneIndex) {
+            zones[static_cast<size_t>(i)].Selected = false;
+            continue;
+        }
+        const qint64 group = zones[static_cast<size_t>(i)].GroupNumber;
+        if (group != instrument.SelectedGroup && group >= 0
+            && group < static_cast<qint64>(instrument.mapGroups.size())) {
+            mnuGroup->setListIndex(static_cast<int>(group));
+            // A popup not yet filled with the groups cannot switch them.
+            instrument.SelectedGroup = group;
+        }
+        if (i < static_cast<qint64>(zones.size())) {
+            zones[static_cast<size_t>(i)].Selected = true;
+            found = true;
+        }
+    }
+    setChangeSampleEnabled(found);
+    // Edge dragging uses the number as an index: one that names no zone is none.
+    instrument.SampleNrWirdPerMausEditiert = found ? zoneIndex : -1;
+    RefreshZoneImage();
+}
 
-void Window1::KeyPressedMethod(const QString&) {}
-
+void Window1::KeyPressedMethod(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    const int code = key.at(0).unicode();
+    if (code == 8 || code == 127) {
+        // The active zone goes; the selection and the edge editing end.
+        instrument.ActionDeleteZone();
+        return;
+    }
+    if (code < 28 || code > 31)
+        return;
+    const qint64 active = instrument.GetActiveSamplezoneNumber();
+    if (active < 0)
+        return;
+    qint64 next = -1;
+    switch (code) {
+    case 28: next = SampleLinks(active); break;
+    case 29: next = SampleRechts(active); break;
+    case 30: next = SampleOben(active); break;
+    default: next = SampleUnten(active); break;
+    }
+    if (next < 0 || next == active)
+        return;
+    SelectSingleSampleByNumber(next);
+    if (chkBoxAutoPlay->isChecked() && m_preview)
+        m_preview->Audio_PlayAutoPlay(instrument.GetCompleteSamplePath(next));
+}

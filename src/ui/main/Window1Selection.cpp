@@ -1,0 +1,186 @@
+// Queries of the zone map selection: the zone under a map point, the spans
+// two zones share, the nearest neighbours for the arrow keys and the nearness
+// of a pointer to the edges of the zone under edge editing.
+#include "ui/main/Window1.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Truncates toward zero; a value outside any map (a degenerate canvas size
+// gives infinities) is held at a bound first, so the conversion is defined.
+qint64 truncated(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<qint64>(std::clamp(v, -1e9, 1e9));
+}
+
+qint64 clamp0to127(qint64 v)
+{
+    return std::clamp<qint64>(v, 0, 127);
+}
+
+bool isZone(const std::vector<mp_Zones>& zones, qint64 n)
+{
+    return n >= 0 && n < static_cast<qint64>(zones.size());
+}
+
+// Shared values of two inclusive ranges minus one; -1 for none.
+qint64 sharedSpan(qint64 low1, qint64 high1, qint64 low2, qint64 high2)
+{
+    const qint64 d = std::min(high1, high2) - std::max(low1, low2);
+    return d >= -1 ? d : -1;
+}
+
+// The nearest zone of zone n's group on one side: gap(candidate) is the
+// distance from zone n's edge, 0 or less for no candidate; ties go to the
+// larger span(n, candidate), then to the lower index.
+template <class Gap, class Span>
+qint64 nearest(const std::vector<mp_Zones>& zones, qint64 n, Gap gap, Span span)
+{
+    if (!isZone(zones, n))
+        return -1;
+    const mp_Zones& given = zones[static_cast<size_t>(n)];
+    qint64 bestGap = 128;
+    qint64 best = -1;
+    for (qint64 i = 0; i < static_cast<qint64>(zones.size()); ++i) {
+        if (i == n)
+            continue;
+        const mp_Zones& z = zones[static_cast<size_t>(i)];
+        if (z.GroupNumber != given.GroupNumber)
+            continue;
+        const qint64 g = gap(given, z);
+        if (g <= 0)
+            continue;
+        if (g < bestGap) {
+            bestGap = g;
+            best = i;
+        } else if (g == bestGap && span(n, best) < span(n, i)) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+qint64 Window1::zoneAtMapPoint(int x, int y, int width, int height) const
+{
+    const qint64 key = truncated(x / (width * 0.0078125));
+    qint64 velocity = truncated((y - 50) / ((height - 50) * -0.0078125) + 128);
+    if (velocity >= 128)
+        velocity = 127;
+    qint64 hit = -1;
+    const auto& zones = instrument.ZoneSamples;
+    for (qint64 i = 0; i < static_cast<qint64>(zones.size()); ++i) {
+        const mp_Zones& z = zones[static_cast<size_t>(i)];
+        if (z.KeyLow <= key && key <= z.KeyHigh && z.VeloLow <= velocity && velocity <= z.VeloHigh
+            && z.GroupNumber == instrument.SelectedGroup)
+            hit = i;
+    }
+    return hit;
+}
+
+qint64 Window1::GetGemeinsamKeyzoneBereich(qint64 a, qint64 b) const
+{
+    const auto& zones = instrument.ZoneSamples;
+    if (!isZone(zones, a) || !isZone(zones, b))
+        return -1;
+    const mp_Zones& za = zones[static_cast<size_t>(a)];
+    const mp_Zones& zb = zones[static_cast<size_t>(b)];
+    return sharedSpan(za.KeyLow, za.KeyHigh, zb.KeyLow, zb.KeyHigh);
+}
+
+qint64 Window1::GetGemeinsamenVeloBereich(qint64 a, qint64 b) const
+{
+    const auto& zones = instrument.ZoneSamples;
+    if (!isZone(zones, a) || !isZone(zones, b))
+        return -1;
+    const mp_Zones& za = zones[static_cast<size_t>(a)];
+    const mp_Zones& zb = zones[static_cast<size_t>(b)];
+    return sharedSpan(za.VeloLow, za.VeloHigh, zb.VeloLow, zb.VeloHigh);
+}
+
+qint64 Window1::SampleLinks(qint64 n) const
+{
+    return nearest(
+        instrument.ZoneSamples, n, [](const mp_Zones& g, const mp_Zones& z) { return g.KeyLow - z.KeyHigh; },
+        [this](qint64 a, qint64 b) { return GetGemeinsamenVeloBereich(a, b); });
+}
+
+qint64 Window1::SampleRechts(qint64 n) const
+{
+    return nearest(
+        instrument.ZoneSamples, n, [](const mp_Zones& g, const mp_Zones& z) { return z.KeyLow - g.KeyHigh; },
+        [this](qint64 a, qint64 b) { return GetGemeinsamenVeloBereich(a, b); });
+}
+
+qint64 Window1::SampleOben(qint64 n) const
+{
+    return nearest(
+        instrument.ZoneSamples, n, [](const mp_Zones& g, const mp_Zones& z) { return z.VeloLow - g.VeloHigh; },
+        [this](qint64 a, qint64 b) { return GetGemeinsamKeyzoneBereich(a, b); });
+}
+
+qint64 Window1::SampleUnten(qint64 n) const
+{
+    return nearest(
+        instrument.ZoneSamples, n, [](const mp_Zones& g, const mp_Zones& z) { return g.VeloLow - z.VeloHigh; },
+        [this](qint64 a, qint64 b) { return GetGemeinsamKeyzoneBereich(a, b); });
+}
+
+bool Window1::isintherange(qint64 a, qint64 b, qint64 c)
+{
+    // Coordinates are pixels, far from the ends of the type.
+    const qint64 pa = std::llabs(std::clamp<qint64>(a, -(qint64(1) << 40), qint64(1) << 40));
+    const qint64 pb = std::llabs(std::clamp<qint64>(b, -(qint64(1) << 40), qint64(1) << 40));
+    return std::max(pa, pb) - std::min(pa, pb) <= c;
+}
+
+qint64 Window1::edgeNearPointer(const mp_Zones& z, int x, int y, int width, int height)
+{
+    const double column = width * 0.0078125;
+    const double row = (height - 50) * 0.0078125;
+    const qint64 dy = qint64(y) - 50;
+    // The key lines start the edge's key column, the velocity lines end the
+    // edge's velocity row; values outside 0..127 are measured where drawn.
+    if (isintherange(truncated(clamp0to127(z.KeyHigh) * column), x, 4))
+        return 1;
+    if (isintherange(truncated(clamp0to127(z.KeyLow) * column), x, 4))
+        return 2;
+    if (isintherange(truncated((128 - clamp0to127(z.VeloHigh)) * row), dy, 4))
+        return 3;
+    if (isintherange(truncated((128 - clamp0to127(z.VeloLow)) * row), dy, 4))
+        return 4;
+    return 0;
+}
+
+mp_Zones* Window1::zoneUnderEdit()
+{
+    qint64& n = instrument.SampleNrWirdPerMausEditiert;
+    if (n < 0)
+        return nullptr;
+    if (n >= static_cast<qint64>(instrument.ZoneSamples.size())) {
+        n = -1;
+        MoveSampleDimension = 0;
+        return nullptr;
+    }
+    return &instrument.ZoneSamples[static_cast<size_t>(n)];
+}
+
+bool Window1::zoneMapHasKeyFocus() const
+{
+    const QWidget* f = focusWidget();
+    return f != nullptr && (f == blankEditField || f == Canvas1);
+}
+
+void Window1::setChangeSampleEnabled(bool enabled)
+{
+    if (bvlbtn_ChangeSample)
+        bvlbtn_ChangeSample->setEnabled(enabled);
+}

@@ -1,0 +1,99 @@
+// The auxiliary windows with the real application object behind the main
+// window: its settings, its name and version, and its quitting.
+#include "app/App.h"
+#include "settings/PreferencesStore.h"
+#include "ui/main/Window1.h"
+#include "ui/main/Window1Factory.h"
+#include "ui/tools/wndwAboutBox.h"
+#include "ui/tools/wndwErgebnis.h"
+
+#include <QLabel>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AuxShell : public ::testing::Test {
+protected:
+    App& app = *App::instance();
+    MemoryStore* store = nullptr;
+
+    void SetUp() override
+    {
+        app.releaseMainWindow();
+        app.commandlinefolderitem.clear();
+        app.prefs = Preferences();
+        app.version = AppVersion::shipped();
+        auto memory = std::make_unique<MemoryStore>();
+        store = memory.get();
+        app.setStore(std::move(memory));
+        app.setMainWindowFactory(makeWindow1Factory(app));
+    }
+    void TearDown() override
+    {
+        app.releaseMainWindow();
+        app.setMainWindowFactory({});
+    }
+    Window1* started()
+    {
+        app.startUp({});
+        QCoreApplication::processEvents();
+        return dynamic_cast<Window1*>(app.existingMainWindow());
+    }
+};
+
+} // namespace
+
+TEST_F(AuxShell, CompatibilityModeStoredAtStartHidesItsControlsAtOpening)
+{
+    store->entries.insert(QStringLiteral("unifyplugingurumode"), QStringLiteral("1"));
+    Window1* w = started();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->BevelButton3->isHidden());
+    EXPECT_TRUE(w->edtGroupVoices->isHidden());
+    EXPECT_TRUE(w->TrggerByNone->isHidden());
+    EXPECT_FALSE(w->edtGroupName->isHidden());
+
+    // The preferences' confirmation applies it again from the setting.
+    app.prefs.prefs_unifyplugingurumode = false;
+    w->AendereOberflaeche();
+    EXPECT_FALSE(w->BevelButton3->isHidden());
+    EXPECT_TRUE(w->BevelButton3->isVisible());
+}
+
+TEST_F(AuxShell, ModeOffAtOpeningChangesNothing)
+{
+    Window1* w = started();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->BevelButton3->isHidden());
+    EXPECT_FALSE(w->edtGroupVoices->isHidden());
+}
+
+TEST_F(AuxShell, AboutShowsTheApplicationsNameAndVersionAndWebAddress)
+{
+    store->entries.insert(QStringLiteral("productwebsite"), QStringLiteral("https://example.net/"));
+    Window1* w = started();
+    ASSERT_NE(w, nullptr);
+    w->_HelpAbout_Action();
+    wndwAboutBox* about = w->aboutWindow.existing();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->StaticText1->text(), QStringLiteral("Zonaris 0.7.0.8"));
+    EXPECT_TRUE(about->StaticText2->text().endsWith(QStringLiteral("https://example.net/")));
+    about->close();
+}
+
+TEST_F(AuxShell, QuittingWithThePreviewOpenMakesNoNewMainWindow)
+{
+    Window1* w = started();
+    ASSERT_NE(w, nullptr);
+    w->_mnuFilePreViewSFZEXport_Action();
+    QPointer<wndwErgebnis> preview = w->sfzPreviewWindow.existing();
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(w->SFZPreviewSichtbar);
+
+    app.releaseMainWindow(); // the main window goes at quit
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview);
+    EXPECT_EQ(app.existingMainWindow(), nullptr) << "nothing brought a main window back";
+}

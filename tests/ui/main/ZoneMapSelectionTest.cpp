@@ -1,0 +1,562 @@
+#include "ZoneMapTestSupport.h"
+
+#include "ui/main/SamplePreview.h"
+#include "ui/main/ZoneMapCanvas.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <vector>
+
+namespace {
+
+struct Z {
+    qint64 kl, kh, vl, vh;
+    qint64 group = 0;
+};
+
+class RecordingPreview : public SamplePreview {
+public:
+    QStringList autoPlayed;
+    void Audio_Play(const QString&) override {}
+    void Audio_PlayAutoPlay(const QString& path) override { autoPlayed << path; }
+    void Audio_Stop() override {}
+};
+
+// A main window on screen with its zone map at the laid-out 768 x 245, two
+// groups in the group popup and mouse editing switched as asked.
+struct SelectionWindow : MapWindow {
+    explicit SelectionWindow(bool mouseEditing = true)
+    {
+        App::instance()->prefs.prefs_mouseediting = mouseEditing;
+        mp_Groups second = w.instrument.mapGroups[0];
+        second.Name = QStringLiteral("Group 02");
+        w.instrument.mapGroups.push_back(second);
+        {
+            const QSignalBlocker block(w.mnuGroup);
+            w.mnuGroup->clear();
+            for (const mp_Groups& g : w.instrument.mapGroups)
+                w.mnuGroup->addItem(g.Name);
+            w.mnuGroup->setCurrentIndex(0);
+        }
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(w.Canvas1->size(), QSize(768, 245));
+        setSize(w.Canvas1->width(), w.Canvas1->height());
+    }
+    ~SelectionWindow() { App::instance()->prefs.prefs_mouseediting = false; }
+
+    void load(const std::vector<Z>& zones)
+    {
+        w.instrument.ZoneSamples.clear();
+        for (const Z& z : zones)
+            add(z.kl, z.kh, z.vl, z.vh, z.group);
+    }
+    ZoneMapCanvas* map() { return w.Canvas1; }
+    void click(QPoint p) { QTest::mouseClick(map(), Qt::LeftButton, Qt::NoModifier, p); }
+    // Press, drag through the points, release.
+    void drag(QPoint from, const std::vector<QPoint>& through)
+    {
+        QTest::mousePress(map(), Qt::LeftButton, Qt::NoModifier, from);
+        for (const QPoint& p : through)
+            QTest::mouseMove(map(), p);
+        QTest::mouseRelease(map(), Qt::LeftButton, Qt::NoModifier, through.empty() ? from : through.back());
+    }
+    std::vector<qint64> selected() const
+    {
+        std::vector<qint64> out;
+        for (size_t i = 0; i < w.instrument.ZoneSamples.size(); ++i)
+            if (w.instrument.ZoneSamples[i].Selected)
+                out.push_back(qint64(i));
+        return out;
+    }
+    QString zone(qint64 n) const
+    {
+        const mp_Zones& z = w.instrument.ZoneSamples[size_t(n)];
+        return QStringLiteral("%1..%2/%3..%4").arg(z.KeyLow).arg(z.KeyHigh).arg(z.VeloLow).arg(z.VeloHigh);
+    }
+};
+
+// ---- selection ----
+
+TEST(ZoneSelection, OneZoneOfTheWholeInstrumentAndItsGroupShown)
+{
+    SelectionWindow m;
+    m.load({{0, 10, 0, 127, 0}, {20, 30, 0, 127, 1}, {40, 50, 0, 127, 0}});
+    m.w.instrument.ZoneSamples[0].Selected = true;
+    m.w.instrument.ZoneSamples[2].Selected = true;
+
+    m.w.SelectSingleSampleByNumber(1);
+    EXPECT_EQ(m.selected(), std::vector<qint64>{1});
+    EXPECT_EQ(m.w.instrument.SelectedGroup, 1);
+    EXPECT_EQ(m.w.mnuGroup->currentIndex(), 1);
+    EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, 1);
+    EXPECT_TRUE(m.w.bvlbtn_ChangeSample->isEnabled());
+    EXPECT_EQ(m.w.instrument.GetActiveSamplezoneNumber(), 1);
+
+    // Again: stays selected, group kept.
+    m.w.SelectSingleSampleByNumber(1);
+    EXPECT_EQ(m.selected(), std::vector<qint64>{1});
+    EXPECT_EQ(m.w.instrument.SelectedGroup, 1);
+
+    for (qint64 none : {qint64(-1), qint64(3), qint64(-7)}) {
+        SCOPED_TRACE(none);
+        m.w.SelectSingleSampleByNumber(1);
+        m.w.SelectSingleSampleByNumber(none);
+        EXPECT_TRUE(m.selected().empty());
+        EXPECT_EQ(m.w.instrument.SelectedGroup, 1);
+        EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, -1); // never an index past the zones
+        EXPECT_FALSE(m.w.bvlbtn_ChangeSample->isEnabled());
+    }
+
+    m.w.SelectSingleSampleByNumber(2);
+    m.w.instrument.SelectNone();
+    EXPECT_TRUE(m.selected().empty());
+    EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, -1);
+    EXPECT_FALSE(m.w.bvlbtn_ChangeSample->isEnabled());
+}
+
+// ---- clicks ----
+
+TEST(ZoneMapClick, PointerGeometryAtTheLaidOutSize)
+{
+    SelectionWindow m;
+    std::vector<Z> columns, rows;
+    for (qint64 k = 0; k < 128; ++k)
+        columns.push_back({k, k, 0, 127});
+    for (qint64 v = 0; v < 128; ++v)
+        rows.push_back({0, 127, v, v});
+    struct Case {
+        QPoint p;
+        qint64 key, velocity;
+    } cases[] = {{{100, 150}, 16, 62}, {{10, 0}, 1, 127},   {{10, 49}, 1, 127}, {{10, 50}, 1, 127},
+                 {{10, 51}, 1, 127},   {{10, 52}, 1, 126},  {{767, 244}, 127, 0}, {{5, 100}, 0, 95},
+                 {{6, 100}, 1, 95}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p.x() << "," << c.p.y());
+        m.load(columns);
+        m.click(c.p);
+        EXPECT_EQ(m.selected(), std::vector<qint64>{c.key});
+        m.load(rows);
+        m.click(c.p);
+        EXPECT_EQ(m.selected(), std::vector<qint64>{c.velocity});
+    }
+}
+
+TEST(ZoneMapClick, SelectsTheZoneOfTheShownGroupUnderThePoint)
+{
+    SelectionWindow m;
+    // 0 and 1 overlap on keys 20..25, 2 touches 1 at key 30 / 31, 3 lies in
+    // group 1 over 0, 4 is above 2 in velocity.
+    const std::vector<Z> zones = {{10, 25, 0, 127, 0}, {20, 30, 0, 63, 0}, {31, 40, 0, 63, 0},
+                                  {10, 25, 0, 127, 1}, {31, 40, 64, 127, 0}};
+    struct Case {
+        const char* what;
+        QPoint p;
+        std::vector<qint64> hit;
+    } cases[] = {
+        {"first zone alone", {70, 150}, {0}},
+        {"overlap: the higher index", {130, 200}, {1}},
+        {"overlap above the lower zone: only the first", {130, 100}, {0}},
+        {"last column of 1", {185, 200}, {1}},
+        {"first column of 2", {186, 200}, {2}},
+        {"above 2 in velocity 64", {200, 147}, {4}},
+        {"velocity 63 is 2's", {200, 148}, {2}},
+        {"keyboard strip over 0", {70, 10}, {0}},
+        {"keyboard strip over 1 only", {175, 10}, {}},
+        {"empty space", {600, 150}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.load(zones);
+        m.w.instrument.ZoneSamples[3].Selected = true; // another group's selection goes too
+        m.click(c.p);
+        EXPECT_EQ(m.selected(), c.hit);
+        EXPECT_EQ(m.w.instrument.SelectedGroup, 0);
+        EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, c.hit.empty() ? -1 : c.hit[0]);
+        EXPECT_EQ(m.w.focusWidget(), m.w.blankEditField);
+    }
+    // Only a zone of another group under the point: nothing.
+    m.load({{10, 25, 0, 127, 1}});
+    m.click({70, 150});
+    EXPECT_TRUE(m.selected().empty());
+}
+
+TEST(ZoneMapClick, AutoplayPreviewsTheClickedZone)
+{
+    SelectionWindow m;
+    RecordingPreview preview;
+    m.w.setSamplePreview(&preview);
+    m.load({{10, 20, 0, 127}});
+    m.w.instrument.ZoneSamples[0].pathtosample = QStringLiteral("/samples/");
+    m.w.instrument.ZoneSamples[0].Samplename = QStringLiteral("a.wav");
+    m.click({70, 150});
+    EXPECT_TRUE(preview.autoPlayed.isEmpty());
+    m.w.chkBoxAutoPlay->setChecked(true);
+    m.click({70, 150});
+    m.click({600, 150});
+    EXPECT_EQ(preview.autoPlayed, (QStringList{QStringLiteral("/samples/a.wav"), QString()}));
+}
+
+// ---- edge dragging ----
+
+TEST(ZoneEdgeDrag, EachEdgeMovesAloneAndNeverPastTheOppositeOne)
+{
+    struct Case {
+        const char* what;
+        Z zone;
+        QPoint press;
+        std::vector<QPoint> through;
+        const char* after;
+        qint64 held;
+    } cases[] = {
+        {"KeyHigh caught at 381: 63 at once", {60, 64, 0, 127}, {382, 150}, {{381, 150}}, "60..63/0..127", 1},
+        {"KeyHigh caught at 386 stays", {60, 64, 0, 127}, {382, 150}, {{386, 150}}, "60..64/0..127", 1},
+        {"KeyHigh widened", {60, 64, 0, 127}, {382, 150}, {{384, 150}, {420, 150}}, "60..70/0..127", 1},
+        {"KeyHigh past the right side", {60, 64, 0, 127}, {382, 150}, {{383, 150}, {2000, 150}},
+         "60..127/0..127", 1},
+        {"KeyHigh refused left of KeyLow", {60, 64, 0, 127}, {382, 150}, {{383, 150}, {300, 150}},
+         "60..63/0..127", 1},
+        {"KeyLow narrowed to one key, refused beyond, follows back", {60, 64, 0, 127}, {362, 150},
+         {{363, 150}, {384, 150}, {500, 150}, {370, 150}}, "61..64/0..127", 2},
+        {"KeyLow past the left side", {60, 64, 0, 127}, {362, 150}, {{358, 150}, {-50, 150}}, "0..64/0..127",
+         2},
+        {"VeloHigh", {60, 64, 0, 100}, {370, 93}, {{370, 92}, {370, 60}}, "60..64/0..121", 3},
+        {"VeloHigh above the map", {60, 64, 0, 100}, {370, 93}, {{370, 92}, {370, -300}}, "60..64/0..127", 3},
+        {"VeloHigh refused below VeloLow", {60, 64, 20, 100}, {370, 93}, {{370, 92}, {370, 240}},
+         "60..64/20..100", 3},
+        {"VeloLow", {60, 64, 20, 100}, {370, 212}, {{370, 213}, {370, 240}}, "60..64/3..100", 4},
+        {"VeloLow below the map", {60, 64, 20, 100}, {370, 212}, {{370, 213}, {370, 900}}, "60..64/0..100", 4},
+        {"no line near: nothing", {60, 64, 0, 127}, {372, 150}, {{373, 150}, {372, 120}}, "60..64/0..127", 0},
+        {"caught when it comes near", {60, 64, 0, 127}, {372, 150}, {{373, 150}, {380, 150}, {400, 150}},
+         "60..66/0..127", 1},
+        {"one key wide: KeyHigh is caught", {60, 60, 0, 127}, {362, 150}, {{361, 150}, {330, 150}},
+         "60..60/0..127", 1},
+        {"one key wide widens to the right", {60, 60, 0, 127}, {362, 150}, {{361, 150}, {380, 150}},
+         "60..63/0..127", 1},
+        {"near a key and a velocity line: the key edge", {60, 64, 0, 100}, {383, 93}, {{383, 92}, {400, 60}},
+         "60..66/0..100", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectionWindow m;
+        m.load({{10, 20, 0, 127}, c.zone});
+        m.drag(c.press, c.through);
+        EXPECT_EQ(m.zone(1), QLatin1String(c.after));
+        EXPECT_EQ(m.zone(0), QLatin1String("10..20/0..127"));
+        EXPECT_EQ(m.selected(), std::vector<qint64>{1});
+        EXPECT_EQ(m.w.heldEdge(), 0); // released
+        EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, 1);
+        // The held edge, seen before the release.
+        m.load({{10, 20, 0, 127}, c.zone});
+        QTest::mousePress(m.map(), Qt::LeftButton, Qt::NoModifier, c.press);
+        for (const QPoint& p : c.through)
+            QTest::mouseMove(m.map(), p);
+        EXPECT_EQ(m.w.heldEdge(), c.held);
+        QTest::mouseRelease(m.map(), Qt::LeftButton, Qt::NoModifier, c.through.back());
+    }
+}
+
+TEST(ZoneEdgeDrag, OffSettingStaleIndexAndButtonUp)
+{
+    {
+        SelectionWindow m(false);
+        m.load({{60, 64, 0, 127}});
+        m.drag({382, 150}, {{383, 150}, {420, 150}});
+        EXPECT_EQ(m.zone(0), QLatin1String("60..64/0..127"));
+        EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, 0);
+    }
+    SelectionWindow m;
+    // A drag step brings the whole zone into 0..127.
+    m.load({{-5, 64, 0, 140}});
+    m.w.instrument.ZoneSamples[0].RootKey = 300;
+    m.drag({100, 150}, {{383, 150}, {400, 150}});
+    EXPECT_EQ(m.zone(0), QLatin1String("0..66/0..127"));
+    EXPECT_EQ(m.w.instrument.ZoneSamples[0].RootKey, 127);
+
+    // An index past the zones ends the editing instead of reading past them.
+    m.load({{60, 64, 0, 127}});
+    m.w.SelectSingleSampleByNumber(0);
+    m.w.mapButtonHeld = true;
+    m.w.instrument.SampleNrWirdPerMausEditiert = 5;
+    m.w.Canvas1_MouseDrag(m.map(), 383, 150);
+    EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, -1);
+    m.w.instrument.SampleNrWirdPerMausEditiert = 1;
+    m.w.Canvas1_MouseMove(m.map(), 383, 150);
+    EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, -1);
+    EXPECT_EQ(m.map()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(m.zone(0), QLatin1String("60..64/0..127"));
+
+    // A drag event with the button up ends the editing, the selection stays.
+    m.w.SelectSingleSampleByNumber(0);
+    m.w.mapButtonHeld = false;
+    m.w.Canvas1_MouseDrag(m.map(), 383, 150);
+    EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, -1);
+    EXPECT_EQ(m.selected(), std::vector<qint64>{0});
+    EXPECT_EQ(m.zone(0), QLatin1String("60..64/0..127"));
+}
+
+TEST(ZoneEdgeDrag, HoverCursor)
+{
+    SelectionWindow m;
+    m.load({{60, 64, 0, 127}});
+    m.w.SelectSingleSampleByNumber(0);
+    struct Case {
+        QPoint p;
+        Qt::CursorShape shape;
+    } cases[] = {{{384, 150}, Qt::PointingHandCursor}, {{380, 150}, Qt::PointingHandCursor},
+                 {{389, 150}, Qt::ArrowCursor},        {{370, 150}, Qt::ArrowCursor},
+                 {{356, 150}, Qt::PointingHandCursor}, {{384, 50}, Qt::ArrowCursor},
+                 {{384, 51}, Qt::PointingHandCursor},  {{370, 51}, Qt::PointingHandCursor},
+                 {{370, 244}, Qt::PointingHandCursor}, {{370, 200}, Qt::ArrowCursor}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p.x() << "," << c.p.y());
+        m.w.Canvas1_MouseMove(m.map(), c.p.x(), c.p.y());
+        EXPECT_EQ(m.map()->cursor().shape(), c.shape);
+    }
+    m.w.Canvas1_MouseMove(m.map(), 384, 150);
+    m.w.Canvas1_MouseExit(m.map());
+    EXPECT_EQ(m.map()->cursor().shape(), Qt::ArrowCursor);
+    App::instance()->prefs.prefs_mouseediting = false;
+    m.w.Canvas1_MouseMove(m.map(), 384, 150);
+    EXPECT_EQ(m.map()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// ---- spans, nearness and neighbours ----
+
+TEST(ZoneNeighbours, CommonSpansAndNearness)
+{
+    SelectionWindow m;
+    struct Span {
+        Z a, b;
+        qint64 keys, velocities;
+    } spans[] = {
+        {{10, 20, 0, 127}, {15, 30, 20, 40}, 5, 20}, {{10, 20, 30, 90}, {20, 30, 30, 90}, 0, 60},
+        {{10, 20, 0, 64}, {21, 30, 64, 127}, -1, 0}, {{10, 20, 0, 63}, {40, 50, 64, 127}, -1, -1},
+        {{0, 127, 0, 10}, {60, 62, 50, 60}, 2, -1},
+    };
+    for (const Span& s : spans) {
+        m.load({s.a, s.b});
+        EXPECT_EQ(m.w.GetGemeinsamKeyzoneBereich(0, 1), s.keys);
+        EXPECT_EQ(m.w.GetGemeinsamKeyzoneBereich(1, 0), s.keys);
+        EXPECT_EQ(m.w.GetGemeinsamenVeloBereich(0, 1), s.velocities);
+        EXPECT_EQ(m.w.GetGemeinsamenVeloBereich(1, 0), s.velocities);
+    }
+    m.load({{36, 48, 0, 127}});
+    EXPECT_EQ(m.w.GetGemeinsamKeyzoneBereich(0, 0), 12);
+    for (qint64 bad : {qint64(-1), qint64(1)}) {
+        EXPECT_EQ(m.w.GetGemeinsamKeyzoneBereich(bad, 0), -1);
+        EXPECT_EQ(m.w.GetGemeinsamenVeloBereich(0, bad), -1);
+    }
+    m.load({});
+    EXPECT_EQ(m.w.GetGemeinsamKeyzoneBereich(0, 0), -1);
+
+    EXPECT_TRUE(Window1::isintherange(100, 104, 4));
+    EXPECT_TRUE(Window1::isintherange(104, 100, 4));
+    EXPECT_FALSE(Window1::isintherange(100, 105, 4));
+    EXPECT_TRUE(Window1::isintherange(-3, 3, 0));
+    EXPECT_TRUE(Window1::isintherange(0, 0, 0));
+    EXPECT_FALSE(Window1::isintherange(5, 5, -1));
+}
+
+TEST(ZoneNeighbours, LeftAndRight)
+{
+    SelectionWindow m;
+    struct Case {
+        const char* what;
+        std::vector<Z> zones; // zone 0 is the given one
+        qint64 left, right;
+    } cases[] = {
+        {"alone", {{40, 60, 0, 127}}, -1, -1},
+        {"sharing the edge key is no neighbour", {{40, 60, 0, 127}, {20, 40, 0, 127}, {60, 70, 0, 127}}, -1, -1},
+        {"one key beside", {{40, 60, 0, 127}, {20, 39, 0, 127}, {61, 70, 0, 127}}, 1, 2},
+        {"an overlapping zone reaching further is none",
+         {{40, 60, 0, 127}, {10, 50, 0, 127}, {0, 5, 0, 127}}, 2, -1},
+        {"another group is ignored", {{40, 60, 0, 127}, {38, 39, 0, 127, 1}, {0, 5, 0, 127}}, 2, -1},
+        {"nearest wins over velocity", {{40, 60, 0, 63}, {30, 38, 0, 63}, {30, 39, 64, 127}}, 2, -1},
+        {"tie: the wider common velocity span",
+         {{40, 60, 0, 63}, {30, 39, 50, 127}, {30, 39, 0, 127}, {61, 70, 60, 127}, {61, 70, 0, 30}}, 2, 4},
+        {"tie with equal spans: the lower index", {{40, 60, 0, 127}, {30, 39, 0, 127}, {30, 39, 0, 127}}, 1,
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.load(c.zones);
+        EXPECT_EQ(m.w.SampleLinks(0), c.left);
+        EXPECT_EQ(m.w.SampleRechts(0), c.right);
+    }
+    EXPECT_EQ(m.w.SampleLinks(-1), -1);
+    EXPECT_EQ(m.w.SampleRechts(3), -1);
+}
+
+TEST(ZoneNeighbours, AboveAndBelow)
+{
+    SelectionWindow m;
+    struct Case {
+        const char* what;
+        std::vector<Z> zones;
+        qint64 up, down;
+    } cases[] = {
+        {"tie: the larger key overlap", {{60, 64, 0, 63}, {60, 64, 64, 127}, {70, 74, 64, 127}}, 1, -1},
+        {"tie, swapped", {{60, 64, 0, 63}, {70, 74, 64, 127}, {60, 64, 64, 127}}, 2, -1},
+        {"tie with equal overlap: the lower index", {{60, 64, 0, 63}, {60, 64, 64, 127}, {60, 64, 64, 127}}, 1,
+         -1},
+        {"three tied: spans -1, 2, 4",
+         {{60, 64, 0, 63}, {70, 74, 64, 127}, {62, 70, 64, 127}, {60, 64, 64, 127}}, 3, -1},
+        {"a shared velocity is no neighbour", {{60, 64, 0, 63}, {60, 64, 63, 127}, {60, 64, 80, 127}}, 2, -1},
+        {"covering is neither", {{60, 64, 40, 60}, {60, 64, 0, 127}}, -1, -1},
+        {"edge to edge", {{60, 64, 0, 40}, {60, 64, 50, 60}, {60, 64, 45, 127}}, 2, -1},
+        {"keys do not gate", {{60, 64, 0, 63}, {0, 10, 64, 80}, {60, 64, 90, 127}}, 1, -1},
+        {"other groups", {{60, 64, 0, 63}, {60, 64, 64, 127, 1}, {60, 64, 100, 127}}, 2, -1},
+        {"mirrored tie below", {{60, 64, 64, 127}, {60, 64, 0, 63}, {70, 74, 0, 63}}, -1, 1},
+        {"mirrored tie below, swapped", {{60, 64, 64, 127}, {70, 74, 0, 63}, {60, 64, 0, 63}}, -1, 2},
+        {"same ranges never", {{60, 64, 0, 63}, {60, 64, 0, 63}}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.load(c.zones);
+        EXPECT_EQ(m.w.SampleOben(0), c.up);
+        EXPECT_EQ(m.w.SampleUnten(0), c.down);
+    }
+    m.load({{60, 64, 0, 63}, {60, 64, 64, 127, 1}});
+    EXPECT_EQ(m.w.SampleOben(1), -1); // alone in its group
+    EXPECT_EQ(m.w.SampleOben(-1), -1);
+    EXPECT_EQ(m.w.SampleUnten(2), -1);
+}
+
+// ---- keys ----
+
+TEST(ZoneMapKeys, ArrowsStepToTheNeighbours)
+{
+    SelectionWindow m;
+    RecordingPreview preview;
+    m.w.setSamplePreview(&preview);
+    m.load({{40, 47, 0, 63}, {48, 59, 0, 63}, {30, 35, 0, 63}, {40, 47, 64, 127}, {60, 70, 0, 63, 1}});
+    m.w.instrument.ZoneSamples[1].Samplename = QStringLiteral("b.WAV");
+    m.click({260, 200}); // zone 0
+    ASSERT_EQ(m.selected(), std::vector<qint64>{0});
+    struct Step {
+        Qt::Key key;
+        qint64 selected;
+    } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 1}, {Qt::Key_Left, 0}, {Qt::Key_Left, 2},
+                 {Qt::Key_Left, 2},  {Qt::Key_Up, 3},    {Qt::Key_Up, 3},    {Qt::Key_Down, 0},
+                 {Qt::Key_Down, 0},  {Qt::Key_A, 0},     {Qt::Key_5, 0},
+                 {Qt::Key_Tab, 0},   {Qt::Key_Return, 0}, {Qt::Key_Escape, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        QTest::keyClick(m.w.blankEditField, s.key);
+        EXPECT_EQ(m.selected(), std::vector<qint64>{s.selected});
+        EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, s.selected);
+        EXPECT_TRUE(m.w.blankEditField->text().isEmpty());
+    }
+    EXPECT_TRUE(preview.autoPlayed.isEmpty());
+    m.w.chkBoxAutoPlay->setChecked(true);
+    QTest::keyClick(m.w.blankEditField, Qt::Key_Right);
+    QTest::keyClick(m.w.blankEditField, Qt::Key_Right); // no neighbour: nothing plays
+    EXPECT_EQ(preview.autoPlayed, QStringList{QStringLiteral("b.WAV")});
+
+    // No active zone in the shown group: nothing moves.
+    m.w.SelectSingleSampleByNumber(4);
+    m.w.mnuGroup->setListIndex(0);
+    QTest::keyClick(m.w.blankEditField, Qt::Key_Left);
+    EXPECT_EQ(m.selected(), std::vector<qint64>{4});
+}
+
+TEST(ZoneMapKeys, DeleteRemovesTheActiveZoneAndEndsTheSelection)
+{
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(key);
+        SelectionWindow m;
+        m.load({{10, 20, 0, 127}, {30, 40, 0, 127}, {50, 60, 0, 127, 1}});
+        m.w.instrument.ZoneSamples[2].Selected = true;
+        m.click({190, 150}); // zone 1
+        ASSERT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, 1);
+        m.w.instrument.GeraedeLaeuftUpdate = false;
+        QTest::keyClick(m.w.blankEditField, key);
+        ASSERT_EQ(m.w.instrument.ZoneSamples.size(), 2u);
+        EXPECT_EQ(m.zone(0), QLatin1String("10..20/0..127"));
+        EXPECT_EQ(m.zone(1), QLatin1String("50..60/0..127"));
+        EXPECT_TRUE(m.selected().empty());
+        EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, -1);
+        EXPECT_FALSE(m.w.bvlbtn_ChangeSample->isEnabled());
+        EXPECT_FALSE(m.w.instrument.GeraedeLaeuftUpdate);
+        // A drag right after finds no zone under edit.
+        m.w.mapButtonHeld = true;
+        m.w.Canvas1_MouseDrag(m.map(), 300, 150);
+        EXPECT_EQ(m.zone(1), QLatin1String("50..60/0..127"));
+
+        // No active zone: nothing removed, every selection cleared.
+        m.w.instrument.ZoneSamples[1].Selected = true;
+        QTest::keyClick(m.w.blankEditField, key);
+        EXPECT_EQ(m.w.instrument.ZoneSamples.size(), 2u);
+        EXPECT_TRUE(m.selected().empty());
+
+        m.load({});
+        QTest::keyClick(m.w.blankEditField, key);
+        EXPECT_TRUE(m.w.instrument.ZoneSamples.empty());
+    }
+}
+
+TEST(ZoneMapKeys, OnlyTheZoneMapsFocusPassesKeysOn)
+{
+    SelectionWindow m;
+    m.load({{10, 20, 0, 127}, {30, 40, 0, 127}});
+    m.click({70, 150});
+    ASSERT_EQ(m.selected(), std::vector<qint64>{0});
+
+    // Keys a list or a field lets pass up to the window are not the map's.
+    m.w.listBoxSampleNames->setFocus();
+    ASSERT_EQ(m.w.focusWidget(), m.w.listBoxSampleNames);
+    QTest::keyClick(m.w.listBoxSampleNames, Qt::Key_Delete);
+    QTest::keyClick(m.w.listBoxSampleNames, Qt::Key_Backspace);
+    m.w.editFieldKeyLow->setFocus();
+    ASSERT_EQ(m.w.focusWidget(), m.w.editFieldKeyLow);
+    QTest::keyClick(m.w.editFieldKeyLow, Qt::Key_Backspace);
+    EXPECT_FALSE(m.w.Event_KeyDown(QString(QChar(127))));
+    EXPECT_FALSE(m.w.Event_KeyDown(QString(QChar(29))));
+    EXPECT_EQ(m.w.instrument.ZoneSamples.size(), 2u);
+    EXPECT_EQ(m.selected(), std::vector<qint64>{0});
+
+    // With the zone map's focus the window's road works too.
+    m.w.DeaktiviereAlleTextFelder();
+    EXPECT_FALSE(m.w.Event_KeyDown(QString(QChar(29))));
+    EXPECT_EQ(m.selected(), std::vector<qint64>{1});
+}
+
+// ---- paint and drop ----
+
+TEST(ZoneMapPaint, KeepsTheUpdateFlagAsItWas)
+{
+    SelectionWindow m;
+    m.load({{10, 20, 0, 127}});
+    QImage target(768, 245, QImage::Format_RGB32);
+    for (bool before : {true, false}) {
+        m.w.instrument.GeraedeLaeuftUpdate = before;
+        QPainter g(&target);
+        m.w.Canvas1_Paint(m.map(), g);
+        EXPECT_EQ(m.w.instrument.GeraedeLaeuftUpdate, before);
+        EXPECT_EQ(m.w.instrument.updateFlagHolds, 0);
+    }
+    EXPECT_EQ(QColor(target.pixel(70, 150)), rgb(150, 150, 150)); // the zone, drawn
+}
+
+TEST(ZoneMapDrop, DroppedSamplesGoToTheImportWithTheirNames)
+{
+    SelectionWindow m;
+    QTemporaryDir dir;
+    QList<QUrl> urls;
+    for (const char* name : {"a.wav", "b.flac"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        urls << QUrl::fromLocalFile(f.fileName());
+    }
+    // The canvas's drop event, as the form hooks it.
+    emit m.map()->dropObject({urls[0].toLocalFile(), urls[1].toLocalFile()}, int(Qt::CopyAction));
+    EXPECT_EQ(m.w.mehreredateienalsuebergabe, (QStringList{QStringLiteral("a.wav"), QStringLiteral("b.flac")}));
+    EXPECT_TRUE(m.w.instrument.ZoneSamples.empty());
+}
+
+} // namespace
