@@ -1,6 +1,5 @@
 // One field commit pass that finds nothing to store, on a large instrument:
 // the timer runs it ten times a second, so an idle editor must not notice.
-#include "ui/main/PanelTexts.h"
 #include "ui/main/Window1.h"
 
 #include <QApplication>
@@ -53,40 +52,25 @@ void fill(Window1& w, qint64 zones)
     const qint64 active = (zones - 1) / groups * groups;
     in.ZoneSamples[static_cast<size_t>(active)].Selected = true;
 
-    // The panel showing the shown group and the active zone.
-    const mp_Groups& g = in.mapGroups[0];
-    const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(active)];
-    for (PopupMenu* p : {w.mnuGroup, w.ZoneGroupZuordnung}) {
-        const QSignalBlocker quiet(p);
-        p->clear();
-        for (const mp_Groups& gr : in.mapGroups)
-            p->addItem(gr.Name);
-        p->setCurrentIndex(0);
-    }
-    w.edtGroupName->setText(g.Name);
-    w.edtGroupVolume->setText(StringConvertDoubleWithZeroAsEmpty(g.Volume));
-    w.edtGroupVoices->setText(StringConvertWithZeroAsEmpty(g.Voices));
-    w.edtGroupVeloLo->setText(QString::number(g.VeloLow));
-    w.edtGroupVeloHi->setText(QString::number(g.VeloHigh));
-    w.edtTriggerByNoteNr->setText(QString::number(g.sw_last_notenr));
-    w.edtFieldSampleName->setText(z.Samplename);
-    w.editFieldRootkey->setText(QString::number(z.RootKey));
-    w.editFieldKeyLow->setText(QString::number(z.KeyLow));
-    w.editFieldKeyHigh->setText(QString::number(z.KeyHigh));
-    w.editFieldVeloLow->setText(QString::number(z.VeloLow));
-    w.editFieldVeloHigh->setText(QString::number(z.VeloHigh));
-    w.edtSampleStart->setText(QString::number(z.Samplestart));
-    w.edtSampleEnd->setText(QString::number(z.Sampleend));
-    w.editFieldTune->setText(StringConvertWithZeroAsEmpty(z.TuneOffset));
-    w.editFieldVolume->setText(StringConvertDoubleWithZeroAsEmpty(z.Volume));
-    w.editFieldPan->setText(StringConvertDoubleWithZeroAsEmpty(z.pan));
-    w.panelFilledGroup = 0;
-    w.panelFilledZone = active;
+    // The panel filled by the display, as after any redisplay.
+    w.offscreenCanvas1 = QImage(w.Canvas1->size(), QImage::Format_RGB32);
+    w.CheckGroupsUndPasseFelderAn();
 }
+
+// Counts the redraws, so an idle pass is seen to be idle.
+class CountingWindow : public Window1 {
+public:
+    int redraws = 0;
+    void RefreshZoneImage() override
+    {
+        ++redraws;
+        Window1::RefreshZoneImage();
+    }
+};
 
 void BM_UpdateAllFelderIdle(benchmark::State& state)
 {
-    Window1 w;
+    CountingWindow w;
     w.setTimerEnabled(false);
     fill(w, state.range(0));
     // The pass reaches the active zone's fields: an edit there is stored.
@@ -98,8 +82,11 @@ void BM_UpdateAllFelderIdle(benchmark::State& state)
     w.UpdateAllFelder();
     if (!commits || active.TuneOffset != -5)
         state.SkipWithError("the pass does not commit");
+    const int redraws = w.redraws;
     for (auto _ : state)
         w.UpdateAllFelder();
+    if (w.redraws != redraws)
+        state.SkipWithError("an idle pass redrew");
     state.SetComplexityN(state.range(0));
 }
 

@@ -2,11 +2,9 @@
 // clamped, the order of the bounded pairs, the group popup of the zone, and
 // the commit going only where the panel was filled from.
 #include "notenames/RootkeyNameConv.h"
-#include "ui/main/PanelTexts.h"
 #include "ui/main/Window1.h"
 
 #include <QApplication>
-#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +32,9 @@ protected:
         win.setTimerEnabled(false); // passes run only when a test asks
         win.show();
         QApplication::processEvents();
+        // The zone map's bitmap, which the window's opening makes: the map is
+        // drawn, and the panel filled, only with it.
+        win.offscreenCanvas1 = QImage(win.Canvas1->size(), QImage::Format_RGB32);
 
         Instrument& in = win.instrument;
         in.mapGroups.clear();
@@ -76,63 +77,9 @@ protected:
     mp_Zones& zone(size_t i) { return win.instrument.ZoneSamples[i]; }
     mp_Groups& group(size_t i) { return win.instrument.mapGroups[i]; }
 
-    // The panel as the display leaves it: every field showing the shown
-    // group and the active zone, the popups holding the groups.
-    void showPanel()
-    {
-        Instrument& in = win.instrument;
-        for (PopupMenu* p : {win.mnuGroup, win.ZoneGroupZuordnung}) {
-            const QSignalBlocker quiet(p);
-            p->clear();
-            for (const mp_Groups& g : in.mapGroups)
-                p->addItem(g.Name);
-            p->setCurrentIndex(static_cast<int>(in.SelectedGroup));
-        }
-        const mp_Groups& g = in.mapGroups[static_cast<size_t>(in.SelectedGroup)];
-        win.edtGroupName->setText(g.Name);
-        win.edtGroupVolume->setText(StringConvertDoubleWithZeroAsEmpty(g.Volume));
-        win.edtGroupPan->setText(StringConvertDoubleWithZeroAsEmpty(g.Pan));
-        win.edtGroupVoices->setText(StringConvertWithZeroAsEmpty(g.Voices));
-        win.edtGroupLoRand->setText(g.lorand);
-        win.edtGroupHiRand->setText(g.hirand);
-        win.edtGroupVeloLo->setText(QString::number(g.VeloLow));
-        win.edtGroupVeloHi->setText(QString::number(g.VeloHigh));
-        win.chkGroupReleaseGroup->setChecked(g.TriggerOnRelease);
-        auto trig = [](qint64 v) { return v < 0 ? QString() : QString::number(v); };
-        win.edtTriggerByNoteNr->setText(trig(g.sw_last_notenr));
-        win.edtTriggerByControllerNr->setText(trig(g.sw_controllernr));
-        win.edtLoRangeSelectBy->setText(trig(g.sw_controllerlow));
-        win.edtHiRangeSelectBy->setText(trig(g.sw_controllerhigh));
-
-        qint64 active = -1;
-        for (size_t i = 0; i < in.ZoneSamples.size(); ++i)
-            if (in.ZoneSamples[i].GroupNumber == in.SelectedGroup && in.ZoneSamples[i].Selected) {
-                active = static_cast<qint64>(i);
-                break;
-            }
-        if (active >= 0) {
-            const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(active)];
-            auto point = [](qint64 v) { return v < 0 ? QString() : QString::number(v); };
-            win.edtFieldSampleName->setText(z.Samplename);
-            win.editFieldRootkey->setText(QString::number(z.RootKey));
-            win.editFieldKeyLow->setText(QString::number(z.KeyLow));
-            win.editFieldKeyHigh->setText(QString::number(z.KeyHigh));
-            win.edtSampleStart->setText(point(z.Samplestart));
-            win.edtSampleEnd->setText(point(z.Sampleend));
-            win.edtLoopStart->setText(point(z.loopstart));
-            win.edtLoopEnd->setText(point(z.loopend));
-            win.editFieldVeloLow->setText(QString::number(z.VeloLow));
-            win.editFieldVeloHigh->setText(QString::number(z.VeloHigh));
-            win.editFieldTune->setText(StringConvertWithZeroAsEmpty(z.TuneOffset));
-            win.editFieldSemi->setText(StringConvertWithZeroAsEmpty(z.SemitoneOffset));
-            win.editFieldPan->setText(StringConvertDoubleWithZeroAsEmpty(z.pan));
-            win.editFieldVolume->setText(StringConvertDoubleWithZeroAsEmpty(z.Volume));
-            win.chkConstantPitch->setChecked(z.ConstantPitch);
-            win.chkOneShot->setChecked(z.OneShot);
-        }
-        win.panelFilledGroup = in.SelectedGroup;
-        win.panelFilledZone = active;
-    }
+    // The panel filled by the display from the shown group and its active
+    // zone, the popups rebuilt: the redisplay every operation ends with.
+    void showPanel() { win.CheckGroupsUndPasseFelderAn(); }
 
     CommitWindow win;
 };
@@ -286,6 +233,12 @@ TEST_F(Window1Commit, AGroupOrZoneSwitchBeforeThePassWritesNothingIntoTheOther)
     EXPECT_DOUBLE_EQ(group(1).Volume, 0);
     EXPECT_EQ(zone(0).RootKey, 50) << "nor into the group the fields came from";
     EXPECT_DOUBLE_EQ(group(0).Volume, 0);
+    // The fields show the new group and its zone instead.
+    EXPECT_EQ(win.editFieldRootkey->text(), "50");
+    EXPECT_EQ(win.edtFieldSampleName->text(), "zone1.wav");
+    EXPECT_EQ(win.edtGroupVolume->text(), "");
+    EXPECT_EQ(win.panelFilledGroup, 1);
+    EXPECT_EQ(win.panelFilledZone, 1);
 
     // Another zone of the same group made active.
     SetUp();
@@ -336,6 +289,7 @@ TEST_F(Window1Commit, BoundedPairsCommitInTheirOrder)
     SetUp();
     group(0).VeloLow = 20;
     showPanel();
+    win.refreshes = 0;
     win.edtGroupVeloHi->setText(QString());
     win.UpdateAllFelder();
     EXPECT_EQ(group(0).VeloHigh, 127);
@@ -357,6 +311,9 @@ TEST_F(Window1Commit, TextFieldsCheckBoxesAndTheWarningSign)
     win.edtGroupName->setText(QStringLiteral("Strings "));
     win.UpdateAllFelder();
     EXPECT_EQ(group(0).Name, "Strings ");
+    EXPECT_EQ(win.mnuGroup->itemText(0), "Strings ") << "the popups rebuilt at once";
+    EXPECT_EQ(win.ZoneGroupZuordnung->itemText(0), "Strings ");
+    EXPECT_EQ(win.mnuGroup->currentIndex(), 0);
 
     zone(0).looptune = 12;
     win.edtFieldSampleName->setText(QStringLiteral(" missing.wav"));
