@@ -1,7 +1,10 @@
 // The field panel's commit into the model: every field kind parsed and
 // clamped, the order of the bounded pairs, the group popup of the zone, and
 // the commit going only where the panel was filled from.
+#include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzWriter.h"
 #include "notenames/RootkeyNameConv.h"
+#include "settings/Preferences.h"
 #include "ui/main/Window1.h"
 
 #include <QApplication>
@@ -412,6 +415,33 @@ TEST_F(Window1Commit, TheTimerCommitsWhileAFieldIsDragged)
     QTest::qWait(400);
     EXPECT_EQ(zone(0).RootKey, 52);
     QTest::mouseRelease(f, Qt::LeftButton, {}, QPoint(x, 2));
+}
+
+// A panel the display has just filled is never taken for an edit: for every
+// zone of an opened instrument, an idle pass stores nothing and redraws not.
+TEST_F(Window1Commit, AFreshlyFilledPanelCommitsNothing)
+{
+    const char* const sfz = R"(<group> lovel=0 hivel=100 volume=-6.25 pan=25 polyphony=8 lorand=0.5 hirand=1 locc64=0 hicc64=63 sw_last=36 trigger=release
+<region> sample=Piano C3.wav pitch_keycenter=c3 lokey=46 hikey=50 lovel=10 hivel=90 tune=12 transpose=-2 volume=-3.5 pan=-0.1 offset=100 end=44099 loop_start=200 loop_end=40000
+<region> sample=Piano E3.wav key=52 pitch_keytrack=0
+<group>
+<region> sample=Pad.wav key=60 loop_mode=one_shot volume=0.3333
+)";
+    ASSERT_TRUE(OpenSFZText(win.instrument, QStringLiteral("/data/inst/Piano.sfz"), QString::fromUtf8(sfz),
+                            Preferences{}));
+    const Preferences prefs;
+    const QString before = ErzeugeSFZFile(win.instrument, prefs);
+    for (size_t n = 0; n < win.instrument.ZoneSamples.size(); ++n) {
+        auto& zones = win.instrument.ZoneSamples;
+        for (size_t i = 0; i < zones.size(); ++i)
+            zones[i].Selected = i == n;
+        win.mnuGroup->setListIndex(static_cast<int>(zones[n].GroupNumber));
+        win.refreshes = 0;
+        win.UpdateAllFelder();
+        win.UpdateAllFelder();
+        EXPECT_EQ(win.refreshes, 0) << "zone " << n;
+        EXPECT_EQ(ErzeugeSFZFile(win.instrument, prefs), before) << "zone " << n;
+    }
 }
 
 TEST_F(Window1Commit, WithoutGroupsOnlyTheZoneFieldsAreCommitted)
