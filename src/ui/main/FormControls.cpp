@@ -55,6 +55,7 @@ void TextField::mousePressEvent(QMouseEvent* event)
 {
     bool consumed = false;
     const QPoint p = event->position().toPoint();
+    m_pressPosition = p;
     emit mouseDown(p.x(), p.y(), consumed);
     if (consumed)
         event->accept();

@@ -32,6 +32,9 @@ class TextField : public QLineEdit {
     Q_OBJECT
 public:
     explicit TextField(QWidget* parent = nullptr);
+    // Where the last press on the field was, in the field's coordinates; set
+    // before mouseDown is raised.
+    QPoint lastPressPosition() const { return m_pressPosition; }
 
 signals:
     // A handler sets consumed to keep the key or the click from the field.
@@ -43,6 +46,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+
+private:
+    QPoint m_pressPosition;
 };
 
 class Label : public QLabel {

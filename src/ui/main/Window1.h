@@ -557,6 +557,11 @@ public:
     void FillZoneFields(qint64 zoneIndex, bool zoneChanged);
     void EmptyZoneFields();
 
+    // ---- field panel commit and editing (Window1Commit.cpp, Window1FieldEditing.cpp, FieldDrag) ----
+    // The mouse drag on the numeric fields, made on first use.
+    class FieldDrag& fieldDrag();
+    class FieldDrag* m_fieldDrag = nullptr;
+
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

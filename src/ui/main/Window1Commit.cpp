@@ -1,4 +1,301 @@
-// The field panel committed into the model by the 100 ms timer.
+// The field panel committed into the model by the 100 ms timer. Each field is
+// compared with the text the panel shows for its model value; only a field
+// that differs is parsed, clamped, stored and, where its text does not read
+// as the stored value, rewritten. One redraw at the end when anything was
+// stored.
 #include "ui/main/Window1.h"
 
-void Window1::UpdateAllFelder() {}
+#include "model/FieldNumbers.h"
+#include "model/UpdateGuards.h"
+#include "ui/main/PanelTexts.h"
+
+namespace {
+
+bool sameText(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// Sets a field's text only when it differs, so an unchanged field raises no
+// text change and keeps its caret.
+void rewrite(TextField* field, const QString& text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
+bool holds(const QString& text, QLatin1String opcode)
+{
+    return text.contains(opcode, Qt::CaseInsensitive);
+}
+
+mp_Groups* groupAt(Instrument& in, qint64 index)
+{
+    if (index < 0 || index >= static_cast<qint64>(in.mapGroups.size()))
+        return nullptr;
+    return &in.mapGroups[static_cast<size_t>(index)];
+}
+
+// The first selected zone of the shown group, or -1.
+qint64 activeZone(const Instrument& in)
+{
+    const auto& zones = in.ZoneSamples;
+    const qint64 shown = in.SelectedGroup;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        if (zones[i].GroupNumber == shown && zones[i].Selected)
+            return static_cast<qint64>(i);
+    }
+    return -1;
+}
+
+// A whole-number field: compared with its shown text, read with the note
+// names, bounded, stored; rewritten when its text reads as something else.
+// zeroEmpty: the field shows 0 as nothing and is emptied when it stores 0.
+// keepWhenEmpty: an empty field stores nothing (an upper bound emptied while
+// the user retypes it must not drop below its lower bound).
+bool commitInteger(TextField* field, qint64& value, qint64 lo, qint64 hi, bool zeroEmpty,
+                   bool keepWhenEmpty = false)
+{
+    const QString text = field->text();
+    const QString shown = zeroEmpty ? StringConvertWithZeroAsEmpty(value) : QString::number(value);
+    if (sameText(text, shown))
+        return false;
+    if (keepWhenEmpty && text.isEmpty())
+        return false;
+    value = RechneFelderInZahlenUm(text, lo, hi);
+    if (zeroEmpty && value == 0)
+        rewrite(field, QString());
+    else if (ReadLeadingNumber(text) != static_cast<double>(value))
+        rewrite(field, zeroEmpty ? StringConvertWithZeroAsEmpty(value) : QString::number(value));
+    return true;
+}
+
+// A decimal field (volume, pan): "," reads as the point, 0 shows as nothing,
+// a lone "." is left while the user goes on typing.
+bool commitDecimal(TextField* field, double& value, double lo, double hi)
+{
+    const QString text = field->text();
+    if (sameText(text, StringConvertDoubleWithZeroAsEmpty(value)))
+        return false;
+    if (text == QLatin1String("."))
+        return false;
+    value = RechneDoubleFelderInZahlenUm(text, lo, hi);
+    if (value == 0)
+        rewrite(field, QString());
+    else if (ReadLeadingNumber(text) != value)
+        rewrite(field, StringConvertDoubleWithZeroAsEmpty(value));
+    return true;
+}
+
+// A sample or loop point: an empty field means not set (-1); otherwise the
+// whole part of the number, unbounded.
+bool commitPoint(TextField* field, qint64& value)
+{
+    const QString text = field->text();
+    if (text.isEmpty()) {
+        if (value < 0)
+            return false;
+        value = -1;
+        return true;
+    }
+    if (sameText(text, QString::number(value)))
+        return false;
+    value = ReadLeadingInteger(text);
+    if (ReadLeadingNumber(text) != static_cast<double>(value))
+        rewrite(field, QString::number(value));
+    return true;
+}
+
+// A trigger field: empty means not set (-1); otherwise 0..127, note names read.
+bool commitTrigger(TextField* field, qint64& value)
+{
+    const QString text = field->text();
+    if (text.isEmpty()) {
+        if (value == -1)
+            return false;
+        value = -1;
+        return true;
+    }
+    if (text == QString::number(value))
+        return false;
+    value = RechneFelderInZahlenUm(text, 0, 127);
+    if (ReadLeadingNumber(text) != static_cast<double>(value))
+        rewrite(field, QString::number(value));
+    return true;
+}
+
+// A text stored as typed; returns whether it was stored.
+bool commitText(TextField* field, QString& value)
+{
+    const QString text = field->text();
+    if (sameText(text, value))
+        return false;
+    value = text;
+    return true;
+}
+
+bool commitCheck(CheckBox* box, bool& value)
+{
+    if (box->isChecked() == value)
+        return false;
+    value = box->isChecked();
+    return true;
+}
+
+// The group page, into the shown group. Every access looks the group up
+// anew: the name step rebuilds the popups and refills the panel.
+bool commitGroupFields(Window1& w)
+{
+    Instrument& in = w.instrument;
+    bool changed = false;
+    mp_Groups* g = groupAt(in, in.SelectedGroup);
+    if (!g)
+        return false;
+    changed |= commitDecimal(w.edtGroupVolume, g->Volume, -144, 50);
+    changed |= commitDecimal(w.edtGroupPan, g->Pan, -100, 100);
+    changed |= commitInteger(w.edtGroupVoices, g->Voices, 0, 100, true);
+    changed |= commitText(w.edtGroupLoRand, g->lorand);
+    changed |= commitText(w.edtGroupHiRand, g->hirand);
+    if (commitText(w.edtGroupName, g->Name)) {
+        changed = true;
+        w.CheckGroupsUndPasseFelderAn(); // the new name in both popups
+        g = groupAt(in, in.SelectedGroup);
+        if (!g)
+            return changed;
+    }
+    w.chkGroupReleaseGroup->setEnabled(!holds(g->ExtendedParameters, QLatin1String("trigger=")));
+    changed |= commitCheck(w.chkGroupReleaseGroup, g->TriggerOnRelease);
+    // High before low, each bounded by the other as stored at its step.
+    changed |= commitInteger(w.edtGroupVeloHi, g->VeloHigh, g->VeloLow, 127, false, true);
+    changed |= commitInteger(w.edtGroupVeloLo, g->VeloLow, 0, g->VeloHigh, false);
+    return changed;
+}
+
+bool commitTriggerFields(Window1& w)
+{
+    mp_Groups* g = groupAt(w.instrument, w.instrument.SelectedGroup);
+    if (!g)
+        return false;
+    bool changed = false;
+    changed |= commitTrigger(w.edtTriggerByNoteNr, g->sw_last_notenr);
+    changed |= commitTrigger(w.edtTriggerByControllerNr, g->sw_controllernr);
+    changed |= commitTrigger(w.edtLoRangeSelectBy, g->sw_controllerlow);
+    changed |= commitTrigger(w.edtHiRangeSelectBy, g->sw_controllerhigh);
+    return changed;
+}
+
+// The zone page, into the active zone.
+bool commitZoneFields(Window1& w, qint64 zoneIndex)
+{
+    Instrument& in = w.instrument;
+    mp_Zones& z = in.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    bool changed = false;
+
+    const QString name = w.edtFieldSampleName->text();
+    if (!sameText(name, z.Samplename)) {
+        z.Samplename = name.trimmed();
+        z.looptune = 0; // a new sample carries no loop tuning of the old one
+        w.showSamplePath(zoneIndex);
+        changed = true;
+    }
+    changed |= commitInteger(w.editFieldRootkey, z.RootKey, 0, 127, false);
+    // Low bounded by the high key before its step, high by the low just stored.
+    changed |= commitInteger(w.editFieldKeyLow, z.KeyLow, 0, z.KeyHigh, false);
+    changed |= commitInteger(w.editFieldKeyHigh, z.KeyHigh, z.KeyLow, 127, false, true);
+
+    changed |= commitPoint(w.edtSampleStart, z.Samplestart);
+    changed |= commitPoint(w.edtSampleEnd, z.Sampleend);
+    changed |= commitPoint(w.edtLoopStart, z.loopstart);
+    changed |= commitPoint(w.edtLoopEnd, z.loopend);
+
+    changed |= commitInteger(w.editFieldVeloLow, z.VeloLow, 0, z.VeloHigh, false);
+    changed |= commitInteger(w.editFieldVeloHigh, z.VeloHigh, z.VeloLow, 127, false, true);
+
+    changed |= commitInteger(w.editFieldTune, z.TuneOffset, -100, 100, true);
+    changed |= commitInteger(w.editFieldSemi, z.SemitoneOffset, -127, 127, true);
+    changed |= commitDecimal(w.editFieldPan, z.pan, -100, 100);
+    changed |= commitDecimal(w.editFieldVolume, z.Volume, -144, 50);
+
+    changed |= commitCheck(w.chkConstantPitch, z.ConstantPitch);
+    changed |= commitCheck(w.chkOneShot, z.OneShot);
+
+    const bool warn = z.looptune != 0;
+    if (w.imgLooptune->isHidden() == warn)
+        w.imgLooptune->setVisible(warn);
+
+    // Extra opcode text in the zone or its group overrides the flag; both
+    // spellings of the loop mode count, as the override takes them.
+    const mp_Groups* g = groupAt(in, in.SelectedGroup);
+    const QString noText;
+    const QString& groupText = g ? g->ExtendedParameters : noText;
+    const auto overridden = [&](QLatin1String opcode) {
+        return holds(z.ExtendedParameters, opcode) || holds(groupText, opcode);
+    };
+    w.chkConstantPitch->setEnabled(!overridden(QLatin1String("pitch_keytrack=")));
+    w.chkOneShot->setEnabled(!overridden(QLatin1String("loop_mode=")) &&
+                             !overridden(QLatin1String("loopmode=")));
+    return changed;
+}
+
+// The zone's group popup: a choice there moves the zone into that group and
+// shows the group. Returns whether the zone moved.
+bool commitZoneGroup(Window1& w, qint64 zoneIndex)
+{
+    Instrument& in = w.instrument;
+    const qint64 row = w.ZoneGroupZuordnung->currentIndex();
+    mp_Zones& z = in.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    // No row, or a row naming no group: nothing to move into.
+    if (row == z.GroupNumber || !groupAt(in, row))
+        return false;
+    z.GroupNumber = row;
+    w.mnuGroup->setListIndex(static_cast<int>(row));
+    return true;
+}
+
+} // namespace
+
+void Window1::UpdateAllFelder()
+{
+    Instrument& in = instrument;
+    const qint64 last = static_cast<qint64>(in.mapGroups.size()) - 1;
+
+    // A shown group beyond the last one: correct it and redisplay, nothing
+    // else. With no group at all there is nothing to show, whatever the index.
+    if (in.SelectedGroup > last && !(last < 0 && in.SelectedGroup <= 0)) {
+        in.SelectedGroup = last;
+        CheckGroupsUndPasseFelderAn();
+        return;
+    }
+    if (in.updateInProgress())
+        return;
+
+    const qint64 zone = activeZone(in);
+    const qint64 shown = groupAt(in, in.SelectedGroup) ? in.SelectedGroup : -1;
+
+    // The fields hold the values of the group and zone they were filled from.
+    // When the shown group or the active zone has changed since, the fields
+    // belong to another record: show the new one instead of writing into it.
+    if (shown != panelFilledGroup || zone != panelFilledZone) {
+        FillWerteinZoneTab();
+        return;
+    }
+
+    bool changed = false;
+    if (shown >= 0) {
+        changed |= commitGroupFields(*this);
+        if (!TriggerParamWerdenAktualisiert)
+            changed |= commitTriggerFields(*this);
+    }
+
+    bool moved = false;
+    if (zone >= 0 && zone < static_cast<qint64>(in.ZoneSamples.size())) {
+        changed |= commitZoneFields(*this, zone);
+        moved = commitZoneGroup(*this, zone);
+    }
+
+    if (changed || moved) {
+        // The map shows the new values; the fields keep what the user typed.
+        const UpdateFlagGuard hold(in);
+        RefreshZoneImage();
+    }
+}

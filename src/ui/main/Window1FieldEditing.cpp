@@ -1,22 +1,119 @@
 // Editing the field panel's texts: arrow keys, mouse drags and the step
-// arrows change only a field's text; the note-name labels follow the fields.
-// The editing itself comes with the field panel commit; until then the
-// fields are edited by typing alone.
+// arrows change only a field's text, which the next commit takes into the
+// model; the note-name labels follow the fields. Each step starts from the
+// number the commit would read (note names, "," in decimal fields), so a
+// typed "c4" steps to 61, not to 1.
 #include "ui/main/Window1.h"
 
-void Window1::UpdateControlDuringMouseMove(TextField*, qint64, qint64) {}
+#include "model/FieldNumbers.h"
+#include "notenames/RootkeyNameConv.h"
+#include "ui/main/FieldDrag.h"
+#include "ui/main/PanelTexts.h"
 
-void Window1::UpdateDoubleControlDuringMouseMove(TextField*, qint64, qint64) {}
+#include <limits>
 
-void Window1::UpdateControlDuringKeyPress(TextField*, const QString&, qint64, qint64) {}
+namespace {
 
-void Window1::UpdateDoubleControlDuringKeyPress(TextField*, const QString&, qint64, qint64) {}
+// +1 for the up-arrow key, -1 for the down-arrow key, 0 for any other key.
+int arrowStep(const QString& key)
+{
+    if (key.isEmpty())
+        return 0;
+    switch (key.at(0).unicode()) {
+    case 30: return 1;
+    case 31: return -1;
+    default: return 0;
+    }
+}
 
-void Window1::EinenHochOderRunter(TextField*, bool) {}
+// v plus or minus one, without overflow at the ends of the range.
+qint64 stepped(qint64 v, int step)
+{
+    if (step > 0)
+        return v == std::numeric_limits<qint64>::max() ? v : v + 1;
+    return v == std::numeric_limits<qint64>::min() ? v : v - 1;
+}
 
-void Window1::EinenDoubleHochOderRunter(TextField*, bool) {}
+void setAndShow(TextField* field, const QString& text)
+{
+    field->setText(text);
+    field->repaint();
+}
 
-void Window1::ZeigeNotenBezeichnung(TextField*, Label*) {}
+} // namespace
+
+FieldDrag& Window1::fieldDrag()
+{
+    if (!m_fieldDrag)
+        m_fieldDrag = new FieldDrag([this] { instrument.SampleNrWirdPerMausEditiert = -1; }, this);
+    return *m_fieldDrag;
+}
+
+void Window1::UpdateControlDuringMouseMove(TextField* field, qint64 lowest, qint64 highest)
+{
+    // Runs inside the press: the drag goes on with the field's own mouse events.
+    fieldDrag().begin(field, lowest, highest, false, field->lastPressPosition().y());
+}
+
+void Window1::UpdateDoubleControlDuringMouseMove(TextField* field, qint64 lowest, qint64 highest)
+{
+    fieldDrag().begin(field, lowest, highest, true, field->lastPressPosition().y());
+}
+
+void Window1::UpdateControlDuringKeyPress(TextField* field, const QString& key, qint64 lowest,
+                                          qint64 highest)
+{
+    const int step = arrowStep(key);
+    if (step == 0)
+        return;
+    const qint64 v = readFieldInteger(field->text());
+    qint64 r = stepped(v, step);
+    if (r < lowest)
+        r = lowest;
+    if (r > highest)
+        r = highest;
+    if (r != v)
+        setAndShow(field, QString::number(r));
+}
+
+void Window1::UpdateDoubleControlDuringKeyPress(TextField* field, const QString& key, qint64 lowest,
+                                                qint64 highest)
+{
+    const int step = arrowStep(key);
+    if (step == 0)
+        return;
+    const double v = readFieldDecimal(field->text());
+    double f = v + step;
+    if (f < static_cast<double>(lowest))
+        f = static_cast<double>(lowest);
+    if (f > static_cast<double>(highest))
+        f = static_cast<double>(highest);
+    if (f != v)
+        setAndShow(field, DoubleDefaultText(f));
+}
+
+void Window1::EinenHochOderRunter(TextField* field, bool up)
+{
+    // No bounds: the commit brings the value into its range.
+    const qint64 v = readFieldInteger(field->text());
+    setAndShow(field, QString::number(stepped(v, up ? 1 : -1)));
+}
+
+void Window1::EinenDoubleHochOderRunter(TextField* field, bool up)
+{
+    const double v = readFieldDecimal(field->text());
+    setAndShow(field, DoubleDefaultText(v + (up ? 1.0 : -1.0)));
+}
+
+void Window1::ZeigeNotenBezeichnung(TextField* field, Label* label)
+{
+    const QString text = field->text().trimmed();
+    if (text.isEmpty()) {
+        label->setText(QString());
+        return;
+    }
+    label->setText(RootkeyNameConv::NoteNr2NoteName(ReadLeadingInteger(text)));
+}
 
 void Window1::DeaktiviereAlleTextFelder()
 {
