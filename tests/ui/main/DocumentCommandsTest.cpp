@@ -201,8 +201,11 @@ TEST_F(DocumentCommands, OpenChangeSaveAndReopenKeepsTheChange)
     win->openAnswers = {{path("Round.sfz")}, {path("Round.sfz")}};
     win->_FileOpenMultisample_Action();
     ASSERT_EQ(ins().ZoneSamples.size(), 1u);
-    ins().ZoneSamples[0].RootKey = 33;
-    ins().ZoneSamples[0].KeyHigh = 45;
+    // Select the zone and type into its fields, as the user would.
+    win->SelectSingleSampleByNumber(0);
+    ASSERT_EQ(win->editFieldRootkey->text(), QStringLiteral("30"));
+    win->editFieldRootkey->setText(QStringLiteral("33"));
+    win->editFieldKeyHigh->setText(QStringLiteral("45"));
     // Saved from the menu: to the opened file, without a dialog.
     QAction* save = MenuBar1::instance()->item(QStringLiteral("FileSaveMultisample"));
     MenuBar1::instance()->enableMenuItems();
