@@ -3,6 +3,7 @@
 #include "app/Pictures.h"
 #include "app/SingleInstance.h"
 
+#include "ui/main/MenuBar1.h"
 #include "ui/main/Window1Factory.h"
 
 #include <QIcon>
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     if (instance.handOver(documents))
         return 0;
     instance.listen();
+    // The one menu bar, built before any window; the main window takes it.
+    MenuBar1::instance();
     app.acceptHandOvers(instance);
 
     app.setWindowIcon(QIcon(Pictures::Zonaris_v1_64x64()));

@@ -19,6 +19,9 @@ struct Preferences {
     bool prefs_alwaysignorekeyonexport = false;   // needs prefs_alwayswritepitchkeycenter
     bool prefs_unifyplugingurumode = false;       // brings prefs_alwaysimportloopinfo
     bool prefs_alwayssortzones = false;
+    // The https server the update check fetches its version-info file from;
+    // read from the store when set there, never written.
+    QString prefs_updateserver = QStringLiteral("https://zonaris.org");
     bool prefs_alwaysimportloopinfo = false;
     qint64 prefs_distributeEvenly = 0;      // 0..6, direction of filling empty key ranges
     qint64 prefs_ImportFileNewFunction = 0; // 0 none, 1 header, 2 start+step, 3 "?" mask, 4 end of name

@@ -127,6 +127,9 @@ void ReadRegistry(Preferences& p, const UserDefaultsStore& store)
     l.ranged("DistributeSamplesEvenly", p.prefs_distributeEvenly, 0, 6, false);
     l.toggle("SMPLINSTbeforeDATA", p.boolSchreibeSMPLBeforeDATA);
     l.toggle("AlwaysSortZonesBeforeExport", p.prefs_alwayssortzones);
+    const QString updateServer = store.LoadKeyUserDefaults(QStringLiteral("UpdateServer")).trimmed();
+    if (!updateServer.isEmpty())
+        p.prefs_updateserver = updateServer;
     if (l.toggle("UnifyPlugInGuruMode", p.prefs_unifyplugingurumode) == 1)
         p.prefs_alwaysimportloopinfo = true;
     l.toggle("AlwaysIgnoreKeyOnExport", p.prefs_alwaysignorekeyonexport);

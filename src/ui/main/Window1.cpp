@@ -45,10 +45,12 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent), DialogHost(this), instr
 {
     Layout();
     CreateControls();
+    AddMenuHandlers(this);
 }
 
 Window1::~Window1()
 {
+    releaseMenuBar();
     // The controls go first, while the window is whole, and raise nothing on
     // their way out; the instrument no longer reaches back into the window.
     for (QObject* o : m_form->findChildren<QObject*>())
@@ -68,6 +70,7 @@ void Window1::moveEvent(QMoveEvent* event)
 
 void Window1::Layout()
 {
+    installMenuBar();
     setWindowTitle(QStringLiteral("Zonaris"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |

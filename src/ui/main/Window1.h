@@ -6,6 +6,7 @@
 #include "model/Instrument.h"
 #include "ui/main/FormAnchors.h"
 #include "ui/main/FormControls.h"
+#include "ui/main/MenuBar1.h"
 #include "ui/main/UpDownArrows.h"
 #include "ui/main/ZoneMapCanvas.h"
 #include "ui/tools/ImplicitInstance.h"
@@ -28,7 +29,7 @@ class wndwGlobalZones;
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
 // Window1*.cpp; each control batch of the form has a file of its own.
-class Window1 : public QMainWindow, public DialogHost, public MainWindowPort {
+class Window1 : public QMainWindow, public DialogHost, public MainWindowPort, public MenuHandlerRegistry {
     Q_OBJECT
 public:
     explicit Window1(QWidget* parent = nullptr);
@@ -462,6 +463,56 @@ public:
     // menu dispatch: true when the file was written.
     bool _FileSaveSFZinstrumentwithsamples_Action();
 
+    // ---- menus and document commands (MenuBar1.cpp, Window1Menus.cpp, Window1Documents.cpp) ----
+    // Binds every command of MenuBar1 to its handler on the target window.
+    void AddMenuHandlers(Window1* target);
+    // Makes MenuBar1 this window's menu bar, and gives it back on the way out.
+    void installMenuBar();
+    void releaseMenuBar();
+    // "Edit extended parameters" follows the Unify compatibility mode.
+    void Event_EnableMenuItems() override;
+    // The version-info file's address: the update server setting with the
+    // fixed path.
+    static QString versionInfoAddress(const Preferences& prefs);
+
+    bool _FileNewMultisample_Action();
+    bool _FileOpenMultisample_Action();
+    bool _FileSaveMultisample_Action();
+    bool _FileSaveas_Action();
+    bool _FileExportGroupasSFZinstrument_Action();
+    bool _FileExportdspresetfile_Action();
+    bool _FileImportEXS24_Action();
+
+    bool _EditNewZoneSample_Action();
+    bool _EditNewGroup_Action();
+    bool _EditDeleteZone_Action();
+    bool _EditDeleteGroup_Action();
+    bool _EditDeleteallzonesfromgroup_Action();
+    bool _EditRemoveallunusedgroups_Action();
+    bool _EditEditextendedparameters_Action(int index);
+    bool _EditRemovaallextendedparameters_Action();
+    bool _EditConvertoffsetpathtofullpathnames_Action();
+    bool _EditSetoverwriteglobalfolderforallzones_Action();
+
+    bool _ToolsFillemptykeyzones_Action();
+    bool _ToolsFillemptykeyzonesUp_Action();
+    bool _ToolsFillemptykeyzonesDown_Action();
+    bool _ToolsFixkeyrangestorootkey_Action();
+    bool _ToolsSortItem_Action();
+    bool _ToolsMovezonestonewgroup_Action();
+    bool _ToolsKeyshiftzones_Action();
+    bool _ToolsTuneFinetunezones_Action();
+    bool _ToolsRearrangevelocitysplits_Action();
+    bool _ToolsConvertGroupVelocitytoZones_Action();
+    bool _ToolsSetgroupvelocitytofullrange_Action();
+    bool _ToolsUpdateloopinfofromwavheader_Action();
+    bool _ToolsRemovestartendloopinformation_Action();
+    bool _ToolsActivateoneshotconstantpitchforallzones_Action();
+    bool _ToolsReplacetextinfilenamesonlyinternal_Action();
+    bool _ToolsUpdaterootkeyinwavheader_Action();
+    bool _mnuToolsPreferencesSettings_Action();
+
+    bool _HelpCheckforupdates_Action();
     // ---- zone map selection: hit test, edge dragging, neighbour searches ----
     // The zone of the shown group under a map point of a canvas width x
     // height; the highest index wins; -1 where no zone of the shown group lies.

@@ -193,7 +193,7 @@ TEST_F(Window1Form3, FourthBatchLooks)
 
 TEST_F(Window1Form3, ResizingMovesAndStretchesTheBottomStripAndThePopup)
 {
-    win.resize(900, 640);
+    win.resize(900, 640 + win.height() - win.form()->height()); // the menu bar above the form
     QApplication::processEvents();
     ASSERT_EQ(win.form()->size(), QSize(900, 640));
     EXPECT_EQ(formRect(win.Separator2), QRect(1, 616, 900, 4));

@@ -175,7 +175,8 @@ protected:
 
     void resizeForm(int width, int height)
     {
-        win.resize(width, height);
+        // The menu bar stands above the form.
+        win.resize(width, height + win.height() - win.form()->height());
         QApplication::processEvents();
         ASSERT_EQ(win.form()->size(), QSize(width, height));
     }

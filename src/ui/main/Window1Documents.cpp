@@ -1,0 +1,178 @@
+// The File menu's document commands: a new instrument, opening an SFZ file,
+// importing an EXS24 file, saving, saving as, and the two exports.
+#include "ui/main/Window1.h"
+
+#include "formats/dspreset/DspresetExporter.h"
+#include "formats/sfz/SfzWriter.h"
+#include "settings/Preferences.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kSfzType = QStringLiteral("SFZMultisample");
+const QString kExsType = QStringLiteral("EXSFiles");
+const QString kDspresetType = QStringLiteral("dspreset files (XML)");
+const QString kSfzExtension = QStringLiteral(".sfz");
+const QString kDspresetExtension = QStringLiteral(".dspreset");
+
+const char kUnsupportedRefusal[] =
+    "There where unsupported parameters in your file. Please use 'Save As...' and check the result carefully!";
+
+// The file a command writes: the chosen one when its name ends in the
+// extension (any letter case), else the chosen path with the extension
+// appended. The dialog's own overwrite question concerned the name without
+// it, so an existing file under the completed name is replaced only when
+// the user says so. Empty: stop.
+QString settleTarget(Window1& w, const QString& chosen, const QString& extension)
+{
+    if (chosen.isEmpty())
+        return {};
+    const QString name = QFileInfo(chosen).fileName();
+    if (name.right(extension.size()).compare(extension, Qt::CaseInsensitive) == 0)
+        return chosen;
+    const QString completed = chosen + extension;
+    if (QFileInfo::exists(completed)) {
+        const int answer = w.ask(QStringLiteral("\"%1\" already exists. Do you want to replace it?")
+                                     .arg(QFileInfo(completed).fileName()),
+                                 {QStringLiteral("Cancel"), QStringLiteral("Replace")});
+        if (answer != 1)
+            return {};
+    }
+    return completed;
+}
+
+} // namespace
+
+bool Window1::_FileNewMultisample_Action()
+{
+    if (!settings().prefs_nowarningfilenew) {
+        const int answer = ask(QStringLiteral("Do you really want to create a new multisample?"),
+                               {QStringLiteral("Yes"), QStringLiteral("No")});
+        if (answer != 0)
+            return false;
+    }
+    instrument.InitClearMultisample();
+    return false;
+}
+
+bool Window1::_FileOpenMultisample_Action()
+{
+    const QStringList files = chooseOpenFiles(QStringLiteral("Open SFZ instrument"), {kSfzType}, false);
+    if (files.isEmpty())
+        return false;
+    // The reader makes the file the document only once it has loaded it; a
+    // file it cannot take leaves the instrument and its document as they were.
+    OpenSFZFile(files.first());
+    return false;
+}
+
+bool Window1::_FileImportEXS24_Action()
+{
+    const QStringList files = chooseOpenFiles(QStringLiteral("Import EXS24 instrument"), {kExsType}, false);
+    if (files.isEmpty() || !QFileInfo::exists(files.first()))
+        return false;
+    OpenEXSFileEndian(files.first());
+    return false;
+}
+
+namespace {
+
+// Save and save as from the settled target on: the optional sort, the text,
+// the write, and only after a complete write the document and the title.
+void writeInstrument(Window1& w, const QString& target)
+{
+    Instrument& ins = w.instrument;
+    const Preferences& prefs = w.settings();
+    if (prefs.prefs_alwayssortzones)
+        ins.SortZones();
+    // A value typed just before the shortcut is in the model before the text.
+    if (!ins.updateInProgress())
+        w.UpdateAllFelder();
+    const QString text = SaveSFZFile(ins, prefs, target, -1);
+    if (text.trimmed().isEmpty())
+        return;
+    if (WriteSFZFile(target, text, w) != TextFileWrite::Written)
+        return;
+    ins.OriginalOpenSFZFile = target;
+    w.setWindowTitle(w.strAppNameAndVersion() + QStringLiteral(" - ") + QFileInfo(target).fileName());
+}
+
+QString askSfzTarget(Window1& w, const QString& title)
+{
+    const QString suggested = w.instrument.instrumentName().trimmed() + kSfzExtension;
+    return settleTarget(w, w.chooseSaveFile(title, suggested, {kSfzType}), kSfzExtension);
+}
+
+} // namespace
+
+bool Window1::_FileSaveas_Action()
+{
+    if (instrument.ZoneSamples.empty())
+        return true;
+    const QString target = askSfzTarget(*this, QStringLiteral("Save SFZ instrument as"));
+    if (!target.isEmpty())
+        writeInstrument(*this, target);
+    return false;
+}
+
+bool Window1::_FileSaveMultisample_Action()
+{
+    if (instrument.ZoneSamples.empty())
+        return true;
+    if (instrument.KeinSpeichernDaUnsupportedParams) {
+        showMessage(QString::fromLatin1(kUnsupportedRefusal));
+        return false;
+    }
+    const QString target = instrument.OriginalOpenSFZFile.isEmpty()
+        ? askSfzTarget(*this, QStringLiteral("Save SFZ instrument"))
+        : settleTarget(*this, instrument.OriginalOpenSFZFile, kSfzExtension);
+    if (!target.isEmpty())
+        writeInstrument(*this, target);
+    return false;
+}
+
+bool Window1::_FileExportGroupasSFZinstrument_Action()
+{
+    if (instrument.ZoneSamples.empty())
+        return true;
+    const qint64 group = instrument.SelectedGroup;
+    const bool groupExists = group >= 0 && group < static_cast<qint64>(instrument.mapGroups.size());
+    const QString groupName = groupExists ? instrument.mapGroups[static_cast<size_t>(group)].Name.trimmed() : QString();
+    const QString suggested = instrument.instrumentName().trimmed() + u'_' + groupName + kSfzExtension;
+    const QString target = settleTarget(
+        *this, chooseSaveFile(QStringLiteral("Export current group as SFZ instrument"), suggested, {kSfzType}),
+        kSfzExtension);
+    if (target.isEmpty())
+        return false;
+    const Preferences& prefs = settings();
+    if (prefs.prefs_alwayssortzones)
+        instrument.SortZones();
+    if (!instrument.updateInProgress())
+        UpdateAllFelder();
+    const QString text = SaveSFZFile(instrument, prefs, target, instrument.SelectedGroup);
+    if (!text.trimmed().isEmpty())
+        WriteSFZFile(target, text, *this);
+    return false;
+}
+
+bool Window1::_FileExportdspresetfile_Action()
+{
+    if (instrument.ZoneSamples.empty())
+        return true;
+    const QString suggested = instrument.instrumentName().trimmed() + kDspresetExtension;
+    const QString target = settleTarget(
+        *this, chooseSaveFile(QStringLiteral("Export dspreset XML (DecentSampler)"), suggested, {kDspresetType}),
+        kDspresetExtension);
+    if (target.isEmpty())
+        return false;
+    const Preferences& prefs = settings();
+    if (prefs.prefs_alwayssortzones)
+        instrument.SortZones();
+    if (!instrument.updateInProgress())
+        UpdateAllFelder();
+    const QString text = SaveDSPRESETFile(instrument, prefs, target, -1);
+    if (!text.trimmed().isEmpty())
+        WriteDSPRESETFile(target, text, *this);
+    return false;
+}

@@ -1,0 +1,549 @@
+// The File menu's document commands and the editing commands of the Edit and
+// Tools menus, on the real main window with its dialogs answered by script.
+#include "ScriptedWindow1.h"
+
+#include "app/App.h"
+#include "settings/PreferencesStore.h"
+#include "ui/main/MenuBar1.h"
+
+#include <QAction>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const char kRefusal[] =
+    "There where unsupported parameters in your file. Please use 'Save As...' and check the result carefully!";
+
+class DocumentCommands : public ::testing::Test {
+protected:
+    App& app = *App::instance();
+    std::unique_ptr<ScriptedWindow1> win;
+    QTemporaryDir dir;
+    QString samples;
+
+    void SetUp() override
+    {
+        app.prefs = Preferences();
+        app.setStore(std::make_unique<MemoryStore>());
+        win = std::make_unique<ScriptedWindow1>();
+        win->Event_Open();
+        // Samples that exist, so that no writer asks about their paths.
+        samples = dir.filePath(QStringLiteral("Samples"));
+        QDir().mkpath(samples);
+        for (const char* name : {"soft.wav", "hard.wav", "low.wav"})
+            writeFile(samples + u'/' + QLatin1String(name), "RIFF");
+        ins().setInstrumentName(QStringLiteral(" Piano "));
+        ins().mapGroups[0].Name = QStringLiteral(" Soft ");
+        mp_Groups hard = Instrument::defaultGroup();
+        hard.Name = QStringLiteral("Hard");
+        ins().mapGroups.push_back(hard);
+        addZone("soft.wav", 60, 0);
+        addZone("hard.wav", 64, 1);
+    }
+    void TearDown() override { win.reset(); }
+
+    Instrument& ins() { return win->instrument; }
+    QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    void addZone(const char* name, qint64 key, qint64 group)
+    {
+        mp_Zones z;
+        z.Samplename = QLatin1String(name);
+        z.pathtosample = samples;
+        z.RootKey = key;
+        z.KeyLow = key - 2;
+        z.KeyHigh = key + 2;
+        z.VeloHigh = 127;
+        z.GroupNumber = group;
+        z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+        ins().ZoneSamples.push_back(z);
+    }
+    static void writeFile(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QString read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(missing)");
+    }
+    QString titleFor(const char* fileName) const
+    {
+        return app.strAppNameAndVersion + QStringLiteral(" - ") + QLatin1String(fileName);
+    }
+};
+
+TEST_F(DocumentCommands, WithoutZonesTheWritingCommandsStopAtOnceAndReturnTrue)
+{
+    ins().ZoneSamples.clear();
+    ins().KeinSpeichernDaUnsupportedParams = true;
+    EXPECT_TRUE(win->_FileSaveMultisample_Action());
+    EXPECT_TRUE(win->_FileSaveas_Action());
+    EXPECT_TRUE(win->_FileExportGroupasSFZinstrument_Action());
+    EXPECT_TRUE(win->_FileExportdspresetfile_Action());
+    EXPECT_FALSE(win->askedForAFile());
+    EXPECT_TRUE(win->messages.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DocumentCommands, NewAsksUnlessTheSettingSaysNot)
+{
+    const struct {
+        bool noWarning;
+        QList<int> answers;
+        bool cleared;
+    } cases[] = {
+        {false, {1}, false}, // "No"
+        {false, {}, false},  // escaped
+        {false, {0}, true},  // "Yes"
+        {true, {}, true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        app.prefs.prefs_nowarningfilenew = c.noWarning;
+        ins().OriginalOpenSFZFile = path("old.sfz");
+        win->setWindowTitle(QStringLiteral("before"));
+        win->askAnswers = c.answers;
+        EXPECT_FALSE(win->_FileNewMultisample_Action());
+        if (c.noWarning) {
+            EXPECT_TRUE(win->questions.isEmpty());
+        } else {
+            ASSERT_EQ(win->questions, QStringList{QStringLiteral("Do you really want to create a new multisample?")});
+            EXPECT_EQ(win->questionButtons.first(), (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+        }
+        if (c.cleared) {
+            ASSERT_EQ(ins().mapGroups.size(), 1u);
+            EXPECT_EQ(ins().mapGroups[0].Name, QStringLiteral("Group 01"));
+            EXPECT_TRUE(ins().ZoneSamples.empty());
+            EXPECT_EQ(ins().instrumentName(), QString());
+            EXPECT_EQ(win->edtFieldInstrumentName->text(), QString());
+            EXPECT_EQ(win->windowTitle(), app.strAppNameAndVersion);
+            EXPECT_EQ(ins().OriginalOpenSFZFile, QString());
+        } else {
+            EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+            EXPECT_EQ(ins().mapGroups.size(), 2u);
+            EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+            EXPECT_EQ(ins().OriginalOpenSFZFile, path("old.sfz"));
+        }
+    }
+}
+
+TEST_F(DocumentCommands, SaveAsWritesTheFileAndMakesItTheDocument)
+{
+    win->saveAnswers = {path("Piano.sfz")};
+    EXPECT_FALSE(win->_FileSaveas_Action());
+    EXPECT_EQ(win->saveSuggestions, QStringList{QStringLiteral("Piano.sfz")});
+    EXPECT_EQ(win->saveTypes, QStringList{QStringLiteral("SFZMultisample")});
+    const QString text = read(path("Piano.sfz"));
+    EXPECT_TRUE(text.contains(QStringLiteral("soft.wav")));
+    EXPECT_TRUE(text.contains(QStringLiteral("hard.wav")));
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("Piano.sfz"));
+    EXPECT_EQ(win->windowTitle(), titleFor("Piano.sfz"));
+    EXPECT_TRUE(win->messages.isEmpty());
+    EXPECT_TRUE(win->questions.isEmpty());
+
+    // The plain save goes to the document without a dialog.
+    ins().ZoneSamples[0].RootKey = 61;
+    EXPECT_FALSE(win->_FileSaveMultisample_Action());
+    EXPECT_EQ(win->saveSuggestions.size(), 1);
+    EXPECT_NE(read(path("Piano.sfz")), text);
+    EXPECT_TRUE(read(path("Piano.sfz")).contains(QStringLiteral("=61")));
+}
+
+TEST_F(DocumentCommands, OpenReadsTheChosenFileAndMakesItTheDocument)
+{
+    writeFile(path("Keys.sfz"), "<group>\n<region> sample=Samples/low.wav lokey=20 hikey=40 pitch_keycenter=30\n");
+    EXPECT_FALSE(win->_FileOpenMultisample_Action()); // cancelled: nothing changes
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    win->openAnswers = {{path("Keys.sfz")}};
+    EXPECT_FALSE(win->_FileOpenMultisample_Action());
+    EXPECT_EQ(win->openTypes, (QStringList{QStringLiteral("SFZMultisample"), QStringLiteral("SFZMultisample")}));
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    EXPECT_EQ(ins().ZoneSamples[0].RootKey, 30);
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("Keys.sfz"));
+    EXPECT_EQ(win->windowTitle(), titleFor("Keys.sfz"));
+    EXPECT_TRUE(win->questions.isEmpty());
+}
+
+TEST_F(DocumentCommands, AFileTheReaderRefusesIsNeverTheDocument)
+{
+    writeFile(path("Opened.sfz"), "<region> sample=Samples/soft.wav\n");
+    ins().OriginalOpenSFZFile = path("Opened.sfz");
+    win->setWindowTitle(QStringLiteral("before"));
+    writeFile(path("Notes.sfz"), "no opcodes in here\n");
+    win->openAnswers = {{path("Notes.sfz")}, {path("gone.sfz")}};
+    win->_FileOpenMultisample_Action();
+    win->_FileOpenMultisample_Action();
+    EXPECT_EQ(win->messages.size(), 2);
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("Opened.sfz"));
+    EXPECT_EQ(ins().instrumentName(), QStringLiteral(" Piano "));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+
+    // A plain save still goes to the document, not to the refused file.
+    win->_FileSaveMultisample_Action();
+    EXPECT_EQ(read(path("Notes.sfz")), QStringLiteral("no opcodes in here\n"));
+    EXPECT_TRUE(read(path("Opened.sfz")).contains(QStringLiteral("hard.wav")));
+}
+
+TEST_F(DocumentCommands, OpenChangeSaveAndReopenKeepsTheChange)
+{
+    writeFile(path("Round.sfz"), "<group>\n<region> sample=Samples/low.wav lokey=20 hikey=40 pitch_keycenter=30\n");
+    win->openAnswers = {{path("Round.sfz")}, {path("Round.sfz")}};
+    win->_FileOpenMultisample_Action();
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    // Select the zone and type into its fields, as the user would.
+    win->SelectSingleSampleByNumber(0);
+    ASSERT_EQ(win->editFieldRootkey->text(), QStringLiteral("30"));
+    win->editFieldRootkey->setText(QStringLiteral("33"));
+    win->editFieldKeyHigh->setText(QStringLiteral("45"));
+    // Saved from the menu: to the opened file, without a dialog.
+    QAction* save = MenuBar1::instance()->item(QStringLiteral("FileSaveMultisample"));
+    MenuBar1::instance()->enableMenuItems();
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    EXPECT_TRUE(win->saveSuggestions.isEmpty());
+
+    app.prefs.prefs_nowarningfilenew = true;
+    win->_FileNewMultisample_Action();
+    ASSERT_TRUE(ins().ZoneSamples.empty());
+    win->_FileOpenMultisample_Action();
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    EXPECT_EQ(ins().ZoneSamples[0].RootKey, 33);
+    EXPECT_EQ(ins().ZoneSamples[0].KeyLow, 20);
+    EXPECT_EQ(ins().ZoneSamples[0].KeyHigh, 45);
+    EXPECT_EQ(ins().GetCompleteSamplePath(0), samples + QStringLiteral("/low.wav"));
+    EXPECT_TRUE(win->messages.isEmpty());
+}
+
+TEST_F(DocumentCommands, AnOpenedFileWithUnsupportedOpcodesRefusesThePlainSave)
+{
+    writeFile(path("Cc.sfz"), "<control>\nset_cc7=100\n<region> sample=Samples/low.wav\n");
+    win->openAnswers = {{path("Cc.sfz")}};
+    win->_FileOpenMultisample_Action();
+    ASSERT_TRUE(ins().KeinSpeichernDaUnsupportedParams);
+    win->messages.clear();
+    win->_FileSaveMultisample_Action();
+    EXPECT_EQ(win->messages, QStringList{QString::fromLatin1(kRefusal)});
+    EXPECT_TRUE(read(path("Cc.sfz")).contains(QStringLiteral("set_cc7")));
+}
+
+TEST_F(DocumentCommands, PlainSaveWithoutADocumentAsksOnceThenWritesThere)
+{
+    win->saveAnswers = {path("First")};
+    EXPECT_FALSE(win->_FileSaveMultisample_Action());
+    EXPECT_EQ(win->saveSuggestions, QStringList{QStringLiteral("Piano.sfz")});
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("First.sfz"));
+    EXPECT_TRUE(QFileInfo::exists(path("First.sfz")));
+    EXPECT_FALSE(win->_FileSaveMultisample_Action());
+    EXPECT_EQ(win->saveSuggestions.size(), 1);
+
+    // A cancelled dialog changes nothing.
+    ins().OriginalOpenSFZFile.clear();
+    win->setWindowTitle(QStringLiteral("before"));
+    EXPECT_FALSE(win->_FileSaveMultisample_Action());
+    EXPECT_EQ(ins().OriginalOpenSFZFile, QString());
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+}
+
+TEST_F(DocumentCommands, PlainSaveIsRefusedWhileTheReportStandsAndSaveAsIsNot)
+{
+    writeFile(path("Opened.sfz"), "original");
+    ins().OriginalOpenSFZFile = path("Opened.sfz");
+    ins().KeinSpeichernDaUnsupportedParams = true;
+    EXPECT_FALSE(win->_FileSaveMultisample_Action());
+    EXPECT_EQ(win->messages, QStringList{QString::fromLatin1(kRefusal)});
+    EXPECT_EQ(read(path("Opened.sfz")), QStringLiteral("original"));
+    EXPECT_FALSE(win->askedForAFile());
+
+    win->saveAnswers = {path("Checked.sfz")};
+    EXPECT_FALSE(win->_FileSaveas_Action());
+    EXPECT_TRUE(QFileInfo::exists(path("Checked.sfz")));
+    EXPECT_TRUE(ins().KeinSpeichernDaUnsupportedParams);
+    EXPECT_FALSE(win->_FileSaveMultisample_Action());
+    EXPECT_EQ(win->messages.size(), 2);
+    EXPECT_EQ(win->messages.last(), QString::fromLatin1(kRefusal));
+}
+
+TEST_F(DocumentCommands, TheExtensionIsMadeSureOf)
+{
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"Piano", "Piano.sfz"},
+        {"Piano.SFZ", "Piano.SFZ"},
+        {"Piano.sfz.txt", "Piano.sfz.txt.sfz"},
+        {".sfz", ".sfz"},
+    };
+    for (const auto& c : cases) {
+        win->saveAnswers = {path(c.chosen)};
+        win->_FileSaveas_Action();
+        EXPECT_TRUE(QFileInfo::exists(path(c.written))) << c.chosen;
+        EXPECT_EQ(ins().OriginalOpenSFZFile, path(c.written)) << c.chosen;
+        EXPECT_EQ(win->windowTitle(), titleFor(c.written)) << c.chosen;
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("Piano.sfz.txt")));
+    EXPECT_TRUE(win->questions.isEmpty());
+}
+
+TEST_F(DocumentCommands, ACompletedNameNeverReplacesAnExistingFileWithoutAsking)
+{
+    writeFile(path("Piano.txt.sfz"), "keep me");
+    const struct {
+        QList<int> answers;
+        bool replaced;
+    } cases[] = {
+        {{}, false},  // escaped
+        {{0}, false}, // "Cancel"
+        {{1}, true},  // "Replace"
+    };
+    for (const auto& c : cases) {
+        ins().OriginalOpenSFZFile.clear();
+        win->questions.clear();
+        win->askAnswers = c.answers;
+        win->saveAnswers = {path("Piano.txt")};
+        win->_FileSaveas_Action();
+        ASSERT_EQ(win->questions.size(), 1);
+        EXPECT_TRUE(win->questions[0].contains(QStringLiteral("Piano.txt.sfz")));
+        EXPECT_EQ(win->questionButtons.last(), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Replace")}));
+        EXPECT_EQ(read(path("Piano.txt.sfz")) == QStringLiteral("keep me"), !c.replaced);
+        EXPECT_EQ(ins().OriginalOpenSFZFile, c.replaced ? path("Piano.txt.sfz") : QString());
+    }
+    // The same holds for the exports.
+    writeFile(path("Piano.txt.dspreset"), "keep me");
+    win->saveAnswers = {path("Piano.txt")};
+    win->_FileExportdspresetfile_Action();
+    EXPECT_EQ(read(path("Piano.txt.dspreset")), QStringLiteral("keep me"));
+}
+
+TEST_F(DocumentCommands, PlainSaveOfADocumentNotNamedSfzWritesBesideIt)
+{
+    writeFile(path("piano.txt"), "untouched");
+    ins().OriginalOpenSFZFile = path("piano.txt");
+    win->_FileSaveMultisample_Action();
+    EXPECT_EQ(read(path("piano.txt")), QStringLiteral("untouched"));
+    EXPECT_TRUE(read(path("piano.txt.sfz")).contains(QStringLiteral("soft.wav")));
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("piano.txt.sfz"));
+    EXPECT_FALSE(win->askedForAFile());
+}
+
+TEST_F(DocumentCommands, AFailedWriteIsReportedAndKeepsTheOldDocumentAndTitle)
+{
+    win->saveAnswers = {path("Old.sfz")};
+    win->_FileSaveas_Action();
+    const QString oldText = read(path("Old.sfz"));
+    ASSERT_EQ(ins().OriginalOpenSFZFile, path("Old.sfz"));
+
+    // A folder that cannot be written: a file stands where the folder would be.
+    writeFile(path("blocker"), "a file");
+    win->saveAnswers = {path("blocker") + QStringLiteral("/New.sfz")};
+    EXPECT_FALSE(win->_FileSaveas_Action());
+    ASSERT_EQ(win->messages.size(), 1);
+    EXPECT_EQ(win->messages[0], QStringLiteral("The SFZ file could not be written."));
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("Old.sfz"));
+    EXPECT_EQ(win->windowTitle(), titleFor("Old.sfz"));
+    EXPECT_EQ(read(path("Old.sfz")), oldText);
+
+    // And a folder without write permission, where permissions hold.
+    QDir().mkpath(path("locked"));
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(path("locked")).isWritable()) {
+        win->saveAnswers = {path("locked") + QStringLiteral("/New.sfz")};
+        win->_FileSaveas_Action();
+        EXPECT_EQ(win->messages.size(), 2);
+        EXPECT_EQ(ins().OriginalOpenSFZFile, path("Old.sfz"));
+        EXPECT_FALSE(QFileInfo::exists(path("locked") + QStringLiteral("/New.sfz")));
+    }
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(DocumentCommands, GroupExportWritesTheShownGroupAndLeavesTheDocumentAlone)
+{
+    ins().OriginalOpenSFZFile = path("Opened.sfz");
+    ins().KeinSpeichernDaUnsupportedParams = true;
+    win->setWindowTitle(QStringLiteral("before"));
+    win->saveAnswers = {path("Soft part")};
+    EXPECT_FALSE(win->_FileExportGroupasSFZinstrument_Action());
+    EXPECT_EQ(win->saveSuggestions, QStringList{QStringLiteral("Piano_Soft.sfz")});
+    EXPECT_EQ(win->saveTypes, QStringList{QStringLiteral("SFZMultisample")});
+    const QString text = read(path("Soft part.sfz"));
+    EXPECT_TRUE(text.contains(QStringLiteral("soft.wav")));
+    EXPECT_FALSE(text.contains(QStringLiteral("hard.wav")));
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("Opened.sfz"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+    EXPECT_TRUE(ins().KeinSpeichernDaUnsupportedParams);
+
+    ins().SelectedGroup = 1;
+    win->saveAnswers = {path("Hard part.SFZ")};
+    win->_FileExportGroupasSFZinstrument_Action();
+    EXPECT_EQ(win->saveSuggestions.last(), QStringLiteral("Piano_Hard.sfz"));
+    EXPECT_TRUE(read(path("Hard part.SFZ")).contains(QStringLiteral("hard.wav")));
+    EXPECT_FALSE(read(path("Hard part.SFZ")).contains(QStringLiteral("soft.wav")));
+}
+
+TEST_F(DocumentCommands, DecentSamplerExportWritesThePresetAndLeavesTheDocumentAlone)
+{
+    win->setWindowTitle(QStringLiteral("before"));
+    win->saveAnswers = {path("Piano")};
+    EXPECT_FALSE(win->_FileExportdspresetfile_Action());
+    EXPECT_EQ(win->saveSuggestions, QStringList{QStringLiteral("Piano.dspreset")});
+    EXPECT_EQ(win->saveTypes, QStringList{QStringLiteral("dspreset files (XML)")});
+    const QString text = read(path("Piano.dspreset"));
+    EXPECT_TRUE(text.contains(QStringLiteral("<DecentSampler")));
+    EXPECT_TRUE(text.contains(QStringLiteral("soft.wav")));
+    EXPECT_TRUE(text.contains(QStringLiteral("hard.wav")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n")));
+    EXPECT_EQ(ins().OriginalOpenSFZFile, QString());
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+
+    win->saveAnswers = {path("Loud.DSPRESET")};
+    win->_FileExportdspresetfile_Action();
+    EXPECT_TRUE(QFileInfo::exists(path("Loud.DSPRESET")));
+    EXPECT_FALSE(QFileInfo::exists(path("Loud.DSPRESET.dspreset")));
+}
+
+TEST_F(DocumentCommands, TheSortSettingSortsOnceTheTargetIsSettled)
+{
+    app.prefs.prefs_alwayssortzones = true;
+    addZone("low.wav", 30, 0);
+    auto firstKey = [this] { return ins().ZoneSamples.front().KeyLow; };
+    ASSERT_EQ(firstKey(), 58);
+    win->_FileExportGroupasSFZinstrument_Action(); // cancelled
+    win->_FileSaveas_Action();                     // cancelled
+    EXPECT_EQ(firstKey(), 58);
+    win->saveAnswers = {path("Sorted.dspreset")};
+    win->_FileExportdspresetfile_Action();
+    EXPECT_EQ(firstKey(), 28);
+}
+
+TEST_F(DocumentCommands, ImportEXS24AsksForAnExsFileAndIgnoresOneThatIsGone)
+{
+    ins().OriginalOpenSFZFile = path("Opened.sfz");
+    EXPECT_FALSE(win->_FileImportEXS24_Action()); // cancelled
+    win->openAnswers = {{path("gone.exs")}};
+    EXPECT_FALSE(win->_FileImportEXS24_Action());
+    EXPECT_EQ(win->openTypes, (QStringList{QStringLiteral("EXSFiles"), QStringLiteral("EXSFiles")}));
+    EXPECT_TRUE(win->messages.isEmpty());
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("Opened.sfz"));
+
+    // A file that is no EXS24 instrument is refused and changes nothing.
+    writeFile(path("bad.exs"), "not an instrument");
+    win->openAnswers = {{path("bad.exs")}};
+    win->_FileImportEXS24_Action();
+    EXPECT_EQ(win->messages.size(), 1);
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+}
+
+TEST_F(DocumentCommands, ConvertOffsetPathFoldsItIntoTheZonesAndClearsTheFlag)
+{
+    ins().setOffsetPath(QStringLiteral("sub/../deep"));
+    ins().ZoneSamples[0].Selected = true;
+    win->CheckGroupsUndPasseFelderAn();
+    ASSERT_EQ(win->edtFieldSampleName->text(), QStringLiteral("soft.wav"));
+    ins().GeraedeLaeuftUpdate = true;
+    EXPECT_FALSE(win->_EditConvertoffsetpathtofullpathnames_Action());
+    EXPECT_EQ(ins().ZoneSamples[0].pathtosample, samples + QStringLiteral("/deep"));
+    EXPECT_EQ(ins().offsetPath(), QString());
+    EXPECT_EQ(win->edtInstrumentOffsetPath->text(), QString());
+    EXPECT_FALSE(ins().ZoneSamples[0].Selected);
+    EXPECT_FALSE(ins().GeraedeLaeuftUpdate);
+    EXPECT_EQ(win->edtFieldSampleName->text(), QString()); // the panel shows no zone
+}
+
+TEST_F(DocumentCommands, RemoveUnusedGroupsDeselectsAndClearsTheFlag)
+{
+    mp_Groups unused = Instrument::defaultGroup();
+    unused.Name = QStringLiteral("Unused");
+    ins().mapGroups.insert(ins().mapGroups.begin(), unused);
+    for (mp_Zones& z : ins().ZoneSamples) {
+        ++z.GroupNumber;
+        z.Selected = true;
+    }
+    EXPECT_FALSE(win->_EditRemoveallunusedgroups_Action());
+    ASSERT_EQ(ins().mapGroups.size(), 2u);
+    EXPECT_EQ(ins().mapGroups[0].Name, QStringLiteral(" Soft "));
+    EXPECT_EQ(ins().ZoneSamples[1].GroupNumber, 1);
+    for (const mp_Zones& z : ins().ZoneSamples)
+        EXPECT_FALSE(z.Selected);
+    EXPECT_FALSE(ins().GeraedeLaeuftUpdate);
+
+    // One group: it stays, the zones are deselected all the same.
+    ins().mapGroups.resize(1);
+    for (mp_Zones& z : ins().ZoneSamples) {
+        z.GroupNumber = 0;
+        z.Selected = true;
+    }
+    ins().GeraedeLaeuftUpdate = true;
+    win->_EditRemoveallunusedgroups_Action();
+    EXPECT_EQ(ins().mapGroups.size(), 1u);
+    EXPECT_FALSE(ins().ZoneSamples[0].Selected);
+    EXPECT_FALSE(ins().GeraedeLaeuftUpdate);
+}
+
+TEST_F(DocumentCommands, SortReturnsTrueAndTheWindowCommandsGiveTheirResults)
+{
+    addZone("low.wav", 30, 0);
+    EXPECT_TRUE(win->_ToolsSortItem_Action());
+    EXPECT_EQ(ins().ZoneSamples.front().Samplename, QStringLiteral("low.wav"));
+    EXPECT_TRUE(win->_ToolsTuneFinetunezones_Action());
+    EXPECT_TRUE(win->_HelpCheckforupdates_Action());
+    EXPECT_FALSE(win->_EditEditextendedparameters_Action(1));
+}
+
+TEST_F(DocumentCommands, FillCommandsWidenOneWayEachAndEndWithTheFlagClear)
+{
+    // Zones at 38..42 and 58..62 in the shown group.
+    ins().ZoneSamples[1].GroupNumber = 0;
+    ins().ZoneSamples[1].RootKey = 40;
+    ins().ZoneSamples[1].KeyLow = 38;
+    ins().ZoneSamples[1].KeyHigh = 42;
+    ins().ZoneSamples[0].Selected = true;
+    win->CheckGroupsUndPasseFelderAn();
+    const QString shownHigh = win->editFieldKeyHigh->text();
+    ASSERT_FALSE(shownHigh.isEmpty());
+    ins().GeraedeLaeuftUpdate = true;
+    EXPECT_FALSE(win->_ToolsFillemptykeyzonesUp_Action());
+    // The map shows the widened zones; the panel keeps what it showed.
+    EXPECT_EQ(win->editFieldKeyHigh->text(), shownHigh);
+    EXPECT_FALSE(ins().GeraedeLaeuftUpdate);
+    EXPECT_EQ(ins().ZoneSamples[0].KeyLow, 58);
+    EXPECT_EQ(ins().ZoneSamples[1].KeyLow, 38);
+    EXPECT_EQ(ins().ZoneSamples[1].KeyHigh, 57);
+    EXPECT_EQ(ins().ZoneSamples[0].KeyHigh, 127);
+    EXPECT_FALSE(ins().ZoneSamples[0].Selected);
+
+    EXPECT_FALSE(win->_ToolsFillemptykeyzonesDown_Action());
+    EXPECT_EQ(ins().ZoneSamples[1].KeyLow, 0);
+    EXPECT_EQ(ins().ZoneSamples[1].KeyHigh, 57);
+    const auto before = ins().ZoneSamples;
+    win->_ToolsFillemptykeyzones_Action();
+    EXPECT_EQ(ins().ZoneSamples[0].KeyLow, before[0].KeyLow);
+    EXPECT_EQ(ins().ZoneSamples[1].KeyHigh, before[1].KeyHigh);
+}
+
+TEST_F(DocumentCommands, DeleteAllZonesOfTheGroupGoesAheadOnlyOnItsButton)
+{
+    win->askAnswers = {0}; // "Cancel"
+    EXPECT_TRUE(win->_EditDeleteallzonesfromgroup_Action());
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    EXPECT_TRUE(win->_EditDeleteallzonesfromgroup_Action()); // escaped
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    win->askAnswers = {1};
+    EXPECT_FALSE(win->_EditDeleteallzonesfromgroup_Action());
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    EXPECT_EQ(ins().ZoneSamples[0].Samplename, QStringLiteral("hard.wav"));
+    EXPECT_EQ(ins().mapGroups.size(), 2u);
+}
+
+} // namespace
