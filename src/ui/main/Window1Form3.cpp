@@ -99,7 +99,6 @@ void Window1::_CreateControls3()
     Hooks::action(this, btnNewGroup, &Window1::btnNewGroup_Action);
     btnDeleteZone =
         captioned(make<BevelButton>(w, "btnDeleteZone", {246, 0, 123, 22}, topLeft, 5), "Delete zone");
-    btnDeleteZone->setEnabled(false);
     Hooks::action(this, btnDeleteZone, &Window1::btnDeleteZone_Action);
     bnDeleteGroup =
         captioned(make<BevelButton>(w, "bnDeleteGroup", {369, 0, 123, 22}, topLeft, 6), "Delete group");
@@ -164,7 +163,7 @@ void Window1::btnNewGroup_Action(BevelButton*)
 
 void Window1::btnDeleteZone_Action(BevelButton*)
 {
-    // ActionDeleteZone, once the zone and group editing exists.
+    instrument.ActionDeleteZone();
 }
 
 void Window1::bnDeleteGroup_Action(BevelButton*)

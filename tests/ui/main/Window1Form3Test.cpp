@@ -76,10 +76,9 @@ const ControlRow kBatch3[] = {
     {"Separator4", "Separator", {0, 289, 768, 2}, -1, 12, ""},
 };
 
-// Their targets (the zone and group operations, the remove-information and
-// overview windows) do not exist yet.
-const QSet<QString> kDisabledForNow = {"DeleteBtn", "btnNewZone", "btnNewGroup", "btnDeleteZone",
-                                       "bnDeleteGroup"};
+// Their windows (remove information, sample import, the group dialogs) do
+// not exist yet.
+const QSet<QString> kDisabledForNow = {"DeleteBtn", "btnNewZone", "btnNewGroup", "bnDeleteGroup"};
 
 class Window1Form3 : public ::testing::Test {
 protected:
