@@ -310,6 +310,18 @@ void App::guarded(const std::function<void()>& fn)
     }
 }
 
+void App::runGuarded(const std::function<void()>& fn)
+{
+    if (App* a = instance()) {
+        a->guarded(fn);
+        return;
+    }
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
 void App::reportFailure(const QString& what)
 {
     if (failureReporter) {

@@ -97,6 +97,9 @@ public:
     // ---- failures at the handler boundary ----
     // Runs fn; an exception is caught and shown instead of leaving a handler.
     void guarded(const std::function<void()>& fn);
+    // The same through the running application object; without one (a test's
+    // plain QApplication) an exception is only swallowed.
+    static void runGuarded(const std::function<void()>& fn);
     void reportFailure(const QString& what);
     // Replaces the message box that reports a failure (tests).
     std::function<void(const QString&)> failureReporter;

@@ -20,19 +20,6 @@
 
 namespace {
 
-// No exception leaves a menu handler; the application object shows it.
-void guardedAction(const std::function<void()>& fn)
-{
-    if (App* a = App::instance()) {
-        a->guarded(fn);
-        return;
-    }
-    try {
-        fn();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 const Preferences& Window1::settings() const
@@ -90,7 +77,7 @@ void Window1::AendereOberflaeche()
 
 bool Window1::_mnuFilePreViewSFZEXport_Action()
 {
-    guardedAction([this] {
+    App::runGuarded([this] {
         wndwErgebnis* preview = sfzPreviewWindow.get([this] {
             return new wndwErgebnis(
                 this, this,
@@ -110,7 +97,7 @@ bool Window1::_mnuFilePreViewSFZEXport_Action()
 
 bool Window1::_HelpAbout_Action()
 {
-    guardedAction([this] {
+    App::runGuarded([this] {
         wndwAboutBox* about = aboutWindow.get([this] {
             return new wndwAboutBox(this, {strAppNameAndVersion(), settings().prefs_productwebsite,
                                            Pictures::Zonaris_v1_64x64(), Pictures::imagebb()});

@@ -24,20 +24,6 @@ App& app()
     return *App::instance();
 }
 
-// Runs a handler so that no exception leaves it; the application object
-// shows what went wrong.
-void guarded(const std::function<void()>& fn)
-{
-    if (App* a = App::instance()) {
-        a->guarded(fn);
-        return;
-    }
-    try {
-        fn();
-    } catch (...) {
-    }
-}
-
 QImage bitmapFor(const QWidget* canvas)
 {
     QImage bitmap(std::max(1, canvas->width()), std::max(1, canvas->height()), QImage::Format_ARGB32_Premultiplied);
@@ -138,19 +124,19 @@ void Window1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     if (Canvas1 && !offscreenCanvas1.isNull())
-        guarded([this] { Event_Resized(); });
+        App::runGuarded([this] { Event_Resized(); });
 }
 
 void Window1::leaveEvent(QEvent* event)
 {
-    guarded([this] { Event_MouseExit(); });
+    App::runGuarded([this] { Event_MouseExit(); });
     QMainWindow::leaveEvent(event);
 }
 
 void Window1::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
-    guarded([this, p] { Event_MouseUp(p.x(), p.y()); });
+    App::runGuarded([this, p] { Event_MouseUp(p.x(), p.y()); });
     QMainWindow::mouseReleaseEvent(event);
 }
 
@@ -158,7 +144,7 @@ void Window1::keyPressEvent(QKeyEvent* event)
 {
     const QString key = Form::keyText(event);
     bool handled = false;
-    guarded([this, &key, &handled] { handled = Event_KeyDown(key); });
+    App::runGuarded([this, &key, &handled] { handled = Event_KeyDown(key); });
     if (!handled)
         QMainWindow::keyPressEvent(event);
 }
@@ -167,7 +153,7 @@ void Window1::closeEvent(QCloseEvent* event)
 {
     // Closing the main window quits; nothing is asked.
     event->accept();
-    guarded([this] { Event_Close(); });
+    App::runGuarded([this] { Event_Close(); });
 }
 
 QString Window1::strAppNameAndVersion() const

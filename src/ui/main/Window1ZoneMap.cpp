@@ -15,19 +15,6 @@
 
 namespace {
 
-// No exception leaves an event handler; the application object shows it.
-void guarded(const std::function<void()>& fn)
-{
-    if (App* a = App::instance()) {
-        a->guarded(fn);
-        return;
-    }
-    try {
-        fn();
-    } catch (...) {
-    }
-}
-
 bool mouseEditing()
 {
     const App* a = App::instance();
@@ -64,7 +51,7 @@ void Window1::Canvas1_MouseUp(ZoneMapCanvas* canvas, int, int)
 
 void Window1::Canvas1_MouseMove(ZoneMapCanvas* canvas, int x, int y)
 {
-    guarded([&] {
+    App::runGuarded([&] {
         if (!mouseEditing()) {
             showCursor(canvas, Qt::ArrowCursor);
             return;
@@ -87,7 +74,7 @@ void Window1::Canvas1_MouseMove(ZoneMapCanvas* canvas, int x, int y)
 
 void Window1::Canvas1_DropObject(ZoneMapCanvas*, const QStringList& paths, int)
 {
-    guarded([&] { FolderItemDropOnWindow(paths); });
+    App::runGuarded([&] { FolderItemDropOnWindow(paths); });
 }
 
 bool Window1::Canvas1_KeyDown(ZoneMapCanvas*, const QString&)
@@ -99,7 +86,7 @@ void Window1::Canvas1_LostFocus(ZoneMapCanvas*) {}
 
 void Window1::Canvas1_MouseDrag(ZoneMapCanvas* canvas, int x, int y)
 {
-    guarded([&] {
+    App::runGuarded([&] {
         if (!mouseEditing())
             return;
         if (!mapButtonHeld) {
@@ -148,7 +135,7 @@ void Window1::Canvas1_MouseDrag(ZoneMapCanvas* canvas, int x, int y)
 
 bool Window1::Canvas1_MouseDown(ZoneMapCanvas* canvas, int x, int y)
 {
-    guarded([&] {
+    App::runGuarded([&] {
         MoveSampleDimension = 0;
         mapButtonHeld = true;
         const qint64 hit = zoneAtMapPoint(x, y, canvas->width(), canvas->height());
