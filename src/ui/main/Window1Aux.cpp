@@ -16,12 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <functional>
-
-namespace {
-
-} // namespace
-
 const Preferences& Window1::settings() const
 {
     static const Preferences defaults;
