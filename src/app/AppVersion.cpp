@@ -35,6 +35,6 @@ QString composeAppNameAndVersion(const AppVersion& v)
     default: break;
     }
     if (stage)
-        text += QLatin1String(stage) + QString::number(v.NonReleaseVersion) + QLatin1String(" (macOS)");
+        text += QLatin1String(stage) + QString::number(v.NonReleaseVersion) + QLatin1String(" (Linux)");
     return text;
 }

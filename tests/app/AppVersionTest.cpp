@@ -23,9 +23,9 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{{2, 10, 0, 0, 3}, "Zonaris 2.10"},
                       VersionCase{{2, 10, 3, 0, 3}, "Zonaris 2.10.3"},
                       VersionCase{{2, 10, 3, 14, 3}, "Zonaris 2.10.3.14"},
-                      VersionCase{{1, 4, 0, 12, 2}, "Zonaris 1.4.0.12 - Beta v12 (macOS)"},
-                      VersionCase{{1, 4, 5, 12, 1}, "Zonaris 1.4.5.12 - Alpha v12 (macOS)"},
-                      VersionCase{{3, 0, 0, 0, 0}, "Zonaris 3.0 - Development v0 (macOS)"},
+                      VersionCase{{1, 4, 0, 12, 2}, "Zonaris 1.4.0.12 - Beta v12 (Linux)"},
+                      VersionCase{{1, 4, 5, 12, 1}, "Zonaris 1.4.5.12 - Alpha v12 (Linux)"},
+                      VersionCase{{3, 0, 0, 0, 0}, "Zonaris 3.0 - Development v0 (Linux)"},
                       VersionCase{{3, 0, 0, 0, 5}, "Zonaris 3.0"},
                       VersionCase{{12, 10, 0, 0, 3}, "Zonaris 12.10"}));
 

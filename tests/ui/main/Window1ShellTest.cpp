@@ -94,8 +94,8 @@ TEST_F(Shell, TitleFollowsTheVersionFields)
     const Case cases[] = {
         {{0, 7, 0, 8, 3}, "Zonaris 0.7.0.8"},
         {{2, 10, 3, 0, 3}, "Zonaris 2.10.3"},
-        {{1, 4, 0, 12, 2}, "Zonaris 1.4.0.12 - Beta v12 (macOS)"},
-        {{3, 0, 0, 0, 0}, "Zonaris 3.0 - Development v0 (macOS)"},
+        {{1, 4, 0, 12, 2}, "Zonaris 1.4.0.12 - Beta v12 (Linux)"},
+        {{3, 0, 0, 0, 0}, "Zonaris 3.0 - Development v0 (Linux)"},
     };
     for (const Case& c : cases) {
         app.releaseMainWindow();
