@@ -96,6 +96,9 @@ public:
     qint64 BisWohinIstPfadGleich() const;
     QString GetDefaultPath(const QString& instrumentFolder, QString& commonSampleFolder,
                            QString& commonPrefix, bool lowerCase) const;
+    // The default path seen from the folder of a file about to be written;
+    // empty when that folder does not exist (commonSampleFolder then untouched).
+    QString GetDefaultPathForFile(const QString& targetFile, QString& commonSampleFolder) const;
 
     // ---- zone and group editing ----
     // Folder of the last sample import window of this run, stored when that

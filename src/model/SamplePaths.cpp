@@ -1,6 +1,9 @@
 // Complete sample paths and the common sample folder.
 #include "model/Instrument.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -131,4 +134,16 @@ QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& com
     // know: they are written as they are.
     const qint64 levelsUp = commonPrefix.isEmpty() ? 0 : instrumentFolder.count(u'/') - commonPrefix.count(u'/');
     return QStringLiteral("../").repeated(levelsUp) + rest;
+}
+
+QString Instrument::GetDefaultPathForFile(const QString& targetFile, QString& commonSampleFolder) const
+{
+    const QString parent = QFileInfo(targetFile).absolutePath();
+    if (!QFileInfo(parent).isDir())
+        return {};
+    QString folder = QDir::toNativeSeparators(parent);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    QString unused;
+    return GetDefaultPath(folder, commonSampleFolder, unused, false);
 }

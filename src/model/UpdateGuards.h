@@ -32,6 +32,20 @@ private:
     bool m_before;
 };
 
+// Sets the update flag for a change made in several steps and clears it at
+// the end (not restoring an earlier value, as the menu commands do), also
+// when a step throws; an outer UpdateFlagGuard keeps it set.
+class UpdateFlagSetClear {
+public:
+    explicit UpdateFlagSetClear(Instrument& ins) : m_ins(ins) { m_ins.GeraedeLaeuftUpdate = true; }
+    ~UpdateFlagSetClear() { m_ins.GeraedeLaeuftUpdate = m_ins.updateFlagHolds > 0; }
+    UpdateFlagSetClear(const UpdateFlagSetClear&) = delete;
+    UpdateFlagSetClear& operator=(const UpdateFlagSetClear&) = delete;
+
+private:
+    Instrument& m_ins;
+};
+
 // Switches the commit timer off for its lifetime: setTimerEnabled(false) on
 // entry, setTimerEnabled(true) on exit. The window counts these calls, so the
 // timer runs again only when the outermost hold ends.

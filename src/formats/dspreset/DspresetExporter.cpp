@@ -2,8 +2,6 @@
 
 #include "model/ProductInfo.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -232,15 +230,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
 
     if (!targetFile.isEmpty()) {
         in.UeberArbeiteTriggerConstantPitch();
-        QString relative;
-        const QString parent = QFileInfo(targetFile).absolutePath();
-        if (QFileInfo(parent).isDir()) {
-            QString folder = QDir::toNativeSeparators(parent);
-            if (!folder.endsWith(u'/'))
-                folder += u'/';
-            QString unused;
-            relative = in.GetDefaultPath(folder, ex.commonFolder, unused, false);
-        }
+        const QString relative = in.GetDefaultPathForFile(targetFile, ex.commonFolder);
         const QString offset = in.offsetPath().trimmed();
         QString chosen = relative;
         if (!in.CheckIfFilesExistFast() && relative.trimmed().compare(offset, Qt::CaseInsensitive) != 0) {

@@ -3,8 +3,6 @@
 #include "model/ProductInfo.h"
 #include "notenames/RootkeyNameConv.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -401,15 +399,7 @@ SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, H
     if (targetFile.isEmpty())
         return out;
 
-    QString relative;
-    const QString parent = QFileInfo(targetFile).absolutePath();
-    if (QFileInfo(parent).isDir()) {
-        QString sfzFolder = QDir::toNativeSeparators(parent);
-        if (!sfzFolder.endsWith(u'/'))
-            sfzFolder += u'/';
-        QString unused;
-        relative = in.GetDefaultPath(sfzFolder, out.commonFolder, unused, false);
-    }
+    const QString relative = in.GetDefaultPathForFile(targetFile, out.commonFolder);
 
     if (in.CheckIfFilesExistFast()) {
         out.defaultPath = relative;

@@ -5,6 +5,7 @@
 #include "ui/main/Window1.h"
 
 #include "model/ProductInfo.h"
+#include "model/UpdateGuards.h"
 #include "settings/Preferences.h"
 #include "ui/main/MenuBar1.h"
 #include "ui/main/Window1Hooks.h"
@@ -66,19 +67,6 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsMovezonestonewgroup", &Window1::_ToolsMovezonestonewgroup_Action, nullptr, false},
     {"ToolsTuneFinetunezones", &Window1::_ToolsTuneFinetunezones_Action, nullptr, false},
     {"HelpCheckforupdates", &Window1::_HelpCheckforupdates_Action, nullptr, false},
-};
-
-// Sets the update flag for a change made in several steps and clears it at
-// the end, also when a step throws; an outer hold keeps it set.
-class UpdateFlagSetClear {
-public:
-    explicit UpdateFlagSetClear(Instrument& ins) : m_ins(ins) { m_ins.GeraedeLaeuftUpdate = true; }
-    ~UpdateFlagSetClear() { m_ins.GeraedeLaeuftUpdate = m_ins.updateFlagHolds > 0; }
-    UpdateFlagSetClear(const UpdateFlagSetClear&) = delete;
-    UpdateFlagSetClear& operator=(const UpdateFlagSetClear&) = delete;
-
-private:
-    Instrument& m_ins;
 };
 
 const char kVersionInfoPath[] = "/resources/downloadversion.txt";
