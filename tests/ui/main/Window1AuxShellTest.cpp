@@ -12,29 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellFixture.h"
+
 namespace {
 
-class AuxShell : public ::testing::Test {
+class AuxShell : public ShellFixture {
 protected:
-    App& app = *App::instance();
-    MemoryStore* store = nullptr;
-
-    void SetUp() override
-    {
-        app.releaseMainWindow();
-        app.commandlinefolderitem.clear();
-        app.prefs = Preferences();
-        app.version = AppVersion::shipped();
-        auto memory = std::make_unique<MemoryStore>();
-        store = memory.get();
-        app.setStore(std::move(memory));
-        app.setMainWindowFactory(makeWindow1Factory(app));
-    }
-    void TearDown() override
-    {
-        app.releaseMainWindow();
-        app.setMainWindowFactory({});
-    }
     Window1* started()
     {
         app.startUp({});

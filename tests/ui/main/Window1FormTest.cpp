@@ -2,6 +2,8 @@
 #include "ui/main/SamplePreview.h"
 #include "ui/main/Window1.h"
 
+#include "FormProbes.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QSet>
@@ -149,29 +151,9 @@ protected:
 
     QWidget* control(const char* name) { return win.findChild<QWidget*>(QString::fromLatin1(name)); }
 
-    QRect formRect(const QWidget* w) const
-    {
-        return QRect(w->mapTo(win.form(), QPoint(0, 0)), w->size());
-    }
-
-    int pageOf(const QWidget* w) const
-    {
-        for (int i = 0; i < win.PagePanel1->count(); ++i)
-            if (win.PagePanel1->page(i)->isAncestorOf(w))
-                return i;
-        return -1;
-    }
-
-    static QString captionOf(const QWidget* w)
-    {
-        if (auto* l = qobject_cast<const QLabel*>(w))
-            return l->text();
-        if (auto* b = qobject_cast<const QAbstractButton*>(w))
-            return b->text();
-        if (auto* e = qobject_cast<const QLineEdit*>(w))
-            return e->text();
-        return {};
-    }
+    QRect formRect(const QWidget* w) const { return FormProbes::formRect(win, w); }
+    int pageOf(const QWidget* w) const { return FormProbes::pageOf(win, w); }
+    static QString captionOf(const QWidget* w) { return FormProbes::captionOf(w); }
 
     void resizeForm(int width, int height)
     {

@@ -14,30 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ShellFixture.h"
+
 namespace {
 
-class Shell : public ::testing::Test {
+class Shell : public ShellFixture {
 protected:
-    App& app = *App::instance();
-    MemoryStore* store = nullptr;
     QTemporaryDir dir;
-
-    void SetUp() override
-    {
-        app.releaseMainWindow();
-        app.commandlinefolderitem.clear();
-        app.prefs = Preferences();
-        app.version = AppVersion::shipped();
-        auto memory = std::make_unique<MemoryStore>();
-        store = memory.get();
-        app.setStore(std::move(memory));
-        app.setMainWindowFactory(makeWindow1Factory(app));
-    }
-    void TearDown() override
-    {
-        app.releaseMainWindow();
-        app.setMainWindowFactory({});
-    }
     Window1* window() { return dynamic_cast<Window1*>(app.existingMainWindow()); }
     QUrl file(const char* name)
     {
