@@ -25,6 +25,7 @@ class wndwErgebnis;
 class wndwMissingFiles;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
+class wndwPrefs;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -511,6 +512,7 @@ public:
     bool _ToolsReplacetextinfilenamesonlyinternal_Action();
     bool _ToolsUpdaterootkeyinwavheader_Action();
     bool _mnuToolsPreferencesSettings_Action();
+    ImplicitInstance<wndwPrefs> prefsWindow;
 
     bool _HelpCheckforupdates_Action();
     // ---- zone map selection: hit test, edge dragging, neighbour searches ----

@@ -4,11 +4,13 @@
 // commands are in Window1Documents.cpp.
 #include "ui/main/Window1.h"
 
+#include "app/App.h"
 #include "model/ProductInfo.h"
 #include "model/UpdateGuards.h"
 #include "settings/Preferences.h"
 #include "ui/main/MenuBar1.h"
 #include "ui/main/Window1Hooks.h"
+#include "ui/tools/wndwPrefs.h"
 
 #include <QAction>
 #include <QUrl>
@@ -59,7 +61,7 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsActivateoneshotconstantpitchforallzones", &Window1::_ToolsActivateoneshotconstantpitchforallzones_Action,
      nullptr, false},
     {"mnuFilePreViewSFZEXport", &Window1::_mnuFilePreViewSFZEXport_Action, nullptr, true},
-    {"mnuToolsPreferencesSettings", &Window1::_mnuToolsPreferencesSettings_Action, nullptr, false},
+    {"mnuToolsPreferencesSettings", &Window1::_mnuToolsPreferencesSettings_Action, nullptr, true},
     {"ToolsSortItem", &Window1::_ToolsSortItem_Action, nullptr, true},
     {"FileExportGroupasSFZinstrument", &Window1::_FileExportGroupasSFZinstrument_Action, nullptr, true},
     {"FileExportdspresetfile", &Window1::_FileExportdspresetfile_Action, nullptr, true},
@@ -313,7 +315,17 @@ bool Window1::_ToolsUpdaterootkeyinwavheader_Action()
 
 bool Window1::_mnuToolsPreferencesSettings_Action()
 {
-    // wndwPrefs, shown without waiting.
+    // The settings belong to the application object; without one there is
+    // nothing to edit.
+    App* app = App::instance();
+    if (!app)
+        return false;
+    wndwPrefs* window = prefsWindow.get([this, app] {
+        return new wndwPrefs({&app->prefs, [app] { app->WriteRegistry(); }, [this] { AendereOberflaeche(); }},
+                             this);
+    });
+    window->show();
+    window->raise();
     return false;
 }
 

@@ -5,6 +5,10 @@
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/tools/wndwPrefs.h"
+
+#include <QCheckBox>
+#include <QPushButton>
 
 #include <QAction>
 
@@ -547,3 +551,27 @@ TEST_F(DocumentCommands, DeleteAllZonesOfTheGroupGoesAheadOnlyOnItsButton)
 }
 
 } // namespace
+
+TEST_F(DocumentCommands, PreferencesOpenOneWindowWhoseOkStoresAndRelaysOutTheMainWindow)
+{
+    EXPECT_FALSE(win->_mnuToolsPreferencesSettings_Action());
+    wndwPrefs* prefs = win->prefsWindow.existing();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->isVisible());
+    EXPECT_FALSE(prefs->isModal()) << "shown without waiting";
+    prefs->chkSortFilesBeforeSave->setChecked(true);
+    win->_mnuToolsPreferencesSettings_Action();
+    EXPECT_EQ(win->prefsWindow.existing(), prefs);
+    EXPECT_TRUE(prefs->chkSortFilesBeforeSave->isChecked()) << "the open window keeps its changes";
+
+    prefs->chkPluginGuruMode->setChecked(true);
+    ASSERT_FALSE(win->edtGroupVoices->isHidden());
+    prefs->btnOK->click();
+    EXPECT_TRUE(app.prefs.prefs_alwayssortzones);
+    EXPECT_TRUE(app.prefs.prefs_unifyplugingurumode);
+    EXPECT_EQ(app.LoadKeyUserDefaults(QStringLiteral("UnifyPlugInGuruMode")), QStringLiteral("1"));
+    EXPECT_TRUE(win->edtGroupVoices->isHidden()) << "the compatibility layout follows";
+    EXPECT_TRUE(win->BevelButton3->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(win->prefsWindow.existing(), nullptr);
+}

@@ -114,7 +114,6 @@ const QSet<QString> kWaiting = {
     "ToolsRemovestartendloopinformation",
     "ToolsUpdaterootkeyinwavheader",
     "ToolsActivateoneshotconstantpitchforallzones",
-    "mnuToolsPreferencesSettings",
     "ToolsMovezonestonewgroup",
     "ToolsTuneFinetunezones",
     "HelpCheckforupdates",
