@@ -26,6 +26,7 @@ class wndwMissingFiles;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
 class wndwPrefs;
+class wndwUpdateMe;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -515,6 +516,7 @@ public:
     ImplicitInstance<wndwPrefs> prefsWindow;
 
     bool _HelpCheckforupdates_Action();
+    ImplicitInstance<wndwUpdateMe> updateWindow;
     // ---- zone map selection: hit test, edge dragging, neighbour searches ----
     // The zone of the shown group under a map point of a canvas width x
     // height; the highest index wins; -1 where no zone of the shown group lies.

@@ -5,12 +5,15 @@
 #include "ui/main/Window1.h"
 
 #include "app/App.h"
+#include "app/AppVersion.h"
+#include "app/Pictures.h"
 #include "model/ProductInfo.h"
 #include "model/UpdateGuards.h"
 #include "settings/Preferences.h"
 #include "ui/main/MenuBar1.h"
 #include "ui/main/Window1Hooks.h"
 #include "ui/tools/wndwPrefs.h"
+#include "update/wndwUpdateMe.h"
 
 #include <QAction>
 #include <QUrl>
@@ -68,7 +71,7 @@ const MenuCommand kMenuCommands[] = {
     {"FileSaveSFZinstrumentwithsamples", &Window1::_FileSaveSFZinstrumentwithsamples_Action, nullptr, true},
     {"ToolsMovezonestonewgroup", &Window1::_ToolsMovezonestonewgroup_Action, nullptr, false},
     {"ToolsTuneFinetunezones", &Window1::_ToolsTuneFinetunezones_Action, nullptr, false},
-    {"HelpCheckforupdates", &Window1::_HelpCheckforupdates_Action, nullptr, false},
+    {"HelpCheckforupdates", &Window1::_HelpCheckforupdates_Action, nullptr, true},
 };
 
 const char kVersionInfoPath[] = "/resources/downloadversion.txt";
@@ -331,7 +334,23 @@ bool Window1::_mnuToolsPreferencesSettings_Action()
 
 bool Window1::_HelpCheckforupdates_Action()
 {
-    // The update window's Init(kProductName, AppVersion::versionText(),
-    // versionInfoAddress(settings())) runs the check and shows it.
+    wndwUpdateMe* window = updateWindow.get([] { return new wndwUpdateMe(Pictures::Zonaris_v1_64x64()); });
+    // While the check waits for its answer nothing else may start: this
+    // window (its menus and tool windows with it) takes no input and the
+    // field commit holds.
+    struct Hold {
+        Window1& w;
+        explicit Hold(Window1& window) : w(window)
+        {
+            w.setTimerEnabled(false);
+            w.setEnabled(false);
+        }
+        ~Hold()
+        {
+            w.setEnabled(true);
+            w.setTimerEnabled(true);
+        }
+    } hold(*this);
+    window->Init(QString::fromLatin1(kProductName), AppVersion::versionText(), versionInfoAddress(settings()));
     return true;
 }

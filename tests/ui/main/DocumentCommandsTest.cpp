@@ -6,8 +6,10 @@
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
 #include "ui/tools/wndwPrefs.h"
+#include "update/wndwUpdateMe.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include <QAction>
@@ -501,7 +503,13 @@ TEST_F(DocumentCommands, SortReturnsTrueAndTheWindowCommandsGiveTheirResults)
     EXPECT_TRUE(win->_ToolsSortItem_Action());
     EXPECT_EQ(ins().ZoneSamples.front().Samplename, QStringLiteral("low.wav"));
     EXPECT_TRUE(win->_ToolsTuneFinetunezones_Action());
+    // A server that refuses at once: the check ends with no information.
+    app.prefs.prefs_updateserver = QStringLiteral("https://127.0.0.1:1");
     EXPECT_TRUE(win->_HelpCheckforupdates_Action());
+    ASSERT_NE(win->updateWindow.existing(), nullptr);
+    EXPECT_EQ(win->updateWindow.existing()->lblInfoBoldLine->text(),
+              QStringLiteral("There is currently no newer version or the service is not available."));
+    EXPECT_TRUE(win->isEnabled()) << "the main window takes input again";
     EXPECT_FALSE(win->_EditEditextendedparameters_Action(1));
 }
 

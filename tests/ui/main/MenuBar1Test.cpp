@@ -116,7 +116,6 @@ const QSet<QString> kWaiting = {
     "ToolsActivateoneshotconstantpitchforallzones",
     "ToolsMovezonestonewgroup",
     "ToolsTuneFinetunezones",
-    "HelpCheckforupdates",
 };
 
 const QSet<QString> kWithoutHandler = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "FileQuit"};
