@@ -299,3 +299,11 @@ TEST_F(UpdateCheck, ClosingTheWindowDuringTheRequestAbandonsTheRunSafely)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "closed for good once the check returned";
 }
+
+TEST_F(UpdateCheck, ABodyTheScramblerRefusesIsToldOnceAndGivesNoInformation)
+{
+    server->body = "$APP$:Zonaris$VERMAC$:9.0$ \xE2\x98\xBA";
+    check();
+    EXPECT_EQ(messages, QStringList{QLatin1String(VersionInfoScrambler::kRefusalMessage)});
+    EXPECT_EQ(window->lblInfoBoldLine->text(), QLatin1String(kNoInfo));
+}

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTimer>
 #include <QPushButton>
 
 #include <QAction>
@@ -505,7 +506,17 @@ TEST_F(DocumentCommands, SortReturnsTrueAndTheWindowCommandsGiveTheirResults)
     EXPECT_TRUE(win->_ToolsTuneFinetunezones_Action());
     // A server that refuses at once: the check ends with no information.
     app.prefs.prefs_updateserver = QStringLiteral("https://127.0.0.1:1");
+    // While the check waits, the main window takes no input and commits nothing.
+    bool enabledDuring = true;
+    bool timerDuring = true;
+    QTimer::singleShot(0, win.get(), [&] {
+        enabledDuring = win->isEnabled();
+        timerDuring = win->Timer1->isActive();
+    });
     EXPECT_TRUE(win->_HelpCheckforupdates_Action());
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_FALSE(timerDuring);
+    EXPECT_TRUE(win->Timer1->isActive());
     ASSERT_NE(win->updateWindow.existing(), nullptr);
     EXPECT_EQ(win->updateWindow.existing()->lblInfoBoldLine->text(),
               QStringLiteral("There is currently no newer version or the service is not available."));
