@@ -104,8 +104,6 @@ const Entry kHelp[] = {
 const QSet<QString> kWaiting = {
     "ToolsRearrangevelocitysplits",
     "EditNewZoneSample",
-    "EditNewGroup",
-    "EditDeleteGroup",
     "EditEditextendedparameters",
     "ToolsKeyshiftzones",
     "ToolsUpdateloopinfofromwavheader",
@@ -115,7 +113,6 @@ const QSet<QString> kWaiting = {
     "ToolsUpdaterootkeyinwavheader",
     "ToolsActivateoneshotconstantpitchforallzones",
     "mnuToolsPreferencesSettings",
-    "ToolsMovezonestonewgroup",
     "ToolsTuneFinetunezones",
     "HelpCheckforupdates",
 };
@@ -293,7 +290,7 @@ TEST_F(MenuBar, ExtendedParametersFollowTheUnifyModeBeforeEveryMenuOpens)
     app.prefs.prefs_unifyplugingurumode = true;
     emit bar()->menuNamed(QStringLiteral("ToolsMenu"))->aboutToShow();
     EXPECT_FALSE(extended->isEnabled());
-    EXPECT_FALSE(newGroupEntry->isEnabled()); // untouched by the mode, left to the automatic rule
+    EXPECT_TRUE(newGroupEntry->isEnabled()); // untouched by the mode, left to the automatic rule
 }
 
 TEST_F(MenuBar, AChosenEntryAndItsShortcutRunTheHandlerOnce)
