@@ -155,7 +155,11 @@ void wndwNewGroup::placeControls()
     lstbox_Groups->setGeometry(20, 99, 508 + dw, 114 + dh);
     PushButton1->setGeometry(20, 236 + dh, 69, 22);
     duplbtn->setGeometry(153, 236 + dh, 211 + dw, 22);
+    shareColumns();
+}
 
+void wndwNewGroup::shareColumns()
+{
     const int listWidth = lstbox_Groups->viewport()->width();
     const int shares[] = {40, 20, 20, 20};
     for (int column = 0; column < 4; ++column)
@@ -170,6 +174,9 @@ void wndwNewGroup::resizeEvent(QResizeEvent* event)
 
 bool wndwNewGroup::eventFilter(QObject* watched, QEvent* event)
 {
+    // The columns share the list's width, whatever changed it.
+    if (watched == lstbox_Groups->viewport() && event->type() == QEvent::Resize)
+        shareColumns();
     // A click beside the rows leaves no row selected.
     if (watched == lstbox_Groups->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);

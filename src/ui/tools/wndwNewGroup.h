@@ -56,6 +56,7 @@ private:
     void CreateControls();
     void _CreateControls0();
     void placeControls();
+    void shareColumns();
 
     Instrument& m_instrument;
     Owner m_owner;
