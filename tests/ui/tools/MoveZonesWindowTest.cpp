@@ -83,7 +83,8 @@ TEST(MoveZonesWindow, FormAndPlaces)
     };
     const Row rows[] = {
         {w.GroupBox1, {20, 20, 500, 341}, "Create a new group with zones that match the following criteria"},
-        {w.rdbtn_MoveOnlySamplesWithText, {40, 56, 460, 20}, "Move only zones with the following text in the file name:"},
+        {w.rdbtn_MoveOnlySamplesWithText, {40, 56, 460, 20},
+         "Move only zones with the following text in the file name:"},
         {w.txtFieldTextInFileName, {59, 88, 441, 22}, ""},
         {w.rdbtn_MoveOnlyWithNotes, {40, 141, 460, 20}, "Move only zones that have the following keys as root key:"},
         {w.txtFieldRootKey, {59, 173, 441, 22}, ""},
@@ -111,7 +112,8 @@ TEST(MoveZonesWindow, FormAndPlaces)
             caption = e->text();
         EXPECT_EQ(caption, r.caption) << qPrintable(r.control->objectName());
     }
-    for (QWidget* inBox : std::initializer_list<QWidget*>{w.rdbtn_MoveOnlyWithNotes, w.BevelButton2, w.txtFieldVelocityZone})
+    for (QWidget* inBox :
+         std::initializer_list<QWidget*>{w.rdbtn_MoveOnlyWithNotes, w.BevelButton2, w.txtFieldVelocityZone})
         EXPECT_EQ(inBox->parentWidget(), w.GroupBox1);
     EXPECT_TRUE(w.btnOK->isDefault());
     EXPECT_TRUE(w.rdbtn_MoveOnlySamplesWithText->isChecked());
