@@ -23,6 +23,9 @@ struct Preferences;
 class wndwAboutBox;
 class wndwErgebnis;
 class wndwMissingFiles;
+class wndwDeleteGroup;
+class wndwMoveSampleToNewGroup;
+class wndwNewGroup;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
 class wndwPrefs;
@@ -458,6 +461,13 @@ public:
     ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;
     ImplicitInstance<wndwAboutBox> aboutWindow;
+
+    // ---- group dialogs and move zones (Window1GroupDialogs.cpp) ----
+    void openNewGroupDialog() override;
+    void openDeleteGroupDialog() override;
+    ImplicitInstance<wndwNewGroup> newGroupDialog;
+    ImplicitInstance<wndwDeleteGroup> deleteGroupDialog;
+    ImplicitInstance<wndwMoveSampleToNewGroup> moveZonesWindow;
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

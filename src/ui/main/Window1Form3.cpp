@@ -95,14 +95,12 @@ void Window1::_CreateControls3()
     btnNewZone->setEnabled(false);
     Hooks::action(this, btnNewZone, &Window1::btnNewZone_Action);
     btnNewGroup = captioned(make<BevelButton>(w, "btnNewGroup", {123, 0, 123, 22}, topLeft, 4), "New group");
-    btnNewGroup->setEnabled(false);
     Hooks::action(this, btnNewGroup, &Window1::btnNewGroup_Action);
     btnDeleteZone =
         captioned(make<BevelButton>(w, "btnDeleteZone", {246, 0, 123, 22}, topLeft, 5), "Delete zone");
     Hooks::action(this, btnDeleteZone, &Window1::btnDeleteZone_Action);
     bnDeleteGroup =
         captioned(make<BevelButton>(w, "bnDeleteGroup", {369, 0, 123, 22}, topLeft, 6), "Delete group");
-    bnDeleteGroup->setEnabled(false);
     Hooks::action(this, bnDeleteGroup, &Window1::bnDeleteGroup_Action);
 
     mnuGroup = make<PopupMenu>(w, "mnuGroup", {493, 0, 275, 22}, L::Left | L::Top | L::Right, 7);
@@ -158,7 +156,7 @@ void Window1::btnNewZone_Action(BevelButton*)
 
 void Window1::btnNewGroup_Action(BevelButton*)
 {
-    // ActionNewGroup, once the zone and group editing exists.
+    instrument.ActionNewGroup();
 }
 
 void Window1::btnDeleteZone_Action(BevelButton*)
@@ -168,7 +166,7 @@ void Window1::btnDeleteZone_Action(BevelButton*)
 
 void Window1::bnDeleteGroup_Action(BevelButton*)
 {
-    // ActionDeleteGroup, once the zone and group editing exists.
+    instrument.ActionDeleteGroup();
 }
 
 void Window1::mnuGroup_GotFocus(PopupMenu*) {}

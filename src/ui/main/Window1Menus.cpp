@@ -37,9 +37,9 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsFillemptykeyzonesUp", &Window1::_ToolsFillemptykeyzonesUp_Action, nullptr, true},
     {"ToolsFillemptykeyzonesDown", &Window1::_ToolsFillemptykeyzonesDown_Action, nullptr, true},
     {"EditNewZoneSample", &Window1::_EditNewZoneSample_Action, nullptr, false},
-    {"EditNewGroup", &Window1::_EditNewGroup_Action, nullptr, false},
+    {"EditNewGroup", &Window1::_EditNewGroup_Action, nullptr, true},
     {"EditDeleteZone", &Window1::_EditDeleteZone_Action, nullptr, true},
-    {"EditDeleteGroup", &Window1::_EditDeleteGroup_Action, nullptr, false},
+    {"EditDeleteGroup", &Window1::_EditDeleteGroup_Action, nullptr, true},
     {"FileOpenMultisample", &Window1::_FileOpenMultisample_Action, nullptr, true},
     {"FileNewMultisample", &Window1::_FileNewMultisample_Action, nullptr, true},
     {"ToolsConvertGroupVelocitytoZones", &Window1::_ToolsConvertGroupVelocitytoZones_Action, nullptr, true},
@@ -69,7 +69,7 @@ const MenuCommand kMenuCommands[] = {
     {"FileExportGroupasSFZinstrument", &Window1::_FileExportGroupasSFZinstrument_Action, nullptr, true},
     {"FileExportdspresetfile", &Window1::_FileExportdspresetfile_Action, nullptr, true},
     {"FileSaveSFZinstrumentwithsamples", &Window1::_FileSaveSFZinstrumentwithsamples_Action, nullptr, true},
-    {"ToolsMovezonestonewgroup", &Window1::_ToolsMovezonestonewgroup_Action, nullptr, false},
+    {"ToolsMovezonestonewgroup", &Window1::_ToolsMovezonestonewgroup_Action, nullptr, true},
     {"ToolsTuneFinetunezones", &Window1::_ToolsTuneFinetunezones_Action, nullptr, false},
     {"HelpCheckforupdates", &Window1::_HelpCheckforupdates_Action, nullptr, true},
 };
@@ -195,7 +195,7 @@ bool Window1::_EditNewZoneSample_Action()
 
 bool Window1::_EditNewGroup_Action()
 {
-    // Opens the new-group window; waits for that window.
+    // Opens the new-group window.
     instrument.ActionNewGroup();
     return false;
 }
@@ -208,7 +208,7 @@ bool Window1::_EditDeleteZone_Action()
 
 bool Window1::_EditDeleteGroup_Action()
 {
-    // A group with zones goes through the delete-group window; waits for it.
+    // A group with zones goes through the delete-group window.
     instrument.ActionDeleteGroup();
     return false;
 }
@@ -259,12 +259,6 @@ bool Window1::_EditEditextendedparameters_Action(int)
 bool Window1::_EditSetoverwriteglobalfolderforallzones_Action()
 {
     // wndwSetSampleFilePath, shown without waiting.
-    return false;
-}
-
-bool Window1::_ToolsMovezonestonewgroup_Action()
-{
-    // wndwMoveSampleToNewGroup, shown without waiting.
     return false;
 }
 

@@ -104,8 +104,6 @@ const Entry kHelp[] = {
 const QSet<QString> kWaiting = {
     "ToolsRearrangevelocitysplits",
     "EditNewZoneSample",
-    "EditNewGroup",
-    "EditDeleteGroup",
     "EditEditextendedparameters",
     "ToolsKeyshiftzones",
     "ToolsUpdateloopinfofromwavheader",
@@ -114,7 +112,6 @@ const QSet<QString> kWaiting = {
     "ToolsRemovestartendloopinformation",
     "ToolsUpdaterootkeyinwavheader",
     "ToolsActivateoneshotconstantpitchforallzones",
-    "ToolsMovezonestonewgroup",
     "ToolsTuneFinetunezones",
 };
 
@@ -291,7 +288,7 @@ TEST_F(MenuBar, ExtendedParametersFollowTheUnifyModeBeforeEveryMenuOpens)
     app.prefs.prefs_unifyplugingurumode = true;
     emit bar()->menuNamed(QStringLiteral("ToolsMenu"))->aboutToShow();
     EXPECT_FALSE(extended->isEnabled());
-    EXPECT_FALSE(newGroupEntry->isEnabled()); // untouched by the mode, left to the automatic rule
+    EXPECT_TRUE(newGroupEntry->isEnabled()); // untouched by the mode, left to the automatic rule
 }
 
 TEST_F(MenuBar, AChosenEntryAndItsShortcutRunTheHandlerOnce)
