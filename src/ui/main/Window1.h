@@ -25,6 +25,11 @@ class wndwErgebnis;
 class wndwMissingFiles;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
+class wndwTransposeAllSamplesInGroup;
+class wndwTuneAllSamplesInGroup;
+class wndwRemoveLoopInfo;
+class wndwSetSampleFilePath;
+class OneShotConstantPitch;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -456,6 +461,17 @@ public:
     ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;
     ImplicitInstance<wndwAboutBox> aboutWindow;
+
+    // ---- zone bulk-edit windows (Window1Menus.cpp) ----
+    // The remove-information window, from the Tools menu and the "Clear" button.
+    void showRemoveLoopInfo();
+    // Stops a running sample preview; the tool windows call it when they open.
+    void stopSamplePreview();
+    ImplicitInstance<wndwTransposeAllSamplesInGroup> transposeWindow;
+    ImplicitInstance<wndwTuneAllSamplesInGroup> tuneWindow;
+    ImplicitInstance<wndwRemoveLoopInfo> removeLoopInfoWindow;
+    ImplicitInstance<wndwSetSampleFilePath> sampleFolderWindow;
+    ImplicitInstance<OneShotConstantPitch> oneShotWindow;
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

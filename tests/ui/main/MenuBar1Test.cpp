@@ -107,16 +107,11 @@ const QSet<QString> kWaiting = {
     "EditNewGroup",
     "EditDeleteGroup",
     "EditEditextendedparameters",
-    "ToolsKeyshiftzones",
     "ToolsUpdateloopinfofromwavheader",
     "ToolsReplacetextinfilenamesonlyinternal",
-    "EditSetoverwriteglobalfolderforallzones",
-    "ToolsRemovestartendloopinformation",
     "ToolsUpdaterootkeyinwavheader",
-    "ToolsActivateoneshotconstantpitchforallzones",
     "mnuToolsPreferencesSettings",
     "ToolsMovezonestonewgroup",
-    "ToolsTuneFinetunezones",
     "HelpCheckforupdates",
 };
 
