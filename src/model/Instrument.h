@@ -178,6 +178,18 @@ public:
     // Switches the ticked flags on (never off) for the zones in scope.
     bool activateOneShotConstantPitch(bool oneShot, bool constantPitch, bool allGroups);
 
+    // ---- another sample for a zone ----
+    // Whether the sample file of some zone, of any group, is the file at path
+    // (complete sample paths, cleaned, compared exactly as paths are here).
+    bool isSampleFileUsed(const QString& path) const;
+    // The sample name with its file name replaced and its folder part kept:
+    // "Piano/C3.wav" with "D3.wav" gives "Piano/D3.wav".
+    static QString sampleNameWithFile(const QString& samplename, const QString& fileName);
+    // Gives the zone another file of its sample's folder; the loop tune of the
+    // old file goes, as with a typed name. false when there is no such zone or
+    // it names that file already. The caller refreshes points and redisplays.
+    bool ChangeZoneSample(qint64 zoneIndex, const QString& fileName);
+
 private:
     Host* m_host;
     QString m_instrumentName;

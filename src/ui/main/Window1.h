@@ -30,6 +30,7 @@ class wndwTuneAllSamplesInGroup;
 class wndwRemoveLoopInfo;
 class wndwSetSampleFilePath;
 class OneShotConstantPitch;
+class wndwChangeSample;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -472,6 +473,7 @@ public:
     ImplicitInstance<wndwRemoveLoopInfo> removeLoopInfoWindow;
     ImplicitInstance<wndwSetSampleFilePath> sampleFolderWindow;
     ImplicitInstance<OneShotConstantPitch> oneShotWindow;
+    ImplicitInstance<wndwChangeSample> changeSampleWindow; // Window1Form1.cpp
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

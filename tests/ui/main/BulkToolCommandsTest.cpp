@@ -6,6 +6,7 @@
 #include "ui/main/MenuBar1.h"
 #include "ui/main/SamplePreview.h"
 #include "ui/tools/OneShotConstantPitch.h"
+#include "ui/tools/wndwChangeSample.h"
 #include "ui/tools/wndwRemoveLoopInfo.h"
 #include "ui/tools/wndwSetSampleFilePath.h"
 #include "ui/tools/wndwTransposeAllSamplesInGroup.h"
@@ -14,6 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTimer>
 
@@ -116,4 +122,53 @@ TEST_F(BulkToolCommands, OneShotWindowRunsModalAndEndsWithDoIt)
     EXPECT_TRUE(win->instrument.ZoneSamples[0].OneShot);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(win->oneShotWindow.existing(), nullptr);
+}
+
+TEST_F(BulkToolCommands, ChangeSampleButtonOpensTheWindowOnTheActiveZonesFolder)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("sub"));
+    for (const char* name : {"sub/a.wav", "sub/b.wav", "c.wav"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Instrument& ins = win->instrument;
+    ins.ZoneSamples[0].pathtosample = dir.path();
+    ins.ZoneSamples[0].Samplename = QStringLiteral("sub/a.wav");
+    mp_Zones second = ins.ZoneSamples[0];
+    second.Samplename = QStringLiteral("c.wav");
+    ins.ZoneSamples.push_back(second);
+
+    win->bvlbtn_ChangeSample_Action(win->bvlbtn_ChangeSample);
+    EXPECT_EQ(win->changeSampleWindow.existing(), nullptr) << "no active zone, no window";
+
+    win->SelectSingleSampleByNumber(0);
+    EXPECT_TRUE(win->bvlbtn_ChangeSample->isEnabled());
+    win->bvlbtn_ChangeSample->click();
+    wndwChangeSample* w = win->changeSampleWindow.existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->staticTextFolder->text(), dir.filePath(QStringLiteral("sub")));
+    EXPECT_EQ(w->ListBox1->topLevelItemCount(), 2);
+    EXPECT_EQ(w->ListBox1->selectedItems().value(0)->text(0), QStringLiteral("a.wav"));
+
+    // Pressed again for another zone: the same window, now on that zone.
+    win->SelectSingleSampleByNumber(1);
+    win->bvlbtn_ChangeSample->click();
+    EXPECT_EQ(win->changeSampleWindow.existing(), w);
+    EXPECT_EQ(w->staticTextFolder->text(), dir.path());
+    EXPECT_EQ(w->zone(), 1);
+
+    w->PushButton3->click();
+
+    // A change reaches the panel, and the next commit keeps it.
+    win->SelectSingleSampleByNumber(0);
+    win->bvlbtn_ChangeSample->click();
+    w = win->changeSampleWindow.existing();
+    ASSERT_NE(w, nullptr);
+    w->ListBox1->setCurrentItem(w->ListBox1->findItems(QStringLiteral("b.wav"), Qt::MatchExactly).value(0));
+    w->PushButton2->click();
+    EXPECT_EQ(win->edtFieldSampleName->text(), QStringLiteral("sub/b.wav"));
+    win->UpdateAllFelder();
+    EXPECT_EQ(ins.ZoneSamples[0].Samplename, QStringLiteral("sub/b.wav"));
+    EXPECT_EQ(ins.ZoneSamples[1].Samplename, QStringLiteral("c.wav"));
 }
