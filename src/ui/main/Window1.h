@@ -30,6 +30,12 @@ class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
 class wndwPrefs;
 class wndwUpdateMe;
+class wndwTransposeAllSamplesInGroup;
+class wndwTuneAllSamplesInGroup;
+class wndwRemoveLoopInfo;
+class wndwSetSampleFilePath;
+class OneShotConstantPitch;
+class wndwChangeSample;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -468,6 +474,17 @@ public:
     ImplicitInstance<wndwNewGroup> newGroupDialog;
     ImplicitInstance<wndwDeleteGroup> deleteGroupDialog;
     ImplicitInstance<wndwMoveSampleToNewGroup> moveZonesWindow;
+    // ---- zone bulk-edit windows (Window1Menus.cpp) ----
+    // The remove-information window, from the Tools menu and the "Clear" button.
+    void showRemoveLoopInfo();
+    // Stops a running sample preview; the tool windows call it when they open.
+    void stopSamplePreview();
+    ImplicitInstance<wndwTransposeAllSamplesInGroup> transposeWindow;
+    ImplicitInstance<wndwTuneAllSamplesInGroup> tuneWindow;
+    ImplicitInstance<wndwRemoveLoopInfo> removeLoopInfoWindow;
+    ImplicitInstance<wndwSetSampleFilePath> sampleFolderWindow;
+    ImplicitInstance<OneShotConstantPitch> oneShotWindow;
+    ImplicitInstance<wndwChangeSample> changeSampleWindow; // Window1Form1.cpp
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

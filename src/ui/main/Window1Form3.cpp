@@ -74,8 +74,6 @@ void Window1::_CreateControls3()
     Hooks::paint(this, imgLooptune, &Window1::imgLooptune_Paint);
 
     DeleteBtn = captioned(make<BevelButton>(zone, "DeleteBtn", {713, 454, 35, 22}, kLB, 49), "Clear");
-    // Opens the remove-information window, which does not exist yet.
-    DeleteBtn->setEnabled(false);
     Hooks::action(this, DeleteBtn, &Window1::DeleteBtn_Action);
 
     // ---- group page: random-trigger range ----
@@ -144,7 +142,7 @@ void Window1::imgLooptune_Paint(Canvas*, QPainter&) {}
 
 void Window1::DeleteBtn_Action(BevelButton*)
 {
-    // Shows the remove-information window without waiting, once it exists.
+    showRemoveLoopInfo();
 }
 
 // ---- tool bar ----

@@ -11,9 +11,15 @@
 #include "model/UpdateGuards.h"
 #include "settings/Preferences.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/main/SamplePreview.h"
 #include "ui/main/Window1Hooks.h"
 #include "ui/tools/wndwPrefs.h"
 #include "update/wndwUpdateMe.h"
+#include "ui/tools/OneShotConstantPitch.h"
+#include "ui/tools/wndwRemoveLoopInfo.h"
+#include "ui/tools/wndwSetSampleFilePath.h"
+#include "ui/tools/wndwTransposeAllSamplesInGroup.h"
+#include "ui/tools/wndwTuneAllSamplesInGroup.h"
 
 #include <QAction>
 #include <QUrl>
@@ -50,19 +56,19 @@ const MenuCommand kMenuCommands[] = {
     {"FileSaveMultisample", &Window1::_FileSaveMultisample_Action, nullptr, true},
     {"EditDeleteallzonesfromgroup", &Window1::_EditDeleteallzonesfromgroup_Action, nullptr, true},
     {"EditConvertoffsetpathtofullpathnames", &Window1::_EditConvertoffsetpathtofullpathnames_Action, nullptr, true},
-    {"ToolsKeyshiftzones", &Window1::_ToolsKeyshiftzones_Action, nullptr, false},
+    {"ToolsKeyshiftzones", &Window1::_ToolsKeyshiftzones_Action, nullptr, true},
     {"EditRemovaallextendedparameters", &Window1::_EditRemovaallextendedparameters_Action, nullptr, true},
     {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, false},
     {"ToolsReplacetextinfilenamesonlyinternal", &Window1::_ToolsReplacetextinfilenamesonlyinternal_Action, nullptr,
      false},
     {"EditSetoverwriteglobalfolderforallzones", &Window1::_EditSetoverwriteglobalfolderforallzones_Action, nullptr,
-     false},
-    {"ToolsRemovestartendloopinformation", &Window1::_ToolsRemovestartendloopinformation_Action, nullptr, false},
+     true},
+    {"ToolsRemovestartendloopinformation", &Window1::_ToolsRemovestartendloopinformation_Action, nullptr, true},
     {"FileImportEXS24", &Window1::_FileImportEXS24_Action, nullptr, true},
     {"EditRemoveallunusedgroups", &Window1::_EditRemoveallunusedgroups_Action, nullptr, true},
     {"ToolsUpdaterootkeyinwavheader", &Window1::_ToolsUpdaterootkeyinwavheader_Action, nullptr, false},
     {"ToolsActivateoneshotconstantpitchforallzones", &Window1::_ToolsActivateoneshotconstantpitchforallzones_Action,
-     nullptr, false},
+     nullptr, true},
     {"mnuFilePreViewSFZEXport", &Window1::_mnuFilePreViewSFZEXport_Action, nullptr, true},
     {"mnuToolsPreferencesSettings", &Window1::_mnuToolsPreferencesSettings_Action, nullptr, true},
     {"ToolsSortItem", &Window1::_ToolsSortItem_Action, nullptr, true},
@@ -70,7 +76,7 @@ const MenuCommand kMenuCommands[] = {
     {"FileExportdspresetfile", &Window1::_FileExportdspresetfile_Action, nullptr, true},
     {"FileSaveSFZinstrumentwithsamples", &Window1::_FileSaveSFZinstrumentwithsamples_Action, nullptr, true},
     {"ToolsMovezonestonewgroup", &Window1::_ToolsMovezonestonewgroup_Action, nullptr, true},
-    {"ToolsTuneFinetunezones", &Window1::_ToolsTuneFinetunezones_Action, nullptr, false},
+    {"ToolsTuneFinetunezones", &Window1::_ToolsTuneFinetunezones_Action, nullptr, true},
     {"HelpCheckforupdates", &Window1::_HelpCheckforupdates_Action, nullptr, true},
 };
 
@@ -83,6 +89,14 @@ void fillEmptyKeyZones(Window1& w, const char* mode)
     UpdateFlagSetClear flag(w.instrument);
     w.instrument.CorrectMapUpDown(QString::fromLatin1(mode), w.settings());
     w.RefreshZoneImage();
+}
+
+// A tool window shown without waiting, in front.
+void showToolWindow(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace
@@ -258,19 +272,20 @@ bool Window1::_EditEditextendedparameters_Action(int)
 
 bool Window1::_EditSetoverwriteglobalfolderforallzones_Action()
 {
-    // wndwSetSampleFilePath, shown without waiting.
+    showToolWindow(sampleFolderWindow.get(
+        [this] { return new wndwSetSampleFilePath(instrument, [this] { stopSamplePreview(); }, this); }));
     return false;
 }
 
 bool Window1::_ToolsKeyshiftzones_Action()
 {
-    // wndwTransposeAllSamplesInGroup, shown without waiting.
+    showToolWindow(transposeWindow.get([this] { return new wndwTransposeAllSamplesInGroup(instrument, this); }));
     return false;
 }
 
 bool Window1::_ToolsTuneFinetunezones_Action()
 {
-    // wndwTuneAllSamplesInGroup, shown without waiting.
+    showToolWindow(tuneWindow.get([this] { return new wndwTuneAllSamplesInGroup(instrument, this); }));
     return true;
 }
 
@@ -288,13 +303,26 @@ bool Window1::_ToolsUpdateloopinfofromwavheader_Action()
 
 bool Window1::_ToolsRemovestartendloopinformation_Action()
 {
-    // wndwRemoveLoopInfo, shown without waiting.
+    showRemoveLoopInfo();
     return false;
+}
+
+void Window1::showRemoveLoopInfo()
+{
+    showToolWindow(removeLoopInfoWindow.get(
+        [this] { return new wndwRemoveLoopInfo(instrument, [this] { stopSamplePreview(); }, this); }));
+}
+
+void Window1::stopSamplePreview()
+{
+    if (m_preview)
+        m_preview->Audio_Stop();
 }
 
 bool Window1::_ToolsActivateoneshotconstantpitchforallzones_Action()
 {
-    // OneShotConstantPitch, shown modal.
+    OneShotConstantPitch* window = oneShotWindow.get([this] { return new OneShotConstantPitch(instrument, this); });
+    window->exec();
     return false;
 }
 

@@ -105,14 +105,9 @@ const QSet<QString> kWaiting = {
     "ToolsRearrangevelocitysplits",
     "EditNewZoneSample",
     "EditEditextendedparameters",
-    "ToolsKeyshiftzones",
     "ToolsUpdateloopinfofromwavheader",
     "ToolsReplacetextinfilenamesonlyinternal",
-    "EditSetoverwriteglobalfolderforallzones",
-    "ToolsRemovestartendloopinformation",
     "ToolsUpdaterootkeyinwavheader",
-    "ToolsActivateoneshotconstantpitchforallzones",
-    "ToolsTuneFinetunezones",
 };
 
 const QSet<QString> kWithoutHandler = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "FileQuit"};

@@ -78,8 +78,8 @@ const ControlRow kBatch3[] = {
     {"Separator4", "Separator", {0, 289, 768, 2}, -1, 12, ""},
 };
 
-// Their windows (remove information, sample import) do not exist yet.
-const QSet<QString> kDisabledForNow = {"DeleteBtn", "btnNewZone"};
+// Its window (sample import) does not exist yet.
+const QSet<QString> kDisabledForNow = {"btnNewZone"};
 
 class Window1Form3 : public ::testing::Test {
 protected:
