@@ -25,6 +25,7 @@ class wndwErgebnis;
 class wndwMissingFiles;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
+class wndwReArrangeVeloSplits;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -456,6 +457,11 @@ public:
     ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;
     ImplicitInstance<wndwAboutBox> aboutWindow;
+
+    // ---- tool windows of the Tools menu ----
+    ImplicitInstance<wndwReArrangeVeloSplits> veloSplitsWindow;
+    // Stops a sample preview that is playing; a tool window opening calls it.
+    void stopSamplePreview();
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

@@ -8,7 +8,9 @@
 #include "model/UpdateGuards.h"
 #include "settings/Preferences.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/main/SamplePreview.h"
 #include "ui/main/Window1Hooks.h"
+#include "ui/tools/wndwReArrangeVeloSplits.h"
 
 #include <QAction>
 #include <QUrl>
@@ -26,7 +28,7 @@ struct MenuCommand {
 };
 
 const MenuCommand kMenuCommands[] = {
-    {"ToolsRearrangevelocitysplits", &Window1::_ToolsRearrangevelocitysplits_Action, nullptr, false},
+    {"ToolsRearrangevelocitysplits", &Window1::_ToolsRearrangevelocitysplits_Action, nullptr, true},
     {"ToolsFillemptykeyzones", &Window1::_ToolsFillemptykeyzones_Action, nullptr, true},
     {"ToolsFixkeyrangestorootkey", &Window1::_ToolsFixkeyrangestorootkey_Action, nullptr, true},
     {"ToolsFillemptykeyzonesUp", &Window1::_ToolsFillemptykeyzonesUp_Action, nullptr, true},
@@ -245,6 +247,12 @@ bool Window1::_ToolsSortItem_Action()
 
 // ---- tool-window commands ----
 
+void Window1::stopSamplePreview()
+{
+    if (m_preview)
+        m_preview->Audio_Stop();
+}
+
 bool Window1::_EditEditextendedparameters_Action(int)
 {
     ActionExtendedParams();
@@ -277,7 +285,12 @@ bool Window1::_ToolsTuneFinetunezones_Action()
 
 bool Window1::_ToolsRearrangevelocitysplits_Action()
 {
-    // wndwReArrangeVeloSplits, shown without waiting.
+    wndwReArrangeVeloSplits* window = veloSplitsWindow.get([this] {
+        return new wndwReArrangeVeloSplits(instrument, {[this] { stopSamplePreview(); }}, this);
+    });
+    // Modal within the main window, without waiting for it.
+    window->open();
+    window->raise();
     return false;
 }
 
