@@ -16,4 +16,11 @@ bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode
     return file.open(mode);
 }
 
+bool isLockedFile(const QString& path)
+{
+    const QFileInfo file(path);
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !file.isWritable() || !(file.permissions() & anyWrite);
+}
+
 } // namespace wav
