@@ -26,6 +26,8 @@ class wndwMissingFiles;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
 class wndwReArrangeVeloSplits;
+class wndwReadFileHeader;
+class wndwRootKey2WAV;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -460,6 +462,10 @@ public:
 
     // ---- tool windows of the Tools menu ----
     ImplicitInstance<wndwReArrangeVeloSplits> veloSplitsWindow;
+    ImplicitInstance<wndwReadFileHeader> readHeaderWindow;
+    ImplicitInstance<wndwRootKey2WAV> rootKeyWindow;
+    // The read-WAV-headers window, made on first use.
+    wndwReadFileHeader* readFileHeaderWindow();
     // Stops a sample preview that is playing; a tool window opening calls it.
     void stopSamplePreview();
 

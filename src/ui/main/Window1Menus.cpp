@@ -11,6 +11,8 @@
 #include "ui/main/SamplePreview.h"
 #include "ui/main/Window1Hooks.h"
 #include "ui/tools/wndwReArrangeVeloSplits.h"
+#include "ui/tools/wndwReadFileHeader.h"
+#include "ui/tools/wndwRootKey2WAV.h"
 
 #include <QAction>
 #include <QUrl>
@@ -49,7 +51,7 @@ const MenuCommand kMenuCommands[] = {
     {"EditConvertoffsetpathtofullpathnames", &Window1::_EditConvertoffsetpathtofullpathnames_Action, nullptr, true},
     {"ToolsKeyshiftzones", &Window1::_ToolsKeyshiftzones_Action, nullptr, false},
     {"EditRemovaallextendedparameters", &Window1::_EditRemovaallextendedparameters_Action, nullptr, true},
-    {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, false},
+    {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, true},
     {"ToolsReplacetextinfilenamesonlyinternal", &Window1::_ToolsReplacetextinfilenamesonlyinternal_Action, nullptr,
      false},
     {"EditSetoverwriteglobalfolderforallzones", &Window1::_EditSetoverwriteglobalfolderforallzones_Action, nullptr,
@@ -57,7 +59,7 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsRemovestartendloopinformation", &Window1::_ToolsRemovestartendloopinformation_Action, nullptr, false},
     {"FileImportEXS24", &Window1::_FileImportEXS24_Action, nullptr, true},
     {"EditRemoveallunusedgroups", &Window1::_EditRemoveallunusedgroups_Action, nullptr, true},
-    {"ToolsUpdaterootkeyinwavheader", &Window1::_ToolsUpdaterootkeyinwavheader_Action, nullptr, false},
+    {"ToolsUpdaterootkeyinwavheader", &Window1::_ToolsUpdaterootkeyinwavheader_Action, nullptr, true},
     {"ToolsActivateoneshotconstantpitchforallzones", &Window1::_ToolsActivateoneshotconstantpitchforallzones_Action,
      nullptr, false},
     {"mnuFilePreViewSFZEXport", &Window1::_mnuFilePreViewSFZEXport_Action, nullptr, true},
@@ -294,9 +296,17 @@ bool Window1::_ToolsRearrangevelocitysplits_Action()
     return false;
 }
 
+wndwReadFileHeader* Window1::readFileHeaderWindow()
+{
+    return readHeaderWindow.get([this] {
+        return new wndwReadFileHeader(instrument, settings(), {[this] { stopSamplePreview(); }}, this);
+    });
+}
+
 bool Window1::_ToolsUpdateloopinfofromwavheader_Action()
 {
-    // wndwReadFileHeader, shown modal.
+    // Waits until the window has closed.
+    readFileHeaderWindow()->exec();
     return false;
 }
 
@@ -320,7 +330,11 @@ bool Window1::_ToolsReplacetextinfilenamesonlyinternal_Action()
 
 bool Window1::_ToolsUpdaterootkeyinwavheader_Action()
 {
-    // wndwRootKey2WAV, shown without waiting.
+    wndwRootKey2WAV* window = rootKeyWindow.get([this] {
+        return new wndwRootKey2WAV(instrument, settings(), {[this] { stopSamplePreview(); }}, this);
+    });
+    window->open();
+    window->raise();
     return false;
 }
 

@@ -7,9 +7,13 @@
 #include "ui/main/MenuBar1.h"
 #include "ui/main/SamplePreview.h"
 #include "ui/tools/wndwReArrangeVeloSplits.h"
+#include "ui/tools/wndwReadFileHeader.h"
+#include "ui/tools/wndwRootKey2WAV.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -70,4 +74,46 @@ TEST_F(ToolsWindows, RearrangeVelocitySplitsOpensOneWindowModalToTheMainWindow)
     w->PushButton2->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(win->veloSplitsWindow.existing(), nullptr);
+}
+
+TEST_F(ToolsWindows, ReadHeadersWaitsFromTheMenuAndNotFromTheLoadButton)
+{
+    MenuBar1::instance()->enableMenuItems();
+    ASSERT_TRUE(item("ToolsUpdateloopinfofromwavheader")->isEnabled());
+    app.prefs.prefs_importfinetune = 2;
+    bool seenOpen = false;
+    QTimer::singleShot(0, win.get(), [&] {
+        wndwReadFileHeader* w = win->readHeaderWindow.existing();
+        seenOpen = w && w->isVisible() && w->chkbTune->text() == QStringLiteral("FineTune (INST)");
+        if (w)
+            w->btncurrentzone1->click();
+    });
+    item("ToolsUpdateloopinfofromwavheader")->trigger(); // returns when the window has closed
+    EXPECT_TRUE(seenOpen);
+    EXPECT_EQ(preview.stops, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(win->readHeaderWindow.existing(), nullptr);
+
+    ASSERT_TRUE(win->BevelButton2->isEnabled());
+    win->BevelButton2_Action(win->BevelButton2);
+    wndwReadFileHeader* w = win->readHeaderWindow.existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowModality(), Qt::WindowModal);
+    w->close();
+}
+
+TEST_F(ToolsWindows, WriteRootKeysOpensWithoutWaiting)
+{
+    MenuBar1::instance()->enableMenuItems();
+    ASSERT_TRUE(item("ToolsUpdaterootkeyinwavheader")->isEnabled());
+    item("ToolsUpdaterootkeyinwavheader")->trigger();
+    wndwRootKey2WAV* w = win->rootKeyWindow.existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(preview.stops, 1);
+    w->PushButton2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(win->rootKeyWindow.existing(), nullptr);
 }

@@ -2,6 +2,7 @@
 #include "ui/tools/wndwReArrangeVeloSplits.h"
 
 #include "model/Instrument.h"
+#include "QtPrint.h"
 #include "ScriptedHost.h"
 
 #include <QApplication>
