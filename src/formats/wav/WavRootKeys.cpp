@@ -64,7 +64,7 @@ WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, 
     if (key < 0 || key > 127)
         return WavWriteResult::OutOfRange;
     const QFileInfo file(path);
-    if (path.isEmpty() || !file.exists() || file.isDir())
+    if (path.isEmpty() || !file.isFile())
         return WavWriteResult::NoFile;
     if (wav::isLockedFile(path))
         return WavWriteResult::Locked;

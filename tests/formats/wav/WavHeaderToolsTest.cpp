@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Records whether the update flag was held whenever a message was shown.
@@ -202,6 +204,34 @@ TEST_F(WavTools, FineTuneAndRootKeyFollowTheSourceTheCarryAndTheNoteRange)
         }
         EXPECT_FALSE(ins.updateInProgress());
     }
+}
+
+TEST_F(WavTools, TheFlagStaysHeldFromTheFirstZoneToTheLastAcrossWarnings)
+{
+    // 75 cents above unity 60, for zones whose keys are neither 60 nor 61.
+    file("w.wav", WavBuilder().fmt(1, 44100, 16).data(8).smpl(60, 3221225472u));
+    zone("w.wav", 0, 40);
+    zone("w.wav", 0, 41);
+    HeaderReadChoice choice;
+    choice.tune = true;
+    choice.fineTuneSource = 1;
+    updateSelectedZonesFromHeaders(ins, choice); // none selected: nothing read
+    EXPECT_TRUE(host.messages.isEmpty());
+    updateGroupZonesFromHeaders(ins, choice, 0, false);
+    EXPECT_EQ(host.messages.size(), 2);
+    EXPECT_EQ(host.flagAtMessage, (QList<bool>{true, true})) << "a redraw inside the first box does not end the hold";
+    EXPECT_FALSE(ins.updateInProgress());
+    EXPECT_EQ(ins.ZoneSamples[1].TuneOffset, -25);
+}
+
+TEST_F(WavTools, OnlyRegularFilesAreReadOrWritten)
+{
+    const QString fifo = dir.filePath(QStringLiteral("p.wav"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+    zone("p.wav");
+    updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, false); // would block on the pipe
+    EXPECT_EQ(ins.ZoneSamples[0].Sampleend, -1);
+    EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, false, false), WavWriteResult::NoFile);
 }
 
 TEST_F(WavTools, TheFileListShowsEachWriteableWavOnceAndNamesTheOthers)
