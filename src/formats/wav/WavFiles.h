@@ -6,6 +6,9 @@
 class QFile;
 
 namespace wav {
-// Opens `path` when it names an existing file that is no folder; false otherwise.
+// Opens `path` when it names a regular file (or a link to one); false otherwise.
 bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode);
+// A file is replaced by rename, which a read-only file would not stop: one
+// that is not writable, or marked read-only for everyone, counts as locked.
+bool isLockedFile(const QString& path);
 } // namespace wav

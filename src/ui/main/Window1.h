@@ -36,6 +36,9 @@ class wndwRemoveLoopInfo;
 class wndwSetSampleFilePath;
 class OneShotConstantPitch;
 class wndwChangeSample;
+class wndwReArrangeVeloSplits;
+class wndwReadFileHeader;
+class wndwRootKey2WAV;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -485,6 +488,12 @@ public:
     ImplicitInstance<wndwSetSampleFilePath> sampleFolderWindow;
     ImplicitInstance<OneShotConstantPitch> oneShotWindow;
     ImplicitInstance<wndwChangeSample> changeSampleWindow; // Window1Form1.cpp
+    // ---- tool windows of the Tools menu ----
+    ImplicitInstance<wndwReArrangeVeloSplits> veloSplitsWindow;
+    ImplicitInstance<wndwReadFileHeader> readHeaderWindow;
+    ImplicitInstance<wndwRootKey2WAV> rootKeyWindow;
+    // The read-WAV-headers window, made on first use.
+    wndwReadFileHeader* readFileHeaderWindow();
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

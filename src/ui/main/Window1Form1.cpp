@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include "ui/tools/wndwReadFileHeader.h"
 
 #include <QRegularExpression>
 
@@ -84,8 +85,6 @@ void Window1::_CreateControls1()
 
     BevelButton2 =
         captioned(make<BevelButton>(zone, "BevelButton2", {713, 484, 35, 22}, kLB, 38), "Load");
-    // Opens the read-WAV-header window, which does not exist yet.
-    BevelButton2->setEnabled(false);
     Hooks::action(this, BevelButton2, &Window1::BevelButton2_Action);
 
     StaticText11 = caption(make<Label>(zone, "StaticText11", {286, 392, 34, 22}, kLB, 39), "Semi");
@@ -164,7 +163,10 @@ void Window1::bvlbtn_ChangeSample_Action(BevelButton*)
 
 void Window1::BevelButton2_Action(BevelButton*)
 {
-    // Shows the read-WAV-header window without waiting, once it exists.
+    // Modal within the main window, without waiting for it.
+    wndwReadFileHeader* window = readFileHeaderWindow();
+    window->open();
+    window->raise();
 }
 
 qint64 Window1::zoneNumberOfListRow(const QString& rowText)

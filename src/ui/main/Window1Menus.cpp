@@ -20,6 +20,9 @@
 #include "ui/tools/wndwSetSampleFilePath.h"
 #include "ui/tools/wndwTransposeAllSamplesInGroup.h"
 #include "ui/tools/wndwTuneAllSamplesInGroup.h"
+#include "ui/tools/wndwReArrangeVeloSplits.h"
+#include "ui/tools/wndwReadFileHeader.h"
+#include "ui/tools/wndwRootKey2WAV.h"
 
 #include <QAction>
 #include <QUrl>
@@ -37,7 +40,7 @@ struct MenuCommand {
 };
 
 const MenuCommand kMenuCommands[] = {
-    {"ToolsRearrangevelocitysplits", &Window1::_ToolsRearrangevelocitysplits_Action, nullptr, false},
+    {"ToolsRearrangevelocitysplits", &Window1::_ToolsRearrangevelocitysplits_Action, nullptr, true},
     {"ToolsFillemptykeyzones", &Window1::_ToolsFillemptykeyzones_Action, nullptr, true},
     {"ToolsFixkeyrangestorootkey", &Window1::_ToolsFixkeyrangestorootkey_Action, nullptr, true},
     {"ToolsFillemptykeyzonesUp", &Window1::_ToolsFillemptykeyzonesUp_Action, nullptr, true},
@@ -58,7 +61,7 @@ const MenuCommand kMenuCommands[] = {
     {"EditConvertoffsetpathtofullpathnames", &Window1::_EditConvertoffsetpathtofullpathnames_Action, nullptr, true},
     {"ToolsKeyshiftzones", &Window1::_ToolsKeyshiftzones_Action, nullptr, true},
     {"EditRemovaallextendedparameters", &Window1::_EditRemovaallextendedparameters_Action, nullptr, true},
-    {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, false},
+    {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, true},
     {"ToolsReplacetextinfilenamesonlyinternal", &Window1::_ToolsReplacetextinfilenamesonlyinternal_Action, nullptr,
      false},
     {"EditSetoverwriteglobalfolderforallzones", &Window1::_EditSetoverwriteglobalfolderforallzones_Action, nullptr,
@@ -66,7 +69,7 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsRemovestartendloopinformation", &Window1::_ToolsRemovestartendloopinformation_Action, nullptr, true},
     {"FileImportEXS24", &Window1::_FileImportEXS24_Action, nullptr, true},
     {"EditRemoveallunusedgroups", &Window1::_EditRemoveallunusedgroups_Action, nullptr, true},
-    {"ToolsUpdaterootkeyinwavheader", &Window1::_ToolsUpdaterootkeyinwavheader_Action, nullptr, false},
+    {"ToolsUpdaterootkeyinwavheader", &Window1::_ToolsUpdaterootkeyinwavheader_Action, nullptr, true},
     {"ToolsActivateoneshotconstantpitchforallzones", &Window1::_ToolsActivateoneshotconstantpitchforallzones_Action,
      nullptr, true},
     {"mnuFilePreViewSFZEXport", &Window1::_mnuFilePreViewSFZEXport_Action, nullptr, true},
@@ -264,6 +267,12 @@ bool Window1::_ToolsSortItem_Action()
 
 // ---- tool-window commands ----
 
+void Window1::stopSamplePreview()
+{
+    if (m_preview)
+        m_preview->Audio_Stop();
+}
+
 bool Window1::_EditEditextendedparameters_Action(int)
 {
     ActionExtendedParams();
@@ -291,13 +300,26 @@ bool Window1::_ToolsTuneFinetunezones_Action()
 
 bool Window1::_ToolsRearrangevelocitysplits_Action()
 {
-    // wndwReArrangeVeloSplits, shown without waiting.
+    wndwReArrangeVeloSplits* window = veloSplitsWindow.get([this] {
+        return new wndwReArrangeVeloSplits(instrument, {[this] { stopSamplePreview(); }}, this);
+    });
+    // Modal within the main window, without waiting for it.
+    window->open();
+    window->raise();
     return false;
+}
+
+wndwReadFileHeader* Window1::readFileHeaderWindow()
+{
+    return readHeaderWindow.get([this] {
+        return new wndwReadFileHeader(instrument, settings(), {[this] { stopSamplePreview(); }}, this);
+    });
 }
 
 bool Window1::_ToolsUpdateloopinfofromwavheader_Action()
 {
-    // wndwReadFileHeader, shown modal.
+    // Waits until the window has closed.
+    readFileHeaderWindow()->exec();
     return false;
 }
 
@@ -311,12 +333,6 @@ void Window1::showRemoveLoopInfo()
 {
     showToolWindow(removeLoopInfoWindow.get(
         [this] { return new wndwRemoveLoopInfo(instrument, [this] { stopSamplePreview(); }, this); }));
-}
-
-void Window1::stopSamplePreview()
-{
-    if (m_preview)
-        m_preview->Audio_Stop();
 }
 
 bool Window1::_ToolsActivateoneshotconstantpitchforallzones_Action()
@@ -334,7 +350,11 @@ bool Window1::_ToolsReplacetextinfilenamesonlyinternal_Action()
 
 bool Window1::_ToolsUpdaterootkeyinwavheader_Action()
 {
-    // wndwRootKey2WAV, shown without waiting.
+    wndwRootKey2WAV* window = rootKeyWindow.get([this] {
+        return new wndwRootKey2WAV(instrument, settings(), {[this] { stopSamplePreview(); }}, this);
+    });
+    window->open();
+    window->raise();
     return false;
 }
 

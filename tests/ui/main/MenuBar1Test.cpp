@@ -102,12 +102,9 @@ const Entry kHelp[] = {
 
 // Commands whose window or operation is still to come: present, disabled.
 const QSet<QString> kWaiting = {
-    "ToolsRearrangevelocitysplits",
     "EditNewZoneSample",
     "EditEditextendedparameters",
-    "ToolsUpdateloopinfofromwavheader",
     "ToolsReplacetextinfilenamesonlyinternal",
-    "ToolsUpdaterootkeyinwavheader",
 };
 
 const QSet<QString> kWithoutHandler = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "FileQuit"};

@@ -139,7 +139,7 @@ const ControlRow kBatch2[] = {
 
 // Controls that open a window not built yet stand disabled; the change-sample
 // button waits for a selected zone.
-const QSet<QString> kDisabledForNow = {"BevelButton3", "bvlbtn_ChangeSample", "BevelButton2"};
+const QSet<QString> kDisabledForNow = {"BevelButton3", "bvlbtn_ChangeSample"};
 
 class Window1Form : public ::testing::Test {
 protected:
