@@ -25,6 +25,7 @@ class wndwErgebnis;
 class wndwMissingFiles;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
+class wndwNewZone;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -49,7 +50,6 @@ public:
     // ---- properties ----
     QImage picOfflineBuffer;          // the zone-map picture
     QImage picOfflineBufferCanvas2;   // the stacked-overview picture
-    QString tmpSampleZoneFolder;      // folder the sample import listed last
     bool TriggerParamWerdenAktualisiert = false;
     qint64 StatusZeileFilesToCheck = 0;
     qint64 status_missingfiles = 0;
@@ -456,6 +456,12 @@ public:
     ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;
     ImplicitInstance<wndwAboutBox> aboutWindow;
+
+    // ---- sample import window (Window1SampleImport.cpp) ----
+    // The one import window, made on first use.
+    wndwNewZone* sampleImport();
+    void openSampleImportWindow(const QString& folder, bool importToNewGroup) override;
+    ImplicitInstance<wndwNewZone> sampleImportWindow;
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

@@ -184,12 +184,3 @@ void Window1::OpenEXSFileEndian(const QString& path)
     exs::OpenEXSFileEndian(instrument, path);
 }
 
-void Window1::showSampleImport()
-{
-    // The sample import window joins here.
-}
-
-void Window1::LoadActionWithFolderitem(const QString&)
-{
-    // The sample import window joins here.
-}

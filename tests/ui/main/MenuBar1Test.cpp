@@ -103,7 +103,6 @@ const Entry kHelp[] = {
 // Commands whose window or operation is still to come: present, disabled.
 const QSet<QString> kWaiting = {
     "ToolsRearrangevelocitysplits",
-    "EditNewZoneSample",
     "EditNewGroup",
     "EditDeleteGroup",
     "EditEditextendedparameters",

@@ -80,7 +80,7 @@ const ControlRow kBatch3[] = {
 
 // Their windows (remove information, sample import, the group dialogs) do
 // not exist yet.
-const QSet<QString> kDisabledForNow = {"DeleteBtn", "btnNewZone", "btnNewGroup", "bnDeleteGroup"};
+const QSet<QString> kDisabledForNow = {"DeleteBtn", "btnNewGroup", "bnDeleteGroup"};
 
 class Window1Form3 : public ::testing::Test {
 protected:
