@@ -126,8 +126,8 @@ void wndwNewZone::Event_Close()
 void wndwNewZone::closeEvent(QCloseEvent* event)
 {
     App::runGuarded([this] { Event_Close(); });
+    // Not QDialog's own close, which would turn into reject() and back here.
     event->accept();
-    QDialog::closeEvent(event);
 }
 
 void wndwNewZone::reject()
