@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "ui/main/SamplePreview.h"
+#include "ui/tools/ToolWindow.h"
 #include "ui/tools/wndwNewZone.h"
 
 wndwNewZone* Window1::sampleImport()
@@ -23,6 +24,8 @@ wndwNewZone* Window1::sampleImport()
             owner.prefs = &a->prefs;
         auto* window = new wndwNewZone(instrument, std::move(owner), this);
         window->setWindowModality(Qt::WindowModal);
+        ToolWindow::centreOverParent(window);
+        App::keepBelowMenuBar(window);
         return window;
     });
 }

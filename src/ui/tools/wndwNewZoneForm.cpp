@@ -43,7 +43,7 @@ QToolButton* bevelButton(QWidget* parent, const QPixmap& icon)
 {
     auto* button = new QToolButton(parent);
     button->setIcon(icon);
-    button->setIconSize(QSize(16, 16));
+    button->setIconSize(icon.size());
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolWindow::setFont(button, 12);
