@@ -195,6 +195,10 @@ bool startStepKeyPasses(int qtKey, const QString& text)
     case Qt::Key_Down:
     case Qt::Key_Home:
     case Qt::Key_End:
+    // Return and Escape go on to the window's default and cancel buttons.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
         return true;
     default:
         break;

@@ -57,8 +57,9 @@ qint64 PfadIstBisWohinGleich(const QStringList& names);
 // The n-th key (from 0): start + step * n, each text read as its leading
 // number cut toward zero; a key below 0 becomes 0.
 qint64 rootKeyStartStep(const QString& startText, const QString& stepText, qint64 n);
-// What the start and step fields let through: digits and the keys that edit
-// or move within the field (Backspace, Delete, Tab, the arrows, Home, End).
+// What the start and step fields let through: digits, the keys that edit or
+// move within the field (Backspace, Delete, Tab, the arrows, Home, End), and
+// Return and Escape for the window's buttons.
 bool startStepKeyPasses(int qtKey, const QString& text);
 
 // ---- the root-key column ----

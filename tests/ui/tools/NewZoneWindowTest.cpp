@@ -507,3 +507,21 @@ TEST_F(ImportWindow, ImportMakesTheZonesAndCloses)
     EXPECT_FALSE(w->isVisible()); // closed
     EXPECT_EQ(ins.tmpSampleZoneFolder, folder());
 }
+
+TEST_F(ImportWindow, ReturnImportsAndEscapeCloses)
+{
+    samples({"a.wav"});
+    w->LoadActionWithFolderitem(folder());
+    w->activateWindow();
+    w->edtStartFeld->setFocus();
+    QTest::keyClick(w->edtStartFeld, Qt::Key_Return);
+    EXPECT_EQ(ins.ZoneSamples.size(), 1u);
+    EXPECT_FALSE(w->isVisible());
+
+    open();
+    w->chkbox_Drummode->setChecked(true);
+    QTest::keyClick(w->txtSearchField, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(prefs.prefs_ImportDrumMode); // closed through its close event
+    EXPECT_EQ(ins.ZoneSamples.size(), 1u);
+}
