@@ -9,6 +9,7 @@
 #include "app/Pictures.h"
 #include "formats/exs/ExsImport.h"
 #include "formats/sfz/SfzReader.h"
+#include "ui/tools/wndwNewZone.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -151,8 +152,11 @@ void Window1::keyPressEvent(QKeyEvent* event)
 
 void Window1::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window quits; nothing is asked.
+    // Closing the main window quits; nothing is asked. An open import window
+    // closes first, so that its choices reach the settings written at quit.
     event->accept();
+    if (QWidget* import = sampleImportWindow.existing())
+        import->close();
     App::runGuarded([this] { Event_Close(); });
 }
 

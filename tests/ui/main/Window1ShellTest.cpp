@@ -126,6 +126,8 @@ TEST_F(Shell, ClosingTheMainWindowQuitsAndWritesTheSettings)
     app.Event_NewDocument();
     ASSERT_NE(window(), nullptr);
     app.prefs.prefs_GlobalZonesOverview = true;
+    window()->showSampleImport();
+    window()->sampleImportWindow.existing()->chkbox_Drummode->setChecked(true);
     QTimer::singleShot(0, window(), [this] { window()->close(); });
     QTimer guard; // a close that does not quit fails instead of hanging
     guard.setSingleShot(true);
@@ -133,6 +135,7 @@ TEST_F(Shell, ClosingTheMainWindowQuitsAndWritesTheSettings)
     guard.start(5000);
     EXPECT_EQ(app.exec(), 0);
     EXPECT_EQ(store->entries.value(QStringLiteral("showglobalzonesoverview")), QStringLiteral("1"));
+    EXPECT_EQ(store->entries.value(QStringLiteral("importdrummode")), QStringLiteral("1")); // the import window's choice
 }
 
 } // namespace
