@@ -182,7 +182,7 @@ void App::Audio_Stop()
 
 void App::Audio_Play(const QString& path)
 {
-    if (!isPlayableWav(path))
+    if (!m_preview.plays(path))
         return; // a preview that plays goes on
     m_preview.PlayASoundFile(path);
 }

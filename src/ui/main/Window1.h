@@ -39,6 +39,7 @@ class wndwChangeSample;
 class wndwReArrangeVeloSplits;
 class wndwReadFileHeader;
 class wndwRootKey2WAV;
+class wndwNewZone;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -63,7 +64,6 @@ public:
     // ---- properties ----
     QImage picOfflineBuffer;          // the zone-map picture
     QImage picOfflineBufferCanvas2;   // the stacked-overview picture
-    QString tmpSampleZoneFolder;      // folder the sample import listed last
     bool TriggerParamWerdenAktualisiert = false;
     qint64 StatusZeileFilesToCheck = 0;
     qint64 status_missingfiles = 0;
@@ -494,6 +494,11 @@ public:
     ImplicitInstance<wndwRootKey2WAV> rootKeyWindow;
     // The read-WAV-headers window, made on first use.
     wndwReadFileHeader* readFileHeaderWindow();
+    // ---- sample import window (Window1SampleImport.cpp) ----
+    // The one import window, made on first use.
+    wndwNewZone* sampleImport();
+    void openSampleImportWindow(const QString& folder, bool importToNewGroup) override;
+    ImplicitInstance<wndwNewZone> sampleImportWindow;
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

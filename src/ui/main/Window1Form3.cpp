@@ -85,12 +85,10 @@ void Window1::_CreateControls3()
     Label04 = text(make<Label>(group, "Label04", {158, 477, 62, 22}, L::None, 38), "0....1", Qt::AlignLeft);
 
     // ---- tool bar: zone and group buttons, group popup ----
-    // The four operations come with the zone and group editing; until then
-    // the buttons stand disabled.
+    // The group buttons stand disabled until their windows exist.
     const FormAnchors::Locks topLeft = L::Left | L::Top;
     btnNewZone = captioned(make<BevelButton>(w, "btnNewZone", {0, 0, 123, 22}, topLeft, 3),
                            "New zone / sample");
-    btnNewZone->setEnabled(false);
     Hooks::action(this, btnNewZone, &Window1::btnNewZone_Action);
     btnNewGroup = captioned(make<BevelButton>(w, "btnNewGroup", {123, 0, 123, 22}, topLeft, 4), "New group");
     Hooks::action(this, btnNewGroup, &Window1::btnNewGroup_Action);
@@ -149,7 +147,7 @@ void Window1::DeleteBtn_Action(BevelButton*)
 
 void Window1::btnNewZone_Action(BevelButton*)
 {
-    // ActionNewZoneSample, once the zone and group editing exists.
+    instrument.ActionNewZoneSample();
 }
 
 void Window1::btnNewGroup_Action(BevelButton*)

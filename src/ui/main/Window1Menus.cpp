@@ -45,7 +45,7 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsFixkeyrangestorootkey", &Window1::_ToolsFixkeyrangestorootkey_Action, nullptr, true},
     {"ToolsFillemptykeyzonesUp", &Window1::_ToolsFillemptykeyzonesUp_Action, nullptr, true},
     {"ToolsFillemptykeyzonesDown", &Window1::_ToolsFillemptykeyzonesDown_Action, nullptr, true},
-    {"EditNewZoneSample", &Window1::_EditNewZoneSample_Action, nullptr, false},
+    {"EditNewZoneSample", &Window1::_EditNewZoneSample_Action, nullptr, true},
     {"EditNewGroup", &Window1::_EditNewGroup_Action, nullptr, true},
     {"EditDeleteZone", &Window1::_EditDeleteZone_Action, nullptr, true},
     {"EditDeleteGroup", &Window1::_EditDeleteGroup_Action, nullptr, true},
@@ -205,7 +205,7 @@ bool Window1::_ToolsSetgroupvelocitytofullrange_Action()
 
 bool Window1::_EditNewZoneSample_Action()
 {
-    // Opens the sample import window; waits for that window.
+    // Opens the sample import window, which stays open after the command.
     instrument.ActionNewZoneSample();
     return false;
 }

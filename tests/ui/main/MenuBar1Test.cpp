@@ -102,7 +102,6 @@ const Entry kHelp[] = {
 
 // Commands whose window or operation is still to come: present, disabled.
 const QSet<QString> kWaiting = {
-    "EditNewZoneSample",
     "EditEditextendedparameters",
     "ToolsReplacetextinfilenamesonlyinternal",
 };
