@@ -181,10 +181,20 @@ TEST(RenameFileCheck, ExistingWriteableFilesOnly)
     EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, empty));
     EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, relative)) << "a path relative to nothing known";
     EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, 42));
+}
+
+TEST(RenameFileCheck, AWriteProtectedFileIsLeftAlone)
+{
+    Disk d;
+    const qint64 a = d.addFile("a.wav");
     QFile::setPermissions(d.path("a.wav"), QFileDevice::ReadOwner);
     if (QFileInfo(d.path("a.wav")).isWritable())
         GTEST_SKIP() << "running with rights that ignore file permissions";
-    EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, ok));
+    EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, a));
+    const Result r = d.run(req({}, "a.wav", "b.wav"));
+    EXPECT_EQ(r.notRenamed.size(), 1);
+    EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+    EXPECT_TRUE(d.exists("a.wav"));
 }
 
 // ---- renaming ----
@@ -339,7 +349,10 @@ TEST(SampleRenameRun, RefusedRenamesKeepTheZoneName)
         EXPECT_EQ(d.read("b.wav"), QByteArray("late"));
         EXPECT_EQ(d.read("a.wav"), QByteArray("a.wav"));
     }
-    // A folder that refuses the rename.
+}
+
+TEST(SampleRenameRun, AFolderThatRefusesTheRenameKeepsTheZoneName)
+{
     {
         Disk d;
         d.write("ro/a.wav");

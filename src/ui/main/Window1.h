@@ -23,6 +23,7 @@ struct Preferences;
 class wndwAboutBox;
 class wndwErgebnis;
 class wndwMissingFiles;
+class wndwRenameCurrentFilenames;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
 
@@ -456,6 +457,7 @@ public:
     ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;
     ImplicitInstance<wndwAboutBox> aboutWindow;
+    ImplicitInstance<wndwRenameCurrentFilenames> renameWindow;
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

@@ -8,7 +8,9 @@
 #include "model/UpdateGuards.h"
 #include "settings/Preferences.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/main/SamplePreview.h"
 #include "ui/main/Window1Hooks.h"
+#include "ui/tools/wndwRenameCurrentFilenames.h"
 
 #include <QAction>
 #include <QUrl>
@@ -49,7 +51,7 @@ const MenuCommand kMenuCommands[] = {
     {"EditRemovaallextendedparameters", &Window1::_EditRemovaallextendedparameters_Action, nullptr, true},
     {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, false},
     {"ToolsReplacetextinfilenamesonlyinternal", &Window1::_ToolsReplacetextinfilenamesonlyinternal_Action, nullptr,
-     false},
+     true},
     {"EditSetoverwriteglobalfolderforallzones", &Window1::_EditSetoverwriteglobalfolderforallzones_Action, nullptr,
      false},
     {"ToolsRemovestartendloopinformation", &Window1::_ToolsRemovestartendloopinformation_Action, nullptr, false},
@@ -301,7 +303,15 @@ bool Window1::_ToolsActivateoneshotconstantpitchforallzones_Action()
 
 bool Window1::_ToolsReplacetextinfilenamesonlyinternal_Action()
 {
-    // wndwRenameCurrentFilenames, shown modal.
+    wndwRenameCurrentFilenames* window = renameWindow.get([this] {
+        wndwRenameCurrentFilenames::Owner owner;
+        owner.stopPreview = [this] {
+            if (SamplePreview* preview = samplePreview())
+                preview->Audio_Stop();
+        };
+        return new wndwRenameCurrentFilenames(instrument, std::move(owner), this);
+    });
+    window->exec();
     return false;
 }
 

@@ -5,8 +5,14 @@
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/tools/wndwRenameCurrentFilenames.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <QDir>
 #include <QFile>
@@ -547,3 +553,34 @@ TEST_F(DocumentCommands, DeleteAllZonesOfTheGroupGoesAheadOnlyOnItsButton)
 }
 
 } // namespace
+
+TEST_F(DocumentCommands, RenameCommandShowsTheRenameWindowModalAndRedisplaysAfterIt)
+{
+    int shown = 0;
+    QString listed;
+    // Runs inside the modal showing: the window is up and filled.
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<wndwRenameCurrentFilenames*>(QApplication::activeModalWidget());
+        if (!w) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<wndwRenameCurrentFilenames*>(top))
+                    top->close();
+            return;
+        }
+        ++shown;
+        listed = w->lstboxCurrentFilenames->topLevelItem(0)->text(1);
+        w->edtfield_rplthis->setText(QStringLiteral("soft"));
+        w->edtfield_rplthat->setText(QStringLiteral("p"));
+        win->askAnswers = {0};
+        w->PushButton1->click();
+    });
+    EXPECT_FALSE(win->_ToolsReplacetextinfilenamesonlyinternal_Action());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(listed, QStringLiteral("soft.wav")) << "the shown group's files";
+    EXPECT_EQ(win->questions.value(0), QStringLiteral("Do you really want to rename files on disk?"));
+    EXPECT_EQ(ins().ZoneSamples[0].Samplename, QStringLiteral("p.wav"));
+    EXPECT_TRUE(QFileInfo::exists(samples + QStringLiteral("/p.wav")));
+    EXPECT_EQ(ins().ZoneSamples[1].Samplename, QStringLiteral("hard.wav"));
+    EXPECT_EQ(win->mnuGroup->currentIndex(), 0);
+    EXPECT_TRUE(win->messages.isEmpty());
+}

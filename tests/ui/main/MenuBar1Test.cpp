@@ -109,7 +109,6 @@ const QSet<QString> kWaiting = {
     "EditEditextendedparameters",
     "ToolsKeyshiftzones",
     "ToolsUpdateloopinfofromwavheader",
-    "ToolsReplacetextinfilenamesonlyinternal",
     "EditSetoverwriteglobalfolderforallzones",
     "ToolsRemovestartendloopinformation",
     "ToolsUpdaterootkeyinwavheader",
