@@ -24,6 +24,7 @@ class wndwAboutBox;
 class wndwErgebnis;
 class wndwMissingFiles;
 class wndwRenameCurrentFilenames;
+class wndwExtraParameter;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
 
@@ -458,6 +459,7 @@ public:
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;
     ImplicitInstance<wndwAboutBox> aboutWindow;
     ImplicitInstance<wndwRenameCurrentFilenames> renameWindow;
+    ImplicitInstance<wndwExtraParameter> extraParameterWindow;
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with

@@ -42,7 +42,7 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsConvertGroupVelocitytoZones", &Window1::_ToolsConvertGroupVelocitytoZones_Action, nullptr, true},
     {"ToolsSetgroupvelocitytofullrange", &Window1::_ToolsSetgroupvelocitytofullrange_Action, nullptr, true},
     {"FileSaveas", &Window1::_FileSaveas_Action, nullptr, true},
-    {"EditEditextendedparameters", nullptr, &Window1::_EditEditextendedparameters_Action, false},
+    {"EditEditextendedparameters", nullptr, &Window1::_EditEditextendedparameters_Action, true},
     {"HelpAbout", &Window1::_HelpAbout_Action, nullptr, true},
     {"FileSaveMultisample", &Window1::_FileSaveMultisample_Action, nullptr, true},
     {"EditDeleteallzonesfromgroup", &Window1::_EditDeleteallzonesfromgroup_Action, nullptr, true},

@@ -5,11 +5,13 @@
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/tools/wndwExtraParameter.h"
 #include "ui/tools/wndwRenameCurrentFilenames.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -504,7 +506,9 @@ TEST_F(DocumentCommands, SortReturnsTrueAndTheWindowCommandsGiveTheirResults)
     EXPECT_EQ(ins().ZoneSamples.front().Samplename, QStringLiteral("low.wav"));
     EXPECT_TRUE(win->_ToolsTuneFinetunezones_Action());
     EXPECT_TRUE(win->_HelpCheckforupdates_Action());
+    app.prefs.prefs_unifyplugingurumode = true; // returns at once, opening nothing
     EXPECT_FALSE(win->_EditEditextendedparameters_Action(1));
+    EXPECT_EQ(win->extraParameterWindow.existing(), nullptr);
 }
 
 TEST_F(DocumentCommands, FillCommandsWidenOneWayEachAndEndWithTheFlagClear)
@@ -583,4 +587,60 @@ TEST_F(DocumentCommands, RenameCommandShowsTheRenameWindowModalAndRedisplaysAfte
     EXPECT_EQ(ins().ZoneSamples[1].Samplename, QStringLiteral("hard.wav"));
     EXPECT_EQ(win->mnuGroup->currentIndex(), 0);
     EXPECT_TRUE(win->messages.isEmpty());
+}
+
+TEST_F(DocumentCommands, ExtendedParametersOpenModalWithTheThreeTextsFromMenuAndButton)
+{
+    ins().ZoneSamples[0].ExtendedParameters = QStringLiteral(" loop_mode=one_shot");
+    ins().ZoneSamples[0].Selected = true;
+    ins().ZoneSamples[0].OneShot = true;
+    ins().ZoneSamples[1].Selected = true; // another group: not the active zone
+    ins().ZoneSamples[1].ExtendedParameters = QStringLiteral(" other=1");
+    ins().mapGroups[0].ExtendedParameters = QStringLiteral(" seq_length=2");
+    ins().GlobalAdditionals = QStringLiteral("<curve>\r\ncurve_index=1\r\n");
+    struct Seen {
+        QString zone, group, other;
+        bool okFocused = false;
+        bool modal = false;
+    };
+    QList<Seen> seen;
+    // Inside the modal showing: read the fields, then answer.
+    auto answer = [&](bool ok) {
+        QTimer::singleShot(0, [&, ok] {
+            wndwExtraParameter* e = win->extraParameterWindow.existing();
+            if (!e)
+                return;
+            seen.append({wndwExtraParameter::areaText(e->EditField1), wndwExtraParameter::areaText(e->EditField2),
+                         wndwExtraParameter::areaText(e->EditField3), e->focusWidget() == e->btnOKExtraParam,
+                         e->isModal()});
+            if (ok) {
+                e->EditField1->setPlainText(QStringLiteral("loop_mode=no_loop"));
+                e->btnOKExtraParam->click();
+            } else {
+                e->EditField1->setPlainText(QStringLiteral("dropped=1"));
+                e->btnESC->click();
+            }
+        });
+    };
+    answer(false);
+    win->_EditEditextendedparameters_Action(1);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].zone, QStringLiteral(" loop_mode=one_shot")) << "as stored, leading blank and all";
+    EXPECT_EQ(seen[0].group, QStringLiteral(" seq_length=2"));
+    EXPECT_EQ(seen[0].other, QStringLiteral("<curve>\r\ncurve_index=1\r\n"));
+    EXPECT_TRUE(seen[0].okFocused);
+    EXPECT_TRUE(seen[0].modal);
+    EXPECT_EQ(ins().ZoneSamples[0].ExtendedParameters, QStringLiteral(" loop_mode=one_shot")) << "Cancel stores nothing";
+    EXPECT_EQ(ins().GlobalAdditionals, QStringLiteral("<curve>\r\ncurve_index=1\r\n"));
+
+    answer(true);
+    ASSERT_TRUE(win->BevelButton3->isEnabled());
+    win->BevelButton3->click();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].zone, QStringLiteral(" loop_mode=one_shot")) << "a fresh editor shows the model again";
+    EXPECT_EQ(ins().ZoneSamples[0].ExtendedParameters, QStringLiteral("loop_mode=no_loop"));
+    EXPECT_EQ(ins().ZoneSamples[1].ExtendedParameters, QStringLiteral(" other=1"));
+    EXPECT_EQ(ins().mapGroups[0].ExtendedParameters, QStringLiteral("seq_length=2"));
+    EXPECT_EQ(ins().GlobalAdditionals, QStringLiteral("<curve> curve_index=1"));
+    EXPECT_FALSE(ins().ZoneSamples[0].OneShot) << "the stored text overrides the flag";
 }

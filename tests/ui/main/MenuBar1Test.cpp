@@ -106,7 +106,6 @@ const QSet<QString> kWaiting = {
     "EditNewZoneSample",
     "EditNewGroup",
     "EditDeleteGroup",
-    "EditEditextendedparameters",
     "ToolsKeyshiftzones",
     "ToolsUpdateloopinfofromwavheader",
     "EditSetoverwriteglobalfolderforallzones",

@@ -138,7 +138,7 @@ const ControlRow kBatch2[] = {
 };
 
 // Controls that open a window not built yet stand disabled.
-const QSet<QString> kDisabledForNow = {"BevelButton3", "bvlbtn_ChangeSample", "BevelButton2"};
+const QSet<QString> kDisabledForNow = {"bvlbtn_ChangeSample", "BevelButton2"};
 
 class Window1Form : public ::testing::Test {
 protected:
