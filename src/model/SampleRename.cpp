@@ -143,7 +143,7 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
     QSet<QString> handled;
     for (qint64 i = 0; i < static_cast<qint64>(ins.ZoneSamples.size()); ++i) {
         const mp_Zones& z = ins.ZoneSamples[static_cast<size_t>(i)];
-        if (!request.allGroups && z.GroupNumber != ins.SelectedGroup)
+        if (!request.allGroups && z.GroupNumber != request.group)
             continue;
         const QString newName = rf_renamefile(ins, i, request.searchMask, request.replaceThis, request.withThis);
         if (newName.isEmpty())

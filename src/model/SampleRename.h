@@ -31,7 +31,8 @@ struct Request {
     QString searchMask;
     QString replaceThis;
     QString withThis;
-    bool allGroups = false; // else only the zones of the shown group
+    qint64 group = 0;       // the group whose zones are in scope
+    bool allGroups = false; // every zone, whatever its group
     bool namesOnly = false; // only the names in the instrument, no file is touched
 };
 

@@ -86,6 +86,7 @@ Request req(const QString& mask, const QString& rplThis, const QString& rplThat,
     r.withThis = rplThat;
     r.namesOnly = namesOnly;
     r.allGroups = allGroups;
+    r.group = 0;
     return r;
 }
 

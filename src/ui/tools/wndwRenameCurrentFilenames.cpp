@@ -349,6 +349,7 @@ void wndwRenameCurrentFilenames::PushButton1_Action(QPushButton*)
     request.searchMask = edtfield_srchmask->text();
     request.replaceThis = edtfield_rplthis->text();
     request.withThis = edtfield_rplthat->text();
+    request.group = m_group;
     request.allGroups = chkBoxAllGroups->isChecked();
     request.namesOnly = namesOnly;
     const SampleRename::Plan plan = SampleRename::planSampleRename(m_ins, request);
@@ -459,6 +460,7 @@ void wndwRenameCurrentFilenames::Event_Open()
     if (m_owner.stopPreview)
         m_owner.stopPreview();
     App::keepBelowMenuBar(this);
+    m_group = m_ins.SelectedGroup;
     ListeFuellenMitFilenames();
     WieMussDerPushButton1Heissen();
 }
@@ -514,7 +516,7 @@ void wndwRenameCurrentFilenames::ListeFuellenMitFilenames()
 {
     lstboxCurrentFilenames->clear();
     const qint64 last = static_cast<qint64>(m_ins.ZoneSamples.size()) - 1;
-    const qint64 shown = m_ins.SelectedGroup;
+    const qint64 shown = m_group;
     for (qint64 i = 0; i <= last; ++i) {
         const mp_Zones& z = m_ins.ZoneSamples[static_cast<size_t>(i)];
         if (z.GroupNumber != shown && !chkBoxAllGroups->isChecked())

@@ -122,4 +122,6 @@ private:
     QWidget* m_form = nullptr;
     QPointer<MenuBarRename> m_bar;
     QHash<QString, std::function<bool()>> m_menuHandlers;
+    // The group shown when the window opened: the scope it lists and renames.
+    qint64 m_group = 0;
 };
