@@ -26,6 +26,8 @@ class wndwMissingFiles;
 class wndwDeleteGroup;
 class wndwMoveSampleToNewGroup;
 class wndwNewGroup;
+class wndwRenameCurrentFilenames;
+class wndwExtraParameter;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
 class wndwPrefs;
@@ -470,6 +472,8 @@ public:
     ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;
     ImplicitInstance<wndwAboutBox> aboutWindow;
+    ImplicitInstance<wndwRenameCurrentFilenames> renameWindow;
+    ImplicitInstance<wndwExtraParameter> extraParameterWindow;
 
     // ---- group dialogs and move zones (Window1GroupDialogs.cpp) ----
     void openNewGroupDialog() override;

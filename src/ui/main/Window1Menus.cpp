@@ -23,6 +23,7 @@
 #include "ui/tools/wndwReArrangeVeloSplits.h"
 #include "ui/tools/wndwReadFileHeader.h"
 #include "ui/tools/wndwRootKey2WAV.h"
+#include "ui/tools/wndwRenameCurrentFilenames.h"
 
 #include <QAction>
 #include <QUrl>
@@ -54,7 +55,7 @@ const MenuCommand kMenuCommands[] = {
     {"ToolsConvertGroupVelocitytoZones", &Window1::_ToolsConvertGroupVelocitytoZones_Action, nullptr, true},
     {"ToolsSetgroupvelocitytofullrange", &Window1::_ToolsSetgroupvelocitytofullrange_Action, nullptr, true},
     {"FileSaveas", &Window1::_FileSaveas_Action, nullptr, true},
-    {"EditEditextendedparameters", nullptr, &Window1::_EditEditextendedparameters_Action, false},
+    {"EditEditextendedparameters", nullptr, &Window1::_EditEditextendedparameters_Action, true},
     {"HelpAbout", &Window1::_HelpAbout_Action, nullptr, true},
     {"FileSaveMultisample", &Window1::_FileSaveMultisample_Action, nullptr, true},
     {"EditDeleteallzonesfromgroup", &Window1::_EditDeleteallzonesfromgroup_Action, nullptr, true},
@@ -63,7 +64,7 @@ const MenuCommand kMenuCommands[] = {
     {"EditRemovaallextendedparameters", &Window1::_EditRemovaallextendedparameters_Action, nullptr, true},
     {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, true},
     {"ToolsReplacetextinfilenamesonlyinternal", &Window1::_ToolsReplacetextinfilenamesonlyinternal_Action, nullptr,
-     false},
+     true},
     {"EditSetoverwriteglobalfolderforallzones", &Window1::_EditSetoverwriteglobalfolderforallzones_Action, nullptr,
      true},
     {"ToolsRemovestartendloopinformation", &Window1::_ToolsRemovestartendloopinformation_Action, nullptr, true},
@@ -344,7 +345,15 @@ bool Window1::_ToolsActivateoneshotconstantpitchforallzones_Action()
 
 bool Window1::_ToolsReplacetextinfilenamesonlyinternal_Action()
 {
-    // wndwRenameCurrentFilenames, shown modal.
+    wndwRenameCurrentFilenames* window = renameWindow.get([this] {
+        wndwRenameCurrentFilenames::Owner owner;
+        owner.stopPreview = [this] {
+            if (SamplePreview* preview = samplePreview())
+                preview->Audio_Stop();
+        };
+        return new wndwRenameCurrentFilenames(instrument, std::move(owner), this);
+    });
+    window->exec();
     return false;
 }
 

@@ -100,12 +100,6 @@ const Entry kHelp[] = {
     {"HelpCheckforupdates", "Check for Updates...", "", "ApplicationMenuItem"},
 };
 
-// Commands whose window or operation is still to come: present, disabled.
-const QSet<QString> kWaiting = {
-    "EditEditextendedparameters",
-    "ToolsReplacetextinfilenamesonlyinternal",
-};
-
 const QSet<QString> kWithoutHandler = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "FileQuit"};
 
 class MenuBar : public ::testing::Test {
@@ -240,7 +234,7 @@ TEST_F(MenuBar, CommandsAreEnabledWhenTheirTargetExistsAndTheQuitEntryAlways)
 {
     bar()->enableMenuItems();
     for (const QString& name : win->menuHandlerNames())
-        EXPECT_EQ(bar()->item(name)->isEnabled(), !kWaiting.contains(name)) << qPrintable(name);
+        EXPECT_TRUE(bar()->item(name)->isEnabled()) << qPrintable(name);
     EXPECT_TRUE(item("FileQuit")->isEnabled());
     // A bar held by no window runs nothing and offers nothing.
     win.reset();
