@@ -359,6 +359,7 @@ public:
     void ZeichneSamples();
     // Flags and hatches the overlapping zones of the shown group.
     void ShowOverlapsSpeed();
+    // Hatches the area two zones share; the map hatches all pairs in one go.
     void ZeichneOverlaps(qint64 keyLow1, qint64 keyHigh1, qint64 veloLow1, qint64 veloHigh1,
                          qint64 keyLow2, qint64 keyHigh2, qint64 veloLow2, qint64 veloHigh2);
     // The stacked overview picture of all zones, at the overview's size.

@@ -143,7 +143,8 @@ void Window1::FillZoneList(const QStringList& rows, int activeRow)
             item->setText(rows[i]);
             if (i != activeRow) {
                 setBold(item, false);
-                item->setSelected(false);
+                if (item->isSelected()) // a selection change is costly even when none
+                    item->setSelected(false);
             }
         }
     } else {
