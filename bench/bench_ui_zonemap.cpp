@@ -5,7 +5,9 @@
 
 #include "ui/main/ZoneMapCanvas.h"
 
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -126,6 +128,34 @@ void EdgeDragStep(benchmark::State& state)
     app->prefs.prefs_mouseediting = false;
 }
 BENCHMARK(EdgeDragStep)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Opening an instrument of stacked regions on one key, from the open
+// command to the painted window.
+void OpenStackedSfz(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stacked.sfz"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        QByteArray text = "<group>\n";
+        for (int i = 0; i < state.range(0); ++i)
+            text += "<region> sample=s" + QByteArray::number(i) + ".wav key=60 lovel=" +
+                    QByteArray::number((i * 7) % 64) + " hivel=" + QByteArray::number(64 + (i * 5) % 64) +
+                    "\n";
+        f.write(text);
+    }
+    Window1 w;
+    w.resize(1200, 800);
+    w.show();
+    w.Event_Resizing();
+    for (auto _ : state) {
+        w.OpenSFZFile(path);
+        w.Canvas1->repaint();
+    }
+    state.counters["zones"] = static_cast<double>(w.instrument.ZoneSamples.size());
+}
+BENCHMARK(OpenStackedSfz)->Arg(50000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -549,6 +549,9 @@ public:
     // from filling keeps the values of its last fill.
     qint64 panelFilledGroup = -1;
     qint64 panelFilledZone = -1;
+    // The zone list's texts and bold row as last filled.
+    QStringList m_zoneListRows;
+    int m_zoneListBoldRow = -1;
     // The shown group, or null when SelectedGroup names none.
     const mp_Groups* shownGroup() const;
     // The stages of FillWerteinZoneTab; each writes a text field only when it

@@ -5,6 +5,7 @@
 #include "ui/main/PanelTexts.h"
 
 #include <QSignalBlocker>
+#include <QStringBuilder>
 
 namespace {
 
@@ -86,6 +87,7 @@ void Window1::FillWerteinZoneTab()
         return;
 
     QStringList rows;
+    rows.reserve(static_cast<qsizetype>(instrument.ZoneSamples.size()));
     qint64 active = -1;
     int activeRow = -1;
     const auto& zones = instrument.ZoneSamples;
@@ -93,7 +95,7 @@ void Window1::FillWerteinZoneTab()
         const mp_Zones& z = zones[i];
         if (z.GroupNumber != instrument.SelectedGroup)
             continue;
-        rows << QString::number(i) + QStringLiteral(": ") + z.Samplename;
+        rows << (QString::number(i) % QLatin1String(": ") % z.Samplename);
         // The first selected zone, as the commit and GetActiveSamplezoneNumber take it.
         if (z.Selected && active < 0) {
             active = static_cast<qint64>(i);
@@ -128,6 +130,8 @@ void Window1::FillZoneList(const QStringList& rows, int activeRow)
     if (rows.isEmpty()) {
         if (list->count() > 0)
             list->clear();
+        m_zoneListRows.clear();
+        m_zoneListBoldRow = -1;
         return;
     }
     auto setBold = [](QListWidgetItem* item, bool bold) {
@@ -137,7 +141,15 @@ void Window1::FillZoneList(const QStringList& rows, int activeRow)
             item->setFont(font);
         }
     };
-    if (list->count() == rows.size()) {
+    if (list->count() == rows.size() && rows == m_zoneListRows) {
+        // The texts are those of the last fill: only the marks move. Only this
+        // function sets a row bold, and it did so on one row at most.
+        for (QListWidgetItem* item : list->selectedItems())
+            if (list->row(item) != activeRow)
+                item->setSelected(false);
+        if (m_zoneListBoldRow >= 0 && m_zoneListBoldRow != activeRow && m_zoneListBoldRow < list->count())
+            setBold(list->item(m_zoneListBoldRow), false);
+    } else if (list->count() == rows.size()) {
         for (int i = 0; i < rows.size(); ++i) {
             QListWidgetItem* item = list->item(i);
             item->setText(rows[i]);
@@ -151,6 +163,8 @@ void Window1::FillZoneList(const QStringList& rows, int activeRow)
         list->clear();
         list->addItems(rows);
     }
+    m_zoneListRows = rows;
+    m_zoneListBoldRow = activeRow;
     if (activeRow >= 0) {
         QListWidgetItem* item = list->item(activeRow);
         setBold(item, true);

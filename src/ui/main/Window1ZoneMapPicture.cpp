@@ -12,7 +12,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 using ZoneMapPixels::Surface;
@@ -207,10 +206,19 @@ void Window1::ZeichneSamples()
     }
     std::vector<char> last(looks.size(), 0);
     {
-        std::unordered_set<quint32> seen;
-        seen.reserve(looks.size());
-        for (size_t i = looks.size(); i-- > 0;)
-            last[i] = seen.insert(looks[i]).second ? 1 : 0;
+        // Open addressing over the looks, stored plus one so that 0 is free.
+        size_t capacity = 16;
+        while (capacity < 2 * looks.size())
+            capacity <<= 1;
+        std::vector<quint32> seen(capacity, 0);
+        for (size_t i = looks.size(); i-- > 0;) {
+            const quint32 key = looks[i] + 1;
+            size_t h = (key * 2654435761u) & (capacity - 1);
+            while (seen[h] != 0 && seen[h] != key)
+                h = (h + 1) & (capacity - 1);
+            last[i] = seen[h] == 0 ? 1 : 0;
+            seen[h] = key;
+        }
     }
     for (size_t i = 0; i < looks.size(); ++i) {
         if (!last[i])
