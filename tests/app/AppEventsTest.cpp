@@ -102,12 +102,27 @@ TEST_F(AppEvents, LaunchFileIsStoredBeforeTheWindowIsMade)
     EXPECT_EQ(window->calls, QStringList{"Show"}); // the window's own opening dispatches it
 }
 
-TEST_F(AppEvents, MissingLaunchFileIsAPlainStart)
+TEST_F(AppEvents, MissingLaunchFileStartsTheEditorAndIsSaid)
 {
     app.Event_OpenDocument(dir.filePath(QStringLiteral("gone.sfz")));
     ASSERT_EQ(windowsMade, 1);
     EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
     EXPECT_TRUE(overviewSettingAtCreation);
+    // The editor starts and says so, after its window shows.
+    EXPECT_EQ(window->calls, QStringList{"Show"});
+    EXPECT_EQ(window->dialogs.messages, QStringList{"The file \"gone.sfz\" could not be found."});
+}
+
+TEST_F(AppEvents, UnreadableLaunchFileIsSaid)
+{
+    const QString locked = file(QStringLiteral("Locked.sfz"));
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    if (QFileInfo(locked).isReadable())
+        GTEST_SKIP() << "every file is readable here";
+    app.Event_OpenDocument(locked);
+    ASSERT_EQ(windowsMade, 1);
+    EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
+    EXPECT_EQ(window->dialogs.messages, QStringList{"The file \"Locked.sfz\" could not be read."});
 }
 
 TEST_F(AppEvents, DocumentWhileRunningAsksAndOpensByItsKind)
@@ -158,7 +173,7 @@ TEST_F(AppEvents, NoWarningSettingLoadsWithoutAsking)
     EXPECT_EQ(window->calls, (QStringList{"Show", "Show", "sfz:Piano.sfz"}));
 }
 
-TEST_F(AppEvents, MissingDocumentWhileRunningOnlyRaisesTheWindow)
+TEST_F(AppEvents, MissingDocumentWhileRunningRaisesTheWindowAndIsSaid)
 {
     app.Event_NewDocument();
     // A change made during the run and not yet written survives.
@@ -170,6 +185,11 @@ TEST_F(AppEvents, MissingDocumentWhileRunningOnlyRaisesTheWindow)
     EXPECT_FALSE(app.prefs.prefs_GlobalZonesOverview);
     EXPECT_EQ(app.prefs.prefs_ImportFileText, QStringLiteral("mask?"));
     EXPECT_TRUE(window->dialogs.questions.isEmpty());
+    EXPECT_EQ(window->dialogs.messages, QStringList{"The file \"gone.sfz\" could not be found."});
+
+    // A hand-over of nothing only brings the window to the front.
+    app.Event_OpenDocument(QString());
+    EXPECT_EQ(window->dialogs.messages.size(), 1);
 }
 
 TEST_F(AppEvents, FileHandedOverBySecondStartOpensInTheRunningEditor)
