@@ -179,11 +179,37 @@ void App::acceptHandOvers(SingleInstance& instance)
         &instance, &SingleInstance::documentsReceived, this,
         [this](const QStringList& files) {
             if (files.isEmpty())
-                guarded([this] { Event_OpenDocument(QString()); });
-            for (const QString& file : files)
-                guarded([this, &file] { Event_OpenDocument(file); });
+                m_handedOver << QString();
+            m_handedOver << files;
+            openHandedOver();
         },
         Qt::QueuedConnection);
+}
+
+void App::openHandedOver()
+{
+    // A hand-over that comes during another one's question joins the queue
+    // and is opened after it.
+    if (m_openingHandedOver)
+        return;
+    m_openingHandedOver = true;
+    while (!m_handedOver.isEmpty()) {
+        // Opening under a message box or file dialog would change the
+        // instrument beneath the dialog's own operation: wait until it is closed.
+        if (activeModalWidget()) {
+            if (!m_handOverRetry) {
+                m_handOverRetry = new QTimer(this);
+                m_handOverRetry->setSingleShot(true);
+                m_handOverRetry->setInterval(50);
+                connect(m_handOverRetry, &QTimer::timeout, this, &App::openHandedOver);
+            }
+            m_handOverRetry->start();
+            break;
+        }
+        const QString file = m_handedOver.takeFirst();
+        guarded([this, &file] { Event_OpenDocument(file); });
+    }
+    m_openingHandedOver = false;
 }
 
 // ---- sample preview ----

@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "settings/PreferencesStore.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileOpenEvent>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,36 @@ TEST_F(AppEvents, FileHandedOverBySecondStartOpensInTheRunningEditor)
     for (int i = 0; i < 100 && window->calls.size() < 3; ++i)
         QTest::qWait(10);
     EXPECT_EQ(window->calls, (QStringList{"Show", "import", "load:Strings.wav"}));
+}
+
+TEST_F(AppEvents, HandOversDuringAModalDialogWaitAndOpenInOrder)
+{
+    app.Event_NewDocument();
+    SingleInstance first(QStringLiteral("zonaris-test-modal-%1").arg(QCoreApplication::applicationPid()));
+    app.acceptHandOvers(first);
+    const QString a = file(QStringLiteral("a.wav"));
+    const QString b = file(QStringLiteral("b.wav"));
+    const QString c = file(QStringLiteral("c.wav"));
+    window->calls.clear();
+
+    QDialog box;
+    box.setModal(true);
+    QStringList whileOpen;
+    QTimer::singleShot(0, &box, [&] {
+        emit first.documentsReceived({a, b});
+        emit first.documentsReceived({});
+        emit first.documentsReceived({c});
+        QTimer::singleShot(150, &box, [&] {
+            whileOpen = window->calls;
+            box.accept();
+        });
+    });
+    box.exec();
+    EXPECT_TRUE(whileOpen.isEmpty()) << whileOpen.join(u',').toStdString();
+    for (int i = 0; i < 100 && window->calls.size() < 10; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(window->calls, (QStringList{"Show", "import", "load:a.wav", "Show", "import", "load:b.wav", "Show",
+                                          "Show", "import", "load:c.wav"}));
 }
 
 TEST_F(AppEvents, QuitStopsThePreviewThenWritesTheSettings)
