@@ -557,6 +557,10 @@ public:
     // The stages of FillWerteinZoneTab; each writes a text field only when it
     // differs (ignoring case) and then repaints it.
     void FillZoneList(const QStringList& rows, int activeRow);
+    // The zone list's rows of the shown group and the active zone's row.
+    void zoneListRows(QStringList& rows, qint64& active, int& activeRow) const;
+    // Rebuilds the zone list now, also while the update flag holds the panel.
+    void refillZoneList() override;
     void FillGroupFields(const mp_Groups& group);
     void FillZoneFields(qint64 zoneIndex, bool zoneChanged);
     void EmptyZoneFields();
