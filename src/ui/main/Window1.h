@@ -375,6 +375,7 @@ public:
     void ZeichneSamples();
     // Flags and hatches the overlapping zones of the shown group.
     void ShowOverlapsSpeed();
+    // Hatches the area two zones share; the map hatches all pairs in one go.
     void ZeichneOverlaps(qint64 keyLow1, qint64 keyHigh1, qint64 veloLow1, qint64 veloHigh1,
                          qint64 keyLow2, qint64 keyHigh2, qint64 veloLow2, qint64 veloHigh2);
     // The stacked overview picture of all zones, at the overview's size.
@@ -597,11 +598,18 @@ public:
     // from filling keeps the values of its last fill.
     qint64 panelFilledGroup = -1;
     qint64 panelFilledZone = -1;
+    // The zone list's texts and bold row as last filled.
+    QStringList m_zoneListRows;
+    int m_zoneListBoldRow = -1;
     // The shown group, or null when SelectedGroup names none.
     const mp_Groups* shownGroup() const;
     // The stages of FillWerteinZoneTab; each writes a text field only when it
     // differs (ignoring case) and then repaints it.
     void FillZoneList(const QStringList& rows, int activeRow);
+    // The zone list's rows of the shown group and the active zone's row.
+    void zoneListRows(QStringList& rows, qint64& active, int& activeRow) const;
+    // Rebuilds the zone list now, also while the update flag holds the panel.
+    void refillZoneList() override;
     void FillGroupFields(const mp_Groups& group);
     void FillZoneFields(qint64 zoneIndex, bool zoneChanged);
     void EmptyZoneFields();

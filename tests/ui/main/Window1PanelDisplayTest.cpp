@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -166,6 +167,54 @@ TEST_F(PanelDisplay, ZoneListIsRewrittenInPlaceRebuiltOrEmptied)
     groups().push_back(group("Empty"));
     showGroup(2);
     EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(PanelDisplay, ZoneListScrollsToTheSelectedRowWhenTheSelectionChanges)
+{
+    for (int i = 0; i < 300; ++i)
+        zones().push_back(zone(qPrintable(QStringLiteral("s%1.wav").arg(i)), 0));
+    win.resize(1000, 700);
+    win.show();
+    QListWidget* list = win.listBoxSampleNames;
+    const auto inSight = [list](int row) {
+        return list->viewport()->rect().contains(list->visualItemRect(list->item(row)));
+    };
+    for (qint64 n : {250, 3, 299, 120}) {
+        win.SelectSingleSampleByNumber(n); // as a click on the map or an arrow key does
+        EXPECT_TRUE(inSight(static_cast<int>(n))) << n;
+    }
+    // A redisplay that changes no selection leaves the list where the user put it.
+    list->scrollToItem(list->item(0));
+    ASSERT_FALSE(inSight(120));
+    const int scrolled = list->verticalScrollBar()->value();
+    win.RefreshZoneImage();
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    win.hide();
+}
+
+TEST_F(PanelDisplay, ZoneListFollowsCommandsThatReorderOrRenumberZones)
+{
+    const auto keyed = [](const char* name, qint64 key) {
+        mp_Zones z = zone(name, 0);
+        z.KeyLow = z.KeyHigh = z.RootKey = key;
+        return z;
+    };
+    QListWidget* list = win.listBoxSampleNames;
+
+    // Sorting, with and without an active zone.
+    for (bool withActive : {false, true}) {
+        zones() = {keyed("c.wav", 72), keyed("a.wav", 48), keyed("b.wav", 60)};
+        select(withActive ? 0 : -1);
+        win._ToolsSortItem_Action();
+        EXPECT_EQ(rowsOf(list), (QStringList{"0: a.wav", "1: b.wav", "2: c.wav"})) << withActive;
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(list->item(row)->font().bold(), withActive && row == 2) << row;
+    }
+
+    // Deleting the active zone renumbers the ones after it.
+    select(1);
+    win.instrument.ActionDeleteZone();
+    EXPECT_EQ(rowsOf(list), (QStringList{"0: a.wav", "1: c.wav"}));
 }
 
 TEST_F(PanelDisplay, NothingIsTouchedWhileTheUpdateFlagIsSet)
