@@ -2,6 +2,7 @@
 #include "settings/PreferencesStore.h"
 #include "ui/main/Window1.h"
 #include "ui/main/Window1Factory.h"
+#include "ui/tools/wndwGlobalZones.h"
 #include "ui/tools/wndwNewZone.h"
 
 #include <QDragEnterEvent>
@@ -92,6 +93,27 @@ TEST_F(Shell, TitleFollowsTheVersionFields)
         app.Event_NewDocument();
         ASSERT_NE(window(), nullptr);
         EXPECT_EQ(window()->windowTitle().toStdString(), c.title);
+    }
+}
+
+TEST_F(Shell, OverviewShowsAtStartAsItsSettingSays)
+{
+    for (const bool on : {true, false}) {
+        app.releaseMainWindow();
+        store->entries.insert(QStringLiteral("showglobalzonesoverview"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        app.startUp({});
+        QCoreApplication::processEvents();
+        Window1* w = window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->DisclosureTriangle1->value(), on);
+        EXPECT_EQ(app.prefs.prefs_GlobalZonesOverview, on);
+        wndwGlobalZones* overview = w->globalZones();
+        EXPECT_EQ(overview->isVisible(), on);
+        if (on) {
+            EXPECT_EQ(overview->x(), w->x());
+            EXPECT_EQ(overview->width(), w->width());
+            EXPECT_GT(overview->y(), w->y());
+        }
     }
 }
 
