@@ -147,7 +147,8 @@ TEST_F(Shell, ClosingTheMainWindowQuitsAndWritesTheSettings)
 {
     app.Event_NewDocument();
     ASSERT_NE(window(), nullptr);
-    app.prefs.prefs_GlobalZonesOverview = true;
+    window()->DisclosureTriangle1->setValue(true); // the overview stays open through the quit
+    ASSERT_TRUE(window()->globalZones()->isVisible());
     window()->showSampleImport();
     window()->sampleImportWindow.existing()->chkbox_Drummode->setChecked(true);
     QTimer::singleShot(0, window(), [this] { window()->close(); });
