@@ -85,7 +85,6 @@ void Window1::_CreateControls3()
     Label04 = text(make<Label>(group, "Label04", {158, 477, 62, 22}, L::None, 38), "0....1", Qt::AlignLeft);
 
     // ---- tool bar: zone and group buttons, group popup ----
-    // The group buttons stand disabled until their windows exist.
     const FormAnchors::Locks topLeft = L::Left | L::Top;
     btnNewZone = captioned(make<BevelButton>(w, "btnNewZone", {0, 0, 123, 22}, topLeft, 3),
                            "New zone / sample");

@@ -58,6 +58,9 @@ void Window1::Event_Open()
 
     QMainWindow::setWindowTitle(app().composeNameAndVersion());
 
+    // The triangle's handler places and shows the overview when it opens.
+    DisclosureTriangle1->setValue(app().prefs.prefs_GlobalZonesOverview);
+
     dispatchDocument(app().commandlinefolderitem, *this);
 
     // Never smaller than the form; no screen at all leaves the form's maximum.

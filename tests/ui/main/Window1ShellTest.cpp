@@ -2,6 +2,7 @@
 #include "settings/PreferencesStore.h"
 #include "ui/main/Window1.h"
 #include "ui/main/Window1Factory.h"
+#include "ui/tools/wndwGlobalZones.h"
 #include "ui/tools/wndwNewZone.h"
 
 #include <QDragEnterEvent>
@@ -95,6 +96,27 @@ TEST_F(Shell, TitleFollowsTheVersionFields)
     }
 }
 
+TEST_F(Shell, OverviewShowsAtStartAsItsSettingSays)
+{
+    for (const bool on : {true, false}) {
+        app.releaseMainWindow();
+        store->entries.insert(QStringLiteral("showglobalzonesoverview"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        app.startUp({});
+        QCoreApplication::processEvents();
+        Window1* w = window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->DisclosureTriangle1->value(), on);
+        EXPECT_EQ(app.prefs.prefs_GlobalZonesOverview, on);
+        wndwGlobalZones* overview = w->globalZones();
+        EXPECT_EQ(overview->isVisible(), on);
+        if (on) {
+            EXPECT_EQ(overview->x(), w->x());
+            EXPECT_EQ(overview->width(), w->width());
+            EXPECT_GT(overview->y(), w->y());
+        }
+    }
+}
+
 TEST_F(Shell, WindowAndZoneMapAcceptSamplesAndFoldersOnly)
 {
     app.Event_NewDocument();
@@ -125,7 +147,8 @@ TEST_F(Shell, ClosingTheMainWindowQuitsAndWritesTheSettings)
 {
     app.Event_NewDocument();
     ASSERT_NE(window(), nullptr);
-    app.prefs.prefs_GlobalZonesOverview = true;
+    window()->DisclosureTriangle1->setValue(true); // the overview stays open through the quit
+    ASSERT_TRUE(window()->globalZones()->isVisible());
     window()->showSampleImport();
     window()->sampleImportWindow.existing()->chkbox_Drummode->setChecked(true);
     QTimer::singleShot(0, window(), [this] { window()->close(); });
