@@ -1,5 +1,5 @@
 // The Tools menu commands and the zone page button that open the tool
-// windows of the velocity splits and the WAV headers.
+// windows of the velocity splits, the WAV headers and the renaming.
 #include "ScriptedWindow1.h"
 
 #include "app/App.h"
@@ -8,6 +8,7 @@
 #include "ui/main/SamplePreview.h"
 #include "ui/tools/wndwReArrangeVeloSplits.h"
 #include "ui/tools/wndwReadFileHeader.h"
+#include "ui/tools/wndwRenameCurrentFilenames.h"
 #include "ui/tools/wndwRootKey2WAV.h"
 
 #include <QAction>
@@ -116,4 +117,22 @@ TEST_F(ToolsWindows, WriteRootKeysOpensWithoutWaiting)
     w->PushButton2->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(win->rootKeyWindow.existing(), nullptr);
+}
+
+TEST_F(ToolsWindows, RenameWaitsUntilItsWindowHasClosed)
+{
+    MenuBar1::instance()->enableMenuItems();
+    ASSERT_TRUE(item("ToolsReplacetextinfilenamesonlyinternal")->isEnabled());
+    bool seenOpen = false;
+    QTimer::singleShot(0, win.get(), [&] {
+        wndwRenameCurrentFilenames* w = win->renameWindow.existing();
+        seenOpen = w && w->isVisible() && w->isModal();
+        if (w)
+            w->PushButton2->click();
+    });
+    item("ToolsReplacetextinfilenamesonlyinternal")->trigger(); // returns when the window has closed
+    EXPECT_TRUE(seenOpen);
+    EXPECT_EQ(preview.stops, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(win->renameWindow.existing(), nullptr);
 }
