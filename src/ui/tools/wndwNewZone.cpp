@@ -170,10 +170,11 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
     // A fill ends the same way whatever it finds or wherever it fails.
     struct Finish {
         wndwNewZone* w;
+        bool enable = true;
         ~Finish()
         {
             w->ListeWirdGeladen = false;
-            w->ListBox1->setEnabled(true);
+            w->ListBox1->setEnabled(enable);
         }
     } finish{this};
 
@@ -181,6 +182,11 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
     m_flacRulePending = false;
     const QStringList names = SampleImport::listSampleFiles(
         folder, txtSearchField->text(), [this](const QString& path) { return PruefeObDateiSchonGibt(path); });
+
+    // A folder with entries of which none is listed leaves the list greyed
+    // out until a fill lists files again; an empty folder does not.
+    if (names.isEmpty())
+        finish.enable = QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 
     QTreeWidgetItem* preselected = nullptr;
     for (const QString& name : names) {

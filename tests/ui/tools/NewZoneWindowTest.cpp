@@ -226,10 +226,11 @@ TEST_F(ImportWindow, ListAndItsFilters)
     w->txtSearchField->setText("zzz");
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_EQ(w->pshBtnImportDoIt->text(), "Import"); // the empty list counts nothing
-    EXPECT_TRUE(w->ListBox1->isEnabled());
+    EXPECT_FALSE(w->ListBox1->isEnabled()); // files there, none listed
     EXPECT_FALSE(w->ListeWirdGeladen);
     EXPECT_TRUE(w->ChasingArrows1->isHidden());
     w->txtSearchField->clear();
+    EXPECT_TRUE(w->ListBox1->isEnabled());
 
     // A zone of another group uses a.wav of this folder: the filter hides it,
     // unticking brings it back at once.
@@ -239,6 +240,18 @@ TEST_F(ImportWindow, ListAndItsFilters)
     EXPECT_EQ(rows().size(), 5);
     w->chkBoxUnusedFilename->setChecked(true);
     EXPECT_EQ(rows(), QStringList({"b.WAV", "C.Flac", "Piano C3.wav", "pianoc3.flac"}));
+
+    // An empty folder leaves the list usable; one holding only other files greys it out.
+    ASSERT_TRUE(QDir(folder()).mkdir("Empty"));
+    w->LoadActionWithFolderitem(file("Empty"));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(w->ListBox1->isEnabled());
+    ASSERT_TRUE(QDir(folder()).mkdir("Texts"));
+    touch(file("Texts/readme.txt"));
+    w->LoadActionWithFolderitem(file("Texts"));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(w->ListBox1->isEnabled());
+    EXPECT_TRUE(w->ChasingArrows1->isHidden());
 }
 
 TEST_F(ImportWindow, UsedFileFilterTellsTwoFoldersWithEqualNamesApart)
