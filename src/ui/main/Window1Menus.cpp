@@ -30,9 +30,8 @@
 
 namespace {
 
-// One row of the command table. A row without a handler, or not yet
-// available, keeps its item disabled: its window or operation is still to
-// come.
+// One row of the command table: the item's name and the handler it runs. A
+// row without a handler, or not available, keeps its item disabled.
 struct MenuCommand {
     const char* name;
     bool (Window1::*plain)();

@@ -1,5 +1,4 @@
-// The Tools menu commands and the zone page button that open the tool
-// windows of the velocity splits, the WAV headers and the renaming.
+// The menu commands and the zone page button that open the tool windows.
 #include "ScriptedWindow1.h"
 
 #include "app/App.h"
@@ -12,6 +11,7 @@
 #include "ui/tools/wndwRootKey2WAV.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
@@ -135,4 +135,78 @@ TEST_F(ToolsWindows, RenameWaitsUntilItsWindowHasClosed)
     EXPECT_EQ(preview.stops, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(win->renameWindow.existing(), nullptr);
+}
+
+// Every menu entry that opens a window, chosen as the user chooses it (through
+// its menu item): the window of its row appears. The entries that wait for
+// their window are answered by closing it as soon as it shows.
+TEST_F(ToolsWindows, EveryWindowEntryOfTheMenusOpensItsWindow)
+{
+    // A second group, shown and holding the zone: "Delete group" must go
+    // through its dialog.
+    win->instrument.mapGroups.push_back(win->instrument.mapGroups.front());
+    win->instrument.ZoneSamples.front().GroupNumber = 1;
+    win->instrument.SelectedGroup = 1;
+    win->CheckGroupsUndPasseFelderAn();
+    // A server that refuses at once: the update check ends quickly.
+    app.prefs.prefs_updateserver = QStringLiteral("https://127.0.0.1:1");
+
+    const struct {
+        const char* item;
+        const char* window;
+    } rows[] = {
+        {"EditNewZoneSample", "wndwNewZone"},
+        {"EditNewGroup", "wndwNewGroup"},
+        {"EditDeleteGroup", "wndwDeleteGroup"},
+        {"EditEditextendedparameters", "wndwExtraParameter"},
+        {"EditSetoverwriteglobalfolderforallzones", "wndwSetSampleFilePath"},
+        {"ToolsMovezonestonewgroup", "wndwMoveSampleToNewGroup"},
+        {"ToolsKeyshiftzones", "wndwTransposeAllSamplesInGroup"},
+        {"ToolsTuneFinetunezones", "wndwTuneAllSamplesInGroup"},
+        {"ToolsRearrangevelocitysplits", "wndwReArrangeVeloSplits"},
+        {"ToolsUpdateloopinfofromwavheader", "wndwReadFileHeader"},
+        {"ToolsRemovestartendloopinformation", "wndwRemoveLoopInfo"},
+        {"ToolsActivateoneshotconstantpitchforallzones", "OneShotConstantPitch"},
+        {"ToolsReplacetextinfilenamesonlyinternal", "wndwRenameCurrentFilenames"},
+        {"ToolsUpdaterootkeyinwavheader", "wndwRootKey2WAV"},
+        {"mnuToolsPreferencesSettings", "wndwPrefs"},
+        {"mnuFilePreViewSFZEXport", "wndwErgebnis"},
+        {"HelpAbout", "wndwAboutBox"},
+        {"HelpCheckforupdates", "wndwUpdateMe"},
+    };
+    auto visibleWindowOf = [](const char* className) -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qstrcmp(w->metaObject()->className(), className) == 0)
+                return w;
+        return nullptr;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        MenuBar1::instance()->enableMenuItems();
+        QAction* entry = item(row.item);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+
+        // Closes the window of a waiting entry once it shows.
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && qstrcmp(modal->metaObject()->className(), row.window) == 0 && modal->isVisible()) {
+                seen = true;
+                poll.stop();
+                modal->close();
+            }
+        });
+        poll.start();
+        entry->trigger();
+        poll.stop();
+        if (QWidget* shown = visibleWindowOf(row.window)) {
+            seen = true;
+            shown->close();
+        }
+        EXPECT_TRUE(seen) << "no " << row.window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
