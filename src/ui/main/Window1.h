@@ -602,6 +602,13 @@ public:
     // The stages of FillWerteinZoneTab; each writes a text field only when it
     // differs (ignoring case) and then repaints it.
     void FillZoneList(const QStringList& rows, int activeRow);
+    // The zone list rows of the shown group; active and activeRow name the
+    // first selected zone of it (-1 when none).
+    QStringList zoneListRows(qint64& active, int& activeRow) const;
+    // After the zones were renumbered (a sort): the list shows the new
+    // numbers, and the panel, filled from a zone by its old number, is
+    // filled again before anything is committed.
+    void refillZoneList() override;
     void FillGroupFields(const mp_Groups& group);
     void FillZoneFields(qint64 zoneIndex, bool zoneChanged);
     void EmptyZoneFields();

@@ -85,21 +85,9 @@ void Window1::FillWerteinZoneTab()
     if (instrument.updateInProgress())
         return;
 
-    QStringList rows;
     qint64 active = -1;
     int activeRow = -1;
-    const auto& zones = instrument.ZoneSamples;
-    for (size_t i = 0; i < zones.size(); ++i) {
-        const mp_Zones& z = zones[i];
-        if (z.GroupNumber != instrument.SelectedGroup)
-            continue;
-        rows << QString::number(i) + QStringLiteral(": ") + z.Samplename;
-        // The first selected zone, as the commit and GetActiveSamplezoneNumber take it.
-        if (z.Selected && active < 0) {
-            active = static_cast<qint64>(i);
-            activeRow = static_cast<int>(rows.size()) - 1;
-        }
-    }
+    const QStringList rows = zoneListRows(active, activeRow);
     FillZoneList(rows, activeRow);
 
     const mp_Groups* group = shownGroup();
@@ -119,6 +107,38 @@ void Window1::FillWerteinZoneTab()
 
     panelFilledGroup = group ? instrument.SelectedGroup : -1;
     panelFilledZone = active;
+}
+
+QStringList Window1::zoneListRows(qint64& active, int& activeRow) const
+{
+    QStringList rows;
+    active = -1;
+    activeRow = -1;
+    const auto& zones = instrument.ZoneSamples;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        const mp_Zones& z = zones[i];
+        if (z.GroupNumber != instrument.SelectedGroup)
+            continue;
+        rows << QString::number(i) + QStringLiteral(": ") + z.Samplename;
+        // The first selected zone, as the commit and GetActiveSamplezoneNumber take it.
+        if (z.Selected && active < 0) {
+            active = static_cast<qint64>(i);
+            activeRow = static_cast<int>(rows.size()) - 1;
+        }
+    }
+    return rows;
+}
+
+void Window1::refillZoneList()
+{
+    qint64 active = -1;
+    int activeRow = -1;
+    const QStringList rows = zoneListRows(active, activeRow);
+    FillZoneList(rows, activeRow);
+    // The fields hold the values of the zone by its old number, which may
+    // now be another zone's: the next commit shows the model instead of
+    // writing them anywhere.
+    panelFilledZone = -2;
 }
 
 void Window1::FillZoneList(const QStringList& rows, int activeRow)
