@@ -3,6 +3,7 @@
 #include "app/LaunchDispatch.h"
 #include "app/SingleInstance.h"
 #include "model/Host.h"
+#include "notenames/RootkeyNameConv.h"
 #include "settings/PreferencesStore.h"
 
 #include <QColor>
@@ -54,6 +55,9 @@ void App::setStore(std::unique_ptr<UserDefaultsStore> store)
 void App::ReadRegistry()
 {
     PreferencesStore::ReadRegistry(prefs, *m_store);
+    // Note names follow the octave convention just loaded, from the first
+    // name the window shows.
+    RootkeyNameConv::FillNoteListAtStart(prefs.boolC4isSixty);
 }
 
 void App::WriteRegistry()

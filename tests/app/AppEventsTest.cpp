@@ -1,6 +1,7 @@
 #include "RecordingWindow.h"
 #include "app/App.h"
 #include "app/SingleInstance.h"
+#include "notenames/RootkeyNameConv.h"
 #include "settings/PreferencesStore.h"
 
 #include <QDialog>
@@ -91,6 +92,23 @@ TEST_F(AppEvents, PlainStartLoadsTheSettingsBeforeTheWindowIsMade)
     EXPECT_TRUE(launchFileAtCreation.isEmpty());
     EXPECT_EQ(window->calls, QStringList{"Show"});
     EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
+}
+
+TEST_F(AppEvents, NoteNamesFollowTheStoredOctaveConvention)
+{
+    // Middle C named c3: from the first note name the window shows, not only
+    // after the convention is chosen again in the settings window.
+    store->entries.insert(QStringLiteral("c4is60rol"), QStringLiteral("0"));
+    app.startUp({});
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(windowsMade, 1);
+    EXPECT_EQ(RootkeyNameConv::NoteNr2NoteName(60), QStringLiteral("c3"));
+    EXPECT_EQ(RootkeyNameConv::NoteName2NoteNr(QStringLiteral("c4")), 72);
+
+    store->entries.insert(QStringLiteral("c4is60rol"), QStringLiteral("1"));
+    app.ReadRegistry();
+    EXPECT_EQ(RootkeyNameConv::NoteNr2NoteName(60), QStringLiteral("c4"));
 }
 
 TEST_F(AppEvents, LaunchFileIsStoredBeforeTheWindowIsMade)

@@ -608,7 +608,9 @@ public:
     void FillZoneList(const QStringList& rows, int activeRow);
     // The zone list's rows of the shown group and the active zone's row.
     void zoneListRows(QStringList& rows, qint64& active, int& activeRow) const;
-    // Rebuilds the zone list now, also while the update flag holds the panel.
+    // After the zones were renumbered (a sort): the list shows the new
+    // numbers, and the panel, filled from a zone by its old number, is
+    // filled again before anything is committed.
     void refillZoneList() override;
     void FillGroupFields(const mp_Groups& group);
     void FillZoneFields(qint64 zoneIndex, bool zoneChanged);

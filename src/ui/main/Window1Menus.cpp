@@ -261,6 +261,9 @@ bool Window1::_EditRemoveallunusedgroups_Action()
 
 bool Window1::_ToolsSortItem_Action()
 {
+    // What was typed goes into its zone before the zones are renumbered.
+    if (!instrument.updateInProgress())
+        UpdateAllFelder();
     instrument.SortZones();
     return true;
 }

@@ -86,7 +86,6 @@ void Window1::FillWerteinZoneTab()
     if (instrument.updateInProgress())
         return;
 
-    QStringList rows;
     qint64 active = -1;
     int activeRow = -1;
     zoneListRows(rows, active, activeRow);
@@ -140,6 +139,10 @@ void Window1::refillZoneList()
     int activeRow = -1;
     zoneListRows(rows, active, activeRow);
     FillZoneList(rows, activeRow);
+    // The fields hold the values of the zone by its old number, which may
+    // now be another zone's: the next commit shows the model instead of
+    // writing them anywhere.
+    panelFilledZone = -2;
 }
 
 void Window1::FillZoneList(const QStringList& rows, int activeRow)
