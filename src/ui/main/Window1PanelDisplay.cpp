@@ -86,6 +86,7 @@ void Window1::FillWerteinZoneTab()
     if (instrument.updateInProgress())
         return;
 
+    QStringList rows;
     qint64 active = -1;
     int activeRow = -1;
     zoneListRows(rows, active, activeRow);
