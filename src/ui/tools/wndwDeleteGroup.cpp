@@ -51,7 +51,8 @@ void wndwDeleteGroup::_CreateControls0()
     ToolWindow::setFont(PopupMenu1, 12);
     PopupMenu1->setGeometry(20, 37, 480, 20);
 
-    PushButton1 = ToolWindow::pushButton(this, "PushButton1", "Move Samples to selected group...", {254, 69, 246, 22}, true);
+    PushButton1 =
+        ToolWindow::pushButton(this, "PushButton1", "Move Samples to selected group...", {254, 69, 246, 22}, true);
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(PushButton1); });
 
@@ -61,9 +62,7 @@ void wndwDeleteGroup::_CreateControls0()
     PushButton3 = ToolWindow::pushButton(this, "PushButton3", "Delete Samples", {94, 69, 156, 22});
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(PushButton3); });
 
-    setTabOrder(PopupMenu1, PushButton1);
-    setTabOrder(PushButton1, PushButton2);
-    setTabOrder(PushButton2, PushButton3);
+    ToolWindow::chainTabOrder({PopupMenu1, PushButton1, PushButton2, PushButton3});
 }
 
 void wndwDeleteGroup::Event_Open()
