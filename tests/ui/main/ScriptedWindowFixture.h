@@ -1,23 +1,14 @@
 #pragma once
 
 #include "ScriptedWindow1.h"
+#include "StopCountingPreview.h"
 
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
-#include "ui/main/SamplePreview.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-// A preview that plays nothing and counts how often it was stopped.
-class StopCountingPreview : public SamplePreview {
-public:
-    int stops = 0;
-    void Audio_Play(const QString&) override {}
-    void Audio_PlayAutoPlay(const QString&) override {}
-    void Audio_Stop() override { ++stops; }
-};
 
 // An opened scripted main window on default settings kept in memory, its
 // preview counting stops; each test adds what it needs.
