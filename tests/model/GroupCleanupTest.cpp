@@ -1,6 +1,6 @@
 #include "model/Instrument.h"
 
-#include "ScriptedHost.h"
+#include "EditingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +24,8 @@ struct Fixture {
         }
         ins.SelectedGroup = shown;
     }
-    QStringList groupNames() const
-    {
-        QStringList names;
-        for (const auto& g : ins.mapGroups)
-            names << g.Name;
-        return names;
-    }
-    std::vector<qint64> zoneGroups() const
-    {
-        std::vector<qint64> n;
-        for (const auto& z : ins.ZoneSamples)
-            n.push_back(z.GroupNumber);
-        return n;
-    }
+    QStringList groupNames() const { return ::groupNames(ins); }
+    std::vector<qint64> zoneGroups() const { return ::zoneGroups(ins); }
 };
 
 } // namespace

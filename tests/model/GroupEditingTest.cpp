@@ -4,18 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-QStringList groupNames(const Instrument& ins)
-{
-    QStringList r;
-    for (const mp_Groups& g : ins.mapGroups)
-        r << g.Name;
-    return r;
-}
-
-} // namespace
-
 // ---- deleting a group ----
 
 TEST(DeleteGroup, EmptyShownGroupGoesAndZonesKeepTheirGroups)

@@ -6,14 +6,6 @@
 
 namespace {
 
-QStringList groupNames(const Instrument& ins)
-{
-    QStringList r;
-    for (const mp_Groups& g : ins.mapGroups)
-        r << g.Name;
-    return r;
-}
-
 // Records whether the update flag was still set when the redisplay began.
 class FlagWatchingHost : public ScriptedHost {
 public:
@@ -76,16 +68,7 @@ TEST(CreateNewGroup, AppendsAnEmptyShownGroupAndRedisplaysWithTheFlagClear)
 
     EXPECT_EQ(CreateNewGroup(f.ins, QStringLiteral("  Soft  strings \t"), {}, {}), 3);
     EXPECT_EQ(groupNames(f.ins), (QStringList{"G0", "G1", "G2", "Soft  strings"}));
-    const mp_Groups& g = f.ins.mapGroups[3];
-    EXPECT_EQ(g.sw_last_notenr, -1);
-    EXPECT_EQ(g.sw_controllernr, -1);
-    EXPECT_EQ(g.sw_controllerlow, -1);
-    EXPECT_EQ(g.sw_controllerhigh, -1);
-    EXPECT_EQ(g.KeyLow, 0);
-    EXPECT_EQ(g.KeyHi, 127);
-    EXPECT_EQ(g.Volume, 0);
-    EXPECT_FALSE(g.TriggerOnRelease);
-    EXPECT_TRUE(g.lorand.isEmpty());
+    expectDefaultGroupSettings(f.ins.mapGroups[3]);
     EXPECT_EQ(f.ins.SelectedGroup, 3);
     EXPECT_EQ(f.ins.ZoneSamples.size(), 1u);
     EXPECT_EQ(f.ins.ZoneSamples[0].GroupNumber, 0);

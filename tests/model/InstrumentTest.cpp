@@ -1,6 +1,6 @@
 #include "model/Instrument.h"
 
-#include "ScriptedHost.h"
+#include "EditingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +18,7 @@ mp_Zones zoneIn(qint64 group, bool selected = false)
 void expectDefaultGroup(const mp_Groups& g)
 {
     EXPECT_EQ(g.Name, "Group 01");
-    EXPECT_EQ(g.VeloLow, 0);
-    EXPECT_EQ(g.VeloHigh, 127);
-    EXPECT_EQ(g.KeyLow, 0);
-    EXPECT_EQ(g.KeyHi, 127);
-    EXPECT_EQ(g.sw_last_notenr, -1);
-    EXPECT_EQ(g.sw_controllernr, -1);
-    EXPECT_EQ(g.sw_controllerlow, -1);
-    EXPECT_EQ(g.sw_controllerhigh, -1);
-    EXPECT_TRUE(g.lorand.isEmpty());
-    EXPECT_TRUE(g.hirand.isEmpty());
-    EXPECT_TRUE(g.ExtendedParameters.isEmpty());
-    EXPECT_EQ(g.Volume, 0);
-    EXPECT_EQ(g.Pan, 0);
-    EXPECT_EQ(g.Voices, 0);
-    EXPECT_FALSE(g.TriggerOnRelease);
+    expectDefaultGroupSettings(g);
 }
 
 // Records, at the redisplay, what the bookkeeping still held.

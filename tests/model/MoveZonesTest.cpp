@@ -153,16 +153,7 @@ TEST(MoveZonesToNewGroup, MatchingZonesMoveIntoANewShownGroup)
     EXPECT_EQ(f.zoneGroups(), (std::vector<qint64>{2, 0, 2, 2, 0, 1, 0}));
     const mp_Groups& g = f.ins.mapGroups[2];
     EXPECT_EQ(g.Name, "New Group with -L");
-    EXPECT_EQ(g.VeloLow, 0);
-    EXPECT_EQ(g.VeloHigh, 127);
-    EXPECT_EQ(g.KeyLow, 0);
-    EXPECT_EQ(g.KeyHi, 127);
-    EXPECT_EQ(g.sw_last_notenr, -1);
-    EXPECT_EQ(g.sw_controllernr, -1);
-    EXPECT_EQ(g.sw_controllerlow, -1);
-    EXPECT_EQ(g.sw_controllerhigh, -1);
-    EXPECT_FALSE(g.TriggerOnRelease);
-    EXPECT_TRUE(g.ExtendedParameters.isEmpty());
+    expectDefaultGroupSettings(g);
     EXPECT_EQ(f.ins.SelectedGroup, 2);
     EXPECT_FALSE(f.anySelected()); // every zone, also those that stayed
     EXPECT_FALSE(f.ins.GeraedeLaeuftUpdate);

@@ -29,30 +29,28 @@ bool writeAll(QIODevice& out, const QByteArray& bytes)
     return out.write(bytes) == bytes.size();
 }
 
-// Copies n bytes from pos of `in` to `out` in blocks; false when a read or a write fails.
-enum class Copy { Ok, ReadFailed, WriteFailed };
-Copy copyRange(QIODevice& in, qint64 pos, qint64 n, QIODevice& out)
+// Copies n bytes from pos of `in` to `out` in blocks; says which side failed.
+WavWriteResult copyRange(QIODevice& in, qint64 pos, qint64 n, QIODevice& out)
 {
     constexpr qint64 kBlock = 1 << 20;
     if (!in.seek(pos))
-        return Copy::ReadFailed;
+        return WavWriteResult::ReadFailed;
     QByteArray buf;
     while (n > 0) {
         buf = in.read(qMin(n, kBlock));
         if (buf.isEmpty())
-            return Copy::ReadFailed;
+            return WavWriteResult::ReadFailed;
         if (!writeAll(out, buf))
-            return Copy::WriteFailed;
+            return WavWriteResult::WriteFailed;
         n -= buf.size();
     }
-    return Copy::Ok;
+    return WavWriteResult::Done;
 }
 
-WavWriteResult fromCopy(Copy c)
+// A last odd chunk without its pad byte still ends the walk as it should.
+bool walkReachedEnd(const ChunkWalk& walk)
 {
-    return c == Copy::Ok ? WavWriteResult::Done
-        : c == Copy::ReadFailed ? WavWriteResult::ReadFailed
-                                : WavWriteResult::WriteFailed;
+    return walk.end() == WalkEnd::AtEnd || walk.end() == WalkEnd::MissingLastPad;
 }
 
 // ---- default smpl chunk ----
@@ -111,8 +109,7 @@ WavWriteResult writeAppend(QIODevice& in, const AppendPlan& plan, QIODevice& out
         return WavWriteResult::ReadFailed;
     if (!writeAll(out, riffId + le32(plan.riffSize)))
         return WavWriteResult::WriteFailed;
-    const WavWriteResult copied = fromCopy(copyRange(in, 8, in.size() - 8, out));
-    if (copied != WavWriteResult::Done)
+    if (const WavWriteResult copied = copyRange(in, 8, in.size() - 8, out); copied != WavWriteResult::Done)
         return copied;
     return writeAll(out, defaultSmplChunk(plan.samplePeriod)) ? WavWriteResult::Done : WavWriteResult::WriteFailed;
 }
@@ -180,8 +177,8 @@ ReorderPlan planReorder(QIODevice& in)
             walk.continueAt(c.bodyEnd());
     }
     // A last odd chunk without its pad byte is mended by writing one.
-    const bool walkOk = walk.end() == WalkEnd::AtEnd || walk.end() == WalkEnd::MissingLastPad;
-    plan.status = walkOk && plan.length - 8 <= kMaxRiffSize ? WavWriteResult::Done : WavWriteResult::Malformed;
+    plan.status = walkReachedEnd(walk) && plan.length - 8 <= kMaxRiffSize ? WavWriteResult::Done
+                                                                          : WavWriteResult::Malformed;
     return plan;
 }
 
@@ -194,8 +191,7 @@ WavWriteResult writeReorder(QIODevice& in, const ReorderPlan& plan, bool smplBef
         : std::array<Group, GroupCount>{Fmt, Data, Smpl, Inst, Acid, Other};
     for (Group g : order) {
         for (const Piece& p : plan.groups[g]) {
-            const WavWriteResult copied = fromCopy(copyRange(in, p.pos, p.len, out));
-            if (copied != WavWriteResult::Done)
+            if (const WavWriteResult copied = copyRange(in, p.pos, p.len, out); copied != WavWriteResult::Done)
                 return copied;
             if (p.pad && !writeAll(out, QByteArray(1, '\0')))
                 return WavWriteResult::WriteFailed;
@@ -235,7 +231,7 @@ RootKeyPlan planRootKey(QIODevice& in, qint64 key)
         if (c.id == QLatin1String("inst") && (c.size & 1u) && instPadMissing(r, c))
             walk.continueAt(c.bodyEnd());
     }
-    if (walk.end() != WalkEnd::AtEnd && walk.end() != WalkEnd::MissingLastPad)
+    if (!walkReachedEnd(walk))
         plan.status = WavWriteResult::Malformed;
     else if (plan.smplNote < 0 && plan.instNote < 0)
         plan.status = WavWriteResult::NoKeyChunk;
@@ -258,14 +254,13 @@ WavWriteResult writeRootKeyPlan(QIODevice& in, const RootKeyPlan& plan, QIODevic
     std::sort(patches.begin(), patches.end(), [](const Patch& a, const Patch& b) { return a.pos < b.pos; });
     qint64 pos = 0;
     for (const Patch& p : patches) {
-        const WavWriteResult copied = fromCopy(copyRange(in, pos, p.pos - pos, out));
-        if (copied != WavWriteResult::Done)
+        if (const WavWriteResult copied = copyRange(in, pos, p.pos - pos, out); copied != WavWriteResult::Done)
             return copied;
         if (!writeAll(out, p.bytes))
             return WavWriteResult::WriteFailed;
         pos = p.pos + p.bytes.size();
     }
-    return fromCopy(copyRange(in, pos, in.size() - pos, out));
+    return copyRange(in, pos, in.size() - pos, out);
 }
 
 // Runs plan and write on the file at `path`, replacing it only when all went well.

@@ -4,17 +4,16 @@
 #include "ui/main/MenuBar1.h"
 
 #include "ui/main/MenuShortcutsOverFields.h"
+#include "ui/tools/MenuBarShared.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextEdit>
 
 #include <stdexcept>
@@ -55,12 +54,7 @@ bool MenuHandlerRegistry::runMenuHandler(const QString& itemName, int index, boo
 
 namespace {
 
-QPointer<MenuBar1> g_instance;
-
-void destroyInstance()
-{
-    delete g_instance.data();
-}
+using Bar = MenuBarShared::Instance<MenuBar1>;
 
 // The shortcut texts name the command key "Cmd"; here it is Ctrl.
 QKeySequence keySequenceOf(const QString& text)
@@ -168,23 +162,13 @@ void runEditingEntry(const QString& name)
 
 MenuBar1* MenuBar1::instance()
 {
-    if (g_instance)
-        return g_instance.data();
     // A failing build throws out of the constructor: nothing is stored.
-    auto* bar = new MenuBar1();
-    g_instance = bar;
-    static bool cleanupRegistered = false;
-    if (!cleanupRegistered) {
-        // Widgets must go while the application object still exists.
-        qAddPostRoutine(destroyInstance);
-        cleanupRegistered = true;
-    }
-    return bar;
+    return Bar::get([] { return new MenuBar1(); });
 }
 
 MenuBar1* MenuBar1::existingInstance()
 {
-    return g_instance.data();
+    return Bar::existing();
 }
 
 MenuBar1::MenuBar1() : QMenuBar(nullptr)
@@ -343,23 +327,12 @@ QMenu* MenuBar1::menuNamed(const QString& titleName) const
 
 QAction* MenuBar1::Child(QAction* title, const QString& name)
 {
-    if (!title || !title->menu())
-        return nullptr;
-    for (QAction* a : title->menu()->actions())
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
+    return MenuBarShared::child(title, name);
 }
 
 QAction* MenuBar1::item(const QString& name) const
 {
-    for (QAction* title : actions()) {
-        if (title->objectName() == name)
-            return title;
-        if (QAction* entry = Child(title, name))
-            return entry;
-    }
-    return nullptr;
+    return MenuBarShared::item(*this, name);
 }
 
 MenuHandlerRegistry* MenuBar1::holder() const

@@ -1,42 +1,27 @@
 #include "ui/tools/MenuBarRename.h"
 
+#include "ui/tools/MenuBarShared.h"
+
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
-#include <QPointer>
 
 #include <stdexcept>
 
 namespace {
 
-QPointer<MenuBarRename> g_instance;
-
-void destroyInstance()
-{
-    delete g_instance.data();
-}
+using Bar = MenuBarShared::Instance<MenuBarRename>;
 
 } // namespace
 
 MenuBarRename* MenuBarRename::instance()
 {
-    if (g_instance)
-        return g_instance.data();
     // A failing build throws out of the constructor: nothing is stored.
-    auto* bar = new MenuBarRename();
-    g_instance = bar;
-    static bool cleanupRegistered = false;
-    if (!cleanupRegistered) {
-        // Widgets must go while the application object still exists.
-        qAddPostRoutine(destroyInstance);
-        cleanupRegistered = true;
-    }
-    return bar;
+    return Bar::get([] { return new MenuBarRename(); });
 }
 
 MenuBarRename* MenuBarRename::existingInstance()
 {
-    return g_instance.data();
+    return Bar::existing();
 }
 
 MenuBarRename::MenuBarRename() : QMenuBar(nullptr)
@@ -97,23 +82,12 @@ void MenuBarRename::addEntry(const char* name, const char* caption)
 
 QAction* MenuBarRename::Child(QAction* title, const QString& name)
 {
-    if (!title || !title->menu())
-        return nullptr;
-    for (QAction* a : title->menu()->actions())
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
+    return MenuBarShared::child(title, name);
 }
 
 QAction* MenuBarRename::item(const QString& name) const
 {
-    for (QAction* title : actions()) {
-        if (title->objectName() == name)
-            return title;
-        if (QAction* entry = Child(title, name))
-            return entry;
-    }
-    return nullptr;
+    return MenuBarShared::item(*this, name);
 }
 
 void MenuBarRename::choose(QAction* action)

@@ -38,32 +38,16 @@ void OneShotConstantPitch::_CreateControls0()
     ToolWindow::setFont(GroupBox1, 12);
 
     // The boxes inside the group box are placed in window coordinates.
-    chkBoxOneShot = new QCheckBox(QStringLiteral("Activate one shot mode"), GroupBox1);
-    chkBoxOneShot->setObjectName(QStringLiteral("chkBoxOneShot"));
-    chkBoxOneShot->setGeometry(QRect(36, 44, 220, 20).translated(-GroupBox1->pos()));
-    ToolWindow::setFont(chkBoxOneShot, 12);
+    chkBoxOneShot = ToolWindow::checkBox(GroupBox1, "chkBoxOneShot", "Activate one shot mode", {36, 44, 220, 20});
+    chkBoxConstantPitch =
+        ToolWindow::checkBox(GroupBox1, "chkBoxConstantPitch", "Activate constant pitch", {36, 76, 234, 20});
+    chkboxAllGroups = ToolWindow::checkBox(this, "chkboxAllGroups", "All groups", {36, 126, 128, 20});
 
-    chkBoxConstantPitch = new QCheckBox(QStringLiteral("Activate constant pitch"), GroupBox1);
-    chkBoxConstantPitch->setObjectName(QStringLiteral("chkBoxConstantPitch"));
-    chkBoxConstantPitch->setGeometry(QRect(36, 76, 234, 20).translated(-GroupBox1->pos()));
-    ToolWindow::setFont(chkBoxConstantPitch, 12);
-
-    chkboxAllGroups = new QCheckBox(QStringLiteral("All groups"), this);
-    chkboxAllGroups->setObjectName(QStringLiteral("chkboxAllGroups"));
-    chkboxAllGroups->setGeometry(36, 126, 128, 20);
-    ToolWindow::setFont(chkboxAllGroups, 12);
-
-    PushButton1 = new QPushButton(QStringLiteral("Do it!"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(325, 125, 121, 22);
     // Neither default nor cancel button: Return and Escape press nothing.
-    PushButton1->setAutoDefault(false);
-    ToolWindow::setFont(PushButton1, 12);
+    PushButton1 = ToolWindow::pushButton(this, "PushButton1", "Do it!", {325, 125, 121, 22});
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(PushButton1); });
 
-    setTabOrder(chkBoxOneShot, chkBoxConstantPitch);
-    setTabOrder(chkBoxConstantPitch, chkboxAllGroups);
-    setTabOrder(chkboxAllGroups, PushButton1);
+    ToolWindow::chainTabOrder({chkBoxOneShot, chkBoxConstantPitch, chkboxAllGroups, PushButton1});
 }
 
 void OneShotConstantPitch::keyPressEvent(QKeyEvent* event)

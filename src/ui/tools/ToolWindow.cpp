@@ -2,8 +2,11 @@
 
 #include "model/FieldNumbers.h"
 
+#include <QCheckBox>
 #include <QFont>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace ToolWindow {
@@ -41,6 +44,44 @@ void fixedDialogFrame(QWidget* window, int width, int height)
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowCloseButtonHint);
     window->setFixedSize(width, height);
+}
+
+QPushButton* pushButton(QWidget* parent, const char* name, const char* caption, QRect place, bool bold)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(place);
+    b->setAutoDefault(false);
+    setFont(b, 12, bold);
+    return b;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, QRect place, bool ticked, int fontSize)
+{
+    auto* b = new QCheckBox(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(parent->isWindow() ? place : place.translated(-parent->pos()));
+    b->setChecked(ticked);
+    setFont(b, fontSize);
+    return b;
+}
+
+void chainTabOrder(std::initializer_list<QWidget*> controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+bool clickOnEscape(QKeyEvent* event, QAbstractButton* button)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    button->click();
+    return true;
 }
 
 } // namespace ToolWindow

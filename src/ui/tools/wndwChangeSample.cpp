@@ -44,26 +44,6 @@ QToolButton* iconButton(QWidget* parent, const char* name, QRect rect, const QPi
     return b;
 }
 
-QPushButton* pushButton(QWidget* parent, const char* name, QRect rect, const char* caption, bool bold = false)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(rect);
-    b->setAutoDefault(false);
-    ToolWindow::setFont(b, 12, bold);
-    return b;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, QRect rect, const char* caption, bool ticked)
-{
-    auto* b = new QCheckBox(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(rect);
-    b->setChecked(ticked);
-    ToolWindow::setFont(b, 10);
-    return b;
-}
-
 QLabel* label(QWidget* parent, const char* name, QRect rect, const char* text)
 {
     auto* l = new QLabel(QString::fromLatin1(text), parent);
@@ -130,10 +110,10 @@ void wndwChangeSample::_CreateControls0()
     btnPlay_Change = iconButton(this, "btnPlay_Change", {97, 422, 43, 21}, Pictures::btnplaynoloop());
     connect(btnPlay_Change, &QToolButton::clicked, this, [this] { btnPlay_Change_Action(btnPlay_Change); });
 
-    chkBoxAutoPlay = checkBox(this, "chkBoxAutoPlay", {20, 423, 72, 20}, "Autoplay", true);
+    chkBoxAutoPlay = ToolWindow::checkBox(this, "chkBoxAutoPlay", "Autoplay", {20, 423, 72, 20}, true, 10);
     connect(chkBoxAutoPlay, &QCheckBox::clicked, this, [this] { chkBoxAutoPlay_Action(chkBoxAutoPlay); });
 
-    PushButton2 = pushButton(this, "PushButton2", {224, 455, 100, 22}, "Change", true);
+    PushButton2 = ToolWindow::pushButton(this, "PushButton2", "Change", {224, 455, 100, 22}, true);
     PushButton2->setDefault(true);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
 
@@ -145,11 +125,12 @@ void wndwChangeSample::_CreateControls0()
     ChasingArrows1->hide();
 
     // Beyond the right edge: never seen, pressed only by Escape.
-    btnESC = pushButton(this, "btnESC", {471, 37, 69, 22}, "ESC");
+    btnESC = ToolWindow::pushButton(this, "btnESC", "ESC", {471, 37, 69, 22});
     connect(btnESC, &QPushButton::clicked, this, [this] { btnESC_Action(btnESC); });
 
     chkShowUnusedFilenames =
-        checkBox(this, "chkShowUnusedFilenames", {20, 392, 164, 18}, "Show only unused filenames", false);
+        ToolWindow::checkBox(this, "chkShowUnusedFilenames", "Show only unused filenames", {20, 392, 164, 18}, false,
+                             10);
     connect(chkShowUnusedFilenames, &QCheckBox::clicked, this,
             [this] { chkShowUnusedFilenames_Action(chkShowUnusedFilenames); });
 
@@ -162,13 +143,11 @@ void wndwChangeSample::_CreateControls0()
     connect(edtFieldSearchMask, &QLineEdit::textChanged, this,
             [this] { edtFieldSearchMask_TextChange(edtFieldSearchMask); });
 
-    PushButton3 = pushButton(this, "PushButton3", {20, 455, 100, 22}, "Cancel");
+    PushButton3 = ToolWindow::pushButton(this, "PushButton3", "Cancel", {20, 455, 100, 22});
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(PushButton3); });
 
-    QWidget* const order[] = {ListBox1, chkBoxAutoPlay, PushButton2, btnESC,
-                              chkShowUnusedFilenames, edtFieldSearchMask, PushButton3};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ToolWindow::chainTabOrder({ListBox1, chkBoxAutoPlay, PushButton2, btnESC, chkShowUnusedFilenames,
+                               edtFieldSearchMask, PushButton3});
 }
 
 QString wndwChangeSample::folderForSample(const QString& completePath)
@@ -331,11 +310,8 @@ void wndwChangeSample::AktualisiereWerteInWindow1()
 
 void wndwChangeSample::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        btnESC->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!ToolWindow::clickOnEscape(event, btnESC))
+        QDialog::keyPressEvent(event);
 }
 
 bool wndwChangeSample::eventFilter(QObject* watched, QEvent* event)

@@ -15,17 +15,6 @@ constexpr int kHeight = 113;
 const char kGroupsChanged[] =
     "The groups have changed since this window was opened. No group was deleted.";
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect place, bool bold = false)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // Return presses the default button wherever the focus is.
-    b->setAutoDefault(false);
-    ToolWindow::setFont(b, 12, bold);
-    b->setGeometry(place);
-    return b;
-}
-
 } // namespace
 
 wndwDeleteGroup::wndwDeleteGroup(Instrument& instrument, Owner owner, QWidget* parent)
@@ -62,19 +51,18 @@ void wndwDeleteGroup::_CreateControls0()
     ToolWindow::setFont(PopupMenu1, 12);
     PopupMenu1->setGeometry(20, 37, 480, 20);
 
-    PushButton1 = button(this, "PushButton1", "Move Samples to selected group...", {254, 69, 246, 22}, true);
+    PushButton1 =
+        ToolWindow::pushButton(this, "PushButton1", "Move Samples to selected group...", {254, 69, 246, 22}, true);
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(PushButton1); });
 
-    PushButton2 = button(this, "PushButton2", "Cancel", {20, 69, 69, 22});
+    PushButton2 = ToolWindow::pushButton(this, "PushButton2", "Cancel", {20, 69, 69, 22});
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
 
-    PushButton3 = button(this, "PushButton3", "Delete Samples", {94, 69, 156, 22});
+    PushButton3 = ToolWindow::pushButton(this, "PushButton3", "Delete Samples", {94, 69, 156, 22});
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(PushButton3); });
 
-    setTabOrder(PopupMenu1, PushButton1);
-    setTabOrder(PushButton1, PushButton2);
-    setTabOrder(PushButton2, PushButton3);
+    ToolWindow::chainTabOrder({PopupMenu1, PushButton1, PushButton2, PushButton3});
 }
 
 void wndwDeleteGroup::Event_Open()

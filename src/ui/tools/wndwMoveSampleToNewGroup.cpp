@@ -123,12 +123,9 @@ void wndwMoveSampleToNewGroup::_CreateControls0()
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Action(btnCancel); });
     connect(chkBoxAllGroups, &QCheckBox::clicked, this, [this] { chkBoxAllGroups_Action(chkBoxAllGroups); });
 
-    QWidget* const tabOrder[] = {rdbtn_MoveOnlySamplesWithText, txtFieldTextInFileName, rdbtn_MoveOnlyWithNotes,
-                                 txtFieldRootKey, BevelButton1, BevelButton2, BevelButton3,
-                                 rdbtn_MoveOnlyWithVelocity, txtFieldVelocityZone, btnOK, btnCancel,
-                                 chkBoxAllGroups};
-    for (size_t i = 1; i < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    ToolWindow::chainTabOrder({rdbtn_MoveOnlySamplesWithText, txtFieldTextInFileName, rdbtn_MoveOnlyWithNotes,
+                               txtFieldRootKey, BevelButton1, BevelButton2, BevelButton3, rdbtn_MoveOnlyWithVelocity,
+                               txtFieldVelocityZone, btnOK, btnCancel, chkBoxAllGroups});
 }
 
 // ---- criterion controls and presets ----

@@ -128,12 +128,8 @@ void wndwNewGroup::_CreateControls0()
     duplbtn->setEnabled(false);
     connect(duplbtn, &QPushButton::clicked, this, [this] { duplbtn_Action(duplbtn); });
 
-    setTabOrder(edtfld_Group_Name, edtfld_Group_VeloLow);
-    setTabOrder(edtfld_Group_VeloLow, edtfld_Group_VeloHigh);
-    setTabOrder(edtfld_Group_VeloHigh, btn_Create);
-    setTabOrder(btn_Create, lstbox_Groups);
-    setTabOrder(lstbox_Groups, PushButton1);
-    setTabOrder(PushButton1, duplbtn);
+    ToolWindow::chainTabOrder({edtfld_Group_Name, edtfld_Group_VeloLow, edtfld_Group_VeloHigh, btn_Create,
+                               lstbox_Groups, PushButton1, duplbtn});
     placeControls();
 }
 

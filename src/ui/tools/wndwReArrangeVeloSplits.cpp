@@ -145,18 +145,12 @@ void wndwReArrangeVeloSplits::_CreateControls0()
     SliderHigh = makeSlider("SliderHigh", 127, 372);
     connect(SliderHigh, &QSlider::valueChanged, this, [this] { SliderHigh_ValueChanged(SliderHigh); });
 
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    ToolWindow::setFont(PushButton2, 12);
-    PushButton2->setAutoDefault(false);
-    PushButton2->setGeometry(484, 407, 109, 22);
+    PushButton2 = ToolWindow::pushButton(this, "PushButton2", "Cancel", {484, 407, 109, 22});
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
 
-    chkbxAllGroups =
-        new QCheckBox(QStringLiteral("Show and edit all groups / all samples (including group parameters)"), this);
-    chkbxAllGroups->setObjectName(QStringLiteral("chkbxAllGroups"));
-    ToolWindow::setFont(chkbxAllGroups, 12);
-    chkbxAllGroups->setGeometry(20, 408, 452, 20);
+    chkbxAllGroups = ToolWindow::checkBox(this, "chkbxAllGroups",
+                                          "Show and edit all groups / all samples (including group parameters)",
+                                          {20, 408, 452, 20});
     connect(chkbxAllGroups, &QCheckBox::clicked, this, [this] { chkbxAllGroups_Action(chkbxAllGroups); });
 
     StaticText1 = new QLabel(QString::fromLatin1(kHintShownGroup), this);
@@ -166,11 +160,7 @@ void wndwReArrangeVeloSplits::_CreateControls0()
     ToolWindow::setFont(StaticText1, 12);
     StaticText1->setGeometry(20, 14, 694, 17);
 
-    setTabOrder(ListBox1, PushButton1);
-    setTabOrder(PushButton1, SliderLow);
-    setTabOrder(SliderLow, SliderHigh);
-    setTabOrder(SliderHigh, PushButton2);
-    setTabOrder(PushButton2, chkbxAllGroups);
+    ToolWindow::chainTabOrder({ListBox1, PushButton1, SliderLow, SliderHigh, PushButton2, chkbxAllGroups});
 }
 
 void wndwReArrangeVeloSplits::resizeEvent(QResizeEvent* event)

@@ -13,14 +13,10 @@
 namespace {
 constexpr int kWidth = 547;
 constexpr int kHeight = 156;
-// The group box's place: its boxes are given in window coordinates.
-constexpr int kBoxLeft = 20;
-constexpr int kBoxTop = 14;
 } // namespace
 
 wndwReadFileHeader::wndwReadFileHeader(Instrument& ins, const Preferences& prefs, Owner owner, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_ins(ins), m_prefs(prefs), m_owner(std::move(owner)), m_group(ins.SelectedGroup)
+    : QDialog(parent), m_ins(ins), m_prefs(prefs), m_owner(std::move(owner)), m_group(ins.SelectedGroup)
 {
     Layout();
     CreateControls();
@@ -32,7 +28,7 @@ void wndwReadFileHeader::Layout()
 {
     setObjectName(QStringLiteral("wndwReadFileHeader"));
     setWindowTitle(QStringLiteral("Read start/end/loop/tune from wav header"));
-    setFixedSize(kWidth, kHeight);
+    ToolWindow::fixedDialogFrame(this, kWidth, kHeight);
 }
 
 void wndwReadFileHeader::CreateControls()
@@ -45,15 +41,10 @@ void wndwReadFileHeader::_CreateControls0()
     GroupBox1 = new QGroupBox(QStringLiteral("Read / update from wav header"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     ToolWindow::setFont(GroupBox1, 12);
-    GroupBox1->setGeometry(kBoxLeft, kBoxTop, 507, 84);
+    GroupBox1->setGeometry(20, 14, 507, 84);
 
     const auto box = [this](const char* name, const char* caption, QRect place, bool ticked) {
-        auto* b = new QCheckBox(QString::fromLatin1(caption), GroupBox1);
-        b->setObjectName(QString::fromLatin1(name));
-        ToolWindow::setFont(b, 12);
-        b->setChecked(ticked);
-        b->setGeometry(place.translated(-kBoxLeft, -kBoxTop));
-        return b;
+        return ToolWindow::checkBox(GroupBox1, name, caption, place, ticked);
     };
     chkbRootKey = box("chkbRootKey", "Root key (smpl)", {36, 35, 143, 20}, false);
     chkbTune = box("chkbTune", "FineTune (inst)", {36, 62, 143, 20}, false);
@@ -62,37 +53,24 @@ void wndwReadFileHeader::_CreateControls0()
     chkbLoopEnd = box("chkbLoopEnd", "Loop end", {371, 62, 110, 20}, true);
     chkbSampleStart = box("chkbSampleStart", "Set sample start=0", {192, 35, 145, 20}, false);
 
-    chk_UpdateAllGroups = new QCheckBox(QStringLiteral("All groups"), this);
-    chk_UpdateAllGroups->setObjectName(QStringLiteral("chk_UpdateAllGroups"));
-    ToolWindow::setFont(chk_UpdateAllGroups, 12);
-    chk_UpdateAllGroups->setGeometry(118, 117, 89, 20);
+    chk_UpdateAllGroups = ToolWindow::checkBox(this, "chk_UpdateAllGroups", "All groups", {118, 117, 89, 20});
     connect(chk_UpdateAllGroups, &QCheckBox::clicked, this,
             [this] { chk_UpdateAllGroups_Action(chk_UpdateAllGroups); });
 
-    const auto button = [this](const char* name, const char* caption, QRect place) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        ToolWindow::setFont(b, 12);
-        b->setAutoDefault(false);
-        b->setGeometry(place);
-        return b;
-    };
-    PushButton1 = button("PushButton1", "Update all files in group", {212, 116, 165, 22});
+    PushButton1 = ToolWindow::pushButton(this, "PushButton1", "Update all files in group", {212, 116, 165, 22});
     PushButton1->setDefault(true);
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { App::runGuarded([this] { PushButton1_Action(PushButton1); }); });
-    btncurrentzone = button("btncurrentzone", "Update current zone", {389, 116, 138, 22});
+    btncurrentzone = ToolWindow::pushButton(this, "btncurrentzone", "Update current zone", {389, 116, 138, 22});
     connect(btncurrentzone, &QPushButton::clicked, this,
             [this] { App::runGuarded([this] { btncurrentzone_Action(btncurrentzone); }); });
-    btncurrentzone1 = button("btncurrentzone1", "Cancel", {20, 116, 86, 22});
+    btncurrentzone1 = ToolWindow::pushButton(this, "btncurrentzone1", "Cancel", {20, 116, 86, 22});
     connect(btncurrentzone1, &QPushButton::clicked, this, [this] { btncurrentzone1_Action(btncurrentzone1); });
 
     // Within the group box: root key, tune, sample end, loop start, loop end,
     // sample start; then the window's row.
-    QWidget* order[] = {chkbRootKey, chkbTune,    chkbSampleEnd,       chkbLoopStart,  chkbLoopEnd,
-                        chkbSampleStart, chk_UpdateAllGroups, PushButton1, btncurrentzone, btncurrentzone1};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ToolWindow::chainTabOrder({chkbRootKey, chkbTune, chkbSampleEnd, chkbLoopStart, chkbLoopEnd, chkbSampleStart,
+                               chk_UpdateAllGroups, PushButton1, btncurrentzone, btncurrentzone1});
 }
 
 HeaderReadChoice wndwReadFileHeader::choice() const

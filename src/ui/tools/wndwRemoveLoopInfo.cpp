@@ -11,32 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QCheckBox* box(QWidget* parent, const char* name, QRect rect, const char* caption, bool ticked)
-{
-    auto* b = new QCheckBox(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    // The group box's children are placed in window coordinates.
-    b->setGeometry(parent->isWindow() ? rect : rect.translated(-parent->pos()));
-    b->setChecked(ticked);
-    ToolWindow::setFont(b, 12);
-    return b;
-}
-
-QPushButton* button(QWidget* parent, const char* name, QRect rect, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(rect);
-    // No default button: Return presses nothing.
-    b->setAutoDefault(false);
-    ToolWindow::setFont(b, 12);
-    return b;
-}
-
-} // namespace
-
 wndwRemoveLoopInfo::wndwRemoveLoopInfo(Instrument& instrument, std::function<void()> stopPreview,
                                        QWidget* parent)
     : QDialog(parent), m_ins(instrument), m_stopPreview(std::move(stopPreview))
@@ -66,13 +40,15 @@ void wndwRemoveLoopInfo::_CreateControls0()
     GroupBox1->setGeometry(20, 14, 566, 250);
     ToolWindow::setFont(GroupBox1, 12);
 
-    chkbSampleEnd = box(GroupBox1, "chkbSampleEnd", {42, 67, 110, 20}, "Sample end", true);
-    chkbLoopStart = box(GroupBox1, "chkbLoopStart", {331, 40, 158, 20}, "Loop start", true);
-    chkbLoopEnd = box(GroupBox1, "chkbLoopEnd", {331, 67, 158, 20}, "Loop end", true);
-    chkbSampleStart = box(GroupBox1, "chkbSampleStart", {42, 40, 120, 20}, "Sample start", false);
-    chkBoxOneShot = box(GroupBox1, "chkBoxOneShot", {42, 94, 120, 20}, "Disable one shot", false);
-    chkRemoveConstantPitch =
-        box(GroupBox1, "chkRemoveConstantPitch", {331, 94, 180, 20}, "Remove constant pitch", false);
+    const auto box = [this](const char* name, const char* caption, QRect place, bool ticked) {
+        return ToolWindow::checkBox(GroupBox1, name, caption, place, ticked);
+    };
+    chkbSampleEnd = box("chkbSampleEnd", "Sample end", {42, 67, 110, 20}, true);
+    chkbLoopStart = box("chkbLoopStart", "Loop start", {331, 40, 158, 20}, true);
+    chkbLoopEnd = box("chkbLoopEnd", "Loop end", {331, 67, 158, 20}, true);
+    chkbSampleStart = box("chkbSampleStart", "Sample start", {42, 40, 120, 20}, false);
+    chkBoxOneShot = box("chkBoxOneShot", "Disable one shot", {42, 94, 120, 20}, false);
+    chkRemoveConstantPitch = box("chkRemoveConstantPitch", "Remove constant pitch", {331, 94, 180, 20}, false);
 
     StaticText1 = new QLabel(GroupBox1);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
@@ -87,34 +63,29 @@ void wndwRemoveLoopInfo::_CreateControls0()
     ToolWindow::setFont(StaticText1, 12);
     StaticText1_Open(StaticText1);
 
-    chkRemoveInternalLooptune = box(GroupBox1, "chkRemoveInternalLooptune", {42, 121, 528, 20},
-                                    "Delete internal loop tune information (EXS-Import)", true);
-    chkRemoveFineTune = box(GroupBox1, "chkRemoveFineTune", {42, 148, 307, 20}, "Remove fine tune", false);
+    chkRemoveInternalLooptune = box("chkRemoveInternalLooptune",
+                                    "Delete internal loop tune information (EXS-Import)", {42, 121, 528, 20}, true);
+    chkRemoveFineTune = box("chkRemoveFineTune", "Remove fine tune", {42, 148, 307, 20}, false);
 
-    chkBoxAllGroups = box(this, "chkBoxAllGroups", {155, 273, 98, 20}, "All groups", false);
+    chkBoxAllGroups = ToolWindow::checkBox(this, "chkBoxAllGroups", "All groups", {155, 273, 98, 20});
     connect(chkBoxAllGroups, &QCheckBox::clicked, this, [this] { chkBoxAllGroups_Action(chkBoxAllGroups); });
 
-    PushButton1 = button(this, "PushButton1", {242, 272, 171, 22}, "Remove info from group");
+    PushButton1 = ToolWindow::pushButton(this, "PushButton1", "Remove info from group", {242, 272, 171, 22});
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(PushButton1); });
-    PushButton2 = button(this, "PushButton2", {425, 272, 161, 22}, "Remove info from zone");
+    PushButton2 = ToolWindow::pushButton(this, "PushButton2", "Remove info from zone", {425, 272, 161, 22});
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
-    PushButton3 = button(this, "PushButton3", {20, 272, 115, 22}, "Cancel");
+    PushButton3 = ToolWindow::pushButton(this, "PushButton3", "Cancel", {20, 272, 115, 22});
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(PushButton3); });
 
-    QWidget* const order[] = {chkbSampleEnd, chkbLoopStart, chkbLoopEnd, chkbSampleStart,
-                              chkBoxOneShot, chkRemoveConstantPitch, chkRemoveInternalLooptune,
-                              chkRemoveFineTune, chkBoxAllGroups, PushButton1, PushButton2, PushButton3};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ToolWindow::chainTabOrder({chkbSampleEnd, chkbLoopStart, chkbLoopEnd, chkbSampleStart, chkBoxOneShot,
+                               chkRemoveConstantPitch, chkRemoveInternalLooptune, chkRemoveFineTune, chkBoxAllGroups,
+                               PushButton1, PushButton2, PushButton3});
 }
 
 void wndwRemoveLoopInfo::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        PushButton3->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!ToolWindow::clickOnEscape(event, PushButton3))
+        QDialog::keyPressEvent(event);
 }
 
 bool wndwRemoveLoopInfo::anyZoneSelected() const

@@ -190,31 +190,18 @@ void wndwRenameCurrentFilenames::_CreateControls0()
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     StaticText8->setPalette(red);
 
-    PushButton1 = new QPushButton(QStringLiteral("Replace"), m_form);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    ToolWindow::setFont(PushButton1, 12, true);
-    PushButton1->setAutoDefault(false);
-    PushButton1->setDefault(false);
-    PushButton1->setGeometry(472, 461, 206, 22);
+    PushButton1 = ToolWindow::pushButton(m_form, "PushButton1", "Replace", {472, 461, 206, 22}, true);
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { guarded([this] { PushButton1_Action(PushButton1); }); });
 
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), m_form);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    ToolWindow::setFont(PushButton2, 12);
-    PushButton2->setAutoDefault(false);
-    PushButton2->setDefault(false);
-    PushButton2->setGeometry(20, 461, 206, 22);
+    PushButton2 = ToolWindow::pushButton(m_form, "PushButton2", "Cancel", {20, 461, 206, 22});
     connect(PushButton2, &QPushButton::clicked, this,
             [this] { guarded([this] { PushButton2_Action(PushButton2); }); });
 
     // Inside the box by its indexes (the search mask after the two replace
     // fields), then the two buttons.
-    QWidget* const chain[] = {lstboxCurrentFilenames, edtfield_rplthis, edtfield_rplthat, edtfield_srchmask,
-                              lstboxPreView,          chkBoxAllGroups,  noRenamingOfFiles, PushButton1,
-                              PushButton2};
-    for (size_t i = 1; i < std::size(chain); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    ToolWindow::chainTabOrder({lstboxCurrentFilenames, edtfield_rplthis, edtfield_rplthat, edtfield_srchmask,
+                               lstboxPreView, chkBoxAllGroups, noRenamingOfFiles, PushButton1, PushButton2});
 
     placeControls();
 }
@@ -257,10 +244,8 @@ void wndwRenameCurrentFilenames::keyPressEvent(QKeyEvent* event)
 {
     // Escape presses Cancel; neither button is the default, so Return
     // presses nothing.
-    if (event->key() == Qt::Key_Escape) {
-        PushButton2->click();
+    if (ToolWindow::clickOnEscape(event, PushButton2))
         return;
-    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->ignore();
         return;

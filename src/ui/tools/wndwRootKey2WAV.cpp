@@ -24,8 +24,7 @@ const char kBeforeData[] = "Optimize file structure + move SMPL/INST before DATA
 } // namespace
 
 wndwRootKey2WAV::wndwRootKey2WAV(Instrument& ins, const Preferences& prefs, Owner owner, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_ins(ins), m_prefs(prefs), m_owner(std::move(owner)), m_group(ins.SelectedGroup)
+    : QDialog(parent), m_ins(ins), m_prefs(prefs), m_owner(std::move(owner)), m_group(ins.SelectedGroup)
 {
     Layout();
     CreateControls();
@@ -37,7 +36,7 @@ void wndwRootKey2WAV::Layout()
 {
     setObjectName(QStringLiteral("wndwRootKey2WAV"));
     setWindowTitle(QStringLiteral("Write root keys to wav files..."));
-    setFixedSize(kWidth, kHeight);
+    ToolWindow::fixedDialogFrame(this, kWidth, kHeight);
 }
 
 void wndwRootKey2WAV::CreateControls()
@@ -66,22 +65,13 @@ void wndwRootKey2WAV::_CreateControls0()
     for (int c = 0; c < 4; ++c)
         ListBox1->setColumnWidth(c, widths[c]);
 
-    chkBoxOptimizeFileStructure = new QCheckBox(QString::fromLatin1(kAfterData), this);
-    chkBoxOptimizeFileStructure->setObjectName(QStringLiteral("chkBoxOptimizeFileStructure"));
-    ToolWindow::setFont(chkBoxOptimizeFileStructure, 12);
-    chkBoxOptimizeFileStructure->setGeometry(20, 356, 343, 20);
+    chkBoxOptimizeFileStructure =
+        ToolWindow::checkBox(this, "chkBoxOptimizeFileStructure", kAfterData, {20, 356, 343, 20});
 
-    chkAllGroups = new QCheckBox(QStringLiteral("All groups"), this);
-    chkAllGroups->setObjectName(QStringLiteral("chkAllGroups"));
-    ToolWindow::setFont(chkAllGroups, 12);
-    chkAllGroups->setGeometry(20, 382, 217, 20);
+    chkAllGroups = ToolWindow::checkBox(this, "chkAllGroups", "All groups", {20, 382, 217, 20});
     connect(chkAllGroups, &QCheckBox::clicked, this, [this] { chkAllGroups_Action(chkAllGroups); });
 
-    PushButton1 = new QPushButton(QStringLiteral("Write root keys..."), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    ToolWindow::setFont(PushButton1, 12);
-    PushButton1->setAutoDefault(false);
-    PushButton1->setGeometry(395, 397, 140, 22);
+    PushButton1 = ToolWindow::pushButton(this, "PushButton1", "Write root keys...", {395, 397, 140, 22});
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { App::runGuarded([this] { PushButton1_Action(PushButton1); }); });
 
@@ -94,17 +84,10 @@ void wndwRootKey2WAV::_CreateControls0()
     ProgressBar1->setVisible(false);
 
     // The cancel button: Escape presses it; Return presses no button.
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    ToolWindow::setFont(PushButton2, 12);
-    PushButton2->setAutoDefault(false);
-    PushButton2->setGeometry(395, 363, 140, 22);
+    PushButton2 = ToolWindow::pushButton(this, "PushButton2", "Cancel", {395, 363, 140, 22});
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
 
-    setTabOrder(ListBox1, chkBoxOptimizeFileStructure);
-    setTabOrder(chkBoxOptimizeFileStructure, chkAllGroups);
-    setTabOrder(chkAllGroups, PushButton1);
-    setTabOrder(PushButton1, PushButton2);
+    ToolWindow::chainTabOrder({ListBox1, chkBoxOptimizeFileStructure, chkAllGroups, PushButton1, PushButton2});
 }
 
 void wndwRootKey2WAV::ListeFuellen()

@@ -12,20 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, QRect rect, const char* caption, bool bold)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(rect);
-    b->setAutoDefault(false);
-    ToolWindow::setFont(b, 12, bold);
-    return b;
-}
-
-} // namespace
-
 wndwSetSampleFilePath::wndwSetSampleFilePath(Instrument& instrument, std::function<void()> stopPreview,
                                              QWidget* parent)
     : QDialog(parent), m_ins(instrument), m_stopPreview(std::move(stopPreview))
@@ -63,7 +49,7 @@ void wndwSetSampleFilePath::_CreateControls0()
     StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ToolWindow::setFont(StaticText1, 12);
 
-    PushButton1 = button(this, "PushButton1", {319, 38, 199, 22}, "Select folder", false);
+    PushButton1 = ToolWindow::pushButton(this, "PushButton1", "Select folder", {319, 38, 199, 22});
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(PushButton1); });
 
     Separator1 = new QFrame(this);
@@ -72,27 +58,21 @@ void wndwSetSampleFilePath::_CreateControls0()
     Separator1->setFrameShadow(QFrame::Sunken);
     Separator1->setGeometry(20, 66, 498, 3);
 
-    PushButton2 = button(this, "PushButton2", {377, 75, 141, 22}, "Set folder", true);
+    PushButton2 = ToolWindow::pushButton(this, "PushButton2", "Set folder", {377, 75, 141, 22}, true);
     PushButton2->setDefault(true);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
-    PushButton3 = button(this, "PushButton3", {20, 75, 56, 22}, "Cancel", true);
+    PushButton3 = ToolWindow::pushButton(this, "PushButton3", "Cancel", {20, 75, 56, 22}, true);
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(PushButton3); });
-    PushButton4 = button(this, "PushButton4", {81, 75, 127, 22}, "Show missing files", false);
+    PushButton4 = ToolWindow::pushButton(this, "PushButton4", "Show missing files", {81, 75, 127, 22});
     connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Action(PushButton4); });
 
-    setTabOrder(edtMultisampleFilePath, PushButton1);
-    setTabOrder(PushButton1, PushButton2);
-    setTabOrder(PushButton2, PushButton3);
-    setTabOrder(PushButton3, PushButton4);
+    ToolWindow::chainTabOrder({edtMultisampleFilePath, PushButton1, PushButton2, PushButton3, PushButton4});
 }
 
 void wndwSetSampleFilePath::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        PushButton3->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!ToolWindow::clickOnEscape(event, PushButton3))
+        QDialog::keyPressEvent(event);
 }
 
 void wndwSetSampleFilePath::PushButton1_Action(QPushButton*)

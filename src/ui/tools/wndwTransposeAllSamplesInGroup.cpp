@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "model/Instrument.h"
+#include "ui/tools/OffsetRows.h"
 #include "ui/tools/ToolWindow.h"
 
 #include <QCheckBox>
@@ -34,27 +35,11 @@ void wndwTransposeAllSamplesInGroup::CreateControls()
 
 void wndwTransposeAllSamplesInGroup::_CreateControls0()
 {
-    Slider1 = new QSlider(Qt::Horizontal, this);
-    Slider1->setObjectName(QStringLiteral("Slider1"));
-    Slider1->setGeometry(20, 46, 457, 25);
-    Slider1->setRange(-24, 24);
-    Slider1->setValue(0);
-    Slider1->setSingleStep(1);
-    Slider1->setPageStep(4);
-    Slider1->setTracking(true);
+    Slider1 = OffsetRows::slider(this, "Slider1", 46, 24);
     connect(Slider1, &QSlider::valueChanged, this, [this] { Slider1_ValueChanged(Slider1); });
-
-    StaticText1 = new QLabel(QStringLiteral("Transpose all zones / samples (semitones) in current group"), this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setGeometry(20, 14, 358, 20);
-    StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ToolWindow::setFont(StaticText1, 12);
-
-    EditField1 = new QLineEdit(QStringLiteral("0"), this);
-    EditField1->setObjectName(QStringLiteral("EditField1"));
-    EditField1->setGeometry(398, 14, 79, 22);
-    EditField1->setAlignment(Qt::AlignCenter);
-    ToolWindow::setFont(EditField1, 12);
+    StaticText1 =
+        OffsetRows::caption(this, "StaticText1", 14, "Transpose all zones / samples (semitones) in current group");
+    EditField1 = OffsetRows::field(this, "EditField1", 14);
 
     PushButton1 = new QPushButton(QStringLiteral("Do it!"), this);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
@@ -63,32 +48,20 @@ void wndwTransposeAllSamplesInGroup::_CreateControls0()
     ToolWindow::setFont(PushButton1, 12, true);
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(PushButton1); });
 
-    chkBoxWorkOnallGroups = new QCheckBox(QStringLiteral("Transpose all groups / all zones"), this);
-    chkBoxWorkOnallGroups->setObjectName(QStringLiteral("chkBoxWorkOnallGroups"));
-    chkBoxWorkOnallGroups->setGeometry(20, 82, 279, 20);
-    ToolWindow::setFont(chkBoxWorkOnallGroups, 12);
+    chkBoxWorkOnallGroups = ToolWindow::checkBox(this, "chkBoxWorkOnallGroups", "Transpose all groups / all zones",
+                                                 {20, 82, 279, 20});
 
-    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setGeometry(307, 78, 79, 22);
-    PushButton2->setAutoDefault(false);
-    ToolWindow::setFont(PushButton2, 12);
+    PushButton2 = ToolWindow::pushButton(this, "PushButton2", "Cancel", {307, 78, 79, 22});
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
 
-    setTabOrder(Slider1, EditField1);
-    setTabOrder(EditField1, PushButton1);
-    setTabOrder(PushButton1, chkBoxWorkOnallGroups);
-    setTabOrder(chkBoxWorkOnallGroups, PushButton2);
+    ToolWindow::chainTabOrder({Slider1, EditField1, PushButton1, chkBoxWorkOnallGroups, PushButton2});
 }
 
 void wndwTransposeAllSamplesInGroup::keyPressEvent(QKeyEvent* event)
 {
     // Escape is "Cancel", which closes the window like its close box.
-    if (event->key() == Qt::Key_Escape) {
-        PushButton2->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!ToolWindow::clickOnEscape(event, PushButton2))
+        QDialog::keyPressEvent(event);
 }
 
 void wndwTransposeAllSamplesInGroup::Slider1_ValueChanged(QSlider* slider)

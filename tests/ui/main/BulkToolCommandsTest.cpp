@@ -1,10 +1,7 @@
 // The main window's commands that open the zone bulk-edit windows.
-#include "ScriptedWindow1.h"
+#include "ScriptedWindowFixture.h"
 
-#include "app/App.h"
-#include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
-#include "ui/main/SamplePreview.h"
 #include "ui/tools/OneShotConstantPitch.h"
 #include "ui/tools/wndwChangeSample.h"
 #include "ui/tools/wndwRemoveLoopInfo.h"
@@ -29,26 +26,11 @@
 
 namespace {
 
-struct CountingPreview : SamplePreview {
-    int stops = 0;
-    void Audio_Play(const QString&) override {}
-    void Audio_PlayAutoPlay(const QString&) override {}
-    void Audio_Stop() override { ++stops; }
-};
-
-class BulkToolCommands : public ::testing::Test {
+class BulkToolCommands : public ScriptedWindowFixture {
 protected:
-    App& app = *App::instance();
-    std::unique_ptr<ScriptedWindow1> win;
-    CountingPreview preview;
-
     void SetUp() override
     {
-        app.prefs = Preferences();
-        app.setStore(std::make_unique<MemoryStore>());
-        win = std::make_unique<ScriptedWindow1>();
-        win->setSamplePreview(&preview);
-        win->Event_Open();
+        ScriptedWindowFixture::SetUp();
         mp_Zones z;
         z.Samplename = QStringLiteral("a.wav");
         z.RootKey = z.KeyLow = z.KeyHigh = 60;
@@ -56,7 +38,6 @@ protected:
         z.Sampleend = 500;
         win->instrument.ZoneSamples.push_back(z);
     }
-    void TearDown() override { win.reset(); }
 };
 
 template <class T>

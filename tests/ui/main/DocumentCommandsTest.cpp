@@ -1,6 +1,6 @@
 // The File menu's document commands and the editing commands of the Edit and
 // Tools menus, on the real main window with its dialogs answered by script.
-#include "ScriptedWindow1.h"
+#include "ScriptedWindowFixture.h"
 
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
@@ -37,19 +37,14 @@ namespace {
 const char kRefusal[] =
     "There where unsupported parameters in your file. Please use 'Save As...' and check the result carefully!";
 
-class DocumentCommands : public ::testing::Test {
+class DocumentCommands : public ScriptedWindowFixture {
 protected:
-    App& app = *App::instance();
-    std::unique_ptr<ScriptedWindow1> win;
     QTemporaryDir dir;
     QString samples;
 
     void SetUp() override
     {
-        app.prefs = Preferences();
-        app.setStore(std::make_unique<MemoryStore>());
-        win = std::make_unique<ScriptedWindow1>();
-        win->Event_Open();
+        ScriptedWindowFixture::SetUp();
         // Samples that exist, so that no writer asks about their paths.
         samples = dir.filePath(QStringLiteral("Samples"));
         QDir().mkpath(samples);
@@ -63,7 +58,6 @@ protected:
         addZone("soft.wav", 60, 0);
         addZone("hard.wav", 64, 1);
     }
-    void TearDown() override { win.reset(); }
 
     Instrument& ins() { return win->instrument; }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }

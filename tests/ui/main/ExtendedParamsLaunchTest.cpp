@@ -1,6 +1,6 @@
 // The extended-parameter editor as the zone page's button and the Edit menu
 // open it: which texts it shows, that the command waits, and the Unify mode.
-#include "ScriptedWindow1.h"
+#include "ScriptedWindowFixture.h"
 
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
@@ -20,17 +20,11 @@
 
 namespace {
 
-class ExtendedParamsLaunch : public ::testing::Test {
+class ExtendedParamsLaunch : public ScriptedWindowFixture {
 protected:
-    App& app = *App::instance();
-    std::unique_ptr<ScriptedWindow1> win;
-
     void SetUp() override
     {
-        app.prefs = Preferences();
-        app.setStore(std::make_unique<MemoryStore>());
-        win = std::make_unique<ScriptedWindow1>();
-        win->Event_Open();
+        ScriptedWindowFixture::SetUp();
         Instrument& ins = win->instrument;
         ins.mapGroups.push_back(Instrument::defaultGroup());
         ins.mapGroups[0].ExtendedParameters = QStringLiteral(" loop_mode=one_shot");
@@ -42,7 +36,6 @@ protected:
         zone(0, true, QStringLiteral("second=1"));
         ins.SelectedGroup = 0;
     }
-    void TearDown() override { win.reset(); }
 
     void zone(qint64 group, bool selected, const QString& text)
     {

@@ -1,6 +1,6 @@
 // The menu bar: its menus and entries, the command table of the main window,
 // the enabling, and the way a chosen entry or its shortcut reaches a handler.
-#include "ScriptedWindow1.h"
+#include "ScriptedWindowFixture.h"
 
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
@@ -104,20 +104,8 @@ const Entry kHelp[] = {
 
 const QSet<QString> kWithoutHandler = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "FileQuit"};
 
-class MenuBar : public ::testing::Test {
+class MenuBar : public ScriptedWindowFixture {
 protected:
-    App& app = *App::instance();
-    std::unique_ptr<ScriptedWindow1> win;
-
-    void SetUp() override
-    {
-        app.prefs = Preferences();
-        app.setStore(std::make_unique<MemoryStore>());
-        win = std::make_unique<ScriptedWindow1>();
-        win->Event_Open();
-    }
-    void TearDown() override { win.reset(); }
-
     MenuBar1* bar() const { return MenuBar1::instance(); }
     QAction* item(const char* name) const { return bar()->item(QLatin1String(name)); }
 };

@@ -1,10 +1,7 @@
 // The menu commands and the zone page button that open the tool windows.
-#include "ScriptedWindow1.h"
+#include "ScriptedWindowFixture.h"
 
-#include "app/App.h"
-#include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
-#include "ui/main/SamplePreview.h"
 #include "ui/tools/wndwReArrangeVeloSplits.h"
 #include "ui/tools/wndwReadFileHeader.h"
 #include "ui/tools/wndwRenameCurrentFilenames.h"
@@ -23,34 +20,17 @@
 
 namespace {
 
-class StopCounter : public SamplePreview {
-public:
-    int stops = 0;
-    void Audio_Play(const QString&) override {}
-    void Audio_PlayAutoPlay(const QString&) override {}
-    void Audio_Stop() override { ++stops; }
-};
-
-class ToolsWindows : public ::testing::Test {
+class ToolsWindows : public ScriptedWindowFixture {
 protected:
-    App& app = *App::instance();
-    StopCounter preview;
-    std::unique_ptr<ScriptedWindow1> win;
-
     void SetUp() override
     {
-        app.prefs = Preferences();
-        app.setStore(std::make_unique<MemoryStore>());
-        win = std::make_unique<ScriptedWindow1>();
-        win->setSamplePreview(&preview);
-        win->Event_Open();
+        ScriptedWindowFixture::SetUp();
         mp_Zones z;
         z.VeloLow = 0;
         z.VeloHigh = 90;
         z.GroupNumber = 0;
         win->instrument.ZoneSamples.push_back(z);
     }
-    void TearDown() override { win.reset(); }
 
     QAction* item(const char* name) const { return MenuBar1::instance()->item(QLatin1String(name)); }
 };

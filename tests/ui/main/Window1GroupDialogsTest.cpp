@@ -1,10 +1,11 @@
 // The group dialogs and the move-zones window as the main window opens them
 // from its tool bar and its commands, and what the main window shows after.
-#include "ui/main/SamplePreview.h"
 #include "ui/main/Window1.h"
 #include "ui/tools/wndwDeleteGroup.h"
 #include "ui/tools/wndwMoveSampleToNewGroup.h"
 #include "ui/tools/wndwNewGroup.h"
+
+#include "StopCountingPreview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,14 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class CountingPreview : public SamplePreview {
-public:
-    int stops = 0;
-    void Audio_Play(const QString&) override {}
-    void Audio_PlayAutoPlay(const QString&) override {}
-    void Audio_Stop() override { ++stops; }
-};
 
 void settle()
 {
@@ -41,7 +34,7 @@ QStringList popupRows(const QComboBox* popup)
 // A main window with groups A and B, a zone in each and the zone of A selected.
 struct TwoGroups {
     Window1 w;
-    CountingPreview preview;
+    StopCountingPreview preview;
 
     TwoGroups()
     {

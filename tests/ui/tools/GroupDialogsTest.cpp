@@ -6,8 +6,8 @@
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 
+#include "EditingFixture.h"
 #include "QtPrint.h"
-#include "ScriptedHost.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,19 +24,12 @@
 namespace {
 
 // Groups G0.. with zones in the given groups, one group shown.
-struct Model {
-    ScriptedHost host;
-    Instrument ins{&host};
+struct Model : EditingFixture {
     int previewStops = 0;
 
-    Model(int groups, qint64 shown, std::vector<qint64> zoneGroups = {})
+    Model(int groups, qint64 shown, std::vector<qint64> zoneGroups = {}) : EditingFixture(groups, shown)
     {
         RootkeyNameConv::FillNoteListAtStart(true);
-        for (int i = 0; i < groups; ++i) {
-            mp_Groups g = Instrument::defaultGroup();
-            g.Name = QStringLiteral("G%1").arg(i);
-            ins.mapGroups.push_back(g);
-        }
         int n = 0;
         for (qint64 g : zoneGroups) {
             mp_Zones z;
@@ -46,25 +39,10 @@ struct Model {
             z.Samplename = QStringLiteral("z%1").arg(n++);
             ins.ZoneSamples.push_back(z);
         }
-        ins.SelectedGroup = shown;
     }
     std::function<void()> stopper()
     {
         return [this] { ++previewStops; };
-    }
-    QStringList groupNames() const
-    {
-        QStringList r;
-        for (const mp_Groups& g : ins.mapGroups)
-            r << g.Name;
-        return r;
-    }
-    std::vector<qint64> zoneGroups() const
-    {
-        std::vector<qint64> r;
-        for (const mp_Zones& z : ins.ZoneSamples)
-            r.push_back(z.GroupNumber);
-        return r;
     }
 };
 

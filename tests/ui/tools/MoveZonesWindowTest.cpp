@@ -5,8 +5,8 @@
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 
+#include "EditingFixture.h"
 #include "QtPrint.h"
-#include "ScriptedHost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,13 +51,7 @@ struct Model {
         z.VeloHigh = veloHigh;
         ins.ZoneSamples.push_back(z);
     }
-    std::vector<qint64> zoneGroups() const
-    {
-        std::vector<qint64> r;
-        for (const mp_Zones& z : ins.ZoneSamples)
-            r.push_back(z.GroupNumber);
-        return r;
-    }
+    std::vector<qint64> zoneGroups() const { return ::zoneGroups(ins); }
 };
 
 // A control's place in window coordinates.

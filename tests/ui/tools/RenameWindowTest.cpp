@@ -4,8 +4,8 @@
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 
+#include "EditingFixture.h"
 #include "QtPrint.h"
-#include "ScriptedHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,13 +93,7 @@ struct RenameFixture : ::testing::Test {
             r << list->item(i)->text();
         return r;
     }
-    QStringList names() const
-    {
-        QStringList r;
-        for (const mp_Zones& z : ins.ZoneSamples)
-            r << z.Samplename;
-        return r;
-    }
+    QStringList names() const { return zoneNames(ins); }
     static QRect formRect(const wndwRenameCurrentFilenames& w, const QWidget* c)
     {
         return QRect(c->mapTo(w.form(), QPoint(0, 0)), c->size());

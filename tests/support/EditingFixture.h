@@ -9,6 +9,50 @@
 #include <utility>
 #include <vector>
 
+inline QStringList groupNames(const Instrument& ins)
+{
+    QStringList r;
+    for (const mp_Groups& g : ins.mapGroups)
+        r << g.Name;
+    return r;
+}
+
+inline std::vector<qint64> zoneGroups(const Instrument& ins)
+{
+    std::vector<qint64> r;
+    for (const mp_Zones& z : ins.ZoneSamples)
+        r.push_back(z.GroupNumber);
+    return r;
+}
+
+inline QStringList zoneNames(const Instrument& ins)
+{
+    QStringList r;
+    for (const mp_Zones& z : ins.ZoneSamples)
+        r << z.Samplename;
+    return r;
+}
+
+// A group's settings as a new group has them, whatever its name.
+inline void expectDefaultGroupSettings(const mp_Groups& g)
+{
+    EXPECT_EQ(g.VeloLow, 0);
+    EXPECT_EQ(g.VeloHigh, 127);
+    EXPECT_EQ(g.KeyLow, 0);
+    EXPECT_EQ(g.KeyHi, 127);
+    EXPECT_EQ(g.sw_last_notenr, -1);
+    EXPECT_EQ(g.sw_controllernr, -1);
+    EXPECT_EQ(g.sw_controllerlow, -1);
+    EXPECT_EQ(g.sw_controllerhigh, -1);
+    EXPECT_TRUE(g.lorand.isEmpty());
+    EXPECT_TRUE(g.hirand.isEmpty());
+    EXPECT_TRUE(g.ExtendedParameters.isEmpty());
+    EXPECT_EQ(g.Volume, 0);
+    EXPECT_EQ(g.Pan, 0);
+    EXPECT_EQ(g.Voices, 0);
+    EXPECT_FALSE(g.TriggerOnRelease);
+}
+
 // An instrument with a scripted host, built zone by zone.
 struct EditingFixture {
     ScriptedHost host;
@@ -46,21 +90,9 @@ struct EditingFixture {
         return r;
     }
 
-    std::vector<qint64> zoneGroups() const
-    {
-        std::vector<qint64> r;
-        for (const mp_Zones& z : ins.ZoneSamples)
-            r.push_back(z.GroupNumber);
-        return r;
-    }
-
-    QStringList zoneNames() const
-    {
-        QStringList r;
-        for (const mp_Zones& z : ins.ZoneSamples)
-            r << z.Samplename;
-        return r;
-    }
+    QStringList groupNames() const { return ::groupNames(ins); }
+    std::vector<qint64> zoneGroups() const { return ::zoneGroups(ins); }
+    QStringList zoneNames() const { return ::zoneNames(ins); }
 
     bool anySelected() const
     {
