@@ -58,6 +58,11 @@ void Window1::Event_Open()
 
     QMainWindow::setWindowTitle(app().composeNameAndVersion());
 
+    // The overview comes back as it was left; the triangle's handler places
+    // and shows it.
+    DisclosureTriangle1->setValue(app().prefs.prefs_GlobalZonesOverview);
+    overviewPlacedBeforeShow = DisclosureTriangle1->value();
+
     dispatchDocument(app().commandlinefolderitem, *this);
 
     // Never smaller than the form; no screen at all leaves the form's maximum.

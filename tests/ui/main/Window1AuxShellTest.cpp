@@ -109,3 +109,24 @@ TEST_F(AuxShell, QuittingWithTheOverviewOpenGoesThroughAndKeepsItsSetting)
     EXPECT_FALSE(overview->close());
     EXPECT_FALSE(app.prefs.prefs_GlobalZonesOverview);
 }
+
+TEST_F(AuxShell, TheOverviewLeftOpenOpensAgainAtTheNextStart)
+{
+    store->entries.insert(QStringLiteral("showglobalzonesoverview"), QStringLiteral("1"));
+    Window1* w = started();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->DisclosureTriangle1->value());
+    wndwGlobalZones* overview = w->globalZones();
+    EXPECT_TRUE(overview->isVisible());
+    EXPECT_EQ(overview->width(), w->width()) << "placed below the main window";
+    EXPECT_TRUE(app.prefs.prefs_GlobalZonesOverview);
+}
+
+TEST_F(AuxShell, TheOverviewLeftClosedStaysHiddenAtTheNextStart)
+{
+    store->entries.insert(QStringLiteral("showglobalzonesoverview"), QStringLiteral("0"));
+    Window1* w = started();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->DisclosureTriangle1->value());
+    EXPECT_FALSE(w->globalZones()->isVisible());
+}
