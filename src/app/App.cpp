@@ -394,5 +394,19 @@ bool App::event(QEvent* e)
         guarded([this, &file] { Event_OpenDocument(file); });
         return true;
     }
+    if (e->type() == QEvent::Quit) {
+        // Qt closes every window before it quits and gives up when one
+        // refuses; while it does, the windows know it is a quit.
+        m_quitting = true;
+        const bool result = QApplication::event(e);
+        m_quitting = false;
+        return result;
+    }
     return QApplication::event(e);
+}
+
+bool App::quitting()
+{
+    const App* app = instance();
+    return app && app->m_quitting;
 }

@@ -109,6 +109,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // True while a quit request closes the windows: a window that would
+    // otherwise refuse its close (the overview only hides) lets it through.
+    static bool quitting();
+
 protected:
     bool event(QEvent* e) override;
 
@@ -123,4 +127,5 @@ private:
     WindowFactory m_factory;
     std::unique_ptr<MainWindowPort> m_window;
     WavPlayModule m_preview;
+    bool m_quitting = false;
 };

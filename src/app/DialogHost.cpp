@@ -3,6 +3,7 @@
 #include "app/FileTypes.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -44,18 +45,43 @@ int DialogHost::ask(const QString& text, const QStringList& buttons, const QStri
     return int(pressed.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
+namespace {
+
+// The folder of the last file chosen in any file dialog of this run: the
+// next dialog opens there, as users of a desktop editor expect, and not in
+// the folder the program was started from.
+QString& lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void rememberFolderOf(const QStringList& files)
+{
+    if (!files.isEmpty())
+        lastFolder() = QFileInfo(files.first()).absolutePath();
+}
+
+} // namespace
+
 QStringList DialogHost::chooseOpenFiles(const QString& title, const QStringList& fileTypes, bool multiple)
 {
     const QString filter = FileTypes::dialogFilter(fileTypes);
-    if (multiple)
-        return QFileDialog::getOpenFileNames(m_parent, title, QString(), filter);
-    const QString file = QFileDialog::getOpenFileName(m_parent, title, QString(), filter);
-    return file.isEmpty() ? QStringList() : QStringList{file};
+    QStringList files;
+    if (multiple) {
+        files = QFileDialog::getOpenFileNames(m_parent, title, lastFolder(), filter);
+    } else {
+        const QString file = QFileDialog::getOpenFileName(m_parent, title, lastFolder(), filter);
+        if (!file.isEmpty())
+            files << file;
+    }
+    rememberFolderOf(files);
+    return files;
 }
 
 QString DialogHost::chooseSaveFile(const QString& title, const QString& suggestedName, const QStringList& fileTypes)
 {
-    QFileDialog dialog(m_parent, title, QString(), FileTypes::dialogFilter(fileTypes));
+    QFileDialog dialog(m_parent, title, lastFolder(), FileTypes::dialogFilter(fileTypes));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(FileTypes::defaultSuffix(fileTypes));
@@ -63,6 +89,7 @@ QString DialogHost::chooseSaveFile(const QString& title, const QString& suggeste
         dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    rememberFolderOf(dialog.selectedFiles());
     return dialog.selectedFiles().first();
 }
 

@@ -1,6 +1,10 @@
 #include "app/DialogHost.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -78,3 +82,59 @@ TEST(DialogHost, MessageHasOneOkButton)
 }
 
 } // namespace
+
+namespace {
+
+// Acts on the file dialog once it is up, from inside its own event loop.
+void whenFileDialogShows(std::function<void(QFileDialog*)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            whenFileDialogShows(act);
+            return;
+        }
+        act(dialog);
+    });
+}
+
+} // namespace
+
+TEST(DialogHost, FileDialogsOpenInTheFolderOfTheLastChosenFile)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    DialogHost host;
+
+    QString shownIn;
+    whenFileDialogShows([&](QFileDialog* dialog) {
+        dialog->selectFile(first.filePath(QStringLiteral("piano.sfz")));
+        static_cast<QDialog*>(dialog)->accept(); // as the Save or Open button does
+    });
+    EXPECT_EQ(host.chooseSaveFile(QStringLiteral("Save"), QStringLiteral("piano.sfz"), {}),
+              first.filePath(QStringLiteral("piano.sfz")));
+
+    whenFileDialogShows([&](QFileDialog* dialog) {
+        shownIn = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    EXPECT_TRUE(host.chooseOpenFiles(QStringLiteral("Open"), {}, false).isEmpty());
+    EXPECT_EQ(shownIn, QDir(first.path()).absolutePath());
+
+    // A cancelled dialog leaves the folder; a chosen file moves it.
+    QFile made(second.filePath(QStringLiteral("a.wav")));
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    whenFileDialogShows([&](QFileDialog* dialog) {
+        dialog->selectFile(made.fileName());
+        static_cast<QDialog*>(dialog)->accept(); // as the Save or Open button does
+    });
+    EXPECT_EQ(host.chooseOpenFiles(QStringLiteral("Open"), {}, true), QStringList{made.fileName()});
+    whenFileDialogShows([&](QFileDialog* dialog) {
+        shownIn = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    EXPECT_TRUE(host.chooseSaveFile(QStringLiteral("Save"), QStringLiteral("x.sfz"), {}).isEmpty());
+    EXPECT_EQ(shownIn, QDir(second.path()).absolutePath());
+}

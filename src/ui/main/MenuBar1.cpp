@@ -210,9 +210,11 @@ void MenuBar1::addEntry(const char* titleName, const char* name, const char* kin
     if (index >= 0)
         entry->setProperty("Index", index);
     const QString text = QString::fromUtf8(caption);
-    entry->setText(text);
+    // A separator keeps no text: some styles draw it beside the line.
     if (text == QLatin1String("-"))
         entry->setSeparator(true);
+    else
+        entry->setText(text);
     entry->setVisible(true);
     entry->setProperty("MenuKind", kindText);
     entry->setMenuRole(roleOf(kindText));

@@ -2,6 +2,11 @@
 // order of its controls and the instrument fields' link to the instrument.
 #include "ui/main/Window1.h"
 
+#include "app/App.h"
+#include "ui/tools/wndwGlobalZones.h"
+
+#include <QMoveEvent>
+
 #include <algorithm>
 
 namespace {
@@ -65,6 +70,13 @@ void Window1::Event_Moved() {}
 void Window1::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    // An overview opened at start was placed before the window manager put
+    // the main window on screen; its first move places it again.
+    if (overviewPlacedBeforeShow && event->spontaneous()) {
+        overviewPlacedBeforeShow = false;
+        if (m_globalZones && m_globalZones->isVisible())
+            App::runGuarded([this] { PlatziereGlobalZones(); });
+    }
     Event_Moved();
 }
 

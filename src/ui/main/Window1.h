@@ -401,6 +401,7 @@ public:
     void sampleFilesChanged() override { StatusZeileNeuZaehlen(); }
     size_t StatusZeilePathsKey = 0; // the zones' sample paths at the last count
     wndwGlobalZones* m_globalZones = nullptr;
+    bool overviewPlacedBeforeShow = false;
     QObject* m_overviewFollower = nullptr; // moves the overview along with this window
 
     // ---- Host ----

@@ -58,8 +58,10 @@ void Window1::Event_Open()
 
     QMainWindow::setWindowTitle(app().composeNameAndVersion());
 
-    // The triangle's handler places and shows the overview when it opens.
+    // The overview comes back as it was left; the triangle's handler places
+    // and shows it.
     DisclosureTriangle1->setValue(app().prefs.prefs_GlobalZonesOverview);
+    overviewPlacedBeforeShow = DisclosureTriangle1->value();
 
     dispatchDocument(app().commandlinefolderitem, *this);
 

@@ -63,8 +63,10 @@ void MenuBarRename::addEntry(const char* name, const char* caption)
     entry->setObjectName(QLatin1String(name));
     entry->setProperty("AutoEnabled", true);
     const QString text = QString::fromUtf8(caption);
-    entry->setText(text);
     const bool separator = text == QLatin1String("-");
+    // A separator keeps no text: some styles draw it beside the line.
+    if (!separator)
+        entry->setText(text);
     entry->setSeparator(separator);
     entry->setVisible(true);
     if (!separator)

@@ -1,5 +1,7 @@
 #include "ui/tools/wndwGlobalZones.h"
 
+#include "app/App.h"
+
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -156,7 +158,7 @@ void wndwGlobalZones::resizeEvent(QResizeEvent* event)
 void wndwGlobalZones::closeEvent(QCloseEvent* event)
 {
     bool refuse = true;
-    guarded([&] { refuse = Event_CancelClose(m_quitting); });
+    guarded([&] { refuse = Event_CancelClose(m_quitting || App::quitting()); });
     if (refuse) {
         event->ignore();
         return;

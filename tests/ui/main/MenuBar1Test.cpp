@@ -138,8 +138,10 @@ TEST_F(MenuBar, HoldsTheFourMenusWithEveryEntryInOrder)
             const Entry& e = menus[m].entries[i];
             QAction* a = entries[int(i)];
             EXPECT_EQ(a->objectName(), QLatin1String(e.name));
-            EXPECT_EQ(a->text(), QString::fromUtf8(e.caption)) << e.name;
-            EXPECT_EQ(a->isSeparator(), QByteArray(e.caption) == "-") << e.name;
+            const bool separator = QByteArray(e.caption) == "-";
+            EXPECT_EQ(a->isSeparator(), separator) << e.name;
+            // A separator shows a line only, never its "-" beside it.
+            EXPECT_EQ(a->text(), separator ? QString() : QString::fromUtf8(e.caption)) << e.name;
             EXPECT_EQ(a->property("Shortcut").isValid(), e.shortcut != nullptr) << e.name;
             if (e.shortcut) {
                 EXPECT_EQ(a->property("Shortcut").toString(), QLatin1String(e.shortcut)) << e.name;

@@ -6,6 +6,7 @@
 #include "ui/main/Window1Factory.h"
 #include "ui/tools/wndwAboutBox.h"
 #include "ui/tools/wndwErgebnis.h"
+#include "ui/tools/wndwGlobalZones.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -79,4 +80,53 @@ TEST_F(AuxShell, QuittingWithThePreviewOpenMakesNoNewMainWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview);
     EXPECT_EQ(app.existingMainWindow(), nullptr) << "nothing brought a main window back";
+}
+
+TEST_F(AuxShell, QuittingWithTheOverviewOpenGoesThroughAndKeepsItsSetting)
+{
+    Window1* w = started();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    w->DisclosureTriangle1->setValue(true);
+    QPointer<wndwGlobalZones> overview = w->globalZones();
+    ASSERT_TRUE(overview->isVisible());
+    ASSERT_TRUE(app.prefs.prefs_GlobalZonesOverview);
+
+    // What File > Exit and a session's end deliver: Qt closes every window
+    // and quits only when none of them stays open.
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(&app, &quit);
+    EXPECT_TRUE(quit.isAccepted()) << "a refused close would cancel the quit";
+    EXPECT_FALSE(overview && overview->isVisible());
+    EXPECT_TRUE(w->DisclosureTriangle1->value());
+    EXPECT_TRUE(app.prefs.prefs_GlobalZonesOverview) << "the overview opens again at the next start";
+    EXPECT_FALSE(App::quitting());
+
+    // Outside a quit its close box still only clears the disclosure.
+    w->show();
+    w->DisclosureTriangle1->setValue(false);
+    w->DisclosureTriangle1->setValue(true);
+    EXPECT_FALSE(overview->close());
+    EXPECT_FALSE(app.prefs.prefs_GlobalZonesOverview);
+}
+
+TEST_F(AuxShell, TheOverviewLeftOpenOpensAgainAtTheNextStart)
+{
+    store->entries.insert(QStringLiteral("showglobalzonesoverview"), QStringLiteral("1"));
+    Window1* w = started();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->DisclosureTriangle1->value());
+    wndwGlobalZones* overview = w->globalZones();
+    EXPECT_TRUE(overview->isVisible());
+    EXPECT_EQ(overview->width(), w->width()) << "placed below the main window";
+    EXPECT_TRUE(app.prefs.prefs_GlobalZonesOverview);
+}
+
+TEST_F(AuxShell, TheOverviewLeftClosedStaysHiddenAtTheNextStart)
+{
+    store->entries.insert(QStringLiteral("showglobalzonesoverview"), QStringLiteral("0"));
+    Window1* w = started();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->DisclosureTriangle1->value());
+    EXPECT_FALSE(w->globalZones()->isVisible());
 }
