@@ -25,11 +25,19 @@ constexpr qint64 kMaxCompared = 1024;
 
 } // namespace
 
+bool Instrument::isGeneratorZone(qint64 zoneIndex) const
+{
+    return zoneIndex >= 0 && zoneIndex < static_cast<qint64>(ZoneSamples.size()) &&
+           isGeneratorName(ZoneSamples[static_cast<size_t>(zoneIndex)].Samplename);
+}
+
 QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
 {
     if (zoneIndex < 0 || zoneIndex >= static_cast<qint64>(ZoneSamples.size()))
         return {};
     const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
+    if (isGeneratorName(z.Samplename))
+        return z.Samplename;
     QString path = withClosingSlash(withClosingSlash(z.pathtosample) + m_offsetPath) + z.Samplename;
     if (path.contains(QLatin1String("../")))
         return strPathCorrection(path);
@@ -111,7 +119,8 @@ qint64 Instrument::BisWohinIstPfadGleich() const
     QStringList names;
     names.reserve(static_cast<qsizetype>(ZoneSamples.size()));
     for (const mp_Zones& z : ZoneSamples)
-        names << z.Samplename;
+        if (!isGeneratorName(z.Samplename))
+            names << z.Samplename;
     return BisWohinIstStringArrayGleich(names);
 }
 
@@ -123,9 +132,13 @@ QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& com
     QStringList paths;
     paths.reserve(static_cast<qsizetype>(ZoneSamples.size()));
     for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
+        if (isGeneratorZone(i))
+            continue; // no folder to share
         const QString p = GetCompleteSamplePath(i);
         paths << (lowerCase ? p.toLower() : p);
     }
+    if (paths.isEmpty())
+        return {};
     commonSampleFolder = paths.first().left(BisWohinIstStringArrayGleich(paths));
     const qint64 m = BisWohinIstStringArrayGleich({commonSampleFolder, instrumentFolder});
     commonPrefix = instrumentFolder.left(m);

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -139,6 +140,13 @@ bool equalsNoCase(QStringView a, const char* b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// Loop modes the model has no field for, kept as extra text.
+bool keptLoopMode(QStringView value)
+{
+    return equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop") ||
+           equalsNoCase(value, "loop_continuous");
+}
+
 // locc and hicc lines of a group: the controller trigger.
 void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value,
                        bool low)
@@ -168,17 +176,47 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
 
 } // namespace
 
+namespace {
+
+// The global text without the opcodes the master restates, then the master
+// text: a group gets each opcode once, with the value nearest to it.
+void refreshInheritedText(SfzParseState& st)
+{
+    st.inheritedText = st.globalText;
+    if (!st.masterText.isEmpty()) {
+        QSet<QString> masterNames;
+        noteItemNames(masterNames, st.masterText);
+        QSet<QString> globalNames;
+        noteItemNames(globalNames, st.globalText);
+        for (const QString& name : std::as_const(masterNames)) {
+            if (!globalNames.contains(name))
+                continue;
+            const QString head = name + u'=';
+            for (QString left = RemoveOpcode(st.inheritedText, head); left != st.inheritedText;
+                 left = RemoveOpcode(st.inheritedText, head))
+                st.inheritedText = left;
+        }
+        if (st.inheritedText.isEmpty())
+            st.inheritedText = st.masterText;
+        else
+            st.inheritedText += QStringView(st.masterText).mid(2); // without its leading CR LF
+    }
+    st.inheritedItemNames.clear();
+    noteItemNames(st.inheritedItemNames, st.inheritedText);
+    st.inheritedStale = false;
+}
+
+} // namespace
+
 void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
 {
     mp_Groups g = Instrument::defaultGroup();
     g.Name.clear(); // named after the parse
-    g.ExtendedParameters = st.globalText;
-    if (st.globalNamesStale) {
-        st.globalItemNames.clear();
-        noteItemNames(st.globalItemNames, st.globalText);
-        st.globalNamesStale = false;
-    }
-    st.groupItemNames = st.globalItemNames;
+    if (st.inheritedStale)
+        refreshInheritedText(st);
+    g.ExtendedParameters = st.inheritedText;
+    st.groupItemNames = st.inheritedItemNames;
+    st.groupEnded = false;
     st.ins->mapGroups.push_back(std::move(g));
     st.headerOfGroup.push_back(headerIndex);
     st.defaultRootKey = -1;
@@ -261,7 +299,7 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
         break;
     case GroupOp::LoopMode:
         st.oneShotDefault = equalsNoCase(value, "one_shot");
-        if (equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop"))
+        if (keptLoopMode(value))
             addGroupItem(st, g, opcode, value);
         break;
     case GroupOp::SwLast:
@@ -295,7 +333,7 @@ void sfzRegionHeader(SfzParseState& st)
     Instrument& ins = *st.ins;
     // Regions before any "<group>" header get a group of their own at once,
     // so that every zone names an existing group.
-    if (ins.mapGroups.empty())
+    if (ins.mapGroups.empty() || st.groupEnded)
         sfzAppendGroup(st, -1);
     mp_Zones z;
     z.RootKey = st.defaultRootKey != -1 ? st.defaultRootKey : std::clamp<qint64>(60 + st.octaveOffset, 0, 127);
@@ -304,6 +342,10 @@ void sfzRegionHeader(SfzParseState& st)
     bool lacksLo = true, lacksHi = true;
     if (!st.defaultSample.isEmpty())
         z.Samplename = st.defaultSample;
+    else if (!st.masterSample.isEmpty())
+        z.Samplename = st.masterSample;
+    else if (!st.globalSample.isEmpty())
+        z.Samplename = st.globalSample;
     if (st.defaultLokey != -1) {
         z.KeyLow = st.defaultLokey;
         lacksLo = false;
@@ -345,15 +387,22 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             break;
         case RegionOp::PitchKeycenter:
             z.RootKey = keyReading(st, value);
-            if (z.KeyHigh == 0)
+            // A hikey the file gave, 0 too, stays.
+            if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
                 z.KeyHigh = 127;
             break;
         case RegionOp::Sample:
-            z.Samplename = st.defaultPathPrefix;
-            z.Samplename += value;
-            z.Samplename.replace(u'\\', u'/'); // as strCorrectWinMacPathDirs
-            st.ZoneNamePrefix[n] = st.defaultPathPrefix;
-            if (z.KeyHigh == 0)
+            if (Instrument::isGeneratorName(value)) {
+                // A sound the player makes: no folder, no file.
+                z.Samplename = value.toString();
+                st.ZoneNamePrefix[n].clear();
+            } else {
+                z.Samplename = st.defaultPathPrefix;
+                z.Samplename += value;
+                z.Samplename.replace(u'\\', u'/'); // as strCorrectWinMacPathDirs
+                st.ZoneNamePrefix[n] = st.defaultPathPrefix;
+            }
+            if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
                 z.KeyHigh = 127;
             if (z.VeloHigh == 0)
                 z.VeloHigh = 127;
@@ -404,7 +453,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             z.SemitoneOffset = RechneFelderInZahlenUm(value, -127, 127);
             break;
         case RegionOp::LoopMode:
-            if (equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop"))
+            if (keptLoopMode(value))
                 addItem(z.ExtendedParameters, opcode, value);
             z.OneShot = equalsNoCase(value, "one_shot");
             break;

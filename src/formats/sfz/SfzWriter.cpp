@@ -76,6 +76,22 @@ double leadingNumber(const QString& text)
     return ok ? v : 0;
 }
 
+// Where the first line of the text that begins with "<" starts; the size
+// of the text when none does.
+qsizetype firstHeaderLine(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        if (text.mid(start, end - start).trimmed().startsWith(u'<'))
+            return start;
+        start = end + 1;
+    }
+    return text.size();
+}
+
 // How the sample paths of one text are written.
 struct SamplePaths {
     QString defaultPath;  // behind default_path=, untrimmed
@@ -235,6 +251,8 @@ void Writer::keyOpcode(QStringView literal, qint64 key)
 QString Writer::sampleText(qint64 zoneIndex)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    if (Instrument::isGeneratorName(z.Samplename))
+        return z.Samplename.trimmed(); // no folder: players take it as it stands
     const QString path = m_in.GetCompleteSamplePath(zoneIndex);
     const QString fileName = path.mid(path.lastIndexOf(u'/') + 1);
     QString sample;
@@ -360,6 +378,18 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
     loopTuneWarning();
     m_text += u'\n';
 
+    // Opcodes that stood before the first section of the file stay there,
+    // where they belong to no region; the other sections follow the groups.
+    const bool extraText = !m_prefs.prefs_skipextendedparams;
+    const QStringView additionals(m_in.GlobalAdditionals);
+    const qsizetype firstHeader = firstHeaderLine(additionals);
+    const QStringView loose = additionals.left(firstHeader);
+    const QStringView sections = additionals.mid(firstHeader);
+    if (extraText && !loose.trimmed().isEmpty()) {
+        m_text += loose;
+        m_text += u'\n';
+    }
+
     const QString defaultPath = m_paths.defaultPath.trimmed();
     if (!defaultPath.isEmpty())
         m_text += QStringLiteral("<control>\ndefault_path=") + defaultPath + QStringLiteral("\n\n");
@@ -384,8 +414,11 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
         m_text += u'\n';
     }
 
-    if (!m_prefs.prefs_skipextendedparams && !m_in.GlobalAdditionals.trimmed().isEmpty())
-        m_text += u'\n' + m_in.GlobalAdditionals + u'\n';
+    if (extraText && !sections.trimmed().isEmpty()) {
+        m_text += u'\n';
+        m_text += sections;
+        m_text += u'\n';
+    }
 
     return TrimLineStarts(m_text);
 }

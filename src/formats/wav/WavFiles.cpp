@@ -10,7 +10,8 @@ bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    // Regular files only: opening a pipe or device would block.
+    if (!info.isFile())
         return false;
     file.setFileName(path);
     return file.open(mode);

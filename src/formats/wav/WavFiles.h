@@ -6,6 +6,6 @@
 class QFile;
 
 namespace wav {
-// Opens `path` when it names an existing file that is no folder; false otherwise.
+// Opens `path` when it names a regular file (or a link to one); false otherwise.
 bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode);
 } // namespace wav

@@ -1,0 +1,320 @@
+// Opened, saved and opened again, an SFZ file keeps what a player makes of it.
+#include "formats/dspreset/DspresetExporter.h"
+#include "formats/exs/ExsImport.h"
+#include "formats/sfz/SaveWithSamples.h"
+#include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzWriter.h"
+#include "formats/wav/WavReader.h"
+#include "formats/wav/WavWriter.h"
+
+#include "model/Instrument.h"
+#include "notenames/RootkeyNameConv.h"
+#include "settings/Preferences.h"
+
+#include "QtPrint.h"
+#include "ScriptedHost.h"
+#include "SfzEffective.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Side {
+    ScriptedHost host;
+    Instrument in{&host};
+};
+
+// The fixture as a file in a folder of its own, opened, saved beside it and
+// the saved file opened again.
+struct Trip {
+    QTemporaryDir dir;
+    QString original;
+    Side first;
+    QString saved;
+    Side second;
+
+    explicit Trip(const char* text)
+    {
+        RootkeyNameConv::FillNoteListAtStart(true);
+        original = QString::fromUtf8(text);
+        const QString path = dir.filePath("Lib.sfz");
+        write(path, original);
+        EXPECT_TRUE(OpenSFZFile(first.in, path, prefs));
+        const QString savedPath = dir.filePath("Saved.sfz");
+        saved = SaveSFZFile(first.in, prefs, savedPath, -1);
+        write(savedPath, saved);
+        EXPECT_TRUE(OpenSFZFile(second.in, savedPath, prefs));
+    }
+
+    static void write(const QString& path, const QString& text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+
+    // Every region of the saved text plays as in the original.
+    void expectSameMeaning() const
+    {
+        EXPECT_EQ(sfzeffective::describe(sfzeffective::effectiveRegions(saved)),
+                  sfzeffective::describe(sfzeffective::effectiveRegions(original)))
+            << saved.toStdString();
+    }
+
+    const mp_Zones& zone(size_t i, bool again = false) const
+    {
+        return (again ? second : first).in.ZoneSamples.at(i);
+    }
+    const mp_Groups& group(size_t i, bool again = false) const
+    {
+        return (again ? second : first).in.mapGroups.at(i);
+    }
+
+    Preferences prefs;
+};
+
+} // namespace
+
+TEST(SfzMeaning, MasterOpcodesReachTheGroupsBelowThem)
+{
+    Trip t("<master> volume=-6 amp_veltrack=50\n"
+           "<group> hivel=64\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n"
+           "<group> lovel=65 volume=-2\n"
+           "<region> sample=b.wav lokey=41 hikey=45 pitch_keycenter=43\n"
+           "<master> pan=20\n"
+           "<group>\n"
+           "<region> sample=c.wav lokey=46 hikey=50 pitch_keycenter=48\n"
+           "<master> ampeg_release=2\n"
+           "<region> sample=d.wav lokey=51 hikey=55 pitch_keycenter=53\n"
+           "<global> ampeg_release=1 amp_veltrack=10\n"
+           "<master> ampeg_release=3\n"
+           "<group>\n"
+           "<region> sample=e.wav lokey=56 hikey=60 pitch_keycenter=58\n");
+    ASSERT_EQ(t.first.in.mapGroups.size(), 5u);
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "volume=-6 amp_veltrack=50");
+    // The group's own volume wins over the master's.
+    EXPECT_EQ(t.group(1).ExtendedParameters.simplified(), "amp_veltrack=50");
+    EXPECT_EQ(t.group(1).Volume, -2.0);
+    EXPECT_EQ(t.group(2).ExtendedParameters.simplified(), "pan=20");
+    // A region right behind a master gets a group of its own.
+    EXPECT_EQ(t.group(3).ExtendedParameters.simplified(), "ampeg_release=2");
+    EXPECT_EQ(t.zone(3).GroupNumber, 3);
+    // A master's opcode wins over the global one of the same name.
+    EXPECT_EQ(t.group(4).ExtendedParameters.simplified(), "amp_veltrack=10 ampeg_release=3");
+    EXPECT_FALSE(t.first.in.GlobalAdditionals.contains("master", Qt::CaseInsensitive));
+    EXPECT_FALSE(t.first.in.KeinSpeichernDaUnsupportedParams);
+    EXPECT_FALSE(t.saved.contains("<master>"));
+    t.expectSameMeaning();
+}
+
+TEST(SfzMeaning, OpcodesBeforeTheFirstHeaderStayThere)
+{
+    Trip t("// a library's own header\n"
+           "//<master>\n"
+           "fil_type=lpf_1p cutoff=20000\n"
+           "<control> default_path=Samples/\n"
+           "<group> ampeg_attack=0.1\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n"
+           "<region> sample=b.wav lokey=41 hikey=45 pitch_keycenter=43\n"
+           "<curve> curve_index=7 v000=0 v127=1\n"
+           "<effect> type=reverb\n");
+    EXPECT_EQ(t.first.in.GlobalAdditionals.simplified(),
+              "fil_type=lpf_1p cutoff=20000 <curve> curve_index=7 v000=0 v127=1 <effect> type=reverb");
+    const qsizetype loose = t.saved.indexOf("fil_type=lpf_1p\ncutoff=20000\n");
+    ASSERT_GE(loose, 0) << (t.saved).toStdString();
+    EXPECT_LT(loose, t.saved.indexOf("<control>")) << (t.saved).toStdString();
+    EXPECT_GT(t.saved.indexOf("<curve>"), t.saved.lastIndexOf("<region>")) << (t.saved).toStdString();
+    EXPECT_EQ(t.second.in.GlobalAdditionals.simplified(), t.first.in.GlobalAdditionals.simplified());
+    t.expectSameMeaning();
+    // The live preview shows the same text.
+    EXPECT_EQ(SFZTextOnly(t.first.in, t.prefs, t.dir.filePath("Saved.sfz"), -1), t.saved);
+}
+
+TEST(SfzMeaning, LoopContinuousIsKept)
+{
+    Trip t("<group> loop_mode=loop_continuous\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n"
+           "<group>\n"
+           "<region> sample=b.wav lokey=41 hikey=45 pitch_keycenter=43 loop_mode=loop_continuous "
+           "loop_start=100 loop_end=9000\n"
+           "<group> loop_mode=one_shot\n"
+           "<region> sample=c.wav lokey=46 hikey=50 pitch_keycenter=48 loop_mode=loop_continuous\n");
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "loop_mode=loop_continuous");
+    EXPECT_EQ(t.zone(1).ExtendedParameters.simplified(), "loop_mode=loop_continuous");
+    EXPECT_EQ(t.zone(1).loopstart, 100);
+    EXPECT_EQ(t.zone(2).ExtendedParameters.simplified(), "loop_mode=loop_continuous");
+    EXPECT_TRUE(t.saved.simplified().contains("sample=b.wav key=43 hikey=45 lokey=41 loop_start=100 loop_end=9000 "
+                                              "loop_mode=loop_continuous <group>"))
+        << t.saved.toStdString();
+    // The region's own loop mode wins over its group's one-shot.
+    EXPECT_FALSE(t.zone(2, true).OneShot);
+    EXPECT_EQ(t.zone(1, true).ExtendedParameters.simplified(), "loop_mode=loop_continuous");
+    t.expectSameMeaning();
+}
+
+TEST(SfzMeaning, AnExplicitHikeyOfZeroStays)
+{
+    Trip t("<region> lokey=0 hikey=0 pitch_keycenter=0 sample=x.wav\n"
+           "<region> hikey=0 sample=y.wav lokey=0 pitch_keycenter=12\n"
+           "<group> hikey=0 lokey=0\n"
+           "<region> sample=z.wav pitch_keycenter=5\n");
+    for (bool again : {false, true}) {
+        for (size_t z = 0; z < 3; ++z) {
+            EXPECT_EQ(t.zone(z, again).KeyLow, 0) << z << again;
+            EXPECT_EQ(t.zone(z, again).KeyHigh, 0) << z << again;
+        }
+        EXPECT_EQ(t.zone(1, again).RootKey, 12);
+    }
+    EXPECT_TRUE(t.saved.contains("sample=x.wav key=0\n")) << (t.saved).toStdString();
+}
+
+TEST(SfzMeaning, IncludeAndDefineAreNamedNotGluedIntoValues)
+{
+    Trip t("<control> default_path=Samples/\n"
+           "#define $KEY 60\n"
+           "<master> master_label=Drums #include \"Drums/001.sfz\"\n"
+           "<group> group_label=Kick #include \"a=b.sfz\" ampeg_release=1\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    const Instrument& in = t.first.in;
+    EXPECT_TRUE(in.OriginalSFZFileText.startsWith(
+        "This file uses #include or #define, which are not expanded: regions in included files are not "
+        "loaded.\r\n"))
+        << (in.OriginalSFZFileText).toStdString();
+    EXPECT_FALSE(in.OriginalSFZFileText.contains("Unsupported opcodes"));
+    ASSERT_EQ(t.first.host.originalSfzShown.size(), 1);
+    EXPECT_TRUE(in.KeinSpeichernDaUnsupportedParams);
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "master_label=Drums group_label=Kick ampeg_release=1");
+    EXPECT_TRUE(in.GlobalAdditionals.isEmpty()) << (in.GlobalAdditionals).toStdString();
+    EXPECT_FALSE(t.saved.contains('#')) << (t.saved).toStdString();
+
+    // A file of directives and nothing else says why nothing loaded.
+    ScriptedHost host;
+    Instrument only(&host);
+    EXPECT_FALSE(OpenSFZText(only, "/x/Main.sfz", "#include \"Piano/one.sfz\"\n", t.prefs));
+    ASSERT_EQ(host.messageExplanations.size(), 1);
+    EXPECT_TRUE(host.messageExplanations.first().startsWith("This file uses #include"));
+}
+
+TEST(SfzMeaning, AGlobalOrMasterSampleIsTheRegionsDefault)
+{
+    Trip t("<global> sample=a.wav\n"
+           "<region> lokey=1 hikey=3 pitch_keycenter=2\n"
+           "<region> lokey=5 hikey=9 pitch_keycenter=7\n"
+           "<master> sample=m.wav\n"
+           "<group>\n"
+           "<region> lokey=10 hikey=12 pitch_keycenter=11\n"
+           "<group> sample=g.wav\n"
+           "<region> lokey=13 hikey=15 pitch_keycenter=14\n"
+           "<region> lokey=16 hikey=18 pitch_keycenter=17 sample=r.wav\n");
+    const char* names[] = {"a.wav", "a.wav", "m.wav", "g.wav", "r.wav"};
+    for (bool again : {false, true})
+        for (size_t z = 0; z < 5; ++z)
+            EXPECT_EQ(t.zone(z, again).Samplename, names[z]) << z << again;
+    for (size_t g = 0; g < t.first.in.mapGroups.size(); ++g)
+        EXPECT_FALSE(t.group(g).ExtendedParameters.contains("sample")) << g;
+    EXPECT_EQ(t.saved.count("<region>"), 5);
+    t.expectSameMeaning();
+}
+
+TEST(SfzMeaning, GeneratorsAreNoFiles)
+{
+    Trip t("<control> default_path=Synth/\n"
+           "<region> sample=*sine lokey=36 hikey=40 pitch_keycenter=38\n"
+           "<region> sample=pad.wav lokey=41 hikey=45 pitch_keycenter=43\n"
+           "<region> sample=*noise lokey=46 hikey=50 pitch_keycenter=48\n");
+    const Instrument& in = t.first.in;
+    EXPECT_EQ(t.zone(0).Samplename, "*sine");
+    EXPECT_EQ(in.GetCompleteSamplePath(0), "*sine");
+    EXPECT_EQ(in.CheckIfFilesExist(true), 1); // pad.wav only
+    ASSERT_EQ(t.first.host.missingFilesShown.size(), 1);
+    EXPECT_EQ(t.first.host.missingFilesShown.first().size(), 1);
+    EXPECT_TRUE(t.saved.contains("sample=*sine ")) << (t.saved).toStdString();
+    EXPECT_TRUE(t.saved.contains("sample=*noise ")) << (t.saved).toStdString();
+    EXPECT_FALSE(t.saved.contains("/*")) << (t.saved).toStdString();
+    EXPECT_TRUE(t.first.host.messages.isEmpty()) << t.first.host.messages.join('\n').toStdString();
+    EXPECT_TRUE(t.first.host.questions.isEmpty());
+    EXPECT_EQ(t.zone(0, true).Samplename, "*sine");
+    EXPECT_EQ(t.zone(2, true).Samplename, "*noise");
+    t.expectSameMeaning();
+
+    // "/*" inside a value starts no comment; at a word's start it does.
+    const QString normalised =
+        normaliseSfz("<region> sample=Synth/*sine key=60\n<region> sample=b.wav key=62 /* two\nlines */ "
+                     "tune=5\n// */\n")
+            .text;
+    EXPECT_EQ(normalised, "\r\n<region>\r\nsample=Synth/*sine\r\nkey=60\r\n<region>\r\nsample=b.wav\r\nkey=62\r\n"
+                          "tune=5\r\n");
+}
+
+TEST(SfzMeaning, SpecialFilesAreNotOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("x.sfz");
+    ASSERT_EQ(system(("mkfifo '" + fifo + "'").toUtf8().constData()), 0);
+    ScriptedHost host;
+    Instrument in(&host);
+    in.setInstrumentName("kept");
+    EXPECT_FALSE(OpenSFZFile(in, fifo, Preferences{}));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.first(), "The file \"x.sfz\" could not be read.");
+    EXPECT_EQ(in.instrumentName(), "kept");
+
+    const QString exsFifo = dir.filePath("x.exs");
+    ASSERT_EQ(system(("mkfifo '" + exsFifo + "'").toUtf8().constData()), 0);
+    exs::OpenEXSFileEndian(in, exsFifo);
+    ASSERT_EQ(host.messages.size(), 2);
+    EXPECT_EQ(host.messages.last(), "The file \"x.exs\" could not be read.");
+    EXPECT_EQ(in.instrumentName(), "kept");
+
+    const QString wavFifo = dir.filePath("x.wav");
+    ASSERT_EQ(system(("mkfifo '" + wavFifo + "'").toUtf8().constData()), 0);
+    EXPECT_EQ(GetRootKeyFromFolderitem(wavFifo), -1);
+    EXPECT_FALSE(CheckObEsSMPLAbschnittGibt(wavFifo));
+    EXPECT_EQ(AddSMPLDummyHeaderToFile(wavFifo), WavWriteResult::NoFile);
+    EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(wavFifo, false), WavWriteResult::NoFile);
+
+    // Save with samples copies regular files only.
+    in.ZoneSamples.push_back({});
+    in.ZoneSamples.back().pathtosample = dir.path() + '/';
+    in.ZoneSamples.back().Samplename = "x.wav";
+    EXPECT_FALSE(CheckSamplesForCollecting(in, host));
+}
+
+TEST(SfzMeaning, GeneratorZonesInExports)
+{
+    QTemporaryDir dir;
+    ScriptedHost host;
+    Instrument in(&host);
+    in.mapGroups.push_back(Instrument::defaultGroup());
+    const QString sample = dir.filePath("pad.wav");
+    Trip::write(sample, "RIFF");
+    for (const char* name : {"*sine", "pad.wav", "*saw"}) {
+        mp_Zones z;
+        z.pathtosample = dir.path() + '/';
+        z.Samplename = name;
+        z.KeyHigh = z.VeloHigh = 127;
+        in.ZoneSamples.push_back(z);
+    }
+    const QString preset = SaveDSPRESETFile(in, Preferences{}, dir.filePath("out.dspreset"), -1);
+    EXPECT_EQ(preset.count("<sample "), 1) << (preset).toStdString();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.first(), "2 zone(s) were left out of the DecentSampler preset.");
+
+    // Save with samples copies the file and leaves the generators as they are.
+    host.messages.clear();
+    EXPECT_EQ(SaveSFZWithSamples(in, Preferences{}, host, dir.filePath("Kit.sfz")), SaveWithSamplesResult::Saved)
+        << host.messages.join('\n').toStdString();
+    EXPECT_EQ(in.ZoneSamples[0].Samplename, "*sine");
+    EXPECT_EQ(in.ZoneSamples[2].Samplename, "*saw");
+    EXPECT_TRUE(QFile::exists(dir.filePath("Kit Samples/pad.wav")));
+    QFile saved(dir.filePath("Kit.sfz"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("sample=*sine"));
+}
