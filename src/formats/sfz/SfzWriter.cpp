@@ -76,6 +76,33 @@ double leadingNumber(const QString& text)
     return ok ? v : 0;
 }
 
+// Whether an extra text holds a key opcode (key, lokey, hikey,
+// pitch_keycenter): in a group line it gives the group's zones their keys on
+// the next open, unless each region states its own.
+bool setsKeys(QStringView text)
+{
+    static const QLatin1String kKeyOpcodes[] = {QLatin1String("key"), QLatin1String("lokey"),
+                                                QLatin1String("hikey"), QLatin1String("pitch_keycenter")};
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !text[i].isSpace() && text[i] != u'=')
+            ++i;
+        if (i < n && text[i] == u'=') {
+            const QStringView name = text.mid(start, i - start);
+            for (const QLatin1String& k : kKeyOpcodes)
+                if (name.compare(k, Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+        while (i < n && !text[i].isSpace())
+            ++i;
+    }
+    return false;
+}
+
 // Where the first line of the text that begins with "<" starts; the size
 // of the text when none does.
 qsizetype firstHeaderLine(QStringView text)
@@ -114,8 +141,9 @@ private:
     void header();
     void loopTuneWarning();
     void groupLine(const mp_Groups& g);
-    void regionLine(qint64 zoneIndex, const mp_Groups& g);
+    void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     QString sampleText(qint64 zoneIndex);
+    void valueText(const QString& value);
     void opcode(QStringView literal, qint64 value);
     void decimalOpcode(QStringView literal, double value);
     void keyOpcode(QStringView literal, qint64 key);
@@ -201,13 +229,26 @@ void Writer::groupLine(const mp_Groups& g)
     // The stored text is written trimmed: blanks inside the value would end
     // the opcode in any reader.
     const double lo = leadingNumber(g.lorand);
-    if (lo > 0 && lo < 1)
-        m_text += QStringLiteral(" lorand=") + g.lorand.trimmed();
+    if (lo > 0 && lo < 1) {
+        m_text += QStringView(u" lorand=");
+        valueText(g.lorand.trimmed());
+    }
     const double hi = leadingNumber(g.hirand);
-    if (hi > 0 && hi < 1)
-        m_text += QStringLiteral(" hirand=") + g.hirand.trimmed();
+    if (hi > 0 && hi < 1) {
+        m_text += QStringView(u" hirand=");
+        valueText(g.hirand.trimmed());
+    }
     if (!g.ExtendedParameters.trimmed().isEmpty())
         m_text += u' ' + g.ExtendedParameters;
+}
+
+void Writer::valueText(const QString& value)
+{
+    m_text += value;
+    // A reader drops one blank behind an "=" and then takes the next opcode
+    // into this value: it goes on the next line instead.
+    if (value.endsWith(u'='))
+        m_text += u'\n';
 }
 
 void Writer::opcode(QStringView literal, qint64 value)
@@ -267,7 +308,7 @@ QString Writer::sampleText(qint64 zoneIndex)
     return sample;
 }
 
-void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
+void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
     const bool unify = m_prefs.prefs_unifyplugingurumode;
@@ -277,11 +318,11 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
     const QString sample = sampleText(zoneIndex);
     if (!unify) {
         m_text += QStringView(u" sample=");
-        m_text += sample;
+        valueText(sample);
     }
     if (!m_prefs.prefs_alwaysignorekeyonexport)
         keyOpcode(u" key=", z.RootKey);
-    if (m_prefs.prefs_alwayswritepitchkeycenter) {
+    if (m_prefs.prefs_alwayswritepitchkeycenter || (groupSetsKeys && m_prefs.prefs_alwaysignorekeyonexport)) {
         if (unify && m_prefs.prefs_usenotenumbersnotnames) {
             // The transpose is carried by the key centre in this mode.
             qint64 d = 0;
@@ -296,9 +337,10 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
             keyOpcode(u" pitch_keycenter=", z.RootKey);
         }
     }
-    if (m_prefs.prefs_writealwayshilokey || z.KeyHigh != z.RootKey)
+    // Keys from the group's extra text would win over those that only "key" gives.
+    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey)
         keyOpcode(u" hikey=", z.KeyHigh);
-    if (m_prefs.prefs_writealwayshilokey || z.KeyLow != z.RootKey)
+    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey)
         keyOpcode(u" lokey=", z.KeyLow);
 
     // Velocity, tuning and level.
@@ -357,7 +399,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
     }
     if (unify) {
         m_text += QStringView(u" sample=");
-        m_text += sample;
+        valueText(sample);
     }
     if (z.looptune != 0) {
         opcode(u"\n// unsupported loop_tune=", z.looptune);
@@ -409,8 +451,9 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         groupLine(g);
         m_text += u'\n';
+        const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
         for (qint64 zi : zonesOf[static_cast<size_t>(gi)])
-            regionLine(zi, g);
+            regionLine(zi, g, groupSetsKeys);
         m_text += u'\n';
     }
 

@@ -318,3 +318,41 @@ TEST(SfzMeaning, GeneratorZonesInExports)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("sample=*sine"));
 }
+
+TEST(SfzMeaning, ARestatedInheritedOpcodeGoesWhole)
+{
+    Trip t("<global> ampeg_release=0hivel= label_cc1=Mod Wheel\n"
+           "<group> ampeg_release=2 label_cc1=Wheel\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "ampeg_release=2 label_cc1=Wheel");
+    EXPECT_EQ(t.group(0, true).ExtendedParameters.simplified(), "ampeg_release=2 label_cc1=Wheel");
+    t.expectSameMeaning();
+}
+
+TEST(SfzMeaning, KeysInAGroupsTextDoNotOverrideTheRegions)
+{
+    // Inherited key opcodes land in the group line; each region then states
+    // its own keys, which win there as they did under <global>.
+    Trip t("<global> lokey=37 hikey=38 pitch_keycenter=50\n"
+           "<group>\n"
+           "<region> sample=a.wav key=60\n"
+           "<region> sample=b.wav key=62 lokey=61\n");
+    for (bool again : {false, true}) {
+        EXPECT_EQ(t.zone(0, again).KeyLow, 60) << again;
+        EXPECT_EQ(t.zone(0, again).KeyHigh, 60) << again;
+        EXPECT_EQ(t.zone(1, again).KeyLow, 61) << again;
+        EXPECT_EQ(t.zone(1, again).KeyHigh, 62) << again;
+        EXPECT_EQ(t.zone(1, again).RootKey, 62) << again;
+    }
+    EXPECT_TRUE(t.saved.contains("sample=a.wav key=60 hikey=60 lokey=60\n")) << t.saved.toStdString();
+    t.expectSameMeaning();
+}
+
+TEST(SfzMeaning, AValueEndingInEqualsKeepsTheNextOpcodeApart)
+{
+    Trip t("<region> sample=a.wav=// a comment glued to the value\n"
+           "lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(t.zone(0).Samplename, "a.wav=");
+    EXPECT_EQ(t.zone(0, true).Samplename, "a.wav=");
+    EXPECT_EQ(t.zone(0, true).RootKey, 38);
+}
