@@ -2,7 +2,6 @@
 // again. Besides "no crash, no sanitizer report" it checks that every zone
 // names a group after each open, that a save loses or changes no zone, that
 // the saved text is a fixed point and that no input is slow.
-#include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzWriter.h"
 #include "model/Instrument.h"
@@ -12,7 +11,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMap>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -71,76 +69,36 @@ void checkSameZones(const Instrument& a, const Instrument& b)
               "sample changed");
         check(x.ExtendedParameters.simplified() == y.ExtendedParameters.simplified(), "zone text changed");
     }
+    for (size_t g = 0; g < a.mapGroups.size(); ++g)
+        check(a.mapGroups[g].Name == b.mapGroups[g].Name, "group name changed");
 }
 
-// What a player makes of a text, read with the reader's own line split:
-// every region with the opcodes that apply to it from its group and its
-// own line ("key" standing for its three keys, default_path joined to the
-// sample), one region a line. Opcodes outside a group or region reach none.
-QString meaning(const QString& text)
+// Everything the reader made of two texts is the same.
+void checkSameInstrument(const Instrument& a, const Instrument& b)
 {
-    enum class Section { Other, Control, Group, Region };
-    const QStringList lines = normaliseSfz(text).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QStringList out;
-    QMap<QString, QString> group, region;
-    QString defaultPath;
-    Section section = Section::Other;
-    auto set = [](QMap<QString, QString>& into, const QString& name, const QString& value) {
-        if (name == QLatin1String("key")) {
-            into[QStringLiteral("lokey")] = into[QStringLiteral("hikey")] = into[QStringLiteral("pitch_keycenter")] =
-                value;
-        } else {
-            into[name] = value;
-        }
-    };
-    auto finishRegion = [&] {
-        if (section != Section::Region)
-            return;
-        QMap<QString, QString> all = group;
-        for (auto i = region.cbegin(); i != region.cend(); ++i)
-            all[i.key()] = i.value();
-        QString& sample = all[QStringLiteral("sample")];
-        if (!Instrument::isGeneratorName(sample))
-            sample = QString(defaultPath + sample).replace(u'\\', u'/');
-        QStringList words;
-        for (auto i = all.cbegin(); i != all.cend(); ++i)
-            words << i.key() + u'=' + i.value();
-        out << words.join(u' ');
-    };
-    for (const QString& line : lines) {
-        if (line.startsWith(u'<')) {
-            finishRegion();
-            if (line == QLatin1String("<control>")) {
-                section = Section::Control;
-                defaultPath.clear();
-            } else if (line == QLatin1String("<group>")) {
-                section = Section::Group;
-                group.clear();
-            } else if (line == QLatin1String("<region>")) {
-                section = Section::Region;
-                region.clear();
-            } else {
-                section = Section::Other;
-            }
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        const QString name = line.left(eq).trimmed().toLower();
-        const QString value = line.mid(eq + 1).trimmed();
-        switch (section) {
-        case Section::Control:
-            if (name == QLatin1String("default_path"))
-                defaultPath = value;
-            break;
-        case Section::Group: set(group, name, value); break;
-        case Section::Region: set(region, name, value); break;
-        case Section::Other: break;
-        }
+    checkSameZones(a, b);
+    check(a.ZoneSamples.size() == b.ZoneSamples.size(), "zone count changed");
+    for (size_t i = 0; i < a.ZoneSamples.size(); ++i) {
+        const mp_Zones& x = a.ZoneSamples[i];
+        const mp_Zones& y = b.ZoneSamples[i];
+        check(x.TuneOffset == y.TuneOffset && x.SemitoneOffset == y.SemitoneOffset && x.Volume == y.Volume &&
+                  x.pan == y.pan && x.OneShot == y.OneShot && x.ConstantPitch == y.ConstantPitch &&
+                  x.loopstart == y.loopstart && x.loopend == y.loopend && x.Samplestart == y.Samplestart &&
+                  x.Sampleend == y.Sampleend,
+              "zone value changed");
     }
-    finishRegion();
-    return out.join(u'\n');
+    for (size_t i = 0; i < a.mapGroups.size(); ++i) {
+        const mp_Groups& x = a.mapGroups[i];
+        const mp_Groups& y = b.mapGroups[i];
+        check(x.VeloLow == y.VeloLow && x.VeloHigh == y.VeloHigh && x.Volume == y.Volume && x.Pan == y.Pan &&
+                  x.Voices == y.Voices && x.TriggerOnRelease == y.TriggerOnRelease &&
+                  x.sw_last_notenr == y.sw_last_notenr && x.sw_controllernr == y.sw_controllernr &&
+                  x.sw_controllerlow == y.sw_controllerlow && x.sw_controllerhigh == y.sw_controllerhigh &&
+                  x.lorand.trimmed() == y.lorand.trimmed() && x.hirand.trimmed() == y.hirand.trimmed() &&
+                  x.ExtendedParameters.simplified() == y.ExtendedParameters.simplified(),
+              "group value changed");
+    }
+    check(a.GlobalAdditionals.simplified() == b.GlobalAdditionals.simplified(), "instrument text changed");
 }
 
 QString g_path; // an instrument file in a folder that exists, so that paths are relative
@@ -175,19 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(OpenSFZText(second, g_path, written, prefs), "saved text does not open");
             check(groupsValid(second), "zone without group after the reopen");
             checkSameZones(first, second);
-            for (size_t g = 0; g < first.mapGroups.size(); ++g)
-                check(first.mapGroups[g].Name == second.mapGroups[g].Name, "group name changed");
-            // The first save may put text that the first open kept with its
-            // line breaks on one line, and an inherited opcode that the
-            // reopen takes into a group field elsewhere in its group line:
-            // the same opcodes, and from then on the very same text.
+            // The first save may write text that the first open kept with
+            // its line breaks on one line, and an opcode inherited from
+            // <global> or <master> the reopen takes into a group field: the
+            // reader makes the same of it, and from then on the text stays
+            // the very same.
             g_rewritten = SFZTextOnly(second, prefs, g_path, -1);
-            check(meaning(g_rewritten) == meaning(written), "saved text is no fixed point");
-            if (!g_rewritten.isEmpty()) { // empty when no zone has a sample
-                Instrument third;
-                check(OpenSFZText(third, g_path, g_rewritten, prefs), "saved text does not open again");
-                check(SFZTextOnly(third, prefs, g_path, -1) == g_rewritten, "saved text is no fixed point (again)");
-            }
+            Instrument third;
+            check(OpenSFZText(third, g_path, g_rewritten, prefs), "saved text does not open again");
+            checkSameInstrument(second, third);
+            check(SFZTextOnly(third, prefs, g_path, -1) == g_rewritten, "saved text is no fixed point");
         }
     }
     const qint64 allowedMs = 1000 * (1 + static_cast<qint64>(size) / 65536);

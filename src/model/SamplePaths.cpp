@@ -23,6 +23,16 @@ QString withClosingSlash(QString s)
 
 constexpr qint64 kMaxCompared = 1024;
 
+// A name that begins with white space behind its folder cannot be written
+// as default_path plus sample: readers trim the value.
+bool restStartsBlank(const QStringList& texts, qint64 at)
+{
+    for (const QString& t : texts)
+        if (at < t.size() && t.at(at).isSpace())
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool Instrument::isGeneratorZone(qint64 zoneIndex) const
@@ -108,7 +118,7 @@ qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
         for (const QString& t : texts)
             if (t.at(p) != c)
                 return folderLength;
-        if (c == u'/')
+        if (c == u'/' && !restStartsBlank(texts, p + 1))
             folderLength = p + 1;
     }
     return folderLength;

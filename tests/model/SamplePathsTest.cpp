@@ -114,6 +114,9 @@ TEST(SamplePaths, CommonFolderLength)
         {{}, 0},
         {{QString(1100, u'a') + "/x"}, 0},
         {{QString(1000, u'a') + "/" + QString(100, u'b') + "/x"}, 1001},
+        // No folder ends right before a blank that would begin a name.
+        {{"Samples/Sus/ soft.wav", "Samples/Sus/loud.wav"}, 8},
+        {{"Samples/ a.wav"}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Instrument::BisWohinIstStringArrayGleich(c.texts), c.length) << c.texts.join(", ").left(60).toStdString();

@@ -140,6 +140,23 @@ bool equalsNoCase(QStringView a, const char* b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// The sample name a sample line gives: the default_path prefix joined and
+// every "\\" turned into "/" (as strCorrectWinMacPathDirs); a generator's
+// name as it stands, since the player makes that sound. prefix receives the
+// prefix joined.
+QString sampleName(const SfzParseState& st, QStringView value, QString& prefix)
+{
+    if (Instrument::isGeneratorName(value)) {
+        prefix.clear();
+        return value.toString();
+    }
+    QString name = st.defaultPathPrefix;
+    name += value;
+    name.replace(u'\\', u'/');
+    prefix = st.defaultPathPrefix;
+    return name;
+}
+
 // Loop modes the model has no field for, kept as extra text.
 bool keptLoopMode(QStringView value)
 {
@@ -340,12 +357,14 @@ void sfzRegionHeader(SfzParseState& st)
     z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
     z.pathtosample = ins.OriginalSFZPath;
     bool lacksLo = true, lacksHi = true;
-    if (!st.defaultSample.isEmpty())
-        z.Samplename = st.defaultSample;
-    else if (!st.masterSample.isEmpty())
-        z.Samplename = st.masterSample;
-    else if (!st.globalSample.isEmpty())
-        z.Samplename = st.globalSample;
+    // The sample of the group, master or global section, read as a region's
+    // own sample line would be: the file that a save writes for the region.
+    const QString& inherited = !st.defaultSample.isEmpty()  ? st.defaultSample
+                               : !st.masterSample.isEmpty() ? st.masterSample
+                                                            : st.globalSample;
+    QString namePrefix;
+    if (!inherited.isEmpty())
+        z.Samplename = sampleName(st, inherited, namePrefix);
     if (st.defaultLokey != -1) {
         z.KeyLow = st.defaultLokey;
         lacksLo = false;
@@ -361,7 +380,7 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneLacksLokey.push_back(lacksLo);
     st.ZoneLacksHikey.push_back(lacksHi);
     st.ZoneHadKey.push_back(false);
-    st.ZoneNamePrefix.emplace_back();
+    st.ZoneNamePrefix.push_back(namePrefix);
     st.section = SfzSection::Region;
 }
 
@@ -392,16 +411,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
                 z.KeyHigh = 127;
             break;
         case RegionOp::Sample:
-            if (Instrument::isGeneratorName(value)) {
-                // A sound the player makes: no folder, no file.
-                z.Samplename = value.toString();
-                st.ZoneNamePrefix[n].clear();
-            } else {
-                z.Samplename = st.defaultPathPrefix;
-                z.Samplename += value;
-                z.Samplename.replace(u'\\', u'/'); // as strCorrectWinMacPathDirs
-                st.ZoneNamePrefix[n] = st.defaultPathPrefix;
-            }
+            z.Samplename = sampleName(st, value, st.ZoneNamePrefix[n]);
             if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
                 z.KeyHigh = 127;
             if (z.VeloHigh == 0)

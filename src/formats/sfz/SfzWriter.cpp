@@ -144,6 +144,7 @@ private:
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     QString sampleText(qint64 zoneIndex);
     void valueText(const QString& value);
+    void extraText(const QString& text);
     void opcode(QStringView literal, qint64 value);
     void decimalOpcode(QStringView literal, double value);
     void keyOpcode(QStringView literal, qint64 key);
@@ -238,8 +239,10 @@ void Writer::groupLine(const mp_Groups& g)
         m_text += QStringView(u" hirand=");
         valueText(g.hirand.trimmed());
     }
-    if (!g.ExtendedParameters.trimmed().isEmpty())
-        m_text += u' ' + g.ExtendedParameters;
+    if (!g.ExtendedParameters.trimmed().isEmpty()) {
+        m_text += u' ';
+        extraText(g.ExtendedParameters);
+    }
 }
 
 void Writer::valueText(const QString& value)
@@ -248,6 +251,32 @@ void Writer::valueText(const QString& value)
     // A reader drops one blank behind an "=" and then takes the next opcode
     // into this value: it goes on the next line instead.
     if (value.endsWith(u'='))
+        m_text += u'\n';
+}
+
+void Writer::extraText(const QString& text)
+{
+    // An item ending in "=" (an empty value) goes on a line of its own:
+    // behind "= " a reader takes the next item into this one.
+    const qsizetype n = text.size();
+    qsizetype copied = 0;
+    for (qsizetype i = text.indexOf(u'='); i >= 0 && i + 1 < n; i = text.indexOf(u'=', i + 1)) {
+        if (text[i + 1] != u' ' && text[i + 1] != u'\t')
+            continue;
+        qsizetype w = i + 1;
+        while (w < n && (text[w] == u' ' || text[w] == u'\t'))
+            ++w;
+        qsizetype e = w;
+        while (e < n && !text[e].isSpace() && text[e] != u'=')
+            ++e;
+        if (e == w || e >= n || text[e] != u'=')
+            continue; // no item follows
+        m_text += QStringView(text).mid(copied, i + 1 - copied);
+        m_text += u'\n';
+        copied = i + 2;
+    }
+    m_text += QStringView(text).mid(copied);
+    if (text.trimmed().endsWith(u'='))
         m_text += u'\n';
 }
 
@@ -395,7 +424,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     if (!m_prefs.prefs_skipextendedparams && !z.ExtendedParameters.trimmed().isEmpty()) {
         m_text += u' ';
-        m_text += z.ExtendedParameters;
+        extraText(z.ExtendedParameters);
     }
     if (unify) {
         m_text += QStringView(u" sample=");

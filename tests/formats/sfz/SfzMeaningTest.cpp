@@ -221,6 +221,20 @@ TEST(SfzMeaning, AGlobalOrMasterSampleIsTheRegionsDefault)
         EXPECT_FALSE(t.group(g).ExtendedParameters.contains("sample")) << g;
     EXPECT_EQ(t.saved.count("<region>"), 5);
     t.expectSameMeaning();
+
+    // Joined to default_path and with "/" for "\\", as a region's own line.
+    Trip folder("<control> default_path=Samples\\\n"
+                "<global> sample=Pads\\a.wav\n"
+                "<region> lokey=1 hikey=3 pitch_keycenter=2\n"
+                "<group> sample=Pads\\g.wav\n"
+                "<region> lokey=5 hikey=9 pitch_keycenter=7\n");
+    for (bool again : {false, true}) {
+        EXPECT_EQ((again ? folder.second : folder.first).in.GetCompleteSamplePath(0),
+                  folder.dir.filePath("Samples/Pads/a.wav"));
+        EXPECT_EQ((again ? folder.second : folder.first).in.GetCompleteSamplePath(1),
+                  folder.dir.filePath("Samples/Pads/g.wav"));
+    }
+    folder.expectSameMeaning();
 }
 
 TEST(SfzMeaning, GeneratorsAreNoFiles)
@@ -355,4 +369,27 @@ TEST(SfzMeaning, AValueEndingInEqualsKeepsTheNextOpcodeApart)
     EXPECT_EQ(t.zone(0).Samplename, "a.wav=");
     EXPECT_EQ(t.zone(0, true).Samplename, "a.wav=");
     EXPECT_EQ(t.zone(0, true).RootKey, 38);
+}
+
+TEST(SfzMeaning, ANameBeginningWithABlankKeepsItsFolder)
+{
+    Trip t("<control> default_path=Samples/\n"
+           "<region> sample=Sus/ soft.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(t.first.in.GetCompleteSamplePath(0), t.dir.filePath("Samples/Sus/ soft.wav"));
+    EXPECT_EQ(t.second.in.GetCompleteSamplePath(0), t.dir.filePath("Samples/Sus/ soft.wav"));
+}
+
+TEST(SfzMeaning, AnEmptyValueInExtraTextEndsItsLine)
+{
+    Trip t("<global> amp_velcurve_1=\n"
+           "<group>\namp_velcurve_1=\nampeg_release=1\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\nlabel_cc1=\nlabel_cc2=Two\n");
+    EXPECT_EQ(t.zone(0).ExtendedParameters.simplified(), "label_cc1= label_cc2=Two");
+    EXPECT_EQ(t.zone(0, true).ExtendedParameters.simplified(), "label_cc1= label_cc2=Two");
+    Side third;
+    const QString again = SFZTextOnly(t.second.in, t.prefs, t.dir.filePath("Saved.sfz"), -1);
+    ASSERT_TRUE(OpenSFZText(third.in, t.dir.filePath("Saved.sfz"), again, t.prefs));
+    EXPECT_EQ(third.in.mapGroups[0].ExtendedParameters.simplified(),
+              t.group(0, true).ExtendedParameters.simplified());
+    EXPECT_EQ(SFZTextOnly(third.in, t.prefs, t.dir.filePath("Saved.sfz"), -1), again);
 }

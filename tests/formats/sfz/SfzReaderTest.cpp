@@ -272,7 +272,8 @@ TEST(SfzGroup, KeyDefaultsReachTheZones)
         EXPECT_EQ(o->zone(0).KeyLow, c.lo) << c.text;
         EXPECT_EQ(o->zone(0).KeyHigh, c.hi) << c.text;
     }
-    EXPECT_EQ(open(cases[4].text)->zone(0).Samplename, "x\\y.wav");
+    // Read as the region's own sample line: the file a save writes for it.
+    EXPECT_EQ(open(cases[4].text)->ins.GetCompleteSamplePath(0), "/data/inst/x/y.wav");
 }
 
 TEST(SfzGroup, LoopModeAndTrigger)
