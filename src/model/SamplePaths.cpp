@@ -23,12 +23,13 @@ QString withClosingSlash(QString s)
 
 constexpr qint64 kMaxCompared = 1024;
 
-// A name that begins with white space behind its folder cannot be written
-// as default_path plus sample: readers trim the value.
-bool restStartsBlank(const QStringList& texts, qint64 at)
+// Whether a folder may not end before at: some name would be left empty
+// (a region without a sample is not written) or begin with white space
+// (readers trim the value behind default_path).
+bool noNameLeft(const QStringList& texts, qint64 at)
 {
     for (const QString& t : texts)
-        if (at < t.size() && t.at(at).isSpace())
+        if (at >= t.size() || t.at(at).isSpace())
             return true;
     return false;
 }
@@ -103,7 +104,11 @@ void Instrument::ConvertAlleFilenativepathToComplete()
     setOffsetPath({});
 }
 
-qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
+namespace {
+
+// The length of the folder the texts share. With keepNames, only a folder
+// that leaves every text a name behind it (see noNameLeft).
+qint64 commonFolderLength(const QStringList& texts, bool keepNames)
 {
     if (texts.isEmpty())
         return 0;
@@ -118,10 +123,17 @@ qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
         for (const QString& t : texts)
             if (t.at(p) != c)
                 return folderLength;
-        if (c == u'/' && !restStartsBlank(texts, p + 1))
+        if (c == u'/' && !(keepNames && noNameLeft(texts, p + 1)))
             folderLength = p + 1;
     }
     return folderLength;
+}
+
+} // namespace
+
+qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
+{
+    return commonFolderLength(texts, false);
 }
 
 qint64 Instrument::BisWohinIstPfadGleich() const
@@ -131,7 +143,7 @@ qint64 Instrument::BisWohinIstPfadGleich() const
     for (const mp_Zones& z : ZoneSamples)
         if (!isGeneratorName(z.Samplename))
             names << z.Samplename;
-    return BisWohinIstStringArrayGleich(names);
+    return commonFolderLength(names, true);
 }
 
 QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& commonSampleFolder,
@@ -149,7 +161,7 @@ QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& com
     }
     if (paths.isEmpty())
         return {};
-    commonSampleFolder = paths.first().left(BisWohinIstStringArrayGleich(paths));
+    commonSampleFolder = paths.first().left(commonFolderLength(paths, true));
     const qint64 m = BisWohinIstStringArrayGleich({commonSampleFolder, instrumentFolder});
     commonPrefix = instrumentFolder.left(m);
     const QString rest = commonSampleFolder.mid(m);

@@ -114,15 +114,16 @@ TEST(SamplePaths, CommonFolderLength)
         {{}, 0},
         {{QString(1100, u'a') + "/x"}, 0},
         {{QString(1000, u'a') + "/" + QString(100, u'b') + "/x"}, 1001},
-        // No folder ends right before a blank that would begin a name.
-        {{"Samples/Sus/ soft.wav", "Samples/Sus/loud.wav"}, 8},
-        {{"Samples/ a.wav"}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Instrument::BisWohinIstStringArrayGleich(c.texts), c.length) << c.texts.join(", ").left(60).toStdString();
 
     EXPECT_EQ(Instrument().BisWohinIstPfadGleich(), 0);
     EXPECT_EQ(withZones({"/i/"}, {"Soft/Piano/c4.wav", "Soft/Piano/e4.wav", "Soft/Harp/e4.wav"}).BisWohinIstPfadGleich(), 5);
+    // The sample names' folder leaves each a name, not beginning with a blank.
+    EXPECT_EQ(withZones({"/i/"}, {"Samples/Sus/ soft.wav", "Samples/Sus/loud.wav"}).BisWohinIstPfadGleich(), 8);
+    EXPECT_EQ(withZones({"/i/"}, {"Samples/ a.wav"}).BisWohinIstPfadGleich(), 0);
+    EXPECT_EQ(withZones({"/i/"}, {"Samples/Sus/", "Samples/Sus/a.wav"}).BisWohinIstPfadGleich(), 8);
 }
 
 TEST(SamplePaths, DefaultPath)

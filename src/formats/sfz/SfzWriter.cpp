@@ -256,24 +256,32 @@ void Writer::valueText(const QString& value)
 
 void Writer::extraText(const QString& text)
 {
-    // An item ending in "=" (an empty value) goes on a line of its own:
-    // behind "= " a reader takes the next item into this one.
+    // A reader drops one blank on either side of an "=": an item ending in
+    // "=" (an empty value) would take in the item behind it, and an item
+    // without a name would join the one before it. Both get a line break.
     const qsizetype n = text.size();
-    qsizetype copied = 0;
-    for (qsizetype i = text.indexOf(u'='); i >= 0 && i + 1 < n; i = text.indexOf(u'=', i + 1)) {
-        if (text[i + 1] != u' ' && text[i + 1] != u'\t')
-            continue;
-        qsizetype w = i + 1;
-        while (w < n && (text[w] == u' ' || text[w] == u'\t'))
-            ++w;
+    auto isBlank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
+    auto itemAt = [&](qsizetype w) {
         qsizetype e = w;
         while (e < n && !text[e].isSpace() && text[e] != u'=')
             ++e;
-        if (e == w || e >= n || text[e] != u'=')
-            continue; // no item follows
-        m_text += QStringView(text).mid(copied, i + 1 - copied);
-        m_text += u'\n';
-        copied = i + 2;
+        return e > w && e < n && text[e] == u'=';
+    };
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isBlank(i))
+            continue;
+        qsizetype w = i;
+        while (w < n && isBlank(w))
+            ++w;
+        const bool afterEmptyValue = i > 0 && text[i - 1] == u'=' && itemAt(w);
+        const bool beforeNameless = w < n && text[w] == u'=' && i > 0;
+        if (afterEmptyValue || beforeNameless) {
+            m_text += QStringView(text).mid(copied, i - copied);
+            m_text += u'\n';
+            copied = w;
+        }
+        i = w - 1;
     }
     m_text += QStringView(text).mid(copied);
     if (text.trimmed().endsWith(u'='))

@@ -377,6 +377,11 @@ TEST(SfzMeaning, ANameBeginningWithABlankKeepsItsFolder)
            "<region> sample=Sus/ soft.wav lokey=36 hikey=40 pitch_keycenter=38\n");
     EXPECT_EQ(t.first.in.GetCompleteSamplePath(0), t.dir.filePath("Samples/Sus/ soft.wav"));
     EXPECT_EQ(t.second.in.GetCompleteSamplePath(0), t.dir.filePath("Samples/Sus/ soft.wav"));
+
+    // A name ending in "/" keeps it: the region is still written.
+    Trip folder("<region> sample=Sus/ lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(folder.second.in.ZoneSamples.size(), 1u);
+    EXPECT_EQ(folder.second.in.GetCompleteSamplePath(0), folder.dir.filePath("Sus/"));
 }
 
 TEST(SfzMeaning, AnEmptyValueInExtraTextEndsItsLine)
@@ -392,4 +397,14 @@ TEST(SfzMeaning, AnEmptyValueInExtraTextEndsItsLine)
     EXPECT_EQ(third.in.mapGroups[0].ExtendedParameters.simplified(),
               t.group(0, true).ExtendedParameters.simplified());
     EXPECT_EQ(SFZTextOnly(third.in, t.prefs, t.dir.filePath("Saved.sfz"), -1), again);
+}
+
+TEST(SfzMeaning, AnItemWithoutANameStaysApart)
+{
+    // "lolev" and "=0" on two lines: the second is an item without a name.
+    Trip t("<group>\nhivel=100 cutoff=500\n=0\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\nx=1\n  =2\n");
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "cutoff=500 =0");
+    EXPECT_EQ(t.group(0, true).ExtendedParameters.simplified(), "cutoff=500 =0");
+    EXPECT_EQ(t.zone(0, true).ExtendedParameters.simplified(), "x=1 =2");
 }
