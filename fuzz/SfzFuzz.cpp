@@ -20,13 +20,22 @@
 namespace {
 
 // The texts of the input being run, shown when a check fails.
-QString g_written, g_rewritten;
+QString g_written, g_rewritten, g_third;
+
+// Control characters made visible.
+QByteArray shown(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        out += c.unicode() < 0x20 && c != u'\n' ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0')) : QString(c);
+    return out.toUtf8();
+}
 
 void check(bool ok, const char* what)
 {
     if (!ok) {
-        std::fprintf(stderr, "sfz fuzz: %s\n--- saved:\n%s\n--- saved again:\n%s\n", what,
-                     qPrintable(g_written), qPrintable(g_rewritten));
+        std::fprintf(stderr, "sfz fuzz: %s\n--- saved:\n%s\n--- saved again:\n%s\n--- and again:\n%s\n", what,
+                     shown(g_written).constData(), shown(g_rewritten).constData(), shown(g_third).constData());
         __builtin_trap();
     }
 }
@@ -38,6 +47,22 @@ bool groupsValid(const Instrument& in)
     for (const mp_Zones& z : in.ZoneSamples)
         if (z.GroupNumber < 0 || z.GroupNumber >= static_cast<qint64>(in.mapGroups.size()))
             return false;
+    return true;
+}
+
+// A sample path with a blank somewhere before an "=" cannot stand in an SFZ
+// text: every reader ends the value at that blank ("sample=Kick vel=1.wav"
+// is the opcodes sample and vel). Such an instrument is not saved and
+// compared.
+bool writableNames(const Instrument& in)
+{
+    for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
+        const QString path = in.GetCompleteSamplePath(i);
+        const qsizetype eq = path.lastIndexOf(u'=');
+        for (qsizetype k = 0; k < eq; ++k)
+            if (path[k].isSpace())
+                return false;
+    }
     return true;
 }
 
@@ -63,8 +88,8 @@ void checkSameZones(const Instrument& a, const Instrument& b)
         check(x.KeyLow == y.KeyLow && x.KeyHigh == y.KeyHigh && x.RootKey == y.RootKey, "keys changed");
         check(x.VeloLow == y.VeloLow && x.VeloHigh == y.VeloHigh, "velocities changed");
         if (a.GetCompleteSamplePath(kept[j]) != b.GetCompleteSamplePath(static_cast<qint64>(j)))
-            std::fprintf(stderr, "sample %s became %s\n", qPrintable(a.GetCompleteSamplePath(kept[j])),
-                         qPrintable(b.GetCompleteSamplePath(static_cast<qint64>(j))));
+            std::fprintf(stderr, "sample %s became %s\n", shown(a.GetCompleteSamplePath(kept[j])).constData(),
+                         shown(b.GetCompleteSamplePath(static_cast<qint64>(j))).constData());
         check(a.GetCompleteSamplePath(kept[j]) == b.GetCompleteSamplePath(static_cast<qint64>(j)),
               "sample changed");
         check(x.ExtendedParameters.simplified() == y.ExtendedParameters.simplified(), "zone text changed");
@@ -126,9 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString written = SFZTextOnly(first, prefs, g_path, -1);
         g_written = written;
         g_rewritten.clear();
+        g_third.clear();
         // Zones without a sample are not written; a text of headers alone
         // loads nothing.
-        if (!writtenZones(first).empty()) {
+        if (!writtenZones(first).empty() && writableNames(first)) {
             Instrument second;
             check(OpenSFZText(second, g_path, written, prefs), "saved text does not open");
             check(groupsValid(second), "zone without group after the reopen");
@@ -142,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Instrument third;
             check(OpenSFZText(third, g_path, g_rewritten, prefs), "saved text does not open again");
             checkSameInstrument(second, third);
-            check(SFZTextOnly(third, prefs, g_path, -1) == g_rewritten, "saved text is no fixed point");
+            g_third = SFZTextOnly(third, prefs, g_path, -1);
+            check(g_third == g_rewritten, "saved text is no fixed point");
         }
     }
     const qint64 allowedMs = 1000 * (1 + static_cast<qint64>(size) / 65536);

@@ -155,7 +155,8 @@ private:
 // Stage 2, on the first stage's text as it comes. The scan remembers the
 // last blank or CR; at each "=" that place becomes a line break (a break goes
 // in front of the text when there is no such place), and the scan passes
-// over the first character behind the "=" when a place was remembered. The
+// over the first character behind the "=" when a place was remembered,
+// noting it only when it is a blank. The
 // text is cut at every line break; each line is trimmed and handed on; the
 // first line is handed on even when empty, every other empty line goes.
 //
@@ -171,7 +172,11 @@ public:
     void put(QChar c)
     {
         if (m_passOver) {
+            // A blank right behind the "=" still ends an empty value: other
+            // readers take "a=  b=1" as two opcodes, and so do we.
             m_passOver = false;
+            if (c == u' ')
+                m_remembered = m_pos;
         } else if (c == u' ') {
             m_remembered = m_pos;
         } else if (c == u'=') {

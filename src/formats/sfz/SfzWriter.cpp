@@ -144,7 +144,7 @@ private:
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     QString sampleText(qint64 zoneIndex);
     void valueText(const QString& value);
-    void extraText(const QString& text);
+    void extraText(const QString& text, bool oneBlank);
     void opcode(QStringView literal, qint64 value);
     void decimalOpcode(QStringView literal, double value);
     void keyOpcode(QStringView literal, qint64 key);
@@ -241,7 +241,7 @@ void Writer::groupLine(const mp_Groups& g)
     }
     if (!g.ExtendedParameters.trimmed().isEmpty()) {
         m_text += u' ';
-        extraText(g.ExtendedParameters);
+        extraText(g.ExtendedParameters, true);
     }
 }
 
@@ -254,7 +254,7 @@ void Writer::valueText(const QString& value)
         m_text += u'\n';
 }
 
-void Writer::extraText(const QString& text)
+void Writer::extraText(const QString& text, bool oneBlank)
 {
     // A reader drops one blank on either side of an "=": an item ending in
     // "=" (an empty value) would take in the item behind it, and an item
@@ -279,6 +279,12 @@ void Writer::extraText(const QString& text)
         if (afterEmptyValue || beforeNameless) {
             m_text += QStringView(text).mid(copied, i - copied);
             m_text += u'\n';
+            copied = w;
+        } else if (oneBlank && w - i > 1 && i > 0 && itemAt(w)) {
+            // One blank between items, as the text reads back (a removed
+            // inherited item leaves two).
+            m_text += QStringView(text).mid(copied, i - copied);
+            m_text += u' ';
             copied = w;
         }
         i = w - 1;
@@ -432,7 +438,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     if (!m_prefs.prefs_skipextendedparams && !z.ExtendedParameters.trimmed().isEmpty()) {
         m_text += u' ';
-        extraText(z.ExtendedParameters);
+        extraText(z.ExtendedParameters, false);
     }
     if (unify) {
         m_text += QStringView(u" sample=");

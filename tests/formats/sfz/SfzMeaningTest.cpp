@@ -408,3 +408,11 @@ TEST(SfzMeaning, AnItemWithoutANameStaysApart)
     EXPECT_EQ(t.group(0, true).ExtendedParameters.simplified(), "cutoff=500 =0");
     EXPECT_EQ(t.zone(0, true).ExtendedParameters.simplified(), "x=1 =2");
 }
+
+TEST(SfzMeaning, ARemovedLastItemLeavesOneBlankOnSave)
+{
+    Trip t("<group> amp_veltrack=8 default_path=a\\\ndefault_path=b\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(t.group(0).ExtendedParameters, " amp_veltrack=8  default_path=b");
+    EXPECT_TRUE(t.saved.contains("amp_veltrack=8 default_path=b\n")) << t.saved.toStdString();
+}

@@ -50,6 +50,8 @@ TEST(SfzNormaliser, Layout)
         {"last line a comment without line break", "<region> sample=a.wav //x",
          lines({"", "<region>", "sample=a.wav"})},
         {"blank before = after the reader's pass", "lokey  =1", lines({"lokey", "=1"})},
+        {"empty value, then a tab or two blanks", "<region> a=\tb=1 c=  d=2",
+         lines({"", "<region>", "a=", "b=1", "c=", "d=2"})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatiereSFZFile(QString::fromUtf8(c.in)), c.out) << c.name;
@@ -121,10 +123,14 @@ QString referenceLayout(QString t)
         } else if (t[i] == u'=') {
             if (remembered >= 0) {
                 t.replace(remembered, 1, crlf);
+                i += 3;
+                // The blank passed over still ends an empty value.
+                if (t[i - 1] == u' ')
+                    remembered = i - 1;
             } else {
                 t.prepend(crlf);
+                i += 3;
             }
-            i += 3;
         } else {
             ++i;
         }
