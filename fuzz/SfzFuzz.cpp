@@ -87,11 +87,12 @@ void checkSameZones(const Instrument& a, const Instrument& b)
         check(x.GroupNumber == y.GroupNumber, "zone moved to another group");
         check(x.KeyLow == y.KeyLow && x.KeyHigh == y.KeyHigh && x.RootKey == y.RootKey, "keys changed");
         check(x.VeloLow == y.VeloLow && x.VeloHigh == y.VeloHigh, "velocities changed");
-        if (a.GetCompleteSamplePath(kept[j]) != b.GetCompleteSamplePath(static_cast<qint64>(j)))
-            std::fprintf(stderr, "sample %s became %s\n", shown(a.GetCompleteSamplePath(kept[j])).constData(),
-                         shown(b.GetCompleteSamplePath(static_cast<qint64>(j))).constData());
-        check(a.GetCompleteSamplePath(kept[j]) == b.GetCompleteSamplePath(static_cast<qint64>(j)),
-              "sample changed");
+        // The same file: "a//b" is "a/b".
+        const QString before = QDir::cleanPath(a.GetCompleteSamplePath(kept[j]));
+        const QString after = QDir::cleanPath(b.GetCompleteSamplePath(static_cast<qint64>(j)));
+        if (before != after)
+            std::fprintf(stderr, "sample %s became %s\n", shown(before).constData(), shown(after).constData());
+        check(before == after, "sample changed");
         check(x.ExtendedParameters.simplified() == y.ExtendedParameters.simplified(), "zone text changed");
     }
     for (size_t g = 0; g < a.mapGroups.size(); ++g)

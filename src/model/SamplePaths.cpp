@@ -24,12 +24,12 @@ QString withClosingSlash(QString s)
 constexpr qint64 kMaxCompared = 1024;
 
 // Whether a folder may not end before at: some name would be left empty
-// (a region without a sample is not written) or begin with white space
-// (readers trim the value behind default_path).
+// (a region without a sample is not written), begin with white space
+// (readers trim the value behind default_path) or with "*" (a generator).
 bool noNameLeft(const QStringList& texts, qint64 at)
 {
     for (const QString& t : texts)
-        if (at >= t.size() || t.at(at).isSpace())
+        if (at >= t.size() || t.at(at).isSpace() || t.at(at) == u'*')
             return true;
     return false;
 }

@@ -124,6 +124,7 @@ TEST(SamplePaths, CommonFolderLength)
     EXPECT_EQ(withZones({"/i/"}, {"Samples/Sus/ soft.wav", "Samples/Sus/loud.wav"}).BisWohinIstPfadGleich(), 8);
     EXPECT_EQ(withZones({"/i/"}, {"Samples/ a.wav"}).BisWohinIstPfadGleich(), 0);
     EXPECT_EQ(withZones({"/i/"}, {"Samples/Sus/", "Samples/Sus/a.wav"}).BisWohinIstPfadGleich(), 8);
+    EXPECT_EQ(withZones({"/i/"}, {"Synth/*a.wav", "Synth/*b.wav"}).BisWohinIstPfadGleich(), 0);
 }
 
 TEST(SamplePaths, DefaultPath)

@@ -103,6 +103,15 @@ bool setsKeys(QStringView text)
     return false;
 }
 
+// A path with "//" in it as one "/": a reader takes "//" for the start of
+// a comment, and the file is the same.
+QString withoutDoubleSlashes(QString path)
+{
+    while (path.contains(QLatin1String("//")))
+        path.replace(QLatin1String("//"), QLatin1String("/"));
+    return path;
+}
+
 // Where the first line of the text that begins with "<" starts; the size
 // of the text when none does.
 qsizetype firstHeaderLine(QStringView text)
@@ -348,7 +357,7 @@ QString Writer::sampleText(qint64 zoneIndex)
         m_host->showMessage(fileName + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
                                                       "Please check the saved file, possibly the file paths and / "
                                                       "or the file names are incorrect."));
-    return sample;
+    return withoutDoubleSlashes(sample);
 }
 
 void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys)
@@ -477,7 +486,7 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
 
     const QString defaultPath = m_paths.defaultPath.trimmed();
     if (!defaultPath.isEmpty())
-        m_text += QStringLiteral("<control>\ndefault_path=") + defaultPath + QStringLiteral("\n\n");
+        m_text += QStringLiteral("<control>\ndefault_path=") + withoutDoubleSlashes(defaultPath) + QStringLiteral("\n\n");
 
     // The zones of each group in their stored order, found in one pass.
     const qint64 groupCount = static_cast<qint64>(m_in.mapGroups.size());

@@ -16,6 +16,7 @@
 #include "ScriptedHost.h"
 #include "SfzEffective.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -415,4 +416,17 @@ TEST(SfzMeaning, ARemovedLastItemLeavesOneBlankOnSave)
            "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n");
     EXPECT_EQ(t.group(0).ExtendedParameters, " amp_veltrack=8  default_path=b");
     EXPECT_TRUE(t.saved.contains("amp_veltrack=8 default_path=b\n")) << t.saved.toStdString();
+}
+
+TEST(SfzMeaning, NoDoubleSlashIsWritten)
+{
+    // "//" would start a comment on the next open.
+    Trip t("<control> default_path=Pads/\n<region> sample=/ soft.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    for (const QString& line : t.saved.split('\n')) {
+        if (line.contains("sample=") || line.contains("default_path=")) {
+            EXPECT_FALSE(line.contains("//")) << line.toStdString();
+        }
+    }
+    ASSERT_EQ(t.second.in.ZoneSamples.size(), 1u);
+    EXPECT_EQ(QDir::cleanPath(t.second.in.GetCompleteSamplePath(0)), t.dir.filePath("Pads/ soft.wav"));
 }
