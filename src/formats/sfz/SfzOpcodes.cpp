@@ -35,14 +35,16 @@ void addItem(QString& text, QStringView opcode, QStringView value)
 // word with an "=" after its first character), in lower case.
 void noteItemNames(QSet<QString>& names, QStringView text)
 {
+    // Words as the normaliser splits them: at blanks, tabs and line breaks.
+    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
-        while (i < n && text[i].isSpace())
+        while (i < n && isBlank(text[i]))
             ++i;
         const qsizetype start = i;
         qsizetype eq = -1;
-        while (i < n && !text[i].isSpace()) {
+        while (i < n && !isBlank(text[i])) {
             if (eq < 0 && text[i] == u'=')
                 eq = i;
             ++i;

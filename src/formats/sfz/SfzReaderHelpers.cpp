@@ -21,23 +21,29 @@ bool isLineBreak(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
-// Where the value that starts at from ends: at a line break, or at the white
-// space in front of the next word holding an "=" (the next item), as the
+// White space as the normaliser splits lines at it.
+bool isBlankOrBreak(QChar c)
+{
+    return c == u' ' || c == u'\t' || isLineBreak(c);
+}
+
+// Where the value that starts at from ends: at a line break, or at the
+// blanks in front of the next word holding an "=" (the next item), as the
 // normaliser splits a line; an "=" inside the value belongs to it.
 qsizetype valueEnd(QStringView t, qsizetype from)
 {
     const qsizetype n = t.size();
     qsizetype i = from;
     while (i < n && !isLineBreak(t[i])) {
-        if (!t[i].isSpace()) {
+        if (!isBlankOrBreak(t[i])) {
             ++i;
             continue;
         }
         const qsizetype blanks = i;
-        while (i < n && t[i].isSpace() && !isLineBreak(t[i]))
+        while (i < n && isBlankOrBreak(t[i]) && !isLineBreak(t[i]))
             ++i;
         qsizetype w = i;
-        while (w < n && !t[w].isSpace() && t[w] != u'=')
+        while (w < n && !isBlankOrBreak(t[w]) && t[w] != u'=')
             ++w;
         if (w < n && t[w] == u'=')
             return blanks;
@@ -55,13 +61,13 @@ QString RemoveOpcode(const QString& text, const QString& head)
     const qsizetype n = t.size();
     for (qsizetype at = t.indexOf(head, 0, Qt::CaseInsensitive); at >= 0;
          at = t.indexOf(head, at + 1, Qt::CaseInsensitive)) {
-        if (at > 0 && !t[at - 1].isSpace())
+        if (at > 0 && !isBlankOrBreak(t[at - 1]))
             continue; // inside another word
         const qsizetype from = at + head.size();
-        if (from >= n || t[from] == u'=' || t[from].isSpace())
+        if (from >= n || t[from] == u'=' || isBlankOrBreak(t[from]))
             continue; // no value to take
         qsizetype end = valueEnd(t, from);
-        while (end < n && t[end].isSpace())
+        while (end < n && isBlankOrBreak(t[end]))
             ++end;
         QString result = text;
         result.remove(at, end - at);

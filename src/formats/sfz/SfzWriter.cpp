@@ -83,13 +83,14 @@ bool setsKeys(QStringView text)
 {
     static const QLatin1String kKeyOpcodes[] = {QLatin1String("key"), QLatin1String("lokey"),
                                                 QLatin1String("hikey"), QLatin1String("pitch_keycenter")};
+    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
-        while (i < n && text[i].isSpace())
+        while (i < n && isBlank(text[i]))
             ++i;
         const qsizetype start = i;
-        while (i < n && !text[i].isSpace() && text[i] != u'=')
+        while (i < n && !isBlank(text[i]) && text[i] != u'=')
             ++i;
         if (i < n && text[i] == u'=') {
             const QStringView name = text.mid(start, i - start);
@@ -97,7 +98,7 @@ bool setsKeys(QStringView text)
                 if (name.compare(k, Qt::CaseInsensitive) == 0)
                     return true;
         }
-        while (i < n && !text[i].isSpace())
+        while (i < n && !isBlank(text[i]))
             ++i;
     }
     return false;
@@ -268,11 +269,12 @@ void Writer::extraText(const QString& text, bool oneBlank)
     // A reader drops one blank on either side of an "=": an item ending in
     // "=" (an empty value) would take in the item behind it, and an item
     // without a name would join the one before it. Both get a line break.
+    // Blanks as a reader's line split knows them: blank and tab.
     const qsizetype n = text.size();
     auto isBlank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
     auto itemAt = [&](qsizetype w) {
         qsizetype e = w;
-        while (e < n && !text[e].isSpace() && text[e] != u'=')
+        while (e < n && !isBlank(e) && text[e] != u'\r' && text[e] != u'\n' && text[e] != u'=')
             ++e;
         return e > w && e < n && text[e] == u'=';
     };
@@ -295,6 +297,12 @@ void Writer::extraText(const QString& text, bool oneBlank)
             m_text += QStringView(text).mid(copied, i - copied);
             m_text += u' ';
             copied = w;
+        } else if (i > 0 && text[i - 1] == u'=' && w < n) {
+            // Blanks behind an "=" inside a value: the one a reader drops
+            // comes extra.
+            m_text += QStringView(text).mid(copied, i - copied);
+            m_text += u' ';
+            copied = i;
         }
         i = w - 1;
     }

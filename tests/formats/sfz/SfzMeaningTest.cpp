@@ -430,3 +430,16 @@ TEST(SfzMeaning, NoDoubleSlashIsWritten)
     ASSERT_EQ(t.second.in.ZoneSamples.size(), 1u);
     EXPECT_EQ(QDir::cleanPath(t.second.in.GetCompleteSamplePath(0)), t.dir.filePath("Pads/ soft.wav"));
 }
+
+TEST(SfzMeaning, ExtraTextReadsBackAsItWas)
+{
+    // Blanks behind an "=" inside a value, and a no-break space, which is
+    // no blank to a reader.
+    Trip t("<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38 label=a=\t\tb x=a\xc2\xa0y=1\n");
+    EXPECT_EQ(t.zone(0).ExtendedParameters, QString::fromUtf8(" label=a=  b x=a\xc2\xa0y=1"));
+    EXPECT_EQ(t.zone(0, true).ExtendedParameters, t.zone(0).ExtendedParameters);
+    Side third;
+    const QString again = SFZTextOnly(t.second.in, t.prefs, t.dir.filePath("Saved.sfz"), -1);
+    ASSERT_TRUE(OpenSFZText(third.in, t.dir.filePath("Saved.sfz"), again, t.prefs));
+    EXPECT_EQ(third.in.ZoneSamples[0].ExtendedParameters, t.zone(0).ExtendedParameters);
+}
