@@ -134,10 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // <global> or <master> (or a repeated trigger line) that the
             // reopen takes into a group field: the same opcodes for every
             // region. So each reopen must keep every zone, and the text must
-            // come back the very same within three saves.
+            // come back the very same within a few saves (each repeated trigger
+            // line takes one).
             QString saved = written;
             bool fixedPoint = false;
-            for (int round = 0; round < 3 && !fixedPoint; ++round) {
+            for (int round = 0; round < 6 && !fixedPoint; ++round) {
                 Instrument again;
                 check(OpenSFZText(again, g_path, saved, prefs), "saved text does not open");
                 check(groupsValid(again), "zone without group after the reopen");
