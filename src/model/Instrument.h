@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -81,6 +82,11 @@ public:
     void UeberArbeiteTriggerConstantPitch();
 
     // ---- sample paths ----
+    // A sample name beginning with "*" (*sine, *noise) names a sound the
+    // player makes itself: no folder joins it and no file stands behind it.
+    static bool isGeneratorName(QStringView sampleName) { return sampleName.startsWith(u'*'); }
+    bool isGeneratorZone(qint64 zoneIndex) const;
+    // The folders and the name joined; a generator's name as it stands.
     QString GetCompleteSamplePath(qint64 zoneIndex) const;
     static QString strPathCorrection(const QString& path);
     static QString strCorrectWinMacPathDirs(const QString& path);

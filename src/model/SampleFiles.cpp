@@ -28,6 +28,8 @@ qint64 Instrument::CheckIfFilesExist(bool showList) const
     QStringList missing;
     QSet<QString> seen;
     for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
+        if (isGeneratorZone(i))
+            continue; // no file to miss
         const QString path = GetCompleteSamplePath(i);
         if (seen.contains(path) || isPresent(path))
             continue;
@@ -42,7 +44,7 @@ qint64 Instrument::CheckIfFilesExist(bool showList) const
 bool Instrument::CheckIfFilesExistFast() const
 {
     for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i)
-        if (!isPresent(GetCompleteSamplePath(i)))
+        if (!isGeneratorZone(i) && !isPresent(GetCompleteSamplePath(i)))
             return false;
     return true;
 }
@@ -52,6 +54,8 @@ qint64 Instrument::CheckFileSizesAndSum() const
     QSet<QString> counted;
     qint64 total = 0;
     for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
+        if (isGeneratorZone(i))
+            continue;
         const QString path = GetCompleteSamplePath(i);
         if (counted.contains(path))
             continue;

@@ -23,13 +23,32 @@ QString withClosingSlash(QString s)
 
 constexpr qint64 kMaxCompared = 1024;
 
+// Whether a folder may not end before at: some name would be left empty
+// (a region without a sample is not written), begin with white space
+// (readers trim the value behind default_path) or with "*" (a generator).
+bool noNameLeft(const QStringList& texts, qint64 at)
+{
+    for (const QString& t : texts)
+        if (at >= t.size() || t.at(at).isSpace() || t.at(at) == u'*')
+            return true;
+    return false;
+}
+
 } // namespace
+
+bool Instrument::isGeneratorZone(qint64 zoneIndex) const
+{
+    return zoneIndex >= 0 && zoneIndex < static_cast<qint64>(ZoneSamples.size()) &&
+           isGeneratorName(ZoneSamples[static_cast<size_t>(zoneIndex)].Samplename);
+}
 
 QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
 {
     if (zoneIndex < 0 || zoneIndex >= static_cast<qint64>(ZoneSamples.size()))
         return {};
     const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
+    if (isGeneratorName(z.Samplename))
+        return z.Samplename;
     QString path = withClosingSlash(withClosingSlash(z.pathtosample) + m_offsetPath) + z.Samplename;
     if (path.contains(QLatin1String("../")))
         return strPathCorrection(path);
@@ -85,7 +104,11 @@ void Instrument::ConvertAlleFilenativepathToComplete()
     setOffsetPath({});
 }
 
-qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
+namespace {
+
+// The length of the folder the texts share. With keepNames, only a folder
+// that leaves every text a name behind it (see noNameLeft).
+qint64 commonFolderLength(const QStringList& texts, bool keepNames)
 {
     if (texts.isEmpty())
         return 0;
@@ -100,10 +123,17 @@ qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
         for (const QString& t : texts)
             if (t.at(p) != c)
                 return folderLength;
-        if (c == u'/')
+        if (c == u'/' && !(keepNames && noNameLeft(texts, p + 1)))
             folderLength = p + 1;
     }
     return folderLength;
+}
+
+} // namespace
+
+qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
+{
+    return commonFolderLength(texts, false);
 }
 
 qint64 Instrument::BisWohinIstPfadGleich() const
@@ -111,8 +141,9 @@ qint64 Instrument::BisWohinIstPfadGleich() const
     QStringList names;
     names.reserve(static_cast<qsizetype>(ZoneSamples.size()));
     for (const mp_Zones& z : ZoneSamples)
-        names << z.Samplename;
-    return BisWohinIstStringArrayGleich(names);
+        if (!isGeneratorName(z.Samplename))
+            names << z.Samplename;
+    return commonFolderLength(names, true);
 }
 
 QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& commonSampleFolder,
@@ -123,10 +154,14 @@ QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& com
     QStringList paths;
     paths.reserve(static_cast<qsizetype>(ZoneSamples.size()));
     for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
+        if (isGeneratorZone(i))
+            continue; // no folder to share
         const QString p = GetCompleteSamplePath(i);
         paths << (lowerCase ? p.toLower() : p);
     }
-    commonSampleFolder = paths.first().left(BisWohinIstStringArrayGleich(paths));
+    if (paths.isEmpty())
+        return {};
+    commonSampleFolder = paths.first().left(commonFolderLength(paths, true));
     const qint64 m = BisWohinIstStringArrayGleich({commonSampleFolder, instrumentFolder});
     commonPrefix = instrumentFolder.left(m);
     const QString rest = commonSampleFolder.mid(m);

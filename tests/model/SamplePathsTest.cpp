@@ -120,6 +120,11 @@ TEST(SamplePaths, CommonFolderLength)
 
     EXPECT_EQ(Instrument().BisWohinIstPfadGleich(), 0);
     EXPECT_EQ(withZones({"/i/"}, {"Soft/Piano/c4.wav", "Soft/Piano/e4.wav", "Soft/Harp/e4.wav"}).BisWohinIstPfadGleich(), 5);
+    // The sample names' folder leaves each a name, not beginning with a blank.
+    EXPECT_EQ(withZones({"/i/"}, {"Samples/Sus/ soft.wav", "Samples/Sus/loud.wav"}).BisWohinIstPfadGleich(), 8);
+    EXPECT_EQ(withZones({"/i/"}, {"Samples/ a.wav"}).BisWohinIstPfadGleich(), 0);
+    EXPECT_EQ(withZones({"/i/"}, {"Samples/Sus/", "Samples/Sus/a.wav"}).BisWohinIstPfadGleich(), 8);
+    EXPECT_EQ(withZones({"/i/"}, {"Synth/*a.wav", "Synth/*b.wav"}).BisWohinIstPfadGleich(), 0);
 }
 
 TEST(SamplePaths, DefaultPath)

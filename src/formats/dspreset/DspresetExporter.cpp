@@ -257,10 +257,17 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
 
     const qint64 groupCount = static_cast<qint64>(in.mapGroups.size());
     std::vector<std::vector<qint64>> zonesOf(in.mapGroups.size());
+    qint64 generators = 0;
     for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
         const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(i)];
         if (z.GroupNumber < 0 || z.GroupNumber >= groupCount || z.Samplename.isEmpty())
             continue;
+        if (in.isGeneratorZone(i)) {
+            // The format plays files only.
+            if (groupFilter < 0 || groupFilter == z.GroupNumber)
+                ++generators;
+            continue;
+        }
         const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
         if (g.VeloHigh >= z.VeloLow && z.VeloHigh >= g.VeloLow)
             zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
@@ -281,6 +288,11 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     if (!ex.midi.trimmed().isEmpty())
         t += QStringLiteral("    <midi>\n") + ex.midi + QStringLiteral("    </midi>\n");
     t += QStringLiteral("</DecentSampler>\n");
+    if (generators > 0)
+        ex.host.showMessage(
+            QStringLiteral("%1 zone(s) were left out of the DecentSampler preset.").arg(generators),
+            QStringLiteral("Their sample names begin with \"*\": they name sounds an SFZ player makes itself "
+                           "(such as *sine or *noise), and DecentSampler plays sample files only."));
     return withCrLf(t);
 }
 

@@ -195,6 +195,12 @@ void OpenEXSFileEndian(Instrument& ins, const QString& path)
     const QFileInfo info(path);
     if (!info.exists() || info.isDir() || !info.isReadable())
         return;
+    if (!info.isFile()) {
+        // A pipe or device would block the read.
+        ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
+                               QStringLiteral("It is not a regular file."));
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;

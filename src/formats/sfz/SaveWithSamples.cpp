@@ -66,6 +66,8 @@ QString fileNameOf(const QString& path)
 // only when complete. Empty result: copied; otherwise the reason.
 QString copyFile(const QString& source, const QString& target)
 {
+    if (!QFileInfo(source).isFile())
+        return QStringLiteral("It is not a regular file."); // a pipe would block the copy
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
@@ -135,6 +137,10 @@ bool CheckSamplesForCollecting(const Instrument& ins, Host& host)
     std::vector<QString> identities;
     identities.reserve(ins.ZoneSamples.size());
     for (qint64 i = 0; i < count; ++i) {
+        if (ins.isGeneratorZone(i)) {
+            identities.emplace_back(); // no file to copy
+            continue;
+        }
         const QString path = ins.GetCompleteSamplePath(i);
         const QFileInfo info(path);
         if (path.isEmpty() || !info.isFile()) {
@@ -152,6 +158,8 @@ bool CheckSamplesForCollecting(const Instrument& ins, Host& host)
     std::vector<QString> names;
     names.reserve(ins.ZoneSamples.size());
     for (qint64 i = 0; i < count; ++i) {
+        if (ins.isGeneratorZone(i))
+            continue;
         const QString name = fileNameOf(ins.GetCompleteSamplePath(i)).toLower();
         names.push_back(name);
         const auto it = firstFileOfName.constFind(name);
@@ -239,6 +247,8 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
     const QDir target(folderPath);
     QSet<QString> copied;
     for (size_t i = 0; i < sources.size(); ++i) {
+        if (ins.isGeneratorZone(static_cast<qint64>(i)))
+            continue;
         if (copied.contains(names[i]))
             continue; // one file used by several zones
         const QString dest = target.filePath(names[i]);
@@ -255,6 +265,8 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         copied.insert(names[i]);
     }
     for (size_t i = 0; i < sources.size(); ++i) {
+        if (ins.isGeneratorZone(static_cast<qint64>(i)))
+            continue;
         const QFileInfo source(sources[i]);
         const QFileInfo copy(target.filePath(names[i]));
         if (!copy.isFile() || !source.isFile() || copy.size() != source.size()) {
@@ -276,6 +288,8 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
             folderNative += u'/';
         ins.setOffsetPath({});
         for (qint64 i = 0; i < count; ++i) {
+            if (ins.isGeneratorZone(i))
+                continue;
             mp_Zones& z = ins.ZoneSamples[static_cast<size_t>(i)];
             z.pathtosample = folderNative;
             z.Samplename = names[static_cast<size_t>(i)];

@@ -58,6 +58,7 @@ bool isFirstStageSpecial(QChar c)
     case u'/':
     case u'\t':
     case u'<':
+    case u'#':
     case u' ':
         return true;
     default:
@@ -69,11 +70,52 @@ bool isFirstStageSpecial(QChar c)
 QLatin1String knownHeaderAt(QStringView t, qsizetype i)
 {
     static const QLatin1String kHeaders[] = {QLatin1String("<group>"), QLatin1String("<region>"),
-                                             QLatin1String("<control>"), QLatin1String("<global>")};
+                                             QLatin1String("<control>"), QLatin1String("<global>"),
+                                             QLatin1String("<master>")};
     for (const QLatin1String& h : kHeaders)
         if (t.size() - i >= h.size() && t.mid(i, h.size()).compare(h, Qt::CaseInsensitive) == 0)
             return h;
     return {};
+}
+
+// Where a comment, a directive or a word may begin: at the start of the
+// text or of a line, or behind a blank. "/*" elsewhere is part of a value
+// (a generator name behind a folder).
+bool atWordStart(QStringView t, qsizetype i)
+{
+    return i == 0 || isBlankOrBreak(t[i - 1]);
+}
+
+// The end of the #include or #define directive at i, or -1 when none
+// starts there. #include takes a quoted file name (or one word), #define a
+// name and a value; the rest of the line is read as usual.
+qsizetype directiveEnd(QStringView t, qsizetype i)
+{
+    int words = 0;
+    if (t.mid(i, 8).compare(QLatin1String("#include"), Qt::CaseInsensitive) == 0) {
+        i += 8;
+        words = 1;
+    } else if (t.mid(i, 7).compare(QLatin1String("#define"), Qt::CaseInsensitive) == 0) {
+        i += 7;
+        words = 2;
+    } else {
+        return -1;
+    }
+    const qsizetype n = t.size();
+    for (int w = 0; w < words; ++w) {
+        while (i < n && (t[i] == u' ' || t[i] == u'\t'))
+            ++i;
+        if (i < n && t[i] == u'"') {
+            qsizetype close = i + 1;
+            while (close < n && t[close] != u'"' && !isBreak(t[close]))
+                ++close;
+            i = close < n && t[close] == u'"' ? close + 1 : close;
+        } else {
+            while (i < n && !isBlankOrBreak(t[i]))
+                ++i;
+        }
+    }
+    return i;
 }
 
 // The characters of the line being read.
@@ -113,7 +155,8 @@ private:
 // Stage 2, on the first stage's text as it comes. The scan remembers the
 // last blank or CR; at each "=" that place becomes a line break (a break goes
 // in front of the text when there is no such place), and the scan passes
-// over the first character behind the "=" when a place was remembered. The
+// over the first character behind the "=" when a place was remembered,
+// noting it only when it is a blank. The
 // text is cut at every line break; each line is trimmed and handed on; the
 // first line is handed on even when empty, every other empty line goes.
 //
@@ -129,7 +172,11 @@ public:
     void put(QChar c)
     {
         if (m_passOver) {
+            // A blank right behind the "=" still ends an empty value: other
+            // readers take "a=  b=1" as two opcodes, and so do we.
             m_passOver = false;
+            if (c == u' ')
+                m_remembered = m_pos;
         } else if (c == u' ') {
             m_remembered = m_pos;
         } else if (c == u'=') {
@@ -158,6 +205,17 @@ public:
     }
 
     void finish() { hand(m_line.view(0, m_line.size())); }
+
+    // A line of its own, handed on as it stands: an "=" in it cuts nothing.
+    void wholeLine(QStringView text)
+    {
+        if (m_line.size() > 0)
+            lineBreak();
+        hand(text);
+        m_pos += text.size();
+        m_start = m_pos;
+        lineBreak();
+    }
 
 private:
     // The blank at pos becomes a line break.
@@ -198,19 +256,25 @@ private:
 // ends the text. A "//" comment runs to the end of its line and leaves that
 // line break in place, so the next line never joins the value before the
 // comment. A closed "/* */" comment becomes one blank; an unclosed "/*" is
-// kept as text. Tabs become blanks; each known header gets a line of its
-// own, in lower case.
+// kept as text; a "/*" counts only where a word may begin. Tabs become
+// blanks; each known header and each #include or #define directive gets a
+// line of its own, the headers in lower case.
 void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo& info)
 {
     const qsizetype n = t.size();
     bool blockEndsLeft = true;
+    bool afterBlock = false; // a closed block comment is a blank
     qsizetype i = 0;
     while (i < n) {
+        if (!isFirstStageSpecial(t[i]))
+            afterBlock = false;
         while (i < n && !isFirstStageSpecial(t[i]))
             out.put(t[i++]);
         if (i >= n)
             break;
         const QChar c = t[i];
+        const bool wordStart = afterBlock || atWordStart(t, i);
+        afterBlock = false;
         if (c == u'\r') {
             out.lineBreak();
             i += (i + 1 < n && t[i + 1] == u'\n') ? 2 : 1;
@@ -225,11 +289,12 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             i = nextBreak(t, i + 2);
             continue;
         }
-        if (c == u'/' && i + 1 < n && t[i + 1] == u'*' && blockEndsLeft) {
+        if (c == u'/' && i + 1 < n && t[i + 1] == u'*' && blockEndsLeft && wordStart) {
             const qsizetype close = t.indexOf(QLatin1String("*/"), i + 2);
             if (close >= 0) {
                 out.put(u' ');
                 i = close + 2;
+                afterBlock = true;
                 continue;
             }
             blockEndsLeft = false;
@@ -242,6 +307,17 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         if (c == u' ' && dropBlanks && blankAroundEquals(t, i)) {
             ++i;
             continue;
+        }
+        if (c == u'#' && wordStart) {
+            // On a line of its own, so that it never joins an opcode's value.
+            const qsizetype end = directiveEnd(t, i);
+            if (end > i) {
+                QString directive = t.mid(i, end - i).toString();
+                directive.replace(u'\t', u' ');
+                out.wholeLine(directive);
+                i = end;
+                continue;
+            }
         }
         if (c == u'<') {
             const QLatin1String h = knownHeaderAt(t, i);

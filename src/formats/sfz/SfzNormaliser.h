@@ -5,9 +5,10 @@
 #include <QStringView>
 
 // The SFZ text rewritten for the line loop: comments gone, tabs turned into
-// blanks, each of "<control>", "<global>", "<group>" and "<region>" on a line
-// of its own in lower case, a line break before every opcode, lines trimmed,
-// CR LF line breaks and no empty line but possibly the first.
+// blanks, each of "<control>", "<global>", "<master>", "<group>" and
+// "<region>" on a line of its own in lower case, each #include or #define
+// directive on a line of its own, a line break before every opcode, lines
+// trimmed, CR LF line breaks and no empty line but possibly the first.
 
 struct SfzNormalisedInfo {
     // One entry per "<group>" header outside comments, in text order: the

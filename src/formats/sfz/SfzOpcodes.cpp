@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -34,14 +35,16 @@ void addItem(QString& text, QStringView opcode, QStringView value)
 // word with an "=" after its first character), in lower case.
 void noteItemNames(QSet<QString>& names, QStringView text)
 {
+    // Words as the normaliser splits them: at blanks, tabs and line breaks.
+    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
-        while (i < n && text[i].isSpace())
+        while (i < n && isBlank(text[i]))
             ++i;
         const qsizetype start = i;
         qsizetype eq = -1;
-        while (i < n && !text[i].isSpace()) {
+        while (i < n && !isBlank(text[i])) {
             if (eq < 0 && text[i] == u'=')
                 eq = i;
             ++i;
@@ -139,6 +142,30 @@ bool equalsNoCase(QStringView a, const char* b)
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
+// The sample name a sample line gives: the default_path prefix joined and
+// every "\\" turned into "/" (as strCorrectWinMacPathDirs); a generator's
+// name as it stands, since the player makes that sound. prefix receives the
+// prefix joined.
+QString sampleName(const SfzParseState& st, QStringView value, QString& prefix)
+{
+    if (Instrument::isGeneratorName(value)) {
+        prefix.clear();
+        return value.toString();
+    }
+    QString name = st.defaultPathPrefix;
+    name += value;
+    name.replace(u'\\', u'/');
+    prefix = st.defaultPathPrefix;
+    return name;
+}
+
+// Loop modes the model has no field for, kept as extra text.
+bool keptLoopMode(QStringView value)
+{
+    return equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop") ||
+           equalsNoCase(value, "loop_continuous");
+}
+
 // locc and hicc lines of a group: the controller trigger.
 void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value,
                        bool low)
@@ -168,17 +195,47 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
 
 } // namespace
 
+namespace {
+
+// The global text without the opcodes the master restates, then the master
+// text: a group gets each opcode once, with the value nearest to it.
+void refreshInheritedText(SfzParseState& st)
+{
+    st.inheritedText = st.globalText;
+    if (!st.masterText.isEmpty()) {
+        QSet<QString> masterNames;
+        noteItemNames(masterNames, st.masterText);
+        QSet<QString> globalNames;
+        noteItemNames(globalNames, st.globalText);
+        for (const QString& name : std::as_const(masterNames)) {
+            if (!globalNames.contains(name))
+                continue;
+            const QString head = name + u'=';
+            for (QString left = RemoveOpcode(st.inheritedText, head); left != st.inheritedText;
+                 left = RemoveOpcode(st.inheritedText, head))
+                st.inheritedText = left;
+        }
+        if (st.inheritedText.isEmpty())
+            st.inheritedText = st.masterText;
+        else
+            st.inheritedText += QStringView(st.masterText).mid(2); // without its leading CR LF
+    }
+    st.inheritedItemNames.clear();
+    noteItemNames(st.inheritedItemNames, st.inheritedText);
+    st.inheritedStale = false;
+}
+
+} // namespace
+
 void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
 {
     mp_Groups g = Instrument::defaultGroup();
     g.Name.clear(); // named after the parse
-    g.ExtendedParameters = st.globalText;
-    if (st.globalNamesStale) {
-        st.globalItemNames.clear();
-        noteItemNames(st.globalItemNames, st.globalText);
-        st.globalNamesStale = false;
-    }
-    st.groupItemNames = st.globalItemNames;
+    if (st.inheritedStale)
+        refreshInheritedText(st);
+    g.ExtendedParameters = st.inheritedText;
+    st.groupItemNames = st.inheritedItemNames;
+    st.groupEnded = false;
     st.ins->mapGroups.push_back(std::move(g));
     st.headerOfGroup.push_back(headerIndex);
     st.defaultRootKey = -1;
@@ -261,7 +318,7 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
         break;
     case GroupOp::LoopMode:
         st.oneShotDefault = equalsNoCase(value, "one_shot");
-        if (equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop"))
+        if (keptLoopMode(value))
             addGroupItem(st, g, opcode, value);
         break;
     case GroupOp::SwLast:
@@ -295,15 +352,21 @@ void sfzRegionHeader(SfzParseState& st)
     Instrument& ins = *st.ins;
     // Regions before any "<group>" header get a group of their own at once,
     // so that every zone names an existing group.
-    if (ins.mapGroups.empty())
+    if (ins.mapGroups.empty() || st.groupEnded)
         sfzAppendGroup(st, -1);
     mp_Zones z;
     z.RootKey = st.defaultRootKey != -1 ? st.defaultRootKey : std::clamp<qint64>(60 + st.octaveOffset, 0, 127);
     z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
     z.pathtosample = ins.OriginalSFZPath;
     bool lacksLo = true, lacksHi = true;
-    if (!st.defaultSample.isEmpty())
-        z.Samplename = st.defaultSample;
+    // The sample of the group, master or global section, read as a region's
+    // own sample line would be: the file that a save writes for the region.
+    const QString& inherited = !st.defaultSample.isEmpty()  ? st.defaultSample
+                               : !st.masterSample.isEmpty() ? st.masterSample
+                                                            : st.globalSample;
+    QString namePrefix;
+    if (!inherited.isEmpty())
+        z.Samplename = sampleName(st, inherited, namePrefix);
     if (st.defaultLokey != -1) {
         z.KeyLow = st.defaultLokey;
         lacksLo = false;
@@ -319,7 +382,7 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneLacksLokey.push_back(lacksLo);
     st.ZoneLacksHikey.push_back(lacksHi);
     st.ZoneHadKey.push_back(false);
-    st.ZoneNamePrefix.emplace_back();
+    st.ZoneNamePrefix.push_back(namePrefix);
     st.section = SfzSection::Region;
 }
 
@@ -345,15 +408,13 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             break;
         case RegionOp::PitchKeycenter:
             z.RootKey = keyReading(st, value);
-            if (z.KeyHigh == 0)
+            // A hikey the file gave, 0 too, stays.
+            if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
                 z.KeyHigh = 127;
             break;
         case RegionOp::Sample:
-            z.Samplename = st.defaultPathPrefix;
-            z.Samplename += value;
-            z.Samplename.replace(u'\\', u'/'); // as strCorrectWinMacPathDirs
-            st.ZoneNamePrefix[n] = st.defaultPathPrefix;
-            if (z.KeyHigh == 0)
+            z.Samplename = sampleName(st, value, st.ZoneNamePrefix[n]);
+            if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
                 z.KeyHigh = 127;
             if (z.VeloHigh == 0)
                 z.VeloHigh = 127;
@@ -404,7 +465,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             z.SemitoneOffset = RechneFelderInZahlenUm(value, -127, 127);
             break;
         case RegionOp::LoopMode:
-            if (equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop"))
+            if (keptLoopMode(value))
                 addItem(z.ExtendedParameters, opcode, value);
             z.OneShot = equalsNoCase(value, "one_shot");
             break;

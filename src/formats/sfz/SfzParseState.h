@@ -11,7 +11,7 @@
 
 class Instrument;
 
-enum class SfzSection { None, Control, Global, Group, Region };
+enum class SfzSection { None, Control, Global, Master, Group, Region };
 
 struct SfzParseState {
     // The instrument being filled: a scratch one during the parse, the real
@@ -23,6 +23,16 @@ struct SfzParseState {
     QString defaultPathPrefix;
     qint64 octaveOffset = 0; // semitones
     QString globalText;      // CR LF, then one " opcode=value" CR LF line per global opcode
+    QString masterText;      // the same for the opcodes of the current "<master>"
+    // A "sample" of "<global>" or "<master>": the sample of every region
+    // below it that names none (as a group's sample line).
+    QString globalSample;
+    QString masterSample;
+    // A "<global>" or "<master>" header ends the group before it: a region
+    // that follows without a "<group>" of its own gets a new group.
+    bool groupEnded = false;
+    // The file uses #include or #define, which are not expanded.
+    bool usesDirectives = false;
 
     // Group defaults, from one "<group>" header to the next.
     qint64 defaultRootKey = -1;
@@ -34,10 +44,13 @@ struct SfzParseState {
     bool loccSeen = false;
     bool hiccSeen = false;
     // Opcode names of the items in the current group's extra text and in the
-    // global-opcode text, in lower case.
+    // inherited text, in lower case.
     QSet<QString> groupItemNames;
-    QSet<QString> globalItemNames;
-    bool globalNamesStale = false;
+    // What a new group inherits: the global text, then the master text, with
+    // the global opcodes that the master restates left out.
+    QString inheritedText;
+    QSet<QString> inheritedItemNames;
+    bool inheritedStale = false;
 
     // One entry per zone.
     std::vector<bool> ZoneHadKey;

@@ -18,6 +18,8 @@
 namespace {
 
 const QLatin1String kCrLf("\r\n");
+const char kDirectivesNotExpanded[] =
+    "This file uses #include or #define, which are not expanded: regions in included files are not loaded.";
 
 // Clears the update flag on every way out of the open.
 struct ClearUpdateFlagOnExit {
@@ -51,6 +53,20 @@ void addLine(QString& text, QStringView opcode, QStringView value)
     text += kCrLf;
 }
 
+// An opcode of "<global>" or "<master>": the groups below inherit it as
+// text; a sample becomes the sample of the regions that name none.
+void inheritedLine(SfzParseState& st, QString& text, QString& sample, QStringView opcode, QStringView value)
+{
+    if (opcode == QLatin1String("sample")) {
+        sample = value.toString();
+        return;
+    }
+    if (text.isEmpty())
+        text = kCrLf;
+    addLine(text, opcode, value);
+    st.inheritedStale = true;
+}
+
 void headerLine(SfzParseState& st, QStringView line)
 {
     const QString header = line.toString().toLower();
@@ -59,9 +75,20 @@ void headerLine(SfzParseState& st, QStringView line)
         st.defaultPathPrefix.clear();
         st.octaveOffset = 0;
     } else if (header == QLatin1String("<global>")) {
+        // A global section also ends the master before it.
         st.section = SfzSection::Global;
         st.globalText.clear();
-        st.globalNamesStale = true;
+        st.globalSample.clear();
+        st.masterText.clear();
+        st.masterSample.clear();
+        st.inheritedStale = true;
+        st.groupEnded = true;
+    } else if (header == QLatin1String("<master>")) {
+        st.section = SfzSection::Master;
+        st.masterText.clear();
+        st.masterSample.clear();
+        st.inheritedStale = true;
+        st.groupEnded = true;
     } else if (header == QLatin1String("<group>")) {
         sfzGroupHeader(st);
     } else if (header == QLatin1String("<region>")) {
@@ -101,15 +128,28 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq)
         controlLine(st, opcode, value);
         break;
     case SfzSection::Global:
-        if (st.globalText.isEmpty())
-            st.globalText = kCrLf;
-        addLine(st.globalText, opcode, value);
-        st.globalNamesStale = true;
+        inheritedLine(st, st.globalText, st.globalSample, opcode, value);
+        break;
+    case SfzSection::Master:
+        inheritedLine(st, st.masterText, st.masterSample, opcode, value);
         break;
     case SfzSection::None:
         addLine(st.ins->GlobalAdditionals, opcode, value);
         break;
     }
+}
+
+bool isDirective(QStringView line)
+{
+    return line.startsWith(QLatin1String("#include"), Qt::CaseInsensitive) ||
+           line.startsWith(QLatin1String("#define"), Qt::CaseInsensitive);
+}
+
+// For the message on a file that loads nothing, which the line loop never saw.
+bool usesDirectives(const QString& text)
+{
+    return text.contains(QLatin1String("#include"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("#define"), Qt::CaseInsensitive);
 }
 
 // Every line of the normalised text, as the normaliser hands it on.
@@ -120,6 +160,10 @@ public:
     {
         if (line.isEmpty())
             return;
+        if (line.front() == u'#' && isDirective(line)) {
+            m_st.usesDirectives = true;
+            return;
+        }
         if (line.front() == u'<') {
             sawEquals = sawEquals || line.contains(u'=');
             headerLine(m_st, line);
@@ -154,9 +198,14 @@ void moveCommonFolder(SfzParseState& st)
     const qint64 n = ins.BisWohinIstPfadGleich();
     QString offset;
     if (n > 0) {
-        offset = ins.ZoneSamples.front().Samplename.left(n);
+        for (const mp_Zones& z : ins.ZoneSamples)
+            if (!Instrument::isGeneratorName(z.Samplename)) {
+                offset = z.Samplename.left(n);
+                break;
+            }
         for (mp_Zones& z : ins.ZoneSamples)
-            z.Samplename = z.Samplename.mid(n);
+            if (!Instrument::isGeneratorName(z.Samplename))
+                z.Samplename = z.Samplename.mid(n);
     } else if (!st.defaultPathPrefix.trimmed().isEmpty()) {
         // The offset path takes the prefix; it comes out of the names that
         // got it, so that no complete path holds it twice. Names that got an
@@ -189,15 +238,21 @@ void moveCommonFolder(SfzParseState& st)
 void showReport(SfzParseState& st)
 {
     Instrument& ins = *st.ins;
-    if (st.report.trimmed().isEmpty()) {
+    const bool unsupported = !st.report.trimmed().isEmpty();
+    if (!unsupported && !st.usesDirectives) {
         ins.KeinSpeichernDaUnsupportedParams = false;
         return;
     }
     ins.KeinSpeichernDaUnsupportedParams = true;
     const QString slashes(45, u'/');
-    ins.OriginalSFZFileText = QLatin1String("Unsupported opcodes by ") + ins.host().strAppNameAndVersion()
-        + u':' + kCrLf + st.report + kCrLf + kCrLf + kCrLf + slashes + QLatin1String(" original file ")
-        + slashes + kCrLf + ins.OriginalSFZFileText;
+    QString report;
+    if (st.usesDirectives)
+        report = QLatin1String(kDirectivesNotExpanded) + kCrLf;
+    if (unsupported)
+        report += QLatin1String("Unsupported opcodes by ") + ins.host().strAppNameAndVersion() + u':' + kCrLf +
+                  st.report + kCrLf;
+    ins.OriginalSFZFileText = report + kCrLf + kCrLf + slashes + QLatin1String(" original file ") + slashes +
+                              kCrLf + ins.OriginalSFZFileText;
     ins.host().showOriginalSfz(ins.OriginalSFZFileText);
 }
 
@@ -233,7 +288,8 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
-                                   .arg(fileName));
+                                   .arg(fileName),
+                               usesDirectives(text) ? QLatin1String(kDirectivesNotExpanded) : QString());
         return false;
     }
     if (scratch.ZoneSamples.empty()) {
@@ -288,9 +344,16 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
     }
     const QFileInfo info(path);
     QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    // A pipe or device would block the open or never end.
+    if (info.exists() && !info.isFile()) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
-                               info.isDir() ? QStringLiteral("It is a folder.") : file.errorString());
+                               info.isDir() ? QStringLiteral("It is a folder.")
+                                            : QStringLiteral("It is not a regular file."));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
+                               file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();

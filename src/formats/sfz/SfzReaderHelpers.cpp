@@ -2,7 +2,6 @@
 
 #include "model/Instrument.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -15,19 +14,66 @@ qint64 OctOffset(qint64 note, qint64 offset)
     return std::clamp<qint64>(note + offset, 0, 127);
 }
 
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// White space as the normaliser splits lines at it.
+bool isBlankOrBreak(QChar c)
+{
+    return c == u' ' || c == u'\t' || isLineBreak(c);
+}
+
+// Where the value that starts at from ends: at a line break, or at the
+// blanks in front of the next word holding an "=" (the next item), as the
+// normaliser splits a line; an "=" inside the value belongs to it.
+qsizetype valueEnd(QStringView t, qsizetype from)
+{
+    const qsizetype n = t.size();
+    qsizetype i = from;
+    while (i < n && !isLineBreak(t[i])) {
+        if (!isBlankOrBreak(t[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype blanks = i;
+        while (i < n && isBlankOrBreak(t[i]) && !isLineBreak(t[i]))
+            ++i;
+        qsizetype w = i;
+        while (w < n && !isBlankOrBreak(t[w]) && t[w] != u'=')
+            ++w;
+        if (w < n && t[w] == u'=')
+            return blanks;
+    }
+    return i;
+}
+
+} // namespace
+
 QString RemoveOpcode(const QString& text, const QString& head)
 {
     if (head.isEmpty())
         return text;
-    const QRegularExpression re(QStringLiteral("(?:^|(?<=\\s))") + QRegularExpression::escape(head)
-                                    + QStringLiteral("[^=\\s]+(\\s*|$)"),
-                                QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return text;
-    QString result = text;
-    result.remove(m.capturedStart(), m.capturedLength());
-    return result;
+    const QStringView t(text);
+    const qsizetype n = t.size();
+    for (qsizetype at = t.indexOf(head, 0, Qt::CaseInsensitive); at >= 0;
+         at = t.indexOf(head, at + 1, Qt::CaseInsensitive)) {
+        if (at > 0 && !isBlankOrBreak(t[at - 1]))
+            continue; // inside another word
+        const qsizetype from = at + head.size();
+        if (from >= n || t[from] == u'=' || isBlankOrBreak(t[from]))
+            continue; // no value to take
+        qsizetype end = valueEnd(t, from);
+        while (end < n && isBlankOrBreak(t[end]))
+            ++end;
+        QString result = text;
+        result.remove(at, end - at);
+        return result;
+    }
+    return text;
 }
 
 QString DefaultGroupName(qint64 index, qint64 veloLow, qint64 veloHigh, bool release)

@@ -13,8 +13,10 @@ class Instrument;
 qint64 OctOffset(qint64 note, qint64 offset);
 
 // The text without its first item that begins with head (an opcode and "="),
-// letter case ignored: the head, a value without "=" or white space, and the
-// white space after it. The head matches literally and only at the start of
+// letter case ignored: the head, its value and the white space after it. The
+// value does not begin with "=" or white space and runs, as the normaliser
+// reads it, up to a line break or to the white space in front of the next
+// word holding an "=". The head matches literally and only at the start of
 // the text or after white space, so "key=" never cuts into "lokey=".
 QString RemoveOpcode(const QString& text, const QString& head);
 

@@ -76,6 +76,59 @@ double leadingNumber(const QString& text)
     return ok ? v : 0;
 }
 
+// Whether an extra text holds a key opcode (key, lokey, hikey,
+// pitch_keycenter): in a group line it gives the group's zones their keys on
+// the next open, unless each region states its own.
+bool setsKeys(QStringView text)
+{
+    static const QLatin1String kKeyOpcodes[] = {QLatin1String("key"), QLatin1String("lokey"),
+                                                QLatin1String("hikey"), QLatin1String("pitch_keycenter")};
+    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && isBlank(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !isBlank(text[i]) && text[i] != u'=')
+            ++i;
+        if (i < n && text[i] == u'=') {
+            const QStringView name = text.mid(start, i - start);
+            for (const QLatin1String& k : kKeyOpcodes)
+                if (name.compare(k, Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+        while (i < n && !isBlank(text[i]))
+            ++i;
+    }
+    return false;
+}
+
+// A path with "//" in it as one "/": a reader takes "//" for the start of
+// a comment, and the file is the same.
+QString withoutDoubleSlashes(QString path)
+{
+    while (path.contains(QLatin1String("//")))
+        path.replace(QLatin1String("//"), QLatin1String("/"));
+    return path;
+}
+
+// Where the first line of the text that begins with "<" starts; the size
+// of the text when none does.
+qsizetype firstHeaderLine(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        if (text.mid(start, end - start).trimmed().startsWith(u'<'))
+            return start;
+        start = end + 1;
+    }
+    return text.size();
+}
+
 // How the sample paths of one text are written.
 struct SamplePaths {
     QString defaultPath;  // behind default_path=, untrimmed
@@ -98,8 +151,10 @@ private:
     void header();
     void loopTuneWarning();
     void groupLine(const mp_Groups& g);
-    void regionLine(qint64 zoneIndex, const mp_Groups& g);
+    void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     QString sampleText(qint64 zoneIndex);
+    void valueText(const QString& value);
+    void extraText(const QString& text, bool oneBlank);
     void opcode(QStringView literal, qint64 value);
     void decimalOpcode(QStringView literal, double value);
     void keyOpcode(QStringView literal, qint64 key);
@@ -154,7 +209,10 @@ void Writer::groupLine(const mp_Groups& g)
     m_text += QStringView(u"<group>");
     const QString name = g.Name.trimmed();
     if (!name.isEmpty())
-        m_text += QStringLiteral(" //") + name + u'\n';
+        // A reader drops one blank on either side of an "=", the name's too.
+        m_text += QStringLiteral(" //") +
+                  QString(name).replace(QLatin1String(" ="), QLatin1String("  =")).replace(QLatin1String("= "), QLatin1String("=  ")) +
+                  u'\n';
     if (m_prefs.prefs_unifyplugingurumode)
         return; // the group values go into the regions
 
@@ -185,13 +243,79 @@ void Writer::groupLine(const mp_Groups& g)
     // The stored text is written trimmed: blanks inside the value would end
     // the opcode in any reader.
     const double lo = leadingNumber(g.lorand);
-    if (lo > 0 && lo < 1)
-        m_text += QStringLiteral(" lorand=") + g.lorand.trimmed();
+    if (lo > 0 && lo < 1) {
+        m_text += QStringView(u" lorand=");
+        valueText(g.lorand.trimmed());
+    }
     const double hi = leadingNumber(g.hirand);
-    if (hi > 0 && hi < 1)
-        m_text += QStringLiteral(" hirand=") + g.hirand.trimmed();
-    if (!g.ExtendedParameters.trimmed().isEmpty())
-        m_text += u' ' + g.ExtendedParameters;
+    if (hi > 0 && hi < 1) {
+        m_text += QStringView(u" hirand=");
+        valueText(g.hirand.trimmed());
+    }
+    if (!g.ExtendedParameters.trimmed().isEmpty()) {
+        m_text += u' ';
+        extraText(g.ExtendedParameters, true);
+    }
+}
+
+void Writer::valueText(const QString& value)
+{
+    // A reader drops one blank behind each "=": it comes extra.
+    if (value.contains(QLatin1String("= ")))
+        m_text += QString(value).replace(QLatin1String("= "), QLatin1String("=  "));
+    else
+        m_text += value;
+    // A reader drops one blank behind an "=" and then takes the next opcode
+    // into this value: it goes on the next line instead.
+    if (value.endsWith(u'='))
+        m_text += u'\n';
+}
+
+void Writer::extraText(const QString& text, bool oneBlank)
+{
+    // A reader drops one blank on either side of an "=": an item ending in
+    // "=" (an empty value) would take in the item behind it, and an item
+    // without a name would join the one before it. Both get a line break.
+    // Blanks as a reader's line split knows them: blank and tab.
+    const qsizetype n = text.size();
+    auto isBlank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
+    auto itemAt = [&](qsizetype w) {
+        qsizetype e = w;
+        while (e < n && !isBlank(e) && text[e] != u'\r' && text[e] != u'\n' && text[e] != u'=')
+            ++e;
+        return e > w && e < n && text[e] == u'=';
+    };
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isBlank(i))
+            continue;
+        qsizetype w = i;
+        while (w < n && isBlank(w))
+            ++w;
+        const bool afterEmptyValue = i > 0 && text[i - 1] == u'=' && itemAt(w);
+        const bool beforeNameless = w < n && text[w] == u'=' && i > 0;
+        if (afterEmptyValue || beforeNameless) {
+            m_text += QStringView(text).mid(copied, i - copied);
+            m_text += u'\n';
+            copied = w;
+        } else if (oneBlank && w - i > 1 && itemAt(w)) {
+            // One blank between items, as the text reads back (a removed
+            // inherited item leaves two).
+            m_text += QStringView(text).mid(copied, i - copied);
+            m_text += u' ';
+            copied = w;
+        } else if (i > 0 && text[i - 1] == u'=' && w < n) {
+            // Blanks behind an "=" inside a value: the one a reader drops
+            // comes extra.
+            m_text += QStringView(text).mid(copied, i - copied);
+            m_text += u' ';
+            copied = i;
+        }
+        i = w - 1;
+    }
+    m_text += QStringView(text).mid(copied);
+    if (text.trimmed().endsWith(u'='))
+        m_text += u'\n';
 }
 
 void Writer::opcode(QStringView literal, qint64 value)
@@ -235,6 +359,8 @@ void Writer::keyOpcode(QStringView literal, qint64 key)
 QString Writer::sampleText(qint64 zoneIndex)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    if (Instrument::isGeneratorName(z.Samplename))
+        return z.Samplename.trimmed(); // no folder: players take it as it stands
     const QString path = m_in.GetCompleteSamplePath(zoneIndex);
     const QString fileName = path.mid(path.lastIndexOf(u'/') + 1);
     QString sample;
@@ -246,10 +372,10 @@ QString Writer::sampleText(qint64 zoneIndex)
         m_host->showMessage(fileName + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
                                                       "Please check the saved file, possibly the file paths and / "
                                                       "or the file names are incorrect."));
-    return sample;
+    return withoutDoubleSlashes(sample);
 }
 
-void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
+void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
     const bool unify = m_prefs.prefs_unifyplugingurumode;
@@ -259,11 +385,11 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
     const QString sample = sampleText(zoneIndex);
     if (!unify) {
         m_text += QStringView(u" sample=");
-        m_text += sample;
+        valueText(sample);
     }
     if (!m_prefs.prefs_alwaysignorekeyonexport)
         keyOpcode(u" key=", z.RootKey);
-    if (m_prefs.prefs_alwayswritepitchkeycenter) {
+    if (m_prefs.prefs_alwayswritepitchkeycenter || (groupSetsKeys && m_prefs.prefs_alwaysignorekeyonexport)) {
         if (unify && m_prefs.prefs_usenotenumbersnotnames) {
             // The transpose is carried by the key centre in this mode.
             qint64 d = 0;
@@ -278,9 +404,10 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
             keyOpcode(u" pitch_keycenter=", z.RootKey);
         }
     }
-    if (m_prefs.prefs_writealwayshilokey || z.KeyHigh != z.RootKey)
+    // Keys from the group's extra text would win over those that only "key" gives.
+    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey)
         keyOpcode(u" hikey=", z.KeyHigh);
-    if (m_prefs.prefs_writealwayshilokey || z.KeyLow != z.RootKey)
+    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey)
         keyOpcode(u" lokey=", z.KeyLow);
 
     // Velocity, tuning and level.
@@ -335,11 +462,11 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g)
     }
     if (!m_prefs.prefs_skipextendedparams && !z.ExtendedParameters.trimmed().isEmpty()) {
         m_text += u' ';
-        m_text += z.ExtendedParameters;
+        extraText(z.ExtendedParameters, false);
     }
     if (unify) {
         m_text += QStringView(u" sample=");
-        m_text += sample;
+        valueText(sample);
     }
     if (z.looptune != 0) {
         opcode(u"\n// unsupported loop_tune=", z.looptune);
@@ -360,9 +487,24 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
     loopTuneWarning();
     m_text += u'\n';
 
+    // Opcodes that stood before the first section of the file stay there,
+    // where they belong to no region; the other sections follow the groups.
+    const bool extraText = !m_prefs.prefs_skipextendedparams;
+    const QStringView additionals(m_in.GlobalAdditionals);
+    const qsizetype firstHeader = firstHeaderLine(additionals);
+    const QStringView loose = additionals.left(firstHeader);
+    const QStringView sections = additionals.mid(firstHeader);
+    if (extraText && !loose.trimmed().isEmpty()) {
+        this->extraText(loose.toString(), false);
+        m_text += u'\n';
+    }
+
     const QString defaultPath = m_paths.defaultPath.trimmed();
-    if (!defaultPath.isEmpty())
-        m_text += QStringLiteral("<control>\ndefault_path=") + defaultPath + QStringLiteral("\n\n");
+    if (!defaultPath.isEmpty()) {
+        m_text += QStringLiteral("<control>\ndefault_path=");
+        valueText(withoutDoubleSlashes(defaultPath));
+        m_text += QStringView(u"\n\n");
+    }
 
     // The zones of each group in their stored order, found in one pass.
     const qint64 groupCount = static_cast<qint64>(m_in.mapGroups.size());
@@ -379,13 +521,17 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         groupLine(g);
         m_text += u'\n';
+        const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
         for (qint64 zi : zonesOf[static_cast<size_t>(gi)])
-            regionLine(zi, g);
+            regionLine(zi, g, groupSetsKeys);
         m_text += u'\n';
     }
 
-    if (!m_prefs.prefs_skipextendedparams && !m_in.GlobalAdditionals.trimmed().isEmpty())
-        m_text += u'\n' + m_in.GlobalAdditionals + u'\n';
+    if (extraText && !sections.trimmed().isEmpty()) {
+        m_text += u'\n';
+        this->extraText(sections.toString(), false);
+        m_text += u'\n';
+    }
 
     return TrimLineStarts(m_text);
 }

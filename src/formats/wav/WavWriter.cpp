@@ -267,8 +267,8 @@ WavWriteResult writeRootKeyPlan(QIODevice& in, const RootKeyPlan& plan, QIODevic
 template <typename Plan, typename PlanFn, typename WriteFn>
 WavWriteResult rewriteFile(const QString& path, PlanFn planFn, WriteFn writeFn)
 {
-    if (path.isEmpty() || !QFileInfo(path).exists() || QFileInfo(path).isDir())
-        return WavWriteResult::NoFile;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return WavWriteResult::NoFile; // also a pipe or device, which would block the open
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         return WavWriteResult::ReadFailed;

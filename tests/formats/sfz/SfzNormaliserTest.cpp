@@ -50,6 +50,8 @@ TEST(SfzNormaliser, Layout)
         {"last line a comment without line break", "<region> sample=a.wav //x",
          lines({"", "<region>", "sample=a.wav"})},
         {"blank before = after the reader's pass", "lokey  =1", lines({"lokey", "=1"})},
+        {"empty value, then a tab or two blanks", "<region> a=\tb=1 c=  d=2",
+         lines({"", "<region>", "a=", "b=1", "c=", "d=2"})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatiereSFZFile(QString::fromUtf8(c.in)), c.out) << c.name;
@@ -97,11 +99,13 @@ QString referenceLayout(QString t)
         return {};
     t.replace(crlf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), crlf);
     t += crlf;
-    // Comments: "//" up to its line break (kept); a closed "/* */" is a blank.
+    // Comments: "//" up to its line break (kept); a closed "/* */" is a
+    // blank where it starts a word.
     for (qsizetype i = 0; i + 1 < t.size();) {
+        const bool wordStart = i == 0 || t[i - 1] == u' ' || t[i - 1] == u'\t' || t[i - 1] == u'\r' || t[i - 1] == u'\n';
         if (t[i] == u'/' && t[i + 1] == u'/') {
             t.remove(i, t.indexOf(u'\r', i) - i);
-        } else if (t[i] == u'/' && t[i + 1] == u'*' && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
+        } else if (t[i] == u'/' && t[i + 1] == u'*' && wordStart && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
             t.replace(i, t.indexOf(QLatin1String("*/"), i + 2) + 2 - i, QStringLiteral(" "));
             ++i;
         } else {
@@ -109,7 +113,7 @@ QString referenceLayout(QString t)
         }
     }
     t.replace(u'\t', u' ');
-    for (const char* h : {"<group>", "<region>", "<control>", "<global>"})
+    for (const char* h : {"<group>", "<region>", "<control>", "<global>", "<master>"})
         t.replace(QLatin1String(h), crlf + QLatin1String(h) + crlf, Qt::CaseInsensitive);
     qsizetype remembered = -1;
     for (qsizetype i = 0; i < t.size() - 1;) {
@@ -119,10 +123,14 @@ QString referenceLayout(QString t)
         } else if (t[i] == u'=') {
             if (remembered >= 0) {
                 t.replace(remembered, 1, crlf);
+                i += 3;
+                // The blank passed over still ends an empty value.
+                if (t[i - 1] == u' ')
+                    remembered = i - 1;
             } else {
                 t.prepend(crlf);
+                i += 3;
             }
-            i += 3;
         } else {
             ++i;
         }
@@ -142,7 +150,7 @@ QString referenceLayout(QString t)
 TEST(SfzNormaliser, SameAsTheRulesAppliedLiterally)
 {
     const char* const tokens[] = {"a", "b1", "=", "=", " ", " ", "  ", "\t", "\r", "\n", "\r\n", "//", "/*",
-                                  "*/", "<group>", "<REGION>", "<Control>", "<global>", "<curve>", "x=1", "<"};
+                                  "*/", "<group>", "<REGION>", "<Control>", "<global>", "<curve>", "x=1", "<", "<Master>"};
     std::uint32_t seed = 7;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;

@@ -38,6 +38,11 @@ TEST(SfzHelpers, RemoveOpcode)
         // The head is matched literally.
         {" a.b(=1 axb(=2", "a.b(=", " axb(=2"},
         {" x=1", "", " x=1"},
+        // The whole value goes, an "=" or a blank inside it too: what stays
+        // must not join the item before it or cut off the one after it.
+        {"\r\n ampeg_release=0hivel=\r\n", "ampeg_release=", "\r\n "},
+        {" x=1 label_cc1=Mod Wheel y=2", "label_cc1=", " x=1 y=2"},
+        {" label_cc1=Mod Wheel\r\n y=2", "label_cc1=", " y=2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RemoveOpcode(QString::fromUtf8(c.text), QString::fromUtf8(c.head)), QString::fromUtf8(c.out))

@@ -321,7 +321,8 @@ TEST(SfzGroup, KeyDefaultsReachTheZones)
         EXPECT_EQ(o->zone(0).KeyLow, c.lo) << c.text;
         EXPECT_EQ(o->zone(0).KeyHigh, c.hi) << c.text;
     }
-    EXPECT_EQ(open(cases[4].text)->zone(0).Samplename, "x\\y.wav");
+    // Read as the region's own sample line: the file a save writes for it.
+    EXPECT_EQ(open(cases[4].text)->ins.GetCompleteSamplePath(0), "/data/inst/x/y.wav");
 }
 
 TEST(SfzGroup, LoopModeAndTrigger)
@@ -389,7 +390,7 @@ TEST(SfzRegion, KeysAndSample)
         {"lokey=40 hikey=50 pitch_keycenter=45", 45, 40, 50},
         {"lokey=40 key=60 key=62", 62, 40, 62},
         {"lokey=0 key=60", 60, 60, 60},
-        {"hikey=0 sample=a.wav lokey=60", 60, 60, 127},
+        {"hikey=0 sample=a.wav lokey=60", 60, 60, 0}, // the file's hikey stays
         {"key=c4", 60, 60, 60},
         {"key=", 0, 0, 0},
         {"key=200", 127, 127, 127},

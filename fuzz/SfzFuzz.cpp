@@ -1,0 +1,157 @@
+// Feeds arbitrary text to the SFZ reader (decoded as a file is: UTF-8, else
+// Windows-1252), writes what it read and reads that again. Besides "no
+// crash, no sanitizer report" it checks that every zone names a group after
+// each open, that a save loses or changes no zone, that the saved text comes
+// back the very same and that no input is slow.
+#include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzWriter.h"
+#include "model/Instrument.h"
+#include "model/TextDecoding.h"
+#include "notenames/RootkeyNameConv.h"
+#include "settings/Preferences.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// The texts of the input being run, shown when a check fails.
+QString g_written, g_rewritten, g_third;
+
+// Control characters made visible.
+QByteArray shown(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        out += c.unicode() < 0x20 && c != u'\n' ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0')) : QString(c);
+    return out.toUtf8();
+}
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "sfz fuzz: %s\n--- saved:\n%s\n--- saved again:\n%s\n--- and again:\n%s\n", what,
+                     shown(g_written).constData(), shown(g_rewritten).constData(), shown(g_third).constData());
+        __builtin_trap();
+    }
+}
+
+bool groupsValid(const Instrument& in)
+{
+    if (in.mapGroups.empty())
+        return false;
+    for (const mp_Zones& z : in.ZoneSamples)
+        if (z.GroupNumber < 0 || z.GroupNumber >= static_cast<qint64>(in.mapGroups.size()))
+            return false;
+    return true;
+}
+
+// A sample path with a blank somewhere before an "=" cannot stand in an SFZ
+// text: every reader ends the value at that blank ("sample=Kick vel=1.wav"
+// is the opcodes sample and vel). Such an instrument is not saved and
+// compared.
+bool writableNames(const Instrument& in)
+{
+    for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
+        const QString path = in.GetCompleteSamplePath(i);
+        const qsizetype eq = path.lastIndexOf(u'=');
+        for (qsizetype k = 0; k < eq; ++k)
+            if (path[k].isSpace())
+                return false;
+    }
+    return true;
+}
+
+// The zones a save writes: those with a sample name.
+std::vector<qint64> writtenZones(const Instrument& in)
+{
+    std::vector<qint64> out;
+    for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i)
+        if (!in.ZoneSamples[static_cast<size_t>(i)].Samplename.isEmpty())
+            out.push_back(i);
+    return out;
+}
+
+void checkSameZones(const Instrument& a, const Instrument& b)
+{
+    check(a.mapGroups.size() == b.mapGroups.size(), "group count changed");
+    const std::vector<qint64> kept = writtenZones(a);
+    check(kept.size() == b.ZoneSamples.size(), "zone count changed");
+    for (size_t j = 0; j < kept.size(); ++j) {
+        const mp_Zones& x = a.ZoneSamples[static_cast<size_t>(kept[j])];
+        const mp_Zones& y = b.ZoneSamples[j];
+        check(x.GroupNumber == y.GroupNumber, "zone moved to another group");
+        check(x.KeyLow == y.KeyLow && x.KeyHigh == y.KeyHigh && x.RootKey == y.RootKey, "keys changed");
+        check(x.VeloLow == y.VeloLow && x.VeloHigh == y.VeloHigh, "velocities changed");
+        // The same file: "a//b" is "a/b".
+        const QString before = QDir::cleanPath(a.GetCompleteSamplePath(kept[j]));
+        const QString after = QDir::cleanPath(b.GetCompleteSamplePath(static_cast<qint64>(j)));
+        if (before != after)
+            std::fprintf(stderr, "sample %s became %s\n", shown(before).constData(), shown(after).constData());
+        check(before == after, "sample changed");
+        check(x.ExtendedParameters.simplified() == y.ExtendedParameters.simplified(), "zone text changed");
+    }
+    for (size_t g = 0; g < a.mapGroups.size(); ++g)
+        check(a.mapGroups[g].Name == b.mapGroups[g].Name, "group name changed");
+}
+
+QString g_path; // an instrument file in a folder that exists, so that paths are relative
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    static QTemporaryDir dir;
+    g_path = QDir(dir.path()).filePath(QStringLiteral("fuzz.sfz"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString text = decodeTextFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const Preferences prefs;
+
+    Instrument first;
+    if (OpenSFZText(first, g_path, text, prefs)) {
+        check(groupsValid(first), "zone without group after the open");
+        const QString written = SFZTextOnly(first, prefs, g_path, -1);
+        g_written = written;
+        g_rewritten.clear();
+        g_third.clear();
+        // Zones without a sample are not written; a text of headers alone
+        // loads nothing.
+        if (!writtenZones(first).empty() && writableNames(first)) {
+            // The first save may write text that the first open kept with
+            // its line breaks on one line, and an opcode inherited from
+            // <global> or <master> (or a repeated trigger line) that the
+            // reopen takes into a group field: the same opcodes for every
+            // region. So each reopen must keep every zone, and the text must
+            // come back the very same within a few saves (each repeated trigger
+            // line takes one).
+            QString saved = written;
+            bool fixedPoint = false;
+            for (int round = 0; round < 6 && !fixedPoint; ++round) {
+                Instrument again;
+                check(OpenSFZText(again, g_path, saved, prefs), "saved text does not open");
+                check(groupsValid(again), "zone without group after the reopen");
+                checkSameZones(first, again);
+                const QString next = SFZTextOnly(again, prefs, g_path, -1);
+                (round == 0 ? g_rewritten : g_third) = next;
+                fixedPoint = next == saved;
+                saved = next;
+            }
+            check(fixedPoint, "saved text is no fixed point");
+        }
+    }
+    const qint64 allowedMs = 1000 * (1 + static_cast<qint64>(size) / 65536);
+    check(timer.elapsed() <= allowedMs, "slow input");
+    return 0;
+}

@@ -1,0 +1,456 @@
+// Opened, saved and opened again, an SFZ file keeps what a player makes of it.
+#include "formats/dspreset/DspresetExporter.h"
+#include "formats/exs/ExsImport.h"
+#include "formats/sfz/SaveWithSamples.h"
+#include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzWriter.h"
+#include "formats/wav/WavReader.h"
+#include "formats/wav/WavWriter.h"
+
+#include "model/Instrument.h"
+#include "notenames/RootkeyNameConv.h"
+#include "settings/Preferences.h"
+
+#include "QtPrint.h"
+#include "ScriptedHost.h"
+#include "SfzEffective.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Side {
+    ScriptedHost host;
+    Instrument in{&host};
+};
+
+// The fixture as a file in a folder of its own, opened, saved beside it and
+// the saved file opened again.
+struct Trip {
+    QTemporaryDir dir;
+    QString original;
+    Side first;
+    QString saved;
+    Side second;
+
+    explicit Trip(const char* text)
+    {
+        RootkeyNameConv::FillNoteListAtStart(true);
+        original = QString::fromUtf8(text);
+        const QString path = dir.filePath("Lib.sfz");
+        write(path, original);
+        EXPECT_TRUE(OpenSFZFile(first.in, path, prefs));
+        const QString savedPath = dir.filePath("Saved.sfz");
+        saved = SaveSFZFile(first.in, prefs, savedPath, -1);
+        write(savedPath, saved);
+        EXPECT_TRUE(OpenSFZFile(second.in, savedPath, prefs));
+    }
+
+    static void write(const QString& path, const QString& text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+
+    // Every region of the saved text plays as in the original.
+    void expectSameMeaning() const
+    {
+        EXPECT_EQ(sfzeffective::describe(sfzeffective::effectiveRegions(saved)),
+                  sfzeffective::describe(sfzeffective::effectiveRegions(original)))
+            << saved.toStdString();
+    }
+
+    const mp_Zones& zone(size_t i, bool again = false) const
+    {
+        return (again ? second : first).in.ZoneSamples.at(i);
+    }
+    const mp_Groups& group(size_t i, bool again = false) const
+    {
+        return (again ? second : first).in.mapGroups.at(i);
+    }
+
+    Preferences prefs;
+};
+
+} // namespace
+
+TEST(SfzMeaning, MasterOpcodesReachTheGroupsBelowThem)
+{
+    Trip t("<master> volume=-6 amp_veltrack=50\n"
+           "<group> hivel=64\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n"
+           "<group> lovel=65 volume=-2\n"
+           "<region> sample=b.wav lokey=41 hikey=45 pitch_keycenter=43\n"
+           "<master> pan=20\n"
+           "<group>\n"
+           "<region> sample=c.wav lokey=46 hikey=50 pitch_keycenter=48\n"
+           "<master> ampeg_release=2\n"
+           "<region> sample=d.wav lokey=51 hikey=55 pitch_keycenter=53\n"
+           "<global> ampeg_release=1 amp_veltrack=10\n"
+           "<master> ampeg_release=3\n"
+           "<group>\n"
+           "<region> sample=e.wav lokey=56 hikey=60 pitch_keycenter=58\n");
+    ASSERT_EQ(t.first.in.mapGroups.size(), 5u);
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "volume=-6 amp_veltrack=50");
+    // The group's own volume wins over the master's.
+    EXPECT_EQ(t.group(1).ExtendedParameters.simplified(), "amp_veltrack=50");
+    EXPECT_EQ(t.group(1).Volume, -2.0);
+    EXPECT_EQ(t.group(2).ExtendedParameters.simplified(), "pan=20");
+    // A region right behind a master gets a group of its own.
+    EXPECT_EQ(t.group(3).ExtendedParameters.simplified(), "ampeg_release=2");
+    EXPECT_EQ(t.zone(3).GroupNumber, 3);
+    // A master's opcode wins over the global one of the same name.
+    EXPECT_EQ(t.group(4).ExtendedParameters.simplified(), "amp_veltrack=10 ampeg_release=3");
+    EXPECT_FALSE(t.first.in.GlobalAdditionals.contains("master", Qt::CaseInsensitive));
+    EXPECT_FALSE(t.first.in.KeinSpeichernDaUnsupportedParams);
+    EXPECT_FALSE(t.saved.contains("<master>"));
+    t.expectSameMeaning();
+}
+
+TEST(SfzMeaning, OpcodesBeforeTheFirstHeaderStayThere)
+{
+    Trip t("// a library's own header\n"
+           "//<master>\n"
+           "fil_type=lpf_1p cutoff=20000\n"
+           "<control> default_path=Samples/\n"
+           "<group> ampeg_attack=0.1\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n"
+           "<region> sample=b.wav lokey=41 hikey=45 pitch_keycenter=43\n"
+           "<curve> curve_index=7 v000=0 v127=1\n"
+           "<effect> type=reverb\n");
+    EXPECT_EQ(t.first.in.GlobalAdditionals.simplified(),
+              "fil_type=lpf_1p cutoff=20000 <curve> curve_index=7 v000=0 v127=1 <effect> type=reverb");
+    const qsizetype loose = t.saved.indexOf("fil_type=lpf_1p\ncutoff=20000\n");
+    ASSERT_GE(loose, 0) << (t.saved).toStdString();
+    EXPECT_LT(loose, t.saved.indexOf("<control>")) << (t.saved).toStdString();
+    EXPECT_GT(t.saved.indexOf("<curve>"), t.saved.lastIndexOf("<region>")) << (t.saved).toStdString();
+    EXPECT_EQ(t.second.in.GlobalAdditionals.simplified(), t.first.in.GlobalAdditionals.simplified());
+    // Blanks behind an "=" inside a value stay as they were.
+    Trip blanks("label=a=  b\n<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n<curve> x=a=  b\n");
+    EXPECT_EQ(blanks.second.in.GlobalAdditionals, blanks.first.in.GlobalAdditionals);
+    t.expectSameMeaning();
+    // The live preview shows the same text.
+    EXPECT_EQ(SFZTextOnly(t.first.in, t.prefs, t.dir.filePath("Saved.sfz"), -1), t.saved);
+}
+
+TEST(SfzMeaning, LoopContinuousIsKept)
+{
+    Trip t("<group> loop_mode=loop_continuous\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n"
+           "<group>\n"
+           "<region> sample=b.wav lokey=41 hikey=45 pitch_keycenter=43 loop_mode=loop_continuous "
+           "loop_start=100 loop_end=9000\n"
+           "<group> loop_mode=one_shot\n"
+           "<region> sample=c.wav lokey=46 hikey=50 pitch_keycenter=48 loop_mode=loop_continuous\n");
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "loop_mode=loop_continuous");
+    EXPECT_EQ(t.zone(1).ExtendedParameters.simplified(), "loop_mode=loop_continuous");
+    EXPECT_EQ(t.zone(1).loopstart, 100);
+    EXPECT_EQ(t.zone(2).ExtendedParameters.simplified(), "loop_mode=loop_continuous");
+    EXPECT_TRUE(t.saved.simplified().contains("sample=b.wav key=43 hikey=45 lokey=41 loop_start=100 loop_end=9000 "
+                                              "loop_mode=loop_continuous <group>"))
+        << t.saved.toStdString();
+    // The region's own loop mode wins over its group's one-shot.
+    EXPECT_FALSE(t.zone(2, true).OneShot);
+    EXPECT_EQ(t.zone(1, true).ExtendedParameters.simplified(), "loop_mode=loop_continuous");
+    t.expectSameMeaning();
+}
+
+TEST(SfzMeaning, AnExplicitHikeyOfZeroStays)
+{
+    Trip t("<region> lokey=0 hikey=0 pitch_keycenter=0 sample=x.wav\n"
+           "<region> hikey=0 sample=y.wav lokey=0 pitch_keycenter=12\n"
+           "<group> hikey=0 lokey=0\n"
+           "<region> sample=z.wav pitch_keycenter=5\n");
+    for (bool again : {false, true}) {
+        for (size_t z = 0; z < 3; ++z) {
+            EXPECT_EQ(t.zone(z, again).KeyLow, 0) << z << again;
+            EXPECT_EQ(t.zone(z, again).KeyHigh, 0) << z << again;
+        }
+        EXPECT_EQ(t.zone(1, again).RootKey, 12);
+    }
+    EXPECT_TRUE(t.saved.contains("sample=x.wav key=0\n")) << (t.saved).toStdString();
+}
+
+TEST(SfzMeaning, IncludeAndDefineAreNamedNotGluedIntoValues)
+{
+    Trip t("<control> default_path=Samples/\n"
+           "#define $KEY 60\n"
+           "<master> master_label=Drums #include \"Drums/001.sfz\"\n"
+           "<group> group_label=Kick #include \"a=b.sfz\" ampeg_release=1\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    const Instrument& in = t.first.in;
+    EXPECT_TRUE(in.OriginalSFZFileText.startsWith(
+        "This file uses #include or #define, which are not expanded: regions in included files are not "
+        "loaded.\r\n"))
+        << (in.OriginalSFZFileText).toStdString();
+    EXPECT_FALSE(in.OriginalSFZFileText.contains("Unsupported opcodes"));
+    ASSERT_EQ(t.first.host.originalSfzShown.size(), 1);
+    EXPECT_TRUE(in.KeinSpeichernDaUnsupportedParams);
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "master_label=Drums group_label=Kick ampeg_release=1");
+    EXPECT_TRUE(in.GlobalAdditionals.isEmpty()) << (in.GlobalAdditionals).toStdString();
+    EXPECT_FALSE(t.saved.contains('#')) << (t.saved).toStdString();
+
+    // A file of directives and nothing else says why nothing loaded.
+    ScriptedHost host;
+    Instrument only(&host);
+    EXPECT_FALSE(OpenSFZText(only, "/x/Main.sfz", "#include \"Piano/one.sfz\"\n", t.prefs));
+    ASSERT_EQ(host.messageExplanations.size(), 1);
+    EXPECT_TRUE(host.messageExplanations.first().startsWith("This file uses #include"));
+}
+
+TEST(SfzMeaning, AGlobalOrMasterSampleIsTheRegionsDefault)
+{
+    Trip t("<global> sample=a.wav\n"
+           "<region> lokey=1 hikey=3 pitch_keycenter=2\n"
+           "<region> lokey=5 hikey=9 pitch_keycenter=7\n"
+           "<master> sample=m.wav\n"
+           "<group>\n"
+           "<region> lokey=10 hikey=12 pitch_keycenter=11\n"
+           "<group> sample=g.wav\n"
+           "<region> lokey=13 hikey=15 pitch_keycenter=14\n"
+           "<region> lokey=16 hikey=18 pitch_keycenter=17 sample=r.wav\n");
+    const char* names[] = {"a.wav", "a.wav", "m.wav", "g.wav", "r.wav"};
+    for (bool again : {false, true})
+        for (size_t z = 0; z < 5; ++z)
+            EXPECT_EQ(t.zone(z, again).Samplename, names[z]) << z << again;
+    for (size_t g = 0; g < t.first.in.mapGroups.size(); ++g)
+        EXPECT_FALSE(t.group(g).ExtendedParameters.contains("sample")) << g;
+    EXPECT_EQ(t.saved.count("<region>"), 5);
+    t.expectSameMeaning();
+
+    // Joined to default_path and with "/" for "\\", as a region's own line.
+    Trip folder("<control> default_path=Samples\\\n"
+                "<global> sample=Pads\\a.wav\n"
+                "<region> lokey=1 hikey=3 pitch_keycenter=2\n"
+                "<group> sample=Pads\\g.wav\n"
+                "<region> lokey=5 hikey=9 pitch_keycenter=7\n");
+    for (bool again : {false, true}) {
+        EXPECT_EQ((again ? folder.second : folder.first).in.GetCompleteSamplePath(0),
+                  folder.dir.filePath("Samples/Pads/a.wav"));
+        EXPECT_EQ((again ? folder.second : folder.first).in.GetCompleteSamplePath(1),
+                  folder.dir.filePath("Samples/Pads/g.wav"));
+    }
+    folder.expectSameMeaning();
+}
+
+TEST(SfzMeaning, GeneratorsAreNoFiles)
+{
+    Trip t("<control> default_path=Synth/\n"
+           "<region> sample=*sine lokey=36 hikey=40 pitch_keycenter=38\n"
+           "<region> sample=pad.wav lokey=41 hikey=45 pitch_keycenter=43\n"
+           "<region> sample=*noise lokey=46 hikey=50 pitch_keycenter=48\n");
+    const Instrument& in = t.first.in;
+    EXPECT_EQ(t.zone(0).Samplename, "*sine");
+    EXPECT_EQ(in.GetCompleteSamplePath(0), "*sine");
+    EXPECT_EQ(in.CheckIfFilesExist(true), 1); // pad.wav only
+    ASSERT_EQ(t.first.host.missingFilesShown.size(), 1);
+    EXPECT_EQ(t.first.host.missingFilesShown.first().size(), 1);
+    EXPECT_TRUE(t.saved.contains("sample=*sine ")) << (t.saved).toStdString();
+    EXPECT_TRUE(t.saved.contains("sample=*noise ")) << (t.saved).toStdString();
+    EXPECT_FALSE(t.saved.contains("/*")) << (t.saved).toStdString();
+    EXPECT_TRUE(t.first.host.messages.isEmpty()) << t.first.host.messages.join('\n').toStdString();
+    EXPECT_TRUE(t.first.host.questions.isEmpty());
+    EXPECT_EQ(t.zone(0, true).Samplename, "*sine");
+    EXPECT_EQ(t.zone(2, true).Samplename, "*noise");
+    t.expectSameMeaning();
+
+    // "/*" inside a value starts no comment; at a word's start it does.
+    const QString normalised =
+        normaliseSfz("<region> sample=Synth/*sine key=60\n<region> sample=b.wav key=62 /* two\nlines */ "
+                     "tune=5\n// */\n")
+            .text;
+    EXPECT_EQ(normalised, "\r\n<region>\r\nsample=Synth/*sine\r\nkey=60\r\n<region>\r\nsample=b.wav\r\nkey=62\r\n"
+                          "tune=5\r\n");
+}
+
+TEST(SfzMeaning, SpecialFilesAreNotOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("x.sfz");
+    ASSERT_EQ(system(("mkfifo '" + fifo + "'").toUtf8().constData()), 0);
+    ScriptedHost host;
+    Instrument in(&host);
+    in.setInstrumentName("kept");
+    EXPECT_FALSE(OpenSFZFile(in, fifo, Preferences{}));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.first(), "The file \"x.sfz\" could not be read.");
+    EXPECT_EQ(in.instrumentName(), "kept");
+
+    const QString exsFifo = dir.filePath("x.exs");
+    ASSERT_EQ(system(("mkfifo '" + exsFifo + "'").toUtf8().constData()), 0);
+    exs::OpenEXSFileEndian(in, exsFifo);
+    ASSERT_EQ(host.messages.size(), 2);
+    EXPECT_EQ(host.messages.last(), "The file \"x.exs\" could not be read.");
+    EXPECT_EQ(in.instrumentName(), "kept");
+
+    const QString wavFifo = dir.filePath("x.wav");
+    ASSERT_EQ(system(("mkfifo '" + wavFifo + "'").toUtf8().constData()), 0);
+    EXPECT_EQ(GetRootKeyFromFolderitem(wavFifo), -1);
+    EXPECT_FALSE(CheckObEsSMPLAbschnittGibt(wavFifo));
+    EXPECT_EQ(AddSMPLDummyHeaderToFile(wavFifo), WavWriteResult::NoFile);
+    EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(wavFifo, false), WavWriteResult::NoFile);
+
+    // Save with samples copies regular files only.
+    in.ZoneSamples.push_back({});
+    in.ZoneSamples.back().pathtosample = dir.path() + '/';
+    in.ZoneSamples.back().Samplename = "x.wav";
+    EXPECT_FALSE(CheckSamplesForCollecting(in, host));
+}
+
+TEST(SfzMeaning, GeneratorZonesInExports)
+{
+    QTemporaryDir dir;
+    ScriptedHost host;
+    Instrument in(&host);
+    in.mapGroups.push_back(Instrument::defaultGroup());
+    const QString sample = dir.filePath("pad.wav");
+    Trip::write(sample, "RIFF");
+    for (const char* name : {"*sine", "pad.wav", "*saw"}) {
+        mp_Zones z;
+        z.pathtosample = dir.path() + '/';
+        z.Samplename = name;
+        z.KeyHigh = z.VeloHigh = 127;
+        in.ZoneSamples.push_back(z);
+    }
+    const QString preset = SaveDSPRESETFile(in, Preferences{}, dir.filePath("out.dspreset"), -1);
+    EXPECT_EQ(preset.count("<sample "), 1) << (preset).toStdString();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.first(), "2 zone(s) were left out of the DecentSampler preset.");
+
+    // Save with samples copies the file and leaves the generators as they are.
+    host.messages.clear();
+    EXPECT_EQ(SaveSFZWithSamples(in, Preferences{}, host, dir.filePath("Kit.sfz")), SaveWithSamplesResult::Saved)
+        << host.messages.join('\n').toStdString();
+    EXPECT_EQ(in.ZoneSamples[0].Samplename, "*sine");
+    EXPECT_EQ(in.ZoneSamples[2].Samplename, "*saw");
+    EXPECT_TRUE(QFile::exists(dir.filePath("Kit Samples/pad.wav")));
+    QFile saved(dir.filePath("Kit.sfz"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("sample=*sine"));
+}
+
+TEST(SfzMeaning, ARestatedInheritedOpcodeGoesWhole)
+{
+    Trip t("<global> ampeg_release=0hivel= label_cc1=Mod Wheel\n"
+           "<group> ampeg_release=2 label_cc1=Wheel\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "ampeg_release=2 label_cc1=Wheel");
+    EXPECT_EQ(t.group(0, true).ExtendedParameters.simplified(), "ampeg_release=2 label_cc1=Wheel");
+    t.expectSameMeaning();
+}
+
+TEST(SfzMeaning, KeysInAGroupsTextDoNotOverrideTheRegions)
+{
+    // Inherited key opcodes land in the group line; each region then states
+    // its own keys, which win there as they did under <global>.
+    Trip t("<global> lokey=37 hikey=38 pitch_keycenter=50\n"
+           "<group>\n"
+           "<region> sample=a.wav key=60\n"
+           "<region> sample=b.wav key=62 lokey=61\n");
+    for (bool again : {false, true}) {
+        EXPECT_EQ(t.zone(0, again).KeyLow, 60) << again;
+        EXPECT_EQ(t.zone(0, again).KeyHigh, 60) << again;
+        EXPECT_EQ(t.zone(1, again).KeyLow, 61) << again;
+        EXPECT_EQ(t.zone(1, again).KeyHigh, 62) << again;
+        EXPECT_EQ(t.zone(1, again).RootKey, 62) << again;
+    }
+    EXPECT_TRUE(t.saved.contains("sample=a.wav key=60 hikey=60 lokey=60\n")) << t.saved.toStdString();
+    t.expectSameMeaning();
+}
+
+TEST(SfzMeaning, AValueEndingInEqualsKeepsTheNextOpcodeApart)
+{
+    Trip t("<region> sample=a.wav=// a comment glued to the value\n"
+           "lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(t.zone(0).Samplename, "a.wav=");
+    EXPECT_EQ(t.zone(0, true).Samplename, "a.wav=");
+    EXPECT_EQ(t.zone(0, true).RootKey, 38);
+
+    Trip named("<group> // Soft  =  loud\n<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(named.group(0).Name, "Soft = loud");
+    EXPECT_EQ(named.group(0, true).Name, "Soft = loud");
+
+    Trip blank("<region> sample=Pi=  G3.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(blank.zone(0).Samplename, "Pi= G3.wav");
+    EXPECT_EQ(blank.zone(0, true).Samplename, "Pi= G3.wav");
+}
+
+TEST(SfzMeaning, ANameBeginningWithABlankKeepsItsFolder)
+{
+    Trip t("<control> default_path=Samples/\n"
+           "<region> sample=Sus/ soft.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(t.first.in.GetCompleteSamplePath(0), t.dir.filePath("Samples/Sus/ soft.wav"));
+    EXPECT_EQ(t.second.in.GetCompleteSamplePath(0), t.dir.filePath("Samples/Sus/ soft.wav"));
+
+    // A name ending in "/" keeps it: the region is still written.
+    Trip folder("<region> sample=Sus/ lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(folder.second.in.ZoneSamples.size(), 1u);
+    EXPECT_EQ(folder.second.in.GetCompleteSamplePath(0), folder.dir.filePath("Sus/"));
+}
+
+TEST(SfzMeaning, AnEmptyValueInExtraTextEndsItsLine)
+{
+    Trip t("<global> amp_velcurve_1=\n"
+           "<group>\namp_velcurve_1=\nampeg_release=1\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\nlabel_cc1=\nlabel_cc2=Two\n");
+    EXPECT_EQ(t.zone(0).ExtendedParameters.simplified(), "label_cc1= label_cc2=Two");
+    EXPECT_EQ(t.zone(0, true).ExtendedParameters.simplified(), "label_cc1= label_cc2=Two");
+    Side third;
+    const QString again = SFZTextOnly(t.second.in, t.prefs, t.dir.filePath("Saved.sfz"), -1);
+    ASSERT_TRUE(OpenSFZText(third.in, t.dir.filePath("Saved.sfz"), again, t.prefs));
+    EXPECT_EQ(third.in.mapGroups[0].ExtendedParameters.simplified(),
+              t.group(0, true).ExtendedParameters.simplified());
+    EXPECT_EQ(SFZTextOnly(third.in, t.prefs, t.dir.filePath("Saved.sfz"), -1), again);
+}
+
+TEST(SfzMeaning, AnItemWithoutANameStaysApart)
+{
+    // "lolev" and "=0" on two lines: the second is an item without a name.
+    Trip t("<group>\nhivel=100 cutoff=500\n=0\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\nx=1\n  =2\n");
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "cutoff=500 =0");
+    EXPECT_EQ(t.group(0, true).ExtendedParameters.simplified(), "cutoff=500 =0");
+    EXPECT_EQ(t.zone(0, true).ExtendedParameters.simplified(), "x=1 =2");
+}
+
+TEST(SfzMeaning, ARemovedLastItemLeavesOneBlankOnSave)
+{
+    Trip t("<group> amp_veltrack=8 default_path=a\\\ndefault_path=b\n"
+           "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    EXPECT_EQ(t.group(0).ExtendedParameters, " amp_veltrack=8  default_path=b");
+    EXPECT_TRUE(t.saved.contains("amp_veltrack=8 default_path=b\n")) << t.saved.toStdString();
+}
+
+TEST(SfzMeaning, NoDoubleSlashIsWritten)
+{
+    // "//" would start a comment on the next open.
+    Trip t("<control> default_path=Pads/\n<region> sample=/ soft.wav lokey=36 hikey=40 pitch_keycenter=38\n");
+    for (const QString& line : t.saved.split('\n')) {
+        if (line.contains("sample=") || line.contains("default_path=")) {
+            EXPECT_FALSE(line.contains("//")) << line.toStdString();
+        }
+    }
+    ASSERT_EQ(t.second.in.ZoneSamples.size(), 1u);
+    EXPECT_EQ(QDir::cleanPath(t.second.in.GetCompleteSamplePath(0)), t.dir.filePath("Pads/ soft.wav"));
+}
+
+TEST(SfzMeaning, ExtraTextReadsBackAsItWas)
+{
+    // Blanks behind an "=" inside a value, and a no-break space, which is
+    // no blank to a reader.
+    Trip t("<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38 label=a=\t\tb x=a\xc2\xa0y=1\n");
+    EXPECT_EQ(t.zone(0).ExtendedParameters, QString::fromUtf8(" label=a=  b x=a\xc2\xa0y=1"));
+    EXPECT_EQ(t.zone(0, true).ExtendedParameters, t.zone(0).ExtendedParameters);
+    Side third;
+    const QString again = SFZTextOnly(t.second.in, t.prefs, t.dir.filePath("Saved.sfz"), -1);
+    ASSERT_TRUE(OpenSFZText(third.in, t.dir.filePath("Saved.sfz"), again, t.prefs));
+    EXPECT_EQ(third.in.ZoneSamples[0].ExtendedParameters, t.zone(0).ExtendedParameters);
+}
