@@ -20,28 +20,28 @@
 
 class SamplePreview;
 struct Preferences;
+class OneShotConstantPitch;
 class wndwAboutBox;
-class wndwErgebnis;
-class wndwMissingFiles;
+class wndwChangeSample;
 class wndwDeleteGroup;
+class wndwErgebnis;
+class wndwExtraParameter;
+class wndwGlobalZones;
+class wndwMissingFiles;
 class wndwMoveSampleToNewGroup;
 class wndwNewGroup;
-class wndwRenameCurrentFilenames;
-class wndwExtraParameter;
-class wndwViewOriginalSFZFile;
-class wndwGlobalZones;
+class wndwNewZone;
 class wndwPrefs;
-class wndwUpdateMe;
+class wndwReadFileHeader;
+class wndwReArrangeVeloSplits;
+class wndwRemoveLoopInfo;
+class wndwRenameCurrentFilenames;
+class wndwRootKey2WAV;
+class wndwSetSampleFilePath;
 class wndwTransposeAllSamplesInGroup;
 class wndwTuneAllSamplesInGroup;
-class wndwRemoveLoopInfo;
-class wndwSetSampleFilePath;
-class OneShotConstantPitch;
-class wndwChangeSample;
-class wndwReArrangeVeloSplits;
-class wndwReadFileHeader;
-class wndwRootKey2WAV;
-class wndwNewZone;
+class wndwUpdateMe;
+class wndwViewOriginalSFZFile;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -483,6 +483,7 @@ public:
     ImplicitInstance<wndwNewGroup> newGroupDialog;
     ImplicitInstance<wndwDeleteGroup> deleteGroupDialog;
     ImplicitInstance<wndwMoveSampleToNewGroup> moveZonesWindow;
+
     // ---- zone bulk-edit windows (Window1Menus.cpp) ----
     // The remove-information window, from the Tools menu and the "Clear" button.
     void showRemoveLoopInfo();
@@ -494,12 +495,14 @@ public:
     ImplicitInstance<wndwSetSampleFilePath> sampleFolderWindow;
     ImplicitInstance<OneShotConstantPitch> oneShotWindow;
     ImplicitInstance<wndwChangeSample> changeSampleWindow; // Window1Form1.cpp
+
     // ---- tool windows of the Tools menu ----
     ImplicitInstance<wndwReArrangeVeloSplits> veloSplitsWindow;
     ImplicitInstance<wndwReadFileHeader> readHeaderWindow;
     ImplicitInstance<wndwRootKey2WAV> rootKeyWindow;
     // The read-WAV-headers window, made on first use.
     wndwReadFileHeader* readFileHeaderWindow();
+
     // ---- sample import window (Window1SampleImport.cpp) ----
     // The one import window, made on first use.
     wndwNewZone* sampleImport();

@@ -5,11 +5,10 @@
 #include "ui/main/Window1.h"
 #include "ui/main/Window1Hooks.h"
 #include "ui/tools/wndwChangeSample.h"
+#include "ui/tools/wndwReadFileHeader.h"
 
 #include <QDir>
 #include <QLabel>
-#include "ui/tools/wndwReadFileHeader.h"
-
 #include <QRegularExpression>
 
 #include <cmath>

@@ -13,17 +13,17 @@
 #include "ui/main/MenuBar1.h"
 #include "ui/main/SamplePreview.h"
 #include "ui/main/Window1Hooks.h"
-#include "ui/tools/wndwPrefs.h"
-#include "update/wndwUpdateMe.h"
 #include "ui/tools/OneShotConstantPitch.h"
+#include "ui/tools/wndwPrefs.h"
+#include "ui/tools/wndwReArrangeVeloSplits.h"
+#include "ui/tools/wndwReadFileHeader.h"
 #include "ui/tools/wndwRemoveLoopInfo.h"
+#include "ui/tools/wndwRenameCurrentFilenames.h"
+#include "ui/tools/wndwRootKey2WAV.h"
 #include "ui/tools/wndwSetSampleFilePath.h"
 #include "ui/tools/wndwTransposeAllSamplesInGroup.h"
 #include "ui/tools/wndwTuneAllSamplesInGroup.h"
-#include "ui/tools/wndwReArrangeVeloSplits.h"
-#include "ui/tools/wndwReadFileHeader.h"
-#include "ui/tools/wndwRootKey2WAV.h"
-#include "ui/tools/wndwRenameCurrentFilenames.h"
+#include "update/wndwUpdateMe.h"
 
 #include <QAction>
 #include <QUrl>
