@@ -1,4 +1,4 @@
-// libFuzzer target for the WAV chunk walk, the header readers and both
+// libFuzzer target for the WAV chunk walk, the header readers and the
 // writers, run on bytes in memory. Besides "no crash, no hang, no sanitizer
 // report" it checks what the writers promise.
 
@@ -25,6 +25,14 @@ struct Reader {
     QBuffer buf;
     explicit Reader(const QByteArray& b) : bytes(b), buf(&bytes) { buf.open(QIODevice::ReadOnly); }
 };
+
+WavWriteResult writeKey(const QByteArray& in, QByteArray& out, qint64 key)
+{
+    Reader src(in);
+    QBuffer dst(&out);
+    dst.open(QIODevice::WriteOnly);
+    return wav::writeRootKey(src.buf, dst, key);
+}
 
 WavWriteResult reorder(const QByteArray& in, QByteArray& out, bool smplBeforeData)
 {
@@ -104,6 +112,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             require(after.isEmpty() && before.isEmpty());
         }
+    }
+    // Root key: the file keeps its length and its header, at most the five
+    // bytes of the two note fields change, and a second write changes nothing.
+    {
+        const qint64 key = size > 0 ? data[size - 1] & 0x7f : 60;
+        QByteArray out;
+        const WavWriteResult res = writeKey(in, out, key);
+        if (res == WavWriteResult::Done) {
+            require(out.size() == in.size());
+            int changed = 0;
+            for (qsizetype i = 0; i < in.size(); ++i)
+                if (in[i] != out[i]) {
+                    require(i >= 20);
+                    ++changed;
+                }
+            require(changed <= 5);
+            QByteArray again;
+            require(writeKey(out, again, key) == WavWriteResult::Done && again == out);
+        } else {
+            require(out.isEmpty());
+        }
+        QByteArray outside;
+        require(writeKey(in, outside, 128) == WavWriteResult::OutOfRange && outside.isEmpty());
     }
     return 0;
 }

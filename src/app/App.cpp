@@ -3,6 +3,7 @@
 #include "app/LaunchDispatch.h"
 #include "app/SingleInstance.h"
 #include "model/Host.h"
+#include "notenames/RootkeyNameConv.h"
 #include "settings/PreferencesStore.h"
 
 #include <QColor>
@@ -54,6 +55,9 @@ void App::setStore(std::unique_ptr<UserDefaultsStore> store)
 void App::ReadRegistry()
 {
     PreferencesStore::ReadRegistry(prefs, *m_store);
+    // Note names follow the octave convention just loaded, from the first
+    // name the window shows.
+    RootkeyNameConv::FillNoteListAtStart(prefs.boolC4isSixty);
 }
 
 void App::WriteRegistry()
@@ -127,22 +131,35 @@ void App::Event_OpenDocument(const QString& path)
     const QFileInfo item(path);
     const bool usable = !path.isEmpty() && item.exists() && item.isReadable();
 
+    // A named item that cannot be opened is said, once the window shows.
+    const auto tellUnusable = [&](MainWindowPort& w) {
+        if (usable || path.isEmpty())
+            return;
+        const QString name = item.fileName().isEmpty() ? path : item.fileName();
+        w.host().showMessage(item.exists() ? QStringLiteral("The file \"%1\" could not be read.").arg(name)
+                                           : QStringLiteral("The file \"%1\" could not be found.").arg(name));
+    };
+
     MainWindowPort* window = existingMainWindow();
     if (!window) {
         // At launch: the main window's opening dispatches the stored file.
         if (usable && commandlinefolderitem.isEmpty())
             commandlinefolderitem = item.absoluteFilePath();
         ReadRegistry();
-        if ((window = Window1()))
+        if ((window = Window1())) {
             window->Show();
+            tellUnusable(*window);
+        }
         return;
     }
 
-    // While running: come to the front; a missing file does nothing more,
-    // and the settings in use are kept.
+    // While running: come to the front; a missing file opens nothing, and
+    // the settings in use are kept.
     window->Show();
-    if (!usable)
+    if (!usable) {
+        tellUnusable(*window);
         return;
+    }
     const DocumentKind kind = classifyDocument(path);
     if (replacesInstrument(kind) && !prefs.prefs_nowarningfilenew) {
         const int answer = window->host().ask(
@@ -166,11 +183,37 @@ void App::acceptHandOvers(SingleInstance& instance)
         &instance, &SingleInstance::documentsReceived, this,
         [this](const QStringList& files) {
             if (files.isEmpty())
-                guarded([this] { Event_OpenDocument(QString()); });
-            for (const QString& file : files)
-                guarded([this, &file] { Event_OpenDocument(file); });
+                m_handedOver << QString();
+            m_handedOver << files;
+            openHandedOver();
         },
         Qt::QueuedConnection);
+}
+
+void App::openHandedOver()
+{
+    // A hand-over that comes during another one's question joins the queue
+    // and is opened after it.
+    if (m_openingHandedOver)
+        return;
+    m_openingHandedOver = true;
+    while (!m_handedOver.isEmpty()) {
+        // Opening under a message box or file dialog would change the
+        // instrument beneath the dialog's own operation: wait until it is closed.
+        if (activeModalWidget()) {
+            if (!m_handOverRetry) {
+                m_handOverRetry = new QTimer(this);
+                m_handOverRetry->setSingleShot(true);
+                m_handOverRetry->setInterval(50);
+                connect(m_handOverRetry, &QTimer::timeout, this, &App::openHandedOver);
+            }
+            m_handOverRetry->start();
+            break;
+        }
+        const QString file = m_handedOver.takeFirst();
+        guarded([this, &file] { Event_OpenDocument(file); });
+    }
+    m_openingHandedOver = false;
 }
 
 // ---- sample preview ----
@@ -182,7 +225,7 @@ void App::Audio_Stop()
 
 void App::Audio_Play(const QString& path)
 {
-    if (!isPlayableWav(path))
+    if (!m_preview.plays(path))
         return; // a preview that plays goes on
     m_preview.PlayASoundFile(path);
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QColor;
+class QTimer;
 class QWidget;
 class SingleInstance;
 class UserDefaultsStore;
@@ -72,6 +73,8 @@ public:
     void Event_Close();
     // Documents handed over by later starts become open-document events; an
     // empty hand-over brings the main window to the front.
+    // Hand-overs that come while a modal dialog is open wait for it to
+    // close and then open in the order they came.
     void acceptHandOvers(SingleInstance& instance);
 
     // ---- sample preview ----
@@ -110,7 +113,13 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void openHandedOver();
+
     std::unique_ptr<UserDefaultsStore> m_store;
+    // Handed-over files not opened yet; an empty entry only raises the window.
+    QStringList m_handedOver;
+    bool m_openingHandedOver = false;
+    QTimer* m_handOverRetry = nullptr;
     WindowFactory m_factory;
     std::unique_ptr<MainWindowPort> m_window;
     WavPlayModule m_preview;

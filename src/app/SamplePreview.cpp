@@ -37,12 +37,31 @@ void WavPlayModule::StopASound()
     NSSoundPointerInstanz.reset();
 }
 
-bool isPlayableWav(const QString& path)
+bool WavPlayModule::plays(const QString& path) const
+{
+    return isPlayableWav(path) || (isPlayableFlac(path) && m_backend->playsFlac());
+}
+
+namespace {
+
+bool isFileEndingIn(const QString& path, QLatin1String ending)
 {
     if (path.isEmpty())
         return false;
     const QFileInfo item(path);
-    return item.exists() && !item.isDir() && item.fileName().endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+    return item.exists() && !item.isDir() && item.fileName().endsWith(ending, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool isPlayableWav(const QString& path)
+{
+    return isFileEndingIn(path, QLatin1String(".wav"));
+}
+
+bool isPlayableFlac(const QString& path)
+{
+    return isFileEndingIn(path, QLatin1String(".flac"));
 }
 
 #ifndef ZONARIS_HAVE_MULTIMEDIA

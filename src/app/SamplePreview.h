@@ -19,6 +19,8 @@ class PreviewBackend {
 public:
     virtual ~PreviewBackend() = default;
     virtual std::unique_ptr<PreviewSound> open(const QString& path) = 0;
+    // Whether FLAC files can be played here (a media player and an output).
+    virtual bool playsFlac() const { return false; }
 };
 
 // A backend that never plays: where there is no audio support at all.
@@ -44,6 +46,9 @@ public:
     // Gives up the held player, stopping it first when it is playing.
     void StopASound();
     bool holdsPlayer() const { return NSSoundPointerInstanz != nullptr; }
+    // Whether the file is one this module plays: a WAV file, or a FLAC file
+    // where the backend has a player for it.
+    bool plays(const QString& path) const;
 
 private:
     std::unique_ptr<PreviewBackend> m_backend;
@@ -53,3 +58,5 @@ private:
 // Whether a path is one the preview plays: an existing file, not a folder,
 // whose name ends in ".wav" in any letter case.
 bool isPlayableWav(const QString& path);
+// The same for a FLAC file.
+bool isPlayableFlac(const QString& path);

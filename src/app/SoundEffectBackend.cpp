@@ -1,7 +1,9 @@
 #include "app/SamplePreview.h"
 
 #include <QAudioDevice>
+#include <QAudioOutput>
 #include <QMediaDevices>
+#include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -22,6 +24,28 @@ private:
     QSoundEffect m_effect;
 };
 
+// QSoundEffect takes WAV only; FLAC goes through the media player, which
+// fails quietly where the platform has no decoder for it.
+class MediaPlayerSound : public PreviewSound {
+public:
+    explicit MediaPlayerSound(const QString& path)
+    {
+        m_player.setAudioOutput(&m_output);
+        m_player.setSource(QUrl::fromLocalFile(path));
+    }
+    void play() override { m_player.play(); }
+    bool isPlaying() const override
+    {
+        return m_player.playbackState() == QMediaPlayer::PlayingState ||
+               m_player.mediaStatus() == QMediaPlayer::LoadingMedia;
+    }
+    void stop() override { m_player.stop(); }
+
+private:
+    QAudioOutput m_output;
+    QMediaPlayer m_player;
+};
+
 class SoundEffectBackend : public PreviewBackend {
 public:
     std::unique_ptr<PreviewSound> open(const QString& path) override
@@ -29,8 +53,11 @@ public:
         // Without an output device there is nothing to play to: stay silent.
         if (QMediaDevices::audioOutputs().isEmpty())
             return nullptr;
+        if (path.endsWith(QLatin1String(".flac"), Qt::CaseInsensitive))
+            return std::make_unique<MediaPlayerSound>(path);
         return std::make_unique<SoundEffectSound>(path);
     }
+    bool playsFlac() const override { return !QMediaDevices::audioOutputs().isEmpty(); }
 };
 
 } // namespace

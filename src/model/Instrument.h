@@ -146,6 +146,56 @@ public:
     void ActionNewZoneSample();
     void ActionNewGroup();
 
+    // ---- zone bulk edits ----
+    // Each returns false and changes nothing when the instrument has no zone
+    // (or the shift asked for is none). Otherwise it deselects every zone (except removeZoneInfo on the
+    // selected zones), changes the zones under the update flag and starts the
+    // redisplay chain once the flag is clear again.
+
+    // The zones a bulk edit reaches: those of the shown group, every zone, or
+    // every selected zone of any group.
+    enum class ZoneScope { ShownGroup, AllGroups, Selected };
+    bool zoneInScope(const mp_Zones& zone, ZoneScope scope) const;
+
+    // Moves root key and key range by shift semitones, each kept within
+    // 0..127 on its own (a zone pushed against an end loses width).
+    bool transposeZones(qint64 shift, bool allGroups);
+    // Adds semitones and cents to the zones' offsets, carries a fine tune
+    // past 50 cents either way into one semitone, then keeps SemitoneOffset
+    // within -127..127.
+    bool tuneZones(qint64 semitones, qint64 cents, bool allGroups);
+    // What removeZoneInfo forgets: the points become -1 (not set), the flags
+    // false, loop tune and fine tune 0.
+    struct ZoneInfoRemoval {
+        bool sampleStart = false;
+        bool sampleEnd = false;
+        bool loopStart = false;
+        bool loopEnd = false;
+        bool oneShot = false;
+        bool loopTune = false;
+        bool fineTune = false;
+        bool constantPitch = false;
+    };
+    // Selected scope keeps the selection; the group scopes deselect.
+    bool removeZoneInfo(const ZoneInfoRemoval& what, ZoneScope scope);
+    // Every zone's pathtosample becomes folder, unaltered, and the offset path
+    // is emptied; the status line counts the files again.
+    bool setSampleFolderForAllZones(const QString& folder);
+    // Switches the ticked flags on (never off) for the zones in scope.
+    bool activateOneShotConstantPitch(bool oneShot, bool constantPitch, bool allGroups);
+
+    // ---- another sample for a zone ----
+    // Whether the sample file of some zone, of any group, is the file at path
+    // (complete sample paths, cleaned, compared exactly as paths are here).
+    bool isSampleFileUsed(const QString& path) const;
+    // The sample name with its file name replaced and its folder part kept:
+    // "Piano/C3.wav" with "D3.wav" gives "Piano/D3.wav".
+    static QString sampleNameWithFile(const QString& samplename, const QString& fileName);
+    // Gives the zone another file of its sample's folder; the loop tune of the
+    // old file goes, as with a typed name. false when there is no such zone or
+    // it names that file already. The caller refreshes points and redisplays.
+    bool ChangeZoneSample(qint64 zoneIndex, const QString& fileName);
+
 private:
     Host* m_host;
     QString m_instrumentName;

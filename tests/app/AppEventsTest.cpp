@@ -1,8 +1,10 @@
 #include "RecordingWindow.h"
 #include "app/App.h"
 #include "app/SingleInstance.h"
+#include "notenames/RootkeyNameConv.h"
 #include "settings/PreferencesStore.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileOpenEvent>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,23 @@ TEST_F(AppEvents, PlainStartLoadsTheSettingsBeforeTheWindowIsMade)
     EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
 }
 
+TEST_F(AppEvents, NoteNamesFollowTheStoredOctaveConvention)
+{
+    // Middle C named c3: from the first note name the window shows, not only
+    // after the convention is chosen again in the settings window.
+    store->entries.insert(QStringLiteral("c4is60rol"), QStringLiteral("0"));
+    app.startUp({});
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(windowsMade, 1);
+    EXPECT_EQ(RootkeyNameConv::NoteNr2NoteName(60), QStringLiteral("c3"));
+    EXPECT_EQ(RootkeyNameConv::NoteName2NoteNr(QStringLiteral("c4")), 72);
+
+    store->entries.insert(QStringLiteral("c4is60rol"), QStringLiteral("1"));
+    app.ReadRegistry();
+    EXPECT_EQ(RootkeyNameConv::NoteNr2NoteName(60), QStringLiteral("c4"));
+}
+
 TEST_F(AppEvents, LaunchFileIsStoredBeforeTheWindowIsMade)
 {
     const QString kit = file(QStringLiteral("Kit.sfz"));
@@ -102,12 +122,27 @@ TEST_F(AppEvents, LaunchFileIsStoredBeforeTheWindowIsMade)
     EXPECT_EQ(window->calls, QStringList{"Show"}); // the window's own opening dispatches it
 }
 
-TEST_F(AppEvents, MissingLaunchFileIsAPlainStart)
+TEST_F(AppEvents, MissingLaunchFileStartsTheEditorAndIsSaid)
 {
     app.Event_OpenDocument(dir.filePath(QStringLiteral("gone.sfz")));
     ASSERT_EQ(windowsMade, 1);
     EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
     EXPECT_TRUE(overviewSettingAtCreation);
+    // The editor starts and says so, after its window shows.
+    EXPECT_EQ(window->calls, QStringList{"Show"});
+    EXPECT_EQ(window->dialogs.messages, QStringList{"The file \"gone.sfz\" could not be found."});
+}
+
+TEST_F(AppEvents, UnreadableLaunchFileIsSaid)
+{
+    const QString locked = file(QStringLiteral("Locked.sfz"));
+    QFile::setPermissions(locked, QFileDevice::WriteOwner);
+    if (QFileInfo(locked).isReadable())
+        GTEST_SKIP() << "every file is readable here";
+    app.Event_OpenDocument(locked);
+    ASSERT_EQ(windowsMade, 1);
+    EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
+    EXPECT_EQ(window->dialogs.messages, QStringList{"The file \"Locked.sfz\" could not be read."});
 }
 
 TEST_F(AppEvents, DocumentWhileRunningAsksAndOpensByItsKind)
@@ -158,7 +193,7 @@ TEST_F(AppEvents, NoWarningSettingLoadsWithoutAsking)
     EXPECT_EQ(window->calls, (QStringList{"Show", "Show", "sfz:Piano.sfz"}));
 }
 
-TEST_F(AppEvents, MissingDocumentWhileRunningOnlyRaisesTheWindow)
+TEST_F(AppEvents, MissingDocumentWhileRunningRaisesTheWindowAndIsSaid)
 {
     app.Event_NewDocument();
     // A change made during the run and not yet written survives.
@@ -170,6 +205,11 @@ TEST_F(AppEvents, MissingDocumentWhileRunningOnlyRaisesTheWindow)
     EXPECT_FALSE(app.prefs.prefs_GlobalZonesOverview);
     EXPECT_EQ(app.prefs.prefs_ImportFileText, QStringLiteral("mask?"));
     EXPECT_TRUE(window->dialogs.questions.isEmpty());
+    EXPECT_EQ(window->dialogs.messages, QStringList{"The file \"gone.sfz\" could not be found."});
+
+    // A hand-over of nothing only brings the window to the front.
+    app.Event_OpenDocument(QString());
+    EXPECT_EQ(window->dialogs.messages.size(), 1);
 }
 
 TEST_F(AppEvents, FileHandedOverBySecondStartOpensInTheRunningEditor)
@@ -189,6 +229,36 @@ TEST_F(AppEvents, FileHandedOverBySecondStartOpensInTheRunningEditor)
     for (int i = 0; i < 100 && window->calls.size() < 3; ++i)
         QTest::qWait(10);
     EXPECT_EQ(window->calls, (QStringList{"Show", "import", "load:Strings.wav"}));
+}
+
+TEST_F(AppEvents, HandOversDuringAModalDialogWaitAndOpenInOrder)
+{
+    app.Event_NewDocument();
+    SingleInstance first(QStringLiteral("zonaris-test-modal-%1").arg(QCoreApplication::applicationPid()));
+    app.acceptHandOvers(first);
+    const QString a = file(QStringLiteral("a.wav"));
+    const QString b = file(QStringLiteral("b.wav"));
+    const QString c = file(QStringLiteral("c.wav"));
+    window->calls.clear();
+
+    QDialog box;
+    box.setModal(true);
+    QStringList whileOpen;
+    QTimer::singleShot(0, &box, [&] {
+        emit first.documentsReceived({a, b});
+        emit first.documentsReceived({});
+        emit first.documentsReceived({c});
+        QTimer::singleShot(150, &box, [&] {
+            whileOpen = window->calls;
+            box.accept();
+        });
+    });
+    box.exec();
+    EXPECT_TRUE(whileOpen.isEmpty()) << whileOpen.join(u',').toStdString();
+    for (int i = 0; i < 100 && window->calls.size() < 10; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(window->calls, (QStringList{"Show", "import", "load:a.wav", "Show", "import", "load:b.wav", "Show",
+                                          "Show", "import", "load:c.wav"}));
 }
 
 TEST_F(AppEvents, QuitStopsThePreviewThenWritesTheSettings)

@@ -26,7 +26,12 @@ struct FakeBackend : PreviewBackend {
     QStringList& log;
     QStringList& paths;
     FakeSound** last;
-    FakeBackend(QStringList& l, QStringList& p, FakeSound** s) : log(l), paths(p), last(s) {}
+    bool flac = false;
+    FakeBackend(QStringList& l, QStringList& p, FakeSound** s, bool withFlac = false)
+        : log(l), paths(p), last(s), flac(withFlac)
+    {
+    }
+    bool playsFlac() const override { return flac; }
     std::unique_ptr<PreviewSound> open(const QString& path) override
     {
         paths << path;
@@ -87,6 +92,16 @@ TEST_F(Preview, RefusedPathsLeaveThePlayingSoundAlone)
         app.Audio_Play(refused);
     EXPECT_TRUE(log.isEmpty());
     EXPECT_TRUE(last && last->playing);
+}
+
+TEST_F(Preview, FlacPlaysWhereTheBackendHasAPlayerForIt)
+{
+    app.wavPlayModule().setBackend(std::make_unique<FakeBackend>(log, paths, &last, true));
+    app.Audio_Play(file(QStringLiteral("a.wav")));
+    log.clear();
+    app.Audio_Play(file(QStringLiteral("Pad.FLAC")));
+    EXPECT_EQ(log, (QStringList{"stop a.wav", "release a.wav", "open Pad.FLAC", "play Pad.FLAC"}));
+    EXPECT_FALSE(app.wavPlayModule().plays(dir.filePath(QStringLiteral("gone.flac"))));
 }
 
 TEST_F(Preview, EndedSoundIsReleasedWithoutStop)

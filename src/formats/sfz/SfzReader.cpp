@@ -264,6 +264,14 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     const QFileInfo info(path);
     const QString fileName = info.fileName();
 
+    // A binary file read as text: its NULs show it is no SFZ, whatever "="
+    // its bytes happen to hold.
+    if (text.contains(QChar(0))) {
+        ins.host().showMessage(QStringLiteral("The file \"%1\" is not an SFZ text file. Nothing was loaded.")
+                                   .arg(fileName));
+        return false;
+    }
+
     QString folder = info.absolutePath();
     if (!folder.endsWith(u'/'))
         folder += u'/';
@@ -282,6 +290,13 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName),
                                usesDirectives(text) ? QLatin1String(kDirectivesNotExpanded) : QString());
+        return false;
+    }
+    if (scratch.ZoneSamples.empty()) {
+        // What the reader could not take may be why (regions it did not reach).
+        ins.host().showMessage(
+            QStringLiteral("The file \"%1\" holds no regions. Nothing was loaded.").arg(fileName),
+            st.report.trimmed());
         return false;
     }
 

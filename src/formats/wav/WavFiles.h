@@ -8,4 +8,7 @@ class QFile;
 namespace wav {
 // Opens `path` when it names a regular file (or a link to one); false otherwise.
 bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode);
+// A file is replaced by rename, which a read-only file would not stop: one
+// that is not writable, or marked read-only for everyone, counts as locked.
+bool isLockedFile(const QString& path);
 } // namespace wav

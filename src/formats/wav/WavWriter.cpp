@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -203,12 +204,68 @@ WavWriteResult writeReorder(QIODevice& in, const ReorderPlan& plan, bool smplBef
     return WavWriteResult::Done;
 }
 
-// The replacement goes by rename, which a read-only file would not stop: a file
-// that is not writable, or marked read-only for everyone, is left alone.
-bool isLocked(const QFileInfo& file)
+// ---- root key ----
+
+struct RootKeyPlan {
+    WavWriteResult status = WavWriteResult::NotWav;
+    qint64 smplNote = -1; // file offset of the unity note field, -1 none
+    qint64 instNote = -1; // file offset of the unshifted note
+    qint64 key = 0;
+};
+
+RootKeyPlan planRootKey(QIODevice& in, qint64 key)
 {
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return !file.isWritable() || !(file.permissions() & anyWrite);
+    RootKeyPlan plan;
+    plan.key = key;
+    if (key < 0 || key > 127) {
+        plan.status = WavWriteResult::OutOfRange;
+        return plan;
+    }
+    const ByteReader r(in);
+    if (!isRiffWave(r))
+        return plan;
+    ChunkWalk walk(r);
+    Chunk c;
+    while (walk.next(c)) {
+        // The last chunk of each kind counts; one too short for its field is passed over.
+        if (c.id == QLatin1String("smpl") && c.holds(12, 4))
+            plan.smplNote = c.bodyStart() + 12;
+        else if (c.id == QLatin1String("inst") && c.holds(0, 1))
+            plan.instNote = c.bodyStart();
+        if (c.id == QLatin1String("inst") && (c.size & 1u) && instPadMissing(r, c))
+            walk.continueAt(c.bodyEnd());
+    }
+    if (walk.end() != WalkEnd::AtEnd && walk.end() != WalkEnd::MissingLastPad)
+        plan.status = WavWriteResult::Malformed;
+    else if (plan.smplNote < 0 && plan.instNote < 0)
+        plan.status = WavWriteResult::NoKeyChunk;
+    else
+        plan.status = WavWriteResult::Done;
+    return plan;
+}
+
+WavWriteResult writeRootKeyPlan(QIODevice& in, const RootKeyPlan& plan, QIODevice& out)
+{
+    struct Patch {
+        qint64 pos;
+        QByteArray bytes;
+    };
+    std::vector<Patch> patches;
+    if (plan.smplNote >= 0)
+        patches.push_back({plan.smplNote, le32(quint32(plan.key))});
+    if (plan.instNote >= 0)
+        patches.push_back({plan.instNote, QByteArray(1, char(quint8(plan.key)))});
+    std::sort(patches.begin(), patches.end(), [](const Patch& a, const Patch& b) { return a.pos < b.pos; });
+    qint64 pos = 0;
+    for (const Patch& p : patches) {
+        const WavWriteResult copied = fromCopy(copyRange(in, pos, p.pos - pos, out));
+        if (copied != WavWriteResult::Done)
+            return copied;
+        if (!writeAll(out, p.bytes))
+            return WavWriteResult::WriteFailed;
+        pos = p.pos + p.bytes.size();
+    }
+    return fromCopy(copyRange(in, pos, in.size() - pos, out));
 }
 
 // Runs plan and write on the file at `path`, replacing it only when all went well.
@@ -223,7 +280,7 @@ WavWriteResult rewriteFile(const QString& path, PlanFn planFn, WriteFn writeFn)
     const Plan plan = planFn(in);
     if (plan.status != WavWriteResult::Done)
         return plan.status;
-    if (isLocked(QFileInfo(path)))
+    if (isLockedFile(path))
         return WavWriteResult::Locked;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
@@ -251,6 +308,12 @@ WavWriteResult reorderChunks(QIODevice& in, QIODevice& out, bool smplBeforeData)
     return plan.status == WavWriteResult::Done ? writeReorder(in, plan, smplBeforeData, out) : plan.status;
 }
 
+WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key)
+{
+    const RootKeyPlan plan = planRootKey(in, key);
+    return plan.status == WavWriteResult::Done ? writeRootKeyPlan(in, plan, out) : plan.status;
+}
+
 } // namespace wav
 
 WavWriteResult AddSMPLDummyHeaderToFile(const QString& path)
@@ -264,4 +327,37 @@ WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smp
         [smplBeforeData](QIODevice& in, const wav::ReorderPlan& plan, QIODevice& out) {
             return wav::writeReorder(in, plan, smplBeforeData, out);
         });
+}
+
+WavWriteResult WriteRK(const QString& path, qint64 key)
+{
+    return wav::rewriteFile<wav::RootKeyPlan>(path, [key](QIODevice& in) { return wav::planRootKey(in, key); },
+                                              wav::writeRootKeyPlan);
+}
+
+QString wavWriteProblem(WavWriteResult result)
+{
+    switch (result) {
+    case WavWriteResult::Done:
+        return {};
+    case WavWriteResult::NoFile:
+        return QStringLiteral("the file is missing or no file");
+    case WavWriteResult::NotWav:
+        return QStringLiteral("not a RIFF/WAVE file");
+    case WavWriteResult::HasSmpl:
+        return QStringLiteral("it already has a smpl chunk");
+    case WavWriteResult::Malformed:
+        return QStringLiteral("its chunks are malformed");
+    case WavWriteResult::Locked:
+        return QStringLiteral("the file is read-only");
+    case WavWriteResult::ReadFailed:
+        return QStringLiteral("the file could not be read");
+    case WavWriteResult::WriteFailed:
+        return QStringLiteral("the file could not be written");
+    case WavWriteResult::NoKeyChunk:
+        return QStringLiteral("no smpl or inst chunk holds a root key");
+    case WavWriteResult::OutOfRange:
+        return QStringLiteral("the root key lies outside 0..127");
+    }
+    return QStringLiteral("the file could not be written");
 }

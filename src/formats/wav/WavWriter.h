@@ -15,13 +15,22 @@ enum class WavWriteResult {
     Locked,      // the file is not writable
     ReadFailed,  // the file could not be opened or read
     WriteFailed, // the new content could not be written
+    NoKeyChunk,  // neither a smpl nor an inst chunk holds a root key field
+    OutOfRange,  // the value to write lies outside its field's range
 };
+
+// What a result means for the file, for a report to the user; empty for Done.
+QString wavWriteProblem(WavWriteResult result);
 
 namespace wav {
 // The writers on devices: `in` open for reading; `out` (open for writing)
 // receives the new file only when the result is Done.
 WavWriteResult appendDefaultSmpl(QIODevice& in, QIODevice& out);
 WavWriteResult reorderChunks(QIODevice& in, QIODevice& out, bool smplBeforeData);
+// The root key into the last smpl chunk's unity note (32 bits) and the last
+// inst chunk's unshifted note (8 bits); every other byte, the RIFF size and
+// every chunk size stay. A chunk too short for its field is passed over.
+WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key);
 } // namespace wav
 
 // Appends a smpl chunk with unity note 60 and no loops to a WAV file without
@@ -35,3 +44,8 @@ WavWriteResult AddSMPLDummyHeaderToFile(const QString& path);
 // order; odd chunks get a zero pad byte and the RIFF size is made true.
 // A malformed file is refused; the file is replaced as a whole or not at all.
 WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smplBeforeData);
+
+// Writes a root key of 0..127 into the smpl and inst chunks of a WAV file
+// (wav::writeRootKey); a malformed file is refused. The file is replaced as
+// a whole or not at all.
+WavWriteResult WriteRK(const QString& path, qint64 key);

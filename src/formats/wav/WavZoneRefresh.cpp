@@ -44,3 +44,35 @@ void AktualisiereAlleWerteAusWAVDateien(Instrument& ins, const Preferences& pref
         }
     }
 }
+
+void AktualisiereWerteNachSampleWechsel(Instrument& ins, qint64 zoneIndex, bool takeHeaderValues)
+{
+    if (zoneIndex < 0 || zoneIndex >= qint64(ins.ZoneSamples.size()))
+        return;
+    const QString path = ins.GetCompleteSamplePath(zoneIndex);
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile() || !file.fileName().endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+        return;
+
+    qint64 dataSizePos, unityNote, cents, frames, loopStart, loopEnd;
+    GetHeaderInfosFromFolderItem(path, dataSizePos, unityNote, cents, frames, loopStart, loopEnd);
+    mp_Zones& z = ins.ZoneSamples[size_t(zoneIndex)];
+    if (takeHeaderValues) {
+        if (frames >= 0)
+            z.Sampleend = frames - 1;
+        if (loopStart >= 0) {
+            z.loopstart = loopStart;
+            z.looptune = 0;
+        }
+        if (loopEnd >= 0) {
+            z.loopend = loopEnd;
+            z.looptune = 0;
+        }
+    }
+    if (frames < 0)
+        return; // no frame count: nothing to measure the points against
+    const qint64 lastFrame = frames - 1;
+    for (qint64* point : {&z.Sampleend, &z.loopstart, &z.loopend})
+        if (*point > lastFrame)
+            *point = -1;
+}

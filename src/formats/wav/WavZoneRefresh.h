@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class Instrument;
 struct Preferences;
 
@@ -9,3 +11,11 @@ struct Preferences;
 // all and sets ins.GeraedeLaeuftUpdate, which the caller clears before it
 // redisplays. Writes no file and shows nothing.
 void AktualisiereAlleWerteAusWAVDateien(Instrument& ins, const Preferences& prefs);
+
+// After a zone was given another sample file. takeHeaderValues (the setting
+// to always read loop information) takes the sample end and the first loop
+// from the new file's header where found. Either way an end or loop point
+// past the new file's last frame is cleared (-1): it belonged to the old
+// file. Only a WAV file is read; a FLAC, a missing or unreadable file leaves
+// the zone as it is. Other zones are not touched.
+void AktualisiereWerteNachSampleWechsel(Instrument& ins, qint64 zoneIndex, bool takeHeaderValues);

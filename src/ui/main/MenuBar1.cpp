@@ -3,6 +3,8 @@
 // dispatch of a chosen entry to the handler its window registered.
 #include "ui/main/MenuBar1.h"
 
+#include "ui/main/MenuShortcutsOverFields.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -189,6 +191,7 @@ MenuBar1::MenuBar1() : QMenuBar(nullptr)
 {
     setObjectName(QStringLiteral("MenuBar1"));
     Constructor();
+    new MenuShortcutsOverFields(this);
 }
 
 void MenuBar1::Constructor()

@@ -20,8 +20,8 @@ public:
     // The handler gets the chosen item's index (0 for an item without one).
     using Handler = std::function<bool(int index)>;
 
-    // Binds a handler to an item name. An unavailable command (its window or
-    // operation is not there yet) keeps its item disabled.
+    // Binds a handler to an item name. An unavailable command keeps its item
+    // disabled.
     void AddMenuHandler(const QString& itemName, Handler handler, bool available = true);
     bool hasMenuHandler(const QString& itemName) const;
     bool menuHandlerAvailable(const QString& itemName) const;

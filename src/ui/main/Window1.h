@@ -23,8 +23,25 @@ struct Preferences;
 class wndwAboutBox;
 class wndwErgebnis;
 class wndwMissingFiles;
+class wndwDeleteGroup;
+class wndwMoveSampleToNewGroup;
+class wndwNewGroup;
+class wndwRenameCurrentFilenames;
+class wndwExtraParameter;
 class wndwViewOriginalSFZFile;
 class wndwGlobalZones;
+class wndwPrefs;
+class wndwUpdateMe;
+class wndwTransposeAllSamplesInGroup;
+class wndwTuneAllSamplesInGroup;
+class wndwRemoveLoopInfo;
+class wndwSetSampleFilePath;
+class OneShotConstantPitch;
+class wndwChangeSample;
+class wndwReArrangeVeloSplits;
+class wndwReadFileHeader;
+class wndwRootKey2WAV;
+class wndwNewZone;
 
 // The main window: the zone map, the field panel below it, and the one
 // instrument being edited. Its methods are split by subsystem over the files
@@ -49,7 +66,6 @@ public:
     // ---- properties ----
     QImage picOfflineBuffer;          // the zone-map picture
     QImage picOfflineBufferCanvas2;   // the stacked-overview picture
-    QString tmpSampleZoneFolder;      // folder the sample import listed last
     bool TriggerParamWerdenAktualisiert = false;
     qint64 StatusZeileFilesToCheck = 0;
     qint64 status_missingfiles = 0;
@@ -359,6 +375,7 @@ public:
     void ZeichneSamples();
     // Flags and hatches the overlapping zones of the shown group.
     void ShowOverlapsSpeed();
+    // Hatches the area two zones share; the map hatches all pairs in one go.
     void ZeichneOverlaps(qint64 keyLow1, qint64 keyHigh1, qint64 veloLow1, qint64 veloHigh1,
                          qint64 keyLow2, qint64 keyHigh2, qint64 veloLow2, qint64 veloHigh2);
     // The stacked overview picture of all zones, at the overview's size.
@@ -456,6 +473,37 @@ public:
     ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;
     ImplicitInstance<wndwAboutBox> aboutWindow;
+    ImplicitInstance<wndwRenameCurrentFilenames> renameWindow;
+    ImplicitInstance<wndwExtraParameter> extraParameterWindow;
+
+    // ---- group dialogs and move zones (Window1GroupDialogs.cpp) ----
+    void openNewGroupDialog() override;
+    void openDeleteGroupDialog() override;
+    ImplicitInstance<wndwNewGroup> newGroupDialog;
+    ImplicitInstance<wndwDeleteGroup> deleteGroupDialog;
+    ImplicitInstance<wndwMoveSampleToNewGroup> moveZonesWindow;
+    // ---- zone bulk-edit windows (Window1Menus.cpp) ----
+    // The remove-information window, from the Tools menu and the "Clear" button.
+    void showRemoveLoopInfo();
+    // Stops a running sample preview; the tool windows call it when they open.
+    void stopSamplePreview();
+    ImplicitInstance<wndwTransposeAllSamplesInGroup> transposeWindow;
+    ImplicitInstance<wndwTuneAllSamplesInGroup> tuneWindow;
+    ImplicitInstance<wndwRemoveLoopInfo> removeLoopInfoWindow;
+    ImplicitInstance<wndwSetSampleFilePath> sampleFolderWindow;
+    ImplicitInstance<OneShotConstantPitch> oneShotWindow;
+    ImplicitInstance<wndwChangeSample> changeSampleWindow; // Window1Form1.cpp
+    // ---- tool windows of the Tools menu ----
+    ImplicitInstance<wndwReArrangeVeloSplits> veloSplitsWindow;
+    ImplicitInstance<wndwReadFileHeader> readHeaderWindow;
+    ImplicitInstance<wndwRootKey2WAV> rootKeyWindow;
+    // The read-WAV-headers window, made on first use.
+    wndwReadFileHeader* readFileHeaderWindow();
+    // ---- sample import window (Window1SampleImport.cpp) ----
+    // The one import window, made on first use.
+    wndwNewZone* sampleImport();
+    void openSampleImportWindow(const QString& folder, bool importToNewGroup) override;
+    ImplicitInstance<wndwNewZone> sampleImportWindow;
 
     // ---- save with samples ----
     // File > "Save SFZ instrument with samples...": the SFZ file written with
@@ -511,8 +559,10 @@ public:
     bool _ToolsReplacetextinfilenamesonlyinternal_Action();
     bool _ToolsUpdaterootkeyinwavheader_Action();
     bool _mnuToolsPreferencesSettings_Action();
+    ImplicitInstance<wndwPrefs> prefsWindow;
 
     bool _HelpCheckforupdates_Action();
+    ImplicitInstance<wndwUpdateMe> updateWindow;
     // ---- zone map selection: hit test, edge dragging, neighbour searches ----
     // The zone of the shown group under a map point of a canvas width x
     // height; the highest index wins; -1 where no zone of the shown group lies.
@@ -548,11 +598,20 @@ public:
     // from filling keeps the values of its last fill.
     qint64 panelFilledGroup = -1;
     qint64 panelFilledZone = -1;
+    // The zone list's texts and bold row as last filled.
+    QStringList m_zoneListRows;
+    int m_zoneListBoldRow = -1;
     // The shown group, or null when SelectedGroup names none.
     const mp_Groups* shownGroup() const;
     // The stages of FillWerteinZoneTab; each writes a text field only when it
     // differs (ignoring case) and then repaints it.
     void FillZoneList(const QStringList& rows, int activeRow);
+    // The zone list's rows of the shown group and the active zone's row.
+    void zoneListRows(QStringList& rows, qint64& active, int& activeRow) const;
+    // After the zones were renumbered (a sort): the list shows the new
+    // numbers, and the panel, filled from a zone by its old number, is
+    // filled again before anything is committed.
+    void refillZoneList() override;
     void FillGroupFields(const mp_Groups& group);
     void FillZoneFields(qint64 zoneIndex, bool zoneChanged);
     void EmptyZoneFields();

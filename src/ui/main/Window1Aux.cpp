@@ -86,7 +86,7 @@ bool Window1::_mnuFilePreViewSFZEXport_Action()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         FallsSichtbarAktualisiereSFZPreview();
     });
-    return true;
+    return false;
 }
 
 bool Window1::_HelpAbout_Action()

@@ -84,11 +84,12 @@ void writeInstrument(Window1& w, const QString& target)
 {
     Instrument& ins = w.instrument;
     const Preferences& prefs = w.settings();
-    if (prefs.prefs_alwayssortzones)
-        ins.SortZones();
-    // A value typed just before the shortcut is in the model before the text.
+    // A value typed just before the shortcut is in the model before the text,
+    // and in its own zone before the sort renumbers the zones.
     if (!ins.updateInProgress())
         w.UpdateAllFelder();
+    if (prefs.prefs_alwayssortzones)
+        ins.SortZones();
     const QString text = SaveSFZFile(ins, prefs, target, -1);
     if (text.trimmed().isEmpty())
         return;
@@ -146,10 +147,10 @@ bool Window1::_FileExportGroupasSFZinstrument_Action()
     if (target.isEmpty())
         return false;
     const Preferences& prefs = settings();
-    if (prefs.prefs_alwayssortzones)
-        instrument.SortZones();
     if (!instrument.updateInProgress())
         UpdateAllFelder();
+    if (prefs.prefs_alwayssortzones)
+        instrument.SortZones();
     const QString text = SaveSFZFile(instrument, prefs, target, instrument.SelectedGroup);
     if (!text.trimmed().isEmpty())
         WriteSFZFile(target, text, *this);
@@ -167,10 +168,10 @@ bool Window1::_FileExportdspresetfile_Action()
     if (target.isEmpty())
         return false;
     const Preferences& prefs = settings();
-    if (prefs.prefs_alwayssortzones)
-        instrument.SortZones();
     if (!instrument.updateInProgress())
         UpdateAllFelder();
+    if (prefs.prefs_alwayssortzones)
+        instrument.SortZones();
     const QString text = SaveDSPRESETFile(instrument, prefs, target, -1);
     if (!text.trimmed().isEmpty())
         WriteDSPRESETFile(target, text, *this);

@@ -52,8 +52,6 @@ void Window1::_CreateControls0()
 
     BevelButton3 = make<BevelButton>(Rectangle1, "BevelButton3", {686, 268, 82, 21}, kRB, 4);
     setStripIcon(BevelButton3, ::btnExtendedDeactive());
-    // Opens the extended-parameter editor, which does not exist yet.
-    BevelButton3->setEnabled(false);
     Hooks::action(this, BevelButton3, &Window1::BevelButton3_Action);
 
     Button_btnPlay = make<BevelButton>(Rectangle1, "Button_btnPlay", {600, 268, 43, 21}, kRB, 5);

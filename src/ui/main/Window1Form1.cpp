@@ -4,6 +4,11 @@
 #include "ui/main/SamplePreview.h"
 #include "ui/main/Window1.h"
 #include "ui/main/Window1Hooks.h"
+#include "ui/tools/wndwChangeSample.h"
+
+#include <QDir>
+#include <QLabel>
+#include "ui/tools/wndwReadFileHeader.h"
 
 #include <QRegularExpression>
 
@@ -36,7 +41,7 @@ void Window1::_CreateControls1()
 
     bvlbtn_ChangeSample = captioned(
         make<BevelButton>(zone, "bvlbtn_ChangeSample", {369, 309, 30, 22}, kLB, 18), "...");
-    // Opens the change-sample dialog, which does not exist yet.
+    // Enabled while a zone is selected (setChangeSampleEnabled).
     bvlbtn_ChangeSample->setEnabled(false);
     Hooks::action(this, bvlbtn_ChangeSample, &Window1::bvlbtn_ChangeSample_Action);
 
@@ -80,8 +85,6 @@ void Window1::_CreateControls1()
 
     BevelButton2 =
         captioned(make<BevelButton>(zone, "BevelButton2", {713, 484, 35, 22}, kLB, 38), "Load");
-    // Opens the read-WAV-header window, which does not exist yet.
-    BevelButton2->setEnabled(false);
     Hooks::action(this, BevelButton2, &Window1::BevelButton2_Action);
 
     StaticText11 = caption(make<Label>(zone, "StaticText11", {286, 392, 34, 22}, kLB, 39), "Semi");
@@ -135,14 +138,35 @@ bool Window1::StaticText8_MouseDown(Label*, int, int)
 
 void Window1::bvlbtn_ChangeSample_Action(BevelButton*)
 {
-    if (instrument.GetActiveSamplezoneNumber() < 0)
+    const qint64 zone = instrument.GetActiveSamplezoneNumber();
+    if (zone < 0)
         return;
-    // The change-sample dialog opens here on the zone's folder once it exists.
+    const QString folder = wndwChangeSample::folderForSample(instrument.GetCompleteSamplePath(zone));
+    wndwChangeSample* window = changeSampleWindow.get([this] {
+        wndwChangeSample::Owner owner;
+        owner.play = [this](const QString& path) {
+            if (m_preview)
+                m_preview->Audio_Play(path);
+        };
+        owner.stop = [this] { stopSamplePreview(); };
+        owner.settings = [this]() -> const Preferences& { return settings(); };
+        return new wndwChangeSample(instrument, std::move(owner), this);
+    });
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->setZone(zone);
+    window->folderFolderitem = folder;
+    window->staticTextFolder->setText(QDir::toNativeSeparators(window->folderFolderitem));
+    window->FuelleListe(true);
 }
 
 void Window1::BevelButton2_Action(BevelButton*)
 {
-    // Shows the read-WAV-header window without waiting, once it exists.
+    // Modal within the main window, without waiting for it.
+    wndwReadFileHeader* window = readFileHeaderWindow();
+    window->open();
+    window->raise();
 }
 
 qint64 Window1::zoneNumberOfListRow(const QString& rowText)

@@ -74,8 +74,6 @@ void Window1::_CreateControls3()
     Hooks::paint(this, imgLooptune, &Window1::imgLooptune_Paint);
 
     DeleteBtn = captioned(make<BevelButton>(zone, "DeleteBtn", {713, 454, 35, 22}, kLB, 49), "Clear");
-    // Opens the remove-information window, which does not exist yet.
-    DeleteBtn->setEnabled(false);
     Hooks::action(this, DeleteBtn, &Window1::DeleteBtn_Action);
 
     // ---- group page: random-trigger range ----
@@ -87,22 +85,17 @@ void Window1::_CreateControls3()
     Label04 = text(make<Label>(group, "Label04", {158, 477, 62, 22}, L::None, 38), "0....1", Qt::AlignLeft);
 
     // ---- tool bar: zone and group buttons, group popup ----
-    // The four operations come with the zone and group editing; until then
-    // the buttons stand disabled.
     const FormAnchors::Locks topLeft = L::Left | L::Top;
     btnNewZone = captioned(make<BevelButton>(w, "btnNewZone", {0, 0, 123, 22}, topLeft, 3),
                            "New zone / sample");
-    btnNewZone->setEnabled(false);
     Hooks::action(this, btnNewZone, &Window1::btnNewZone_Action);
     btnNewGroup = captioned(make<BevelButton>(w, "btnNewGroup", {123, 0, 123, 22}, topLeft, 4), "New group");
-    btnNewGroup->setEnabled(false);
     Hooks::action(this, btnNewGroup, &Window1::btnNewGroup_Action);
     btnDeleteZone =
         captioned(make<BevelButton>(w, "btnDeleteZone", {246, 0, 123, 22}, topLeft, 5), "Delete zone");
     Hooks::action(this, btnDeleteZone, &Window1::btnDeleteZone_Action);
     bnDeleteGroup =
         captioned(make<BevelButton>(w, "bnDeleteGroup", {369, 0, 123, 22}, topLeft, 6), "Delete group");
-    bnDeleteGroup->setEnabled(false);
     Hooks::action(this, bnDeleteGroup, &Window1::bnDeleteGroup_Action);
 
     mnuGroup = make<PopupMenu>(w, "mnuGroup", {493, 0, 275, 22}, L::Left | L::Top | L::Right, 7);
@@ -146,19 +139,19 @@ void Window1::imgLooptune_Paint(Canvas*, QPainter&) {}
 
 void Window1::DeleteBtn_Action(BevelButton*)
 {
-    // Shows the remove-information window without waiting, once it exists.
+    showRemoveLoopInfo();
 }
 
 // ---- tool bar ----
 
 void Window1::btnNewZone_Action(BevelButton*)
 {
-    // ActionNewZoneSample, once the zone and group editing exists.
+    instrument.ActionNewZoneSample();
 }
 
 void Window1::btnNewGroup_Action(BevelButton*)
 {
-    // ActionNewGroup, once the zone and group editing exists.
+    instrument.ActionNewGroup();
 }
 
 void Window1::btnDeleteZone_Action(BevelButton*)
@@ -168,7 +161,7 @@ void Window1::btnDeleteZone_Action(BevelButton*)
 
 void Window1::bnDeleteGroup_Action(BevelButton*)
 {
-    // ActionDeleteGroup, once the zone and group editing exists.
+    instrument.ActionDeleteGroup();
 }
 
 void Window1::mnuGroup_GotFocus(PopupMenu*) {}

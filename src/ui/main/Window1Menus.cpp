@@ -4,20 +4,34 @@
 // commands are in Window1Documents.cpp.
 #include "ui/main/Window1.h"
 
+#include "app/App.h"
+#include "app/AppVersion.h"
+#include "app/Pictures.h"
 #include "model/ProductInfo.h"
 #include "model/UpdateGuards.h"
 #include "settings/Preferences.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/main/SamplePreview.h"
 #include "ui/main/Window1Hooks.h"
+#include "ui/tools/wndwPrefs.h"
+#include "update/wndwUpdateMe.h"
+#include "ui/tools/OneShotConstantPitch.h"
+#include "ui/tools/wndwRemoveLoopInfo.h"
+#include "ui/tools/wndwSetSampleFilePath.h"
+#include "ui/tools/wndwTransposeAllSamplesInGroup.h"
+#include "ui/tools/wndwTuneAllSamplesInGroup.h"
+#include "ui/tools/wndwReArrangeVeloSplits.h"
+#include "ui/tools/wndwReadFileHeader.h"
+#include "ui/tools/wndwRootKey2WAV.h"
+#include "ui/tools/wndwRenameCurrentFilenames.h"
 
 #include <QAction>
 #include <QUrl>
 
 namespace {
 
-// One row of the command table. A row without a handler, or not yet
-// available, keeps its item disabled: its window or operation is still to
-// come.
+// One row of the command table: the item's name and the handler it runs. A
+// row without a handler, or not available, keeps its item disabled.
 struct MenuCommand {
     const char* name;
     bool (Window1::*plain)();
@@ -26,47 +40,47 @@ struct MenuCommand {
 };
 
 const MenuCommand kMenuCommands[] = {
-    {"ToolsRearrangevelocitysplits", &Window1::_ToolsRearrangevelocitysplits_Action, nullptr, false},
+    {"ToolsRearrangevelocitysplits", &Window1::_ToolsRearrangevelocitysplits_Action, nullptr, true},
     {"ToolsFillemptykeyzones", &Window1::_ToolsFillemptykeyzones_Action, nullptr, true},
     {"ToolsFixkeyrangestorootkey", &Window1::_ToolsFixkeyrangestorootkey_Action, nullptr, true},
     {"ToolsFillemptykeyzonesUp", &Window1::_ToolsFillemptykeyzonesUp_Action, nullptr, true},
     {"ToolsFillemptykeyzonesDown", &Window1::_ToolsFillemptykeyzonesDown_Action, nullptr, true},
-    {"EditNewZoneSample", &Window1::_EditNewZoneSample_Action, nullptr, false},
-    {"EditNewGroup", &Window1::_EditNewGroup_Action, nullptr, false},
+    {"EditNewZoneSample", &Window1::_EditNewZoneSample_Action, nullptr, true},
+    {"EditNewGroup", &Window1::_EditNewGroup_Action, nullptr, true},
     {"EditDeleteZone", &Window1::_EditDeleteZone_Action, nullptr, true},
-    {"EditDeleteGroup", &Window1::_EditDeleteGroup_Action, nullptr, false},
+    {"EditDeleteGroup", &Window1::_EditDeleteGroup_Action, nullptr, true},
     {"FileOpenMultisample", &Window1::_FileOpenMultisample_Action, nullptr, true},
     {"FileNewMultisample", &Window1::_FileNewMultisample_Action, nullptr, true},
     {"ToolsConvertGroupVelocitytoZones", &Window1::_ToolsConvertGroupVelocitytoZones_Action, nullptr, true},
     {"ToolsSetgroupvelocitytofullrange", &Window1::_ToolsSetgroupvelocitytofullrange_Action, nullptr, true},
     {"FileSaveas", &Window1::_FileSaveas_Action, nullptr, true},
-    {"EditEditextendedparameters", nullptr, &Window1::_EditEditextendedparameters_Action, false},
+    {"EditEditextendedparameters", nullptr, &Window1::_EditEditextendedparameters_Action, true},
     {"HelpAbout", &Window1::_HelpAbout_Action, nullptr, true},
     {"FileSaveMultisample", &Window1::_FileSaveMultisample_Action, nullptr, true},
     {"EditDeleteallzonesfromgroup", &Window1::_EditDeleteallzonesfromgroup_Action, nullptr, true},
     {"EditConvertoffsetpathtofullpathnames", &Window1::_EditConvertoffsetpathtofullpathnames_Action, nullptr, true},
-    {"ToolsKeyshiftzones", &Window1::_ToolsKeyshiftzones_Action, nullptr, false},
+    {"ToolsKeyshiftzones", &Window1::_ToolsKeyshiftzones_Action, nullptr, true},
     {"EditRemovaallextendedparameters", &Window1::_EditRemovaallextendedparameters_Action, nullptr, true},
-    {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, false},
+    {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, true},
     {"ToolsReplacetextinfilenamesonlyinternal", &Window1::_ToolsReplacetextinfilenamesonlyinternal_Action, nullptr,
-     false},
+     true},
     {"EditSetoverwriteglobalfolderforallzones", &Window1::_EditSetoverwriteglobalfolderforallzones_Action, nullptr,
-     false},
-    {"ToolsRemovestartendloopinformation", &Window1::_ToolsRemovestartendloopinformation_Action, nullptr, false},
+     true},
+    {"ToolsRemovestartendloopinformation", &Window1::_ToolsRemovestartendloopinformation_Action, nullptr, true},
     {"FileImportEXS24", &Window1::_FileImportEXS24_Action, nullptr, true},
     {"EditRemoveallunusedgroups", &Window1::_EditRemoveallunusedgroups_Action, nullptr, true},
-    {"ToolsUpdaterootkeyinwavheader", &Window1::_ToolsUpdaterootkeyinwavheader_Action, nullptr, false},
+    {"ToolsUpdaterootkeyinwavheader", &Window1::_ToolsUpdaterootkeyinwavheader_Action, nullptr, true},
     {"ToolsActivateoneshotconstantpitchforallzones", &Window1::_ToolsActivateoneshotconstantpitchforallzones_Action,
-     nullptr, false},
+     nullptr, true},
     {"mnuFilePreViewSFZEXport", &Window1::_mnuFilePreViewSFZEXport_Action, nullptr, true},
-    {"mnuToolsPreferencesSettings", &Window1::_mnuToolsPreferencesSettings_Action, nullptr, false},
+    {"mnuToolsPreferencesSettings", &Window1::_mnuToolsPreferencesSettings_Action, nullptr, true},
     {"ToolsSortItem", &Window1::_ToolsSortItem_Action, nullptr, true},
     {"FileExportGroupasSFZinstrument", &Window1::_FileExportGroupasSFZinstrument_Action, nullptr, true},
     {"FileExportdspresetfile", &Window1::_FileExportdspresetfile_Action, nullptr, true},
     {"FileSaveSFZinstrumentwithsamples", &Window1::_FileSaveSFZinstrumentwithsamples_Action, nullptr, true},
-    {"ToolsMovezonestonewgroup", &Window1::_ToolsMovezonestonewgroup_Action, nullptr, false},
-    {"ToolsTuneFinetunezones", &Window1::_ToolsTuneFinetunezones_Action, nullptr, false},
-    {"HelpCheckforupdates", &Window1::_HelpCheckforupdates_Action, nullptr, false},
+    {"ToolsMovezonestonewgroup", &Window1::_ToolsMovezonestonewgroup_Action, nullptr, true},
+    {"ToolsTuneFinetunezones", &Window1::_ToolsTuneFinetunezones_Action, nullptr, true},
+    {"HelpCheckforupdates", &Window1::_HelpCheckforupdates_Action, nullptr, true},
 };
 
 const char kVersionInfoPath[] = "/resources/downloadversion.txt";
@@ -78,6 +92,14 @@ void fillEmptyKeyZones(Window1& w, const char* mode)
     UpdateFlagSetClear flag(w.instrument);
     w.instrument.CorrectMapUpDown(QString::fromLatin1(mode), w.settings());
     w.RefreshZoneImage();
+}
+
+// A tool window shown without waiting, in front.
+void showToolWindow(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace
@@ -183,14 +205,14 @@ bool Window1::_ToolsSetgroupvelocitytofullrange_Action()
 
 bool Window1::_EditNewZoneSample_Action()
 {
-    // Opens the sample import window; waits for that window.
+    // Opens the sample import window, which stays open after the command.
     instrument.ActionNewZoneSample();
     return false;
 }
 
 bool Window1::_EditNewGroup_Action()
 {
-    // Opens the new-group window; waits for that window.
+    // Opens the new-group window.
     instrument.ActionNewGroup();
     return false;
 }
@@ -203,7 +225,7 @@ bool Window1::_EditDeleteZone_Action()
 
 bool Window1::_EditDeleteGroup_Action()
 {
-    // A group with zones goes through the delete-group window; waits for it.
+    // A group with zones goes through the delete-group window.
     instrument.ActionDeleteGroup();
     return false;
 }
@@ -239,11 +261,20 @@ bool Window1::_EditRemoveallunusedgroups_Action()
 
 bool Window1::_ToolsSortItem_Action()
 {
+    // What was typed goes into its zone before the zones are renumbered.
+    if (!instrument.updateInProgress())
+        UpdateAllFelder();
     instrument.SortZones();
     return true;
 }
 
 // ---- tool-window commands ----
+
+void Window1::stopSamplePreview()
+{
+    if (m_preview)
+        m_preview->Audio_Stop();
+}
 
 bool Window1::_EditEditextendedparameters_Action(int)
 {
@@ -253,73 +284,126 @@ bool Window1::_EditEditextendedparameters_Action(int)
 
 bool Window1::_EditSetoverwriteglobalfolderforallzones_Action()
 {
-    // wndwSetSampleFilePath, shown without waiting.
-    return false;
-}
-
-bool Window1::_ToolsMovezonestonewgroup_Action()
-{
-    // wndwMoveSampleToNewGroup, shown without waiting.
+    showToolWindow(sampleFolderWindow.get(
+        [this] { return new wndwSetSampleFilePath(instrument, [this] { stopSamplePreview(); }, this); }));
     return false;
 }
 
 bool Window1::_ToolsKeyshiftzones_Action()
 {
-    // wndwTransposeAllSamplesInGroup, shown without waiting.
+    showToolWindow(transposeWindow.get([this] { return new wndwTransposeAllSamplesInGroup(instrument, this); }));
     return false;
 }
 
 bool Window1::_ToolsTuneFinetunezones_Action()
 {
-    // wndwTuneAllSamplesInGroup, shown without waiting.
+    showToolWindow(tuneWindow.get([this] { return new wndwTuneAllSamplesInGroup(instrument, this); }));
     return true;
 }
 
 bool Window1::_ToolsRearrangevelocitysplits_Action()
 {
-    // wndwReArrangeVeloSplits, shown without waiting.
+    wndwReArrangeVeloSplits* window = veloSplitsWindow.get([this] {
+        return new wndwReArrangeVeloSplits(instrument, {[this] { stopSamplePreview(); }}, this);
+    });
+    // Modal within the main window, without waiting for it.
+    window->open();
+    window->raise();
     return false;
+}
+
+wndwReadFileHeader* Window1::readFileHeaderWindow()
+{
+    return readHeaderWindow.get([this] {
+        return new wndwReadFileHeader(instrument, settings(), {[this] { stopSamplePreview(); }}, this);
+    });
 }
 
 bool Window1::_ToolsUpdateloopinfofromwavheader_Action()
 {
-    // wndwReadFileHeader, shown modal.
+    // Waits until the window has closed.
+    readFileHeaderWindow()->exec();
     return false;
 }
 
 bool Window1::_ToolsRemovestartendloopinformation_Action()
 {
-    // wndwRemoveLoopInfo, shown without waiting.
+    showRemoveLoopInfo();
     return false;
+}
+
+void Window1::showRemoveLoopInfo()
+{
+    showToolWindow(removeLoopInfoWindow.get(
+        [this] { return new wndwRemoveLoopInfo(instrument, [this] { stopSamplePreview(); }, this); }));
 }
 
 bool Window1::_ToolsActivateoneshotconstantpitchforallzones_Action()
 {
-    // OneShotConstantPitch, shown modal.
+    OneShotConstantPitch* window = oneShotWindow.get([this] { return new OneShotConstantPitch(instrument, this); });
+    window->exec();
     return false;
 }
 
 bool Window1::_ToolsReplacetextinfilenamesonlyinternal_Action()
 {
-    // wndwRenameCurrentFilenames, shown modal.
+    wndwRenameCurrentFilenames* window = renameWindow.get([this] {
+        wndwRenameCurrentFilenames::Owner owner;
+        owner.stopPreview = [this] {
+            if (SamplePreview* preview = samplePreview())
+                preview->Audio_Stop();
+        };
+        return new wndwRenameCurrentFilenames(instrument, std::move(owner), this);
+    });
+    window->exec();
     return false;
 }
 
 bool Window1::_ToolsUpdaterootkeyinwavheader_Action()
 {
-    // wndwRootKey2WAV, shown without waiting.
+    wndwRootKey2WAV* window = rootKeyWindow.get([this] {
+        return new wndwRootKey2WAV(instrument, settings(), {[this] { stopSamplePreview(); }}, this);
+    });
+    window->open();
+    window->raise();
     return false;
 }
 
 bool Window1::_mnuToolsPreferencesSettings_Action()
 {
-    // wndwPrefs, shown without waiting.
+    // The settings belong to the application object; without one there is
+    // nothing to edit.
+    App* app = App::instance();
+    if (!app)
+        return false;
+    wndwPrefs* window = prefsWindow.get([this, app] {
+        return new wndwPrefs({&app->prefs, [app] { app->WriteRegistry(); }, [this] { AendereOberflaeche(); }},
+                             this);
+    });
+    window->show();
+    window->raise();
     return false;
 }
 
 bool Window1::_HelpCheckforupdates_Action()
 {
-    // The update window's Init(kProductName, AppVersion::versionText(),
-    // versionInfoAddress(settings())) runs the check and shows it.
+    wndwUpdateMe* window = updateWindow.get([] { return new wndwUpdateMe(Pictures::Zonaris_v1_64x64()); });
+    // While the check waits for its answer nothing else may start: this
+    // window (its menus and tool windows with it) takes no input and the
+    // field commit holds.
+    struct Hold {
+        Window1& w;
+        explicit Hold(Window1& window) : w(window)
+        {
+            w.setTimerEnabled(false);
+            w.setEnabled(false);
+        }
+        ~Hold()
+        {
+            w.setEnabled(true);
+            w.setTimerEnabled(true);
+        }
+    } hold(*this);
+    window->Init(QString::fromLatin1(kProductName), AppVersion::versionText(), versionInfoAddress(settings()));
     return true;
 }

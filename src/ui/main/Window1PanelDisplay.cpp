@@ -5,6 +5,7 @@
 #include "ui/main/PanelTexts.h"
 
 #include <QSignalBlocker>
+#include <QStringBuilder>
 
 namespace {
 
@@ -88,18 +89,7 @@ void Window1::FillWerteinZoneTab()
     QStringList rows;
     qint64 active = -1;
     int activeRow = -1;
-    const auto& zones = instrument.ZoneSamples;
-    for (size_t i = 0; i < zones.size(); ++i) {
-        const mp_Zones& z = zones[i];
-        if (z.GroupNumber != instrument.SelectedGroup)
-            continue;
-        rows << QString::number(i) + QStringLiteral(": ") + z.Samplename;
-        // The first selected zone, as the commit and GetActiveSamplezoneNumber take it.
-        if (z.Selected && active < 0) {
-            active = static_cast<qint64>(i);
-            activeRow = static_cast<int>(rows.size()) - 1;
-        }
-    }
+    zoneListRows(rows, active, activeRow);
     FillZoneList(rows, activeRow);
 
     const mp_Groups* group = shownGroup();
@@ -121,6 +111,41 @@ void Window1::FillWerteinZoneTab()
     panelFilledZone = active;
 }
 
+void Window1::zoneListRows(QStringList& rows, qint64& active, int& activeRow) const
+{
+    rows.clear();
+    rows.reserve(static_cast<qsizetype>(instrument.ZoneSamples.size()));
+    active = -1;
+    activeRow = -1;
+    const auto& zones = instrument.ZoneSamples;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        const mp_Zones& z = zones[i];
+        if (z.GroupNumber != instrument.SelectedGroup)
+            continue;
+        rows << (QString::number(i) % QLatin1String(": ") % z.Samplename);
+        // The first selected zone, as the commit and GetActiveSamplezoneNumber take it.
+        if (z.Selected && active < 0) {
+            active = static_cast<qint64>(i);
+            activeRow = static_cast<int>(rows.size()) - 1;
+        }
+    }
+}
+
+void Window1::refillZoneList()
+{
+    // Zones reordered or renumbered under the update flag: the rows name the
+    // zones by their index, so they follow now, not at the next redisplay.
+    QStringList rows;
+    qint64 active = -1;
+    int activeRow = -1;
+    zoneListRows(rows, active, activeRow);
+    FillZoneList(rows, activeRow);
+    // The fields hold the values of the zone by its old number, which may
+    // now be another zone's: the next commit shows the model instead of
+    // writing them anywhere.
+    panelFilledZone = -2;
+}
+
 void Window1::FillZoneList(const QStringList& rows, int activeRow)
 {
     ListBox* list = listBoxSampleNames;
@@ -128,6 +153,8 @@ void Window1::FillZoneList(const QStringList& rows, int activeRow)
     if (rows.isEmpty()) {
         if (list->count() > 0)
             list->clear();
+        m_zoneListRows.clear();
+        m_zoneListBoldRow = -1;
         return;
     }
     auto setBold = [](QListWidgetItem* item, bool bold) {
@@ -137,23 +164,40 @@ void Window1::FillZoneList(const QStringList& rows, int activeRow)
             item->setFont(font);
         }
     };
-    if (list->count() == rows.size()) {
+    const bool sameTexts = list->count() == rows.size() && rows == m_zoneListRows;
+    if (sameTexts) {
+        // The texts are those of the last fill: only the marks move. Only this
+        // function sets a row bold, and it did so on one row at most.
+        for (QListWidgetItem* item : list->selectedItems())
+            if (list->row(item) != activeRow)
+                item->setSelected(false);
+        if (m_zoneListBoldRow >= 0 && m_zoneListBoldRow != activeRow && m_zoneListBoldRow < list->count())
+            setBold(list->item(m_zoneListBoldRow), false);
+    } else if (list->count() == rows.size()) {
         for (int i = 0; i < rows.size(); ++i) {
             QListWidgetItem* item = list->item(i);
             item->setText(rows[i]);
             if (i != activeRow) {
                 setBold(item, false);
-                item->setSelected(false);
+                if (item->isSelected()) // a selection change is costly even when none
+                    item->setSelected(false);
             }
         }
     } else {
         list->clear();
         list->addItems(rows);
     }
+    // A new active row or new rows bring the active row into sight; an
+    // unchanged one leaves the list where the user scrolled it.
+    const bool follow = activeRow != m_zoneListBoldRow || !sameTexts;
+    m_zoneListRows = rows;
+    m_zoneListBoldRow = activeRow;
     if (activeRow >= 0) {
         QListWidgetItem* item = list->item(activeRow);
         setBold(item, true);
         item->setSelected(true);
+        if (follow)
+            list->scrollToItem(item);
         ZoneGroupZuordnung->setListIndex(static_cast<int>(instrument.SelectedGroup));
     }
 }

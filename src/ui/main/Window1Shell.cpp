@@ -9,6 +9,7 @@
 #include "app/Pictures.h"
 #include "formats/exs/ExsImport.h"
 #include "formats/sfz/SfzReader.h"
+#include "ui/tools/wndwNewZone.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -56,6 +57,9 @@ void Window1::Event_Open()
     new FileDropFilter(Canvas1, dropTypes);
 
     QMainWindow::setWindowTitle(app().composeNameAndVersion());
+
+    // The triangle's handler places and shows the overview when it opens.
+    DisclosureTriangle1->setValue(app().prefs.prefs_GlobalZonesOverview);
 
     dispatchDocument(app().commandlinefolderitem, *this);
 
@@ -151,8 +155,11 @@ void Window1::keyPressEvent(QKeyEvent* event)
 
 void Window1::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window quits; nothing is asked.
+    // Closing the main window quits; nothing is asked. An open import window
+    // closes first, so that its choices reach the settings written at quit.
     event->accept();
+    if (QWidget* import = sampleImportWindow.existing())
+        import->close();
     App::runGuarded([this] { Event_Close(); });
 }
 
@@ -184,12 +191,3 @@ void Window1::OpenEXSFileEndian(const QString& path)
     exs::OpenEXSFileEndian(instrument, path);
 }
 
-void Window1::showSampleImport()
-{
-    // The sample import window joins here.
-}
-
-void Window1::LoadActionWithFolderitem(const QString&)
-{
-    // The sample import window joins here.
-}

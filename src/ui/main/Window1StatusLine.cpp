@@ -39,9 +39,11 @@ QString Window1::StatusZeilenText()
     // The counts follow the zones' complete sample paths, not only their
     // number: an open, an import or a changed path with as many zones as
     // before must not keep the old counts.
-    size_t key = qHash(n, 0x5a6f6e61u);
-    for (qint64 i = 0; i < n; ++i)
-        key = qHash(instrument.GetCompleteSamplePath(i), key);
+    // The complete path is made of these three parts: hashing them spares
+    // building every path on each redisplay.
+    size_t key = qHash(instrument.offsetPath(), qHash(n, 0x5a6f6e61u));
+    for (const mp_Zones& z : instrument.ZoneSamples)
+        key = qHash(z.Samplename, qHash(z.pathtosample, key));
     key |= 1; // 0 stands for "count again"
     if (n - 1 != StatusZeileFilesToCheck || key != StatusZeilePathsKey) {
         status_filelengthall = instrument.CheckFileSizesAndSum();

@@ -4,6 +4,7 @@
 #include "ui/main/Window1.h"
 
 #include "app/App.h"
+#include "ui/main/ZoneMapOverlaps.h"
 #include "ui/main/ZoneMapPixels.h"
 
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 using ZoneMapPixels::Surface;
 using ZoneMapPixels::truncToInt;
@@ -188,13 +190,42 @@ void Window1::ZeichneSamples()
     // Drawing changes no model value: the zones are drawn with their keys,
     // velocities and root key held inside 0..127, the model keeps them as
     // they are.
+    //
+    // A zone drawn again later with the same range and colour (layers and
+    // round robins stacked on one another) paints over every pixel of the
+    // earlier one, so only the last of each is drawn.
+    std::vector<quint32> looks;
     for (const mp_Zones& stored : instrument.ZoneSamples) {
         if (stored.GroupNumber != shown || stored.Selected)
             continue;
         const Drawn z = clamped(stored);
-        const QRect r = zoneRect(z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, geo);
-        s.fillRect(r.x(), r.y(), r.width(), r.height(),
-                   stored.looptune != 0 ? qRgb(150, 0, 0) : qRgb(150, 150, 150));
+        if (z.KeyLow > z.KeyHigh || z.VeloLow > z.VeloHigh)
+            continue; // nothing to draw
+        looks.push_back(quint32(z.KeyLow) | quint32(z.KeyHigh) << 7 | quint32(z.VeloLow) << 14 |
+                        quint32(z.VeloHigh) << 21 | quint32(stored.looptune != 0 ? 1 : 0) << 28);
+    }
+    std::vector<char> last(looks.size(), 0);
+    {
+        // Open addressing over the looks, stored plus one so that 0 is free.
+        size_t capacity = 16;
+        while (capacity < 2 * looks.size())
+            capacity <<= 1;
+        std::vector<quint32> seen(capacity, 0);
+        for (size_t i = looks.size(); i-- > 0;) {
+            const quint32 key = looks[i] + 1;
+            size_t h = (key * 2654435761u) & (capacity - 1);
+            while (seen[h] != 0 && seen[h] != key)
+                h = (h + 1) & (capacity - 1);
+            last[i] = seen[h] == 0 ? 1 : 0;
+            seen[h] = key;
+        }
+    }
+    for (size_t i = 0; i < looks.size(); ++i) {
+        if (!last[i])
+            continue;
+        const quint32 k = looks[i];
+        const QRect r = zoneRect(k & 127, (k >> 7) & 127, (k >> 14) & 127, (k >> 21) & 127, geo);
+        s.fillRect(r.x(), r.y(), r.width(), r.height(), (k >> 28) ? qRgb(150, 0, 0) : qRgb(150, 150, 150));
         s.outlineRect(r.x(), r.y(), r.width(), r.height(), black);
     }
 
@@ -232,38 +263,37 @@ void Window1::ShowOverlapsSpeed()
     for (mp_Zones& z : instrument.ZoneSamples)
         z.HasCollision = false;
 
-    // Zones of the shown group whose ranges are not reversed (a reversed
-    // range overlaps nothing), by their lowest key: only zones whose lowest
-    // key lies within a zone's keys can share a key with it.
-    struct Entry {
-        qint64 kl, kh, vl, vh;
-        size_t index;
-    };
-    std::vector<Entry> shown;
+    // The zones of the shown group as the map draws them; a reversed range
+    // overlaps nothing.
+    std::vector<ZoneMapOverlaps::Area> areas;
+    std::vector<size_t> zoneOf;
     const qint64 group = instrument.SelectedGroup;
     for (size_t i = 0; i < instrument.ZoneSamples.size(); ++i) {
         if (instrument.ZoneSamples[i].GroupNumber != group)
             continue;
-        const Drawn z = clamped(instrument.ZoneSamples[i]); // as the map shows it
-        if (z.KeyLow <= z.KeyHigh && z.VeloLow <= z.VeloHigh)
-            shown.push_back({z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, i});
-    }
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const Entry& a, const Entry& b) { return a.kl < b.kl; });
-    for (size_t a = 0; a < shown.size(); ++a) {
-        for (size_t n = a + 1; n < shown.size() && shown[n].kl <= shown[a].kh; ++n) {
-            const Entry& p = shown[a];
-            const Entry& q = shown[n];
-            if (std::max(p.vl, q.vl) > std::min(p.vh, q.vh))
-                continue;
-            const Entry& first = p.index < q.index ? p : q;
-            const Entry& second = p.index < q.index ? q : p;
-            ZeichneOverlaps(first.kl, first.kh, first.vl, first.vh, second.kl, second.kh, second.vl,
-                            second.vh);
-            instrument.ZoneSamples[second.index].HasCollision = true;
-            instrument.ZoneSamples[first.index].HasCollision = true;
+        const Drawn z = clamped(instrument.ZoneSamples[i]);
+        if (z.KeyLow <= z.KeyHigh && z.VeloLow <= z.VeloHigh) {
+            areas.push_back({int(z.KeyLow), int(z.KeyHigh), int(z.VeloLow), int(z.VeloHigh)});
+            zoneOf.push_back(i);
         }
     }
+    ZoneMapOverlaps::Grid grid{};
+    if (!picOfflineBuffer.isNull()) {
+        const Geometry geo(picOfflineBuffer);
+        for (int k = 0; k < 128; ++k)
+            grid.column[k] = zoneRect(k, k, 0, 0, geo).x();
+        grid.column[128] = zoneRect(127, 127, 0, 0, geo).right() + 1;
+        for (int v = 0; v < 128; ++v) {
+            const QRect r = zoneRect(0, 0, v, v, geo);
+            grid.rowTop[v] = r.y();
+            grid.rowBottom[v] = r.y() + r.height();
+        }
+    }
+    const std::vector<char> shares =
+        ZoneMapOverlaps::hatchShared(picOfflineBuffer, hatch(false), grid, areas);
+    for (size_t n = 0; n < shares.size(); ++n)
+        if (shares[n])
+            instrument.ZoneSamples[zoneOf[n]].HasCollision = true;
 }
 
 void Window1::ZeichneOverlaps(qint64 keyLow1, qint64 keyHigh1, qint64 veloLow1, qint64 veloHigh1,

@@ -1,5 +1,7 @@
 #include "ui/tools/ToolWindow.h"
 
+#include "model/FieldNumbers.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QWidget>
@@ -26,6 +28,19 @@ void centreOverParent(QWidget* window)
     QRect r = window->geometry();
     r.moveCenter(over.center());
     window->setGeometry(r);
+}
+
+qint64 wholeNumberWithin(const QString& text, qint64 lo, qint64 hi)
+{
+    const qint64 value = ReadLeadingInteger(text);
+    return value < lo || value > hi ? 0 : value;
+}
+
+void fixedDialogFrame(QWidget* window, int width, int height)
+{
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint);
+    window->setFixedSize(width, height);
 }
 
 } // namespace ToolWindow

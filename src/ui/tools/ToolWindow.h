@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -13,5 +14,14 @@ void setFont(QWidget* control, int size, bool bold = false, const QString& famil
 
 // Places a new window centred over its parent window (no parent: as is).
 void centreOverParent(QWidget* window);
+
+// The integer part of the number a field holds (0 for a text without one),
+// or 0 when that part lies outside lo..hi: an entry out of range is refused,
+// not clamped.
+qint64 wholeNumberWithin(const QString& text, qint64 lo, qint64 hi);
+
+// The frame of a movable modal dialog with only a close button, fixed at the
+// form's size.
+void fixedDialogFrame(QWidget* window, int width, int height);
 
 } // namespace ToolWindow

@@ -89,6 +89,55 @@ TEST(SfzOpen, TextWithoutEqualsChangesNothing)
     EXPECT_TRUE(host.messages.first().contains(QLatin1String("New.sfz")));
 }
 
+// A binary file, or a text that yields no zone, is refused like one without
+// "=": the instrument and its bookkeeping stay, the user is told why, and
+// what the reader could not take is shown with it.
+TEST(SfzOpen, BinaryOrRegionlessTextIsRefusedWithItsReason)
+{
+    const QString notText = QStringLiteral("The file \"New.sfz\" is not an SFZ text file. Nothing was loaded.");
+    const QString noRegions = QStringLiteral("The file \"New.sfz\" holds no regions. Nothing was loaded.");
+    struct Case {
+        QString text;
+        QString message;
+        QString explanation;
+    } cases[] = {
+        {QString::fromLatin1("RIFF\x24\0\0\0WAVEfmt <region> sample=a.wav", 37), notText, QString()},
+        {QStringLiteral("<group> volume=-3\n<global> pan=4\n"), noRegions, QString()},
+        {QStringLiteral("<control> note_offset=2\n<group> volume=1\n"), noRegions,
+         QStringLiteral("Control: note_offset=2")},
+    };
+    for (const Case& c : cases) {
+        ScriptedHost host;
+        Instrument ins(&host);
+        ins.InitClearMultisample();
+        ins.ZoneSamples.push_back(mp_Zones{});
+        ins.OriginalOpenSFZFile = QStringLiteral("/old/Old.sfz");
+        ins.OriginalSFZFileText = QStringLiteral("old text");
+        host.titles.clear();
+        EXPECT_FALSE(OpenSFZText(ins, QStringLiteral("/new/New.sfz"), c.text, Preferences{})) << c.message.toStdString();
+        EXPECT_EQ(ins.ZoneSamples.size(), 1u);
+        EXPECT_EQ(ins.OriginalOpenSFZFile, "/old/Old.sfz");
+        EXPECT_EQ(ins.OriginalSFZFileText, "old text");
+        EXPECT_FALSE(ins.KeinSpeichernDaUnsupportedParams);
+        EXPECT_TRUE(host.titles.isEmpty());
+        EXPECT_TRUE(host.originalSfzShown.isEmpty());
+        EXPECT_EQ(host.messages, QStringList{c.message});
+        EXPECT_EQ(host.messageExplanations, QStringList{c.explanation});
+    }
+
+    // The same from a file on disk: a sample file opened as an instrument.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("New.sfz"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0 data=1", 30));
+    f.close();
+    ScriptedHost host;
+    Instrument ins(&host);
+    EXPECT_FALSE(OpenSFZFile(ins, path, Preferences{}));
+    EXPECT_EQ(host.messages, QStringList{notText});
+}
+
 TEST(SfzOpen, UnreadableFileChangesNothing)
 {
     ScriptedHost host;
@@ -171,7 +220,7 @@ TEST(SfzOpen, TextOutsideKnownSections)
 
 TEST(SfzOpen, GlobalOpcodesInheritedByLaterGroups)
 {
-    auto o = open("<group> <global> Volume=-6 <group> <global> pan=10 <group> <group> volume=-3");
+    auto o = open("<group> <global> Volume=-6 <group> <global> pan=10 <group> <group> volume=-3 <region>");
     ASSERT_EQ(o->ins.mapGroups.size(), 4u);
     EXPECT_EQ(o->group(0).ExtendedParameters, "");
     EXPECT_EQ(o->group(1).ExtendedParameters, "\r\n volume=-6\r\n");
@@ -179,17 +228,17 @@ TEST(SfzOpen, GlobalOpcodesInheritedByLaterGroups)
     EXPECT_EQ(o->group(3).ExtendedParameters, "\r\n pan=10\r\n");
     EXPECT_EQ(o->group(3).Volume, -3);
 
-    o = open("<global> volume=-6 <group> volume=-3 <group> lovel=1");
+    o = open("<global> volume=-6 <group> volume=-3 <group> lovel=1 <region>");
     EXPECT_EQ(o->group(0).ExtendedParameters, "\r\n ");
     EXPECT_EQ(o->group(0).Volume, -3);
     EXPECT_EQ(o->group(1).ExtendedParameters, "\r\n volume=-6\r\n");
 
     // An inherited lokey is not cut by a group key line.
-    o = open("<global> lokey=36 <group> key=60");
+    o = open("<global> lokey=36 <group> key=60 <region>");
     EXPECT_EQ(o->group(0).ExtendedParameters, "\r\n lokey=36\r\n");
 
     // Without any group the global opcodes still reach the one group made.
-    o = open("<global> ampeg_release=1");
+    o = open("<global> ampeg_release=1 <region>");
     ASSERT_EQ(o->ins.mapGroups.size(), 1u);
     EXPECT_EQ(o->group(0).ExtendedParameters, "\r\n ampeg_release=1\r\n");
 }
@@ -215,7 +264,7 @@ TEST(SfzOpen, EveryZoneNamesAnExistingGroup)
     EXPECT_EQ(o->zone(2).GroupNumber, 1);
     EXPECT_EQ(o->zone(0).Samplename, "");
 
-    o = open("<control> default_path=x/");
+    o = open("<control> default_path=x/ <region>");
     ASSERT_EQ(o->ins.mapGroups.size(), 1u);
     EXPECT_EQ(o->group(0).Name, "Group 1 LoVel: 0 HiVel: 127");
 }
@@ -236,7 +285,7 @@ TEST(SfzGroup, FieldsAndDefaults)
     EXPECT_EQ(g.sw_controllerhigh, -1);
 
     o = open("<group> lovel=c4 hivel=200 volume=-200 pan=150 polyphony=200 lorand=0.5 hirand=x "
-             "Amp_VelTrack=50 <group> volume=60 polyphony=-4 volume=-3,5");
+             "Amp_VelTrack=50 <group> volume=60 polyphony=-4 volume=-3,5 <region>");
     EXPECT_EQ(o->group(0).VeloLow, 60);
     EXPECT_EQ(o->group(0).VeloHigh, 127);
     EXPECT_EQ(o->group(0).Volume, -144);
@@ -248,9 +297,9 @@ TEST(SfzGroup, FieldsAndDefaults)
     EXPECT_EQ(o->group(1).Volume, -3.5);
     EXPECT_EQ(o->group(1).Voices, 0);
 
-    EXPECT_EQ(open("<group> hivel=0 name=Soft")->group(0).VeloHigh, 127);
-    EXPECT_EQ(open("<group> name=Soft hivel=0")->group(0).VeloHigh, 0);
-    EXPECT_EQ(open("<group> name=Soft")->group(0).Name, "Soft");
+    EXPECT_EQ(open("<group> hivel=0 name=Soft <region>")->group(0).VeloHigh, 127);
+    EXPECT_EQ(open("<group> name=Soft hivel=0 <region>")->group(0).VeloHigh, 0);
+    EXPECT_EQ(open("<group> name=Soft <region>")->group(0).Name, "Soft");
 }
 
 TEST(SfzGroup, KeyDefaultsReachTheZones)
@@ -287,7 +336,7 @@ TEST(SfzGroup, LoopModeAndTrigger)
     o = open("<group> loop_mode=one_shot loopmode=loop_continuous <region> sample=a.wav");
     EXPECT_FALSE(o->zone(0).OneShot);
     o = open("<group> loop_mode=no_loop <group> loop_mode=sustain <group> trigger=release "
-             "<group> trigger=Legato <group> trigger=first trigger=first");
+             "<group> trigger=Legato <group> trigger=first trigger=first <region>");
     EXPECT_EQ(o->group(0).ExtendedParameters, " loop_mode=no_loop");
     EXPECT_EQ(o->group(1).ExtendedParameters, "");
     EXPECT_TRUE(o->group(2).TriggerOnRelease);
@@ -317,7 +366,7 @@ TEST(SfzGroup, NoteAndControllerTriggers)
         {"locc=5", -1, 0, 5, 127, ""},
     };
     for (const Case& c : cases) {
-        auto o = open((QByteArray("<group> ") + c.lines).constData());
+        auto o = open((QByteArray("<group> ") + c.lines + " <region>").constData());
         const mp_Groups& g = o->group(0);
         EXPECT_EQ(g.sw_last_notenr, c.note) << c.lines;
         EXPECT_EQ(g.sw_controllernr, c.cc) << c.lines;
@@ -487,7 +536,7 @@ TEST(SfzAfterParse, CommonSampleFolder)
 TEST(SfzAfterParse, GroupNamesFromHeaderComments)
 {
     auto o = open("<group>   //  Piano soft  \nlovel=0\n<group>\nname=Opcode\n<group> // Loud\nhivel=100\n"
-                  "<group> //\n name=Gone\n<group> // Vel = 64\n");
+                  "<group> //\n name=Gone\n<group> // Vel = 64\n<region>\n");
     ASSERT_EQ(o->ins.mapGroups.size(), 5u);
     EXPECT_EQ(o->group(0).Name, "Piano soft");
     EXPECT_EQ(o->group(1).Name, "Opcode");

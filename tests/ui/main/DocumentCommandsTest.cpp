@@ -5,8 +5,23 @@
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/tools/wndwPrefs.h"
+#include "update/wndwUpdateMe.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
+#include <QPushButton>
+#include "ui/tools/wndwExtraParameter.h"
+#include "ui/tools/wndwRenameCurrentFilenames.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <QDir>
 #include <QFile>
@@ -497,8 +512,26 @@ TEST_F(DocumentCommands, SortReturnsTrueAndTheWindowCommandsGiveTheirResults)
     EXPECT_TRUE(win->_ToolsSortItem_Action());
     EXPECT_EQ(ins().ZoneSamples.front().Samplename, QStringLiteral("low.wav"));
     EXPECT_TRUE(win->_ToolsTuneFinetunezones_Action());
+    // A server that refuses at once: the check ends with no information.
+    app.prefs.prefs_updateserver = QStringLiteral("https://127.0.0.1:1");
+    // While the check waits, the main window takes no input and commits nothing.
+    bool enabledDuring = true;
+    bool timerDuring = true;
+    QTimer::singleShot(0, win.get(), [&] {
+        enabledDuring = win->isEnabled();
+        timerDuring = win->Timer1->isActive();
+    });
     EXPECT_TRUE(win->_HelpCheckforupdates_Action());
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_FALSE(timerDuring);
+    EXPECT_TRUE(win->Timer1->isActive());
+    ASSERT_NE(win->updateWindow.existing(), nullptr);
+    EXPECT_EQ(win->updateWindow.existing()->lblInfoBoldLine->text(),
+              QStringLiteral("There is currently no newer version or the service is not available."));
+    EXPECT_TRUE(win->isEnabled()) << "the main window takes input again";
+    app.prefs.prefs_unifyplugingurumode = true; // returns at once, opening nothing
     EXPECT_FALSE(win->_EditEditextendedparameters_Action(1));
+    EXPECT_EQ(win->extraParameterWindow.existing(), nullptr);
 }
 
 TEST_F(DocumentCommands, FillCommandsWidenOneWayEachAndEndWithTheFlagClear)
@@ -547,3 +580,114 @@ TEST_F(DocumentCommands, DeleteAllZonesOfTheGroupGoesAheadOnlyOnItsButton)
 }
 
 } // namespace
+
+TEST_F(DocumentCommands, PreferencesOpenOneWindowWhoseOkStoresAndRelaysOutTheMainWindow)
+{
+    EXPECT_FALSE(win->_mnuToolsPreferencesSettings_Action());
+    wndwPrefs* prefs = win->prefsWindow.existing();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->isVisible());
+    EXPECT_FALSE(prefs->isModal()) << "shown without waiting";
+    prefs->chkSortFilesBeforeSave->setChecked(true);
+    win->_mnuToolsPreferencesSettings_Action();
+    EXPECT_EQ(win->prefsWindow.existing(), prefs);
+    EXPECT_TRUE(prefs->chkSortFilesBeforeSave->isChecked()) << "the open window keeps its changes";
+
+    prefs->chkPluginGuruMode->setChecked(true);
+    ASSERT_FALSE(win->edtGroupVoices->isHidden());
+    prefs->btnOK->click();
+    EXPECT_TRUE(app.prefs.prefs_alwayssortzones);
+    EXPECT_TRUE(app.prefs.prefs_unifyplugingurumode);
+    EXPECT_EQ(app.LoadKeyUserDefaults(QStringLiteral("UnifyPlugInGuruMode")), QStringLiteral("1"));
+    EXPECT_TRUE(win->edtGroupVoices->isHidden()) << "the compatibility layout follows";
+    EXPECT_TRUE(win->BevelButton3->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(win->prefsWindow.existing(), nullptr);
+}
+
+TEST_F(DocumentCommands, RenameCommandShowsTheRenameWindowModalAndRedisplaysAfterIt)
+{
+    int shown = 0;
+    QString listed;
+    // Runs inside the modal showing: the window is up and filled.
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<wndwRenameCurrentFilenames*>(QApplication::activeModalWidget());
+        if (!w) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<wndwRenameCurrentFilenames*>(top))
+                    top->close();
+            return;
+        }
+        ++shown;
+        listed = w->lstboxCurrentFilenames->topLevelItem(0)->text(1);
+        w->edtfield_rplthis->setText(QStringLiteral("soft"));
+        w->edtfield_rplthat->setText(QStringLiteral("p"));
+        win->askAnswers = {0};
+        w->PushButton1->click();
+    });
+    EXPECT_FALSE(win->_ToolsReplacetextinfilenamesonlyinternal_Action());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(listed, QStringLiteral("soft.wav")) << "the shown group's files";
+    EXPECT_EQ(win->questions.value(0), QStringLiteral("Do you really want to rename files on disk?"));
+    EXPECT_EQ(ins().ZoneSamples[0].Samplename, QStringLiteral("p.wav"));
+    EXPECT_TRUE(QFileInfo::exists(samples + QStringLiteral("/p.wav")));
+    EXPECT_EQ(ins().ZoneSamples[1].Samplename, QStringLiteral("hard.wav"));
+    EXPECT_EQ(win->mnuGroup->currentIndex(), 0);
+    EXPECT_TRUE(win->messages.isEmpty());
+}
+
+TEST_F(DocumentCommands, ExtendedParametersOpenModalWithTheThreeTextsFromMenuAndButton)
+{
+    ins().ZoneSamples[0].ExtendedParameters = QStringLiteral(" loop_mode=one_shot");
+    ins().ZoneSamples[0].Selected = true;
+    ins().ZoneSamples[0].OneShot = true;
+    ins().ZoneSamples[1].Selected = true; // another group: not the active zone
+    ins().ZoneSamples[1].ExtendedParameters = QStringLiteral(" other=1");
+    ins().mapGroups[0].ExtendedParameters = QStringLiteral(" seq_length=2");
+    ins().GlobalAdditionals = QStringLiteral("<curve>\r\ncurve_index=1\r\n");
+    struct Seen {
+        QString zone, group, other;
+        bool okFocused = false;
+        bool modal = false;
+    };
+    QList<Seen> seen;
+    // Inside the modal showing: read the fields, then answer.
+    auto answer = [&](bool ok) {
+        QTimer::singleShot(0, [&, ok] {
+            wndwExtraParameter* e = win->extraParameterWindow.existing();
+            if (!e)
+                return;
+            seen.append({wndwExtraParameter::areaText(e->EditField1), wndwExtraParameter::areaText(e->EditField2),
+                         wndwExtraParameter::areaText(e->EditField3), e->focusWidget() == e->btnOKExtraParam,
+                         e->isModal()});
+            if (ok) {
+                e->EditField1->setPlainText(QStringLiteral("loop_mode=no_loop"));
+                e->btnOKExtraParam->click();
+            } else {
+                e->EditField1->setPlainText(QStringLiteral("dropped=1"));
+                e->btnESC->click();
+            }
+        });
+    };
+    answer(false);
+    win->_EditEditextendedparameters_Action(1);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].zone, QStringLiteral(" loop_mode=one_shot")) << "as stored, leading blank and all";
+    EXPECT_EQ(seen[0].group, QStringLiteral(" seq_length=2"));
+    EXPECT_EQ(seen[0].other, QStringLiteral("<curve>\r\ncurve_index=1\r\n"));
+    EXPECT_TRUE(seen[0].okFocused);
+    EXPECT_TRUE(seen[0].modal);
+    EXPECT_EQ(ins().ZoneSamples[0].ExtendedParameters, QStringLiteral(" loop_mode=one_shot")) << "Cancel stores nothing";
+    EXPECT_EQ(ins().GlobalAdditionals, QStringLiteral("<curve>\r\ncurve_index=1\r\n"));
+
+    answer(true);
+    ASSERT_TRUE(win->BevelButton3->isEnabled());
+    win->BevelButton3->click();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1].zone, QStringLiteral(" loop_mode=one_shot")) << "a fresh editor shows the model again";
+    EXPECT_EQ(ins().ZoneSamples[0].ExtendedParameters, QStringLiteral("loop_mode=no_loop"));
+    EXPECT_EQ(ins().ZoneSamples[1].ExtendedParameters, QStringLiteral(" other=1"));
+    EXPECT_EQ(ins().mapGroups[0].ExtendedParameters, QStringLiteral("seq_length=2"));
+    EXPECT_EQ(ins().GlobalAdditionals, QStringLiteral("<curve> curve_index=1"));
+    EXPECT_FALSE(ins().ZoneSamples[0].OneShot) << "the stored text overrides the flag";
+}

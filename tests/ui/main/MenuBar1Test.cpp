@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSet>
 #include <QTest>
@@ -98,26 +100,6 @@ const Entry kHelp[] = {
     {"mnuFilePreViewSFZEXport", "Preview SFZ export", "", "MenuItem"},
     {"HelpAbout", "About Zonaris", "", "ApplicationMenuItem"},
     {"HelpCheckforupdates", "Check for Updates...", "", "ApplicationMenuItem"},
-};
-
-// Commands whose window or operation is still to come: present, disabled.
-const QSet<QString> kWaiting = {
-    "ToolsRearrangevelocitysplits",
-    "EditNewZoneSample",
-    "EditNewGroup",
-    "EditDeleteGroup",
-    "EditEditextendedparameters",
-    "ToolsKeyshiftzones",
-    "ToolsUpdateloopinfofromwavheader",
-    "ToolsReplacetextinfilenamesonlyinternal",
-    "EditSetoverwriteglobalfolderforallzones",
-    "ToolsRemovestartendloopinformation",
-    "ToolsUpdaterootkeyinwavheader",
-    "ToolsActivateoneshotconstantpitchforallzones",
-    "mnuToolsPreferencesSettings",
-    "ToolsMovezonestonewgroup",
-    "ToolsTuneFinetunezones",
-    "HelpCheckforupdates",
 };
 
 const QSet<QString> kWithoutHandler = {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "FileQuit"};
@@ -254,7 +236,7 @@ TEST_F(MenuBar, CommandsAreEnabledWhenTheirTargetExistsAndTheQuitEntryAlways)
 {
     bar()->enableMenuItems();
     for (const QString& name : win->menuHandlerNames())
-        EXPECT_EQ(bar()->item(name)->isEnabled(), !kWaiting.contains(name)) << qPrintable(name);
+        EXPECT_TRUE(bar()->item(name)->isEnabled()) << qPrintable(name);
     EXPECT_TRUE(item("FileQuit")->isEnabled());
     // A bar held by no window runs nothing and offers nothing.
     win.reset();
@@ -293,7 +275,7 @@ TEST_F(MenuBar, ExtendedParametersFollowTheUnifyModeBeforeEveryMenuOpens)
     app.prefs.prefs_unifyplugingurumode = true;
     emit bar()->menuNamed(QStringLiteral("ToolsMenu"))->aboutToShow();
     EXPECT_FALSE(extended->isEnabled());
-    EXPECT_FALSE(newGroupEntry->isEnabled()); // untouched by the mode, left to the automatic rule
+    EXPECT_TRUE(newGroupEntry->isEnabled()); // untouched by the mode, left to the automatic rule
 }
 
 TEST_F(MenuBar, AChosenEntryAndItsShortcutRunTheHandlerOnce)
@@ -330,6 +312,100 @@ TEST_F(MenuBar, AChosenEntryAndItsShortcutRunTheHandlerOnce)
     item("FileSaveMultisample")->trigger();
     QTest::keyClick(win->Canvas1, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saves, 1);
+}
+
+// Every command's shortcut runs it whether a panel field or the zone map has
+// the focus; the keys a text field edits with keep their text meaning.
+TEST_F(MenuBar, ShortcutsRunTheirCommandsWhateverHasTheFocus)
+{
+    QStringList ran;
+    struct Shortcut {
+        QString name;
+        QKeySequence keys;
+    };
+    QList<Shortcut> shortcuts;
+    for (const QString& name : win->menuHandlerNames()) {
+        QAction* a = bar()->item(name);
+        if (!a || a->shortcut().isEmpty())
+            continue;
+        win->AddMenuHandler(name, [&ran, name](int) {
+            ran << name;
+            return false;
+        });
+        shortcuts.push_back({name, a->shortcut()});
+    }
+    ASSERT_GE(shortcuts.size(), 12);
+    win->show();
+    QApplication::setActiveWindow(win.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    bar()->enableMenuItems();
+
+    TextField* fields[] = {win->edtFieldInstrumentName, win->blankEditField};
+    win->btnInstrument->click();
+    for (TextField* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        for (const Shortcut& s : shortcuts) {
+            field->setFocus();
+            field->setText(QString());
+            QTest::keyClicks(field, QStringLiteral("12"));
+            ran.clear();
+            const QKeyCombination k = s.keys[0];
+            QTest::keyClick(field, k.key(), k.keyboardModifiers());
+            EXPECT_EQ(ran, QStringList{s.name}) << s.keys.toString().toStdString();
+        }
+    }
+
+    // A field that takes every Ctrl key, as the line edits do with the key
+    // bindings of some desktops (Ctrl+U clearing the line).
+    struct GreedyField : QLineEdit {
+        using QLineEdit::QLineEdit;
+        QList<QKeyCombination> pressed;
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::ShortcutOverride &&
+                (static_cast<QKeyEvent*>(e)->modifiers() & Qt::ControlModifier)) {
+                e->accept();
+                return true;
+            }
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if (e->type() == QEvent::KeyPress && key->key() != Qt::Key_Control && key->key() != Qt::Key_Shift)
+                pressed << key->keyCombination();
+            return QLineEdit::event(e);
+        }
+    };
+    auto* greedy = new GreedyField(win->centralWidget() ? win->centralWidget() : win.get());
+    greedy->show();
+    greedy->setFocus();
+    for (const Shortcut& s : shortcuts) {
+        ran.clear();
+        const QKeyCombination k = s.keys[0];
+        QTest::keyClick(greedy, k.key(), k.keyboardModifiers());
+        EXPECT_EQ(ran, QStringList{s.name}) << "greedy field " << s.keys.toString().toStdString();
+    }
+    greedy->pressed.clear();
+    ran.clear();
+    for (Qt::Key k : {Qt::Key_A, Qt::Key_C, Qt::Key_X, Qt::Key_V, Qt::Key_Z})
+        QTest::keyClick(greedy, k, Qt::ControlModifier);
+    QTest::keyClick(greedy, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(greedy, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(greedy->pressed.size(), 7);
+    EXPECT_TRUE(ran.isEmpty());
+    delete greedy;
+
+    // In a panel field the text keys stay the field's.
+    {
+        TextField* field = win->edtFieldInstrumentName;
+        field->setFocus();
+        field->setText(QString());
+        QTest::keyClicks(field, QStringLiteral("12"));
+        QTest::keyClick(field, Qt::Key_Left);
+        EXPECT_EQ(field->cursorPosition(), 1);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(field->selectedText(), QStringLiteral("12"));
+        QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), QStringLiteral("12"));
+    }
 }
 
 TEST_F(MenuBar, HelpEntriesOpenOnePreviewAndOneAboutWindow)

@@ -79,7 +79,7 @@ TEST(SfzPreview, FollowsAnEditWithinOneRedisplay)
 {
     PreviewFixture f;
     f.w.instrument.ZoneSamples.push_back(zone("/s/", "a.wav"));
-    f.w._mnuFilePreViewSFZEXport_Action();
+    EXPECT_FALSE(f.w._mnuFilePreViewSFZEXport_Action());
     EXPECT_TRUE(f.w.SFZPreviewSichtbar);
     EXPECT_EQ(f.shown(), QStringLiteral("<region> sample=a.wav\n")) << "shown at once";
     EXPECT_EQ(f.w.PreviewSFZTempText, f.shown());

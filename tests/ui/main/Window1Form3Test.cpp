@@ -78,10 +78,6 @@ const ControlRow kBatch3[] = {
     {"Separator4", "Separator", {0, 289, 768, 2}, -1, 12, ""},
 };
 
-// Their windows (remove information, sample import, the group dialogs) do
-// not exist yet.
-const QSet<QString> kDisabledForNow = {"DeleteBtn", "btnNewZone", "btnNewGroup", "bnDeleteGroup"};
-
 class Window1Form3 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -127,7 +123,7 @@ TEST_F(Window1Form3, FourthBatchStandsAtItsPlaces)
         EXPECT_EQ(pageOf(w), r.page) << r.name;
         EXPECT_EQ(w->property("TabIndex").toInt(), r.tabIndex) << r.name;
         EXPECT_EQ(captionOf(w), QString::fromUtf8(r.caption)) << r.name;
-        EXPECT_EQ(w->isEnabled(), !kDisabledForNow.contains(r.name)) << r.name;
+        EXPECT_TRUE(w->isEnabled()) << r.name;
         // The zone page is shown at start; the sign waits for a loop tune.
         const bool shown = r.page <= 0 && QLatin1String(r.name) != QLatin1String("imgLooptune");
         EXPECT_EQ(w->isVisible(), shown) << r.name;

@@ -137,8 +137,8 @@ const ControlRow kBatch2[] = {
     {"stTxt_GroupNoteNr", "Label", {498, 410, 72, 20}, 1, ""},
 };
 
-// Controls that open a window not built yet stand disabled.
-const QSet<QString> kDisabledForNow = {"BevelButton3", "bvlbtn_ChangeSample", "BevelButton2"};
+// The change-sample button waits for a selected zone.
+const QSet<QString> kDisabledForNow = {"bvlbtn_ChangeSample"};
 
 class Window1Form : public ::testing::Test {
 protected:

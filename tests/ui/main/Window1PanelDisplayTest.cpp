@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -168,6 +169,54 @@ TEST_F(PanelDisplay, ZoneListIsRewrittenInPlaceRebuiltOrEmptied)
     EXPECT_EQ(list->count(), 0);
 }
 
+TEST_F(PanelDisplay, ZoneListScrollsToTheSelectedRowWhenTheSelectionChanges)
+{
+    for (int i = 0; i < 300; ++i)
+        zones().push_back(zone(qPrintable(QStringLiteral("s%1.wav").arg(i)), 0));
+    win.resize(1000, 700);
+    win.show();
+    QListWidget* list = win.listBoxSampleNames;
+    const auto inSight = [list](int row) {
+        return list->viewport()->rect().contains(list->visualItemRect(list->item(row)));
+    };
+    for (qint64 n : {250, 3, 299, 120}) {
+        win.SelectSingleSampleByNumber(n); // as a click on the map or an arrow key does
+        EXPECT_TRUE(inSight(static_cast<int>(n))) << n;
+    }
+    // A redisplay that changes no selection leaves the list where the user put it.
+    list->scrollToItem(list->item(0));
+    ASSERT_FALSE(inSight(120));
+    const int scrolled = list->verticalScrollBar()->value();
+    win.RefreshZoneImage();
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    win.hide();
+}
+
+TEST_F(PanelDisplay, ZoneListFollowsCommandsThatReorderOrRenumberZones)
+{
+    const auto keyed = [](const char* name, qint64 key) {
+        mp_Zones z = zone(name, 0);
+        z.KeyLow = z.KeyHigh = z.RootKey = key;
+        return z;
+    };
+    QListWidget* list = win.listBoxSampleNames;
+
+    // Sorting, with and without an active zone.
+    for (bool withActive : {false, true}) {
+        zones() = {keyed("c.wav", 72), keyed("a.wav", 48), keyed("b.wav", 60)};
+        select(withActive ? 0 : -1);
+        win._ToolsSortItem_Action();
+        EXPECT_EQ(rowsOf(list), (QStringList{"0: a.wav", "1: b.wav", "2: c.wav"})) << withActive;
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(list->item(row)->font().bold(), withActive && row == 2) << row;
+    }
+
+    // Deleting the active zone renumbers the ones after it.
+    select(1);
+    win.instrument.ActionDeleteZone();
+    EXPECT_EQ(rowsOf(list), (QStringList{"0: a.wav", "1: c.wav"}));
+}
+
 TEST_F(PanelDisplay, NothingIsTouchedWhileTheUpdateFlagIsSet)
 {
     zones() = {zone("a.wav", 0)};
@@ -186,6 +235,51 @@ TEST_F(PanelDisplay, NothingIsTouchedWhileTheUpdateFlagIsSet)
     EXPECT_EQ(win.edtGroupName->text(), "Group 01");
     EXPECT_EQ(win.listBoxSampleNames->item(0)->text(), "0: a.wav");
     EXPECT_EQ(win.panelFilledZone, 0);
+}
+
+TEST_F(PanelDisplay, SortShowsTheNewNumbersAndThePanelFollowsItsZone)
+{
+    auto keyed = [](const char* name, qint64 key) {
+        mp_Zones z = zone(name, 0);
+        z.KeyLow = z.KeyHigh = z.RootKey = key;
+        return z;
+    };
+    QListWidget* list = win.listBoxSampleNames;
+
+    // No zone selected: the rows still name the zones by their new numbers,
+    // so a click on a row reaches the zone it shows.
+    zones() = {keyed("a.wav", 60), keyed("b.wav", 40), keyed("c.wav", 50)};
+    select(-1);
+    win.instrument.SortZones();
+    EXPECT_EQ(rowsOf(list), (QStringList{"0: b.wav", "1: c.wav", "2: a.wav"}));
+
+    // Two selected zones; the panel shows A (zone 1). After the sort B is
+    // zone 1 and the first selected one: it must keep its own values, and
+    // the panel now shows B.
+    zones() = {keyed("p.wav", 10), keyed("A.wav", 60), keyed("B.wav", 50)};
+    select(1);
+    zones()[2].Selected = true;
+    ASSERT_EQ(win.edtFieldSampleName->text(), "A.wav");
+    win.instrument.SortZones();
+    EXPECT_EQ(zones()[1].Samplename, "B.wav");
+    EXPECT_EQ(zones()[1].RootKey, 50);
+    EXPECT_EQ(zones()[2].Samplename, "A.wav");
+    EXPECT_EQ(zones()[2].RootKey, 60);
+    EXPECT_EQ(win.edtFieldSampleName->text(), "B.wav");
+    EXPECT_EQ(rowsOf(list), (QStringList{"0: p.wav", "1: B.wav", "2: A.wav"}));
+    EXPECT_TRUE(list->item(1)->font().bold());
+    EXPECT_EQ(win.panelFilledZone, 1);
+
+    // A root key typed just before the sort command lands in the zone it
+    // was typed for, wherever the sort puts that zone.
+    zones() = {keyed("x.wav", 70), keyed("y.wav", 20)};
+    select(0);
+    win.editFieldRootkey->setText(QStringLiteral("72"));
+    win._ToolsSortItem_Action();
+    EXPECT_EQ(zones()[1].Samplename, "x.wav");
+    EXPECT_EQ(zones()[1].RootKey, 72);
+    EXPECT_EQ(zones()[0].RootKey, 20);
+    EXPECT_EQ(win.editFieldRootkey->text(), "72");
 }
 
 // ---- zone page ----

@@ -2,11 +2,18 @@
 #include "settings/PreferencesStore.h"
 #include "ui/main/Window1.h"
 #include "ui/main/Window1Factory.h"
+#include "ui/tools/wndwGlobalZones.h"
+#include "ui/tools/wndwNewZone.h"
 
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -89,6 +96,27 @@ TEST_F(Shell, TitleFollowsTheVersionFields)
     }
 }
 
+TEST_F(Shell, OverviewShowsAtStartAsItsSettingSays)
+{
+    for (const bool on : {true, false}) {
+        app.releaseMainWindow();
+        store->entries.insert(QStringLiteral("showglobalzonesoverview"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        app.startUp({});
+        QCoreApplication::processEvents();
+        Window1* w = window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->DisclosureTriangle1->value(), on);
+        EXPECT_EQ(app.prefs.prefs_GlobalZonesOverview, on);
+        wndwGlobalZones* overview = w->globalZones();
+        EXPECT_EQ(overview->isVisible(), on);
+        if (on) {
+            EXPECT_EQ(overview->x(), w->x());
+            EXPECT_EQ(overview->width(), w->width());
+            EXPECT_GT(overview->y(), w->y());
+        }
+    }
+}
+
 TEST_F(Shell, WindowAndZoneMapAcceptSamplesAndFoldersOnly)
 {
     app.Event_NewDocument();
@@ -119,7 +147,10 @@ TEST_F(Shell, ClosingTheMainWindowQuitsAndWritesTheSettings)
 {
     app.Event_NewDocument();
     ASSERT_NE(window(), nullptr);
-    app.prefs.prefs_GlobalZonesOverview = true;
+    window()->DisclosureTriangle1->setValue(true); // the overview stays open through the quit
+    ASSERT_TRUE(window()->globalZones()->isVisible());
+    window()->showSampleImport();
+    window()->sampleImportWindow.existing()->chkbox_Drummode->setChecked(true);
     QTimer::singleShot(0, window(), [this] { window()->close(); });
     QTimer guard; // a close that does not quit fails instead of hanging
     guard.setSingleShot(true);
@@ -127,6 +158,77 @@ TEST_F(Shell, ClosingTheMainWindowQuitsAndWritesTheSettings)
     guard.start(5000);
     EXPECT_EQ(app.exec(), 0);
     EXPECT_EQ(store->entries.value(QStringLiteral("showglobalzonesoverview")), QStringLiteral("1"));
+    EXPECT_EQ(store->entries.value(QStringLiteral("importdrummode")), QStringLiteral("1")); // the import window's choice
 }
 
 } // namespace
+
+namespace {
+
+QStringList listed(const wndwNewZone* w, bool selectedOnly = false)
+{
+    QStringList rows;
+    for (int i = 0; i < w->ListBox1->topLevelItemCount(); ++i)
+        if (!selectedOnly || w->ListBox1->topLevelItem(i)->isSelected())
+            rows << w->ListBox1->topLevelItem(i)->text(0);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(Shell, NewZoneButtonOpensTheImportOnTheActiveZonesFolderAndImports)
+{
+    app.startUp({});
+    QCoreApplication::processEvents();
+    Window1* w = window();
+    ASSERT_NE(w, nullptr);
+    file("a.wav");
+    file("b.wav");
+    file("c.wav");
+    w->instrument.LegeNeueZoneAn(dir.path() + '/', "a.wav", 60, 0, 127, false);
+    w->instrument.ZoneSamples.back().Selected = true;
+
+    ASSERT_TRUE(w->btnNewZone->isEnabled());
+    QTest::mouseClick(w->btnNewZone, Qt::LeftButton);
+    wndwNewZone* import = w->sampleImportWindow.existing();
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(import->isVisible());
+    EXPECT_EQ(import->folderFolderitem, dir.path());
+    EXPECT_EQ(import->StaticText2->text(), dir.path());
+    EXPECT_TRUE(import->chkboxImportToBewGroup->isChecked()); // the shown group holds a zone
+    EXPECT_TRUE(import->pshBtnImportDoIt->isDefault());
+    EXPECT_EQ(listed(import), QStringList({"b.wav", "c.wav"})); // a.wav is in use
+
+    import->chkboxImportToBewGroup->setChecked(false);
+    QTest::mouseClick(import->pshBtnImportDoIt, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->sampleImportWindow.existing(), nullptr); // closed and gone
+    ASSERT_EQ(w->instrument.ZoneSamples.size(), 3u);
+    EXPECT_EQ(w->instrument.ZoneSamples[2].Samplename, "c.wav");
+    EXPECT_EQ(w->instrument.tmpSampleZoneFolder, dir.path());
+    EXPECT_EQ(w->instrument.instrumentName(), QDir(dir.path()).dirName());
+    EXPECT_FALSE(w->instrument.GeraedeLaeuftUpdate);
+}
+
+TEST_F(Shell, LaunchedOrDroppedSamplesOpenTheImportWithThemSelected)
+{
+    app.commandlinefolderitem = file("Pad C3.flac").toLocalFile();
+    file("Pad D3.flac");
+    app.startUp({});
+    QCoreApplication::processEvents();
+    Window1* w = window();
+    ASSERT_NE(w, nullptr);
+    wndwNewZone* import = w->sampleImportWindow.existing();
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(listed(import, true), QStringList({"Pad C3.flac"}));
+    EXPECT_FALSE(import->chkboxImportToBewGroup->isChecked());
+    import->close();
+    QCoreApplication::processEvents();
+
+    // Two files dropped on the window: both selected, the names used up.
+    w->FolderItemDropOnWindow({dir.filePath("Pad C3.flac"), dir.filePath("Pad D3.flac")});
+    import = w->sampleImportWindow.existing();
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(listed(import, true), QStringList({"Pad C3.flac", "Pad D3.flac"}));
+    EXPECT_TRUE(w->mehreredateienalsuebergabe.isEmpty());
+}

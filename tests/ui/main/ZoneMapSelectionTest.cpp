@@ -2,11 +2,13 @@
 
 #include "ui/main/SamplePreview.h"
 #include "ui/main/ZoneMapCanvas.h"
+#include "ui/tools/wndwNewZone.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <vector>
@@ -555,7 +557,12 @@ TEST(ZoneMapDrop, DroppedSamplesGoToTheImportWithTheirNames)
     }
     // The canvas's drop event, as the form hooks it.
     emit m.map()->dropObject({urls[0].toLocalFile(), urls[1].toLocalFile()}, int(Qt::CopyAction));
-    EXPECT_EQ(m.w.mehreredateienalsuebergabe, (QStringList{QStringLiteral("a.wav"), QStringLiteral("b.flac")}));
+    // The import window lists the folder with both selected, and has used the names.
+    wndwNewZone* import = m.w.sampleImportWindow.existing();
+    ASSERT_NE(import, nullptr);
+    ASSERT_EQ(import->ListBox1->topLevelItemCount(), 2);
+    EXPECT_EQ(import->ListBox1->selectedItems().size(), 2);
+    EXPECT_TRUE(m.w.mehreredateienalsuebergabe.isEmpty());
     EXPECT_TRUE(m.w.instrument.ZoneSamples.empty());
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+class Instrument;
+
+// Editing the extra opcode texts of the selected zones, the shown group and
+// the instrument as free text, as the extended-parameter editor does.
+namespace ExtendedParamsEdit {
+
+// The program's line break between the lines of an edited text.
+inline constexpr char kCrLf[] = "\r\n";
+
+// What an edit acts on, taken when the editor opens: the shown group and its
+// selected zones, with the zone text as the editor showed it.
+struct Target {
+    qint64 group = -1;
+    std::vector<qint64> zones;
+    QString zoneTextShown;
+};
+
+// The shown group and its selected zones, in zone order.
+Target targetOf(const Instrument& ins);
+
+// Trimmed at both ends, every CR LF one blank; nothing else changes.
+QString storedForm(const QString& text);
+
+// A template row appended to a field's text: alone when the text is empty,
+// else after a CR LF. The row is trimmed; the text is not.
+QString appendTemplate(const QString& text, const QString& row);
+
+// Stores the three texts in their stored form, then lets extra opcode text
+// override the built-in flags. A zone text equal to the one shown leaves
+// every zone as it was; a changed one goes to every zone of the target that
+// is still in its group. The group text goes to the target group while it
+// exists; the instrument text always goes to GlobalAdditionals.
+void apply(Instrument& ins, const Target& target, const QString& zoneText, const QString& groupText,
+           const QString& instrumentText);
+
+} // namespace ExtendedParamsEdit

@@ -1,0 +1,246 @@
+#include "model/SampleRename.h"
+
+#include "model/Instrument.h"
+#include "notenames/RootkeyNameConv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace SampleRename {
+
+namespace {
+
+const mp_Zones* zoneAt(const Instrument& ins, qint64 index)
+{
+    if (index < 0 || index >= static_cast<qint64>(ins.ZoneSamples.size()))
+        return nullptr;
+    return &ins.ZoneSamples[static_cast<size_t>(index)];
+}
+
+// The extension a whole-name replacement keeps, in lower case; empty for
+// any other ending.
+QString keptExtension(const QString& name)
+{
+    const QString last4 = name.right(4).toLower();
+    const QString last5 = name.right(5).toLower();
+    if (last4 == QLatin1String(".wav"))
+        return QStringLiteral(".wav");
+    if (last4 == QLatin1String(".aif"))
+        return QStringLiteral(".aif");
+    if (last5 == QLatin1String(".flac"))
+        return QStringLiteral(".flac");
+    if (last4 == QLatin1String(".ogg"))
+        return QStringLiteral(".ogg");
+    return {};
+}
+
+// "000": at least three digits, the sign before the zeros.
+QString threeDigits(qint64 n)
+{
+    const QString digits = QStringLiteral("%1").arg(n < 0 ? -n : n, 3, 10, QChar(u'0'));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+bool holdsPlaceholder(const QString& text)
+{
+    for (const char* p : {"%nr%", "%nn%", "%gr%", "%gn%"})
+        if (text.contains(QLatin1String(p), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The complete path as a key: cleaned, empty for a path we cannot place.
+QString fileKey(const Instrument& ins, qint64 zone)
+{
+    const QString path = ins.GetCompleteSamplePath(zone);
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return {};
+    return QDir::cleanPath(path);
+}
+
+QString folderPart(const QString& name)
+{
+    return name.left(name.lastIndexOf(u'/') + 1);
+}
+
+// The new name's last part when it keeps the file in the folder the old
+// name puts it in; empty when it would not.
+QString fileNameInSameFolder(const QString& oldName, const QString& newName)
+{
+    if (newName.contains(QChar(u'\0')))
+        return {};
+    const QString folder = folderPart(newName);
+    if (folder != folderPart(oldName))
+        return {};
+    const QString file = newName.mid(folder.size());
+    if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String(".."))
+        return {};
+    return file;
+}
+
+bool entryExists(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+QString withLastPart(const QString& name, const QString& fileName)
+{
+    return folderPart(name) + fileName;
+}
+
+} // namespace
+
+QString rf_renamefile(const Instrument& ins, qint64 zoneIndex, const QString& searchMask,
+                      const QString& replaceThis, const QString& withThis)
+{
+    const mp_Zones* z = zoneAt(ins, zoneIndex);
+    if (!z)
+        return {};
+    const QString& name = z->Samplename;
+    if (!searchMask.isEmpty() && !name.contains(searchMask, Qt::CaseInsensitive))
+        return {};
+
+    QString result;
+    if (replaceThis.contains(u'*'))
+        result = withThis + keptExtension(name);
+    else if (!replaceThis.isEmpty())
+        result = QString(name).replace(replaceThis, withThis, Qt::CaseInsensitive);
+    else
+        result = withThis + name;
+
+    if (!holdsPlaceholder(result))
+        return result;
+
+    QString groupName;
+    if (z->GroupNumber >= 0 && z->GroupNumber < static_cast<qint64>(ins.mapGroups.size()))
+        groupName = ins.mapGroups[static_cast<size_t>(z->GroupNumber)].Name;
+    // In this order: a %gr% a group name brings in still expands.
+    result.replace(QLatin1String("%nr%"), threeDigits(z->RootKey), Qt::CaseInsensitive);
+    result.replace(QLatin1String("%nn%"), RootkeyNameConv::NoteNr2NoteName(z->RootKey), Qt::CaseInsensitive);
+    result.replace(QLatin1String("%gn%"), groupName, Qt::CaseInsensitive);
+    result.replace(QLatin1String("%gr%"), QString::number(z->GroupNumber + 1), Qt::CaseInsensitive);
+    return result;
+}
+
+bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex)
+{
+    if (!zoneAt(ins, zoneIndex))
+        return false;
+    const QString path = ins.GetCompleteSamplePath(zoneIndex);
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return false;
+    const QFileInfo fi(path);
+    return fi.exists() && !fi.isDir() && fi.isWritable();
+}
+
+Plan planSampleRename(const Instrument& ins, const Request& request)
+{
+    Plan plan;
+    plan.namesOnly = request.namesOnly;
+    QSet<QString> handled;
+    for (qint64 i = 0; i < static_cast<qint64>(ins.ZoneSamples.size()); ++i) {
+        const mp_Zones& z = ins.ZoneSamples[static_cast<size_t>(i)];
+        if (!request.allGroups && z.GroupNumber != request.group)
+            continue;
+        const QString newName = rf_renamefile(ins, i, request.searchMask, request.replaceThis, request.withThis);
+        if (newName.isEmpty())
+            continue;
+        if (request.namesOnly) {
+            plan.nameChanges.push_back({i, newName});
+            continue;
+        }
+        // One decision per file: the first zone in scope that names it.
+        const QString from = fileKey(ins, i);
+        const QString handledKey = from.isEmpty() ? QStringLiteral("#%1").arg(i) : from;
+        if (handled.contains(handledKey))
+            continue;
+        handled.insert(handledKey);
+        if (newName == z.Samplename)
+            continue;
+        const QString shown = from.isEmpty() ? z.Samplename : from;
+        const QString fileName = fileNameInSameFolder(z.Samplename, newName);
+        if (fileName.isEmpty()) {
+            plan.skipped << QStringLiteral("%1 -> %2 (the new name would leave the file's folder)")
+                                .arg(shown, newName);
+            continue;
+        }
+        if (!GibtEsDateiAufFestplatte(ins, i)) {
+            plan.skipped << QStringLiteral("%1 (missing, a folder or write-protected)").arg(shown);
+            continue;
+        }
+        const QString to = QFileInfo(from).path() + u'/' + fileName;
+        if (to == from)
+            continue;
+        plan.moves.push_back({i, from, to, fileName});
+    }
+
+    if (request.namesOnly)
+        return plan;
+
+    // Clashes: two files given one name, or a name another file holds.
+    QHash<QString, QStringList> sourcesByTarget;
+    QStringList targetOrder;
+    for (const Plan::FileMove& m : plan.moves) {
+        if (!sourcesByTarget.contains(m.to))
+            targetOrder << m.to;
+        sourcesByTarget[m.to] << m.from;
+    }
+    for (const QString& to : targetOrder) {
+        const QStringList& sources = sourcesByTarget[to];
+        if (sources.size() > 1)
+            plan.clashes << QStringLiteral("%1 -> %2 (several files, one new name)")
+                                .arg(sources.join(QLatin1String(", ")), to);
+        else if (entryExists(to))
+            plan.clashes << QStringLiteral("%1 -> %2 (another file has this name)").arg(sources.first(), to);
+    }
+    return plan;
+}
+
+Result applySampleRename(Instrument& ins, const Plan& plan)
+{
+    Result result;
+    if (plan.refused())
+        return result;
+    if (plan.namesOnly) {
+        for (const Plan::NameChange& c : plan.nameChanges) {
+            if (c.zone < 0 || c.zone >= static_cast<qint64>(ins.ZoneSamples.size()))
+                continue;
+            ins.ZoneSamples[static_cast<size_t>(c.zone)].Samplename = c.newName;
+            ++result.zonesRenamed;
+        }
+        return result;
+    }
+
+    result.notRenamed = plan.skipped;
+    // Every zone's file before any rename: a renamed zone's path changes.
+    std::vector<QString> keys;
+    keys.reserve(ins.ZoneSamples.size());
+    for (qint64 i = 0; i < static_cast<qint64>(ins.ZoneSamples.size()); ++i)
+        keys.push_back(fileKey(ins, i));
+
+    for (const Plan::FileMove& m : plan.moves) {
+        // Checked again: the disk may have changed since the plan was made.
+        if (entryExists(m.to)) {
+            result.notRenamed << QStringLiteral("%1 -> %2 (another file has this name)").arg(m.from, m.to);
+            continue;
+        }
+        if (!QDir().rename(m.from, m.to)) {
+            result.notRenamed << QStringLiteral("%1 -> %2 (the rename was refused)").arg(m.from, m.to);
+            continue;
+        }
+        ++result.filesRenamed;
+        for (size_t j = 0; j < keys.size(); ++j) {
+            if (keys[j] != m.from)
+                continue;
+            mp_Zones& z = ins.ZoneSamples[j];
+            z.Samplename = withLastPart(z.Samplename, m.fileName);
+            ++result.zonesRenamed;
+        }
+    }
+    return result;
+}
+
+} // namespace SampleRename

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <vector>
+
+class Instrument;
+
+// Renaming sample files, or only the zones' sample names, by a search mask,
+// a text to replace and its replacement. The rule only computes names; the
+// plan decides what a run would do and checks it; applying carries it out.
+namespace SampleRename {
+
+// The zone's new sample name, or the empty text when it gets none: the mask
+// (when not empty) must occur in the name; a "*" in the text to replace puts
+// the new text plus the kept extension in place of the whole name, an empty
+// one puts the new text in front, any other is replaced everywhere. Then
+// %nr%, %nn%, %gn% and %gr% expand (root key as 000, note name, group name,
+// group number from 1). Letter case is ignored throughout. An index outside
+// the zones gives the empty text.
+QString rf_renamefile(const Instrument& ins, qint64 zoneIndex, const QString& searchMask,
+                      const QString& replaceThis, const QString& withThis);
+
+// Whether the zone's sample file can be renamed: its complete path is
+// absolute and names an existing entry that is no folder and is writeable.
+bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex);
+
+struct Request {
+    QString searchMask;
+    QString replaceThis;
+    QString withThis;
+    qint64 group = 0;       // the group whose zones are in scope
+    bool allGroups = false; // every zone, whatever its group
+    bool namesOnly = false; // only the names in the instrument, no file is touched
+};
+
+struct Plan {
+    // Names only: each zone in scope with a new name, in zone order.
+    struct NameChange {
+        qint64 zone;
+        QString newName;
+    };
+    // On disk: one move per file, named after the first zone in scope that uses it.
+    struct FileMove {
+        qint64 zone;
+        QString from;     // complete path now
+        QString to;       // complete path afterwards, in the same folder
+        QString fileName; // the new last part of the name
+    };
+    bool namesOnly = false;
+    std::vector<NameChange> nameChanges;
+    std::vector<FileMove> moves;
+    // Lines naming new names that clash with each other or with existing
+    // files. While any is there the plan must not be applied.
+    QStringList clashes;
+    // Files that will keep their names, with the reason.
+    QStringList skipped;
+
+    bool refused() const { return !clashes.isEmpty(); }
+};
+
+// What a run would do, changing nothing. On disk a new name must keep the
+// file in its folder (same folder part, a file-name part that is not empty,
+// "." or "..", no NUL); files that cannot be renamed or would leave their
+// folder are skipped and listed. Two files given one name, or a name that
+// another existing file holds, are clashes.
+Plan planSampleRename(const Instrument& ins, const Request& request);
+
+struct Result {
+    int filesRenamed = 0;
+    int zonesRenamed = 0;
+    // The plan's skipped files and every rename the file system refused.
+    QStringList notRenamed;
+};
+
+// Carries out a plan that is not refused. On disk a zone takes its new name
+// only once its file was renamed, and then every zone of any group whose
+// complete path named that file follows it. Never replaces an existing file.
+Result applySampleRename(Instrument& ins, const Plan& plan);
+
+} // namespace SampleRename

@@ -1,0 +1,112 @@
+#include "model/VeloSplits.h"
+
+#include "model/Instrument.h"
+
+#include <QRegularExpression>
+
+namespace VeloSplits {
+
+const char kZone[] = "zone";
+const char kGroup[] = "group";
+
+namespace {
+
+bool kindIs(const QString& kind, const char* wanted)
+{
+    // A row without a kind acts on both, as a hand-made table would mean.
+    return kind.isEmpty() || kind.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+}
+
+void addOnce(std::vector<VeloSplitRow>& rows, qint64 low, qint64 high, const char* kind)
+{
+    for (const VeloSplitRow& r : rows)
+        if (r.oldLow == low && r.oldHigh == high && r.kind == QLatin1String(kind))
+            return;
+    VeloSplitRow row;
+    row.oldLow = low;
+    row.oldHigh = high;
+    row.kind = QLatin1String(kind);
+    rows.push_back(row);
+}
+
+const VeloSplitRow* rowFor(const std::vector<VeloSplitRow>& rows, qint64 low, qint64 high, const char* kind)
+{
+    for (const VeloSplitRow& r : rows)
+        if (r.oldLow == low && r.oldHigh == high && kindIs(r.kind, kind))
+            return &r;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<VeloSplitRow> buildRows(const Instrument& ins, qint64 group, bool allGroups)
+{
+    std::vector<VeloSplitRow> rows;
+    for (const mp_Zones& z : ins.ZoneSamples)
+        if (allGroups || z.GroupNumber == group)
+            addOnce(rows, z.VeloLow, z.VeloHigh, kZone);
+    if (allGroups)
+        for (const mp_Groups& g : ins.mapGroups)
+            addOnce(rows, g.VeloLow, g.VeloHigh, kGroup);
+    return rows;
+}
+
+qint64 firstInvertedRow(const std::vector<VeloSplitRow>& rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].changes() && rows[i].resultLow() > rows[i].resultHigh())
+            return qint64(i);
+    return -1;
+}
+
+QString rewriteVelocityLabel(const QString& name, const QString& label, qint64 value)
+{
+    const QRegularExpression re(QStringLiteral("(%1\\s*)\\d+").arg(QRegularExpression::escape(label)),
+                                QRegularExpression::CaseInsensitiveOption);
+    // Built by hand: a replacement text "\\1" followed by digits would read
+    // the digits as part of the group number.
+    QString out;
+    qsizetype from = 0;
+    for (auto it = re.globalMatch(name); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(name).mid(from, m.capturedStart(0) - from);
+        out += m.captured(1) + QString::number(value);
+        from = m.capturedEnd(0);
+    }
+    out += QStringView(name).mid(from);
+    return out;
+}
+
+qint64 applyRows(Instrument& ins, const std::vector<VeloSplitRow>& rows, qint64 group, bool allGroups)
+{
+    qint64 changed = 0;
+    for (mp_Zones& z : ins.ZoneSamples) {
+        if (!allGroups && z.GroupNumber != group)
+            continue;
+        const VeloSplitRow* r = rowFor(rows, z.VeloLow, z.VeloHigh, kZone);
+        if (!r || !r->changes())
+            continue;
+        z.VeloLow = r->resultLow();
+        z.VeloHigh = r->resultHigh();
+        ++changed;
+    }
+    if (!allGroups)
+        return changed;
+    for (mp_Groups& g : ins.mapGroups) {
+        const VeloSplitRow* r = rowFor(rows, g.VeloLow, g.VeloHigh, kGroup);
+        if (!r || !r->changes())
+            continue;
+        if (r->newLow >= 0) {
+            g.VeloLow = r->newLow;
+            g.Name = rewriteVelocityLabel(g.Name, QStringLiteral("LoVel:"), r->newLow);
+        }
+        if (r->newHigh >= 0) {
+            g.VeloHigh = r->newHigh;
+            g.Name = rewriteVelocityLabel(g.Name, QStringLiteral("HiVel:"), r->newHigh);
+        }
+        ++changed;
+    }
+    return changed;
+}
+
+} // namespace VeloSplits

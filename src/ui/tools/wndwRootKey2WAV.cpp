@@ -1,0 +1,186 @@
+#include "ui/tools/wndwRootKey2WAV.h"
+
+#include "app/App.h"
+#include "model/Instrument.h"
+#include "notenames/RootkeyNameConv.h"
+#include "settings/Preferences.h"
+#include "ui/tools/ToolWindow.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+constexpr int kWidth = 555;
+constexpr int kHeight = 439;
+constexpr int kPathRole = Qt::UserRole; // on column 0: the complete path the row was made for
+
+const char kAfterData[] = "Optimize file structure + move SMPL/INST after DATA";
+const char kBeforeData[] = "Optimize file structure + move SMPL/INST before DATA";
+} // namespace
+
+wndwRootKey2WAV::wndwRootKey2WAV(Instrument& ins, const Preferences& prefs, Owner owner, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_ins(ins), m_prefs(prefs), m_owner(std::move(owner)), m_group(ins.SelectedGroup)
+{
+    Layout();
+    CreateControls();
+    ToolWindow::centreOverParent(this);
+    Event_Open();
+}
+
+void wndwRootKey2WAV::Layout()
+{
+    setObjectName(QStringLiteral("wndwRootKey2WAV"));
+    setWindowTitle(QStringLiteral("Write root keys to wav files..."));
+    setFixedSize(kWidth, kHeight);
+}
+
+void wndwRootKey2WAV::CreateControls()
+{
+    _CreateControls0();
+}
+
+void wndwRootKey2WAV::_CreateControls0()
+{
+    ListBox1 = new QTreeWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setColumnCount(4);
+    ListBox1->setHeaderLabels({QStringLiteral("nr"), QStringLiteral("filenames"), QStringLiteral("root key"),
+                               QStringLiteral("current")});
+    ListBox1->setRootIsDecorated(false);
+    ListBox1->setItemsExpandable(false);
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBox1->header()->setSectionsMovable(false);
+    ListBox1->header()->setSectionResizeMode(QHeaderView::Interactive);
+    ToolWindow::setFont(ListBox1, 12);
+    ListBox1->setGeometry(20, 14, 515, 333);
+    // "10%, 60%,15%,15%" of the list's width.
+    const int widths[] = {52, 309, 77, 77};
+    for (int c = 0; c < 4; ++c)
+        ListBox1->setColumnWidth(c, widths[c]);
+
+    chkBoxOptimizeFileStructure = new QCheckBox(QString::fromLatin1(kAfterData), this);
+    chkBoxOptimizeFileStructure->setObjectName(QStringLiteral("chkBoxOptimizeFileStructure"));
+    ToolWindow::setFont(chkBoxOptimizeFileStructure, 12);
+    chkBoxOptimizeFileStructure->setGeometry(20, 356, 343, 20);
+
+    chkAllGroups = new QCheckBox(QStringLiteral("All groups"), this);
+    chkAllGroups->setObjectName(QStringLiteral("chkAllGroups"));
+    ToolWindow::setFont(chkAllGroups, 12);
+    chkAllGroups->setGeometry(20, 382, 217, 20);
+    connect(chkAllGroups, &QCheckBox::clicked, this, [this] { chkAllGroups_Action(chkAllGroups); });
+
+    PushButton1 = new QPushButton(QStringLiteral("Write root keys..."), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    ToolWindow::setFont(PushButton1, 12);
+    PushButton1->setAutoDefault(false);
+    PushButton1->setGeometry(395, 397, 140, 22);
+    connect(PushButton1, &QPushButton::clicked, this,
+            [this] { App::runGuarded([this] { PushButton1_Action(PushButton1); }); });
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(20, 407, 363, 12);
+    ProgressBar1->setVisible(false);
+
+    // The cancel button: Escape presses it; Return presses no button.
+    PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    ToolWindow::setFont(PushButton2, 12);
+    PushButton2->setAutoDefault(false);
+    PushButton2->setGeometry(395, 363, 140, 22);
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
+
+    setTabOrder(ListBox1, chkBoxOptimizeFileStructure);
+    setTabOrder(chkBoxOptimizeFileStructure, chkAllGroups);
+    setTabOrder(chkAllGroups, PushButton1);
+    setTabOrder(PushButton1, PushButton2);
+}
+
+void wndwRootKey2WAV::ListeFuellen()
+{
+    ListBox1->clear();
+    const RootKeyFileList list = listRootKeyFiles(m_ins, m_group, chkAllGroups->isChecked());
+    m_leftOut = list.leftOut;
+    for (const RootKeyFile& f : list.files) {
+        auto* item = new QTreeWidgetItem(ListBox1);
+        item->setText(0, QString::number(f.zone));
+        item->setData(0, kPathRole, f.path);
+        item->setText(1, f.sampleName);
+        item->setText(2, RootkeyNameConv::NoteNr2NoteName(f.zoneKey));
+        item->setText(3, f.fileKey < 0 ? QStringLiteral("-") : RootkeyNameConv::NoteNr2NoteName(f.fileKey));
+    }
+}
+
+void wndwRootKey2WAV::chkAllGroups_Action(QCheckBox*)
+{
+    ListeFuellen();
+}
+
+void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
+{
+    const int n = ListBox1->topLevelItemCount();
+    std::vector<std::pair<QString, WavWriteResult>> notWritten = m_leftOut;
+    if (n >= 1) {
+        bool anySelected = false;
+        for (int r = 0; r < n; ++r)
+            anySelected = anySelected || ListBox1->topLevelItem(r)->isSelected();
+        ProgressBar1->setMaximum(n - 1);
+        ProgressBar1->setVisible(true);
+        for (int r = 0; r < n; ++r) {
+            ProgressBar1->setValue(r);
+            const QTreeWidgetItem* row = ListBox1->topLevelItem(r);
+            if (!anySelected || row->isSelected()) {
+                bool ok = false;
+                const qint64 k = row->text(0).toLongLong(&ok);
+                const QString path = row->data(0, kPathRole).toString();
+                // The row is written only for the zone and file it was made for.
+                if (!ok || k < 0 || k >= qint64(m_ins.ZoneSamples.size()) || m_ins.GetCompleteSamplePath(k) != path) {
+                    notWritten.emplace_back(path, WavWriteResult::NoFile);
+                } else {
+                    const WavWriteResult result = SchreibeRootKeyInSample(
+                        m_ins, k, chkBoxOptimizeFileStructure->isChecked(), m_prefs.boolSchreibeSMPLBeforeDATA);
+                    if (result != WavWriteResult::Done)
+                        notWritten.emplace_back(path, result);
+                }
+            }
+            ProgressBar1->repaint();
+        }
+    }
+    ProgressBar1->setVisible(false);
+    m_ins.host().sampleFilesChanged();
+    if (!notWritten.empty()) {
+        QStringList lines;
+        for (const auto& [path, why] : notWritten)
+            lines << path + QStringLiteral(": ") + wavWriteProblem(why);
+        m_ins.host().showMessage(notWritten.size() == 1
+                                     ? QStringLiteral("The root key was not written into 1 file.")
+                                     : QStringLiteral("The root keys were not written into %1 files.").arg(notWritten.size()),
+                                 lines.join(u'\n'));
+    }
+    close();
+}
+
+void wndwRootKey2WAV::PushButton2_Action(QPushButton*)
+{
+    close();
+}
+
+void wndwRootKey2WAV::Event_Open()
+{
+    if (m_owner.stopPreview)
+        m_owner.stopPreview();
+    App::keepBelowMenuBar(this);
+    chkBoxOptimizeFileStructure->setText(QString::fromLatin1(m_prefs.boolSchreibeSMPLBeforeDATA ? kBeforeData : kAfterData));
+    ListeFuellen();
+}

@@ -1,0 +1,336 @@
+#include "formats/wav/WavHeaderUpdate.h"
+#include "formats/wav/WavRootKeys.h"
+
+#include "formats/wav/WavReader.h"
+#include "model/Instrument.h"
+
+#include "ScriptedHost.h"
+#include "WavBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Records whether the update flag was held whenever a message was shown.
+class FlagHost : public ScriptedHost {
+public:
+    Instrument* ins = nullptr;
+    QList<bool> flagAtMessage;
+    void showMessage(const QString& text, const QString& explanation = {}) override
+    {
+        flagAtMessage << ins->updateInProgress();
+        // A nested redraw that sets and clears the flag on its own.
+        ins->GeraedeLaeuftUpdate = false;
+        ScriptedHost::showMessage(text, explanation);
+    }
+};
+
+struct WavTools : ::testing::Test {
+    QTemporaryDir dir;
+    FlagHost host;
+    Instrument ins{&host};
+
+    void SetUp() override
+    {
+        host.ins = &ins;
+        ins.mapGroups = {Instrument::defaultGroup(), Instrument::defaultGroup()};
+        ins.SelectedGroup = 0;
+    }
+    QString file(const QString& name, const WavBuilder& b)
+    {
+        EXPECT_TRUE(b.writeTo(dir.filePath(name)));
+        return dir.filePath(name);
+    }
+    mp_Zones& zone(const QString& name, qint64 group = 0, qint64 rootKey = 60)
+    {
+        mp_Zones z;
+        z.Samplename = name;
+        z.pathtosample = dir.path();
+        z.GroupNumber = group;
+        z.RootKey = rootKey;
+        z.Sampleend = -1;
+        z.Samplestart = 512;
+        z.loopstart = -1;
+        z.loopend = -1;
+        z.TuneOffset = 12;
+        ins.ZoneSamples.push_back(z);
+        return ins.ZoneSamples.back();
+    }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+// 800 frames of 16-bit mono, a loop 500..900, unity 64, 30 cents.
+WavBuilder looped()
+{
+    return WavBuilder().fmt(1, 44100, 16).data(1600).smpl(64, 1288490189u, {{500, 900}});
+}
+
+} // namespace
+
+TEST_F(WavTools, GroupReadTakesWhatTheBoxesSayFromTheZonesInScope)
+{
+    file("a.wav", looped());
+    file("b.WAV", looped());
+    QDir(dir.path()).mkdir(QStringLiteral("folder.wav"));
+    file("c.flac", looped());
+    zone("a.wav", 0).Selected = true;
+    zone("b.WAV", 1);
+    zone("folder.wav", 0);
+    zone("c.flac", 0);
+    zone("missing.wav", 0);
+
+    struct Case {
+        const char* what;
+        HeaderReadChoice choice;
+        bool allGroups;
+        // zone 0 and zone 1: start, end, loop start, loop end, root key, tune
+        std::array<qint64, 6> z0, z1;
+    };
+    HeaderReadChoice none;
+    none.sampleEnd = none.loopStart = none.loopEnd = false;
+    HeaderReadChoice all;
+    all.rootKey = all.tune = all.sampleStart = true;
+    all.fineTuneSource = 1;
+    HeaderReadChoice onlyLoopEnd = none;
+    onlyLoopEnd.loopEnd = true;
+    const Case cases[] = {
+        {"form defaults", HeaderReadChoice(), false, {512, 799, 500, 900, 60, 12}, {512, -1, -1, -1, 60, 12}},
+        {"nothing ticked", none, true, {512, -1, -1, -1, 60, 12}, {512, -1, -1, -1, 60, 12}},
+        {"everything, all groups", all, true, {0, 799, 500, 900, 64, 30}, {0, 799, 500, 900, 64, 30}},
+        {"loop end only", onlyLoopEnd, false, {512, -1, -1, 900, 60, 12}, {512, -1, -1, -1, 60, 12}},
+    };
+    const std::vector<mp_Zones> start = ins.ZoneSamples;
+    for (const Case& c : cases) {
+        ins.ZoneSamples = start;
+        updateGroupZonesFromHeaders(ins, c.choice, 0, c.allGroups);
+        for (int i = 0; i < 2; ++i) {
+            const mp_Zones& z = ins.ZoneSamples[size_t(i)];
+            const std::array<qint64, 6> got = {z.Samplestart, z.Sampleend, z.loopstart, z.loopend, z.RootKey, z.TuneOffset};
+            EXPECT_EQ(got, i == 0 ? c.z0 : c.z1) << c.what << " zone " << i;
+        }
+        EXPECT_FALSE(ins.ZoneSamples[0].Selected) << "the group read deselects";
+        // A folder, a FLAC file and a missing file: nothing but the start.
+        EXPECT_EQ(ins.ZoneSamples[2].Sampleend, -1);
+        EXPECT_EQ(ins.ZoneSamples[3].Samplestart, 512) << c.what;
+        EXPECT_EQ(ins.ZoneSamples[4].Samplestart, c.choice.sampleStart ? 0 : 512) << c.what;
+        EXPECT_EQ(ins.ZoneSamples[4].Sampleend, -1);
+        EXPECT_FALSE(ins.updateInProgress());
+    }
+}
+
+TEST_F(WavTools, SelectedReadTakesSelectedZonesOfEveryGroupAndKeepsTheSelection)
+{
+    file("a.wav", looped());
+    file("b.wav", WavBuilder().fmt(2, 44100, 16).data(400));
+    zone("a.wav", 1).Selected = true;
+    zone("a.wav", 0);
+    zone("b.wav", 0).Selected = true;
+    zone("b.wav", 0).loopstart = 7;
+    ins.ZoneSamples[2].looptune = 5;
+    updateSelectedZonesFromHeaders(ins, HeaderReadChoice());
+    EXPECT_EQ(ins.ZoneSamples[0].Sampleend, 799);
+    EXPECT_EQ(ins.ZoneSamples[0].loopstart, 500);
+    EXPECT_TRUE(ins.ZoneSamples[0].Selected);
+    EXPECT_EQ(ins.ZoneSamples[1].Sampleend, -1) << "not selected";
+    EXPECT_EQ(ins.ZoneSamples[2].Sampleend, 99) << "100 frames of 16-bit stereo";
+    EXPECT_EQ(ins.ZoneSamples[2].loopstart, -1) << "no smpl chunk: nothing of zone 0's loop";
+    EXPECT_EQ(ins.ZoneSamples[2].looptune, 5);
+    EXPECT_EQ(ins.ZoneSamples[3].loopstart, 7);
+}
+
+TEST_F(WavTools, FineTuneAndRootKeyFollowTheSourceTheCarryAndTheNoteRange)
+{
+    const auto fraction = [](qint64 cents) { return quint32(double(cents) / 100.0 * 4294967295.0); };
+    struct Case {
+        const char* what;
+        qint64 source;
+        bool rootBox;
+        qint32 unity;
+        qint64 cents;
+        std::optional<qint8> instFine;
+        qint64 rootBefore;
+        qint64 rootAfter, tuneAfter;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"50 cents: no carry", 1, false, 60, 50, {}, 60, 60, 50, false},
+        {"carry at the zone's key", 1, false, 60, 75, {}, 60, 61, -25, false},
+        {"already carried", 1, false, 60, 75, {}, 61, 61, -25, false},
+        {"carry refused", 1, false, 60, 75, {}, 64, 64, -25, true},
+        {"one below refused too", 1, false, 60, 75, {}, 59, 59, -25, true},
+        {"root box carries", 1, true, 60, 80, {}, 64, 61, -20, false},
+        {"source 0 reads like 1", 0, true, 59, 60, {}, 10, 60, -40, false},
+        {"no carry past 127", 1, true, 127, 80, {}, 127, 127, 80, false},
+        {"unity 0 is taken", 1, true, 0, 0, {}, 60, 0, 0, false},
+        {"unity 0 carries to 1", 1, true, 0, 90, {}, 60, 1, -10, false},
+        {"unity above 127 ignored", 1, true, 200, 0, {}, 60, 60, 0, false},
+        {"unity above 127, big fraction", 1, true, 200, 70, {}, 60, 60, 70, false},
+        {"negative unity ignored", 1, true, -1, 0, {}, 60, 60, 0, false},
+        {"inst -50", 2, false, 60, 75, qint8(-50), 60, 60, -50, false},
+        {"inst 51", 2, false, 60, 75, qint8(51), 60, 60, 0, false},
+        {"inst -128", 2, true, 72, 0, qint8(-128), 60, 72, 0, false},
+        {"inst source, no inst chunk", 2, false, 60, 30, {}, 60, 60, 0, false},
+    };
+    for (const Case& c : cases) {
+        ins.ZoneSamples.clear();
+        host.messages.clear();
+        host.flagAtMessage.clear();
+        WavBuilder b = WavBuilder().fmt(1, 44100, 16).data(8).smpl(c.unity, fraction(c.cents));
+        if (c.instFine)
+            b.inst(90, *c.instFine);
+        file("t.wav", b);
+        zone("sub/../t.wav", 0, c.rootBefore);
+        HeaderReadChoice choice;
+        choice.tune = true;
+        choice.rootKey = c.rootBox;
+        choice.fineTuneSource = c.source;
+        updateGroupZonesFromHeaders(ins, choice, 0, false);
+        EXPECT_EQ(ins.ZoneSamples[0].RootKey, c.rootAfter) << c.what;
+        EXPECT_EQ(ins.ZoneSamples[0].TuneOffset, c.tuneAfter) << c.what;
+        ASSERT_EQ(host.messages.size(), c.warned ? 1 : 0) << c.what;
+        if (c.warned) {
+            EXPECT_TRUE(host.messages[0].startsWith(QStringLiteral("There is a problem with fine tuning in your file: sub/../t.wav\n\nThe MIDI")));
+            EXPECT_EQ(host.flagAtMessage, QList<bool>{true}) << "the flag is held while the box is open";
+        }
+        EXPECT_FALSE(ins.updateInProgress());
+    }
+}
+
+TEST_F(WavTools, TheFlagStaysHeldFromTheFirstZoneToTheLastAcrossWarnings)
+{
+    // 75 cents above unity 60, for zones whose keys are neither 60 nor 61.
+    file("w.wav", WavBuilder().fmt(1, 44100, 16).data(8).smpl(60, 3221225472u));
+    zone("w.wav", 0, 40);
+    zone("w.wav", 0, 41);
+    HeaderReadChoice choice;
+    choice.tune = true;
+    choice.fineTuneSource = 1;
+    updateSelectedZonesFromHeaders(ins, choice); // none selected: nothing read
+    EXPECT_TRUE(host.messages.isEmpty());
+    updateGroupZonesFromHeaders(ins, choice, 0, false);
+    EXPECT_EQ(host.messages.size(), 2);
+    EXPECT_EQ(host.flagAtMessage, (QList<bool>{true, true})) << "a redraw inside the first box does not end the hold";
+    EXPECT_FALSE(ins.updateInProgress());
+    EXPECT_EQ(ins.ZoneSamples[1].TuneOffset, -25);
+}
+
+TEST_F(WavTools, OnlyRegularFilesAreReadOrWritten)
+{
+    const QString fifo = dir.filePath(QStringLiteral("p.wav"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+    zone("p.wav");
+    updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, false); // would block on the pipe
+    EXPECT_EQ(ins.ZoneSamples[0].Sampleend, -1);
+    EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, false, false), WavWriteResult::NoFile);
+}
+
+TEST_F(WavTools, TheFileListShowsEachWriteableWavOnceAndNamesTheOthers)
+{
+    file("a.wav", looped());
+    file("b.wav", WavBuilder().fmt(1, 44100, 16).data(8));
+    const QString locked = file("ro.wav", looped());
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner));
+    file("A.wav", looped());
+    zone("x.flac");
+    zone("a.wav", 1, 50);
+    zone("b.wav", 0, 40);
+    zone("a.wav", 0, 70);
+    zone("ro.wav");
+    zone("gone.wav");
+    zone("A.wav", 0, 71);
+
+    const RootKeyFileList shown = listRootKeyFiles(ins, 0, false);
+    ASSERT_EQ(shown.files.size(), 3u);
+    EXPECT_EQ(shown.files[0].zone, 2);
+    EXPECT_EQ(shown.files[0].fileKey, -1);
+    EXPECT_EQ(shown.files[1].zone, 3);
+    EXPECT_EQ(shown.files[1].zoneKey, 70);
+    EXPECT_EQ(shown.files[1].fileKey, 64);
+    EXPECT_EQ(shown.files[2].sampleName, QStringLiteral("A.wav")) << "paths differing in case are two files";
+    ASSERT_EQ(shown.leftOut.size(), 2u);
+    EXPECT_EQ(shown.leftOut[0], std::make_pair(locked, WavWriteResult::Locked));
+    EXPECT_EQ(shown.leftOut[1].second, WavWriteResult::NoFile);
+
+    // Across all groups the file shared with group 1 goes under its lower zone.
+    const RootKeyFileList all = listRootKeyFiles(ins, 0, true);
+    EXPECT_EQ(all.files[0].zone, 1);
+    EXPECT_EQ(all.files[0].zoneKey, 50);
+    EXPECT_EQ(all.files.size(), 3u);
+}
+
+TEST_F(WavTools, RootKeysReachTheFilesWithTheSampleDataUnchanged)
+{
+    struct Case {
+        const char* what;
+        WavBuilder wav;
+        bool reorder, smplBefore;
+        qint64 grows;
+    };
+    const Case cases[] = {
+        {"smpl and inst", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40), false, false, 0},
+        {"no smpl: a default one added", WavBuilder().fmt(1, 44100, 16).data(10).inst(40), false, false, 44},
+        {"no chunks at all", WavBuilder().fmt(1, 44100, 16).data(10), false, false, 44},
+        {"reordered before data", WavBuilder().fmt(1, 44100, 16).data(10).chunk("LIST", "abc"), true, true, 44},
+        {"reordered after data", WavBuilder().smpl(1).data(10).fmt(1, 44100, 16), true, false, 0},
+    };
+    for (const Case& c : cases) {
+        ins.ZoneSamples.clear();
+        const QString path = file("k.wav", c.wav);
+        const QByteArray before = bytesOf(path);
+        const QByteArray samples = before.mid(before.indexOf("data") + 8, 10);
+        zone("k.wav", 0, 67);
+        EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, c.reorder, c.smplBefore), WavWriteResult::Done) << c.what;
+        const QByteArray after = bytesOf(path);
+        EXPECT_EQ(after.size(), before.size() + c.grows) << c.what;
+        EXPECT_EQ(GetRootKeyFromFolderitem(path), 67) << c.what;
+        EXPECT_EQ(after.mid(after.indexOf("data") + 8, 10), samples) << c.what;
+        EXPECT_EQ(qFromLittleEndian<quint32>(after.constData() + 4), quint32(after.size() - 8)) << c.what;
+        qint64 pos, note, fine, gain, a, b, d, e;
+        GetInstHeaderInfosFromFolderItem(path, pos, note, fine, gain, a, b, d, e);
+        if (pos >= 0) {
+            EXPECT_EQ(note, 67) << c.what;
+        }
+        if (c.reorder) {
+            EXPECT_EQ(after.indexOf("smpl") < after.indexOf("data"), c.smplBefore) << c.what;
+        }
+    }
+}
+
+TEST_F(WavTools, FilesThatCannotTakeTheKeyAreLeftAsTheyWereWithTheReason)
+{
+    const QString text = dir.filePath(QStringLiteral("t.wav"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a wave at all");
+    }
+    const QString ro = file("ro.wav", looped());
+    ASSERT_TRUE(QFile::setPermissions(ro, QFileDevice::ReadOwner));
+    const QString high = file("h.wav", looped());
+    const QString broken = file("m.wav", WavBuilder().fmt(1, 44100, 16).data(10).size(900));
+    zone("t.wav");
+    zone("ro.wav");
+    zone("h.wav", 0, 128);
+    zone("m.wav");
+    zone("gone.wav");
+    const WavWriteResult expected[] = {WavWriteResult::NotWav, WavWriteResult::Locked, WavWriteResult::OutOfRange,
+                                       WavWriteResult::Malformed, WavWriteResult::NoFile};
+    const QByteArray before[] = {bytesOf(text), bytesOf(ro), bytesOf(high), bytesOf(broken)};
+    for (qint64 i = 0; i < 5; ++i)
+        EXPECT_EQ(SchreibeRootKeyInSample(ins, i, true, false), expected[i]) << i;
+    EXPECT_EQ(bytesOf(text), before[0]);
+    EXPECT_EQ(bytesOf(ro), before[1]);
+    EXPECT_EQ(bytesOf(high), before[2]);
+    EXPECT_EQ(bytesOf(broken), before[3]);
+    EXPECT_EQ(SchreibeRootKeyInSample(ins, 9, false, false), WavWriteResult::NoFile);
+}

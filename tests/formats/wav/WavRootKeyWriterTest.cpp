@@ -1,0 +1,127 @@
+#include "formats/wav/WavWriter.h"
+
+#include "formats/wav/WavReader.h"
+
+#include "WavBuilder.h"
+#include "WavTestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+WavWriteResult writeKey(QByteArray in, QByteArray& out, qint64 key)
+{
+    QBuffer src(&in);
+    src.open(QIODevice::ReadOnly);
+    QBuffer dst(&out);
+    dst.open(QIODevice::WriteOnly);
+    return wav::writeRootKey(src, dst, key);
+}
+
+// The offsets at which two byte arrays differ.
+QList<qsizetype> differences(const QByteArray& a, const QByteArray& b)
+{
+    QList<qsizetype> out;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            out << i;
+    return out;
+}
+
+} // namespace
+
+TEST(RootKeyWriter, PatchesOnlyTheUnityNoteAndTheUnshiftedNote)
+{
+    // fmt at 12 (size 16), smpl at 36: the unity note lies at 56..59.
+    const QByteArray in = WavBuilder().fmt(1, 44100, 16).smpl(40).inst(40, -3).data(6).bytes();
+    QByteArray out;
+    ASSERT_EQ(writeKey(in, out, 60), WavWriteResult::Done);
+    ASSERT_EQ(out.size(), in.size());
+    const qsizetype inst = in.indexOf("inst") + 8;
+    EXPECT_EQ(differences(in, out), (QList<qsizetype>{56, inst}));
+    EXPECT_EQ(out.mid(56, 4), QByteArray("\x3c\x00\x00\x00", 4));
+    EXPECT_EQ(headerOf(out).unityNote, 60);
+    EXPECT_EQ(instOf(out).unshiftedNote, 60);
+    EXPECT_EQ(instOf(out).fineTune, -3);
+}
+
+TEST(RootKeyWriter, LastChunksCountAndOddOrShortOnesAreHandled)
+{
+    struct Case {
+        const char* what;
+        QByteArray wav;
+        WavWriteResult result;
+        qint64 unity; // read back after a write; -2: looked up in the bytes
+    };
+    const Case cases[] = {
+        {"later smpl wins", WavBuilder().smpl(1).data(2).smpl(2).bytes(), WavWriteResult::Done, 72},
+        {"odd LIST before smpl", WavBuilder().chunk("LIST", QByteArray(25, 'x')).smpl(1).bytes(), WavWriteResult::Done, 72},
+        {"upper-case IDs, lower-case form", WavBuilder("riff", "wave").smpl(1, 0, {}, "SMPL").bytes(), WavWriteResult::Done, 72},
+        {"inst only", WavBuilder().inst(5).data(2).bytes(), WavWriteResult::Done, -1},
+        // The reader does not step over a missing pad byte; the bytes show the write.
+        {"inst without its pad byte", WavBuilder().inst(5).noPad().smpl(1).bytes(), WavWriteResult::Done, -2},
+        {"smpl too short", WavBuilder().chunk("smpl", QByteArray(12, 0)).data(2).bytes(), WavWriteResult::NoKeyChunk, -1},
+        {"no chunk to write", WavBuilder().fmt(1, 44100, 16).data(4).bytes(), WavWriteResult::NoKeyChunk, -1},
+        {"12 bytes", WavBuilder().bytes(), WavWriteResult::NoKeyChunk, -1},
+        {"size past the end", WavBuilder().smpl(1).data(4).size(5000).bytes(), WavWriteResult::Malformed, -1},
+        {"RIFX", WavBuilder("RIFX").smpl(1).bytes(), WavWriteResult::NotWav, -1},
+        {"RF64", WavBuilder("RF64").smpl(1).bytes(), WavWriteResult::NotWav, -1},
+    };
+    for (const Case& c : cases) {
+        QByteArray out;
+        EXPECT_EQ(writeKey(c.wav, out, 72), c.result) << c.what;
+        if (c.result != WavWriteResult::Done) {
+            EXPECT_TRUE(out.isEmpty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(out.size(), c.wav.size()) << c.what;
+        if (c.unity == -2)
+            EXPECT_EQ(out.mid(12 + 15 + 8 + 12, 4), le32(72)) << c.what;
+        else
+            EXPECT_EQ(headerOf(out).unityNote, c.unity) << c.what;
+        EXPECT_LE(differences(c.wav, out).size(), 5) << c.what;
+    }
+    // Of two smpl chunks only the later one changes.
+    QByteArray out;
+    ASSERT_EQ(writeKey(WavBuilder().smpl(1).smpl(2).bytes(), out, 72), WavWriteResult::Done);
+    EXPECT_EQ(qFromLittleEndian<qint32>(out.constData() + 12 + 8 + 12), 1);
+}
+
+TEST(RootKeyWriter, KeysOutsideTheNoteRangeAreNeverWritten)
+{
+    const QByteArray in = WavBuilder().smpl(40).inst(40).bytes();
+    for (qint64 key : {qint64(-1), qint64(128), qint64(300)}) {
+        QByteArray out;
+        EXPECT_EQ(writeKey(in, out, key), WavWriteResult::OutOfRange) << key;
+        EXPECT_TRUE(out.isEmpty());
+    }
+    QByteArray out;
+    EXPECT_EQ(writeKey(in, out, 0), WavWriteResult::Done);
+    EXPECT_EQ(headerOf(out).unityNote, 0);
+}
+
+TEST(RootKeyWriter, TheFileIsReplacedWholeOrLeftAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(10).smpl(50).bytes();
+    ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).data(10).smpl(50).writeTo(path));
+    EXPECT_EQ(WriteRK(path, 61), WavWriteResult::Done);
+    EXPECT_EQ(GetRootKeyFromFolderitem(path), 61);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), wav.size());
+    f.close();
+
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    EXPECT_EQ(WriteRK(path, 62), WavWriteResult::Locked);
+    EXPECT_EQ(GetRootKeyFromFolderitem(path), 61);
+    EXPECT_EQ(WriteRK(dir.path(), 62), WavWriteResult::NoFile);
+    EXPECT_EQ(WriteRK(dir.filePath(QStringLiteral("gone.wav")), 62), WavWriteResult::NoFile);
+    EXPECT_FALSE(wavWriteProblem(WavWriteResult::Locked).isEmpty());
+    EXPECT_TRUE(wavWriteProblem(WavWriteResult::Done).isEmpty());
+}

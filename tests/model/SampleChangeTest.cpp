@@ -1,0 +1,62 @@
+#include "EditingFixture.h"
+
+#include <gtest/gtest.h>
+
+TEST(SampleChange, TheNewFileKeepsTheFolderPartOfTheName)
+{
+    const struct {
+        const char* before;
+        const char* file;
+        const char* after;
+    } cases[] = {
+        {"C3.wav", "D3.wav", "D3.wav"},
+        {"Piano/C3.wav", "D3.wav", "Piano/D3.wav"},
+        {"a/b/C3.wav", "x.flac", "a/b/x.flac"},
+        {"../up/C3.wav", "D3.wav", "../up/D3.wav"},
+        {"", "D3.wav", "D3.wav"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Instrument::sampleNameWithFile(QLatin1String(c.before), QLatin1String(c.file)),
+                  QLatin1String(c.after))
+            << c.before;
+
+    EditingFixture f(2);
+    mp_Zones& z = f.add(60, 60, 0, 127, 1, QStringLiteral("Piano/C3.wav"));
+    z.looptune = 5;
+    z.pathtosample = QStringLiteral("/s");
+    EXPECT_TRUE(f.ins.ChangeZoneSample(0, QStringLiteral("D3.wav")));
+    EXPECT_EQ(f.ins.ZoneSamples[0].Samplename, QStringLiteral("Piano/D3.wav"));
+    EXPECT_EQ(f.ins.ZoneSamples[0].looptune, 0);
+    EXPECT_EQ(f.ins.ZoneSamples[0].pathtosample, QStringLiteral("/s"));
+    EXPECT_FALSE(f.ins.ChangeZoneSample(0, QStringLiteral("D3.wav"))) << "names it already";
+    EXPECT_TRUE(f.ins.ChangeZoneSample(0, QStringLiteral("d3.wav"))) << "another file on this system";
+    EXPECT_FALSE(f.ins.ChangeZoneSample(1, QStringLiteral("D3.wav")));
+    EXPECT_FALSE(f.ins.ChangeZoneSample(-1, QStringLiteral("D3.wav")));
+}
+
+TEST(SampleChange, AFileIsUsedWhenAZoneOfAnyGroupPointsAtIt)
+{
+    EditingFixture f(2);
+    f.ins.setOffsetPath(QStringLiteral("kit"));
+    f.add(1, 1, 0, 127, 1, QStringLiteral("Piano/C3.wav")).pathtosample = QStringLiteral("/s");
+    f.add(2, 2, 0, 127, 0, QStringLiteral("D3.wav")).pathtosample = QStringLiteral("/other");
+    f.add(3, 3, 0, 127, 0, QStringLiteral("E3.wav")); // relative: names no file
+    const struct {
+        const char* path;
+        bool used;
+    } cases[] = {
+        {"/s/kit/Piano/C3.wav", true},  // a zone in a sub-folder
+        {"/s/kit/Piano/../Piano/C3.wav", true},
+        {"/s/kit/C3.wav", false},       // the bare name in the folder above
+        {"/s/kit/Piano/c3.wav", false}, // paths keep their letter case
+        {"/other/kit/D3.wav", true},
+        {"/s/kit/Piano/D3.wav", false}, // the same bare name in another folder
+        {"kit/E3.wav", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(f.ins.isSampleFileUsed(QLatin1String(c.path)), c.used) << c.path;
+
+    EditingFixture empty;
+    EXPECT_FALSE(empty.ins.isSampleFileUsed(QStringLiteral("/s/a.wav")));
+}

@@ -1,0 +1,371 @@
+#include "model/SampleRename.h"
+
+#include "model/Instrument.h"
+#include "notenames/RootkeyNameConv.h"
+
+#include "QtPrint.h"
+#include "ScriptedHost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace SampleRename;
+
+namespace {
+
+// Groups named as given; zones added with a name, root key and group.
+struct Named {
+    ScriptedHost host;
+    Instrument ins{&host};
+
+    explicit Named(const QStringList& groups = {QStringLiteral("Group 01")})
+    {
+        for (const QString& n : groups) {
+            mp_Groups g = Instrument::defaultGroup();
+            g.Name = n;
+            ins.mapGroups.push_back(g);
+        }
+    }
+    qint64 add(const QString& name, qint64 rootKey = 60, qint64 group = 0, const QString& folder = {})
+    {
+        mp_Zones z;
+        z.Samplename = name;
+        z.RootKey = rootKey;
+        z.GroupNumber = group;
+        z.pathtosample = folder;
+        ins.ZoneSamples.push_back(z);
+        return static_cast<qint64>(ins.ZoneSamples.size()) - 1;
+    }
+    QString name(qint64 i) const { return ins.ZoneSamples[static_cast<size_t>(i)].Samplename; }
+};
+
+// Sample files in a temporary folder, zones pointing at them.
+struct Disk : Named {
+    QTemporaryDir dir;
+    QString root = dir.path();
+
+    explicit Disk(const QStringList& groups = {QStringLiteral("Group 01")}) : Named(groups) {}
+
+    QString path(const QString& rel) const { return root + u'/' + rel; }
+    void write(const QString& rel, const QByteArray& content = "data")
+    {
+        QDir().mkpath(QFileInfo(path(rel)).path());
+        QFile f(path(rel));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QByteArray read(const QString& rel) const
+    {
+        QFile f(path(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    bool exists(const QString& rel) const { return QFileInfo::exists(path(rel)); }
+    qint64 addFile(const QString& name, qint64 rootKey = 60, qint64 group = 0)
+    {
+        write(name, name.toUtf8());
+        return add(name, rootKey, group, root);
+    }
+    Result run(const Request& r)
+    {
+        const Plan plan = planSampleRename(ins, r);
+        EXPECT_FALSE(plan.refused()) << plan.clashes.join(u'\n').toStdString();
+        return applySampleRename(ins, plan);
+    }
+};
+
+Request req(const QString& mask, const QString& rplThis, const QString& rplThat, bool namesOnly = false,
+            bool allGroups = false)
+{
+    Request r;
+    r.searchMask = mask;
+    r.replaceThis = rplThis;
+    r.withThis = rplThat;
+    r.namesOnly = namesOnly;
+    r.allGroups = allGroups;
+    r.group = 0;
+    return r;
+}
+
+} // namespace
+
+// ---- the rule ----
+
+TEST(RenameRule, ExamplesForOneZone)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    Named n;
+    const qint64 z = n.add(QStringLiteral("Piano_C4_soft.WAV"));
+    struct Case {
+        const char* mask;
+        const char* rplThis;
+        const char* rplThat;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"", "*", "sample_x%gr%_%nr%", "sample_x1_060.wav"},
+        {"", "*", "sample_%nn%", "sample_c4.wav"},
+        {"soft", "_soft", "_p", "Piano_C4_p.WAV"},
+        {"loud", "_soft", "_p", ""},
+        {"", "", "%gn%_", "Group 01_Piano_C4_soft.WAV"},
+        {"", ".wav", ".flac", "Piano_C4_soft.flac"},
+        {"PIANO", "c4", "%NN%", "Piano_c4_soft.WAV"},
+        {"", "x", "y", "Piano_C4_soft.WAV"},
+        {"", "*", "", ".wav"},
+        {"", "*", "new.wav", "new.wav.wav"},
+        {"", "", "", "Piano_C4_soft.WAV"},
+        {"", "*.wav", "x", "x.wav"},
+        {" ", "", "", ""},
+        {"*", "", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rf_renamefile(n.ins, z, c.mask, c.rplThis, c.rplThat), QString::fromUtf8(c.result))
+            << c.mask << " | " << c.rplThis << " | " << c.rplThat;
+}
+
+TEST(RenameRule, ExtensionsFoldersAndPlaceholders)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    Named n({"A", "B", "Violas", "D", "G %gr% %nr%", "F", "G", "H", "I", "Tenth"});
+    struct Case {
+        const char* name;
+        qint64 key;
+        qint64 group;
+        const char* rplThis;
+        const char* rplThat;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"kick.mp3", 60, 0, "*", "", ""},
+        {"x.aiff", 60, 0, "*", "n", "n"},
+        {"PIANO.WAV", 60, 0, "*", "x", "x.wav"},
+        {"a.Flac", 60, 0, "*", "x", "x.flac"},
+        {"a.OGG", 60, 0, "*", "x", "x.ogg"},
+        {"Vla/Vla_A3.aif", 57, 2, "*", "%gn%_%nr%", "Violas_057.aif"},
+        {"Vla/Vla_A3.aif", 57, 2, "Vla", "Viola", "Viola/Viola_A3.aif"},
+        {"take.wav.wav", 60, 0, ".wav", ".flac", "take.flac.flac"},
+        {"my.wave.wav", 60, 0, ".wav", ".flac", "my.flace.flac"},
+        {"a%nr%.wav", 61, 0, "zz", "y", "a061.wav"},
+        {"x.wav", 60, 4, "*", "%gn%", "G 5 %nr%.wav"},
+        {"x.wav", 0, 9, "*", "%nr%_%nn%_%Gr%", "000_c-1_10.wav"},
+        {"x.wav", 127, 0, "*", "%NR%_%nn%", "127_g9.wav"},
+        {"x.wav", 61, 0, "*", "%nn%", "c#4.wav"},
+    };
+    for (const Case& c : cases) {
+        const qint64 z = n.add(QString::fromUtf8(c.name), c.key, c.group);
+        EXPECT_EQ(rf_renamefile(n.ins, z, {}, c.rplThis, c.rplThat), QString::fromUtf8(c.result))
+            << c.name << " | " << c.rplThis << " | " << c.rplThat;
+    }
+    RootkeyNameConv::FillNoteListAtStart(false);
+    EXPECT_EQ(rf_renamefile(n.ins, n.add("x.wav", 60), {}, "*", "%nn%"), QStringLiteral("c3.wav"));
+    RootkeyNameConv::FillNoteListAtStart(true);
+    EXPECT_EQ(rf_renamefile(n.ins, 99, {}, "*", "x"), QString()) << "no such zone";
+}
+
+// ---- files that can be renamed ----
+
+TEST(RenameFileCheck, ExistingWriteableFilesOnly)
+{
+    Disk d;
+    const qint64 ok = d.addFile("a.wav");
+    const qint64 missing = d.add("gone.wav", 60, 0, d.root);
+    d.write("sub/x.wav");
+    const qint64 folder = d.add("sub", 60, 0, d.root);
+    const qint64 empty = d.add({});
+    const qint64 relative = d.add("a.wav");
+    EXPECT_TRUE(GibtEsDateiAufFestplatte(d.ins, ok));
+    EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, missing));
+    EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, folder));
+    EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, empty));
+    EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, relative)) << "a path relative to nothing known";
+    EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, 42));
+}
+
+TEST(RenameFileCheck, AWriteProtectedFileIsLeftAlone)
+{
+    Disk d;
+    const qint64 a = d.addFile("a.wav");
+    QFile::setPermissions(d.path("a.wav"), QFileDevice::ReadOwner);
+    if (QFileInfo(d.path("a.wav")).isWritable())
+        GTEST_SKIP() << "running with rights that ignore file permissions";
+    EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, a));
+    const Result r = d.run(req({}, "a.wav", "b.wav"));
+    EXPECT_EQ(r.notRenamed.size(), 1);
+    EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+    EXPECT_TRUE(d.exists("a.wav"));
+}
+
+// ---- renaming ----
+
+TEST(SampleRenameRun, OnDiskRenamesFilesAndZones)
+{
+    Disk d({"Group 01", "Other"});
+    const qint64 a = d.addFile("a.wav", 60);
+    const qint64 b = d.addFile("b.WAV", 62);
+    const qint64 other = d.addFile("c.wav", 64, 1);
+    const Result r = d.run(req({}, "*", "sample_x%gr%_%nr%"));
+    EXPECT_EQ(r.filesRenamed, 2);
+    EXPECT_TRUE(r.notRenamed.isEmpty()) << r.notRenamed.join(u'\n').toStdString();
+    EXPECT_EQ(d.name(a), QStringLiteral("sample_x1_060.wav"));
+    EXPECT_EQ(d.name(b), QStringLiteral("sample_x1_062.wav"));
+    EXPECT_EQ(d.name(other), QStringLiteral("c.wav")) << "another group is out of scope";
+    EXPECT_EQ(d.read("sample_x1_060.wav"), QByteArray("a.wav"));
+    EXPECT_EQ(d.read("sample_x1_062.wav"), QByteArray("b.WAV"));
+    EXPECT_FALSE(d.exists("a.wav"));
+    EXPECT_FALSE(d.exists("b.WAV"));
+    EXPECT_TRUE(d.exists("c.wav"));
+}
+
+TEST(SampleRenameRun, NamesOnlyLeavesTheDiskAlone)
+{
+    Disk d({"Group 01", "Other"});
+    const qint64 a = d.addFile("a.wav");
+    const qint64 missing = d.add("gone.wav", 60, 0, d.root);
+    const qint64 other = d.addFile("c.wav", 60, 1);
+    const Result r = d.run(req({}, ".wav", ".flac", true, true));
+    EXPECT_EQ(r.filesRenamed, 0);
+    EXPECT_EQ(r.zonesRenamed, 3);
+    EXPECT_EQ(d.name(a), QStringLiteral("a.flac"));
+    EXPECT_EQ(d.name(missing), QStringLiteral("gone.flac"));
+    EXPECT_EQ(d.name(other), QStringLiteral("c.flac"));
+    EXPECT_TRUE(d.exists("a.wav"));
+    EXPECT_FALSE(d.exists("a.flac"));
+}
+
+TEST(SampleRenameRun, ClashesRefuseTheWholeRun)
+{
+    // Two files to one name.
+    {
+        Disk d;
+        d.addFile("a.wav");
+        d.addFile("b.wav");
+        d.addFile("c.wav", 61);
+        const Plan plan = planSampleRename(d.ins, req({}, "*", "same_%nr%"));
+        ASSERT_TRUE(plan.refused());
+        ASSERT_EQ(plan.clashes.size(), 1);
+        EXPECT_TRUE(plan.clashes[0].contains(d.path("a.wav")));
+        EXPECT_TRUE(plan.clashes[0].contains(d.path("b.wav")));
+        EXPECT_EQ(applySampleRename(d.ins, plan).filesRenamed, 0) << "a refused plan does nothing";
+        EXPECT_TRUE(d.exists("a.wav") && d.exists("b.wav") && d.exists("c.wav"));
+        EXPECT_FALSE(d.exists("same_061.wav"));
+        EXPECT_EQ(d.name(2), QStringLiteral("c.wav"));
+    }
+    // A new name another file already has, also one outside the instrument.
+    {
+        Disk d;
+        d.addFile("a.wav");
+        d.write("keep.wav", "other");
+        const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "keep.wav"));
+        ASSERT_TRUE(plan.refused());
+        EXPECT_EQ(d.read("keep.wav"), QByteArray("other"));
+        EXPECT_TRUE(d.exists("a.wav"));
+    }
+    // Zones sharing one file and names that stay are no clash.
+    {
+        Disk d({"Group 01", "Other"});
+        const qint64 a1 = d.addFile("a.wav");
+        const qint64 a2 = d.add("a.wav", 60, 0, d.root);
+        const qint64 b = d.addFile("b_x.wav");
+        const Result r = d.run(req({}, "a.wav", "z.wav"));
+        EXPECT_EQ(r.filesRenamed, 1);
+        EXPECT_EQ(d.name(a1), QStringLiteral("z.wav"));
+        EXPECT_EQ(d.name(a2), QStringLiteral("z.wav"));
+        EXPECT_EQ(d.name(b), QStringLiteral("b_x.wav"));
+    }
+}
+
+TEST(SampleRenameRun, NewNamesNeverLeaveTheFolder)
+{
+    Disk d({"../../x", "Group 02"});
+    d.write("sub/v.wav");
+    const qint64 hostile = d.addFile("h.wav", 60, 0);
+    const qint64 sub = d.add("sub/v.wav", 60, 0, d.root);
+    const Result r = d.run(req({}, "*", "%gn%_%nr%"));
+    EXPECT_EQ(r.filesRenamed, 0);
+    EXPECT_EQ(r.notRenamed.size(), 2);
+    EXPECT_EQ(d.name(hostile), QStringLiteral("h.wav"));
+    EXPECT_EQ(d.name(sub), QStringLiteral("sub/v.wav"));
+    EXPECT_TRUE(d.exists("h.wav"));
+    EXPECT_TRUE(d.exists("sub/v.wav"));
+    EXPECT_FALSE(QFileInfo::exists(d.root + "/../../x_060.wav"));
+
+    // The folder part may stay as it is; a new one, ".", ".." or a NUL is refused.
+    Disk e;
+    e.write("sub/v.wav");
+    const qint64 kept = e.add("sub/v.wav", 60, 0, e.root);
+    EXPECT_EQ(e.run(req({}, "v.wav", "w.wav")).filesRenamed, 1);
+    EXPECT_EQ(e.name(kept), QStringLiteral("sub/w.wav"));
+    EXPECT_TRUE(e.exists("sub/w.wav"));
+    for (const QString& bad : {QStringLiteral("sub/.."), QStringLiteral("sub/."), QStringLiteral("sub/"),
+                               QStringLiteral("other/w.wav"), QStringLiteral("sub/a") + QChar(u'\0')}) {
+        const Plan plan = planSampleRename(e.ins, req({}, "sub/w.wav", bad));
+        EXPECT_TRUE(plan.moves.empty()) << bad.toStdString();
+        EXPECT_EQ(plan.skipped.size(), 1) << bad.toStdString();
+    }
+}
+
+TEST(SampleRenameRun, SharedFilesFollowTheirRename)
+{
+    Disk d({"Group 01", "Other"});
+    const qint64 first = d.addFile("a.wav", 60, 0);
+    const qint64 sameGroup = d.add("a.wav", 64, 0, d.root);
+    const qint64 otherGroup = d.add("a.wav", 67, 1, d.root + "/");
+    const qint64 unrelated = d.addFile("b.wav", 70, 1);
+    const Result r = d.run(req({}, "*", "s_%nr%"));
+    EXPECT_EQ(r.filesRenamed, 1);
+    for (qint64 z : {first, sameGroup, otherGroup})
+        EXPECT_EQ(d.name(z), QStringLiteral("s_060.wav")) << z;
+    EXPECT_EQ(d.name(unrelated), QStringLiteral("b.wav"));
+    EXPECT_TRUE(d.exists("s_060.wav"));
+    EXPECT_FALSE(d.exists("s_064.wav"));
+}
+
+TEST(SampleRenameRun, RefusedRenamesKeepTheZoneName)
+{
+    // A file that cannot be renamed is listed; the zone keeps its name.
+    {
+        Disk d;
+        const qint64 gone = d.add("gone.wav", 60, 0, d.root);
+        const qint64 ok = d.addFile("a.wav");
+        const Result r = d.run(req({}, ".wav", "_new.wav"));
+        EXPECT_EQ(d.name(gone), QStringLiteral("gone.wav"));
+        EXPECT_EQ(d.name(ok), QStringLiteral("a_new.wav"));
+        ASSERT_EQ(r.notRenamed.size(), 1);
+        EXPECT_TRUE(r.notRenamed[0].contains(QStringLiteral("gone.wav")));
+    }
+    // A name taken between plan and rename: never replaced.
+    {
+        Disk d;
+        const qint64 a = d.addFile("a.wav");
+        const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+        ASSERT_FALSE(plan.refused());
+        d.write("b.wav", "late");
+        const Result r = applySampleRename(d.ins, plan);
+        EXPECT_EQ(r.filesRenamed, 0);
+        EXPECT_EQ(r.notRenamed.size(), 1);
+        EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+        EXPECT_EQ(d.read("b.wav"), QByteArray("late"));
+        EXPECT_EQ(d.read("a.wav"), QByteArray("a.wav"));
+    }
+}
+
+TEST(SampleRenameRun, AFolderThatRefusesTheRenameKeepsTheZoneName)
+{
+    {
+        Disk d;
+        d.write("ro/a.wav");
+        const qint64 a = d.add("a.wav", 60, 0, d.path("ro"));
+        const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+        QFile::setPermissions(d.path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const Result r = applySampleRename(d.ins, plan);
+        QFile::setPermissions(d.path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (r.filesRenamed == 1)
+            GTEST_SKIP() << "running with rights that ignore folder permissions";
+        EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+        EXPECT_EQ(r.notRenamed.size(), 1);
+        EXPECT_TRUE(d.exists("ro/a.wav"));
+    }
+}

@@ -1,0 +1,423 @@
+#include "ui/tools/MenuBarRename.h"
+#include "ui/tools/wndwRenameCurrentFilenames.h"
+
+#include "model/Instrument.h"
+#include "notenames/RootkeyNameConv.h"
+
+#include "QtPrint.h"
+#include "ScriptedHost.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// An instrument of two groups with sample files in a temporary folder.
+struct RenameFixture : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    Instrument ins{&host};
+    int previewStops = 0;
+    QPointer<wndwRenameCurrentFilenames> window;
+
+    void SetUp() override
+    {
+        RootkeyNameConv::FillNoteListAtStart(true);
+        for (const char* name : {"Group 01", "Group 02"}) {
+            mp_Groups g = Instrument::defaultGroup();
+            g.Name = QLatin1String(name);
+            ins.mapGroups.push_back(g);
+        }
+    }
+    void TearDown() override { delete window.data(); }
+
+    QString path(const QString& name) const { return dir.path() + u'/' + name; }
+    void write(const QString& name)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name.toUtf8());
+    }
+    // A zone in the folder; its file written unless told otherwise.
+    void zone(const QString& name, qint64 rootKey = 60, qint64 group = 0, bool file = true)
+    {
+        if (file)
+            write(name);
+        mp_Zones z;
+        z.Samplename = name;
+        z.RootKey = rootKey;
+        z.GroupNumber = group;
+        z.pathtosample = dir.path();
+        ins.ZoneSamples.push_back(z);
+    }
+    wndwRenameCurrentFilenames& open()
+    {
+        wndwRenameCurrentFilenames::Owner owner;
+        owner.stopPreview = [this] { ++previewStops; };
+        window = new wndwRenameCurrentFilenames(ins, owner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return *window;
+    }
+    static QStringList rows(QTreeWidget* list)
+    {
+        QStringList r;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            r << list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(1);
+        return r;
+    }
+    static QStringList rows(QListWidget* list)
+    {
+        QStringList r;
+        for (int i = 0; i < list->count(); ++i)
+            r << list->item(i)->text();
+        return r;
+    }
+    QStringList names() const
+    {
+        QStringList r;
+        for (const mp_Zones& z : ins.ZoneSamples)
+            r << z.Samplename;
+        return r;
+    }
+    static QRect formRect(const wndwRenameCurrentFilenames& w, const QWidget* c)
+    {
+        return QRect(c->mapTo(w.form(), QPoint(0, 0)), c->size());
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+void sizeForm(wndwRenameCurrentFilenames& w, int width, int height)
+{
+    const int bar = w.height() - w.form()->height();
+    w.resize(width, height + bar);
+    QResizeEvent e(w.size(), QSize());
+    QCoreApplication::sendEvent(&w, &e);
+}
+
+} // namespace
+
+// ---- form ----
+
+TEST_F(RenameFixture, FormAtItsSmallestAndLargestSize)
+{
+    wndwRenameCurrentFilenames& w = open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Rename files / replace text in filenames"));
+    EXPECT_EQ(w.form()->size(), QSize(698, 503));
+    const int bar = w.height() - w.form()->height();
+    EXPECT_GT(bar, 0) << "the Presets bar stands above the form";
+    EXPECT_EQ(w.minimumSize(), QSize(698, 503 + bar));
+    EXPECT_EQ(w.maximumSize(), QSize(1200, 900 + bar));
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
+
+    struct Row {
+        QWidget* control;
+        QRect small;
+        QRect large;
+    };
+    const Row table[] = {
+        {w.GroupBox1, {20, 14, 658, 439}, {20, 14, 1160, 836}},
+        {w.StaticText1, {36, 44, 200, 20}, {36, 44, 200, 20}},
+        {w.lstboxCurrentFilenames, {36, 65, 230, 285}, {36, 65, 230, 682}},
+        {w.Separator1, {36, 362, 629, 4}, {36, 759, 1131, 4}},
+        {w.StaticText2, {277, 184, 120, 20}, {277, 184, 120, 20}},
+        {w.edtfield_rplthis, {277, 209, 130, 22}, {277, 209, 130, 22}},
+        {w.StaticText3, {277, 303, 120, 20}, {277, 303, 120, 20}},
+        {w.edtfield_rplthat, {277, 328, 130, 22}, {277, 328, 130, 22}},
+        {w.StaticText4, {277, 65, 100, 20}, {277, 65, 100, 20}},
+        {w.edtfield_srchmask, {277, 90, 130, 22}, {277, 90, 130, 22}},
+        {w.StaticText5, {416, 44, 100, 20}, {416, 44, 100, 20}},
+        {w.lstboxPreView, {416, 65, 249, 285}, {416, 65, 751, 682}},
+        {w.chkBoxAllGroups, {36, 378, 161, 20}, {36, 775, 161, 20}},
+        {w.noRenamingOfFiles, {36, 410, 272, 20}, {36, 807, 272, 20}},
+        {w.StaticText6, {277, 243, 128, 58}, {277, 243, 128, 58}},
+        {w.StaticText7, {278, 167, 128, 15}, {278, 167, 128, 15}},
+        {w.StaticText8, {307, 371, 352, 82}, {307, 768, 854, 82}},
+        {w.PushButton1, {472, 461, 206, 22}, {974, 858, 206, 22}},
+        {w.PushButton2, {20, 461, 206, 22}, {20, 858, 206, 22}},
+    };
+    for (const Row& r : table)
+        EXPECT_EQ(formRect(w, r.control), r.small) << r.control->objectName().toStdString();
+    sizeForm(w, 1200, 900);
+    for (const Row& r : table)
+        EXPECT_EQ(formRect(w, r.control), r.large) << r.control->objectName().toStdString();
+
+    for (QWidget* inBox : {static_cast<QWidget*>(w.StaticText1), static_cast<QWidget*>(w.lstboxPreView),
+                           static_cast<QWidget*>(w.StaticText8)})
+        EXPECT_EQ(inBox->parentWidget(), w.GroupBox1);
+    EXPECT_EQ(w.GroupBox1->title(), QStringLiteral("Replace text"));
+    EXPECT_EQ(w.StaticText6->text(), QStringLiteral("%nr% = root key number\n%nn% = root key name\n"
+                                                    "%gr% = group number\n%gn% = group name"));
+    EXPECT_TRUE(w.StaticText8->text().startsWith(QStringLiteral("Please be careful!\nRenaming files")));
+    EXPECT_EQ(w.StaticText8->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(w.StaticText2->font().bold());
+    EXPECT_FALSE(w.StaticText4->font().bold());
+    EXPECT_EQ(w.lstboxCurrentFilenames->columnCount(), 2);
+    EXPECT_TRUE(w.lstboxCurrentFilenames->isHeaderHidden());
+    EXPECT_FALSE(w.PushButton1->isDefault() || w.PushButton1->autoDefault());
+    EXPECT_FALSE(w.PushButton2->isDefault() || w.PushButton2->autoDefault());
+
+    // A fresh window: empty fields, clear boxes, the caption of file renaming.
+    EXPECT_TRUE(w.edtfield_srchmask->text().isEmpty() && w.edtfield_rplthis->text().isEmpty() &&
+                w.edtfield_rplthat->text().isEmpty());
+    EXPECT_FALSE(w.chkBoxAllGroups->isChecked() || w.noRenamingOfFiles->isChecked());
+    EXPECT_EQ(w.PushButton1->text(), QStringLiteral("Rename files and update SFZ"));
+    EXPECT_EQ(previewStops, 1) << "opening stops a playing preview";
+
+    // Keyboard focus: the search mask after the two replace fields.
+    const QWidget* const order[] = {w.lstboxCurrentFilenames, w.edtfield_rplthis, w.edtfield_rplthat,
+                                    w.edtfield_srchmask,      w.lstboxPreView,    w.chkBoxAllGroups,
+                                    w.noRenamingOfFiles,      w.PushButton1,      w.PushButton2};
+    auto nextTabStop = [&w](const QWidget* from) {
+        QWidget* n = from->nextInFocusChain();
+        while (n != from && !((n->focusPolicy() & Qt::TabFocus) && n->isVisibleTo(&w) && n->isEnabled()))
+            n = n->nextInFocusChain();
+        return n;
+    };
+    for (size_t i = 1; i < std::size(order); ++i)
+        EXPECT_EQ(nextTabStop(order[i - 1]), order[i]) << i;
+}
+
+TEST_F(RenameFixture, ThePresetsBarIsSharedAndBuiltOnce)
+{
+    wndwRenameCurrentFilenames& w = open();
+    MenuBarRename* bar = MenuBarRename::instance();
+    EXPECT_EQ(bar, MenuBarRename::instance());
+    EXPECT_EQ(bar->parentWidget(), &w);
+    ASSERT_EQ(bar->actions().size(), 1);
+    QAction* presets = w.mnuPresets();
+    ASSERT_TRUE(presets && presets->menu());
+    EXPECT_EQ(presets->text(), QStringLiteral("Presets"));
+    QStringList entries;
+    for (QAction* a : presets->menu()->actions()) {
+        entries << a->objectName() + u'=' + (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
+        EXPECT_TRUE(a->isVisible());
+    }
+    EXPECT_EQ(entries, QStringList({"PresetsResetfields=Reset fields", "UntitledMenu3=-",
+                                    "mnu_wav2flac=.wav -> .flac", "mnu_flac2wav=.flac -> .wav",
+                                    "UntitledMenu2=-", "PresetsSampleRootKeyName=Sample_RootKeyName",
+                                    "PresetsSamplexLayerRootKey=Sample_xLayer_RootKey"}));
+    EXPECT_EQ(w.PresetsResetfields(), bar->item("PresetsResetfields"));
+
+    w.close();
+    settle();
+    EXPECT_FALSE(window) << "closing ends the window";
+    ASSERT_EQ(MenuBarRename::existingInstance(), bar) << "the bar outlives it";
+    wndwRenameCurrentFilenames& again = open();
+    EXPECT_EQ(bar->parentWidget(), &again);
+    EXPECT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(again.mnuPresets()->menu()->actions().size(), 7);
+}
+
+// ---- lists and preview ----
+
+TEST_F(RenameFixture, ListsDistinctRenameableNamesOfTheScope)
+{
+    zone("a.wav");             // 0
+    zone("A.WAV ", 62, 0, false); // 1: the same name once trimmed, no file
+    zone("gone.wav", 64, 0, false); // 2: no file
+    zone("other.wav", 65, 1);  // 3: another group
+    zone("b.wav", 66);         // 4
+    wndwRenameCurrentFilenames& w = open();
+    EXPECT_EQ(rows(w.lstboxCurrentFilenames), QStringList({"0|a.wav", "4|b.wav"}));
+    EXPECT_EQ(rows(w.lstboxPreView), QStringList({"a.wav", "b.wav"})) << "empty fields keep every name";
+
+    w.chkBoxAllGroups->setChecked(true);
+    EXPECT_EQ(rows(w.lstboxCurrentFilenames), QStringList({"0|a.wav", "3|other.wav", "4|b.wav"}));
+    EXPECT_EQ(w.PushButton1->text(), QStringLiteral("Rename files and update SFZ"));
+
+    w.noRenamingOfFiles->setChecked(true);
+    EXPECT_EQ(rows(w.lstboxCurrentFilenames),
+              QStringList({"0|a.wav", "2|gone.wav", "3|other.wav", "4|b.wav"}));
+    EXPECT_EQ(w.PushButton1->text(), QStringLiteral("Replace text in SFZ only"));
+
+    // Each change of a field rebuilds the preview; the mask filters it.
+    QTest::keyClicks(w.edtfield_srchmask, "b");
+    EXPECT_EQ(w.edtfield_srchmask->text(), QStringLiteral("b"));
+    EXPECT_EQ(rows(w.lstboxPreView), QStringList({"b.wav"}));
+    w.edtfield_srchmask->clear();
+    w.edtfield_rplthis->setText("*");
+    w.edtfield_rplthat->setText("s_%nn%");
+    EXPECT_EQ(rows(w.lstboxPreView), QStringList({"s_c4.wav", "s_e4.wav", "s_f4.wav", "s_f#4.wav"}));
+    w.lstboxCurrentFilenames->setCurrentItem(w.lstboxCurrentFilenames->topLevelItem(1));
+    EXPECT_EQ(rows(w.lstboxPreView).size(), 4) << "selecting a row changes nothing";
+}
+
+TEST_F(RenameFixture, PresetsFillTheFieldsAndTheBox)
+{
+    zone("Piano.WAV");
+    zone("gone.wav", 62, 0, false);
+    wndwRenameCurrentFilenames& w = open();
+    w.edtfield_srchmask->setText("zzz");
+    struct Case {
+        const char* item;
+        const char* rplThis;
+        const char* rplThat;
+        bool namesOnly;
+        QStringList preview;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"mnu_wav2flac", ".wav", ".flac", true, {"Piano.flac", "gone.flac"}, "Replace text in SFZ only"},
+        {"PresetsSamplexLayerRootKey", "*", "sample_x%gr%_%nr%", false, {"sample_x1_060.wav"},
+         "Rename files and update SFZ"},
+        {"mnu_flac2wav", ".flac", ".wav", true, {"Piano.WAV", "gone.wav"}, "Replace text in SFZ only"},
+        {"PresetsSampleRootKeyName", "*", "sample_%nn%", false, {"sample_c4.wav"}, "Rename files and update SFZ"},
+        {"PresetsSampleRootKeyName", "*", "sample_%nn%", false, {"sample_c4.wav"}, "Rename files and update SFZ"},
+        {"PresetsResetfields", "", "", false, {"Piano.WAV"}, "Rename files and update SFZ"},
+    };
+    for (const Case& c : cases) {
+        MenuBarRename::instance()->choose(MenuBarRename::instance()->item(QLatin1String(c.item)));
+        EXPECT_TRUE(w.edtfield_srchmask->text().isEmpty()) << c.item;
+        EXPECT_EQ(w.edtfield_rplthis->text(), QLatin1String(c.rplThis)) << c.item;
+        EXPECT_EQ(w.edtfield_rplthat->text(), QLatin1String(c.rplThat)) << c.item;
+        EXPECT_EQ(w.noRenamingOfFiles->isChecked(), c.namesOnly) << c.item;
+        EXPECT_EQ(rows(w.lstboxPreView), c.preview) << c.item;
+        EXPECT_EQ(w.PushButton1->text(), QLatin1String(c.caption)) << c.item;
+        EXPECT_FALSE(w.chkBoxAllGroups->isChecked());
+    }
+    EXPECT_EQ(names(), QStringList({"Piano.WAV", "gone.wav"})) << "a preset renames nothing";
+    EXPECT_TRUE(QFileInfo::exists(path("Piano.WAV")));
+}
+
+// ---- the action ----
+
+TEST_F(RenameFixture, RenamingOnDiskClosesAndRedisplays)
+{
+    zone("a.wav", 60);
+    zone("b.wav", 62);
+    zone("a.wav", 64, 1); // another group, same file: follows it
+    ins.ZoneSamples[0].Selected = true;
+    wndwRenameCurrentFilenames& w = open();
+    w.edtfield_rplthis->setText("*");
+    w.edtfield_rplthat->setText("s_%nr%");
+
+    host.askAnswers = {1}; // No
+    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+    EXPECT_EQ(host.questions, QStringList({"Do you really want to rename files on disk?"}));
+    EXPECT_EQ(host.questionButtons.value(0), QStringList({"Yes", "No"}));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(ins.ZoneSamples[0].Selected) << "No changes nothing, not even the selection";
+    EXPECT_EQ(names(), QStringList({"a.wav", "b.wav", "a.wav"}));
+
+    host.askAnswers = {0}; // Yes
+    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(window) << "the window closes after the renaming";
+    EXPECT_EQ(names(), QStringList({"s_060.wav", "s_062.wav", "s_060.wav"}));
+    EXPECT_TRUE(QFileInfo::exists(path("s_060.wav")) && QFileInfo::exists(path("s_062.wav")));
+    EXPECT_FALSE(QFileInfo::exists(path("a.wav")));
+    EXPECT_FALSE(ins.ZoneSamples[0].Selected);
+    EXPECT_FALSE(ins.GeraedeLaeuftUpdate);
+    EXPECT_EQ(host.groupRebuilds, 1);
+    EXPECT_EQ(host.sampleFileChanges, 1) << "the status line counts again";
+    EXPECT_TRUE(host.missingFilesShown.isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(RenameFixture, AClashIsRefusedAndTheWindowStaysOpen)
+{
+    zone("a.wav", 60);
+    zone("b.wav", 60);
+    wndwRenameCurrentFilenames& w = open();
+    w.edtfield_rplthis->setText("*");
+    w.edtfield_rplthat->setText("same");
+    host.askAnswers = {0};
+    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messageExplanations.value(0).contains(path("a.wav")));
+    EXPECT_TRUE(host.messageExplanations.value(0).contains(path("b.wav")));
+    EXPECT_EQ(names(), QStringList({"a.wav", "b.wav"}));
+    EXPECT_TRUE(QFileInfo::exists(path("a.wav")) && QFileInfo::exists(path("b.wav")));
+    EXPECT_TRUE(w.edtfield_rplthis->isEnabled());
+    EXPECT_EQ(host.groupRebuilds, 0);
+}
+
+TEST_F(RenameFixture, NamesOnlyAndFailuresListed)
+{
+    zone("a.wav");
+    zone("gone.wav", 62, 0, false);
+    {
+        wndwRenameCurrentFilenames& w = open();
+        w.noRenamingOfFiles->setChecked(true);
+        w.edtfield_rplthis->setText(".wav");
+        w.edtfield_rplthat->setText(".flac");
+        host.askAnswers = {0};
+        QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(host.questions.value(0), QStringLiteral("Do you really want to rename sample names?"));
+        EXPECT_EQ(names(), QStringList({"a.flac", "gone.flac"}));
+        EXPECT_TRUE(QFileInfo::exists(path("a.wav")));
+        ASSERT_EQ(host.missingFilesShown.size(), 1) << "the new names name no file";
+        EXPECT_EQ(host.missingFilesShown[0].size(), 2);
+    }
+    // On disk a zone whose file could not be renamed keeps its name and is listed.
+    ins.ZoneSamples[0].Samplename = "a.wav";
+    ins.ZoneSamples[1].Samplename = "gone.wav";
+    host.missingFilesShown.clear();
+    wndwRenameCurrentFilenames& w = open();
+    w.edtfield_rplthis->setText(".wav");
+    w.edtfield_rplthat->setText("_2.wav");
+    host.askAnswers = {0};
+    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(names(), QStringList({"a_2.wav", "gone.wav"}));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messageExplanations.value(0).contains(QStringLiteral("gone.wav")));
+    ASSERT_EQ(host.missingFilesShown.size(), 1);
+    EXPECT_EQ(host.missingFilesShown[0], QStringList({path("gone.wav")}));
+}
+
+TEST_F(RenameFixture, CancelEscapeAndTheCloseBoxChangeNothing)
+{
+    zone("a.wav");
+    for (int how = 0; how < 3; ++how) {
+        wndwRenameCurrentFilenames& w = open();
+        w.edtfield_rplthis->setText("*");
+        w.edtfield_rplthat->setText("x");
+        QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(&w, &ret);
+        EXPECT_TRUE(host.questions.isEmpty()) << "Return presses no button";
+        if (how == 0) {
+            QTest::mouseClick(w.PushButton2, Qt::LeftButton);
+        } else if (how == 1) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&w, &esc);
+        } else {
+            w.close();
+        }
+        settle();
+        EXPECT_FALSE(window) << how;
+        EXPECT_EQ(names(), QStringList({"a.wav"}));
+        EXPECT_TRUE(QFileInfo::exists(path("a.wav")));
+    }
+    EXPECT_EQ(host.groupRebuilds, 0);
+    wndwRenameCurrentFilenames& again = open();
+    EXPECT_TRUE(again.edtfield_rplthis->text().isEmpty()) << "nothing survives a closing";
+}

@@ -1,0 +1,241 @@
+#include "ui/tools/ImplicitInstance.h"
+#include "ui/tools/wndwReadFileHeader.h"
+#include "ui/tools/wndwRootKey2WAV.h"
+
+#include "formats/wav/WavReader.h"
+#include "model/Instrument.h"
+#include "notenames/RootkeyNameConv.h"
+#include "settings/Preferences.h"
+
+#include "QtPrint.h"
+#include "ScriptedHost.h"
+#include "../../formats/wav/WavBuilder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two groups, the first shown; a.wav (unity 64, loop 500..900) in group 0,
+// b.wav (no smpl chunk) in group 1.
+struct HeaderWindows : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    Instrument ins{&host};
+    Preferences prefs;
+    int stops = 0;
+
+    void SetUp() override
+    {
+        RootkeyNameConv::FillNoteListAtStart(true);
+        ins.mapGroups = {Instrument::defaultGroup(), Instrument::defaultGroup()};
+        ins.SelectedGroup = 0;
+        WavBuilder().fmt(1, 44100, 16).data(1600).smpl(64, 0, {{500, 900}}).writeTo(dir.filePath("a.wav"));
+        WavBuilder().fmt(1, 44100, 16).data(20).writeTo(dir.filePath("b.wav"));
+        zone("a.wav", 0, 60);
+        zone("b.wav", 1, 72);
+    }
+    mp_Zones& zone(const char* name, qint64 group, qint64 key)
+    {
+        mp_Zones z;
+        z.Samplename = QLatin1String(name);
+        z.pathtosample = dir.path();
+        z.GroupNumber = group;
+        z.RootKey = key;
+        z.Sampleend = -1;
+        z.loopstart = z.loopend = -1;
+        ins.ZoneSamples.push_back(z);
+        return ins.ZoneSamples.back();
+    }
+    static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+QStringList rows(const QTreeWidget* list)
+{
+    QStringList out;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->topLevelItem(r)->text(c);
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(HeaderWindows, ReadWindowFormAndOpening)
+{
+    struct Case {
+        qint64 source;
+        const char* caption;
+        bool ticked;
+    };
+    for (const Case c : {Case{0, "PitchFraction (SMPL)", false}, Case{1, "PitchFraction (SMPL)", true},
+                         Case{2, "FineTune (INST)", true}}) {
+        prefs.prefs_importfinetune = c.source;
+        wndwReadFileHeader w(ins, prefs, {[this] { ++stops; }});
+        EXPECT_EQ(w.chkbTune->text(), QLatin1String(c.caption));
+        EXPECT_EQ(w.chkbTune->isChecked(), c.ticked);
+    }
+    EXPECT_EQ(stops, 3);
+
+    wndwReadFileHeader w(ins, prefs, {});
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Read start/end/loop/tune from wav header"));
+    EXPECT_EQ(w.minimumSize(), QSize(547, 156));
+    EXPECT_EQ(w.maximumSize(), QSize(547, 156));
+    struct Control {
+        QWidget* w;
+        const char* caption;
+        QRect place; // in window coordinates
+        int ticked;  // -1: no check box
+    };
+    const Control controls[] = {
+        {w.GroupBox1, "Read / update from wav header", {20, 14, 507, 84}, -1},
+        {w.chkbRootKey, "Root key (smpl)", {36, 35, 143, 20}, 0},
+        {w.chkbSampleEnd, "Sample end", {192, 62, 135, 20}, 1},
+        {w.chkbLoopStart, "Loop start", {371, 35, 110, 20}, 1},
+        {w.chkbLoopEnd, "Loop end", {371, 62, 110, 20}, 1},
+        {w.chkbSampleStart, "Set sample start=0", {192, 35, 145, 20}, 0},
+        {w.chk_UpdateAllGroups, "All groups", {118, 117, 89, 20}, 0},
+        {w.PushButton1, "Update all files in group", {212, 116, 165, 22}, -1},
+        {w.btncurrentzone, "Update current zone", {389, 116, 138, 22}, -1},
+        {w.btncurrentzone1, "Cancel", {20, 116, 86, 22}, -1},
+    };
+    for (const Control& c : controls) {
+        const QPoint topLeft = c.w->mapTo(&w, QPoint(0, 0));
+        EXPECT_EQ(QRect(topLeft, c.w->size()), c.place) << c.caption;
+        if (auto* box = qobject_cast<QCheckBox*>(c.w)) {
+            EXPECT_EQ(box->text(), QLatin1String(c.caption));
+            EXPECT_EQ(box->isChecked(), c.ticked == 1) << c.caption;
+        }
+    }
+    EXPECT_TRUE(w.PushButton1->isDefault());
+    EXPECT_FALSE(w.btncurrentzone->isEnabled()) << "no zone selected";
+}
+
+TEST_F(HeaderWindows, CurrentZoneButtonFollowsTheSelectionOfEveryGroupAndTheAllGroupsBox)
+{
+    ins.ZoneSamples[1].Selected = true; // in a group that is not shown
+    wndwReadFileHeader w(ins, prefs, {});
+    w.show();
+    EXPECT_TRUE(w.btncurrentzone->isEnabled());
+    QTest::mouseClick(w.chk_UpdateAllGroups, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_FALSE(w.btncurrentzone->isEnabled());
+    ins.ZoneSamples[1].Selected = false;
+    QTest::mouseClick(w.chk_UpdateAllGroups, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_FALSE(w.btncurrentzone->isEnabled());
+    EXPECT_EQ(w.PushButton1->text(), QStringLiteral("Update all files in group"));
+}
+
+TEST_F(HeaderWindows, UpdateButtonsReadTheirZonesRedisplayAndClose)
+{
+    ImplicitInstance<wndwReadFileHeader> slot;
+    const auto open = [&] { return slot.get([&] { return new wndwReadFileHeader(ins, prefs, {}); }); };
+
+    wndwReadFileHeader* w = open();
+    w->show();
+    w->chkbRootKey->setChecked(true);
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_EQ(ins.ZoneSamples[0].Sampleend, 799);
+    EXPECT_EQ(ins.ZoneSamples[0].RootKey, 64);
+    EXPECT_EQ(ins.ZoneSamples[1].Sampleend, -1) << "another group, All groups not ticked";
+    EXPECT_EQ(host.groupRebuilds, 1);
+    flushDeletes();
+    ASSERT_EQ(slot.existing(), nullptr);
+
+    w = open();
+    EXPECT_FALSE(w->chkbRootKey->isChecked()) << "a new window starts from the form";
+    ins.ZoneSamples[1].Selected = true;
+    w->chk_UpdateAllGroups_Action(w->chk_UpdateAllGroups);
+    QTest::mouseClick(w->btncurrentzone, Qt::LeftButton);
+    EXPECT_EQ(ins.ZoneSamples[1].Sampleend, 9);
+    EXPECT_TRUE(ins.ZoneSamples[1].Selected);
+    EXPECT_EQ(host.groupRebuilds, 2);
+    flushDeletes();
+    ASSERT_EQ(slot.existing(), nullptr);
+
+    w = open();
+    ins.ZoneSamples[0].Sampleend = 5;
+    QTest::mouseClick(w->btncurrentzone1, Qt::LeftButton);
+    EXPECT_EQ(ins.ZoneSamples[0].Sampleend, 5);
+    EXPECT_EQ(host.groupRebuilds, 2);
+    flushDeletes();
+    EXPECT_EQ(slot.existing(), nullptr);
+}
+
+TEST_F(HeaderWindows, RootKeyWindowListsTheScopeAndRefillsOnAllGroups)
+{
+    prefs.boolSchreibeSMPLBeforeDATA = true;
+    wndwRootKey2WAV w(ins, prefs, {[this] { ++stops; }});
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Write root keys to wav files..."));
+    EXPECT_EQ(w.size(), QSize(555, 439));
+    EXPECT_EQ(w.chkBoxOptimizeFileStructure->text(), QStringLiteral("Optimize file structure + move SMPL/INST before DATA"));
+    EXPECT_FALSE(w.chkBoxOptimizeFileStructure->isChecked());
+    EXPECT_FALSE(w.ProgressBar1->isVisibleTo(&w));
+    EXPECT_EQ(w.ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(w.ListBox1->headerItem()->text(3), QStringLiteral("current"));
+    EXPECT_EQ(rows(w.ListBox1), QStringList{"0|a.wav|c4|e4"});
+    QTest::mouseClick(w.chkAllGroups, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_EQ(rows(w.ListBox1), (QStringList{"0|a.wav|c4|e4", "1|b.wav|c5|-"}));
+    QTest::mouseClick(w.chkAllGroups, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_EQ(rows(w.ListBox1).size(), 1);
+
+    prefs.boolSchreibeSMPLBeforeDATA = false;
+    wndwRootKey2WAV after(ins, prefs, {});
+    EXPECT_EQ(after.chkBoxOptimizeFileStructure->text(), QStringLiteral("Optimize file structure + move SMPL/INST after DATA"));
+}
+
+TEST_F(HeaderWindows, WriteTakesTheSelectedRowsOrAllAndReportsWhatItCouldNotWrite)
+{
+    WavBuilder().fmt(1, 44100, 16).data(20).writeTo(dir.filePath("ro.wav"));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("ro.wav"), QFileDevice::ReadOwner));
+    zone("ro.wav", 0, 50);
+    zone("b.wav", 0, 40); // b.wav listed once more, now under zone 3 in the shown group
+    ImplicitInstance<wndwRootKey2WAV> slot;
+    const auto open = [&] { return slot.get([&] { return new wndwRootKey2WAV(ins, prefs, {}); }); };
+
+    // One of two rows selected: only its file is written.
+    wndwRootKey2WAV* w = open();
+    w->show();
+    ASSERT_EQ(rows(w->ListBox1), (QStringList{"0|a.wav|c4|e4", "3|b.wav|e2|-"}));
+    w->ListBox1->topLevelItem(1)->setSelected(true);
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("a.wav")), 64);
+    EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("b.wav")), 40);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0], QStringLiteral("The root key was not written into 1 file."));
+    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("ro.wav") + QStringLiteral(": the file is read-only")));
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    flushDeletes();
+    ASSERT_EQ(slot.existing(), nullptr);
+
+    // No row selected: every row; a key outside the note range is refused.
+    ins.ZoneSamples[0].RootKey = 130;
+    w = open();
+    EXPECT_EQ(rows(w->ListBox1)[1], QStringLiteral("3|b.wav|e2|e2"));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("a.wav")), 64);
+    ASSERT_EQ(host.messages.size(), 2);
+    EXPECT_EQ(host.messages[1], QStringLiteral("The root keys were not written into 2 files."));
+    EXPECT_TRUE(host.messageExplanations[1].contains(QStringLiteral("a.wav: the root key lies outside 0..127")));
+    flushDeletes();
+
+    // Cancel writes nothing.
+    ins.ZoneSamples[3].RootKey = 41;
+    w = open();
+    QTest::keyClick(w, Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_EQ(slot.existing(), nullptr);
+    EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("b.wav")), 40);
+}
