@@ -209,7 +209,10 @@ void Writer::groupLine(const mp_Groups& g)
     m_text += QStringView(u"<group>");
     const QString name = g.Name.trimmed();
     if (!name.isEmpty())
-        m_text += QStringLiteral(" //") + name + u'\n';
+        // A reader drops one blank on either side of an "=", the name's too.
+        m_text += QStringLiteral(" //") +
+                  QString(name).replace(QLatin1String(" ="), QLatin1String("  =")).replace(QLatin1String("= "), QLatin1String("=  ")) +
+                  u'\n';
     if (m_prefs.prefs_unifyplugingurumode)
         return; // the group values go into the regions
 
@@ -257,7 +260,11 @@ void Writer::groupLine(const mp_Groups& g)
 
 void Writer::valueText(const QString& value)
 {
-    m_text += value;
+    // A reader drops one blank behind each "=": it comes extra.
+    if (value.contains(QLatin1String("= ")))
+        m_text += QString(value).replace(QLatin1String("= "), QLatin1String("=  "));
+    else
+        m_text += value;
     // A reader drops one blank behind an "=" and then takes the next opcode
     // into this value: it goes on the next line instead.
     if (value.endsWith(u'='))
@@ -291,7 +298,7 @@ void Writer::extraText(const QString& text, bool oneBlank)
             m_text += QStringView(text).mid(copied, i - copied);
             m_text += u'\n';
             copied = w;
-        } else if (oneBlank && w - i > 1 && i > 0 && itemAt(w)) {
+        } else if (oneBlank && w - i > 1 && itemAt(w)) {
             // One blank between items, as the text reads back (a removed
             // inherited item leaves two).
             m_text += QStringView(text).mid(copied, i - copied);
@@ -493,8 +500,11 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
     }
 
     const QString defaultPath = m_paths.defaultPath.trimmed();
-    if (!defaultPath.isEmpty())
-        m_text += QStringLiteral("<control>\ndefault_path=") + withoutDoubleSlashes(defaultPath) + QStringLiteral("\n\n");
+    if (!defaultPath.isEmpty()) {
+        m_text += QStringLiteral("<control>\ndefault_path=");
+        valueText(withoutDoubleSlashes(defaultPath));
+        m_text += QStringView(u"\n\n");
+    }
 
     // The zones of each group in their stored order, found in one pass.
     const qint64 groupCount = static_cast<qint64>(m_in.mapGroups.size());
