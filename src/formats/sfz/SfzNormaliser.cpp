@@ -127,6 +127,13 @@ public:
             grow();
         m_data[m_size++] = c;
     }
+    void append(const QChar* from, qsizetype count)
+    {
+        while (m_size + count > m_capacity)
+            grow();
+        std::copy(from, from + count, m_data.get() + m_size);
+        m_size += count;
+    }
     qsizetype size() const { return m_size; }
     QStringView view(qsizetype from, qsizetype to) const { return QStringView(m_data.get() + from, to - from); }
     void clear() { m_size = 0; }
@@ -189,6 +196,28 @@ public:
         }
         m_line.push(c);
         ++m_pos;
+    }
+
+    // Characters none of which is a blank, as put would take them one by
+    // one: only an "=" among them, or the first behind one, does more than
+    // join the line.
+    void putRun(const QChar* p, qsizetype count)
+    {
+        qsizetype i = 0;
+        while (i < count) {
+            if (m_passOver) {
+                put(p[i++]);
+                continue;
+            }
+            qsizetype eq = i;
+            while (eq < count && p[eq] != u'=')
+                ++eq;
+            m_line.append(p + i, eq - i);
+            m_pos += eq - i;
+            i = eq;
+            if (i < count)
+                put(p[i++]);
+        }
     }
 
     // A CR LF.
@@ -268,8 +297,10 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     while (i < n) {
         if (!isFirstStageSpecial(t[i]))
             afterBlock = false;
+        const qsizetype runStart = i;
         while (i < n && !isFirstStageSpecial(t[i]))
-            out.put(t[i++]);
+            ++i;
+        out.putRun(t.data() + runStart, i - runStart);
         if (i >= n)
             break;
         const QChar c = t[i];

@@ -102,21 +102,32 @@ void headerLine(SfzParseState& st, QStringView line)
 
 bool hasUpper(QStringView s)
 {
-    for (QChar c : s)
-        if (c.isUpper())
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 128 ? (u >= u'A' && u <= u'Z') : c.isUpper())
             return true;
+    }
     return false;
+}
+
+// As trimmed(), without the call for the common case of nothing to trim.
+QStringView trimmedView(QStringView s)
+{
+    auto blankLike = [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x80; };
+    if (s.isEmpty() || (!blankLike(s.front()) && !blankLike(s.back())))
+        return s;
+    return s.trimmed();
 }
 
 void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq)
 {
-    QStringView opcode = line.left(eq).trimmed();
+    QStringView opcode = trimmedView(line.left(eq));
     QString lowered;
     if (hasUpper(opcode)) {
         lowered = opcode.toString().toLower();
         opcode = lowered;
     }
-    const QStringView value = line.mid(eq + 1).trimmed();
+    const QStringView value = trimmedView(line.mid(eq + 1));
     switch (st.section) {
     case SfzSection::Region:
         sfzRegionLine(st, opcode, value);
