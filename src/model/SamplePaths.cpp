@@ -13,6 +13,23 @@ bool isBlank(const QString& s)
     return s.trimmed().isEmpty();
 }
 
+bool isBlankView(QStringView s)
+{
+    for (QChar c : s)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// Whether "../" occurs: a plain loop, cheaper on a short path than a search.
+bool hasParentStep(QStringView s)
+{
+    for (qsizetype i = 2; i < s.size(); ++i)
+        if (s[i] == u'/' && s[i - 1] == u'.' && s[i - 2] == u'.')
+            return true;
+    return false;
+}
+
 // A folder text that is not blank gets its closing "/".
 QString withClosingSlash(QString s)
 {
@@ -49,8 +66,17 @@ QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
     const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
     if (isGeneratorName(z.Samplename))
         return z.Samplename;
-    QString path = withClosingSlash(withClosingSlash(z.pathtosample) + m_offsetPath) + z.Samplename;
-    if (path.contains(QLatin1String("../")))
+    // Built in one piece: a save asks this of every zone, twice.
+    QString path;
+    path.reserve(z.pathtosample.size() + m_offsetPath.size() + z.Samplename.size() + 2);
+    path += z.pathtosample;
+    if (!isBlankView(path) && !path.endsWith(u'/'))
+        path += u'/';
+    path += m_offsetPath;
+    if (!isBlankView(path) && !path.endsWith(u'/'))
+        path += u'/';
+    path += z.Samplename;
+    if (hasParentStep(path))
         return strPathCorrection(path);
     return path;
 }
