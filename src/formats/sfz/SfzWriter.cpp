@@ -384,14 +384,14 @@ QString Writer::sampleText(qint64 zoneIndex)
     if (Instrument::isGeneratorName(z.Samplename))
         return z.Samplename.trimmed(); // no folder: players take it as it stands
     const QString path = m_in.GetCompleteSamplePath(zoneIndex);
-    const QString fileName = path.mid(path.lastIndexOf(u'/') + 1);
+    const QStringView fileName = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
     QString sample;
     if (m_paths.keepOffsetPath && !z.Samplename.isEmpty() && path.endsWith(z.Samplename))
         sample = z.Samplename.trimmed(); // below the kept offset path, sub-folders and all
     else
-        sample = path.mid(m_paths.commonFolder.size()).trimmed();
-    if (m_host && sample.right(fileName.size()).compare(fileName, Qt::CaseInsensitive) != 0)
-        m_host->showMessage(fileName + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
+        sample = QStringView(path).mid(m_paths.commonFolder.size()).trimmed().toString();
+    if (m_host && QStringView(sample).right(fileName.size()).compare(fileName, Qt::CaseInsensitive) != 0)
+        m_host->showMessage(fileName.toString() + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
                                                       "Please check the saved file, possibly the file paths and / "
                                                       "or the file names are incorrect."));
     return withoutDoubleSlashes(sample);
