@@ -671,27 +671,13 @@ QString ErzeugeSFZFile(const Instrument& instrument, const Preferences& prefs)
 
 namespace {
 
-// Whether the text holds a CR, or a blank or tab at the start of a line.
-bool needsLineStartTrim(QStringView text)
-{
-    const qsizetype n = text.size();
-    if (n == 0)
-        return false;
-    const char16_t* t = reinterpret_cast<const char16_t*>(text.data());
-    bool found = t[0] == u' ' || t[0] == u'\t' || t[0] == u'\r';
-    // No early exit: the loop stays simple enough to run many characters at once.
-    for (qsizetype i = 1; i < n; ++i)
-        found |= (t[i] == u'\r') | ((t[i - 1] == u'\n') & ((t[i] == u' ') | (t[i] == u'\t')));
-    return found;
-}
-
 // Every line break made LF and the blanks and tabs that begin a line removed;
 // the characters move down inside the text, which needs no second buffer.
 void trimLineStartsInPlace(QString& text)
 {
-    if (!needsLineStartTrim(text))
-        return;
     const qsizetype n = text.size();
+    if (n == 0)
+        return;
     QChar* o = text.data();
     qsizetype w = 0;
     if (!QStringView(text).contains(u'\r')) {
