@@ -66,6 +66,17 @@ bool isFirstStageSpecial(QChar c)
     }
 }
 
+// The same test as one bit per character below 64 ('/' is 47): the loop
+// that passes over plain text asks it of every character.
+constexpr quint64 kSpecialBelow64 = (quint64(1) << '\r') | (quint64(1) << '\n') | (quint64(1) << '/') |
+                                    (quint64(1) << '\t') | (quint64(1) << '<') | (quint64(1) << '#') |
+                                    (quint64(1) << ' ');
+
+inline bool isFirstStageSpecialFast(char16_t c)
+{
+    return c < 64 && ((kSpecialBelow64 >> c) & 1);
+}
+
 // Which of the four known headers starts at position i, or an empty text.
 QLatin1String knownHeaderAt(QStringView t, qsizetype i)
 {
@@ -298,7 +309,8 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         if (!isFirstStageSpecial(t[i]))
             afterBlock = false;
         const qsizetype runStart = i;
-        while (i < n && !isFirstStageSpecial(t[i]))
+        const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
+        while (i < n && !isFirstStageSpecialFast(data[i]))
             ++i;
         out.putRun(t.data() + runStart, i - runStart);
         if (i >= n)
