@@ -517,7 +517,7 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
     const QStringView loose = additionals.left(firstHeader);
     const QStringView sections = additionals.mid(firstHeader);
     if (extraText && !loose.trimmed().isEmpty()) {
-        m_text += loose;
+        this->extraText(loose.toString(), false);
         m_text += u'\n';
     }
 
@@ -551,7 +551,7 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
 
     if (extraText && !sections.trimmed().isEmpty()) {
         m_text += u'\n';
-        m_text += sections;
+        this->extraText(sections.toString(), false);
         m_text += u'\n';
     }
 

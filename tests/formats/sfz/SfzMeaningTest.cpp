@@ -133,6 +133,9 @@ TEST(SfzMeaning, OpcodesBeforeTheFirstHeaderStayThere)
     EXPECT_LT(loose, t.saved.indexOf("<control>")) << (t.saved).toStdString();
     EXPECT_GT(t.saved.indexOf("<curve>"), t.saved.lastIndexOf("<region>")) << (t.saved).toStdString();
     EXPECT_EQ(t.second.in.GlobalAdditionals.simplified(), t.first.in.GlobalAdditionals.simplified());
+    // Blanks behind an "=" inside a value stay as they were.
+    Trip blanks("label=a=  b\n<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n<curve> x=a=  b\n");
+    EXPECT_EQ(blanks.second.in.GlobalAdditionals, blanks.first.in.GlobalAdditionals);
     t.expectSameMeaning();
     // The live preview shows the same text.
     EXPECT_EQ(SFZTextOnly(t.first.in, t.prefs, t.dir.filePath("Saved.sfz"), -1), t.saved);
