@@ -367,12 +367,14 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
                                file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                file.errorString());
         return false;
     }
     file.close();
-    return OpenSFZText(ins, path, decodeTextFile(bytes), prefs);
+    const QString text = decodeTextFile(bytes);
+    bytes = QByteArray(); // not held through the parse
+    return OpenSFZText(ins, path, text, prefs);
 }
