@@ -25,10 +25,6 @@ qint64 veloReading(QStringView value)
 // Appends " opcode=value".
 void addItem(QString& text, QStringView opcode, QStringView value)
 {
-    // Room for the whole item at once, growing as appends would.
-    const qsizetype needed = text.size() + opcode.size() + value.size() + 2;
-    if (needed > text.capacity())
-        text.reserve(std::max(needed, 2 * text.capacity()));
     text += u' ';
     text += opcode;
     text += u'=';
