@@ -9,6 +9,95 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+
+// Heap bytes in use and their high-water mark, counted at every allocation
+// of the process (Qt's containers allocate through malloc).
+namespace heap {
+std::atomic<long long> inUse{0};
+std::atomic<long long> peak{0};
+
+void added(void* p)
+{
+    if (!p)
+        return;
+    const long long now = inUse += static_cast<long long>(malloc_usable_size(p));
+    long long old = peak.load();
+    while (now > old && !peak.compare_exchange_weak(old, now)) {
+    }
+}
+
+void removed(void* p)
+{
+    if (p)
+        inUse -= static_cast<long long>(malloc_usable_size(p));
+}
+} // namespace heap
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+void* __libc_memalign(size_t, size_t);
+
+void* malloc(size_t n)
+{
+    void* p = __libc_malloc(n);
+    heap::added(p);
+    return p;
+}
+
+void* calloc(size_t n, size_t size)
+{
+    void* p = __libc_calloc(n, size);
+    heap::added(p);
+    return p;
+}
+
+void* realloc(void* old, size_t n)
+{
+    const long long oldSize = old ? static_cast<long long>(malloc_usable_size(old)) : 0;
+    void* p = __libc_realloc(old, n);
+    if (p || n == 0)
+        heap::inUse -= oldSize;
+    heap::added(p);
+    return p;
+}
+
+void* memalign(size_t alignment, size_t n)
+{
+    void* p = __libc_memalign(alignment, n);
+    heap::added(p);
+    return p;
+}
+
+void* aligned_alloc(size_t alignment, size_t n)
+{
+    return memalign(alignment, n);
+}
+
+int posix_memalign(void** out, size_t alignment, size_t n)
+{
+    void* p = memalign(alignment, n);
+    if (!p)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+void free(void* p)
+{
+    heap::removed(p);
+    __libc_free(p);
+}
+}
+
 namespace {
 
 // As a sample editor writes it: groups of 64 regions, each region with its
@@ -30,38 +119,73 @@ QByteArray toolStyle(int regions, bool openRanges)
     return s;
 }
 
-void openGenerated(benchmark::State& state, bool openRanges)
+// Twelve opcodes a region, as a sampler tool exports a mapped library:
+// sample, the three keys, two velocities, tune, volume, pan, loop mode and
+// the two loop points.
+QByteArray twelveOpcodes(int regions)
+{
+    QByteArray s = "<control>\r\ndefault_path=Samples/\r\n";
+    for (int i = 0; i < regions; ++i) {
+        if (i % 100 == 0)
+            s += "\r\n<group> // Layer " + QByteArray::number(i / 100) + "\r\n";
+        const int key = i % 128;
+        s += "<region> sample=Layer " + QByteArray::number(i % 7) + "/Piano_" + QByteArray::number(i) +
+             ".wav pitch_keycenter=" + QByteArray::number(key) + " lokey=" + QByteArray::number(std::max(0, key - 2)) +
+             " hikey=" + QByteArray::number(std::min(127, key + 2)) + " lovel=" + QByteArray::number(i % 64) +
+             " hivel=" + QByteArray::number(127 - i % 32) + " tune=" + QByteArray::number(i % 11 - 5) +
+             " volume=" + QByteArray::number(-0.5 * (i % 13)) + " pan=" + QByteArray::number(2.5 * (i % 9)) +
+             " loop_mode=loop_continuous loop_start=1000 loop_end=" + QByteArray::number(40000 + i) + "\r\n";
+    }
+    return s;
+}
+
+void openGenerated(benchmark::State& state, const QByteArray& text)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.sfz"));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(toolStyle(static_cast<int>(state.range(0)), openRanges));
+    f.write(text);
     f.close();
     const Preferences prefs;
+    long long peakOverModel = 0;
     for (auto _ : state) {
         Instrument ins;
+        const long long before = heap::inUse.load();
+        heap::peak = before;
         if (!OpenSFZFile(ins, path, prefs))
             state.SkipWithError("not loaded");
         benchmark::DoNotOptimize(ins.ZoneSamples.data());
+        // What the open held beyond the instrument it leaves.
+        peakOverModel = std::max(peakOverModel, heap::peak.load() - heap::inUse.load());
     }
     state.SetComplexityN(state.range(0));
+    state.counters["fileMB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["peakOverModelMB"] = static_cast<double>(peakOverModel) / 1e6;
+    state.counters["peakPerFileSize"] = static_cast<double>(peakOverModel) / static_cast<double>(text.size());
 }
 
 void BM_OpenSfz(benchmark::State& state)
 {
-    openGenerated(state, false);
+    openGenerated(state, toolStyle(static_cast<int>(state.range(0)), false));
 }
 
 // Regions without key bounds: every zone is widened after the parse.
 void BM_OpenSfzOpenKeyRanges(benchmark::State& state)
 {
-    openGenerated(state, true);
+    openGenerated(state, toolStyle(static_cast<int>(state.range(0)), true));
+}
+
+void BM_OpenSfzTwelveOpcodes(benchmark::State& state)
+{
+    openGenerated(state, twelveOpcodes(static_cast<int>(state.range(0))));
 }
 
 } // namespace
 
 BENCHMARK(BM_OpenSfz)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_OpenSfzOpenKeyRanges)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+
+BENCHMARK(BM_OpenSfzTwelveOpcodes)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK_MAIN();

@@ -13,6 +13,23 @@ bool isBlank(const QString& s)
     return s.trimmed().isEmpty();
 }
 
+bool isBlankView(QStringView s)
+{
+    for (QChar c : s)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// Whether "../" occurs: a plain loop, cheaper on a short path than a search.
+bool hasParentStep(QStringView s)
+{
+    for (qsizetype i = 2; i < s.size(); ++i)
+        if (s[i] == u'/' && s[i - 1] == u'.' && s[i - 2] == u'.')
+            return true;
+    return false;
+}
+
 // A folder text that is not blank gets its closing "/".
 QString withClosingSlash(QString s)
 {
@@ -49,8 +66,17 @@ QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
     const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
     if (isGeneratorName(z.Samplename))
         return z.Samplename;
-    QString path = withClosingSlash(withClosingSlash(z.pathtosample) + m_offsetPath) + z.Samplename;
-    if (path.contains(QLatin1String("../")))
+    // Built in one piece: a save asks this of every zone, twice.
+    QString path;
+    path.reserve(z.pathtosample.size() + m_offsetPath.size() + z.Samplename.size() + 2);
+    path += z.pathtosample;
+    if (!isBlankView(path) && !path.endsWith(u'/'))
+        path += u'/';
+    path += m_offsetPath;
+    if (!isBlankView(path) && !path.endsWith(u'/'))
+        path += u'/';
+    path += z.Samplename;
+    if (hasParentStep(path))
         return strPathCorrection(path);
     return path;
 }
@@ -115,18 +141,44 @@ qint64 commonFolderLength(const QStringList& texts, bool keepNames)
     qint64 limit = kMaxCompared;
     for (const QString& t : texts)
         limit = std::min<qint64>(limit, t.size());
+    // Text by text, not column by column: a long list is read once.
     const QString& first = texts.first();
-    qint64 folderLength = 0;
-    for (qint64 p = 0; p < limit; ++p) {
-        const QChar c = first.at(p);
+    qint64 common = limit;
+    for (const QString& t : texts) {
+        qint64 p = 0;
+        const QChar* a = first.constData();
+        const QChar* b = t.constData();
         // Paths are compared as the file system does: letter case counts.
-        for (const QString& t : texts)
-            if (t.at(p) != c)
-                return folderLength;
-        if (c == u'/' && !(keepNames && noNameLeft(texts, p + 1)))
-            folderLength = p + 1;
+        while (p < common && a[p] == b[p])
+            ++p;
+        common = p;
     }
-    return folderLength;
+    if (!keepNames) {
+        const qint64 slash = first.left(common).lastIndexOf(u'/');
+        return slash + 1;
+    }
+    // Behind a folder inside the shared part every text has the same
+    // character; only at its very end do they differ.
+    bool lastChecked = false;
+    bool lastLeavesNames = false;
+    for (qint64 p = common - 1; p >= 0; --p) {
+        if (first.at(p) != u'/')
+            continue;
+        const qint64 at = p + 1;
+        if (at < common) {
+            const QChar c = first.at(at);
+            if (!c.isSpace() && c != u'*')
+                return at;
+            continue;
+        }
+        if (!lastChecked) {
+            lastLeavesNames = !noNameLeft(texts, at);
+            lastChecked = true;
+        }
+        if (lastLeavesNames)
+            return at;
+    }
+    return 0;
 }
 
 } // namespace

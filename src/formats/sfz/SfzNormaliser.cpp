@@ -66,6 +66,17 @@ bool isFirstStageSpecial(QChar c)
     }
 }
 
+// The same test as one bit per character below 64 ('/' is 47): the loop
+// that passes over plain text asks it of every character.
+constexpr quint64 kSpecialBelow64 = (quint64(1) << '\r') | (quint64(1) << '\n') | (quint64(1) << '/') |
+                                    (quint64(1) << '\t') | (quint64(1) << '<') | (quint64(1) << '#') |
+                                    (quint64(1) << ' ');
+
+inline bool isFirstStageSpecialFast(char16_t c)
+{
+    return c < 64 && ((kSpecialBelow64 >> c) & 1);
+}
+
 // Which of the four known headers starts at position i, or an empty text.
 QLatin1String knownHeaderAt(QStringView t, qsizetype i)
 {
@@ -126,6 +137,13 @@ public:
         if (m_size == m_capacity)
             grow();
         m_data[m_size++] = c;
+    }
+    void append(const QChar* from, qsizetype count)
+    {
+        while (m_size + count > m_capacity)
+            grow();
+        std::copy(from, from + count, m_data.get() + m_size);
+        m_size += count;
     }
     qsizetype size() const { return m_size; }
     QStringView view(qsizetype from, qsizetype to) const { return QStringView(m_data.get() + from, to - from); }
@@ -189,6 +207,28 @@ public:
         }
         m_line.push(c);
         ++m_pos;
+    }
+
+    // Characters none of which is a blank, as put would take them one by
+    // one: only an "=" among them, or the first behind one, does more than
+    // join the line.
+    void putRun(const QChar* p, qsizetype count)
+    {
+        qsizetype i = 0;
+        while (i < count) {
+            if (m_passOver) {
+                put(p[i++]);
+                continue;
+            }
+            qsizetype eq = i;
+            while (eq < count && p[eq] != u'=')
+                ++eq;
+            m_line.append(p + i, eq - i);
+            m_pos += eq - i;
+            i = eq;
+            if (i < count)
+                put(p[i++]);
+        }
     }
 
     // A CR LF.
@@ -268,8 +308,11 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     while (i < n) {
         if (!isFirstStageSpecial(t[i]))
             afterBlock = false;
-        while (i < n && !isFirstStageSpecial(t[i]))
-            out.put(t[i++]);
+        const qsizetype runStart = i;
+        const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
+        while (i < n && !isFirstStageSpecialFast(data[i]))
+            ++i;
+        out.putRun(t.data() + runStart, i - runStart);
         if (i >= n)
             break;
         const QChar c = t[i];

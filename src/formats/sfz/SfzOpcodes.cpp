@@ -131,9 +131,17 @@ const RegionName kRegionOps[] = {
 template <typename Entry, size_t N>
 const Entry* findOp(const Entry (&table)[N], QStringView opcode)
 {
-    for (const Entry& e : table)
-        if (e.name.size() == opcode.size() && opcode == e.name)
+    const qsizetype n = opcode.size();
+    const QChar* o = opcode.data();
+    for (const Entry& e : table) {
+        if (e.name.size() != n || o[0] != QLatin1Char(e.name.data()[0]))
+            continue;
+        qsizetype i = 1;
+        while (i < n && o[i] == QLatin1Char(e.name.data()[i]))
+            ++i;
+        if (i == n)
             return &e;
+    }
     return nullptr;
 }
 

@@ -102,21 +102,32 @@ void headerLine(SfzParseState& st, QStringView line)
 
 bool hasUpper(QStringView s)
 {
-    for (QChar c : s)
-        if (c.isUpper())
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 128 ? (u >= u'A' && u <= u'Z') : c.isUpper())
             return true;
+    }
     return false;
+}
+
+// As trimmed(), without the call for the common case of nothing to trim.
+QStringView trimmedView(QStringView s)
+{
+    auto blankLike = [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x80; };
+    if (s.isEmpty() || (!blankLike(s.front()) && !blankLike(s.back())))
+        return s;
+    return s.trimmed();
 }
 
 void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq)
 {
-    QStringView opcode = line.left(eq).trimmed();
+    QStringView opcode = trimmedView(line.left(eq));
     QString lowered;
     if (hasUpper(opcode)) {
         lowered = opcode.toString().toLower();
         opcode = lowered;
     }
-    const QStringView value = line.mid(eq + 1).trimmed();
+    const QStringView value = trimmedView(line.mid(eq + 1));
     switch (st.section) {
     case SfzSection::Region:
         sfzRegionLine(st, opcode, value);
@@ -356,12 +367,14 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
                                file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                file.errorString());
         return false;
     }
     file.close();
-    return OpenSFZText(ins, path, decodeTextFile(bytes), prefs);
+    const QString text = decodeTextFile(bytes);
+    bytes = QByteArray(); // not held through the parse
+    return OpenSFZText(ins, path, text, prefs);
 }

@@ -6,9 +6,13 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
+
+void trimLineStartsInPlace(QString& text);
 
 const QLatin1String kKeepOriginal("ActionButton");
 const QLatin1String kAdjustRelatively("AlternateActionButton");
@@ -106,8 +110,20 @@ bool setsKeys(QStringView text)
 
 // A path with "//" in it as one "/": a reader takes "//" for the start of
 // a comment, and the file is the same.
+// Whether the two characters occur one behind the other: a plain loop,
+// cheaper on a short value than a search.
+bool hasPair(QStringView s, char16_t a, char16_t b)
+{
+    for (qsizetype i = 1; i < s.size(); ++i)
+        if (s[i] == b && s[i - 1] == a)
+            return true;
+    return false;
+}
+
 QString withoutDoubleSlashes(QString path)
 {
+    if (!hasPair(path, u'/', u'/'))
+        return path;
     while (path.contains(QLatin1String("//")))
         path.replace(QLatin1String("//"), QLatin1String("/"));
     return path;
@@ -261,7 +277,7 @@ void Writer::groupLine(const mp_Groups& g)
 void Writer::valueText(const QString& value)
 {
     // A reader drops one blank behind each "=": it comes extra.
-    if (value.contains(QLatin1String("= ")))
+    if (hasPair(value, u'=', u' '))
         m_text += QString(value).replace(QLatin1String("= "), QLatin1String("=  "));
     else
         m_text += value;
@@ -322,22 +338,28 @@ void Writer::opcode(QStringView literal, qint64 value)
 {
     // Digits straight into the text: a save of a large instrument writes
     // hundreds of thousands of them.
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* p = end;
+    char16_t digits[24];
+    char16_t* end = digits + std::size(digits);
+    char16_t* p = end;
     quint64 u = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
     do {
-        *--p = static_cast<char>('0' + u % 10);
+        *--p = static_cast<char16_t>(u'0' + u % 10);
         u /= 10;
     } while (u != 0);
     if (value < 0)
-        *--p = '-';
+        *--p = u'-';
     m_text += literal;
-    m_text += QLatin1String(p, end - p);
+    m_text += QStringView(p, end - p);
 }
 
 void Writer::decimalOpcode(QStringView literal, double value)
 {
+    // Whole numbers, the most common level and pan, written as integers
+    // are the same text without the general conversion.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
+        opcode(literal, static_cast<qint64>(value));
+        return;
+    }
     m_text += literal;
     m_text += decimalText(value);
 }
@@ -362,14 +384,14 @@ QString Writer::sampleText(qint64 zoneIndex)
     if (Instrument::isGeneratorName(z.Samplename))
         return z.Samplename.trimmed(); // no folder: players take it as it stands
     const QString path = m_in.GetCompleteSamplePath(zoneIndex);
-    const QString fileName = path.mid(path.lastIndexOf(u'/') + 1);
+    const QStringView fileName = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
     QString sample;
     if (m_paths.keepOffsetPath && !z.Samplename.isEmpty() && path.endsWith(z.Samplename))
         sample = z.Samplename.trimmed(); // below the kept offset path, sub-folders and all
     else
-        sample = path.mid(m_paths.commonFolder.size()).trimmed();
-    if (m_host && sample.right(fileName.size()).compare(fileName, Qt::CaseInsensitive) != 0)
-        m_host->showMessage(fileName + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
+        sample = QStringView(path).mid(m_paths.commonFolder.size()).trimmed().toString();
+    if (m_host && QStringView(sample).right(fileName.size()).compare(fileName, Qt::CaseInsensitive) != 0)
+        m_host->showMessage(fileName.toString() + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
                                                       "Please check the saved file, possibly the file paths and / "
                                                       "or the file names are incorrect."));
     return withoutDoubleSlashes(sample);
@@ -533,7 +555,8 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
         m_text += u'\n';
     }
 
-    return TrimLineStarts(m_text);
+    trimLineStartsInPlace(m_text);
+    return std::move(m_text);
 }
 
 // How the sample paths are written for a text meant for targetFile. In a
@@ -646,18 +669,38 @@ QString ErzeugeSFZFile(const Instrument& instrument, const Preferences& prefs)
     return SFZTextOnly(instrument, prefs, instrument.OriginalOpenSFZFile, -1);
 }
 
-QString TrimLineStarts(const QString& text)
+namespace {
+
+// Every line break made LF and the blanks and tabs that begin a line removed;
+// the characters move down inside the text, which needs no second buffer.
+void trimLineStartsInPlace(QString& text)
 {
     const qsizetype n = text.size();
-    QString out(n, Qt::Uninitialized);
-    const QChar* in = text.constData();
-    QChar* o = out.data();
+    if (n == 0)
+        return;
+    QChar* o = text.data();
     qsizetype w = 0;
+    if (!QStringView(text).contains(u'\r')) {
+        // Line by line: each line's rest moves down at once.
+        qsizetype r = 0;
+        while (r < n) {
+            while (r < n && (o[r] == u' ' || o[r] == u'\t'))
+                ++r;
+            qsizetype end = QStringView(text).indexOf(u'\n', r);
+            end = end < 0 ? n : end + 1;
+            if (w != r)
+                std::memmove(o + w, o + r, static_cast<size_t>(end - r) * sizeof(QChar));
+            w += end - r;
+            r = end;
+        }
+        text.truncate(w);
+        return;
+    }
     bool lineStart = true;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = in[i];
+        const QChar c = o[i];
         if (c == u'\r') {
-            if (i + 1 < n && in[i + 1] == u'\n')
+            if (i + 1 < n && o[i + 1] == u'\n')
                 ++i;
             o[w++] = u'\n';
             lineStart = true;
@@ -669,7 +712,15 @@ QString TrimLineStarts(const QString& text)
             o[w++] = c;
         }
     }
-    out.truncate(w);
+    text.truncate(w);
+}
+
+} // namespace
+
+QString TrimLineStarts(const QString& text)
+{
+    QString out = text;
+    trimLineStartsInPlace(out);
     return out;
 }
 
