@@ -202,6 +202,13 @@ qsizetype regionHeaderBound(QStringView text)
     return count;
 }
 
+// A drive path, or one from the root.
+bool isAbsolutePath(const QString& path)
+{
+    const bool drivePath = path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+    return drivePath || path.startsWith(u'/');
+}
+
 // The folder all sample names share moves into the offset path.
 void moveCommonFolder(SfzParseState& st)
 {
@@ -237,11 +244,12 @@ void moveCommonFolder(SfzParseState& st)
     offset = offset.trimmed();
     if (!offset.isEmpty() && !offset.endsWith(u'/'))
         offset += u'/';
-    // An offset path that is absolute (a drive path, or one from the root)
-    // does not go below the instrument's folder.
-    const bool drivePath = offset.size() >= 3 && offset[1] == u':' && (offset[2] == u'\\' || offset[2] == u'/');
-    if (drivePath || offset.startsWith(u'/'))
-        for (mp_Zones& z : ins.ZoneSamples)
+    // An absolute offset path does not go below the instrument's folder, nor
+    // does an absolute name without one: names that share no folder ("/ a/"
+    // and "/b/" share only "/", which no folder may end at before a blank).
+    const bool absoluteOffset = isAbsolutePath(offset);
+    for (mp_Zones& z : ins.ZoneSamples)
+        if (absoluteOffset || (offset.isEmpty() && isAbsolutePath(z.Samplename)))
             z.pathtosample.clear();
     ins.setOffsetPath(offset);
 }

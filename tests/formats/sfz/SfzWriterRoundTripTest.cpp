@@ -146,3 +146,29 @@ TEST(SfzWriterRoundTrip, EveryFieldTheWriterKnows)
     for (const Preferences& prefs : settingsToTry())
         roundTrip(dir.path() + "/Instr/rich.sfz", QString::fromUtf8(text), prefs, "rich");
 }
+
+// "/ a/" and "/b/" share only "/", and no folder ends before a blank: each
+// name stays absolute on its own, through a save and the next open too.
+TEST(SfzWriterRoundTrip, AbsoluteNamesWithoutACommonFolder)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/Instr");
+    const QString path = dir.path() + "/Instr/abs.sfz";
+    const struct {
+        const char* text;
+        QStringList paths;
+    } cases[] = {
+        {"<region> sample=/ a/x.wav <region> sample=/ a/../y.wav", {"/ a/x.wav", "/y.wav"}},
+        {"<region> sample=/ a/x.wav <region> sample=/b/y.wav", {"/ a/x.wav", "/b/y.wav"}},
+        {"<control> default_path=/ a/\n<region> sample=x.wav <region> sample=../y.wav", {"/ a/x.wav", "/y.wav"}},
+    };
+    const Preferences prefs;
+    for (const auto& c : cases) {
+        auto first = read(path, QString::fromUtf8(c.text), prefs);
+        ASSERT_EQ(first->in.ZoneSamples.size(), 2u) << c.text;
+        for (qint64 i = 0; i < 2; ++i)
+            EXPECT_EQ(first->in.GetCompleteSamplePath(i), c.paths[i]) << c.text;
+        roundTrip(path, QString::fromUtf8(c.text), prefs, c.text);
+    }
+}
