@@ -330,7 +330,11 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
             addGroupItem(st, g, opcode, value);
         break;
     case GroupOp::SwLast:
-        if (!st.triggerDefined) {
+        if (value.trimmed().isEmpty()) {
+            // No note: no trigger either (reading it as note 0 would make a
+            // key switch out of nothing); kept as it stands.
+            addGroupItem(st, g, opcode, value);
+        } else if (!st.triggerDefined) {
             // A note name is as good as a number here, as for every key opcode.
             g.sw_last_notenr = RechneFelderInZahlenUm(value, 0, 127);
             st.triggerDefined = true;

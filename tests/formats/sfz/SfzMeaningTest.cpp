@@ -454,3 +454,19 @@ TEST(SfzMeaning, ExtraTextReadsBackAsItWas)
     ASSERT_TRUE(OpenSFZText(third.in, t.dir.filePath("Saved.sfz"), again, t.prefs));
     EXPECT_EQ(third.in.ZoneSamples[0].ExtendedParameters, t.zone(0).ExtendedParameters);
 }
+
+TEST(SfzMeaning, AnEmptySwLastIsNoKeySwitch)
+{
+    // Found by fuzzing: an empty sw_last became sw_last=0 (a key switch on the
+    // lowest note), and repeated empty ones went one per save.
+    Trip t("<global>sw_last=\rsw_last=\rsw_last=\rsw_last=\nsw_last=<region>sample=a.wav<Group>sw_last=");
+    ASSERT_EQ(t.second.in.mapGroups.size(), 2u);
+    for (const mp_Groups& g : t.second.in.mapGroups)
+        EXPECT_EQ(g.sw_last_notenr, -1);
+    EXPECT_FALSE(t.saved.contains("sw_last=0")) << t.saved.toStdString();
+    EXPECT_EQ(t.group(1, true).ExtendedParameters.simplified(), t.group(1).ExtendedParameters.simplified());
+    const QString again = SFZTextOnly(t.second.in, t.prefs, t.dir.filePath("Saved.sfz"), -1);
+    Side third;
+    ASSERT_TRUE(OpenSFZText(third.in, t.dir.filePath("Saved.sfz"), again, t.prefs));
+    EXPECT_EQ(SFZTextOnly(third.in, t.prefs, t.dir.filePath("Saved.sfz"), -1), again);
+}
