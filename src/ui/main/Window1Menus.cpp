@@ -31,56 +31,53 @@
 namespace {
 
 // One row of the command table: the item's name and the handler it runs. A
-// row without a handler, or not available, keeps its item disabled.
+// row without a handler keeps its item disabled.
 struct MenuCommand {
     const char* name;
     bool (Window1::*plain)();
     bool (Window1::*indexed)(int);
-    bool available;
 };
 
 const MenuCommand kMenuCommands[] = {
-    {"ToolsRearrangevelocitysplits", &Window1::_ToolsRearrangevelocitysplits_Action, nullptr, true},
-    {"ToolsFillemptykeyzones", &Window1::_ToolsFillemptykeyzones_Action, nullptr, true},
-    {"ToolsFixkeyrangestorootkey", &Window1::_ToolsFixkeyrangestorootkey_Action, nullptr, true},
-    {"ToolsFillemptykeyzonesUp", &Window1::_ToolsFillemptykeyzonesUp_Action, nullptr, true},
-    {"ToolsFillemptykeyzonesDown", &Window1::_ToolsFillemptykeyzonesDown_Action, nullptr, true},
-    {"EditNewZoneSample", &Window1::_EditNewZoneSample_Action, nullptr, true},
-    {"EditNewGroup", &Window1::_EditNewGroup_Action, nullptr, true},
-    {"EditDeleteZone", &Window1::_EditDeleteZone_Action, nullptr, true},
-    {"EditDeleteGroup", &Window1::_EditDeleteGroup_Action, nullptr, true},
-    {"FileOpenMultisample", &Window1::_FileOpenMultisample_Action, nullptr, true},
-    {"FileNewMultisample", &Window1::_FileNewMultisample_Action, nullptr, true},
-    {"ToolsConvertGroupVelocitytoZones", &Window1::_ToolsConvertGroupVelocitytoZones_Action, nullptr, true},
-    {"ToolsSetgroupvelocitytofullrange", &Window1::_ToolsSetgroupvelocitytofullrange_Action, nullptr, true},
-    {"FileSaveas", &Window1::_FileSaveas_Action, nullptr, true},
-    {"EditEditextendedparameters", nullptr, &Window1::_EditEditextendedparameters_Action, true},
-    {"HelpAbout", &Window1::_HelpAbout_Action, nullptr, true},
-    {"FileSaveMultisample", &Window1::_FileSaveMultisample_Action, nullptr, true},
-    {"EditDeleteallzonesfromgroup", &Window1::_EditDeleteallzonesfromgroup_Action, nullptr, true},
-    {"EditConvertoffsetpathtofullpathnames", &Window1::_EditConvertoffsetpathtofullpathnames_Action, nullptr, true},
-    {"ToolsKeyshiftzones", &Window1::_ToolsKeyshiftzones_Action, nullptr, true},
-    {"EditRemovaallextendedparameters", &Window1::_EditRemovaallextendedparameters_Action, nullptr, true},
-    {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr, true},
-    {"ToolsReplacetextinfilenamesonlyinternal", &Window1::_ToolsReplacetextinfilenamesonlyinternal_Action, nullptr,
-     true},
-    {"EditSetoverwriteglobalfolderforallzones", &Window1::_EditSetoverwriteglobalfolderforallzones_Action, nullptr,
-     true},
-    {"ToolsRemovestartendloopinformation", &Window1::_ToolsRemovestartendloopinformation_Action, nullptr, true},
-    {"FileImportEXS24", &Window1::_FileImportEXS24_Action, nullptr, true},
-    {"EditRemoveallunusedgroups", &Window1::_EditRemoveallunusedgroups_Action, nullptr, true},
-    {"ToolsUpdaterootkeyinwavheader", &Window1::_ToolsUpdaterootkeyinwavheader_Action, nullptr, true},
+    {"ToolsRearrangevelocitysplits", &Window1::_ToolsRearrangevelocitysplits_Action, nullptr},
+    {"ToolsFillemptykeyzones", &Window1::_ToolsFillemptykeyzones_Action, nullptr},
+    {"ToolsFixkeyrangestorootkey", &Window1::_ToolsFixkeyrangestorootkey_Action, nullptr},
+    {"ToolsFillemptykeyzonesUp", &Window1::_ToolsFillemptykeyzonesUp_Action, nullptr},
+    {"ToolsFillemptykeyzonesDown", &Window1::_ToolsFillemptykeyzonesDown_Action, nullptr},
+    {"EditNewZoneSample", &Window1::_EditNewZoneSample_Action, nullptr},
+    {"EditNewGroup", &Window1::_EditNewGroup_Action, nullptr},
+    {"EditDeleteZone", &Window1::_EditDeleteZone_Action, nullptr},
+    {"EditDeleteGroup", &Window1::_EditDeleteGroup_Action, nullptr},
+    {"FileOpenMultisample", &Window1::_FileOpenMultisample_Action, nullptr},
+    {"FileNewMultisample", &Window1::_FileNewMultisample_Action, nullptr},
+    {"ToolsConvertGroupVelocitytoZones", &Window1::_ToolsConvertGroupVelocitytoZones_Action, nullptr},
+    {"ToolsSetgroupvelocitytofullrange", &Window1::_ToolsSetgroupvelocitytofullrange_Action, nullptr},
+    {"FileSaveas", &Window1::_FileSaveas_Action, nullptr},
+    {"EditEditextendedparameters", nullptr, &Window1::_EditEditextendedparameters_Action},
+    {"HelpAbout", &Window1::_HelpAbout_Action, nullptr},
+    {"FileSaveMultisample", &Window1::_FileSaveMultisample_Action, nullptr},
+    {"EditDeleteallzonesfromgroup", &Window1::_EditDeleteallzonesfromgroup_Action, nullptr},
+    {"EditConvertoffsetpathtofullpathnames", &Window1::_EditConvertoffsetpathtofullpathnames_Action, nullptr},
+    {"ToolsKeyshiftzones", &Window1::_ToolsKeyshiftzones_Action, nullptr},
+    {"EditRemovaallextendedparameters", &Window1::_EditRemovaallextendedparameters_Action, nullptr},
+    {"ToolsUpdateloopinfofromwavheader", &Window1::_ToolsUpdateloopinfofromwavheader_Action, nullptr},
+    {"ToolsReplacetextinfilenamesonlyinternal", &Window1::_ToolsReplacetextinfilenamesonlyinternal_Action, nullptr},
+    {"EditSetoverwriteglobalfolderforallzones", &Window1::_EditSetoverwriteglobalfolderforallzones_Action, nullptr},
+    {"ToolsRemovestartendloopinformation", &Window1::_ToolsRemovestartendloopinformation_Action, nullptr},
+    {"FileImportEXS24", &Window1::_FileImportEXS24_Action, nullptr},
+    {"EditRemoveallunusedgroups", &Window1::_EditRemoveallunusedgroups_Action, nullptr},
+    {"ToolsUpdaterootkeyinwavheader", &Window1::_ToolsUpdaterootkeyinwavheader_Action, nullptr},
     {"ToolsActivateoneshotconstantpitchforallzones", &Window1::_ToolsActivateoneshotconstantpitchforallzones_Action,
-     nullptr, true},
-    {"mnuFilePreViewSFZEXport", &Window1::_mnuFilePreViewSFZEXport_Action, nullptr, true},
-    {"mnuToolsPreferencesSettings", &Window1::_mnuToolsPreferencesSettings_Action, nullptr, true},
-    {"ToolsSortItem", &Window1::_ToolsSortItem_Action, nullptr, true},
-    {"FileExportGroupasSFZinstrument", &Window1::_FileExportGroupasSFZinstrument_Action, nullptr, true},
-    {"FileExportdspresetfile", &Window1::_FileExportdspresetfile_Action, nullptr, true},
-    {"FileSaveSFZinstrumentwithsamples", &Window1::_FileSaveSFZinstrumentwithsamples_Action, nullptr, true},
-    {"ToolsMovezonestonewgroup", &Window1::_ToolsMovezonestonewgroup_Action, nullptr, true},
-    {"ToolsTuneFinetunezones", &Window1::_ToolsTuneFinetunezones_Action, nullptr, true},
-    {"HelpCheckforupdates", &Window1::_HelpCheckforupdates_Action, nullptr, true},
+     nullptr},
+    {"mnuFilePreViewSFZEXport", &Window1::_mnuFilePreViewSFZEXport_Action, nullptr},
+    {"mnuToolsPreferencesSettings", &Window1::_mnuToolsPreferencesSettings_Action, nullptr},
+    {"ToolsSortItem", &Window1::_ToolsSortItem_Action, nullptr},
+    {"FileExportGroupasSFZinstrument", &Window1::_FileExportGroupasSFZinstrument_Action, nullptr},
+    {"FileExportdspresetfile", &Window1::_FileExportdspresetfile_Action, nullptr},
+    {"FileSaveSFZinstrumentwithsamples", &Window1::_FileSaveSFZinstrumentwithsamples_Action, nullptr},
+    {"ToolsMovezonestonewgroup", &Window1::_ToolsMovezonestonewgroup_Action, nullptr},
+    {"ToolsTuneFinetunezones", &Window1::_ToolsTuneFinetunezones_Action, nullptr},
+    {"HelpCheckforupdates", &Window1::_HelpCheckforupdates_Action, nullptr},
 };
 
 const char kVersionInfoPath[] = "/resources/downloadversion.txt";
@@ -138,7 +135,7 @@ void Window1::AddMenuHandlers(Window1* target)
                 return result;
             };
         }
-        target->AddMenuHandler(QString::fromLatin1(row.name), std::move(handler), row.available);
+        target->AddMenuHandler(QString::fromLatin1(row.name), std::move(handler));
     }
     if (auto* bar = qobject_cast<MenuBar1*>(target->menuWidget()))
         bar->enableMenuItems();
