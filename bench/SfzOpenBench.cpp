@@ -1,4 +1,5 @@
 // Opening generated SFZ files of many regions.
+#include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzReader.h"
 
 #include "model/Instrument.h"
@@ -15,16 +16,19 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 // Heap bytes in use and their high-water mark, counted at every allocation
-// of the process (Qt's containers allocate through malloc).
+// of the process (Qt's containers allocate through malloc) while counting is
+// on: only in the memory run, so that the counting costs the timed runs nothing.
 namespace heap {
+bool counting = false;
 std::atomic<long long> inUse{0};
 std::atomic<long long> peak{0};
 
 void added(void* p)
 {
-    if (!p)
+    if (!p || !counting)
         return;
     const long long now = inUse += static_cast<long long>(malloc_usable_size(p));
     long long old = peak.load();
@@ -34,7 +38,7 @@ void added(void* p)
 
 void removed(void* p)
 {
-    if (p)
+    if (p && counting)
         inUse -= static_cast<long long>(malloc_usable_size(p));
 }
 } // namespace heap
@@ -62,7 +66,7 @@ void* calloc(size_t n, size_t size)
 
 void* realloc(void* old, size_t n)
 {
-    const long long oldSize = old ? static_cast<long long>(malloc_usable_size(old)) : 0;
+    const long long oldSize = old && heap::counting ? static_cast<long long>(malloc_usable_size(old)) : 0;
     void* p = __libc_realloc(old, n);
     if (p || n == 0)
         heap::inUse -= oldSize;
@@ -139,16 +143,45 @@ QByteArray twelveOpcodes(int regions)
     return s;
 }
 
-void openGenerated(benchmark::State& state, const QByteArray& text)
+void writeTemporary(const QTemporaryDir& dir, const QByteArray& text, QString& path)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.sfz"));
+    path = dir.filePath(QStringLiteral("bench.sfz"));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(text);
     f.close();
+}
+
+void openGenerated(benchmark::State& state, const QByteArray& text)
+{
+    QTemporaryDir dir;
+    QString path;
+    writeTemporary(dir, text, path);
+    const Preferences prefs;
+    for (auto _ : state) {
+        auto ins = std::make_unique<Instrument>();
+        if (!OpenSFZFile(*ins, path, prefs))
+            state.SkipWithError("not loaded");
+        benchmark::DoNotOptimize(ins->ZoneSamples.data());
+        // Letting go of the instrument is not part of the open.
+        state.PauseTiming();
+        ins.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["fileMB"] = static_cast<double>(text.size()) / 1e6;
+}
+
+// What the open holds on the heap beyond the instrument it leaves.
+void BM_OpenSfzPeakMemory(benchmark::State& state)
+{
+    const QByteArray text = toolStyle(static_cast<int>(state.range(0)), false);
+    QTemporaryDir dir;
+    QString path;
+    writeTemporary(dir, text, path);
     const Preferences prefs;
     long long peakOverModel = 0;
+    heap::counting = true;
     for (auto _ : state) {
         Instrument ins;
         const long long before = heap::inUse.load();
@@ -156,10 +189,9 @@ void openGenerated(benchmark::State& state, const QByteArray& text)
         if (!OpenSFZFile(ins, path, prefs))
             state.SkipWithError("not loaded");
         benchmark::DoNotOptimize(ins.ZoneSamples.data());
-        // What the open held beyond the instrument it leaves.
         peakOverModel = std::max(peakOverModel, heap::peak.load() - heap::inUse.load());
     }
-    state.SetComplexityN(state.range(0));
+    heap::counting = false;
     state.counters["fileMB"] = static_cast<double>(text.size()) / 1e6;
     state.counters["peakOverModelMB"] = static_cast<double>(peakOverModel) / 1e6;
     state.counters["peakPerFileSize"] = static_cast<double>(peakOverModel) / static_cast<double>(text.size());
@@ -181,11 +213,27 @@ void BM_OpenSfzTwelveOpcodes(benchmark::State& state)
     openGenerated(state, twelveOpcodes(static_cast<int>(state.range(0))));
 }
 
+// The normaliser alone, its lines handed to a sink that only counts them.
+void BM_NormaliseSfz(benchmark::State& state)
+{
+    const QString text = QString::fromLatin1(twelveOpcodes(static_cast<int>(state.range(0))));
+    struct Count : SfzLineSink {
+        qsizetype lines = 0;
+        void line(QStringView) override { ++lines; }
+    } sink;
+    for (auto _ : state)
+        normaliseSfzInto(text, true, sink);
+    benchmark::DoNotOptimize(sink.lines);
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_NormaliseSfz)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_OpenSfz)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_OpenSfzOpenKeyRanges)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK(BM_OpenSfzTwelveOpcodes)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_OpenSfzPeakMemory)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -49,41 +49,23 @@ QString withoutBlanksAroundEquals(QStringView t)
     return out;
 }
 
-// The characters the first stage may change or that start something it changes.
-bool isFirstStageSpecial(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\r':
-    case u'\n':
-    case u'/':
-    case u'\t':
-    case u'<':
-    case u'#':
-    case u' ':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The same test as one bit per character below 64 ('/' is 47): the loop
-// that passes over plain text asks it of every character.
+// The characters that the first stage or the line splitter may act on, as
+// one bit per character below 64 ('=' is 61): the loop that passes over
+// plain text asks it of every character, without a branch.
 constexpr quint64 kSpecialBelow64 = (quint64(1) << '\r') | (quint64(1) << '\n') | (quint64(1) << '/') |
                                     (quint64(1) << '\t') | (quint64(1) << '<') | (quint64(1) << '#') |
-                                    (quint64(1) << ' ');
+                                    (quint64(1) << ' ') | (quint64(1) << '=');
 
-inline bool isFirstStageSpecialFast(char16_t c)
+inline bool isSpecial(char16_t c)
 {
-    return c < 64 && ((kSpecialBelow64 >> c) & 1);
+    return (c < 64) & ((kSpecialBelow64 >> (c & 63)) & 1);
 }
 
-// Which of the four known headers starts at position i, or an empty text.
-QLatin1String knownHeaderAt(QStringView t, qsizetype i)
+// Which of the known headers starts at position i, or an empty text.
+QStringView knownHeaderAt(QStringView t, qsizetype i)
 {
-    static const QLatin1String kHeaders[] = {QLatin1String("<group>"), QLatin1String("<region>"),
-                                             QLatin1String("<control>"), QLatin1String("<global>"),
-                                             QLatin1String("<master>")};
-    for (const QLatin1String& h : kHeaders)
+    static const QStringView kHeaders[] = {u"<group>", u"<region>", u"<control>", u"<global>", u"<master>"};
+    for (const QStringView h : kHeaders)
         if (t.size() - i >= h.size() && t.mid(i, h.size()).compare(h, Qt::CaseInsensitive) == 0)
             return h;
     return {};
@@ -146,6 +128,7 @@ public:
         m_size += count;
     }
     qsizetype size() const { return m_size; }
+    QChar* data() { return m_data.get(); }
     QStringView view(qsizetype from, qsizetype to) const { return QStringView(m_data.get() + from, to - from); }
     void clear() { m_size = 0; }
     // Drops the first count characters.
@@ -183,52 +166,36 @@ private:
 // segment of the text between two cuts. A cut never lands before a segment
 // already handed on, since the remembered place is never older than the
 // last CR passed.
+//
+// The line being read is most often a stretch of the input as it stands; it
+// is then handed on as a view of the input and copied only once the first
+// stage puts in a character of its own (a blank for a tab, a header).
 class Splitter {
 public:
     explicit Splitter(SfzLineSink& sink) : m_sink(sink) {}
 
+    // A character of the first stage's own (a blank for a tab or a comment).
     void put(QChar c)
     {
-        if (m_passOver) {
-            // A blank right behind the "=" still ends an empty value: other
-            // readers take "a=  b=1" as two opcodes, and so do we.
-            m_passOver = false;
-            if (c == u' ')
-                m_remembered = m_pos;
-        } else if (c == u' ') {
-            m_remembered = m_pos;
-        } else if (c == u'=') {
-            if (m_remembered >= 0) {
-                cutAt(m_remembered);
-                m_passOver = true;
-            } else {
-                m_breakInFront = true;
-            }
-        }
+        toBuffer();
         m_line.push(c);
         ++m_pos;
+        step(c);
     }
 
-    // Characters none of which is a blank, as put would take them one by
-    // one: only an "=" among them, or the first behind one, does more than
-    // join the line.
-    void putRun(const QChar* p, qsizetype count)
+    // Input characters as they stand, none of them a blank, an "=" or a line
+    // break: they only join the line.
+    void putPlain(const QChar* p, qsizetype count)
     {
-        qsizetype i = 0;
-        while (i < count) {
-            if (m_passOver) {
-                put(p[i++]);
-                continue;
-            }
-            qsizetype eq = i;
-            while (eq < count && p[eq] != u'=')
-                ++eq;
-            m_line.append(p + i, eq - i);
-            m_pos += eq - i;
-            i = eq;
-            if (i < count)
-                put(p[i++]);
-        }
+        m_passOver = false;
+        join(p, count);
+    }
+
+    // An input character as it stands: a blank or an "=".
+    void putSignificant(const QChar* p)
+    {
+        join(p, 1);
+        step(*p);
     }
 
     // A CR LF.
@@ -238,18 +205,19 @@ public:
             m_passOver = false;
         else
             m_remembered = m_pos;
-        hand(m_line.view(0, m_line.size()));
+        hand(pending());
         m_line.clear();
+        m_inView = false;
         m_pos += 2;
         m_start = m_pos;
     }
 
-    void finish() { hand(m_line.view(0, m_line.size())); }
+    void finish() { hand(pending()); }
 
     // A line of its own, handed on as it stands: an "=" in it cuts nothing.
     void wholeLine(QStringView text)
     {
-        if (m_line.size() > 0)
+        if (pendingSize() > 0)
             lineBreak();
         hand(text);
         m_pos += text.size();
@@ -257,15 +225,87 @@ public:
         lineBreak();
     }
 
+    // A header, as lineBreak, put of each of its characters (none of which
+    // changes anything) and lineBreak again would do.
+    void header(QStringView text)
+    {
+        lineBreak();
+        m_view = text.data();
+        m_inView = true;
+        m_pos += text.size();
+        lineBreak();
+    }
+
 private:
+    qsizetype pendingSize() const { return static_cast<qsizetype>(m_pos - m_start); }
+    QStringView pending() const
+    {
+        return m_inView ? QStringView(m_view, pendingSize()) : m_line.view(0, m_line.size());
+    }
+
+    // Input characters join the line: a view while they follow on from it.
+    inline __attribute__((always_inline)) void join(const QChar* p, qsizetype count)
+    {
+        if (pendingSize() == 0) {
+            m_view = p;
+            m_inView = true;
+        } else if (!m_inView || m_view + pendingSize() != p) {
+            joinCopied(p, count);
+        }
+        m_pos += count;
+    }
+
+    __attribute__((noinline)) void joinCopied(const QChar* p, qsizetype count)
+    {
+        toBuffer();
+        m_line.append(p, count);
+    }
+
+    // The line being read goes into the buffer, where put can add to it.
+    void toBuffer()
+    {
+        if (!m_inView)
+            return;
+        m_line.clear();
+        m_line.append(m_view, pendingSize());
+        m_inView = false;
+    }
+
+    // The character just joined (at m_pos - 1).
+    void step(QChar c)
+    {
+        const qint64 at = m_pos - 1;
+        if (m_passOver) {
+            // A blank right behind the "=" still ends an empty value: other
+            // readers take "a=  b=1" as two opcodes, and so do we.
+            m_passOver = false;
+            if (c == u' ')
+                m_remembered = at;
+        } else if (c == u' ') {
+            m_remembered = at;
+        } else if (c == u'=') {
+            if (m_remembered >= 0) {
+                cutAt(m_remembered);
+                m_passOver = true;
+            } else {
+                m_breakInFront = true;
+            }
+        }
+    }
+
     // The blank at pos becomes a line break.
     void cutAt(qint64 pos)
     {
         if (pos < m_start)
             return; // the same place once more, or a CR already cut
         const qsizetype at = static_cast<qsizetype>(pos - m_start);
-        hand(m_line.view(0, at));
-        m_line.dropFront(at + 1);
+        if (m_inView) {
+            hand(QStringView(m_view, at));
+            m_view += at + 1;
+        } else {
+            hand(m_line.view(0, at));
+            m_line.dropFront(at + 1);
+        }
         m_start = pos + 1;
     }
 
@@ -275,14 +315,27 @@ private:
             m_sink.line(QStringView());
             m_first = false;
         }
-        segment = segment.trimmed();
+        segment = trimmedLine(segment);
         if (!segment.isEmpty() || m_first)
             m_sink.line(segment);
         m_first = false;
     }
 
+    // As trimmed(), without the call when there is nothing to trim.
+    static QStringView trimmedLine(QStringView s)
+    {
+        auto maybeBlank = [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x80; };
+        if (s.isEmpty() || (!maybeBlank(s.front()) && !maybeBlank(s.back())))
+            return s;
+        return s.trimmed();
+    }
+
     SfzLineSink& m_sink;
-    LineBuffer m_line;    // the text from m_start to m_pos
+    // The text from m_start to m_pos: a view of the input from m_view, or
+    // the buffer's characters.
+    LineBuffer m_line;
+    const QChar* m_view = nullptr;
+    bool m_inView = false;
     qint64 m_pos = 0;     // position of the next character in the first stage's text
     qint64 m_start = 0;   // where the line being read begins
     qint64 m_remembered = -1;
@@ -305,16 +358,23 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     bool blockEndsLeft = true;
     bool afterBlock = false; // a closed block comment is a blank
     qsizetype i = 0;
+    const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
     while (i < n) {
-        if (!isFirstStageSpecial(t[i]))
-            afterBlock = false;
         const qsizetype runStart = i;
-        const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
-        while (i < n && !isFirstStageSpecialFast(data[i]))
+        while (i < n && !isSpecial(data[i]))
             ++i;
-        out.putRun(t.data() + runStart, i - runStart);
+        if (i > runStart) {
+            out.putPlain(t.data() + runStart, i - runStart);
+            afterBlock = false;
+        }
         if (i >= n)
             break;
+        if (data[i] == u'=' || (data[i] == u' ' && !(dropBlanks && blankAroundEquals(t, i)))) {
+            out.putSignificant(t.data() + i);
+            afterBlock = false;
+            ++i;
+            continue;
+        }
         const QChar c = t[i];
         const bool wordStart = afterBlock || atWordStart(t, i);
         afterBlock = false;
@@ -363,9 +423,9 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             }
         }
         if (c == u'<') {
-            const QLatin1String h = knownHeaderAt(t, i);
+            const QStringView h = knownHeaderAt(t, i);
             if (h.size() > 0) {
-                if (h == QLatin1String("<group>")) {
+                if (h == u"<group>") {
                     qsizetype j = i + h.size();
                     while (j < n && isBlankOrBreak(t[j]))
                         ++j;
@@ -376,15 +436,12 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                         info.groupHeaderComments << QString();
                     }
                 }
-                out.lineBreak();
-                for (char hc : h)
-                    out.put(QLatin1Char(hc));
-                out.lineBreak();
+                out.header(h);
                 i += h.size();
                 continue;
             }
         }
-        out.put(c);
+        out.putPlain(t.data() + i, 1);
         ++i;
     }
     out.lineBreak();
