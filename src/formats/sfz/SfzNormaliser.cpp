@@ -71,6 +71,18 @@ QStringView knownHeaderAt(QStringView t, qsizetype i)
     return {};
 }
 
+// Whether every line break in t is a CR LF.
+bool onlyCrLfBreaks(QStringView t)
+{
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'\r' && (i + 1 >= t.size() || t[i + 1] != u'\n'))
+            return false;
+        if (t[i] == u'\n' && (i == 0 || t[i - 1] != u'\r'))
+            return false;
+    }
+    return true;
+}
+
 // Where a comment, a directive or a word may begin: at the start of the
 // text or of a line, or behind a blank. "/*" elsewhere is part of a value
 // (a generator name behind a folder).
@@ -355,6 +367,7 @@ private:
 void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo& info)
 {
     const qsizetype n = t.size();
+    bool crLfOnly = true;
     bool blockEndsLeft = true;
     bool afterBlock = false; // a closed block comment is a blank
     qsizetype i = 0;
@@ -380,11 +393,14 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         afterBlock = false;
         if (c == u'\r') {
             out.lineBreak();
-            i += (i + 1 < n && t[i + 1] == u'\n') ? 2 : 1;
+            const bool crLf = i + 1 < n && t[i + 1] == u'\n';
+            crLfOnly = crLfOnly && crLf;
+            i += crLf ? 2 : 1;
             continue;
         }
         if (c == u'\n') {
             out.lineBreak();
+            crLfOnly = false;
             ++i;
             continue;
         }
@@ -395,6 +411,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         if (c == u'/' && i + 1 < n && t[i + 1] == u'*' && blockEndsLeft && wordStart) {
             const qsizetype close = t.indexOf(QLatin1String("*/"), i + 2);
             if (close >= 0) {
+                crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, close - i));
                 out.put(u' ');
                 i = close + 2;
                 afterBlock = true;
@@ -446,6 +463,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     }
     out.lineBreak();
     out.finish();
+    info.crLfOnly = crLfOnly;
 }
 
 class TextSink : public SfzLineSink {

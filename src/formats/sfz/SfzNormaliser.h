@@ -15,6 +15,9 @@ struct SfzNormalisedInfo {
     // "//" comment that stands first behind it (up to its line end, not
     // trimmed), or a null text when something else comes first.
     QStringList groupHeaderComments;
+    // Every line break of the input is a CR LF already (known once the
+    // text has been read; false when it was not).
+    bool crLfOnly = false;
 };
 
 struct SfzNormalised : SfzNormalisedInfo {

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -22,9 +23,12 @@ qint64 veloReading(QStringView value)
     return RechneFelderInZahlenUm(value, 0, 127);
 }
 
-// Appends " opcode=value".
+// Appends " opcode=value", the room made once.
 void addItem(QString& text, QStringView opcode, QStringView value)
 {
+    const qsizetype needed = text.size() + 2 + opcode.size() + value.size();
+    if (text.capacity() < needed)
+        text.reserve(std::max(needed, 2 * text.capacity()));
     text += u' ';
     text += opcode;
     text += u'=';
@@ -127,23 +131,49 @@ const RegionName kRegionOps[] = {
     {QLatin1String("pitch_keytrack"), RegionOp::PitchKeytrack},
 };
 
-// The table entry of an opcode (already in lower case), or nullptr.
+// The table entry of an opcode (already in lower case), or nullptr. The
+// entries are looked up by length and first letter, so that a line costs a
+// comparison or two whatever the table's size.
 template <typename Entry, size_t N>
-const Entry* findOp(const Entry (&table)[N], QStringView opcode)
-{
-    const qsizetype n = opcode.size();
-    const QChar* o = opcode.data();
-    for (const Entry& e : table) {
-        if (e.name.size() != n || o[0] != QLatin1Char(e.name.data()[0]))
-            continue;
-        qsizetype i = 1;
-        while (i < n && o[i] == QLatin1Char(e.name.data()[i]))
-            ++i;
-        if (i == n)
-            return &e;
+class OpTable {
+public:
+    explicit OpTable(const Entry (&table)[N]) : m_table(table)
+    {
+        m_first.fill(-1);
+        m_next.fill(-1);
+        for (int e = static_cast<int>(N) - 1; e >= 0; --e) {
+            const int b = bucket(table[e].name.size(), QLatin1Char(table[e].name.data()[0]));
+            m_next[static_cast<size_t>(e)] = m_first[static_cast<size_t>(b)];
+            m_first[static_cast<size_t>(b)] = e;
+        }
     }
-    return nullptr;
-}
+
+    const Entry* find(QStringView opcode) const
+    {
+        const qsizetype n = opcode.size();
+        if (n == 0)
+            return nullptr;
+        const QChar* o = opcode.data();
+        for (int e = m_first[static_cast<size_t>(bucket(n, o[0]))]; e >= 0; e = m_next[static_cast<size_t>(e)]) {
+            const Entry& entry = m_table[e];
+            if (entry.name.size() != n)
+                continue;
+            qsizetype i = 0;
+            while (i < n && o[i] == QLatin1Char(entry.name.data()[i]))
+                ++i;
+            if (i == n)
+                return &entry;
+        }
+        return nullptr;
+    }
+
+private:
+    static int bucket(qsizetype size, QChar first) { return static_cast<int>((size & 15) * 32 + (first.unicode() & 31)); }
+
+    const Entry (&m_table)[N];
+    std::array<int, 512> m_first;
+    std::array<int, N> m_next;
+};
 
 bool equalsNoCase(QStringView a, const char* b)
 {
@@ -160,7 +190,9 @@ QString sampleName(const SfzParseState& st, QStringView value, QString& prefix)
         prefix.clear();
         return value.toString();
     }
-    QString name = st.defaultPathPrefix;
+    QString name;
+    name.reserve(st.defaultPathPrefix.size() + value.size());
+    name += st.defaultPathPrefix;
     name += value;
     name.replace(u'\\', u'/');
     prefix = st.defaultPathPrefix;
@@ -272,7 +304,8 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
     if (!opcode.isEmpty() && st.groupItemNames.contains(opcode.toString()))
         g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, opcode.toString() + u'=');
 
-    const GroupName* it = findOp(kGroupOps, opcode);
+    static const OpTable kGroupTable(kGroupOps);
+    const GroupName* it = kGroupTable.find(opcode);
     if (!it) {
         if (opcode.startsWith(QLatin1String("locc"), Qt::CaseInsensitive))
             controllerTrigger(st, g, opcode, value, true);
@@ -405,7 +438,8 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     mp_Zones& z = ins.ZoneSamples[n];
     z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;
 
-    const RegionName* it = findOp(kRegionOps, opcode);
+    static const OpTable kRegionTable(kRegionOps);
+    const RegionName* it = kRegionTable.find(opcode);
     if (!it) {
         addItem(z.ExtendedParameters, opcode, value);
     } else {

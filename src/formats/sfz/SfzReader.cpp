@@ -67,14 +67,14 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, QStringVie
     st.inheritedStale = true;
 }
 
-void headerLine(SfzParseState& st, QStringView line)
+void headerLine(SfzParseState& st, QStringView header)
 {
-    const QString header = line.toString().toLower();
-    if (header == QLatin1String("<control>")) {
+    auto is = [header](const char16_t* h) { return header.compare(QStringView(h), Qt::CaseInsensitive) == 0; };
+    if (is(u"<control>")) {
         st.section = SfzSection::Control;
         st.defaultPathPrefix.clear();
         st.octaveOffset = 0;
-    } else if (header == QLatin1String("<global>")) {
+    } else if (is(u"<global>")) {
         // A global section also ends the master before it.
         st.section = SfzSection::Global;
         st.globalText.clear();
@@ -83,18 +83,18 @@ void headerLine(SfzParseState& st, QStringView line)
         st.masterSample.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
-    } else if (header == QLatin1String("<master>")) {
+    } else if (is(u"<master>")) {
         st.section = SfzSection::Master;
         st.masterText.clear();
         st.masterSample.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
-    } else if (header == QLatin1String("<group>")) {
+    } else if (is(u"<group>")) {
         sfzGroupHeader(st);
-    } else if (header == QLatin1String("<region>")) {
+    } else if (is(u"<region>")) {
         sfzRegionHeader(st);
     } else {
-        st.ins->GlobalAdditionals += header + kCrLf;
+        st.ins->GlobalAdditionals += header.toString().toLower() + kCrLf;
         if (st.section != SfzSection::Control)
             st.section = SfzSection::None;
     }
@@ -180,8 +180,11 @@ public:
             headerLine(m_st, line);
             return;
         }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq >= 0) {
+        // Lines are short: a plain loop costs less than the call of a search.
+        qsizetype eq = 0;
+        while (eq < line.size() && line[eq] != u'=')
+            ++eq;
+        if (eq < line.size()) {
             sawEquals = true;
             opcodeLine(m_st, line, eq);
         }
@@ -223,7 +226,7 @@ void moveCommonFolder(SfzParseState& st)
             }
         for (mp_Zones& z : ins.ZoneSamples)
             if (!Instrument::isGeneratorName(z.Samplename))
-                z.Samplename = z.Samplename.mid(n);
+                z.Samplename.remove(0, n);
     } else if (!st.defaultPathPrefix.trimmed().isEmpty()) {
         // The offset path takes the prefix; it comes out of the names that
         // got it, so that no complete path holds it twice. Names that got an
@@ -326,7 +329,7 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     if (name.right(4).toLower() == QLatin1String(".sfz"))
         name.chop(4);
     ins.setInstrumentName(name);
-    ins.OriginalSFZFileText = toCrLf(text);
+    ins.OriginalSFZFileText = found.crLfOnly ? text : toCrLf(text);
     ins.GruppenNamenNurBeimImport = std::move(found.groupHeaderComments);
     ins.host().setWindowTitle(ins.host().strAppNameAndVersion() + QLatin1String(" - ") + fileName);
 

@@ -111,15 +111,21 @@ struct VeloMask {
     }
 };
 
+// Bits a..b of a word, 0 <= a <= b <= 63.
+std::uint64_t bitRange(qint64 a, qint64 b)
+{
+    return (~std::uint64_t(0) >> (63 - b)) & (~std::uint64_t(0) << a);
+}
+
 VeloMask maskOf(qint64 from, qint64 to)
 {
     VeloMask m;
-    for (qint64 v = std::max<qint64>(from, 0); v <= std::min<qint64>(to, 127); ++v) {
-        if (v < 64)
-            m.lo |= std::uint64_t(1) << v;
-        else
-            m.hi |= std::uint64_t(1) << (v - 64);
-    }
+    from = std::max<qint64>(from, 0);
+    to = std::min<qint64>(to, 127);
+    if (from <= std::min<qint64>(to, 63))
+        m.lo = bitRange(from, std::min<qint64>(to, 63));
+    if (std::max<qint64>(from, 64) <= to)
+        m.hi = bitRange(std::max<qint64>(from, 64) - 64, to - 64);
     return m;
 }
 
