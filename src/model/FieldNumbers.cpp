@@ -60,6 +60,17 @@ double ReadLeadingNumber(QStringView text)
         return 0;
     if (fracDigits == 0 && intDigits <= 18)
         return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    if (intDigits + fracDigits <= 15) {
+        // All digits as one whole number below 2^53 over a power of ten that
+        // is exact: one division, rounded as the exact conversion rounds.
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        qint64 digits = whole;
+        for (qsizetype k = i - fracDigits; k < i; ++k)
+            digits = digits * 10 + (text[k].unicode() - u'0');
+        const double v = static_cast<double>(digits) / kPowers[fracDigits];
+        return negative ? -v : v;
+    }
 
     // Fractions and long numbers: the exact conversion, free of the locale.
     std::string digits;

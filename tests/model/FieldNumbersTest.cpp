@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -69,6 +72,35 @@ TEST(FieldNumbers, LeadingNumberAndTruncation)
     EXPECT_EQ(ReadLeadingInteger(u"-3.7"), -3);
     EXPECT_EQ(TruncateToInt64(1e30), std::numeric_limits<qint64>::max());
     EXPECT_EQ(TruncateToInt64(-1e30), std::numeric_limits<qint64>::min());
+}
+
+TEST(FieldNumbers, DecimalsReadAsTheExactConversionReadsThem)
+{
+    // Short decimals take a quicker way; it must give the very same double.
+    std::uint32_t seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string digits = round % 3 == 0 ? "-" : "";
+        const int whole = static_cast<int>(next() % 8);
+        const int frac = 1 + static_cast<int>(next() % 10);
+        for (int k = 0; k < whole; ++k)
+            digits += static_cast<char>('0' + next() % 10);
+        const std::string number = digits + (whole == 0 ? "0." : ".");
+        digits += '.';
+        std::string fraction;
+        for (int k = 0; k < frac; ++k)
+            fraction += static_cast<char>('0' + next() % 10);
+        digits += fraction;
+        double expected = 0;
+        const std::string exact = number + fraction;
+        std::from_chars(exact.data() + (exact[0] == '-'), exact.data() + exact.size(), expected);
+        if (exact[0] == '-')
+            expected = -expected;
+        ASSERT_EQ(ReadLeadingNumber(QString::fromStdString(digits)), expected) << digits;
+    }
 }
 
 TEST(TextDecoding, Utf8WhenValidElseWindows1252)

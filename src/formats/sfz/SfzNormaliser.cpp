@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // One pass over the text whatever its size. The first stage turns line
 // breaks into CR LF and removes comments, tabs and blanks around "=", and
 // puts the known headers on lines of their own; it hands its characters
@@ -60,6 +64,68 @@ inline bool isSpecial(char16_t c)
 {
     return (c < 64) & ((kSpecialBelow64 >> (c & 63)) & 1);
 }
+
+// Finds the special characters 64 at a time, as one bit each, so that the
+// short stretches of plain text between them cost no branch per character.
+class SpecialScan {
+public:
+    SpecialScan(const char16_t* data, qsizetype size) : m_data(data), m_size(size) {}
+
+    // The first special character at or after i (positions only grow), or the size.
+    qsizetype next(qsizetype i)
+    {
+        while (i < m_size) {
+            if (i >= m_base + 64) {
+                m_base = i;
+                m_bits = bitsAt(i);
+            }
+            const quint64 m = m_bits & (~quint64(0) << (i - m_base));
+            if (m)
+                return m_base + __builtin_ctzll(m);
+            i = m_base + 64;
+        }
+        return m_size;
+    }
+
+private:
+    quint64 bitsAt(qsizetype from) const
+    {
+        const char16_t* d = m_data + from;
+        const qsizetype count = std::min<qsizetype>(64, m_size - from);
+        quint64 bits = 0;
+#if defined(__SSE2__)
+        if (count == 64) {
+            for (int block = 0; block < 4; ++block)
+                bits |= quint64(bits16(d + 16 * block)) << (16 * block);
+            return bits;
+        }
+#endif
+        for (qsizetype k = 0; k < count; ++k)
+            bits |= quint64(isSpecial(d[k])) << k;
+        return bits;
+    }
+
+#if defined(__SSE2__)
+    static quint32 bits16(const char16_t* d)
+    {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8));
+        return static_cast<quint32>(_mm_movemask_epi8(_mm_packs_epi16(special8(a), special8(b))));
+    }
+
+    static __m128i special8(__m128i v)
+    {
+        auto eq = [v](char16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
+        return _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(u'\r'), eq(u'\n')), _mm_or_si128(eq(u'/'), eq(u'\t'))),
+                            _mm_or_si128(_mm_or_si128(eq(u'<'), eq(u'#')), _mm_or_si128(eq(u' '), eq(u'='))));
+    }
+#endif
+
+    const char16_t* m_data;
+    qsizetype m_size;
+    qsizetype m_base = -64;
+    quint64 m_bits = 0;
+};
 
 // Which of the known headers starts at position i, or an empty text.
 QStringView knownHeaderAt(QStringView t, qsizetype i)
@@ -372,10 +438,10 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     bool afterBlock = false; // a closed block comment is a blank
     qsizetype i = 0;
     const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
+    SpecialScan scan(data, n);
     while (i < n) {
         const qsizetype runStart = i;
-        while (i < n && !isSpecial(data[i]))
-            ++i;
+        i = scan.next(i);
         if (i > runStart) {
             out.putPlain(t.data() + runStart, i - runStart);
             afterBlock = false;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -23,12 +24,9 @@ qint64 veloReading(QStringView value)
     return RechneFelderInZahlenUm(value, 0, 127);
 }
 
-// Appends " opcode=value", the room made once.
+// Appends " opcode=value".
 void addItem(QString& text, QStringView opcode, QStringView value)
 {
-    const qsizetype needed = text.size() + 2 + opcode.size() + value.size();
-    if (text.capacity() < needed)
-        text.reserve(std::max(needed, 2 * text.capacity()));
     text += u' ';
     text += opcode;
     text += u'=';
@@ -142,7 +140,10 @@ public:
         m_first.fill(-1);
         m_next.fill(-1);
         for (int e = static_cast<int>(N) - 1; e >= 0; --e) {
-            const int b = bucket(table[e].name.size(), QLatin1Char(table[e].name.data()[0]));
+            const QLatin1String name = table[e].name;
+            Q_ASSERT(name.size() <= kLongest);
+            std::copy(name.begin(), name.end(), m_names[static_cast<size_t>(e)].begin());
+            const int b = bucket(name.size(), QLatin1Char(name.data()[0]));
             m_next[static_cast<size_t>(e)] = m_first[static_cast<size_t>(b)];
             m_first[static_cast<size_t>(b)] = e;
         }
@@ -151,26 +152,23 @@ public:
     const Entry* find(QStringView opcode) const
     {
         const qsizetype n = opcode.size();
-        if (n == 0)
+        if (n == 0 || n > kLongest)
             return nullptr;
-        const QChar* o = opcode.data();
-        for (int e = m_first[static_cast<size_t>(bucket(n, o[0]))]; e >= 0; e = m_next[static_cast<size_t>(e)]) {
+        for (int e = m_first[static_cast<size_t>(bucket(n, opcode[0]))]; e >= 0; e = m_next[static_cast<size_t>(e)]) {
             const Entry& entry = m_table[e];
-            if (entry.name.size() != n)
-                continue;
-            qsizetype i = 0;
-            while (i < n && o[i] == QLatin1Char(entry.name.data()[i]))
-                ++i;
-            if (i == n)
+            if (entry.name.size() == n &&
+                std::memcmp(opcode.data(), m_names[static_cast<size_t>(e)].data(), static_cast<size_t>(n) * 2) == 0)
                 return &entry;
         }
         return nullptr;
     }
 
 private:
+    static constexpr qsizetype kLongest = 24;
     static int bucket(qsizetype size, QChar first) { return static_cast<int>((size & 15) * 32 + (first.unicode() & 31)); }
 
     const Entry (&m_table)[N];
+    std::array<std::array<char16_t, kLongest>, N> m_names{};
     std::array<int, 512> m_first;
     std::array<int, N> m_next;
 };
@@ -392,6 +390,14 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
     }
 }
 
+void sfzEndRegion(SfzParseState& st)
+{
+    if (st.regionExtra.isEmpty())
+        return;
+    st.ins->ZoneSamples.back().ExtendedParameters = QString(st.regionExtra.constData(), st.regionExtra.size());
+    st.regionExtra.truncate(0); // keeps its room for the next region
+}
+
 void sfzRegionHeader(SfzParseState& st)
 {
     Instrument& ins = *st.ins;
@@ -399,7 +405,7 @@ void sfzRegionHeader(SfzParseState& st)
     // so that every zone names an existing group.
     if (ins.mapGroups.empty() || st.groupEnded)
         sfzAppendGroup(st, -1);
-    mp_Zones z;
+    mp_Zones& z = ins.ZoneSamples.emplace_back();
     z.RootKey = st.defaultRootKey != -1 ? st.defaultRootKey : std::clamp<qint64>(60 + st.octaveOffset, 0, 127);
     z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
     z.pathtosample = ins.OriginalSFZPath;
@@ -423,11 +429,10 @@ void sfzRegionHeader(SfzParseState& st)
     z.VeloLow = 0;
     z.VeloHigh = 127;
     z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;
-    ins.ZoneSamples.push_back(std::move(z));
     st.ZoneLacksLokey.push_back(lacksLo);
     st.ZoneLacksHikey.push_back(lacksHi);
     st.ZoneHadKey.push_back(false);
-    st.ZoneNamePrefix.push_back(namePrefix);
+    st.ZoneNamePrefix.push_back(std::move(namePrefix));
     st.section = SfzSection::Region;
 }
 
@@ -441,7 +446,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     static const OpTable kRegionTable(kRegionOps);
     const RegionName* it = kRegionTable.find(opcode);
     if (!it) {
-        addItem(z.ExtendedParameters, opcode, value);
+        addItem(st.regionExtra, opcode, value);
     } else {
         switch (it->op) {
         case RegionOp::Key:
@@ -512,7 +517,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             break;
         case RegionOp::LoopMode:
             if (keptLoopMode(value))
-                addItem(z.ExtendedParameters, opcode, value);
+                addItem(st.regionExtra, opcode, value);
             z.OneShot = equalsNoCase(value, "one_shot");
             break;
         case RegionOp::PitchKeytrack:

@@ -52,6 +52,11 @@ struct SfzParseState {
     QSet<QString> inheritedItemNames;
     bool inheritedStale = false;
 
+    // The extra text of the region being read; it goes into the zone in one
+    // piece when the region ends (sfzEndRegion), so that a zone costs one
+    // allocation for it however many items it has.
+    QString regionExtra;
+
     // One entry per zone.
     std::vector<bool> ZoneHadKey;
     std::vector<bool> ZoneLacksLokey;
@@ -70,5 +75,7 @@ void sfzGroupHeader(SfzParseState& st);
 void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value);
 void sfzRegionHeader(SfzParseState& st);
 void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value);
+// Hands the region being read its extra text; at every header and at the end.
+void sfzEndRegion(SfzParseState& st);
 // Appends a group with the values a "<group>" header gives; no header.
 void sfzAppendGroup(SfzParseState& st, qint64 headerIndex);

@@ -69,6 +69,7 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, QStringVie
 
 void headerLine(SfzParseState& st, QStringView header)
 {
+    sfzEndRegion(st);
     auto is = [header](const char16_t* h) { return header.compare(QStringView(h), Qt::CaseInsensitive) == 0; };
     if (is(u"<control>")) {
         st.section = SfzSection::Control;
@@ -119,11 +120,12 @@ QStringView trimmedView(QStringView s)
     return s.trimmed();
 }
 
-void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq)
+// maybeUpper: the text before the "=" may hold an upper-case letter.
+void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpper)
 {
     QStringView opcode = trimmedView(line.left(eq));
     QString lowered;
-    if (hasUpper(opcode)) {
+    if (maybeUpper && hasUpper(opcode)) {
         lowered = opcode.toString().toLower();
         opcode = lowered;
     }
@@ -182,11 +184,14 @@ public:
         }
         // Lines are short: a plain loop costs less than the call of a search.
         qsizetype eq = 0;
-        while (eq < line.size() && line[eq] != u'=')
-            ++eq;
+        bool maybeUpper = false;
+        for (; eq < line.size() && line[eq] != u'='; ++eq) {
+            const char16_t c = line[eq].unicode();
+            maybeUpper |= (char16_t(c - u'A') < 26) | (c >= 0x80);
+        }
         if (eq < line.size()) {
             sawEquals = true;
-            opcodeLine(m_st, line, eq);
+            opcodeLine(m_st, line, eq, maybeUpper);
         }
     }
     bool sawEquals = false; // a text without "=" loads nothing
@@ -308,6 +313,7 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     SfzParseState st(scratch);
     LineDispatch dispatch(st);
     SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);
+    sfzEndRegion(st);
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName),
