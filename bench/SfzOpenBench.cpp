@@ -216,7 +216,7 @@ void BM_OpenSfzTwelveOpcodes(benchmark::State& state)
 // The normaliser alone, its lines handed to a sink that only counts them.
 void BM_NormaliseSfz(benchmark::State& state)
 {
-    const QString text = QString::fromLatin1(getenv("TS") ? toolStyle(static_cast<int>(state.range(0)), false) : twelveOpcodes(static_cast<int>(state.range(0))));
+    const QString text = QString::fromLatin1(twelveOpcodes(static_cast<int>(state.range(0))));
     struct Count : SfzLineSink {
         qsizetype lines = 0;
         void line(QStringView) override { ++lines; }
