@@ -1,5 +1,6 @@
 #include "model/TextDecoding.h"
 
+#include <QFileDevice>
 #include <QStringDecoder>
 
 namespace {
@@ -32,4 +33,39 @@ QString decodeTextFile(const QByteArray& bytes)
     if (!utf8.hasError())
         return s;
     return decodeWindows1252(bytes);
+}
+
+bool readTextFile(QFileDevice& file, QString& text)
+{
+    const qint64 start = file.pos();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString out;
+    out.resize(utf8.requiredSpace(qMax<qint64>(0, file.size() - start)));
+    qsizetype used = 0;
+    QByteArray piece(1 << 18, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(piece.data(), piece.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        // A file that grew since its size was asked still fits.
+        const qsizetype room = utf8.requiredSpace(n);
+        if (used + room > out.size())
+            out.resize(used + room);
+        used = utf8.appendToBuffer(out.data() + used, QByteArrayView(piece.constData(), n)) - out.constData();
+    }
+    if (!utf8.hasError()) {
+        out.truncate(used);
+        text = std::move(out);
+        return true;
+    }
+    out = QString();
+    if (!file.seek(start))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    text = decodeWindows1252(bytes);
+    return true;
 }

@@ -3,12 +3,15 @@
 
 #include "notenames/RootkeyNameConv.h"
 
+#include <QTemporaryFile>
+
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +113,32 @@ TEST(TextDecoding, Utf8WhenValidElseWindows1252)
     EXPECT_EQ(decodeTextFile(QByteArray("sample=Fl\xfcte \x80\x96.wav")),
               QString::fromUtf8("sample=Fl\u00fcte \u20ac\u2013.wav"));
     EXPECT_EQ(decodeTextFile(QByteArray("\xef\xbb\xbf<region>")), QStringLiteral("<region>"));
+}
+
+TEST(TextDecoding, FileReadPieceByPieceAsWhole)
+{
+    // Multi-byte signs placed across the places where the reading pieces
+    // meet, a byte-order mark, and a stray byte that makes it Windows-1252.
+    const QByteArray kSigns[] = {"\xc3\xbc", "\xe2\x82\xac", "\xf0\x9d\x84\x9e"};
+    std::vector<QByteArray> files;
+    for (const QByteArray& sign : kSigns)
+        for (int shift = 0; shift < 4; ++shift) {
+            QByteArray bytes(262144 - shift, 'a');
+            bytes += sign + QByteArray(300000, 'b');
+            files.push_back(bytes);
+            files.push_back("\xef\xbb\xbf" + bytes);
+            files.push_back(bytes + "\x80");
+        }
+    files.push_back(QByteArray());
+    for (const QByteArray& bytes : files) {
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(bytes);
+        ASSERT_TRUE(file.seek(0));
+        QString text;
+        ASSERT_TRUE(readTextFile(file, text));
+        ASSERT_EQ(text, decodeTextFile(bytes)) << bytes.size();
+    }
 }
 
 } // namespace

@@ -205,7 +205,8 @@ qsizetype regionHeaderBound(QStringView text)
     const QLatin1String region("<region>");
     qsizetype count = 0;
     for (qsizetype i = text.indexOf(u'<'); i >= 0; i = text.indexOf(u'<', i + 1))
-        if (text.mid(i, region.size()).compare(region, Qt::CaseInsensitive) == 0)
+        if (i + 1 < text.size() && (text[i + 1] == u'r' || text[i + 1] == u'R') &&
+            text.mid(i, region.size()).compare(region, Qt::CaseInsensitive) == 0)
             ++count;
     return count;
 }
@@ -384,14 +385,12 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
                                file.errorString());
         return false;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QString text;
+    if (!readTextFile(file, text) || file.error() != QFileDevice::NoError) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                file.errorString());
         return false;
     }
     file.close();
-    const QString text = decodeTextFile(bytes);
-    bytes = QByteArray(); // not held through the parse
     return OpenSFZText(ins, path, text, prefs);
 }
