@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QLatin1String kCrLf("\r\n");
@@ -200,15 +204,45 @@ private:
     SfzParseState& m_st;
 };
 
-qsizetype regionHeaderBound(QStringView text)
+// What the open asks of the whole text before the parse, in one pass: a
+// NUL shows a binary file, and a zone per "<region>" (comments too) is made
+// room for at once, so that the zone list of a large file is not moved
+// again and again.
+struct TextSurvey {
+    bool holdsNul = false;
+    qsizetype regionHeaders = 0;
+};
+
+TextSurvey surveyText(QStringView text)
 {
+    TextSurvey survey;
     const QLatin1String region("<region>");
-    qsizetype count = 0;
-    for (qsizetype i = text.indexOf(u'<'); i >= 0; i = text.indexOf(u'<', i + 1))
-        if (i + 1 < text.size() && (text[i + 1] == u'r' || text[i + 1] == u'R') &&
-            text.mid(i, region.size()).compare(region, Qt::CaseInsensitive) == 0)
-            ++count;
-    return count;
+    const char16_t* d = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype n = text.size();
+    auto at = [&](qsizetype i) {
+        if (d[i] == 0)
+            survey.holdsNul = true;
+        else if (i + 1 < n && (d[i + 1] == u'r' || d[i + 1] == u'R') &&
+                 text.mid(i, region.size()).compare(region, Qt::CaseInsensitive) == 0)
+            ++survey.regionHeaders;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi16(u'<');
+    const __m128i nul = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        // Two bits a character.
+        unsigned bits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, nul))));
+        for (; bits; bits &= bits - 1, bits &= bits - 1)
+            at(i + __builtin_ctz(bits) / 2);
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == u'<' || d[i] == 0)
+            at(i);
+    return survey;
 }
 
 // A drive path, or one from the root.
@@ -294,7 +328,8 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
 
     // A binary file read as text: its NULs show it is no SFZ, whatever "="
     // its bytes happen to hold.
-    if (text.contains(QChar(0))) {
+    const TextSurvey survey = surveyText(text);
+    if (survey.holdsNul) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" is not an SFZ text file. Nothing was loaded.")
                                    .arg(fileName));
         return false;
@@ -308,9 +343,7 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     // something, and until then the instrument stays as it was.
     Instrument scratch;
     scratch.OriginalSFZPath = folder;
-    // Room for a zone per "<region>" (comments too), so that the zone list of
-    // a large file is not moved again and again.
-    scratch.ZoneSamples.reserve(static_cast<size_t>(regionHeaderBound(text)));
+    scratch.ZoneSamples.reserve(static_cast<size_t>(survey.regionHeaders));
     SfzParseState st(scratch);
     LineDispatch dispatch(st);
     SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);

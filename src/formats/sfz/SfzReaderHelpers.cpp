@@ -201,6 +201,13 @@ void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
     auto candidate = [&](const std::vector<bool>& lacks, size_t i) {
         return i < lacks.size() && lacks[i] && !(i < hadKey.size() && hadKey[i]);
     };
+    // Most files give every zone its keys: nothing to grow, and the zones
+    // need not be read at all.
+    bool anyOpen = false;
+    for (size_t i = 0; i < n && !anyOpen; ++i)
+        anyOpen = candidate(lacksHikey, i) || candidate(lacksLokey, i);
+    if (!anyOpen)
+        return;
     // Zones only ever meet zones of their own group, so each group is grown
     // by itself, upward pass then downward pass, in zone order.
     std::vector<size_t> order(n);

@@ -102,6 +102,11 @@ TEST(SfzOpen, BinaryOrRegionlessTextIsRefusedWithItsReason)
         QString explanation;
     } cases[] = {
         {QString::fromLatin1("RIFF\x24\0\0\0WAVEfmt <region> sample=a.wav", 37), notText, QString()},
+        // A single NUL anywhere, early, late or in a comment, is enough.
+        {QStringLiteral("<region> sample=a.wav") + QChar(0), notText, QString()},
+        {QStringLiteral("<region> sample=a.wav // x") + QChar(0) + QStringLiteral("y\n"), notText, QString()},
+        {QChar(0) + QStringLiteral("<region> sample=abcdefgh.wav pitch_keycenter=60"), notText, QString()},
+        {QStringLiteral("<region> sample=abcdefgh.wav pitch") + QChar(0) + QStringLiteral("_keycenter=60"), notText, QString()},
         {QStringLiteral("<group> volume=-3\n<global> pan=4\n"), noRegions, QString()},
         {QStringLiteral("<control> note_offset=2\n<group> volume=1\n"), noRegions,
          QStringLiteral("Control: note_offset=2")},
