@@ -35,7 +35,7 @@ QString decodeTextFile(const QByteArray& bytes)
     return decodeWindows1252(bytes);
 }
 
-bool readTextFile(QFileDevice& file, QString& text)
+bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QStringView, bool)>& decoded)
 {
     const qint64 start = file.pos();
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -54,10 +54,14 @@ bool readTextFile(QFileDevice& file, QString& text)
         if (used + room > out.size())
             out.resize(used + room);
         used = utf8.appendToBuffer(out.data() + used, QByteArrayView(piece.constData(), n)) - out.constData();
+        if (decoded && !utf8.hasError())
+            decoded(QStringView(out.constData(), used), false);
     }
     if (!utf8.hasError()) {
         out.truncate(used);
         text = std::move(out);
+        if (decoded)
+            decoded(text, true);
         return true;
     }
     out = QString();
@@ -67,5 +71,7 @@ bool readTextFile(QFileDevice& file, QString& text)
     if (file.error() != QFileDevice::NoError)
         return false;
     text = decodeWindows1252(bytes);
+    if (decoded)
+        decoded(text, true);
     return true;
 }

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 // The text of a file read whole: UTF-8 when the bytes are valid UTF-8 (a
 // leading byte-order mark is dropped), otherwise Windows-1252, the encoding
@@ -12,5 +15,10 @@ class QFileDevice;
 
 // The same for a file open for reading, from where it stands to its end,
 // read and decoded piece by piece so that its bytes are never held whole.
-// False when reading fails (the device's errorString says why).
-bool readTextFile(QFileDevice& file, QString& text);
+// decoded, when given, is shown the characters decoded so far after each
+// piece (while they are still in the cache), and the whole text at the end
+// with complete set. Characters it was shown before may come again at
+// another place (the text read anew in the other encoding). False when
+// reading fails (the device's errorString says why).
+bool readTextFile(QFileDevice& file, QString& text,
+                  const std::function<void(QStringView decodedSoFar, bool complete)>& decoded = {});

@@ -208,42 +208,50 @@ private:
 // NUL shows a binary file, and a zone per "<region>" (comments too) is made
 // room for at once, so that the zone list of a large file is not moved
 // again and again.
-struct TextSurvey {
+class TextSurvey {
+public:
     bool holdsNul = false;
     qsizetype regionHeaders = 0;
-};
 
-TextSurvey surveyText(QStringView text)
-{
-    TextSurvey survey;
-    const QLatin1String region("<region>");
-    const char16_t* d = reinterpret_cast<const char16_t*>(text.data());
-    const qsizetype n = text.size();
-    auto at = [&](qsizetype i) {
-        if (d[i] == 0)
-            survey.holdsNul = true;
-        else if (i + 1 < n && (d[i + 1] == u'r' || d[i + 1] == u'R') &&
-                 text.mid(i, region.size()).compare(region, Qt::CaseInsensitive) == 0)
-            ++survey.regionHeaders;
-    };
-    qsizetype i = 0;
+    // Surveys text up to where a "<region>" could still run on behind it;
+    // the whole text once it is complete.
+    void advance(QStringView text, bool complete)
+    {
+        const qsizetype until = complete ? text.size() : text.size() - kRegion.size() + 1;
+        const char16_t* d = reinterpret_cast<const char16_t*>(text.data());
+        qsizetype i = m_done;
 #if defined(__SSE2__)
-    const __m128i lt = _mm_set1_epi16(u'<');
-    const __m128i nul = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        // Two bits a character.
-        unsigned bits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, nul))));
-        for (; bits; bits &= bits - 1, bits &= bits - 1)
-            at(i + __builtin_ctz(bits) / 2);
-    }
+        const __m128i lt = _mm_set1_epi16(u'<');
+        const __m128i nul = _mm_setzero_si128();
+        for (; i + 8 <= until; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            // Two bits a character.
+            unsigned bits = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, nul))));
+            for (; bits; bits &= bits - 1, bits &= bits - 1)
+                at(text, i + __builtin_ctz(bits) / 2);
+        }
 #endif
-    for (; i < n; ++i)
-        if (d[i] == u'<' || d[i] == 0)
-            at(i);
-    return survey;
-}
+        for (; i < until; ++i)
+            if (d[i] == u'<' || d[i] == 0)
+                at(text, i);
+        m_done = std::max(m_done, i);
+    }
+
+private:
+    static constexpr QLatin1String kRegion{"<region>"};
+
+    void at(QStringView text, qsizetype i)
+    {
+        if (text[i] == QChar(0))
+            holdsNul = true;
+        else if (i + 1 < text.size() && (text[i + 1] == u'r' || text[i + 1] == u'R') &&
+                 text.mid(i, kRegion.size()).compare(kRegion, Qt::CaseInsensitive) == 0)
+            ++regionHeaders;
+    }
+
+    qsizetype m_done = 0;
+};
 
 // A drive path, or one from the root.
 bool isAbsolutePath(const QString& path)
@@ -320,7 +328,11 @@ void showReport(SfzParseState& st)
 
 } // namespace
 
-bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, const Preferences& prefs)
+namespace {
+
+// survey: what was found in the whole text.
+bool openSurveyedText(Instrument& ins, const QString& path, const QString& text, const TextSurvey& survey,
+                      const Preferences& prefs)
 {
     ClearUpdateFlagOnExit guard{ins};
     const QFileInfo info(path);
@@ -328,7 +340,6 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
 
     // A binary file read as text: its NULs show it is no SFZ, whatever "="
     // its bytes happen to hold.
-    const TextSurvey survey = surveyText(text);
     if (survey.holdsNul) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" is not an SFZ text file. Nothing was loaded.")
                                    .arg(fileName));
@@ -398,6 +409,15 @@ bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, cons
     return true;
 }
 
+} // namespace
+
+bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, const Preferences& prefs)
+{
+    TextSurvey survey;
+    survey.advance(text, true);
+    return openSurveyedText(ins, path, text, survey, prefs);
+}
+
 bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
 {
     if (path.isEmpty()) {
@@ -419,11 +439,21 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
         return false;
     }
     QString text;
-    if (!readTextFile(file, text) || file.error() != QFileDevice::NoError) {
+    // Surveyed as it is decoded, while each piece is still in the cache.
+    TextSurvey survey;
+    const QChar* surveyed = nullptr;
+    auto decoded = [&survey, &surveyed](QStringView soFar, bool complete) {
+        if (soFar.data() != surveyed) {
+            survey = TextSurvey(); // the text moved, or was read anew
+            surveyed = soFar.data();
+        }
+        survey.advance(soFar, complete);
+    };
+    if (!readTextFile(file, text, decoded) || file.error() != QFileDevice::NoError) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                file.errorString());
         return false;
     }
     file.close();
-    return OpenSFZText(ins, path, text, prefs);
+    return openSurveyedText(ins, path, text, survey, prefs);
 }

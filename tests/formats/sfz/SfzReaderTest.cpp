@@ -141,6 +141,26 @@ TEST(SfzOpen, BinaryOrRegionlessTextIsRefusedWithItsReason)
     Instrument ins(&host);
     EXPECT_FALSE(OpenSFZFile(ins, path, Preferences{}));
     EXPECT_EQ(host.messages, QStringList{notText});
+
+    // Large files are read a piece at a time: a NUL far in, at a piece's
+    // edge or behind a byte that makes the file Windows-1252, is found too.
+    QByteArray region("<region> sample=a.wav\r\n");
+    QByteArray body;
+    while (body.size() < 600000)
+        body += region;
+    for (qsizetype at : {qsizetype(262143), qsizetype(262144), qsizetype(500000), body.size() - 1}) {
+        for (const QByteArray& before : {QByteArray(), QByteArray("// \xfc\r\n")}) {
+            QByteArray bytes = before + body;
+            bytes[before.size() + at] = '\0';
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+            f.close();
+            ScriptedHost large;
+            Instrument other(&large);
+            EXPECT_FALSE(OpenSFZFile(other, path, Preferences{})) << at;
+            EXPECT_EQ(large.messages, QStringList{notText});
+        }
+    }
 }
 
 TEST(SfzOpen, UnreadableFileChangesNothing)
