@@ -163,9 +163,12 @@ void openGenerated(benchmark::State& state, const QByteArray& text)
         if (!OpenSFZFile(*ins, path, prefs))
             state.SkipWithError("not loaded");
         benchmark::DoNotOptimize(ins->ZoneSamples.data());
-        // Letting go of the instrument is not part of the open.
+        // Letting go of the instrument is not part of the open. The heap
+        // goes back to the system, so that every open starts as the first
+        // one in a fresh editor does, whatever the file's size.
         state.PauseTiming();
         ins.reset();
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
@@ -227,8 +230,26 @@ void BM_NormaliseSfz(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The text already in memory: the parse and what follows it, without the file.
+void BM_OpenSfzText(benchmark::State& state)
+{
+    const QString text = QString::fromLatin1(twelveOpcodes(static_cast<int>(state.range(0))));
+    const Preferences prefs;
+    for (auto _ : state) {
+        auto ins = std::make_unique<Instrument>();
+        if (!OpenSFZText(*ins, QStringLiteral("/tmp/bench.sfz"), text, prefs))
+            state.SkipWithError("not loaded");
+        benchmark::DoNotOptimize(ins->ZoneSamples.data());
+        state.PauseTiming();
+        ins.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenSfzText)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_NormaliseSfz)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_OpenSfz)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_OpenSfzOpenKeyRanges)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -156,8 +156,7 @@ public:
             return nullptr;
         for (int e = m_first[static_cast<size_t>(bucket(n, opcode[0]))]; e >= 0; e = m_next[static_cast<size_t>(e)]) {
             const Entry& entry = m_table[e];
-            if (entry.name.size() == n &&
-                std::memcmp(opcode.data(), m_names[static_cast<size_t>(e)].data(), static_cast<size_t>(n) * 2) == 0)
+            if (entry.name.size() == n && sameChars(opcode.utf16(), m_names[static_cast<size_t>(e)].data(), n))
                 return &entry;
         }
         return nullptr;
@@ -165,6 +164,23 @@ public:
 
 private:
     static constexpr qsizetype kLongest = 24;
+
+    // Four characters at a time; names are short, a call to memcmp costs more.
+    static bool sameChars(const char16_t* a, const char16_t* b, qsizetype n)
+    {
+        qsizetype k = 0;
+        for (; k + 4 <= n; k += 4) {
+            quint64 x, y;
+            std::memcpy(&x, a + k, sizeof x);
+            std::memcpy(&y, b + k, sizeof y);
+            if (x != y)
+                return false;
+        }
+        for (; k < n; ++k)
+            if (a[k] != b[k])
+                return false;
+        return true;
+    }
     static int bucket(qsizetype size, QChar first) { return static_cast<int>((size & 15) * 32 + (first.unicode() & 31)); }
 
     const Entry (&m_table)[N];
