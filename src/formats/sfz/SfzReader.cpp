@@ -354,8 +354,13 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     // something, and until then the instrument stays as it was.
     Instrument scratch;
     scratch.OriginalSFZPath = folder;
-    scratch.ZoneSamples.reserve(static_cast<size_t>(survey.regionHeaders));
+    const auto regions = static_cast<size_t>(survey.regionHeaders);
+    scratch.ZoneSamples.reserve(regions);
     SfzParseState st(scratch);
+    st.ZoneNamePrefix.reserve(regions);
+    st.ZoneHadKey.reserve(regions);
+    st.ZoneLacksLokey.reserve(regions);
+    st.ZoneLacksHikey.reserve(regions);
     LineDispatch dispatch(st);
     SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);
     sfzEndRegion(st);
