@@ -104,13 +104,35 @@ qint64 ReadLeadingInteger(QStringView text)
     return TruncateToInt64(ReadLeadingNumber(text));
 }
 
+// A text that is a plain whole number of at most 18 digits, as most key and
+// velocity values are: its value, read without the general reading.
+static bool plainWholeNumber(QStringView text, qint64& value)
+{
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    if (i == n || n - i > 18)
+        return false;
+    qint64 v = 0;
+    for (; i < n; ++i) {
+        const char16_t d = static_cast<char16_t>(text[i].unicode() - u'0');
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    value = text[0] == u'-' ? -v : v;
+    return true;
+}
+
 qint64 RechneFelderInZahlenUm(QStringView text, qint64 lo, qint64 hi)
 {
     if (text.isEmpty())
         return 0;
-    qint64 n = ReadLeadingInteger(text);
-    if (n == 0)
-        n = noteNumberOrZero(text);
+    qint64 n = 0;
+    if (!plainWholeNumber(text, n)) {
+        n = ReadLeadingInteger(text);
+        if (n == 0)
+            n = noteNumberOrZero(text);
+    }
     if (n < lo)
         n = lo;
     if (n > hi)
