@@ -410,7 +410,10 @@ void sfzEndRegion(SfzParseState& st)
 {
     if (st.regionExtra.isEmpty())
         return;
-    st.ins->ZoneSamples.back().ExtendedParameters = QString(st.regionExtra.constData(), st.regionExtra.size());
+    // Regions mostly repeat the extra text of the one before: they share it.
+    if (st.regionExtra != st.lastRegionExtra)
+        st.lastRegionExtra = QString(st.regionExtra.constData(), st.regionExtra.size());
+    st.ins->ZoneSamples.back().ExtendedParameters = st.lastRegionExtra;
     st.regionExtra.truncate(0); // keeps its room for the next region
 }
 

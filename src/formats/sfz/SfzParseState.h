@@ -56,6 +56,7 @@ struct SfzParseState {
     // piece when the region ends (sfzEndRegion), so that a zone costs one
     // allocation for it however many items it has.
     QString regionExtra;
+    QString lastRegionExtra; // the extra text the zone before got
 
     // One entry per zone.
     std::vector<bool> ZoneHadKey;
