@@ -131,9 +131,12 @@ private:
 QStringView knownHeaderAt(QStringView t, qsizetype i)
 {
     static const QStringView kHeaders[] = {u"<group>", u"<region>", u"<control>", u"<global>", u"<master>"};
-    for (const QStringView h : kHeaders)
-        if (t.size() - i >= h.size() && t.mid(i, h.size()).compare(h, Qt::CaseInsensitive) == 0)
-            return h;
+    static const QLatin1String kLatin[] = {QLatin1String("<group>"), QLatin1String("<region>"),
+                                           QLatin1String("<control>"), QLatin1String("<global>"),
+                                           QLatin1String("<master>")};
+    for (size_t h = 0; h < std::size(kHeaders); ++h)
+        if (t.size() - i >= kHeaders[h].size() && equalsIgnoringCase(t.mid(i, kHeaders[h].size()), kLatin[h]))
+            return kHeaders[h];
     return {};
 }
 
@@ -163,10 +166,10 @@ bool atWordStart(QStringView t, qsizetype i)
 qsizetype directiveEnd(QStringView t, qsizetype i)
 {
     int words = 0;
-    if (t.mid(i, 8).compare(QLatin1String("#include"), Qt::CaseInsensitive) == 0) {
+    if (equalsIgnoringCase(t.mid(i, 8), QLatin1String("#include"))) {
         i += 8;
         words = 1;
-    } else if (t.mid(i, 7).compare(QLatin1String("#define"), Qt::CaseInsensitive) == 0) {
+    } else if (equalsIgnoringCase(t.mid(i, 7), QLatin1String("#define"))) {
         i += 7;
         words = 2;
     } else {

@@ -44,3 +44,22 @@ QString FormatiereSFZFile(const QString& text);
 
 // Every line break (CR LF, CR, LF) as CR LF.
 QString toCrLf(const QString& text);
+
+// Whether text equals lower (ASCII in lower case) with letter case ignored,
+// as compare with Qt::CaseInsensitive tells, without its call for ASCII text:
+// headers, loop modes and the like are compared on every line.
+inline bool equalsIgnoringCase(QStringView text, QLatin1String lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        char16_t c = text[k].unicode();
+        if (c >= 0x80)
+            return text.compare(lower, Qt::CaseInsensitive) == 0;
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + (u'a' - u'A'));
+        if (c != static_cast<unsigned char>(lower.data()[k]))
+            return false;
+    }
+    return true;
+}

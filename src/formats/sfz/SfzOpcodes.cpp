@@ -1,4 +1,5 @@
 // Group and region opcodes of the SFZ reader.
+#include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 
@@ -191,7 +192,7 @@ private:
 
 bool equalsNoCase(QStringView a, const char* b)
 {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+    return equalsIgnoringCase(a, QLatin1String(b));
 }
 
 // The sample name a sample line gives: the default_path prefix joined and

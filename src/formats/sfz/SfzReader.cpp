@@ -74,12 +74,12 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, QStringVie
 void headerLine(SfzParseState& st, QStringView header)
 {
     sfzEndRegion(st);
-    auto is = [header](const char16_t* h) { return header.compare(QStringView(h), Qt::CaseInsensitive) == 0; };
-    if (is(u"<control>")) {
+    auto is = [header](const char* h) { return equalsIgnoringCase(header, QLatin1String(h)); };
+    if (is("<control>")) {
         st.section = SfzSection::Control;
         st.defaultPathPrefix.clear();
         st.octaveOffset = 0;
-    } else if (is(u"<global>")) {
+    } else if (is("<global>")) {
         // A global section also ends the master before it.
         st.section = SfzSection::Global;
         st.globalText.clear();
@@ -88,15 +88,15 @@ void headerLine(SfzParseState& st, QStringView header)
         st.masterSample.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
-    } else if (is(u"<master>")) {
+    } else if (is("<master>")) {
         st.section = SfzSection::Master;
         st.masterText.clear();
         st.masterSample.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
-    } else if (is(u"<group>")) {
+    } else if (is("<group>")) {
         sfzGroupHeader(st);
-    } else if (is(u"<region>")) {
+    } else if (is("<region>")) {
         sfzRegionHeader(st);
     } else {
         st.ins->GlobalAdditionals += header.toString().toLower() + kCrLf;
@@ -246,7 +246,7 @@ private:
         if (text[i] == QChar(0))
             holdsNul = true;
         else if (i + 1 < text.size() && (text[i + 1] == u'r' || text[i + 1] == u'R') &&
-                 text.mid(i, kRegion.size()).compare(kRegion, Qt::CaseInsensitive) == 0)
+                 equalsIgnoringCase(text.mid(i, kRegion.size()), kRegion))
             ++regionHeaders;
     }
 

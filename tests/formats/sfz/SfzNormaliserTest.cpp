@@ -76,6 +76,20 @@ TEST(SfzNormaliser, GroupHeaderComments)
     EXPECT_FALSE(n.groupHeaderComments[4].isNull());
 }
 
+TEST(SfzNormaliser, CaseIgnoredAsQtIgnoresIt)
+{
+    const char* const lower[] = {"<region>", "<master>", "#include", "one_shot", "loop_continuous"};
+    const QString texts[] = {QStringLiteral("<REGION>"), QStringLiteral("<Region>"), QStringLiteral("<regio>"),
+                             QStringLiteral("<region> "), QString::fromUtf8("<ma\u017fter>"),
+                             QString::fromUtf8("<r\u00e9gion>"), QStringLiteral("[REGION]"), QStringLiteral("@master@"),
+                             QStringLiteral("#INCLUDE"), QStringLiteral("ONE_SHOT"), QStringLiteral("one_sho\u0074"),
+                             QStringLiteral("Loop_Continuous"), QStringLiteral("loop`continuous"), QString()};
+    for (const char* l : lower)
+        for (const QString& t : texts)
+            EXPECT_EQ(equalsIgnoringCase(t, QLatin1String(l)), t.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
+                << l << " " << t.toStdString();
+}
+
 TEST(SfzNormaliser, LargeTextIsLinear)
 {
     // A long run without blanks makes every "=" insert at the same place.
