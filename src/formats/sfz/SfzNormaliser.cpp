@@ -209,7 +209,6 @@ public:
         m_size += count;
     }
     qsizetype size() const { return m_size; }
-    QChar* data() { return m_data.get(); }
     QStringView view(qsizetype from, qsizetype to) const { return QStringView(m_data.get() + from, to - from); }
     void clear() { m_size = 0; }
     // Drops the first count characters.
@@ -396,19 +395,10 @@ private:
             m_sink.line(QStringView());
             m_first = false;
         }
-        segment = trimmedLine(segment);
+        segment = trimmedQuickly(segment);
         if (!segment.isEmpty() || m_first)
             m_sink.line(segment);
         m_first = false;
-    }
-
-    // As trimmed(), without the call when there is nothing to trim.
-    static QStringView trimmedLine(QStringView s)
-    {
-        auto maybeBlank = [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x80; };
-        if (s.isEmpty() || (!maybeBlank(s.front()) && !maybeBlank(s.back())))
-            return s;
-        return s.trimmed();
     }
 
     SfzLineSink& m_sink;

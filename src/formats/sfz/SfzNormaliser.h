@@ -45,6 +45,15 @@ QString FormatiereSFZFile(const QString& text);
 // Every line break (CR LF, CR, LF) as CR LF.
 QString toCrLf(const QString& text);
 
+// As trimmed(), without its call in the common case of nothing to trim.
+inline QStringView trimmedQuickly(QStringView s)
+{
+    auto maybeBlank = [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x80; };
+    if (s.isEmpty() || (!maybeBlank(s.front()) && !maybeBlank(s.back())))
+        return s;
+    return s.trimmed();
+}
+
 // Whether text equals lower (ASCII in lower case) with letter case ignored,
 // as compare with Qt::CaseInsensitive tells, without its call for ASCII text:
 // headers, loop modes and the like are compared on every line.

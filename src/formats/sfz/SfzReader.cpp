@@ -115,25 +115,16 @@ bool hasUpper(QStringView s)
     return false;
 }
 
-// As trimmed(), without the call for the common case of nothing to trim.
-QStringView trimmedView(QStringView s)
-{
-    auto blankLike = [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x80; };
-    if (s.isEmpty() || (!blankLike(s.front()) && !blankLike(s.back())))
-        return s;
-    return s.trimmed();
-}
-
 // maybeUpper: the text before the "=" may hold an upper-case letter.
 void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpper)
 {
-    QStringView opcode = trimmedView(line.left(eq));
+    QStringView opcode = trimmedQuickly(line.left(eq));
     QString lowered;
     if (maybeUpper && hasUpper(opcode)) {
         lowered = opcode.toString().toLower();
         opcode = lowered;
     }
-    const QStringView value = trimmedView(line.mid(eq + 1));
+    const QStringView value = trimmedQuickly(line.mid(eq + 1));
     switch (st.section) {
     case SfzSection::Region:
         sfzRegionLine(st, opcode, value);
