@@ -49,6 +49,14 @@ bool Instrument::CheckIfFilesExistFast() const
     return true;
 }
 
+bool Instrument::CheckIfFilesExistFast(const QStringList& completePaths) const
+{
+    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i)
+        if (!isGeneratorZone(i) && !isPresent(completePaths[i]))
+            return false;
+    return true;
+}
+
 qint64 Instrument::CheckFileSizesAndSum() const
 {
     QSet<QString> counted;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -43,9 +44,9 @@ constexpr qint64 kMaxCompared = 1024;
 // Whether a folder may not end before at: some name would be left empty
 // (a region without a sample is not written), begin with white space
 // (readers trim the value behind default_path) or with "*" (a generator).
-bool noNameLeft(const QStringList& texts, qint64 at)
+bool noNameLeft(const std::vector<QStringView>& texts, qint64 at)
 {
-    for (const QString& t : texts)
+    for (QStringView t : texts)
         if (at >= t.size() || t.at(at).isSpace() || t.at(at) == u'*')
             return true;
     return false;
@@ -79,6 +80,15 @@ QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
     if (hasParentStep(path))
         return strPathCorrection(path);
     return path;
+}
+
+QStringList Instrument::GetCompleteSamplePaths() const
+{
+    QStringList paths;
+    paths.reserve(static_cast<qsizetype>(ZoneSamples.size()));
+    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i)
+        paths << GetCompleteSamplePath(i);
+    return paths;
 }
 
 QString Instrument::strPathCorrection(const QString& path)
@@ -134,17 +144,17 @@ namespace {
 
 // The length of the folder the texts share. With keepNames, only a folder
 // that leaves every text a name behind it (see noNameLeft).
-qint64 commonFolderLength(const QStringList& texts, bool keepNames)
+qint64 commonFolderLength(const std::vector<QStringView>& texts, bool keepNames)
 {
-    if (texts.isEmpty())
+    if (texts.empty())
         return 0;
     qint64 limit = kMaxCompared;
-    for (const QString& t : texts)
+    for (QStringView t : texts)
         limit = std::min<qint64>(limit, t.size());
     // Text by text, not column by column: a long list is read once.
-    const QString& first = texts.first();
+    const QStringView first = texts.front();
     qint64 common = limit;
-    for (const QString& t : texts) {
+    for (QStringView t : texts) {
         qint64 p = 0;
         const QChar* a = first.constData();
         const QChar* b = t.constData();
@@ -185,16 +195,16 @@ qint64 commonFolderLength(const QStringList& texts, bool keepNames)
 
 qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
 {
-    return commonFolderLength(texts, false);
+    return commonFolderLength(std::vector<QStringView>(texts.begin(), texts.end()), false);
 }
 
 qint64 Instrument::BisWohinIstPfadGleich() const
 {
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(ZoneSamples.size()));
+    std::vector<QStringView> names;
+    names.reserve(ZoneSamples.size());
     for (const mp_Zones& z : ZoneSamples)
         if (!isGeneratorName(z.Samplename))
-            names << z.Samplename;
+            names.push_back(z.Samplename);
     return commonFolderLength(names, true);
 }
 
@@ -203,17 +213,33 @@ QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& com
 {
     if (ZoneSamples.empty())
         return {};
-    QStringList paths;
-    paths.reserve(static_cast<qsizetype>(ZoneSamples.size()));
+    return GetDefaultPath(GetCompleteSamplePaths(), instrumentFolder, commonSampleFolder, commonPrefix, lowerCase);
+}
+
+QString Instrument::GetDefaultPath(const QStringList& completePaths, const QString& instrumentFolder,
+                                   QString& commonSampleFolder, QString& commonPrefix, bool lowerCase) const
+{
+    if (ZoneSamples.empty())
+        return {};
+    QStringList lowered;
+    if (lowerCase)
+        lowered.reserve(completePaths.size());
+    std::vector<QStringView> paths;
+    paths.reserve(ZoneSamples.size());
     for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
         if (isGeneratorZone(i))
             continue; // no folder to share
-        const QString p = GetCompleteSamplePath(i);
-        paths << (lowerCase ? p.toLower() : p);
+        const QString& p = completePaths[i];
+        if (lowerCase) {
+            lowered << p.toLower();
+            paths.push_back(lowered.last());
+        } else {
+            paths.push_back(p);
+        }
     }
-    if (paths.isEmpty())
+    if (paths.empty())
         return {};
-    commonSampleFolder = paths.first().left(commonFolderLength(paths, true));
+    commonSampleFolder = paths.front().left(commonFolderLength(paths, true)).toString();
     const qint64 m = BisWohinIstStringArrayGleich({commonSampleFolder, instrumentFolder});
     commonPrefix = instrumentFolder.left(m);
     const QString rest = commonSampleFolder.mid(m);
@@ -223,7 +249,11 @@ QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& com
     return QStringLiteral("../").repeated(levelsUp) + rest;
 }
 
-QString Instrument::GetDefaultPathForFile(const QString& targetFile, QString& commonSampleFolder) const
+namespace {
+
+// The folder of a file about to be written, with its closing "/"; empty
+// when that folder does not exist.
+QString existingFolderOf(const QString& targetFile)
 {
     const QString parent = QFileInfo(targetFile).absolutePath();
     if (!QFileInfo(parent).isDir())
@@ -231,6 +261,26 @@ QString Instrument::GetDefaultPathForFile(const QString& targetFile, QString& co
     QString folder = QDir::toNativeSeparators(parent);
     if (!folder.endsWith(u'/'))
         folder += u'/';
+    return folder;
+}
+
+} // namespace
+
+QString Instrument::GetDefaultPathForFile(const QString& targetFile, QString& commonSampleFolder) const
+{
+    const QString folder = existingFolderOf(targetFile);
+    if (folder.isEmpty())
+        return {};
     QString unused;
     return GetDefaultPath(folder, commonSampleFolder, unused, false);
+}
+
+QString Instrument::GetDefaultPathForFile(const QStringList& completePaths, const QString& targetFile,
+                                          QString& commonSampleFolder) const
+{
+    const QString folder = existingFolderOf(targetFile);
+    if (folder.isEmpty())
+        return {};
+    QString unused;
+    return GetDefaultPath(completePaths, folder, commonSampleFolder, unused, false);
 }
