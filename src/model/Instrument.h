@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CompleteSamplePaths.h"
 #include "model/Host.h"
 #include "model/Records.h"
 
@@ -92,12 +93,15 @@ public:
     // ---- sample paths ----
     // A sample name beginning with "*" (*sine, *noise) names a sound the
     // player makes itself: no folder joins it and no file stands behind it.
-    static bool isGeneratorName(QStringView sampleName) { return sampleName.startsWith(u'*'); }
+    static bool isGeneratorName(QStringView sampleName)
+    {
+        return !sampleName.isEmpty() && sampleName.front() == u'*';
+    }
     bool isGeneratorZone(qint64 zoneIndex) const;
     // The folders and the name joined; a generator's name as it stands.
     QString GetCompleteSamplePath(qint64 zoneIndex) const;
     // Those of every zone, in zone order: a save needs each more than once.
-    QStringList GetCompleteSamplePaths() const;
+    CompleteSamplePaths GetCompleteSamplePaths() const;
     static QString strPathCorrection(const QString& path);
     static QString strCorrectWinMacPathDirs(const QString& path);
     void ConvertAlleFilenativepathToComplete();
@@ -106,7 +110,7 @@ public:
     qint64 CheckIfFilesExist(bool showList) const;
     bool CheckIfFilesExistFast() const;
     // The same over paths from GetCompleteSamplePaths.
-    bool CheckIfFilesExistFast(const QStringList& completePaths) const;
+    bool CheckIfFilesExistFast(const CompleteSamplePaths& completePaths) const;
     qint64 CheckFileSizesAndSum() const;
 
     // ---- common sample folder ----
@@ -118,9 +122,9 @@ public:
     // empty when that folder does not exist (commonSampleFolder then untouched).
     QString GetDefaultPathForFile(const QString& targetFile, QString& commonSampleFolder) const;
     // Both over paths from GetCompleteSamplePaths.
-    QString GetDefaultPath(const QStringList& completePaths, const QString& instrumentFolder,
+    QString GetDefaultPath(const CompleteSamplePaths& completePaths, const QString& instrumentFolder,
                            QString& commonSampleFolder, QString& commonPrefix, bool lowerCase) const;
-    QString GetDefaultPathForFile(const QStringList& completePaths, const QString& targetFile,
+    QString GetDefaultPathForFile(const CompleteSamplePaths& completePaths, const QString& targetFile,
                                   QString& commonSampleFolder) const;
 
     // ---- zone and group editing ----

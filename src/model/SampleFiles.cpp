@@ -49,10 +49,10 @@ bool Instrument::CheckIfFilesExistFast() const
     return true;
 }
 
-bool Instrument::CheckIfFilesExistFast(const QStringList& completePaths) const
+bool Instrument::CheckIfFilesExistFast(const CompleteSamplePaths& completePaths) const
 {
-    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i)
-        if (!isGeneratorZone(i) && !isPresent(completePaths[i]))
+    for (qint64 i = 0; i < completePaths.size(); ++i)
+        if (!completePaths.isGenerator(i) && !isPresent(completePaths[i].toString()))
             return false;
     return true;
 }

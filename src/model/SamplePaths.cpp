@@ -60,6 +60,34 @@ bool Instrument::isGeneratorZone(qint64 zoneIndex) const
            isGeneratorName(ZoneSamples[static_cast<size_t>(zoneIndex)].Samplename);
 }
 
+namespace {
+
+qsizetype roomForPath(const mp_Zones& z, const QString& offsetPath)
+{
+    return z.pathtosample.size() + offsetPath.size() + z.Samplename.size() + 2;
+}
+
+// Appends the complete sample path of a zone that is no generator to text.
+void appendCompletePath(QString& text, const mp_Zones& z, const QString& offsetPath)
+{
+    const qsizetype start = text.size();
+    const auto path = [&] { return QStringView(text).mid(start); };
+    text += z.pathtosample;
+    if (!isBlankView(path()) && !path().endsWith(u'/'))
+        text += u'/';
+    text += offsetPath;
+    if (!isBlankView(path()) && !path().endsWith(u'/'))
+        text += u'/';
+    text += z.Samplename;
+    if (hasParentStep(path())) {
+        const QString corrected = Instrument::strPathCorrection(path().toString());
+        text.truncate(start);
+        text += corrected;
+    }
+}
+
+} // namespace
+
 QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
 {
     if (zoneIndex < 0 || zoneIndex >= static_cast<qint64>(ZoneSamples.size()))
@@ -67,28 +95,31 @@ QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
     const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
     if (isGeneratorName(z.Samplename))
         return z.Samplename;
-    // Built in one piece: a save asks this of every zone, twice.
     QString path;
-    path.reserve(z.pathtosample.size() + m_offsetPath.size() + z.Samplename.size() + 2);
-    path += z.pathtosample;
-    if (!isBlankView(path) && !path.endsWith(u'/'))
-        path += u'/';
-    path += m_offsetPath;
-    if (!isBlankView(path) && !path.endsWith(u'/'))
-        path += u'/';
-    path += z.Samplename;
-    if (hasParentStep(path))
-        return strPathCorrection(path);
+    path.reserve(roomForPath(z, m_offsetPath));
+    appendCompletePath(path, z, m_offsetPath);
     return path;
 }
 
-QStringList Instrument::GetCompleteSamplePaths() const
+CompleteSamplePaths Instrument::GetCompleteSamplePaths() const
 {
-    QStringList paths;
-    paths.reserve(static_cast<qsizetype>(ZoneSamples.size()));
-    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i)
-        paths << GetCompleteSamplePath(i);
-    return paths;
+    CompleteSamplePaths out;
+    qsizetype room = 0;
+    for (const mp_Zones& z : ZoneSamples)
+        room += roomForPath(z, m_offsetPath);
+    out.m_text.reserve(room);
+    out.m_start.reserve(ZoneSamples.size() + 1);
+    out.m_generator.reserve(ZoneSamples.size());
+    for (const mp_Zones& z : ZoneSamples) {
+        const bool generator = isGeneratorName(z.Samplename);
+        if (generator)
+            out.m_text += z.Samplename;
+        else
+            appendCompletePath(out.m_text, z, m_offsetPath);
+        out.m_start.push_back(out.m_text.size());
+        out.m_generator.push_back(generator);
+    }
+    return out;
 }
 
 QString Instrument::strPathCorrection(const QString& path)
@@ -216,22 +247,22 @@ QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& com
     return GetDefaultPath(GetCompleteSamplePaths(), instrumentFolder, commonSampleFolder, commonPrefix, lowerCase);
 }
 
-QString Instrument::GetDefaultPath(const QStringList& completePaths, const QString& instrumentFolder,
+QString Instrument::GetDefaultPath(const CompleteSamplePaths& completePaths, const QString& instrumentFolder,
                                    QString& commonSampleFolder, QString& commonPrefix, bool lowerCase) const
 {
-    if (ZoneSamples.empty())
+    if (completePaths.size() == 0)
         return {};
     QStringList lowered;
     if (lowerCase)
         lowered.reserve(completePaths.size());
     std::vector<QStringView> paths;
-    paths.reserve(ZoneSamples.size());
-    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
-        if (isGeneratorZone(i))
+    paths.reserve(static_cast<size_t>(completePaths.size()));
+    for (qint64 i = 0; i < completePaths.size(); ++i) {
+        if (completePaths.isGenerator(i))
             continue; // no folder to share
-        const QString& p = completePaths[i];
+        const QStringView p = completePaths[i];
         if (lowerCase) {
-            lowered << p.toLower();
+            lowered << p.toString().toLower();
             paths.push_back(lowered.last());
         } else {
             paths.push_back(p);
@@ -275,7 +306,7 @@ QString Instrument::GetDefaultPathForFile(const QString& targetFile, QString& co
     return GetDefaultPath(folder, commonSampleFolder, unused, false);
 }
 
-QString Instrument::GetDefaultPathForFile(const QStringList& completePaths, const QString& targetFile,
+QString Instrument::GetDefaultPathForFile(const CompleteSamplePaths& completePaths, const QString& targetFile,
                                           QString& commonSampleFolder) const
 {
     const QString folder = existingFolderOf(targetFile);

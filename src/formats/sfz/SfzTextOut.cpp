@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 void SfzTextOut::reserve(qsizetype chars)
 {
@@ -21,7 +20,7 @@ void SfzTextOut::grow(qsizetype needed)
     m_data = reinterpret_cast<char16_t*>(m_buffer.data());
 }
 
-void SfzTextOut::plain(QStringView s)
+void SfzTextOut::plainAtLineStart(QStringView s)
 {
     const qsizetype n = s.size();
     if (n == 0)
@@ -35,27 +34,7 @@ void SfzTextOut::plain(QStringView s)
     if (atLineStart())
         while (i < n && (s[i] == u' ' || s[i] == u'\t'))
             ++i;
-    char16_t* o = room(n - i);
-    std::memcpy(o, s.utf16() + i, static_cast<size_t>(n - i) * sizeof(char16_t));
-    m_size += n - i;
-}
-
-void SfzTextOut::number(qint64 v)
-{
-    m_afterCr = false;
-    char16_t digits[24];
-    char16_t* end = digits + std::size(digits);
-    char16_t* p = end;
-    quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
-    do {
-        *--p = static_cast<char16_t>(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (v < 0)
-        *--p = u'-';
-    char16_t* o = room(end - p);
-    std::memcpy(o, p, static_cast<size_t>(end - p) * sizeof(char16_t));
-    m_size += end - p;
+    copy(s.utf16() + i, n - i);
 }
 
 void SfzTextOut::decimal(double v)

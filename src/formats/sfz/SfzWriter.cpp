@@ -120,7 +120,7 @@ struct SamplePaths {
     // The instrument offset path is kept as default_path: each region then
     // names its sample below that offset path.
     bool keepOffsetPath = false;
-    QStringList complete; // every zone's complete sample path, when already formed
+    CompleteSamplePaths complete; // when already formed
 };
 
 // The sample of a region line as it is written.
@@ -148,9 +148,9 @@ private:
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     SampleValue sampleText(qint64 zoneIndex);
     void extraText(QStringView text, bool oneBlank);
-    void opcode(QStringView literal, qint64 value);
-    void decimalOpcode(QStringView literal, double value);
-    void keyOpcode(QStringView literal, qint64 key);
+    void opcode(SfzLiteral literal, qint64 value);
+    void decimalOpcode(SfzLiteral literal, double value);
+    void keyOpcode(SfzLiteral literal, qint64 key);
 
     const Instrument& m_in;
     const Preferences& m_prefs;
@@ -306,24 +306,24 @@ void Writer::extraText(QStringView text, bool oneBlank)
         m_out.plain(u'\n');
 }
 
-void Writer::opcode(QStringView literal, qint64 value)
+void Writer::opcode(SfzLiteral literal, qint64 value)
 {
-    m_out.plain(literal);
+    m_out.plain(literal.text);
     m_out.number(value);
 }
 
-void Writer::decimalOpcode(QStringView literal, double value)
+void Writer::decimalOpcode(SfzLiteral literal, double value)
 {
-    m_out.plain(literal);
+    m_out.plain(literal.text);
     m_out.decimal(value);
 }
 
-void Writer::keyOpcode(QStringView literal, qint64 key)
+void Writer::keyOpcode(SfzLiteral literal, qint64 key)
 {
     // A key without a name still has to say which key it is.
     if (!m_prefs.prefs_usenotenumbersnotnames && key >= 0 && key < 128 &&
         !m_noteNames[static_cast<size_t>(key)].isEmpty()) {
-        m_out.plain(literal);
+        m_out.plain(literal.text);
         m_out.plain(m_noteNames[static_cast<size_t>(key)]);
         return;
     }
@@ -333,15 +333,18 @@ void Writer::keyOpcode(QStringView literal, qint64 key)
 SampleValue Writer::sampleText(qint64 zoneIndex)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
-    if (Instrument::isGeneratorName(z.Samplename))
+    if (m_paths.complete.isGenerator(zoneIndex))
         return {QStringView(z.Samplename).trimmed(), false}; // no folder: players take it as it stands
-    const QString& path = m_paths.complete[zoneIndex];
-    const QStringView fileName = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+    const QStringView path = m_paths.complete[zoneIndex];
+    qsizetype nameStart = path.size();
+    while (nameStart > 0 && path[nameStart - 1] != u'/')
+        --nameStart;
+    const QStringView fileName = path.mid(nameStart);
     QStringView sample;
     if (m_paths.keepOffsetPath && !z.Samplename.isEmpty() && path.endsWith(z.Samplename))
         sample = QStringView(z.Samplename).trimmed(); // below the kept offset path, sub-folders and all
     else
-        sample = QStringView(path).mid(m_paths.commonFolder.size()).trimmed();
+        sample = path.mid(m_paths.commonFolder.size()).trimmed();
     if (m_host) {
         const QStringView end = sample.right(fileName.size());
         if (end != fileName && end.compare(fileName, Qt::CaseInsensitive) != 0)
