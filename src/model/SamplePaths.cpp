@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -68,19 +69,32 @@ qsizetype roomForPath(const mp_Zones& z, const QString& offsetPath)
 }
 
 // Appends the complete sample path of a zone that is no generator to text.
+// Written in place: a save forms the paths of every zone.
 void appendCompletePath(QString& text, const mp_Zones& z, const QString& offsetPath)
 {
     const qsizetype start = text.size();
-    const auto path = [&] { return QStringView(text).mid(start); };
-    text += z.pathtosample;
-    if (!isBlankView(path()) && !path().endsWith(u'/'))
-        text += u'/';
-    text += offsetPath;
-    if (!isBlankView(path()) && !path().endsWith(u'/'))
-        text += u'/';
-    text += z.Samplename;
-    if (hasParentStep(path())) {
-        const QString corrected = Instrument::strPathCorrection(path().toString());
+    text.resize(start + roomForPath(z, offsetPath));
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data()) + start;
+    char16_t* end = begin;
+    const auto put = [&](QStringView s) {
+        std::memcpy(end, s.utf16(), static_cast<size_t>(s.size()) * sizeof(char16_t));
+        end += s.size();
+    };
+    // A folder that is not blank gets its closing "/".
+    const auto closeFolder = [&] {
+        const QStringView path(begin, end - begin);
+        if (!isBlankView(path) && !path.endsWith(u'/'))
+            *end++ = u'/';
+    };
+    put(z.pathtosample);
+    closeFolder();
+    put(offsetPath);
+    closeFolder();
+    put(z.Samplename);
+    text.truncate(start + (end - begin));
+    const QStringView path = QStringView(text).mid(start);
+    if (hasParentStep(path)) {
+        const QString corrected = Instrument::strPathCorrection(path.toString());
         text.truncate(start);
         text += corrected;
     }

@@ -4,17 +4,7 @@
 #include <QStringView>
 
 #include <cstddef>
-#include <iterator>
-
-// A literal of the writer: its length is known when compiled, no scan for
-// its end at each use.
-struct SfzLiteral {
-    template <size_t N>
-    constexpr SfzLiteral(const char16_t (&s)[N]) : text(s, N - 1)
-    {
-    }
-    QStringView text;
-};
+#include <cstring>
 
 // The SFZ text as it is written, in one pass: every line break comes out as
 // LF (CR LF and a lone CR alike) and the blanks and tabs that would begin a
@@ -34,26 +24,42 @@ public:
         }
         copy(s.utf16(), s.size());
     }
+    // A literal: its length is known when compiled, and so is the copy.
     template <size_t N>
     void plain(const char16_t (&s)[N])
     {
-        plain(SfzLiteral(s).text);
+        constexpr qsizetype n = N - 1;
+        if (m_afterCr || atLineStart()) {
+            plainAtLineStart(QStringView(s, n));
+            return;
+        }
+        std::memcpy(room(n), s, n * sizeof(char16_t));
+        m_size += n;
     }
-    void plain(char16_t c) { plain(QStringView(&c, 1)); }
+    void plain(char16_t c)
+    {
+        if (m_afterCr || atLineStart()) {
+            plainAtLineStart(QStringView(&c, 1));
+            return;
+        }
+        *room(1) = c;
+        ++m_size;
+    }
     void number(qint64 v)
     {
         m_afterCr = false;
-        char16_t digits[24];
-        char16_t* end = digits + std::size(digits);
-        char16_t* p = end;
         quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+        qsizetype n = v < 0 ? 2 : 1;
+        for (quint64 rest = u; rest >= 10; rest /= 10)
+            ++n;
+        char16_t* p = room(n) + n;
+        m_size += n;
         do {
             *--p = static_cast<char16_t>(u'0' + u % 10);
             u /= 10;
         } while (u != 0);
         if (v < 0)
             *--p = u'-';
-        copy(p, end - p);
     }
     // A double as its shortest plain decimal text that reads back the same,
     // never in exponent form.

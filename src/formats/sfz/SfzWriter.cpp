@@ -148,9 +148,30 @@ private:
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     SampleValue sampleText(qint64 zoneIndex);
     void extraText(QStringView text, bool oneBlank);
-    void opcode(SfzLiteral literal, qint64 value);
-    void decimalOpcode(SfzLiteral literal, double value);
-    void keyOpcode(SfzLiteral literal, qint64 key);
+    // The opcode literal (blank, name and "=") and its value.
+    template <size_t N>
+    void opcode(const char16_t (&literal)[N], qint64 value)
+    {
+        m_out.plain(literal);
+        m_out.number(value);
+    }
+    template <size_t N>
+    void decimalOpcode(const char16_t (&literal)[N], double value)
+    {
+        m_out.plain(literal);
+        m_out.decimal(value);
+    }
+    template <size_t N>
+    void keyOpcode(const char16_t (&literal)[N], qint64 key)
+    {
+        m_out.plain(literal);
+        // A key without a name still has to say which key it is.
+        if (!m_prefs.prefs_usenotenumbersnotnames && key >= 0 && key < 128 &&
+            !m_noteNames[static_cast<size_t>(key)].isEmpty())
+            m_out.plain(m_noteNames[static_cast<size_t>(key)]);
+        else
+            m_out.number(key);
+    }
 
     const Instrument& m_in;
     const Preferences& m_prefs;
@@ -304,30 +325,6 @@ void Writer::extraText(QStringView text, bool oneBlank)
     m_out.text(text.mid(copied));
     if (text.trimmed().endsWith(u'='))
         m_out.plain(u'\n');
-}
-
-void Writer::opcode(SfzLiteral literal, qint64 value)
-{
-    m_out.plain(literal.text);
-    m_out.number(value);
-}
-
-void Writer::decimalOpcode(SfzLiteral literal, double value)
-{
-    m_out.plain(literal.text);
-    m_out.decimal(value);
-}
-
-void Writer::keyOpcode(SfzLiteral literal, qint64 key)
-{
-    // A key without a name still has to say which key it is.
-    if (!m_prefs.prefs_usenotenumbersnotnames && key >= 0 && key < 128 &&
-        !m_noteNames[static_cast<size_t>(key)].isEmpty()) {
-        m_out.plain(literal.text);
-        m_out.plain(m_noteNames[static_cast<size_t>(key)]);
-        return;
-    }
-    opcode(literal, key);
 }
 
 SampleValue Writer::sampleText(qint64 zoneIndex)
