@@ -6,6 +6,48 @@
 #include <charconv>
 #include <cmath>
 
+namespace {
+
+constexpr int kFewDecimals = 6;
+constexpr double kPow10[kFewDecimals + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+constexpr quint64 kPow10Whole[kFewDecimals + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// The shortest text of a value that is not whole and has at most a few
+// fraction digits (levels and pans as they are typed), without the general
+// conversion; 0 when it needs more. With k fraction digits the digits m
+// are v * 10^k rounded: below 2^50 no other k-digit text lies as close to
+// v as a text must to read back as v. m / 10^k rounds as reading the text
+// does (both exact, one correctly rounded division), so the test is exact.
+qsizetype fewDecimals(double v, char* out)
+{
+    const double a = std::fabs(v);
+    for (int k = 1; k <= kFewDecimals; ++k) {
+        const double scaled = a * kPow10[k];
+        if (scaled >= 0x1p50)
+            return 0;
+        const double m = std::round(scaled);
+        if (m / kPow10[k] != a)
+            continue;
+        const quint64 digits = static_cast<quint64>(m);
+        if (digits % 10 == 0)
+            return 0; // fewer digits would do: left to the general way
+        char* o = out;
+        if (v < 0)
+            *o++ = '-';
+        o = std::to_chars(o, o + 20, digits / kPow10Whole[k]).ptr;
+        *o++ = '.';
+        quint64 fraction = digits % kPow10Whole[k];
+        for (int i = k - 1; i >= 0; --i) {
+            o[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        return o + k - out;
+    }
+    return 0;
+}
+
+} // namespace
+
 void SfzTextOut::reserve(qsizetype chars)
 {
     if (chars > m_capacity)
@@ -49,10 +91,13 @@ void SfzTextOut::decimal(double v)
     // this, the very large, -0 and the non-finite go the general way.
     if (std::isfinite(v) && std::fabs(v) < 1e15 && v != 0) {
         char chars[48];
-        const auto r = std::to_chars(chars, chars + sizeof chars, v, std::chars_format::fixed);
+        qsizetype n = fewDecimals(v, chars);
+        std::to_chars_result r{chars + n, std::errc()};
+        if (n == 0)
+            r = std::to_chars(chars, chars + sizeof chars, v, std::chars_format::fixed);
         if (r.ec == std::errc()) {
             m_afterCr = false;
-            const qsizetype n = r.ptr - chars;
+            n = r.ptr - chars;
             char16_t* o = room(n);
             for (qsizetype i = 0; i < n; ++i)
                 o[i] = static_cast<char16_t>(chars[i]);
