@@ -86,5 +86,10 @@ TEST(SfzTextOut, DecimalsAreQtsShortestPlainText)
         if (!check(any) || !check(rng.generateDouble() * std::pow(10.0, rng.bounded(36) - 20)) ||
             !check((rng.bounded(4000000) - 2000000) / 8.0) || !check((rng.bounded(200000) - 100000) * 0.01))
             break;
+        // Few fraction digits, and the doubles right beside them that need all.
+        const double few = static_cast<double>(static_cast<qint64>(rng.generate64() % 2000000000000ULL) - 1000000000000LL) /
+                           std::pow(10.0, rng.bounded(8));
+        if (!check(few) || !check(std::nextafter(few, 1e300)) || !check(std::nextafter(few, -1e300)))
+            break;
     }
 }
