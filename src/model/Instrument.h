@@ -82,8 +82,8 @@ public:
     // group's text sets loop mode, key tracking or the trigger. Only clears.
     void UeberArbeiteTriggerConstantPitch();
     // What that override clears, found without clearing it (a text-only run
-    // writes as a save would, on the instrument as it stands). Each flag
-    // marked is set today and goes.
+    // writes as a save would, on the instrument as it stands). A flag is
+    // marked only where it is set and would be cleared.
     struct FlagOverrides {
         std::vector<bool> oneShot, constantPitch; // by zone
         std::vector<bool> trigger;                // TriggerOnRelease, by group
