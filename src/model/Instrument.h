@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CompleteSamplePaths.h"
 #include "model/Host.h"
 #include "model/Records.h"
 
@@ -80,14 +81,27 @@ public:
     // ConstantPitch and the group's TriggerOnRelease where a zone's or its
     // group's text sets loop mode, key tracking or the trigger. Only clears.
     void UeberArbeiteTriggerConstantPitch();
+    // What that override clears, found without clearing it (a text-only run
+    // writes as a save would, on the instrument as it stands). A flag is
+    // marked only where it is set and would be cleared.
+    struct FlagOverrides {
+        std::vector<bool> oneShot, constantPitch; // by zone
+        std::vector<bool> trigger;                // TriggerOnRelease, by group
+    };
+    FlagOverrides TriggerConstantPitchOverrides() const;
 
     // ---- sample paths ----
     // A sample name beginning with "*" (*sine, *noise) names a sound the
     // player makes itself: no folder joins it and no file stands behind it.
-    static bool isGeneratorName(QStringView sampleName) { return sampleName.startsWith(u'*'); }
+    static bool isGeneratorName(QStringView sampleName)
+    {
+        return !sampleName.isEmpty() && sampleName.front() == u'*';
+    }
     bool isGeneratorZone(qint64 zoneIndex) const;
     // The folders and the name joined; a generator's name as it stands.
     QString GetCompleteSamplePath(qint64 zoneIndex) const;
+    // Those of every zone, in zone order: a save needs each more than once.
+    CompleteSamplePaths GetCompleteSamplePaths() const;
     static QString strPathCorrection(const QString& path);
     static QString strCorrectWinMacPathDirs(const QString& path);
     void ConvertAlleFilenativepathToComplete();
@@ -95,6 +109,8 @@ public:
     // ---- sample files on disk ----
     qint64 CheckIfFilesExist(bool showList) const;
     bool CheckIfFilesExistFast() const;
+    // The same over paths from GetCompleteSamplePaths.
+    bool CheckIfFilesExistFast(const CompleteSamplePaths& completePaths) const;
     qint64 CheckFileSizesAndSum() const;
 
     // ---- common sample folder ----
@@ -105,6 +121,11 @@ public:
     // The default path seen from the folder of a file about to be written;
     // empty when that folder does not exist (commonSampleFolder then untouched).
     QString GetDefaultPathForFile(const QString& targetFile, QString& commonSampleFolder) const;
+    // Both over paths from GetCompleteSamplePaths.
+    QString GetDefaultPath(const CompleteSamplePaths& completePaths, const QString& instrumentFolder,
+                           QString& commonSampleFolder, QString& commonPrefix, bool lowerCase) const;
+    QString GetDefaultPathForFile(const CompleteSamplePaths& completePaths, const QString& targetFile,
+                                  QString& commonSampleFolder) const;
 
     // ---- zone and group editing ----
     // Folder of the last sample import window of this run, stored when that

@@ -49,6 +49,14 @@ bool Instrument::CheckIfFilesExistFast() const
     return true;
 }
 
+bool Instrument::CheckIfFilesExistFast(const CompleteSamplePaths& completePaths) const
+{
+    for (qint64 i = 0; i < completePaths.size(); ++i)
+        if (!completePaths.isGenerator(i) && !isPresent(completePaths[i].toString()))
+            return false;
+    return true;
+}
+
 qint64 Instrument::CheckFileSizesAndSum() const
 {
     QSet<QString> counted;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -43,9 +45,9 @@ constexpr qint64 kMaxCompared = 1024;
 // Whether a folder may not end before at: some name would be left empty
 // (a region without a sample is not written), begin with white space
 // (readers trim the value behind default_path) or with "*" (a generator).
-bool noNameLeft(const QStringList& texts, qint64 at)
+bool noNameLeft(const std::vector<QStringView>& texts, qint64 at)
 {
-    for (const QString& t : texts)
+    for (QStringView t : texts)
         if (at >= t.size() || t.at(at).isSpace() || t.at(at) == u'*')
             return true;
     return false;
@@ -59,6 +61,47 @@ bool Instrument::isGeneratorZone(qint64 zoneIndex) const
            isGeneratorName(ZoneSamples[static_cast<size_t>(zoneIndex)].Samplename);
 }
 
+namespace {
+
+qsizetype roomForPath(const mp_Zones& z, const QString& offsetPath)
+{
+    return z.pathtosample.size() + offsetPath.size() + z.Samplename.size() + 2;
+}
+
+// Appends the complete sample path of a zone that is no generator to text.
+// Written in place: a save forms the paths of every zone.
+void appendCompletePath(QString& text, const mp_Zones& z, const QString& offsetPath)
+{
+    const qsizetype start = text.size();
+    text.resize(start + roomForPath(z, offsetPath));
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data()) + start;
+    char16_t* end = begin;
+    const auto put = [&](QStringView s) {
+        std::memcpy(end, s.utf16(), static_cast<size_t>(s.size()) * sizeof(char16_t));
+        end += s.size();
+    };
+    // A folder that is not blank gets its closing "/".
+    const auto closeFolder = [&] {
+        const QStringView path(begin, end - begin);
+        if (!isBlankView(path) && !path.endsWith(u'/'))
+            *end++ = u'/';
+    };
+    put(z.pathtosample);
+    closeFolder();
+    put(offsetPath);
+    closeFolder();
+    put(z.Samplename);
+    text.truncate(start + (end - begin));
+    const QStringView path = QStringView(text).mid(start);
+    if (hasParentStep(path)) {
+        const QString corrected = Instrument::strPathCorrection(path.toString());
+        text.truncate(start);
+        text += corrected;
+    }
+}
+
+} // namespace
+
 QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
 {
     if (zoneIndex < 0 || zoneIndex >= static_cast<qint64>(ZoneSamples.size()))
@@ -66,19 +109,31 @@ QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
     const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
     if (isGeneratorName(z.Samplename))
         return z.Samplename;
-    // Built in one piece: a save asks this of every zone, twice.
     QString path;
-    path.reserve(z.pathtosample.size() + m_offsetPath.size() + z.Samplename.size() + 2);
-    path += z.pathtosample;
-    if (!isBlankView(path) && !path.endsWith(u'/'))
-        path += u'/';
-    path += m_offsetPath;
-    if (!isBlankView(path) && !path.endsWith(u'/'))
-        path += u'/';
-    path += z.Samplename;
-    if (hasParentStep(path))
-        return strPathCorrection(path);
+    path.reserve(roomForPath(z, m_offsetPath));
+    appendCompletePath(path, z, m_offsetPath);
     return path;
+}
+
+CompleteSamplePaths Instrument::GetCompleteSamplePaths() const
+{
+    CompleteSamplePaths out;
+    qsizetype room = 0;
+    for (const mp_Zones& z : ZoneSamples)
+        room += roomForPath(z, m_offsetPath);
+    out.m_text.reserve(room);
+    out.m_start.reserve(ZoneSamples.size() + 1);
+    out.m_generator.reserve(ZoneSamples.size());
+    for (const mp_Zones& z : ZoneSamples) {
+        const bool generator = isGeneratorName(z.Samplename);
+        if (generator)
+            out.m_text += z.Samplename;
+        else
+            appendCompletePath(out.m_text, z, m_offsetPath);
+        out.m_start.push_back(out.m_text.size());
+        out.m_generator.push_back(generator);
+    }
+    return out;
 }
 
 QString Instrument::strPathCorrection(const QString& path)
@@ -134,17 +189,17 @@ namespace {
 
 // The length of the folder the texts share. With keepNames, only a folder
 // that leaves every text a name behind it (see noNameLeft).
-qint64 commonFolderLength(const QStringList& texts, bool keepNames)
+qint64 commonFolderLength(const std::vector<QStringView>& texts, bool keepNames)
 {
-    if (texts.isEmpty())
+    if (texts.empty())
         return 0;
     qint64 limit = kMaxCompared;
-    for (const QString& t : texts)
+    for (QStringView t : texts)
         limit = std::min<qint64>(limit, t.size());
     // Text by text, not column by column: a long list is read once.
-    const QString& first = texts.first();
+    const QStringView first = texts.front();
     qint64 common = limit;
-    for (const QString& t : texts) {
+    for (QStringView t : texts) {
         qint64 p = 0;
         const QChar* a = first.constData();
         const QChar* b = t.constData();
@@ -185,16 +240,16 @@ qint64 commonFolderLength(const QStringList& texts, bool keepNames)
 
 qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
 {
-    return commonFolderLength(texts, false);
+    return commonFolderLength(std::vector<QStringView>(texts.begin(), texts.end()), false);
 }
 
 qint64 Instrument::BisWohinIstPfadGleich() const
 {
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(ZoneSamples.size()));
+    std::vector<QStringView> names;
+    names.reserve(ZoneSamples.size());
     for (const mp_Zones& z : ZoneSamples)
         if (!isGeneratorName(z.Samplename))
-            names << z.Samplename;
+            names.push_back(z.Samplename);
     return commonFolderLength(names, true);
 }
 
@@ -203,17 +258,33 @@ QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& com
 {
     if (ZoneSamples.empty())
         return {};
-    QStringList paths;
-    paths.reserve(static_cast<qsizetype>(ZoneSamples.size()));
-    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
-        if (isGeneratorZone(i))
-            continue; // no folder to share
-        const QString p = GetCompleteSamplePath(i);
-        paths << (lowerCase ? p.toLower() : p);
-    }
-    if (paths.isEmpty())
+    return GetDefaultPath(GetCompleteSamplePaths(), instrumentFolder, commonSampleFolder, commonPrefix, lowerCase);
+}
+
+QString Instrument::GetDefaultPath(const CompleteSamplePaths& completePaths, const QString& instrumentFolder,
+                                   QString& commonSampleFolder, QString& commonPrefix, bool lowerCase) const
+{
+    if (completePaths.size() == 0)
         return {};
-    commonSampleFolder = paths.first().left(commonFolderLength(paths, true));
+    QStringList lowered;
+    if (lowerCase)
+        lowered.reserve(completePaths.size());
+    std::vector<QStringView> paths;
+    paths.reserve(static_cast<size_t>(completePaths.size()));
+    for (qint64 i = 0; i < completePaths.size(); ++i) {
+        if (completePaths.isGenerator(i))
+            continue; // no folder to share
+        const QStringView p = completePaths[i];
+        if (lowerCase) {
+            lowered << p.toString().toLower();
+            paths.push_back(lowered.last());
+        } else {
+            paths.push_back(p);
+        }
+    }
+    if (paths.empty())
+        return {};
+    commonSampleFolder = paths.front().left(commonFolderLength(paths, true)).toString();
     const qint64 m = BisWohinIstStringArrayGleich({commonSampleFolder, instrumentFolder});
     commonPrefix = instrumentFolder.left(m);
     const QString rest = commonSampleFolder.mid(m);
@@ -223,7 +294,11 @@ QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& com
     return QStringLiteral("../").repeated(levelsUp) + rest;
 }
 
-QString Instrument::GetDefaultPathForFile(const QString& targetFile, QString& commonSampleFolder) const
+namespace {
+
+// The folder of a file about to be written, with its closing "/"; empty
+// when that folder does not exist.
+QString existingFolderOf(const QString& targetFile)
 {
     const QString parent = QFileInfo(targetFile).absolutePath();
     if (!QFileInfo(parent).isDir())
@@ -231,6 +306,26 @@ QString Instrument::GetDefaultPathForFile(const QString& targetFile, QString& co
     QString folder = QDir::toNativeSeparators(parent);
     if (!folder.endsWith(u'/'))
         folder += u'/';
+    return folder;
+}
+
+} // namespace
+
+QString Instrument::GetDefaultPathForFile(const QString& targetFile, QString& commonSampleFolder) const
+{
+    const QString folder = existingFolderOf(targetFile);
+    if (folder.isEmpty())
+        return {};
     QString unused;
     return GetDefaultPath(folder, commonSampleFolder, unused, false);
+}
+
+QString Instrument::GetDefaultPathForFile(const CompleteSamplePaths& completePaths, const QString& targetFile,
+                                          QString& commonSampleFolder) const
+{
+    const QString folder = existingFolderOf(targetFile);
+    if (folder.isEmpty())
+        return {};
+    QString unused;
+    return GetDefaultPath(completePaths, folder, commonSampleFolder, unused, false);
 }

@@ -78,3 +78,21 @@ TEST(FlagOverride, GroupsAreReachedThroughTheirZonesOnly)
     empty.UeberArbeiteTriggerConstantPitch();
     EXPECT_TRUE(empty.ZoneSamples.empty());
 }
+
+TEST(FlagOverride, FoundWithoutChangingTheInstrument)
+{
+    Instrument in;
+    in.mapGroups = {releasing("trigger=attack"), releasing("pitch_keytrack=50"), releasing("trigger=x")};
+    in.ZoneSamples = {flagged(0, "loop_mode=x"), flagged(1, ""), flagged(1, "loopmode=y"), flagged(5, "loop_mode=x")};
+    in.ZoneSamples[1].ConstantPitch = false;
+    const Instrument::FlagOverrides found = in.TriggerConstantPitchOverrides();
+    EXPECT_EQ(found.oneShot, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(found.constantPitch, (std::vector<bool>{false, false, true, false})) << "only a set flag is marked";
+    EXPECT_EQ(found.trigger, (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(in.ZoneSamples[0].OneShot && in.mapGroups[0].TriggerOnRelease);
+
+    in.UeberArbeiteTriggerConstantPitch();
+    const bool cleared[] = {!in.ZoneSamples[0].OneShot, !in.ZoneSamples[2].ConstantPitch, !in.mapGroups[0].TriggerOnRelease};
+    EXPECT_TRUE(cleared[0] && cleared[1] && cleared[2]);
+    EXPECT_TRUE(in.ZoneSamples[1].OneShot && in.ZoneSamples[3].OneShot && in.mapGroups[2].TriggerOnRelease);
+}

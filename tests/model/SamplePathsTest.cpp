@@ -173,3 +173,23 @@ TEST(SamplePaths, DefaultPath)
     Instrument lower = withZones({""}, {"/Music/Piano/Samples/C4.wav"});
     EXPECT_EQ(lower.GetDefaultPath("/music/piano/", folder, prefix, true), "samples/");
 }
+
+TEST(SamplePaths, AllCompletePathsAtOnce)
+{
+    Instrument ins = withZones({"/a/b/", "", "/a/b", "  ", "/x/"},
+                               {"c.wav", "*sine", "../d.wav", "e.wav", "", "sub//f.wav", " *noise"}, "Samples");
+    const CompleteSamplePaths all = ins.GetCompleteSamplePaths();
+    ASSERT_EQ(all.size(), static_cast<qsizetype>(ins.ZoneSamples.size()));
+    for (qint64 i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].toString(), ins.GetCompleteSamplePath(i)) << i;
+        EXPECT_EQ(all.isGenerator(i), ins.isGeneratorZone(i)) << i;
+    }
+    // The default path is the same over the paths formed before.
+    QString folder, prefix, folderAgain, prefixAgain;
+    ins.ZoneSamples.erase(ins.ZoneSamples.begin() + 2, ins.ZoneSamples.end());
+    EXPECT_EQ(ins.GetDefaultPath(ins.GetCompleteSamplePaths(), "/a/q/", folderAgain, prefixAgain, true),
+              ins.GetDefaultPath("/a/q/", folder, prefix, true));
+    EXPECT_EQ(folderAgain, folder);
+    EXPECT_EQ(prefixAgain, prefix);
+    EXPECT_EQ(Instrument().GetCompleteSamplePaths().size(), 0);
+}

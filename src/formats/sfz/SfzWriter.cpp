@@ -1,28 +1,17 @@
 #include "formats/sfz/SfzWriter.h"
 
+#include "formats/sfz/SfzTextOut.h"
 #include "model/ProductInfo.h"
 #include "notenames/RootkeyNameConv.h"
 
-#include <QLocale>
-
+#include <array>
 #include <cmath>
-#include <cstring>
-#include <iterator>
 #include <vector>
 
 namespace {
 
-void trimLineStartsInPlace(QString& text);
-
 const QLatin1String kKeepOriginal("ActionButton");
 const QLatin1String kAdjustRelatively("AlternateActionButton");
-
-// Shortest text that reads back as the same double, never in exponent form:
-// other SFZ players read plain decimals only.
-QString decimalText(double v)
-{
-    return QString::number(v, 'f', QLocale::FloatingPointShortest);
-}
 
 // A sum of two doubles as a whole number, truncated toward zero; clamped into
 // the 64-bit range first (NaN counts as 0).
@@ -108,27 +97,6 @@ bool setsKeys(QStringView text)
     return false;
 }
 
-// A path with "//" in it as one "/": a reader takes "//" for the start of
-// a comment, and the file is the same.
-// Whether the two characters occur one behind the other: a plain loop,
-// cheaper on a short value than a search.
-bool hasPair(QStringView s, char16_t a, char16_t b)
-{
-    for (qsizetype i = 1; i < s.size(); ++i)
-        if (s[i] == b && s[i - 1] == a)
-            return true;
-    return false;
-}
-
-QString withoutDoubleSlashes(QString path)
-{
-    if (!hasPair(path, u'/', u'/'))
-        return path;
-    while (path.contains(QLatin1String("//")))
-        path.replace(QLatin1String("//"), QLatin1String("/"));
-    return path;
-}
-
 // Where the first line of the text that begins with "<" starts; the size
 // of the text when none does.
 qsizetype firstHeaderLine(QStringView text)
@@ -152,34 +120,66 @@ struct SamplePaths {
     // The instrument offset path is kept as default_path: each region then
     // names its sample below that offset path.
     bool keepOffsetPath = false;
+    CompleteSamplePaths complete; // when already formed
+};
+
+// The sample of a region line as it is written.
+struct SampleValue {
+    QStringView text;
+    bool collapseSlashes; // "//" runs go; a generator's name is written as it stands
 };
 
 class Writer {
 public:
-    Writer(const Instrument& in, const Preferences& prefs, Host* host)
-        : m_in(in), m_prefs(prefs), m_host(host)
+    // overrides: the flags the extra text clears, when they are still set in
+    // the instrument (a text-only run); null when they are cleared already.
+    Writer(const Instrument& in, const Preferences& prefs, Host* host,
+           const Instrument::FlagOverrides* overrides = nullptr)
+        : m_in(in), m_prefs(prefs), m_host(host), m_overrides(overrides)
     {
     }
 
-    QString build(const SamplePaths& paths, qint64 groupIndex);
+    QString build(SamplePaths paths, qint64 groupIndex);
 
 private:
     void header();
     void loopTuneWarning();
-    void groupLine(const mp_Groups& g);
+    void groupLine(qint64 groupIndex);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
-    QString sampleText(qint64 zoneIndex);
-    void valueText(const QString& value);
-    void extraText(const QString& text, bool oneBlank);
-    void opcode(QStringView literal, qint64 value);
-    void decimalOpcode(QStringView literal, double value);
-    void keyOpcode(QStringView literal, qint64 key);
+    SampleValue sampleText(qint64 zoneIndex);
+    void extraText(QStringView text, bool oneBlank);
+    // The opcode literal (blank, name and "=") and its value.
+    template <size_t N>
+    void opcode(const char16_t (&literal)[N], qint64 value)
+    {
+        m_out.plain(literal);
+        m_out.number(value);
+    }
+    template <size_t N>
+    void decimalOpcode(const char16_t (&literal)[N], double value)
+    {
+        m_out.plain(literal);
+        m_out.decimal(value);
+    }
+    template <size_t N>
+    void keyOpcode(const char16_t (&literal)[N], qint64 key)
+    {
+        m_out.plain(literal);
+        // A key without a name still has to say which key it is.
+        if (!m_prefs.prefs_usenotenumbersnotnames && key >= 0 && key < 128 &&
+            !m_noteNames[static_cast<size_t>(key)].isEmpty())
+            m_out.plain(m_noteNames[static_cast<size_t>(key)]);
+        else
+            m_out.number(key);
+    }
 
     const Instrument& m_in;
     const Preferences& m_prefs;
     Host* m_host; // null in a text-only run: nothing is shown
+    const Instrument::FlagOverrides* m_overrides;
     SamplePaths m_paths;
-    QString m_text;
+    std::array<QString, 128> m_noteNames; // when keys are written as names
+    SfzTextOut m_out;
 };
 
 const QString& dashLine()
@@ -191,16 +191,23 @@ const QString& dashLine()
 void Writer::header()
 {
     const QString nameAndVersion = m_in.host().strAppNameAndVersion();
-    m_text += dashLine() + u'\n';
-    if (m_prefs.prefs_unifyplugingurumode)
-        m_text += QStringLiteral("// sfz Definition File with Unify / ") + ProductInfo::unifyVendorDomain() +
-                  QStringLiteral(" compatibility\n");
-    else
-        m_text += QStringView(u"// sfz Definition File\n");
-    m_text += QStringView(u"// Version 2\n");
-    m_text += QStringLiteral("// created by ") + nameAndVersion + QStringLiteral("  -  ") +
-              ProductInfo::makerWebAddress() + u'\n';
-    m_text += dashLine() + u'\n';
+    m_out.plain(dashLine());
+    m_out.plain(u'\n');
+    if (m_prefs.prefs_unifyplugingurumode) {
+        m_out.plain(u"// sfz Definition File with Unify / ");
+        m_out.text(ProductInfo::unifyVendorDomain());
+        m_out.plain(u" compatibility\n");
+    } else {
+        m_out.plain(u"// sfz Definition File\n");
+    }
+    m_out.plain(u"// Version 2\n");
+    m_out.plain(u"// created by ");
+    m_out.text(nameAndVersion);
+    m_out.plain(u"  -  ");
+    m_out.text(ProductInfo::makerWebAddress());
+    m_out.plain(u'\n');
+    m_out.plain(dashLine());
+    m_out.plain(u'\n');
 }
 
 void Writer::loopTuneWarning()
@@ -208,27 +215,29 @@ void Writer::loopTuneWarning()
     for (const mp_Zones& z : m_in.ZoneSamples) {
         if (z.looptune == 0)
             continue;
-        m_text += u'\n';
-        m_text += dashLine() + u'\n';
-        m_text += QStringView(u"//\n");
-        m_text += QStringLiteral("// Attention!! The original files uses the unsupported sfz parameter loop_tune - "
-                                 "your sfz-samples might be out of tune! //\n");
-        m_text += QStringView(u"//\n");
-        m_text += dashLine() + u'\n';
-        m_text += u'\n';
+        m_out.plain(u'\n');
+        m_out.plain(dashLine());
+        m_out.plain(u"\n//\n");
+        m_out.plain(u"// Attention!! The original files uses the unsupported sfz parameter loop_tune - "
+                    u"your sfz-samples might be out of tune! //\n");
+        m_out.plain(u"//\n");
+        m_out.plain(dashLine());
+        m_out.plain(u"\n\n");
         return;
     }
 }
 
-void Writer::groupLine(const mp_Groups& g)
+void Writer::groupLine(qint64 groupIndex)
 {
-    m_text += QStringView(u"<group>");
+    const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(groupIndex)];
+    m_out.plain(u"<group>");
     const QString name = g.Name.trimmed();
-    if (!name.isEmpty())
+    if (!name.isEmpty()) {
         // A reader drops one blank on either side of an "=", the name's too.
-        m_text += QStringLiteral(" //") +
-                  QString(name).replace(QLatin1String(" ="), QLatin1String("  =")).replace(QLatin1String("= "), QLatin1String("=  ")) +
-                  u'\n';
+        m_out.plain(u" //");
+        m_out.text(QString(name).replace(QLatin1String(" ="), QLatin1String("  =")).replace(QLatin1String("= "), QLatin1String("=  ")));
+        m_out.plain(u'\n');
+    }
     if (m_prefs.prefs_unifyplugingurumode)
         return; // the group values go into the regions
 
@@ -242,52 +251,36 @@ void Writer::groupLine(const mp_Groups& g)
         decimalOpcode(u" pan=", g.Pan);
     if (g.Voices > 0)
         opcode(u" polyphony=", g.Voices);
-    if (g.TriggerOnRelease)
-        m_text += QStringView(u" trigger=release");
+    if (g.TriggerOnRelease && !(m_overrides && m_overrides->trigger[static_cast<size_t>(groupIndex)]))
+        m_out.plain(u" trigger=release");
     if (g.sw_last_notenr >= 0)
         opcode(u" sw_last=", g.sw_last_notenr);
 
     if (g.sw_controllernr >= 0) {
-        const QString cc = QString::number(g.sw_controllernr);
-        m_text += QStringView(u" locc");
-        m_text += cc;
+        opcode(u" locc", g.sw_controllernr);
         opcode(u"=", g.sw_controllerlow);
-        m_text += QStringView(u" hicc");
-        m_text += cc;
+        opcode(u" hicc", g.sw_controllernr);
         opcode(u"=", g.sw_controllerhigh);
     }
     // The stored text is written trimmed: blanks inside the value would end
     // the opcode in any reader.
     const double lo = leadingNumber(g.lorand);
     if (lo > 0 && lo < 1) {
-        m_text += QStringView(u" lorand=");
-        valueText(g.lorand.trimmed());
+        m_out.plain(u" lorand=");
+        m_out.value(QStringView(g.lorand).trimmed(), false);
     }
     const double hi = leadingNumber(g.hirand);
     if (hi > 0 && hi < 1) {
-        m_text += QStringView(u" hirand=");
-        valueText(g.hirand.trimmed());
+        m_out.plain(u" hirand=");
+        m_out.value(QStringView(g.hirand).trimmed(), false);
     }
-    if (!g.ExtendedParameters.trimmed().isEmpty()) {
-        m_text += u' ';
+    if (!QStringView(g.ExtendedParameters).trimmed().isEmpty()) {
+        m_out.plain(u' ');
         extraText(g.ExtendedParameters, true);
     }
 }
 
-void Writer::valueText(const QString& value)
-{
-    // A reader drops one blank behind each "=": it comes extra.
-    if (hasPair(value, u'=', u' '))
-        m_text += QString(value).replace(QLatin1String("= "), QLatin1String("=  "));
-    else
-        m_text += value;
-    // A reader drops one blank behind an "=" and then takes the next opcode
-    // into this value: it goes on the next line instead.
-    if (value.endsWith(u'='))
-        m_text += u'\n';
-}
-
-void Writer::extraText(const QString& text, bool oneBlank)
+void Writer::extraText(QStringView text, bool oneBlank)
 {
     // A reader drops one blank on either side of an "=": an item ending in
     // "=" (an empty value) would take in the item behind it, and an item
@@ -311,103 +304,66 @@ void Writer::extraText(const QString& text, bool oneBlank)
         const bool afterEmptyValue = i > 0 && text[i - 1] == u'=' && itemAt(w);
         const bool beforeNameless = w < n && text[w] == u'=' && i > 0;
         if (afterEmptyValue || beforeNameless) {
-            m_text += QStringView(text).mid(copied, i - copied);
-            m_text += u'\n';
+            m_out.text(text.mid(copied, i - copied));
+            m_out.plain(u'\n');
             copied = w;
         } else if (oneBlank && w - i > 1 && itemAt(w)) {
             // One blank between items, as the text reads back (a removed
             // inherited item leaves two).
-            m_text += QStringView(text).mid(copied, i - copied);
-            m_text += u' ';
+            m_out.text(text.mid(copied, i - copied));
+            m_out.plain(u' ');
             copied = w;
         } else if (i > 0 && text[i - 1] == u'=' && w < n) {
             // Blanks behind an "=" inside a value: the one a reader drops
             // comes extra.
-            m_text += QStringView(text).mid(copied, i - copied);
-            m_text += u' ';
+            m_out.text(text.mid(copied, i - copied));
+            m_out.plain(u' ');
             copied = i;
         }
         i = w - 1;
     }
-    m_text += QStringView(text).mid(copied);
+    m_out.text(text.mid(copied));
     if (text.trimmed().endsWith(u'='))
-        m_text += u'\n';
+        m_out.plain(u'\n');
 }
 
-void Writer::opcode(QStringView literal, qint64 value)
-{
-    // Digits straight into the text: a save of a large instrument writes
-    // hundreds of thousands of them.
-    char16_t digits[24];
-    char16_t* end = digits + std::size(digits);
-    char16_t* p = end;
-    quint64 u = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
-    do {
-        *--p = static_cast<char16_t>(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (value < 0)
-        *--p = u'-';
-    m_text += literal;
-    m_text += QStringView(p, end - p);
-}
-
-void Writer::decimalOpcode(QStringView literal, double value)
-{
-    // Whole numbers, the most common level and pan, written as integers
-    // are the same text without the general conversion.
-    if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
-        opcode(literal, static_cast<qint64>(value));
-        return;
-    }
-    m_text += literal;
-    m_text += decimalText(value);
-}
-
-void Writer::keyOpcode(QStringView literal, qint64 key)
-{
-    if (!m_prefs.prefs_usenotenumbersnotnames) {
-        const QString name = RootkeyNameConv::NoteNr2NoteName(key);
-        // A key without a name still has to say which key it is.
-        if (!name.isEmpty()) {
-            m_text += literal;
-            m_text += name;
-            return;
-        }
-    }
-    opcode(literal, key);
-}
-
-QString Writer::sampleText(qint64 zoneIndex)
+SampleValue Writer::sampleText(qint64 zoneIndex)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
-    if (Instrument::isGeneratorName(z.Samplename))
-        return z.Samplename.trimmed(); // no folder: players take it as it stands
-    const QString path = m_in.GetCompleteSamplePath(zoneIndex);
-    const QStringView fileName = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
-    QString sample;
+    if (m_paths.complete.isGenerator(zoneIndex))
+        return {QStringView(z.Samplename).trimmed(), false}; // no folder: players take it as it stands
+    const QStringView path = m_paths.complete[zoneIndex];
+    qsizetype nameStart = path.size();
+    while (nameStart > 0 && path[nameStart - 1] != u'/')
+        --nameStart;
+    const QStringView fileName = path.mid(nameStart);
+    QStringView sample;
     if (m_paths.keepOffsetPath && !z.Samplename.isEmpty() && path.endsWith(z.Samplename))
-        sample = z.Samplename.trimmed(); // below the kept offset path, sub-folders and all
+        sample = QStringView(z.Samplename).trimmed(); // below the kept offset path, sub-folders and all
     else
-        sample = QStringView(path).mid(m_paths.commonFolder.size()).trimmed().toString();
-    if (m_host && QStringView(sample).right(fileName.size()).compare(fileName, Qt::CaseInsensitive) != 0)
-        m_host->showMessage(fileName.toString() + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
-                                                      "Please check the saved file, possibly the file paths and / "
-                                                      "or the file names are incorrect."));
-    return withoutDoubleSlashes(sample);
+        sample = path.mid(m_paths.commonFolder.size()).trimmed();
+    if (m_host) {
+        const QStringView end = sample.right(fileName.size());
+        if (end != fileName && end.compare(fileName, Qt::CaseInsensitive) != 0)
+            m_host->showMessage(fileName.toString() +
+                                QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
+                                               "Please check the saved file, possibly the file paths and / "
+                                               "or the file names are incorrect."));
+    }
+    return {sample, true};
 }
 
 void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
     const bool unify = m_prefs.prefs_unifyplugingurumode;
-    m_text += QStringView(u"<region>");
+    m_out.plain(u"<region>");
 
     // Sample and keys.
-    const QString sample = sampleText(zoneIndex);
+    const SampleValue sample = sampleText(zoneIndex);
     if (!unify) {
-        m_text += QStringView(u" sample=");
-        valueText(sample);
+        m_out.plain(u" sample=");
+        m_out.value(sample.text, sample.collapseSlashes);
     }
     if (!m_prefs.prefs_alwaysignorekeyonexport)
         keyOpcode(u" key=", z.RootKey);
@@ -468,10 +424,11 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
 
     // Playback, sample points and extra text.
-    if (z.OneShot)
-        m_text += QStringView(u" loop_mode=one_shot");
-    if (z.ConstantPitch)
-        m_text += QStringView(u" pitch_keytrack=0");
+    const size_t zi = static_cast<size_t>(zoneIndex);
+    if (z.OneShot && !(m_overrides && m_overrides->oneShot[zi]))
+        m_out.plain(u" loop_mode=one_shot");
+    if (z.ConstantPitch && !(m_overrides && m_overrides->constantPitch[zi]))
+        m_out.plain(u" pitch_keytrack=0");
     if (!m_prefs.prefs_deleteloopinfos) {
         if (z.Samplestart > 0)
             opcode(u" offset=", z.Samplestart);
@@ -482,32 +439,36 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         if (z.loopend >= 0)
             opcode(u" loop_end=", z.loopend);
     }
-    if (!m_prefs.prefs_skipextendedparams && !z.ExtendedParameters.trimmed().isEmpty()) {
-        m_text += u' ';
+    if (!m_prefs.prefs_skipextendedparams && !QStringView(z.ExtendedParameters).trimmed().isEmpty()) {
+        m_out.plain(u' ');
         extraText(z.ExtendedParameters, false);
     }
     if (unify) {
-        m_text += QStringView(u" sample=");
-        valueText(sample);
+        m_out.plain(u" sample=");
+        m_out.value(sample.text, sample.collapseSlashes);
     }
     if (z.looptune != 0) {
         opcode(u"\n// unsupported loop_tune=", z.looptune);
-        m_text += QStringView(u"\n\n");
+        m_out.plain(u"\n\n");
     }
-    m_text += u'\n';
+    m_out.plain(u'\n');
 }
 
-QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
+QString Writer::build(SamplePaths paths, qint64 groupIndex)
 {
     if (m_in.ZoneSamples.empty())
         return {};
-    m_paths = paths;
-    m_text.clear();
-    m_text.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 160 + 2048);
+    m_paths = std::move(paths);
+    if (m_paths.complete.size() != static_cast<qsizetype>(m_in.ZoneSamples.size()))
+        m_paths.complete = m_in.GetCompleteSamplePaths();
+    if (!m_prefs.prefs_usenotenumbersnotnames)
+        for (size_t k = 0; k < m_noteNames.size(); ++k)
+            m_noteNames[k] = RootkeyNameConv::NoteNr2NoteName(static_cast<qint64>(k));
+    m_out.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 160 + 2048);
 
     header();
     loopTuneWarning();
-    m_text += u'\n';
+    m_out.plain(u'\n');
 
     // Opcodes that stood before the first section of the file stay there,
     // where they belong to no region; the other sections follow the groups.
@@ -517,15 +478,15 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
     const QStringView loose = additionals.left(firstHeader);
     const QStringView sections = additionals.mid(firstHeader);
     if (extraText && !loose.trimmed().isEmpty()) {
-        this->extraText(loose.toString(), false);
-        m_text += u'\n';
+        this->extraText(loose, false);
+        m_out.plain(u'\n');
     }
 
-    const QString defaultPath = m_paths.defaultPath.trimmed();
+    const QStringView defaultPath = QStringView(m_paths.defaultPath).trimmed();
     if (!defaultPath.isEmpty()) {
-        m_text += QStringLiteral("<control>\ndefault_path=");
-        valueText(withoutDoubleSlashes(defaultPath));
-        m_text += QStringView(u"\n\n");
+        m_out.plain(u"<control>\ndefault_path=");
+        m_out.value(defaultPath, true);
+        m_out.plain(u"\n\n");
     }
 
     // The zones of each group in their stored order, found in one pass.
@@ -541,22 +502,20 @@ QString Writer::build(const SamplePaths& paths, qint64 groupIndex)
         if (groupIndex >= 0 && groupIndex != gi)
             continue;
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
-        groupLine(g);
-        m_text += u'\n';
+        groupLine(gi);
+        m_out.plain(u'\n');
         const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
         for (qint64 zi : zonesOf[static_cast<size_t>(gi)])
             regionLine(zi, g, groupSetsKeys);
-        m_text += u'\n';
+        m_out.plain(u'\n');
     }
 
     if (extraText && !sections.trimmed().isEmpty()) {
-        m_text += u'\n';
-        this->extraText(sections.toString(), false);
-        m_text += u'\n';
+        m_out.plain(u'\n');
+        this->extraText(sections, false);
+        m_out.plain(u'\n');
     }
-
-    trimLineStartsInPlace(m_text);
-    return std::move(m_text);
+    return m_out.take();
 }
 
 // How the sample paths are written for a text meant for targetFile. In a
@@ -568,9 +527,10 @@ SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, H
     if (targetFile.isEmpty())
         return out;
 
-    const QString relative = in.GetDefaultPathForFile(targetFile, out.commonFolder);
+    out.complete = in.GetCompleteSamplePaths();
+    const QString relative = in.GetDefaultPathForFile(out.complete, targetFile, out.commonFolder);
 
-    if (in.CheckIfFilesExistFast()) {
+    if (in.CheckIfFilesExistFast(out.complete)) {
         out.defaultPath = relative;
         return out;
     }
@@ -648,7 +608,7 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
     }
     if (groupIndex < 0)
         reportZonesWithoutGroup(instrument, instrument.host());
-    return Writer(instrument, prefs, &instrument.host()).build(paths, groupIndex);
+    return Writer(instrument, prefs, &instrument.host()).build(std::move(paths), groupIndex);
 }
 
 QString SFZTextOnly(const Instrument& instrument, const Preferences& prefs, const QString& targetFile,
@@ -656,12 +616,12 @@ QString SFZTextOnly(const Instrument& instrument, const Preferences& prefs, cons
 {
     if (targetFile.isEmpty())
         return Writer(instrument, prefs, nullptr).build({}, groupIndex);
-    // The override as a save would run it, on a copy.
-    Instrument work(instrument);
-    work.UeberArbeiteTriggerConstantPitch();
+    // The override as a save would run it, left to the writer: the
+    // instrument stays as it is.
+    const Instrument::FlagOverrides overrides = instrument.TriggerConstantPitchOverrides();
     QString notRemembered;
-    const SamplePaths paths = decideSamplePaths(work, targetFile, nullptr, &notRemembered);
-    return Writer(work, prefs, nullptr).build(paths, groupIndex);
+    SamplePaths paths = decideSamplePaths(instrument, targetFile, nullptr, &notRemembered);
+    return Writer(instrument, prefs, nullptr, &overrides).build(std::move(paths), groupIndex);
 }
 
 QString ErzeugeSFZFile(const Instrument& instrument, const Preferences& prefs)
@@ -669,59 +629,13 @@ QString ErzeugeSFZFile(const Instrument& instrument, const Preferences& prefs)
     return SFZTextOnly(instrument, prefs, instrument.OriginalOpenSFZFile, -1);
 }
 
-namespace {
-
-// Every line break made LF and the blanks and tabs that begin a line removed;
-// the characters move down inside the text, which needs no second buffer.
-void trimLineStartsInPlace(QString& text)
-{
-    const qsizetype n = text.size();
-    if (n == 0)
-        return;
-    QChar* o = text.data();
-    qsizetype w = 0;
-    if (!QStringView(text).contains(u'\r')) {
-        // Line by line: each line's rest moves down at once.
-        qsizetype r = 0;
-        while (r < n) {
-            while (r < n && (o[r] == u' ' || o[r] == u'\t'))
-                ++r;
-            qsizetype end = QStringView(text).indexOf(u'\n', r);
-            end = end < 0 ? n : end + 1;
-            if (w != r)
-                std::memmove(o + w, o + r, static_cast<size_t>(end - r) * sizeof(QChar));
-            w += end - r;
-            r = end;
-        }
-        text.truncate(w);
-        return;
-    }
-    bool lineStart = true;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = o[i];
-        if (c == u'\r') {
-            if (i + 1 < n && o[i + 1] == u'\n')
-                ++i;
-            o[w++] = u'\n';
-            lineStart = true;
-        } else if (c == u'\n') {
-            o[w++] = u'\n';
-            lineStart = true;
-        } else if (!(lineStart && (c == u' ' || c == u'\t'))) {
-            lineStart = false;
-            o[w++] = c;
-        }
-    }
-    text.truncate(w);
-}
-
-} // namespace
-
 QString TrimLineStarts(const QString& text)
 {
-    QString out = text;
-    trimLineStartsInPlace(out);
-    return out;
+    if (text.isEmpty())
+        return text;
+    SfzTextOut out;
+    out.text(text);
+    return out.take();
 }
 
 TextFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host)
