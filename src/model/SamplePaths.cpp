@@ -77,6 +77,8 @@ void appendCompletePath(QString& text, const mp_Zones& z, const QString& offsetP
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data()) + start;
     char16_t* end = begin;
     const auto put = [&](QStringView s) {
+        if (s.isEmpty())
+            return; // a null text has no characters to copy
         std::memcpy(end, s.utf16(), static_cast<size_t>(s.size()) * sizeof(char16_t));
         end += s.size();
     };
