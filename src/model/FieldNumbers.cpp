@@ -24,6 +24,25 @@ qint64 noteNumberOrZero(QStringView text)
     return note < 0 ? 0 : note;
 }
 
+// A text that is a plain whole number of at most 18 digits, as most key and
+// velocity values are: its value, read without the general reading.
+bool plainWholeNumber(QStringView text, qint64& value)
+{
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    if (i == n || n - i > 18)
+        return false;
+    qint64 v = 0;
+    for (; i < n; ++i) {
+        const char16_t d = static_cast<char16_t>(text[i].unicode() - u'0');
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    value = text[0] == u'-' ? -v : v;
+    return true;
+}
+
 } // namespace
 
 double ReadLeadingNumber(QStringView text)
@@ -102,25 +121,6 @@ qint64 TruncateToInt64(double value)
 qint64 ReadLeadingInteger(QStringView text)
 {
     return TruncateToInt64(ReadLeadingNumber(text));
-}
-
-// A text that is a plain whole number of at most 18 digits, as most key and
-// velocity values are: its value, read without the general reading.
-static bool plainWholeNumber(QStringView text, qint64& value)
-{
-    const qsizetype n = text.size();
-    qsizetype i = n > 0 && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
-    if (i == n || n - i > 18)
-        return false;
-    qint64 v = 0;
-    for (; i < n; ++i) {
-        const char16_t d = static_cast<char16_t>(text[i].unicode() - u'0');
-        if (d > 9)
-            return false;
-        v = v * 10 + d;
-    }
-    value = text[0] == u'-' ? -v : v;
-    return true;
 }
 
 qint64 RechneFelderInZahlenUm(QStringView text, qint64 lo, qint64 hi)

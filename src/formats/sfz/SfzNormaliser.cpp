@@ -131,12 +131,9 @@ private:
 QStringView knownHeaderAt(QStringView t, qsizetype i)
 {
     static const QStringView kHeaders[] = {u"<group>", u"<region>", u"<control>", u"<global>", u"<master>"};
-    static const QLatin1String kLatin[] = {QLatin1String("<group>"), QLatin1String("<region>"),
-                                           QLatin1String("<control>"), QLatin1String("<global>"),
-                                           QLatin1String("<master>")};
-    for (size_t h = 0; h < std::size(kHeaders); ++h)
-        if (t.size() - i >= kHeaders[h].size() && equalsIgnoringCase(t.mid(i, kHeaders[h].size()), kLatin[h]))
-            return kHeaders[h];
+    for (const QStringView h : kHeaders)
+        if (t.size() - i >= h.size() && equalsIgnoringCase(t.mid(i, h.size()), h))
+            return h;
     return {};
 }
 
@@ -166,10 +163,10 @@ bool atWordStart(QStringView t, qsizetype i)
 qsizetype directiveEnd(QStringView t, qsizetype i)
 {
     int words = 0;
-    if (equalsIgnoringCase(t.mid(i, 8), QLatin1String("#include"))) {
+    if (equalsIgnoringCase(t.mid(i, 8), u"#include")) {
         i += 8;
         words = 1;
-    } else if (equalsIgnoringCase(t.mid(i, 7), QLatin1String("#define"))) {
+    } else if (equalsIgnoringCase(t.mid(i, 7), u"#define")) {
         i += 7;
         words = 2;
     } else {

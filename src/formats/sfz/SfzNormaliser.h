@@ -57,7 +57,7 @@ inline QStringView trimmedQuickly(QStringView s)
 // Whether text equals lower (ASCII in lower case) with letter case ignored,
 // as compare with Qt::CaseInsensitive tells, without its call for ASCII text:
 // headers, loop modes and the like are compared on every line.
-inline bool equalsIgnoringCase(QStringView text, QLatin1String lower)
+inline bool equalsIgnoringCase(QStringView text, QStringView lower)
 {
     if (text.size() != lower.size())
         return false;
@@ -67,7 +67,7 @@ inline bool equalsIgnoringCase(QStringView text, QLatin1String lower)
             return text.compare(lower, Qt::CaseInsensitive) == 0;
         if (c >= u'A' && c <= u'Z')
             c = static_cast<char16_t>(c + (u'a' - u'A'));
-        if (c != static_cast<unsigned char>(lower.data()[k]))
+        if (c != lower[k].unicode())
             return false;
     }
     return true;

@@ -190,11 +190,6 @@ private:
     std::array<int, N> m_next;
 };
 
-bool equalsNoCase(QStringView a, const char* b)
-{
-    return equalsIgnoringCase(a, QLatin1String(b));
-}
-
 // The sample name a sample line gives: the default_path prefix joined and
 // every "\\" turned into "/" (as strCorrectWinMacPathDirs); a generator's
 // name as it stands, since the player makes that sound. prefix receives the
@@ -217,8 +212,8 @@ QString sampleName(const SfzParseState& st, QStringView value, QString& prefix)
 // Loop modes the model has no field for, kept as extra text.
 bool keptLoopMode(QStringView value)
 {
-    return equalsNoCase(value, "loop_sustain") || equalsNoCase(value, "no_loop") ||
-           equalsNoCase(value, "loop_continuous");
+    return equalsIgnoringCase(value, u"loop_sustain") || equalsIgnoringCase(value, u"no_loop") ||
+           equalsIgnoringCase(value, u"loop_continuous");
 }
 
 // locc and hicc lines of a group: the controller trigger.
@@ -373,7 +368,7 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
         g.Volume = RechneDoubleFelderInZahlenUm(value, -144, 50);
         break;
     case GroupOp::LoopMode:
-        st.oneShotDefault = equalsNoCase(value, "one_shot");
+        st.oneShotDefault = equalsIgnoringCase(value, u"one_shot");
         if (keptLoopMode(value))
             addGroupItem(st, g, opcode, value);
         break;
@@ -538,7 +533,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         case RegionOp::LoopMode:
             if (keptLoopMode(value))
                 addItem(st.regionExtra, opcode, value);
-            z.OneShot = equalsNoCase(value, "one_shot");
+            z.OneShot = equalsIgnoringCase(value, u"one_shot");
             break;
         case RegionOp::PitchKeytrack:
             z.ConstantPitch = value == QLatin1String("0");

@@ -74,12 +74,12 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, QStringVie
 void headerLine(SfzParseState& st, QStringView header)
 {
     sfzEndRegion(st);
-    auto is = [header](const char* h) { return equalsIgnoringCase(header, QLatin1String(h)); };
-    if (is("<control>")) {
+    auto is = [header](QStringView h) { return equalsIgnoringCase(header, h); };
+    if (is(u"<control>")) {
         st.section = SfzSection::Control;
         st.defaultPathPrefix.clear();
         st.octaveOffset = 0;
-    } else if (is("<global>")) {
+    } else if (is(u"<global>")) {
         // A global section also ends the master before it.
         st.section = SfzSection::Global;
         st.globalText.clear();
@@ -88,15 +88,15 @@ void headerLine(SfzParseState& st, QStringView header)
         st.masterSample.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
-    } else if (is("<master>")) {
+    } else if (is(u"<master>")) {
         st.section = SfzSection::Master;
         st.masterText.clear();
         st.masterSample.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
-    } else if (is("<group>")) {
+    } else if (is(u"<group>")) {
         sfzGroupHeader(st);
-    } else if (is("<region>")) {
+    } else if (is(u"<region>")) {
         sfzRegionHeader(st);
     } else {
         st.ins->GlobalAdditionals += header.toString().toLower() + kCrLf;
@@ -230,7 +230,7 @@ public:
     }
 
 private:
-    static constexpr QLatin1String kRegion{"<region>"};
+    static constexpr QStringView kRegion{u"<region>"};
 
     void at(QStringView text, qsizetype i)
     {

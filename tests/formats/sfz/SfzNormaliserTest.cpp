@@ -86,7 +86,7 @@ TEST(SfzNormaliser, CaseIgnoredAsQtIgnoresIt)
                              QStringLiteral("Loop_Continuous"), QStringLiteral("loop`continuous"), QString()};
     for (const char* l : lower)
         for (const QString& t : texts)
-            EXPECT_EQ(equalsIgnoringCase(t, QLatin1String(l)), t.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
+            EXPECT_EQ(equalsIgnoringCase(t, QString::fromLatin1(l)), t.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
                 << l << " " << t.toStdString();
 }
 
