@@ -1,16 +1,74 @@
 #include "app/SingleInstance.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // The running editor answers each complete hand-over with this byte.
 constexpr char kAck = 'k';
+
+const QString kSocketName = QStringLiteral("zonaris-editor");
+
+// A bare name lies in the temporary folder, as QLocalSocket puts it.
+QByteArray socketPath(const QString& serverName)
+{
+    return QFile::encodeName(serverName.startsWith(u'/') ? serverName : QDir::tempPath() + u'/' + serverName);
+}
+
+bool isOwnSocket(const QString& serverName)
+{
+    struct stat st {};
+    return ::lstat(socketPath(serverName).constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid();
+}
+
+// The file check cannot see who listens; the kernel can.
+bool peerIsUser(qintptr descriptor)
+{
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
+QString runtimeFolder()
+{
+    const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+    if (!folder.startsWith('/'))
+        return {};
+    struct stat st {};
+    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()
+        || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return {};
+    return QFile::decodeName(folder);
+}
+
+// Anyone may make names in the temporary folder: a folder found there is used
+// only when it is this user's own and closed to everyone else.
+QString privateTempFolder()
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/zonaris-") + QString::number(::getuid());
+    const QByteArray path = QFile::encodeName(folder);
+    const bool made = ::mkdir(path.constData(), 0700) == 0;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    if (made)
+        ::fchmod(fd, 0700); // whatever the umask took away
+    struct stat st {};
+    const bool own = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 07777) == 0700;
+    ::close(fd);
+    return own ? folder : QString();
+}
 
 } // namespace
 
@@ -24,14 +82,22 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultServerName()
 {
-    return QStringLiteral("zonaris-editor-") + QString::number(::getuid());
+    QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        folder = privateTempFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + kSocketName;
 }
 
 bool SingleInstance::handOver(const QStringList& files, int timeoutMs)
 {
+    // A socket of someone else would learn the paths, and by answering could
+    // swallow every start.
+    if (m_serverName.isEmpty() || !isOwnSocket(m_serverName))
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(int(deadline.remainingTime())) || !peerIsUser(socket.socketDescriptor()))
         return false;
     QStringList absolute;
     for (const QString& file : files)
@@ -43,12 +109,12 @@ bool SingleInstance::handOver(const QStringList& files, int timeoutMs)
         out << absolute;
     }
     socket.write(payload);
-    if (!socket.waitForBytesWritten(timeoutMs))
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
         return false;
     // Only an answer proves that an editor took the files; a stale socket
     // or a hung process does not.
     while (socket.bytesAvailable() < 1) {
-        if (!socket.waitForReadyRead(timeoutMs))
+        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
             return false;
     }
     char answer = 0;
@@ -61,6 +127,8 @@ bool SingleInstance::listen()
 {
     if (m_server && m_server->isListening())
         return true;
+    if (m_serverName.isEmpty())
+        return false;
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);

@@ -8,13 +8,17 @@ class QLocalServer;
 
 // One editor per user: a second start hands its files to the running editor
 // over a local socket and ends. An empty hand-over brings the editor to the
-// front.
+// front. Only a socket of the same user is ever handed a file.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     explicit SingleInstance(const QString& serverName = defaultServerName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
+    // The socket's full path in a folder that only this user can reach:
+    // $XDG_RUNTIME_DIR, else a folder of the user's own in the temporary
+    // folder, made on first use. Empty when neither is safe to use; the
+    // editor then runs without hand-overs.
     static QString defaultServerName();
 
     // True when a running editor confirmed that it took the files (made
