@@ -1,5 +1,7 @@
 #include "model/TextFileWrite.h"
 
+#include "model/SaveFileCommit.h"
+
 #include <QDir>
 #include <QSaveFile>
 
@@ -15,9 +17,9 @@ TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host
     } else {
         const QByteArray bytes = text.toUtf8();
         if (file.write(bytes) != bytes.size())
-            error = file.errorString();
-        else if (!file.commit())
-            error = file.errorString();
+            error = cancelSaveFile(file);
+        else
+            error = commitSaveFile(file);
     }
     if (error.isEmpty())
         return TextFileWrite::Written;

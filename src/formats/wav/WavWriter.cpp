@@ -2,6 +2,7 @@
 
 #include "formats/wav/ChunkWalk.h"
 #include "formats/wav/WavFiles.h"
+#include "model/SaveFileCommit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -283,10 +284,10 @@ WavWriteResult rewriteFile(const QString& path, PlanFn planFn, WriteFn writeFn)
     const WavWriteResult written = writeFn(in, plan, out);
     in.close();
     if (written != WavWriteResult::Done) {
-        out.cancelWriting();
+        cancelSaveFile(out);
         return written;
     }
-    return out.commit() ? WavWriteResult::Done : WavWriteResult::WriteFailed;
+    return commitSaveFile(out).isEmpty() ? WavWriteResult::Done : WavWriteResult::WriteFailed;
 }
 
 } // namespace

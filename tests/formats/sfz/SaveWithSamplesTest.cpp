@@ -4,6 +4,7 @@
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
+#include "WriteFailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <optional>
 
 #include <utility>
 #include <vector>
@@ -281,6 +284,79 @@ TEST(SaveWithSamples, ExistingFolderGoesAheadOnlyOnOverwrite)
             EXPECT_TRUE(f.host.titles.isEmpty()) << c.what;
             EXPECT_TRUE(f.in.OriginalOpenSFZFile.isEmpty()) << c.what;
         }
+    }
+}
+
+// "Overwrite" promises to replace files of the folder: a link there is
+// replaced as an entry, and what it points to is never written.
+TEST(SaveWithSamples, ALinkInTheFolderIsReplacedNeverWrittenThrough)
+{
+    const struct {
+        const char* what;
+        const char* linkTo; // in <root>/elsewhere; null: the sample itself
+    } cases[] = {
+        {"a link to an unrelated file", "other.wav"},
+        {"a dangling link", "gone.wav"},
+        {"a link to the sample itself", nullptr},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        const QString elsewhere = f.root + "/elsewhere";
+        writeFile(elsewhere + "/other.wav", "unrelated bytes");
+        const QString folder = f.out + "/Piano Samples";
+        QDir().mkpath(folder);
+        const QString target = c.linkTo ? elsewhere + "/" + c.linkTo : f.root + "/lib/set/drums/kick.wav";
+        ASSERT_TRUE(QFile::link(target, folder + "/kick.wav"));
+        const auto outside = snapshot(elsewhere);
+        const auto library = snapshot(f.root + "/lib");
+        f.host.saveAnswers = {f.out + "/Piano.sfz"};
+        f.host.askAnswers = {1}; // "Overwrite"
+
+        ASSERT_EQ(f.run(), SaveWithSamplesResult::Saved) << c.what << f.host.messages.join("|").toStdString();
+        const QFileInfo copy(folder + "/kick.wav");
+        EXPECT_FALSE(copy.isSymLink()) << c.what;
+        EXPECT_TRUE(copy.isFile()) << c.what;
+        EXPECT_EQ(readFile(copy.filePath()), "RIFF-kick-bytes") << c.what;
+        EXPECT_EQ(snapshot(elsewhere), outside) << c.what << ": nothing written outside the folder";
+        EXPECT_EQ(snapshot(f.root + "/lib"), library) << c.what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList({"c4.wav", "kick.wav"}))
+            << c.what;
+    }
+}
+
+// The copy that would replace a link fails at its end (a flush made to fail,
+// then a full disk): the link stays as it was and no temporary file is left.
+TEST(SaveWithSamples, AFailedCopyOverALinkLeavesTheLink)
+{
+    for (const bool onAFullDisk : {false, true}) {
+        Fixture f;
+        FullDisk disk;
+        if (onAFullDisk && !disk.mounted())
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        const QString out = onAFullDisk ? disk.path() : f.out;
+        const QString folder = out + "/Piano Samples";
+        QDir().mkpath(folder);
+        writeFile(f.root + "/elsewhere/other.wav", "unrelated bytes");
+        ASSERT_TRUE(QFile::link(f.root + "/elsewhere/other.wav", folder + "/kick.wav"));
+        const auto before = snapshot(out);
+        const ZonePaths paths = f.paths();
+        std::optional<FailingFlush> failing;
+        if (onAFullDisk)
+            ASSERT_TRUE(disk.fill());
+        else
+            failing.emplace([](const QString& path) { return path.endsWith("/kick.wav"); });
+        f.host.saveAnswers = {out + "/Piano.sfz"};
+        f.host.askAnswers = {1};
+
+        EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused) << onAFullDisk;
+        ASSERT_EQ(f.host.messages.size(), 1);
+        EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied"));
+        EXPECT_TRUE(f.host.messageExplanations[0].contains(onAFullDisk ? "No space left on device" : FailingFlush::kReason))
+            << f.host.messageExplanations[0].toStdString();
+        EXPECT_EQ(snapshot(out), before) << onAFullDisk;
+        EXPECT_EQ(readFile(f.root + "/elsewhere/other.wav"), "unrelated bytes");
+        EXPECT_EQ(f.paths(), paths);
     }
 }
 
