@@ -41,7 +41,7 @@ protected:
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
     // Two zones on samples in "Samples", the old files the commands would
-    // replace, and a document with its title.
+    // replace, and a title.
     void prepare(const QString& folder)
     {
         base = folder;
@@ -60,7 +60,6 @@ protected:
             z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
             ins().ZoneSamples.push_back(z);
         }
-        ins().OriginalOpenSFZFile = path(QStringLiteral("Opened.sfz"));
         win->setWindowTitle(QStringLiteral("before"));
     }
 
@@ -71,20 +70,20 @@ protected:
         const char* failingTarget;
         std::function<void(WriteFailures&)> run;
         bool samplesInTheirFolder = false;
+        const char* document = "Opened.sfz"; // the instrument's file when the command runs
     };
     static std::vector<Command> commands()
     {
         return {
             {"save (Ctrl+S)", kSfzFailed, "/Piano.sfz",
              [](WriteFailures& t) {
-                 t.ins().OriginalOpenSFZFile = t.path(QStringLiteral("Piano.sfz"));
                  t.win->show();
                  QApplication::setActiveWindow(t.win.get());
                  ASSERT_TRUE(QTest::qWaitForWindowActive(t.win.get()));
                  t.win->Canvas1->setFocus();
                  QTest::keyClick(t.win->Canvas1, Qt::Key_S, Qt::ControlModifier);
-                 t.ins().OriginalOpenSFZFile = t.path(QStringLiteral("Opened.sfz"));
-             }},
+             },
+             false, "Piano.sfz"},
             {"save as", kSfzFailed, "/Piano.sfz",
              [](WriteFailures& t) {
                  t.win->saveAnswers = {t.path(QStringLiteral("Piano.sfz"))};
@@ -141,6 +140,8 @@ protected:
         };
         if (c.samplesInTheirFolder)
             samplesIntoTheirFolder();
+        const QString document = path(QString::fromUtf8(c.document));
+        ins().OriginalOpenSFZFile = document;
         const auto zonesBefore = zones();
         const QString offsetBefore = ins().offsetPath();
         arm();
@@ -151,7 +152,7 @@ protected:
         EXPECT_TRUE(win->messageExplanations.value(0).contains(reason)) << qPrintable(win->messageExplanations.value(0));
         EXPECT_EQ(zones(), zonesBefore);
         EXPECT_EQ(ins().offsetPath(), offsetBefore);
-        EXPECT_EQ(ins().OriginalOpenSFZFile, path(QStringLiteral("Opened.sfz")));
+        EXPECT_EQ(ins().OriginalOpenSFZFile, document);
         EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
     }
 };
