@@ -1,6 +1,6 @@
 #include "model/TextFileWrite.h"
 
-#include "model/SaveFileCommit.h"
+#include "model/SafeFileWrite.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -16,7 +16,7 @@ TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host
         error = file.errorString();
     } else {
         const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size())
+        if (!writeFully(file, bytes))
             error = cancelSaveFile(file);
         else
             error = commitSaveFile(file);

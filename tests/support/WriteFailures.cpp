@@ -1,6 +1,6 @@
 #include "WriteFailures.h"
 
-#include "model/SaveFileCommit.h"
+#include "model/SafeFileWrite.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "formats/sfz/SaveWithSamples.h"
 
 #include "formats/sfz/SfzWriter.h"
-#include "model/SaveFileCommit.h"
+#include "model/SafeFileWrite.h"
 #include "model/UpdateGuards.h"
 
 #include <QDir>
@@ -75,7 +75,7 @@ QString copyContents(QFile& in, QFileDevice& out)
         const QByteArray bytes = in.read(kChunk);
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
             return in.errorString();
-        if (out.write(bytes) != bytes.size())
+        if (!writeFully(out, bytes))
             return out.errorString();
     }
     return {};

@@ -2,7 +2,7 @@
 
 #include "formats/wav/ChunkWalk.h"
 #include "formats/wav/WavFiles.h"
-#include "model/SaveFileCommit.h"
+#include "model/SafeFileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ QByteArray le32(quint32 v)
 
 bool writeAll(QIODevice& out, const QByteArray& bytes)
 {
-    return out.write(bytes) == bytes.size();
+    return writeFully(out, bytes);
 }
 
 // Copies n bytes from pos of `in` to `out` in blocks; says which side failed.

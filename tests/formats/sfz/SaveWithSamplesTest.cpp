@@ -325,38 +325,55 @@ TEST(SaveWithSamples, ALinkInTheFolderIsReplacedNeverWrittenThrough)
     }
 }
 
-// The copy that would replace a link fails at its end (a flush made to fail,
-// then a full disk): the link stays as it was and no temporary file is left.
-TEST(SaveWithSamples, AFailedCopyOverALinkLeavesTheLink)
+// A copy that fails at its end (a flush made to fail, or a full disk that
+// takes only part of a large sample) says why and leaves the folder entry it
+// would replace, a file or a link, as it was, with no temporary file beside it.
+TEST(SaveWithSamples, AFailedCopyLeavesTheFolderEntryAsItWas)
 {
-    for (const bool onAFullDisk : {false, true}) {
+    const struct {
+        const char* what;
+        bool link;
+        bool onAFullDisk;
+    } cases[] = {
+        {"an older copy, flush made to fail", false, false},
+        {"a link, flush made to fail", true, false},
+        {"an older copy, full disk", false, true},
+        {"a link, full disk", true, true},
+    };
+    for (const auto& c : cases) {
         Fixture f;
         FullDisk disk;
-        if (onAFullDisk && !disk.mounted())
+        if (c.onAFullDisk && !disk.mounted())
             GTEST_SKIP() << disk.whyNot().toStdString();
-        const QString out = onAFullDisk ? disk.path() : f.out;
+        const QString out = c.onAFullDisk ? disk.path() : f.out;
         const QString folder = out + "/Piano Samples";
-        QDir().mkpath(folder);
+        writeFile(f.root + "/lib/set/drums/kick.wav", "RIFF" + QByteArray(64 * 1024, 'k'));
         writeFile(f.root + "/elsewhere/other.wav", "unrelated bytes");
-        ASSERT_TRUE(QFile::link(f.root + "/elsewhere/other.wav", folder + "/kick.wav"));
+        if (c.link) {
+            QDir().mkpath(folder);
+            ASSERT_TRUE(QFile::link(f.root + "/elsewhere/other.wav", folder + "/kick.wav"));
+        } else {
+            writeFile(folder + "/kick.wav", "an older copy");
+        }
         const auto before = snapshot(out);
         const ZonePaths paths = f.paths();
         std::optional<FailingFlush> failing;
-        if (onAFullDisk)
-            ASSERT_TRUE(disk.fill());
+        if (c.onAFullDisk)
+            ASSERT_TRUE(disk.fill(16 * 1024));
         else
             failing.emplace([](const QString& path) { return path.endsWith("/kick.wav"); });
         f.host.saveAnswers = {out + "/Piano.sfz"};
         f.host.askAnswers = {1};
 
-        EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused) << onAFullDisk;
-        ASSERT_EQ(f.host.messages.size(), 1);
-        EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied"));
-        EXPECT_TRUE(f.host.messageExplanations[0].contains(onAFullDisk ? "No space left on device" : FailingFlush::kReason))
-            << f.host.messageExplanations[0].toStdString();
-        EXPECT_EQ(snapshot(out), before) << onAFullDisk;
-        EXPECT_EQ(readFile(f.root + "/elsewhere/other.wav"), "unrelated bytes");
-        EXPECT_EQ(f.paths(), paths);
+        EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused) << c.what;
+        ASSERT_EQ(f.host.messages.size(), 1) << c.what;
+        EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied")) << c.what;
+        EXPECT_TRUE(f.host.messageExplanations[0].contains(c.onAFullDisk ? "No space left on device"
+                                                                         : FailingFlush::kReason))
+            << c.what << ": " << f.host.messageExplanations[0].toStdString();
+        EXPECT_EQ(snapshot(out), before) << c.what;
+        EXPECT_EQ(readFile(f.root + "/elsewhere/other.wav"), "unrelated bytes") << c.what;
+        EXPECT_EQ(f.paths(), paths) << c.what;
     }
 }
 

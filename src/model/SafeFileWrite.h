@@ -4,8 +4,15 @@
 
 #include <functional>
 
+class QByteArray;
 class QFileDevice;
+class QIODevice;
 class QSaveFile;
+
+// Writes all of `bytes`, going on after a short write: a file that a full
+// disk cuts short gives its reason (errorString()) only on the write after.
+// Whether all was written.
+bool writeFully(QIODevice& out, const QByteArray& bytes);
 
 // Completes a QSaveFile whose writes all went through. The rest of the text
 // still in the device's buffer must reach the temporary file before commit()

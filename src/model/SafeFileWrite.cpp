@@ -1,4 +1,4 @@
-#include "model/SaveFileCommit.h"
+#include "model/SafeFileWrite.h"
 
 #include <QSaveFile>
 
@@ -18,6 +18,18 @@ QString reasonOf(const QFileDevice& file)
 }
 
 } // namespace
+
+bool writeFully(QIODevice& out, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
 
 QString cancelSaveFile(QSaveFile& file)
 {
