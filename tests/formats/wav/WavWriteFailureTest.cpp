@@ -1,5 +1,6 @@
 // The WAV writers that replace a file whole, when the last block or the flush
-// cannot be written: the result says so and the file is as it was.
+// cannot be written: the result says so, with the system's reason, and the
+// file is as it was.
 #include "WavBuilder.h"
 
 #include "QtPrint.h"
@@ -43,19 +44,19 @@ QByteArray withKey(const QByteArray& wav, qint64 key)
 struct WriterCase {
     const char* name;
     bool withSmpl;
-    std::function<WavWriteResult(const QString& path)> run;
+    std::function<WavWriteResult(const QString& path, QString* reason)> run;
     // The root key may already be in the file when only the reorder after it failed.
     bool keyMayBeWritten;
 };
 
 const WriterCase kWriters[] = {
-    {"default smpl appended", false, [](const QString& p) { return AddSMPLDummyHeaderToFile(p); }, false},
-    {"chunks reordered", true, [](const QString& p) { return WAVHeaderRichtigeReihenfolgeBringen(p, false); },
+    {"default smpl appended", false, [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }, false},
+    {"chunks reordered", true, [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, false, r); },
      false},
     {"chunks reordered, smpl first", true,
-     [](const QString& p) { return WAVHeaderRichtigeReihenfolgeBringen(p, true); }, false},
+     [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, true, r); }, false},
     {"root key with reorder", true,
-     [](const QString& p) {
+     [](const QString& p, QString* r) {
          ScriptedHost host;
          Instrument ins(&host);
          mp_Zones z;
@@ -63,16 +64,19 @@ const WriterCase kWriters[] = {
          z.Samplename = QFileInfo(p).fileName();
          z.RootKey = 61;
          ins.ZoneSamples.push_back(z);
-         return SchreibeRootKeyInSample(ins, 0, true, true);
+         return SchreibeRootKeyInSample(ins, 0, true, true, r);
      },
      true},
 };
 
-void expectRefusedAndUntouched(const WriterCase& c, const QString& folder, const QByteArray& old)
+void expectRefusedAndUntouched(const WriterCase& c, const QString& folder, const QByteArray& old,
+                               const QString& expectedReason)
 {
     const QString path = folder + QStringLiteral("/a.wav");
     const auto before = snapshot(folder);
-    EXPECT_EQ(c.run(path), WavWriteResult::WriteFailed) << c.name;
+    QString reason;
+    EXPECT_EQ(c.run(path, &reason), WavWriteResult::WriteFailed) << c.name;
+    EXPECT_EQ(reason, expectedReason) << c.name;
     const auto after = snapshot(folder);
     EXPECT_EQ(after.keys(), before.keys()) << c.name << ": no temporary file is left";
     const QByteArray now = after.value(QStringLiteral("a.wav"));
@@ -92,7 +96,7 @@ TEST(WavWriteFailure, AFailedFlushLeavesTheFileAsItWas)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
         }
         FailingFlush failing([](const QString&) { return true; });
-        expectRefusedAndUntouched(c, dir.path(), old);
+        expectRefusedAndUntouched(c, dir.path(), old, QString::fromLatin1(FailingFlush::kReason));
     }
 }
 
@@ -109,7 +113,7 @@ TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)
         }
         // Room for the whole pages of the old size: the new file's tail is short.
         ASSERT_TRUE(disk.fill(old.size() / 4096 * 4096));
-        expectRefusedAndUntouched(c, disk.path(), old);
+        expectRefusedAndUntouched(c, disk.path(), old, QStringLiteral("No space left on device"));
     }
 }
 

@@ -243,7 +243,8 @@ TEST_F(HeaderWindows, WriteTakesTheSelectedRowsOrAllAndReportsWhatItCouldNotWrit
 }
 
 // A file whose new content cannot be written to its end is named in the
-// report, and a file that needed a smpl chunk is left as it was.
+// report with the system's reason, and a file that needed a smpl chunk is
+// left as it was.
 TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
 {
     zone("b.wav", 0, 40);
@@ -257,8 +258,9 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     w.chkBoxOptimizeFileStructure->setChecked(true);
     QTest::mouseClick(w.PushButton1, Qt::LeftButton);
     ASSERT_EQ(host.messages, QStringList{QStringLiteral("The root keys were not written into 2 files.")});
-    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("a.wav") + ": the file could not be written"));
-    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("b.wav") + ": the file could not be written"));
+    const QString reason = QStringLiteral(": the file could not be written (") + FailingFlush::kReason + u')';
+    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("a.wav") + reason)) << host.messageExplanations[0].toStdString();
+    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("b.wav") + reason));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_TRUE(b.readAll() == oldB);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "b.wav"}));
