@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include <optional>
+#include <functional>
 
 #include <utility>
 #include <vector>
@@ -325,31 +325,21 @@ TEST(SaveWithSamples, ALinkInTheFolderIsReplacedNeverWrittenThrough)
     }
 }
 
+namespace {
+
 // A copy that fails at its end (a flush made to fail, or a full disk that
 // takes only part of a large sample) says why and leaves the folder entry it
 // would replace, a file or a link, as it was, with no temporary file beside it.
-TEST(SaveWithSamples, AFailedCopyLeavesTheFolderEntryAsItWas)
+void expectFailedCopyKeepsTheEntry(Fixture& f, const QString& out, const std::function<void()>& arm,
+                                   const char* reason)
 {
-    const struct {
-        const char* what;
-        bool link;
-        bool onAFullDisk;
-    } cases[] = {
-        {"an older copy, flush made to fail", false, false},
-        {"a link, flush made to fail", true, false},
-        {"an older copy, full disk", false, true},
-        {"a link, full disk", true, true},
-    };
-    for (const auto& c : cases) {
-        Fixture f;
-        FullDisk disk;
-        if (c.onAFullDisk && !disk.mounted())
-            GTEST_SKIP() << disk.whyNot().toStdString();
-        const QString out = c.onAFullDisk ? disk.path() : f.out;
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "an older copy");
         const QString folder = out + "/Piano Samples";
+        QDir(folder).removeRecursively();
         writeFile(f.root + "/lib/set/drums/kick.wav", "RIFF" + QByteArray(64 * 1024, 'k'));
         writeFile(f.root + "/elsewhere/other.wav", "unrelated bytes");
-        if (c.link) {
+        if (link) {
             QDir().mkpath(folder);
             ASSERT_TRUE(QFile::link(f.root + "/elsewhere/other.wav", folder + "/kick.wav"));
         } else {
@@ -357,24 +347,40 @@ TEST(SaveWithSamples, AFailedCopyLeavesTheFolderEntryAsItWas)
         }
         const auto before = snapshot(out);
         const ZonePaths paths = f.paths();
-        std::optional<FailingFlush> failing;
-        if (c.onAFullDisk)
-            ASSERT_TRUE(disk.fill(16 * 1024));
-        else
-            failing.emplace([](const QString& path) { return path.endsWith("/kick.wav"); });
+        f.host.messages.clear();
+        f.host.messageExplanations.clear();
         f.host.saveAnswers = {out + "/Piano.sfz"};
         f.host.askAnswers = {1};
+        arm();
 
-        EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused) << c.what;
-        ASSERT_EQ(f.host.messages.size(), 1) << c.what;
-        EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied")) << c.what;
-        EXPECT_TRUE(f.host.messageExplanations[0].contains(c.onAFullDisk ? "No space left on device"
-                                                                         : FailingFlush::kReason))
-            << c.what << ": " << f.host.messageExplanations[0].toStdString();
-        EXPECT_EQ(snapshot(out), before) << c.what;
-        EXPECT_EQ(readFile(f.root + "/elsewhere/other.wav"), "unrelated bytes") << c.what;
-        EXPECT_EQ(f.paths(), paths) << c.what;
+        EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+        ASSERT_EQ(f.host.messages.size(), 1);
+        EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied"));
+        EXPECT_TRUE(f.host.messageExplanations[0].contains(reason)) << f.host.messageExplanations[0].toStdString();
+        EXPECT_EQ(snapshot(out), before);
+        EXPECT_EQ(readFile(f.root + "/elsewhere/other.wav"), "unrelated bytes");
+        EXPECT_EQ(f.paths(), paths);
     }
+}
+
+} // namespace
+
+TEST(SaveWithSamples, AFailedCopyLeavesTheFolderEntryAsItWas)
+{
+    Fixture f;
+    FailingFlush failing([](const QString& path) { return path.endsWith("/kick.wav"); });
+    expectFailedCopyKeepsTheEntry(f, f.out, [] {}, FailingFlush::kReason);
+}
+
+TEST(SaveWithSamples, OnAFullDiskAFailedCopySaysWhyAndLeavesTheFolderEntry)
+{
+    Fixture f;
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    // Room for a part of the sample only.
+    expectFailedCopyKeepsTheEntry(f, disk.path(), [&] { ASSERT_TRUE(disk.fill(16 * 1024)); },
+                                  "No space left on device");
 }
 
 TEST(SaveWithSamples, AFailedCopyLeavesTheModelAsItWas)
