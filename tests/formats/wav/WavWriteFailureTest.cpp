@@ -50,9 +50,10 @@ struct WriterCase {
 };
 
 const WriterCase kWriters[] = {
-    {"default smpl appended", false, [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }, false},
-    {"chunks reordered", true, [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, false, r); },
-     false},
+    {"default smpl appended", false,
+     [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }, false},
+    {"chunks reordered", true,
+     [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, false, r); }, false},
     {"chunks reordered, smpl first", true,
      [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, true, r); }, false},
     {"root key with reorder", true,

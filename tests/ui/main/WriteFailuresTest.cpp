@@ -149,7 +149,8 @@ protected:
         c.run(*this);
         EXPECT_EQ(snapshot(base), filesBefore) << "every file as it was, no temporary file left";
         ASSERT_EQ(win->messages, QStringList{QString::fromUtf8(c.message)});
-        EXPECT_TRUE(win->messageExplanations.value(0).contains(reason)) << qPrintable(win->messageExplanations.value(0));
+        EXPECT_TRUE(win->messageExplanations.value(0).contains(reason))
+            << win->messageExplanations.value(0).toStdString();
         EXPECT_EQ(zones(), zonesBefore);
         EXPECT_EQ(ins().offsetPath(), offsetBefore);
         EXPECT_EQ(ins().OriginalOpenSFZFile, document);

@@ -259,7 +259,8 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     QTest::mouseClick(w.PushButton1, Qt::LeftButton);
     ASSERT_EQ(host.messages, QStringList{QStringLiteral("The root keys were not written into 2 files.")});
     const QString reason = QStringLiteral(": the file could not be written (") + FailingFlush::kReason + u')';
-    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("a.wav") + reason)) << host.messageExplanations[0].toStdString();
+    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("a.wav") + reason))
+        << host.messageExplanations[0].toStdString();
     EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("b.wav") + reason));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_TRUE(b.readAll() == oldB);
