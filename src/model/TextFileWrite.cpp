@@ -1,5 +1,7 @@
 #include "model/TextFileWrite.h"
 
+#include "model/SafeFileWrite.h"
+
 #include <QDir>
 #include <QSaveFile>
 
@@ -14,10 +16,10 @@ TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host
         error = file.errorString();
     } else {
         const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size())
-            error = file.errorString();
-        else if (!file.commit())
-            error = file.errorString();
+        if (!writeFully(file, bytes))
+            error = cancelSaveFile(file);
+        else
+            error = commitSaveFile(file);
     }
     if (error.isEmpty())
         return TextFileWrite::Written;

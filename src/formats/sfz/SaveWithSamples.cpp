@@ -1,6 +1,7 @@
 #include "formats/sfz/SaveWithSamples.h"
 
 #include "formats/sfz/SfzWriter.h"
+#include "model/SafeFileWrite.h"
 #include "model/UpdateGuards.h"
 
 #include <QDir>
@@ -9,6 +10,10 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
 
 #include <utility>
 #include <vector>
@@ -62,6 +67,45 @@ QString fileNameOf(const QString& path)
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
+// Copies the whole of `in` into `out`. Empty: copied; otherwise the reason.
+QString copyContents(QFile& in, QFileDevice& out)
+{
+    constexpr qint64 kChunk = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray bytes = in.read(kChunk);
+        if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
+            return in.errorString();
+        if (!writeFully(out, bytes))
+            return out.errorString();
+    }
+    return {};
+}
+
+// QSaveFile writes to the file a link names, wherever that lies (and makes it
+// when the link dangles). The copy is made beside the link and renamed over
+// it, which replaces the folder entry itself.
+QString copyOverLink(QFile& in, const QString& link)
+{
+    QTemporaryFile out(link + QStringLiteral(".XXXXXX"));
+    if (!out.open())
+        return out.errorString();
+    QString error = copyContents(in, out);
+    if (error.isEmpty())
+        error = flushFile(out, link);
+    if (!error.isEmpty())
+        return error;
+    // As a new file gets them, not the temporary file's owner-only ones.
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                       | QFileDevice::ReadOther);
+    std::error_code renamed;
+    std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(), QFile::encodeName(link).toStdString(),
+                            renamed);
+    if (renamed)
+        return QString::fromStdString(renamed.message());
+    out.setAutoRemove(false);
+    return {};
+}
+
 // Copies source to target through a temporary file that replaces the target
 // only when complete. Empty result: copied; otherwise the reason.
 QString copyFile(const QString& source, const QString& target)
@@ -71,25 +115,16 @@ QString copyFile(const QString& source, const QString& target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
+    if (QFileInfo(target).isSymLink())
+        return copyOverLink(in, target);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return out.errorString();
-    constexpr qint64 kChunk = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(kChunk);
-        if (bytes.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return in.errorString();
-        }
-        if (out.write(bytes) != bytes.size()) {
-            const QString error = out.errorString();
-            out.cancelWriting();
-            return error;
-        }
+    if (const QString error = copyContents(in, out); !error.isEmpty()) {
+        cancelSaveFile(out);
+        return error;
     }
-    if (!out.commit())
-        return out.errorString();
-    return {};
+    return commitSaveFile(out);
 }
 
 // What repointing changes, put back unless the save went through (also when
@@ -253,8 +288,10 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
             continue; // one file used by several zones
         const QString dest = target.filePath(names[i]);
         const QString sourceCanonical = QFileInfo(sources[i]).canonicalFilePath();
-        // A sample that already lies in the folder is its own copy.
-        if (sourceCanonical.isEmpty() || sourceCanonical != QFileInfo(dest).canonicalFilePath()) {
+        // A sample that already lies in the folder is its own copy; a link
+        // there is replaced by a copy of the file.
+        const QFileInfo destInfo(dest);
+        if (sourceCanonical.isEmpty() || destInfo.isSymLink() || sourceCanonical != destInfo.canonicalFilePath()) {
             const QString error = copyFile(sources[i], dest);
             if (!error.isEmpty()) {
                 host.showMessage(text(kCopyFailed).arg(names[i]),

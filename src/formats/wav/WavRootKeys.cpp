@@ -54,7 +54,8 @@ RootKeyFileList listRootKeyFiles(const Instrument& ins, qint64 group, bool allGr
     return out;
 }
 
-WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData)
+WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
+                                       QString* reason)
 {
     if (zoneIndex < 0 || zoneIndex >= qint64(ins.ZoneSamples.size()))
         return WavWriteResult::NoFile;
@@ -69,12 +70,12 @@ WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, 
     if (wav::isLockedFile(path))
         return WavWriteResult::Locked;
     if (!CheckObEsSMPLAbschnittGibt(path)) {
-        const WavWriteResult added = AddSMPLDummyHeaderToFile(path);
+        const WavWriteResult added = AddSMPLDummyHeaderToFile(path, reason);
         if (added != WavWriteResult::Done)
             return added;
     }
-    const WavWriteResult written = WriteRK(path, key);
+    const WavWriteResult written = WriteRK(path, key, reason);
     if (written != WavWriteResult::Done || !reorder)
         return written;
-    return WAVHeaderRichtigeReihenfolgeBringen(path, smplBeforeData);
+    return WAVHeaderRichtigeReihenfolgeBringen(path, smplBeforeData, reason);
 }

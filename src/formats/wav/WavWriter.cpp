@@ -2,6 +2,7 @@
 
 #include "formats/wav/ChunkWalk.h"
 #include "formats/wav/WavFiles.h"
+#include "model/SafeFileWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ QByteArray le32(quint32 v)
 
 bool writeAll(QIODevice& out, const QByteArray& bytes)
 {
-    return out.write(bytes) == bytes.size();
+    return writeFully(out, bytes);
 }
 
 // Copies n bytes from pos of `in` to `out` in blocks; says which side failed.
@@ -263,9 +264,17 @@ WavWriteResult writeRootKeyPlan(QIODevice& in, const RootKeyPlan& plan, QIODevic
     return copyRange(in, pos, in.size() - pos, out);
 }
 
-// Runs plan and write on the file at `path`, replacing it only when all went well.
+WavWriteResult writeFailed(const QString& why, QString* reason)
+{
+    if (reason)
+        *reason = why;
+    return WavWriteResult::WriteFailed;
+}
+
+// Runs plan and write on the file at `path`, replacing it only when all went
+// well. A failed write gives the system's reason to `reason`.
 template <typename Plan, typename PlanFn, typename WriteFn>
-WavWriteResult rewriteFile(const QString& path, PlanFn planFn, WriteFn writeFn)
+WavWriteResult rewriteFile(const QString& path, PlanFn planFn, WriteFn writeFn, QString* reason)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return WavWriteResult::NoFile; // also a pipe or device, which would block the open
@@ -279,14 +288,15 @@ WavWriteResult rewriteFile(const QString& path, PlanFn planFn, WriteFn writeFn)
         return WavWriteResult::Locked;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        return WavWriteResult::WriteFailed;
+        return writeFailed(out.errorString(), reason);
     const WavWriteResult written = writeFn(in, plan, out);
     in.close();
     if (written != WavWriteResult::Done) {
-        out.cancelWriting();
-        return written;
+        const QString why = cancelSaveFile(out);
+        return written == WavWriteResult::WriteFailed ? writeFailed(why, reason) : written;
     }
-    return out.commit() ? WavWriteResult::Done : WavWriteResult::WriteFailed;
+    const QString why = commitSaveFile(out);
+    return why.isEmpty() ? WavWriteResult::Done : writeFailed(why, reason);
 }
 
 } // namespace
@@ -311,23 +321,23 @@ WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key)
 
 } // namespace wav
 
-WavWriteResult AddSMPLDummyHeaderToFile(const QString& path)
+WavWriteResult AddSMPLDummyHeaderToFile(const QString& path, QString* reason)
 {
-    return wav::rewriteFile<wav::AppendPlan>(path, wav::planAppend, wav::writeAppend);
+    return wav::rewriteFile<wav::AppendPlan>(path, wav::planAppend, wav::writeAppend, reason);
 }
 
-WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smplBeforeData)
+WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smplBeforeData, QString* reason)
 {
     return wav::rewriteFile<wav::ReorderPlan>(path, wav::planReorder,
         [smplBeforeData](QIODevice& in, const wav::ReorderPlan& plan, QIODevice& out) {
             return wav::writeReorder(in, plan, smplBeforeData, out);
-        });
+        }, reason);
 }
 
-WavWriteResult WriteRK(const QString& path, qint64 key)
+WavWriteResult WriteRK(const QString& path, qint64 key, QString* reason)
 {
     return wav::rewriteFile<wav::RootKeyPlan>(path, [key](QIODevice& in) { return wav::planRootKey(in, key); },
-                                              wav::writeRootKeyPlan);
+                                              wav::writeRootKeyPlan, reason);
 }
 
 QString wavWriteProblem(WavWriteResult result)

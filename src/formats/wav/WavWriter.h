@@ -20,6 +20,8 @@ enum class WavWriteResult {
 };
 
 // What a result means for the file, for a report to the user; empty for Done.
+// The writers of a file by path below also give the system's reason of a
+// WriteFailed to `reason` when it is given.
 QString wavWriteProblem(WavWriteResult result);
 
 namespace wav {
@@ -37,15 +39,16 @@ WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key);
 // one, and enlarges its RIFF size by 44. Only a file whose chunk walk ends
 // exactly at its length is extended, so the walk always reaches the new chunk.
 // The file is replaced as a whole or not at all.
-WavWriteResult AddSMPLDummyHeaderToFile(const QString& path);
+WavWriteResult AddSMPLDummyHeaderToFile(const QString& path, QString* reason = nullptr);
 
 // Rewrites a WAV file with its chunks in the order fmt, data, smpl, inst (or
 // fmt, smpl, inst, data when smplBeforeData), acid, then the others in file
 // order; odd chunks get a zero pad byte and the RIFF size is made true.
 // A malformed file is refused; the file is replaced as a whole or not at all.
-WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smplBeforeData);
+WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smplBeforeData,
+                                                  QString* reason = nullptr);
 
 // Writes a root key of 0..127 into the smpl and inst chunks of a WAV file
 // (wav::writeRootKey); a malformed file is refused. The file is replaced as
 // a whole or not at all.
-WavWriteResult WriteRK(const QString& path, qint64 key);
+WavWriteResult WriteRK(const QString& path, qint64 key, QString* reason = nullptr);

@@ -7,6 +7,7 @@
 #include "ui/tools/ToolWindow.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
@@ -114,6 +115,7 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
 {
     const int n = ListBox1->topLevelItemCount();
     std::vector<std::pair<QString, WavWriteResult>> notWritten = m_leftOut;
+    QHash<QString, QString> reasons; // the system's, of a failed write, by path
     if (n >= 1) {
         bool anySelected = false;
         for (int r = 0; r < n; ++r)
@@ -131,10 +133,15 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
                 if (!ok || k < 0 || k >= qint64(m_ins.ZoneSamples.size()) || m_ins.GetCompleteSamplePath(k) != path) {
                     notWritten.emplace_back(path, WavWriteResult::NoFile);
                 } else {
+                    QString reason;
                     const WavWriteResult result = SchreibeRootKeyInSample(
-                        m_ins, k, chkBoxOptimizeFileStructure->isChecked(), m_prefs.boolSchreibeSMPLBeforeDATA);
-                    if (result != WavWriteResult::Done)
+                        m_ins, k, chkBoxOptimizeFileStructure->isChecked(), m_prefs.boolSchreibeSMPLBeforeDATA,
+                        &reason);
+                    if (result != WavWriteResult::Done) {
                         notWritten.emplace_back(path, result);
+                        if (!reason.isEmpty())
+                            reasons.insert(path, reason);
+                    }
                 }
             }
             ProgressBar1->repaint();
@@ -144,8 +151,11 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
     m_ins.host().sampleFilesChanged();
     if (!notWritten.empty()) {
         QStringList lines;
-        for (const auto& [path, why] : notWritten)
-            lines << path + QStringLiteral(": ") + wavWriteProblem(why);
+        for (const auto& [path, why] : notWritten) {
+            const QString reason = reasons.value(path);
+            lines << path + QStringLiteral(": ") + wavWriteProblem(why)
+                    + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')');
+        }
         m_ins.host().showMessage(notWritten.size() == 1
                                      ? QStringLiteral("The root key was not written into 1 file.")
                                      : QStringLiteral("The root keys were not written into %1 files.").arg(notWritten.size()),

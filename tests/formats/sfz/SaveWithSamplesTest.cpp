@@ -4,6 +4,7 @@
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
+#include "WriteFailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <functional>
 
 #include <utility>
 #include <vector>
@@ -282,6 +285,102 @@ TEST(SaveWithSamples, ExistingFolderGoesAheadOnlyOnOverwrite)
             EXPECT_TRUE(f.in.OriginalOpenSFZFile.isEmpty()) << c.what;
         }
     }
+}
+
+// "Overwrite" promises to replace files of the folder: a link there is
+// replaced as an entry, and what it points to is never written.
+TEST(SaveWithSamples, ALinkInTheFolderIsReplacedNeverWrittenThrough)
+{
+    const struct {
+        const char* what;
+        const char* linkTo; // in <root>/elsewhere; null: the sample itself
+    } cases[] = {
+        {"a link to an unrelated file", "other.wav"},
+        {"a dangling link", "gone.wav"},
+        {"a link to the sample itself", nullptr},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        const QString elsewhere = f.root + "/elsewhere";
+        writeFile(elsewhere + "/other.wav", "unrelated bytes");
+        const QString folder = f.out + "/Piano Samples";
+        QDir().mkpath(folder);
+        const QString target = c.linkTo ? elsewhere + "/" + c.linkTo : f.root + "/lib/set/drums/kick.wav";
+        ASSERT_TRUE(QFile::link(target, folder + "/kick.wav"));
+        const auto outside = snapshot(elsewhere);
+        const auto library = snapshot(f.root + "/lib");
+        f.host.saveAnswers = {f.out + "/Piano.sfz"};
+        f.host.askAnswers = {1}; // "Overwrite"
+
+        ASSERT_EQ(f.run(), SaveWithSamplesResult::Saved) << c.what << f.host.messages.join("|").toStdString();
+        const QFileInfo copy(folder + "/kick.wav");
+        EXPECT_FALSE(copy.isSymLink()) << c.what;
+        EXPECT_TRUE(copy.isFile()) << c.what;
+        EXPECT_EQ(readFile(copy.filePath()), "RIFF-kick-bytes") << c.what;
+        EXPECT_EQ(snapshot(elsewhere), outside) << c.what << ": nothing written outside the folder";
+        EXPECT_EQ(snapshot(f.root + "/lib"), library) << c.what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList({"c4.wav", "kick.wav"}))
+            << c.what;
+    }
+}
+
+namespace {
+
+// A copy that fails at its end (a flush made to fail, or a full disk that
+// takes only part of a large sample) says why and leaves the folder entry it
+// would replace, a file or a link, as it was, with no temporary file beside it.
+void expectFailedCopyKeepsTheEntry(Fixture& f, const QString& out, const std::function<void()>& arm,
+                                   const char* reason)
+{
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link" : "an older copy");
+        const QString folder = out + "/Piano Samples";
+        QDir(folder).removeRecursively();
+        writeFile(f.root + "/lib/set/drums/kick.wav", "RIFF" + QByteArray(64 * 1024, 'k'));
+        writeFile(f.root + "/elsewhere/other.wav", "unrelated bytes");
+        if (link) {
+            QDir().mkpath(folder);
+            ASSERT_TRUE(QFile::link(f.root + "/elsewhere/other.wav", folder + "/kick.wav"));
+        } else {
+            writeFile(folder + "/kick.wav", "an older copy");
+        }
+        const auto before = snapshot(out);
+        const ZonePaths paths = f.paths();
+        f.host.messages.clear();
+        f.host.messageExplanations.clear();
+        f.host.saveAnswers = {out + "/Piano.sfz"};
+        f.host.askAnswers = {1};
+        arm();
+
+        EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+        ASSERT_EQ(f.host.messages.size(), 1);
+        EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied"));
+        EXPECT_TRUE(f.host.messageExplanations[0].contains(reason)) << f.host.messageExplanations[0].toStdString();
+        EXPECT_EQ(snapshot(out), before);
+        EXPECT_EQ(readFile(f.root + "/elsewhere/other.wav"), "unrelated bytes");
+        EXPECT_EQ(f.paths(), paths);
+    }
+}
+
+} // namespace
+
+TEST(SaveWithSamples, AFailedCopyLeavesTheFolderEntryAsItWas)
+{
+    Fixture f;
+    FailingFlush failing([](const QString& path) { return path.endsWith("/kick.wav"); });
+    expectFailedCopyKeepsTheEntry(f, f.out, [] {}, FailingFlush::kReason);
+}
+
+TEST(SaveWithSamples, OnAFullDiskAFailedCopySaysWhyAndLeavesTheFolderEntry)
+{
+    Fixture f;
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    // Room for a part of the sample only.
+    expectFailedCopyKeepsTheEntry(f, disk.path(), [&] { ASSERT_TRUE(disk.fill(16 * 1024)); },
+                                  "No space left on device");
 }
 
 TEST(SaveWithSamples, AFailedCopyLeavesTheModelAsItWas)

@@ -15,13 +15,18 @@ public:
     QStringList saveAnswers;        // an empty queue cancels
 
     QStringList messages;
+    QStringList messageExplanations; // one per message
     QStringList questions;
     QList<QStringList> questionButtons;
     QStringList openTypes;    // file types of each open dialog, joined by ";"
     QStringList saveSuggestions;
     QStringList saveTypes;
 
-    void showMessage(const QString& text, const QString& = {}) override { messages << text; }
+    void showMessage(const QString& text, const QString& explanation = {}) override
+    {
+        messages << text;
+        messageExplanations << explanation;
+    }
     int ask(const QString& text, const QStringList& buttons, const QString& = {}) override
     {
         questions << text;

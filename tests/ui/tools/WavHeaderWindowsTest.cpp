@@ -9,10 +9,12 @@
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
+#include "WriteFailures.h"
 #include "../../formats/wav/WavBuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QProgressBar>
@@ -238,4 +240,29 @@ TEST_F(HeaderWindows, WriteTakesTheSelectedRowsOrAllAndReportsWhatItCouldNotWrit
     flushDeletes();
     EXPECT_EQ(slot.existing(), nullptr);
     EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("b.wav")), 40);
+}
+
+// A file whose new content cannot be written to its end is named in the
+// report with the system's reason, and a file that needed a smpl chunk is
+// left as it was.
+TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
+{
+    zone("b.wav", 0, 40);
+    QFile b(dir.filePath("b.wav"));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray oldB = b.readAll();
+    b.close();
+    FailingFlush failing([](const QString&) { return true; });
+    wndwRootKey2WAV w(ins, prefs, {});
+    w.show();
+    w.chkBoxOptimizeFileStructure->setChecked(true);
+    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+    ASSERT_EQ(host.messages, QStringList{QStringLiteral("The root keys were not written into 2 files.")});
+    const QString reason = QStringLiteral(": the file could not be written (") + FailingFlush::kReason + u')';
+    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("a.wav") + reason))
+        << host.messageExplanations[0].toStdString();
+    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("b.wav") + reason));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(b.readAll() == oldB);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "b.wav"}));
 }

@@ -1,0 +1,186 @@
+// Every command that writes a file, when the end of its write fails (a full
+// disk, or a flush made to fail): the failure is shown with the system's
+// reason, every file on disk stays as it was, and the instrument, the
+// document and the title are kept.
+#include "ScriptedWindowFixture.h"
+
+#include "QtPrint.h"
+#include "WriteFailures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char kSfzFailed[] = "The SFZ file could not be written.";
+const char kPresetFailed[] = "The DecentSampler preset could not be written.";
+const char kCopyFailed[] =
+    "Sorry, something went wrong here!!\n\n"
+    "The file soft.wav could not be copied to the destination folder! The copy process is aborted!";
+
+class WriteFailures : public ScriptedWindowFixture {
+protected:
+    QString base; // the folder every file of a case lies in
+
+    Instrument& ins() { return win->instrument; }
+    QString path(const QString& name) const { return base + u'/' + name; }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path(name)).absolutePath());
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // Two zones on samples in "Samples", the old files the commands would
+    // replace, and a title.
+    void prepare(const QString& folder)
+    {
+        base = folder;
+        writeFile(QStringLiteral("Samples/soft.wav"), "RIFF soft sample");
+        writeFile(QStringLiteral("Samples/hard.wav"), "RIFF hard sample");
+        writeFile(QStringLiteral("Piano.sfz"), "<region> sample=old.wav\n// the old file, 55 bytes long...\n");
+        writeFile(QStringLiteral("Piano.dspreset"), "<DecentSampler><groups/></DecentSampler>\r\n");
+        writeFile(QStringLiteral("Piano Samples/soft.wav"), "RIFF an older soft sample");
+        ins().setInstrumentName(QStringLiteral("Piano"));
+        for (const char* name : {"soft.wav", "hard.wav"}) {
+            mp_Zones z;
+            z.pathtosample = path(QStringLiteral("Samples"));
+            z.Samplename = QLatin1String(name);
+            z.RootKey = z.KeyLow = z.KeyHigh = ins().ZoneSamples.empty() ? 60 : 64;
+            z.VeloHigh = 127;
+            z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+            ins().ZoneSamples.push_back(z);
+        }
+        win->setWindowTitle(QStringLiteral("before"));
+    }
+
+    struct Command {
+        const char* name;
+        const char* message;
+        // What the writer's failing target ends in (for the flush made to fail).
+        const char* failingTarget;
+        std::function<void(WriteFailures&)> run;
+        bool samplesInTheirFolder = false;
+        const char* document = "Opened.sfz"; // the instrument's file when the command runs
+    };
+    static std::vector<Command> commands()
+    {
+        return {
+            {"save (Ctrl+S)", kSfzFailed, "/Piano.sfz",
+             [](WriteFailures& t) {
+                 t.win->show();
+                 QApplication::setActiveWindow(t.win.get());
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(t.win.get()));
+                 t.win->Canvas1->setFocus();
+                 QTest::keyClick(t.win->Canvas1, Qt::Key_S, Qt::ControlModifier);
+             },
+             false, "Piano.sfz"},
+            {"save as", kSfzFailed, "/Piano.sfz",
+             [](WriteFailures& t) {
+                 t.win->saveAnswers = {t.path(QStringLiteral("Piano.sfz"))};
+                 t.win->_FileSaveas_Action();
+             }},
+            {"group export", kSfzFailed, "/Piano.sfz",
+             [](WriteFailures& t) {
+                 t.win->saveAnswers = {t.path(QStringLiteral("Piano.sfz"))};
+                 t.win->_FileExportGroupasSFZinstrument_Action();
+             }},
+            {"DecentSampler export", kPresetFailed, "/Piano.dspreset",
+             [](WriteFailures& t) {
+                 t.win->saveAnswers = {t.path(QStringLiteral("Piano.dspreset"))};
+                 t.win->_FileExportdspresetfile_Action();
+             }},
+            // The samples already lie in the samples folder, reached through
+            // the offset path: no copy is made, the zones are repointed and
+            // the SFZ file fails.
+            {"save with samples, the SFZ file", kSfzFailed, "/Piano.sfz",
+             [](WriteFailures& t) {
+                 t.win->saveAnswers = {t.path(QStringLiteral("Piano.sfz"))};
+                 t.win->askAnswers = {1}; // "Overwrite"
+                 EXPECT_FALSE(t.win->_FileSaveSFZinstrumentwithsamples_Action());
+             },
+             true},
+            {"save with samples, a sample copy", kCopyFailed, "/Piano Samples/soft.wav",
+             [](WriteFailures& t) {
+                 t.win->saveAnswers = {t.path(QStringLiteral("Piano.sfz"))};
+                 t.win->askAnswers = {1};
+                 EXPECT_FALSE(t.win->_FileSaveSFZinstrumentwithsamples_Action());
+             }},
+        };
+    }
+
+    void samplesIntoTheirFolder()
+    {
+        writeFile(QStringLiteral("Piano Samples/soft.wav"), "RIFF soft sample");
+        writeFile(QStringLiteral("Piano Samples/hard.wav"), "RIFF hard sample");
+        for (mp_Zones& z : ins().ZoneSamples)
+            z.pathtosample = base;
+        ins().setOffsetPath(QStringLiteral("Piano Samples"));
+    }
+
+    // Runs one command after `arm` has made its write fail and checks all
+    // that must hold.
+    void expectReportedAndKept(const Command& c, const QString& reason, const std::function<void()>& arm)
+    {
+        SCOPED_TRACE(c.name);
+        const auto zones = [this] {
+            std::vector<std::pair<QString, QString>> out;
+            for (const mp_Zones& z : ins().ZoneSamples)
+                out.emplace_back(z.pathtosample, z.Samplename);
+            return out;
+        };
+        if (c.samplesInTheirFolder)
+            samplesIntoTheirFolder();
+        const QString document = path(QString::fromUtf8(c.document));
+        ins().OriginalOpenSFZFile = document;
+        const auto zonesBefore = zones();
+        const QString offsetBefore = ins().offsetPath();
+        arm();
+        const auto filesBefore = snapshot(base);
+        c.run(*this);
+        EXPECT_EQ(snapshot(base), filesBefore) << "every file as it was, no temporary file left";
+        ASSERT_EQ(win->messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(win->messageExplanations.value(0).contains(reason))
+            << win->messageExplanations.value(0).toStdString();
+        EXPECT_EQ(zones(), zonesBefore);
+        EXPECT_EQ(ins().offsetPath(), offsetBefore);
+        EXPECT_EQ(ins().OriginalOpenSFZFile, document);
+        EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+    }
+};
+
+TEST_F(WriteFailures, AFailedFlushIsReportedWithItsReasonAndReplacesNoFile)
+{
+    for (const Command& c : commands()) {
+        SetUp();
+        QTemporaryDir dir;
+        prepare(dir.path());
+        std::optional<FailingFlush> failing;
+        const QString target = QString::fromUtf8(c.failingTarget);
+        expectReportedAndKept(c, QString::fromLatin1(FailingFlush::kReason),
+                              [&] { failing.emplace([target](const QString& p) { return p.endsWith(target); }); });
+    }
+}
+
+TEST_F(WriteFailures, OnAFullDiskTheFailureIsReportedAndNoFileIsReplaced)
+{
+    for (const Command& c : commands()) {
+        SetUp();
+        FullDisk disk(1 << 20);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        prepare(disk.path());
+        expectReportedAndKept(c, QStringLiteral("No space left on device"), [&] { ASSERT_TRUE(disk.fill(0)); });
+    }
+}
+
+} // namespace
