@@ -4,30 +4,17 @@
 #include "model/Instrument.h"
 #include "ui/tools/wndwSetSampleFilePath.h"
 
+#include "WhenModalShows.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-void whenBoxShows(std::function<void(QMessageBox*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            whenBoxShows(act);
-            return;
-        }
-        act(box);
-    });
-}
 
 struct Shown {
     QPointer<QWidget> parent;
@@ -37,7 +24,7 @@ struct Shown {
 // Records the box's parent and text and presses its default button.
 void answerNextBox(Shown& shown)
 {
-    whenBoxShows([&shown](QMessageBox* box) {
+    whenModalShows<QMessageBox>([&shown](QMessageBox* box) {
         shown.parent = box->parentWidget();
         shown.text = box->text();
         box->defaultButton()->click();
