@@ -2,9 +2,11 @@
 
 #include "app/FileTypes.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 DialogHost::DialogHost(QWidget* parent)
@@ -12,9 +14,48 @@ DialogHost::DialogHost(QWidget* parent)
 {
 }
 
+namespace {
+
+// The window a box or file dialog belongs to: the active window when it is
+// one of the main window's own (a tool window whose button asked), else the
+// main window. A tool window gets the front and the focus back once the box
+// has closed: left to the window manager, the main window takes both.
+class DialogOwner {
+public:
+    explicit DialogOwner(QWidget* mainWindow) : m_window(mainWindow)
+    {
+        QWidget* active = mainWindow ? QApplication::activeWindow() : nullptr;
+        for (QWidget* w = active; w; w = w->parentWidget())
+            if (w == mainWindow) {
+                m_window = active;
+                break;
+            }
+        if (m_window != mainWindow)
+            m_toolWindow = m_window;
+    }
+    ~DialogOwner()
+    {
+        if (m_toolWindow && m_toolWindow->isVisible()) {
+            m_toolWindow->raise();
+            m_toolWindow->activateWindow();
+        }
+    }
+    DialogOwner(const DialogOwner&) = delete;
+    DialogOwner& operator=(const DialogOwner&) = delete;
+
+    QWidget* window() const { return m_window; }
+
+private:
+    QWidget* m_window;
+    QPointer<QWidget> m_toolWindow;
+};
+
+} // namespace
+
 void DialogHost::showMessage(const QString& text, const QString& explanation)
 {
-    QMessageBox box(m_parent);
+    const DialogOwner owner(m_parent);
+    QMessageBox box(owner.window());
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(QString());
     box.setText(text);
@@ -27,7 +68,8 @@ void DialogHost::showMessage(const QString& text, const QString& explanation)
 
 int DialogHost::ask(const QString& text, const QStringList& buttons, const QString& explanation)
 {
-    QMessageBox box(m_parent);
+    const DialogOwner owner(m_parent);
+    QMessageBox box(owner.window());
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(QString());
     box.setText(text);
@@ -67,11 +109,12 @@ void rememberFolderOf(const QStringList& files)
 QStringList DialogHost::chooseOpenFiles(const QString& title, const QStringList& fileTypes, bool multiple)
 {
     const QString filter = FileTypes::dialogFilter(fileTypes);
+    const DialogOwner owner(m_parent);
     QStringList files;
     if (multiple) {
-        files = QFileDialog::getOpenFileNames(m_parent, title, lastFolder(), filter);
+        files = QFileDialog::getOpenFileNames(owner.window(), title, lastFolder(), filter);
     } else {
-        const QString file = QFileDialog::getOpenFileName(m_parent, title, lastFolder(), filter);
+        const QString file = QFileDialog::getOpenFileName(owner.window(), title, lastFolder(), filter);
         if (!file.isEmpty())
             files << file;
     }
@@ -81,7 +124,8 @@ QStringList DialogHost::chooseOpenFiles(const QString& title, const QStringList&
 
 QString DialogHost::chooseSaveFile(const QString& title, const QString& suggestedName, const QStringList& fileTypes)
 {
-    QFileDialog dialog(m_parent, title, lastFolder(), FileTypes::dialogFilter(fileTypes));
+    const DialogOwner owner(m_parent);
+    QFileDialog dialog(owner.window(), title, lastFolder(), FileTypes::dialogFilter(fileTypes));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(FileTypes::defaultSuffix(fileTypes));
@@ -95,5 +139,6 @@ QString DialogHost::chooseSaveFile(const QString& title, const QString& suggeste
 
 QString DialogHost::chooseFolder(const QString& title, const QString& startFolder)
 {
-    return QFileDialog::getExistingDirectory(m_parent, title, startFolder);
+    const DialogOwner owner(m_parent);
+    return QFileDialog::getExistingDirectory(owner.window(), title, startFolder);
 }

@@ -1,5 +1,6 @@
 #include "update/wndwUpdateMe.h"
 
+#include "update/ProgressWheel.h"
 #include "update/VersionInfoReader.h"
 #include "update/VersionInfoScrambler.h"
 
@@ -82,7 +83,7 @@ void wndwUpdateMe::_CreateControls0(const QPixmap& icon)
     if (!icon.isNull())
         cnvsIconDisplay->setPixmap(icon);
 
-    lblInfoBoldLine = plainLabel(this, "lblInfoBoldLine", 14, true, QLatin1String(kWaitHeadline));
+    lblInfoBoldLine = plainLabel(this, "lblInfoBoldLine", 13, true, QLatin1String(kWaitHeadline));
     lblInfoWithVersionNumbers = plainLabel(this, "lblInfoWithVersionNumbers", 11, false, {});
     lblReleaseNotes = plainLabel(this, "lblReleaseNotes", 12, true, {});
 
@@ -117,10 +118,8 @@ void wndwUpdateMe::_CreateControls0(const QPixmap& icon)
     btnAskMeLater = button("btnAskMeLater", "Close", &wndwUpdateMe::btnAskMeLater_Pressed);
     btnAskMeLater->setToolTip(QStringLiteral("Close this window and do nothing..."));
 
-    ProgressWheel1 = new QProgressBar(this);
+    ProgressWheel1 = new ProgressWheel(this);
     ProgressWheel1->setObjectName(QStringLiteral("ProgressWheel1"));
-    ProgressWheel1->setRange(0, 0);
-    ProgressWheel1->setTextVisible(false);
     ProgressWheel1->hide();
 
     setTabOrder(lblInfoBoldLine, txtDisplayReleaseNotes);
@@ -139,7 +138,7 @@ void wndwUpdateMe::resizeEvent(QResizeEvent* event)
     const int dw = width() - kWidth;
     const int dh = height() - kHeight;
     cnvsIconDisplay->setGeometry(24, 24, 64, 64);
-    lblInfoBoldLine->setGeometry(110, 16, 490 + dw, 20);
+    lblInfoBoldLine->setGeometry(110, 16, 506 + dw, 20);
     lblInfoWithVersionNumbers->setGeometry(110, 40, 506 + dw, 20);
     lblReleaseNotes->setGeometry(110, 61, 506 + dw, 20);
     txtDisplayReleaseNotes->setGeometry(107, 84, 493 + dw, 150 + dh);

@@ -1,5 +1,7 @@
 #include "app/DialogHost.h"
 
+#include "WhenModalShows.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,9 @@
 
 namespace {
 
-// Acts on the message box once it is up, from inside its own event loop.
 void whenBoxShows(std::function<void(QMessageBox*)> act)
 {
-    QTimer::singleShot(0, [act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            whenBoxShows(act);
-            return;
-        }
-        act(box);
-    });
+    whenModalShows<QMessageBox>(std::move(act));
 }
 
 QStringList visibleCaptions(QMessageBox* box)
@@ -85,17 +78,9 @@ TEST(DialogHost, MessageHasOneOkButton)
 
 namespace {
 
-// Acts on the file dialog once it is up, from inside its own event loop.
 void whenFileDialogShows(std::function<void(QFileDialog*)> act)
 {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            whenFileDialogShows(act);
-            return;
-        }
-        act(dialog);
-    });
+    whenModalShows<QFileDialog>(std::move(act));
 }
 
 } // namespace

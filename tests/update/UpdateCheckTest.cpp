@@ -100,7 +100,7 @@ TEST_F(UpdateCheck, ANewWindowShowsTheWaitingFormAndFollowsItsSize)
     EXPECT_EQ(w.btnDownloadUpdate->geometry(), QRect(535, 290, 145, 20));
     EXPECT_EQ(w.btnGotoProductWebsite->geometry(), QRect(338, 290, 185, 20));
     EXPECT_EQ(w.btnAskMeLater->geometry(), QRect(107, 290, 135, 20));
-    EXPECT_EQ(w.lblInfoBoldLine->geometry(), QRect(110, 16, 570, 20));
+    EXPECT_EQ(w.lblInfoBoldLine->geometry(), QRect(110, 16, 586, 20));
     EXPECT_EQ(w.cnvsIconDisplay->geometry(), QRect(24, 24, 64, 64));
 }
 

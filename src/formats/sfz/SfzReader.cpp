@@ -160,6 +160,16 @@ bool usesDirectives(const QString& text)
            text.contains(QLatin1String("#define"), Qt::CaseInsensitive);
 }
 
+// A refusal's explanation: the note on directives first, whenever the file
+// uses them, as it may be why nothing loaded.
+QString explanationAfterDirectives(bool usesThem, const QString& rest)
+{
+    if (!usesThem)
+        return rest;
+    return rest.isEmpty() ? QString::fromLatin1(kDirectivesNotExpanded)
+                          : QLatin1String(kDirectivesNotExpanded) + kCrLf + rest;
+}
+
 // Every line of the normalised text, as the normaliser hands it on.
 class LineDispatch : public SfzLineSink {
 public:
@@ -358,14 +368,14 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName),
-                               usesDirectives(text) ? QLatin1String(kDirectivesNotExpanded) : QString());
+                               explanationAfterDirectives(usesDirectives(text), {}));
         return false;
     }
     if (scratch.ZoneSamples.empty()) {
         // What the reader could not take may be why (regions it did not reach).
         ins.host().showMessage(
             QStringLiteral("The file \"%1\" holds no regions. Nothing was loaded.").arg(fileName),
-            st.report.trimmed());
+            explanationAfterDirectives(st.usesDirectives, st.report.trimmed()));
         return false;
     }
 

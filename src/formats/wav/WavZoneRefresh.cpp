@@ -45,10 +45,12 @@ void AktualisiereAlleWerteAusWAVDateien(Instrument& ins, const Preferences& pref
     }
 }
 
-void AktualisiereWerteNachSampleWechsel(Instrument& ins, qint64 zoneIndex, bool takeHeaderValues)
+namespace {
+
+// One zone from its own WAV file; the points are measured against that file
+// whenever its frame count is known.
+void refreshZoneFromItsFile(Instrument& ins, qint64 zoneIndex, bool takeHeaderValues)
 {
-    if (zoneIndex < 0 || zoneIndex >= qint64(ins.ZoneSamples.size()))
-        return;
     const QString path = ins.GetCompleteSamplePath(zoneIndex);
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile() || !file.fileName().endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
@@ -75,4 +77,18 @@ void AktualisiereWerteNachSampleWechsel(Instrument& ins, qint64 zoneIndex, bool 
     for (qint64* point : {&z.Sampleend, &z.loopstart, &z.loopend})
         if (*point > lastFrame)
             *point = -1;
+}
+
+} // namespace
+
+void AktualisiereWerteNachSampleWechsel(Instrument& ins, qint64 zoneIndex, bool takeHeaderValues)
+{
+    const qint64 count = qint64(ins.ZoneSamples.size());
+    if (zoneIndex >= 0 && zoneIndex < count)
+        refreshZoneFromItsFile(ins, zoneIndex, takeHeaderValues);
+    if (!takeHeaderValues)
+        return;
+    for (qint64 i = 0; i < count; ++i)
+        if (i != zoneIndex && ins.ZoneSamples[size_t(i)].Selected)
+            refreshZoneFromItsFile(ins, i, true);
 }

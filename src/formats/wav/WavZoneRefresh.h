@@ -14,8 +14,9 @@ void AktualisiereAlleWerteAusWAVDateien(Instrument& ins, const Preferences& pref
 
 // After a zone was given another sample file. takeHeaderValues (the setting
 // to always read loop information) takes the sample end and the first loop
-// from the new file's header where found. Either way an end or loop point
-// past the new file's last frame is cleared (-1): it belonged to the old
-// file. Only a WAV file is read; a FLAC, a missing or unreadable file leaves
-// the zone as it is. Other zones are not touched.
+// from the new file's header where found, for that zone and for every other
+// selected zone of any group, each from its own file. Either way an end or
+// loop point past the new file's last frame is cleared (-1): it belonged to
+// the old file. Only a WAV file is read; a FLAC, a missing or unreadable
+// file leaves its zone as it is.
 void AktualisiereWerteNachSampleWechsel(Instrument& ins, qint64 zoneIndex, bool takeHeaderValues);

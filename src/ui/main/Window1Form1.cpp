@@ -48,7 +48,7 @@ void Window1::_CreateControls1()
     StaticText3 = caption(make<Label>(zone, "StaticText3", {23, 392, 62, 22}, kLB, 20), "Root Key");
     LittleArrows1 = make<UpDownArrows>(zone, "LittleArrows1", {135, 392, 13, 22}, kLB, 21);
     Hooks::upDown(this, LittleArrows1, &Window1::LittleArrows1_Up, &Window1::LittleArrows1_Down);
-    StaticText4 = caption(make<Label>(zone, "StaticText4", {160, 423, 62, 22}, kLB, 22), "Key Range");
+    StaticText4 = caption(make<Label>(zone, "StaticText4", {152, 423, 70, 22}, kLB, 22), "Key Range");
     LittleArrows2 = make<UpDownArrows>(zone, "LittleArrows2", {272, 423, 13, 22}, kLB, 23);
     Hooks::upDown(this, LittleArrows2, &Window1::LittleArrows2_Up, &Window1::LittleArrows2_Down);
     LittleArrows3 = make<UpDownArrows>(zone, "LittleArrows3", {368, 423, 13, 22}, kLB, 24);

@@ -120,7 +120,7 @@ void Window1::_CreateControls2()
     Hooks::upDown(this, LittleArrows18, &Window1::LittleArrows18_Up, &Window1::LittleArrows18_Down);
 
     // The three share their parent and so form one exclusive group.
-    TrggerByNone = make<RadioButton>(group, "TrggerByNone", {209, 409, 73, 22}, L::None, 29);
+    TrggerByNone = make<RadioButton>(group, "TrggerByNone", {209, 409, 85, 22}, L::None, 29);
     TrggerByNone->setText(QStringLiteral("no select"));
     TrggerByNone->setChecked(true);
     Hooks::action(this, TrggerByNone, &Window1::TrggerByNone_Action);

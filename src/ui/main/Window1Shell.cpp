@@ -14,6 +14,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -31,6 +33,37 @@ QImage bitmapFor(const QWidget* canvas)
     bitmap.fill(Qt::transparent);
     return bitmap;
 }
+
+// Makes a call once the window is on screen: the window manager places a
+// window between its show and its first expose, and a window centred over
+// it before then lands at the corner of the screen.
+class WhenOnScreen : public QObject {
+public:
+    WhenOnScreen(QWidget* window, std::function<void()> call)
+        : QObject(window), m_window(window), m_call(std::move(call))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        QWindow* handle = m_window->windowHandle();
+        if (watched == m_window && event->type() == QEvent::Show && handle) {
+            m_window->removeEventFilter(this);
+            handle->installEventFilter(this);
+        } else if (watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+            handle->removeEventFilter(this);
+            QTimer::singleShot(0, m_window, std::move(m_call));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void()> m_call;
+};
 
 } // namespace
 
@@ -63,7 +96,13 @@ void Window1::Event_Open()
     DisclosureTriangle1->setValue(app().prefs.prefs_GlobalZonesOverview);
     overviewPlacedBeforeShow = DisclosureTriangle1->value();
 
-    dispatchDocument(app().commandlinefolderitem, *this);
+    // The sample import window opens over this window, as from the menu.
+    const QString launchItem = app().commandlinefolderitem;
+    const DocumentKind launchKind = classifyDocument(launchItem);
+    if (launchKind == DocumentKind::Folder || launchKind == DocumentKind::Sample)
+        new WhenOnScreen(this, [this, launchItem] { App::runGuarded([&] { dispatchDocument(launchItem, *this); }); });
+    else
+        dispatchDocument(launchItem, *this);
 
     // Never smaller than the form; no screen at all leaves the form's maximum.
     if (height > 0)

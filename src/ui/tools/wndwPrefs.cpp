@@ -124,7 +124,7 @@ void wndwPrefs::_CreateControls0()
     popMenuFineTuneSMPLorINST =
         popup("popMenuFineTuneSMPLorINST", {218, 312, 233, 22},
               {QStringLiteral("SMPL - MIDI Pitch Fraction"), QStringLiteral("INST - Fine Tune")}, 0);
-    chkReadLoopInfo = check(this, "chkReadLoopInfo", {20, 343, 337, 22},
+    chkReadLoopInfo = check(this, "chkReadLoopInfo", {20, 343, 365, 22},
                             "WAV import: always read sample / loop start / end info", true);
     react(chkReadLoopInfo, &wndwPrefs::chkReadLoopInfo_Action);
     chkdistributeEvenly =
@@ -172,6 +172,8 @@ void wndwPrefs::_CreateControls0()
                                     "When opening SFZ files, always check the WAV files and update existing "
                                     "entries in the SFZ file (end, loop_start, loop_end)",
                                     false);
+    // The whole line fits the window's width only a size smaller.
+    ToolWindow::setFont(chkAlwaysUpdateFromFile, 11);
     chkAlwaysUpdateFromFile->setToolTip(QStringLiteral(
         "When this option is enabled, the SFZ file is first read and checked to determine which options (end, "
         "loop_start, loop_end) are used in it. If WAV files are present in the corresponding folder, this option "

@@ -47,7 +47,7 @@ void wndwRemoveLoopInfo::_CreateControls0()
     chkbLoopStart = box("chkbLoopStart", "Loop start", {331, 40, 158, 20}, true);
     chkbLoopEnd = box("chkbLoopEnd", "Loop end", {331, 67, 158, 20}, true);
     chkbSampleStart = box("chkbSampleStart", "Sample start", {42, 40, 120, 20}, false);
-    chkBoxOneShot = box("chkBoxOneShot", "Disable one shot", {42, 94, 120, 20}, false);
+    chkBoxOneShot = box("chkBoxOneShot", "Disable one shot", {42, 94, 150, 20}, false);
     chkRemoveConstantPitch = box("chkRemoveConstantPitch", "Remove constant pitch", {331, 94, 180, 20}, false);
 
     StaticText1 = new QLabel(GroupBox1);

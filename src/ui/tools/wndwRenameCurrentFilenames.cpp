@@ -141,7 +141,7 @@ void wndwRenameCurrentFilenames::_CreateControls0()
     connect(edtfield_rplthis, &QLineEdit::textChanged, this,
             [this] { guarded([this] { edtfield_rplthis_TextChange(edtfield_rplthis); }); });
 
-    StaticText3 = label("StaticText3", QStringLiteral("with this new text"), 277, 303, 120, 20, 12, true);
+    StaticText3 = label("StaticText3", QStringLiteral("with this new text"), 277, 303, 135, 20, 12, true);
     edtfield_rplthat = field("edtfield_rplthat", 277, 328);
     connect(edtfield_rplthat, &QLineEdit::textChanged, this,
             [this] { guarded([this] { edtfield_rplthat_TextChange(edtfield_rplthat); }); });

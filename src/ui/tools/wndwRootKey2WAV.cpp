@@ -67,7 +67,7 @@ void wndwRootKey2WAV::_CreateControls0()
         ListBox1->setColumnWidth(c, widths[c]);
 
     chkBoxOptimizeFileStructure =
-        ToolWindow::checkBox(this, "chkBoxOptimizeFileStructure", kAfterData, {20, 356, 343, 20});
+        ToolWindow::checkBox(this, "chkBoxOptimizeFileStructure", kAfterData, {20, 356, 370, 20});
 
     chkAllGroups = ToolWindow::checkBox(this, "chkAllGroups", "All groups", {20, 382, 217, 20});
     connect(chkAllGroups, &QCheckBox::clicked, this, [this] { chkAllGroups_Action(chkAllGroups); });

@@ -660,6 +660,40 @@ TEST(SfzFiles, ControlGlobalGroupsWindowsText)
     EXPECT_EQ(ins.GlobalAdditionals, "");
 }
 
+// A library's entry file (kept apart from the fixtures that load) takes its
+// regions from #include files: whatever is said about it says that first.
+TEST(SfzFiles, AnEntryFileOfIncludesIsNamedFirst)
+{
+    const QString note = QStringLiteral(
+        "This file uses #include or #define, which are not expanded: regions in included files are not loaded.");
+    RootkeyNameConv::FillNoteListAtStart(true);
+    QFile entry(dataPath("library/Sax.sfz"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+
+    // As it is: refused, the note before the control opcodes it could not take.
+    ScriptedHost host;
+    Instrument ins(&host);
+    EXPECT_FALSE(OpenSFZFile(ins, dataPath("library/Sax.sfz"), Preferences{}));
+    EXPECT_TRUE(ins.ZoneSamples.empty());
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("The file \"Sax.sfz\" holds no regions. Nothing was loaded.")});
+    ASSERT_EQ(host.messageExplanations.size(), 1);
+    const QStringList lines = host.messageExplanations.first().split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.first(), note);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Control: label_cc30=Vibrato")))
+        << host.messageExplanations.first().toStdString();
+
+    // With a region of its own it loads, and the report opens with the note.
+    ScriptedHost loadedHost;
+    Instrument loaded(&loadedHost);
+    ASSERT_TRUE(OpenSFZText(loaded, dataPath("library/Sax.sfz"), text + QStringLiteral("<region> sample=C4.wav key=60\n"),
+                            Preferences{}));
+    ASSERT_EQ(loadedHost.originalSfzShown.size(), 1);
+    EXPECT_TRUE(loadedHost.originalSfzShown.first().startsWith(note + QStringLiteral("\r\nUnsupported opcodes")))
+        << loadedHost.originalSfzShown.first().toStdString();
+    EXPECT_TRUE(loaded.KeinSpeichernDaUnsupportedParams);
+}
+
 TEST(SfzFiles, HandWritten)
 {
     ScriptedHost host;

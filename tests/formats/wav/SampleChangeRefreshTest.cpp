@@ -57,8 +57,58 @@ TEST(SampleChangeRefresh, TheChangedZoneFollowsItsNewFile)
         EXPECT_EQ(z.loopstart, c.loopStart) << c.file << c.takeHeader;
         EXPECT_EQ(z.loopend, c.loopEnd) << c.file << c.takeHeader;
         EXPECT_EQ(z.looptune, c.loopTune) << c.file << c.takeHeader;
+        // The other selected zone names the same file: with the setting it
+        // follows it alike, without it it is not visited.
         const mp_Zones& other = ins.ZoneSamples[1];
-        EXPECT_EQ(other.Sampleend, 5000) << "another selected zone keeps its points";
-        EXPECT_EQ(other.loopend, 180);
+        EXPECT_EQ(other.Sampleend, c.takeHeader ? c.end : 5000) << c.file;
+        EXPECT_EQ(other.loopstart, c.takeHeader ? c.loopStart : 100) << c.file;
+        EXPECT_EQ(other.loopend, c.takeHeader ? c.loopEnd : 180) << c.file;
+    }
+}
+
+TEST(SampleChangeRefresh, EverySelectedZoneOfAnyGroupFollowsItsOwnFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).data(400).smpl(60, 0, {{20, 60}}).writeTo(dir.filePath("new.wav")));
+    ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).data(200).smpl(60, 0, {{5, 90}}).writeTo(dir.filePath("b.wav")));
+    ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).data(600).writeTo(dir.filePath("c.wav")));
+
+    struct Zone {
+        const char* file;
+        qint64 group;
+        bool selected;
+        qint64 end, loopStart, loopEnd, loopTune; // after the change; before: 5000, 100, 280, 7
+    };
+    const Zone zones[] = {
+        {"new.wav", 0, true, 199, 20, 60, 0},    // the changed zone
+        {"b.wav", 1, true, 99, 5, 90, 0},        // another group
+        {"c.wav", 0, true, 299, 100, 280, 7},    // no smpl: the loop stays while it fits
+        {"b.wav", 0, false, 5000, 100, 280, 7},  // not selected
+        {"gone.wav", 1, true, 5000, 100, 280, 7},
+    };
+    ScriptedHost host;
+    Instrument ins(&host);
+    ins.mapGroups.push_back(Instrument::defaultGroup());
+    ins.mapGroups.push_back(Instrument::defaultGroup());
+    for (const Zone& zone : zones) {
+        mp_Zones z;
+        z.pathtosample = dir.path();
+        z.Samplename = QLatin1String(zone.file);
+        z.GroupNumber = zone.group;
+        z.Selected = zone.selected;
+        z.Sampleend = 5000;
+        z.loopstart = 100;
+        z.loopend = 280;
+        z.looptune = 7;
+        ins.ZoneSamples.push_back(z);
+    }
+    AktualisiereWerteNachSampleWechsel(ins, 0, true);
+    for (size_t i = 0; i < std::size(zones); ++i) {
+        const mp_Zones& z = ins.ZoneSamples[i];
+        EXPECT_EQ(z.Samplename, QLatin1String(zones[i].file)) << i;
+        EXPECT_EQ(z.Sampleend, zones[i].end) << i;
+        EXPECT_EQ(z.loopstart, zones[i].loopStart) << i;
+        EXPECT_EQ(z.loopend, zones[i].loopEnd) << i;
+        EXPECT_EQ(z.looptune, zones[i].loopTune) << i;
     }
 }

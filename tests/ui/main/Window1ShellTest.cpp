@@ -210,14 +210,38 @@ TEST_F(Shell, NewZoneButtonOpensTheImportOnTheActiveZonesFolderAndImports)
     EXPECT_FALSE(w->instrument.GeraedeLaeuftUpdate);
 }
 
+TEST_F(Shell, ALaunchImportOpensOverTheShownMainWindow)
+{
+    file("Pad C3.wav");
+    for (const QString& launched : {dir.filePath("Pad C3.wav"), dir.path()}) {
+        SCOPED_TRACE(launched.toStdString());
+        app.releaseMainWindow();
+        app.commandlinefolderitem = launched;
+        app.startUp({});
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window() != nullptr; }));
+        Window1* w = window();
+        ASSERT_TRUE(QTest::qWaitFor([w] {
+            const wndwNewZone* import = w->sampleImportWindow.existing();
+            return import && import->isVisible();
+        }));
+        const QRect mainPlace = w->frameGeometry();
+        const wndwNewZone* import = w->sampleImportWindow.existing();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_LE((import->geometry().center() - w->geometry().center()).manhattanLength(), 2);
+        QTest::qWait(20);
+        EXPECT_EQ(w->frameGeometry(), mainPlace);
+        EXPECT_EQ(listed(import, true), QStringList({"Pad C3.wav"}));
+    }
+}
+
 TEST_F(Shell, LaunchedOrDroppedSamplesOpenTheImportWithThemSelected)
 {
     app.commandlinefolderitem = file("Pad C3.flac").toLocalFile();
     file("Pad D3.flac");
     app.startUp({});
-    QCoreApplication::processEvents();
+    // The import window opens once the main window is on screen.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window() && window()->sampleImportWindow.existing(); }));
     Window1* w = window();
-    ASSERT_NE(w, nullptr);
     wndwNewZone* import = w->sampleImportWindow.existing();
     ASSERT_NE(import, nullptr);
     EXPECT_EQ(listed(import, true), QStringList({"Pad C3.flac"}));

@@ -228,7 +228,7 @@ TEST(RemoveLoopInfoWindow, OpensWithTheFormTicksAndStopsThePreview)
         {w.chkbLoopStart, "Loop start", {331, 40, 158, 20}, true},
         {w.chkbLoopEnd, "Loop end", {331, 67, 158, 20}, true},
         {w.chkbSampleStart, "Sample start", {42, 40, 120, 20}, false},
-        {w.chkBoxOneShot, "Disable one shot", {42, 94, 120, 20}, false},
+        {w.chkBoxOneShot, "Disable one shot", {42, 94, 150, 20}, false},
         {w.chkRemoveConstantPitch, "Remove constant pitch", {331, 94, 180, 20}, false},
         {w.chkRemoveInternalLooptune, "Delete internal loop tune information (EXS-Import)", {42, 121, 528, 20}, true},
         {w.chkRemoveFineTune, "Remove fine tune", {42, 148, 307, 20}, false},

@@ -239,7 +239,12 @@ TEST_F(ChangeSample, HeaderPointsAfterAChange)
         ins.ZoneSamples[0].Sampleend = 5000;
         ins.ZoneSamples[0].loopstart = 100;
         ins.ZoneSamples[0].loopend = 180;
-        ins.ZoneSamples[1].Selected = true; // another selected zone keeps its points
+        // A selected zone of the other group is refreshed from its own file.
+        mp_Zones& other = ins.ZoneSamples[1];
+        other.Samplename = QStringLiteral("Piano/C3.wav");
+        other.Sampleend = 5000;
+        other.loopend = 180;
+        other.Selected = true;
         prefs.prefs_alwaysimportloopinfo = c.setting;
         auto w = openOn(0);
         select(*w, QLatin1String(c.file));
@@ -249,8 +254,9 @@ TEST_F(ChangeSample, HeaderPointsAfterAChange)
         EXPECT_EQ(z.Sampleend, c.end) << c.file << c.setting;
         EXPECT_EQ(z.loopstart, c.loopStart) << c.file << c.setting;
         EXPECT_EQ(z.loopend, c.loopEnd) << c.file << c.setting;
-        EXPECT_EQ(ins.ZoneSamples[1].Sampleend, 5000);
-        EXPECT_EQ(ins.ZoneSamples[1].loopend, 180);
+        EXPECT_EQ(other.Samplename, QStringLiteral("Piano/C3.wav"));
+        EXPECT_EQ(other.Sampleend, c.setting ? 199 : 5000);
+        EXPECT_EQ(other.loopend, c.setting ? 150 : 180);
     }
 }
 

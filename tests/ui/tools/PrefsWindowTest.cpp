@@ -93,7 +93,7 @@ TEST(PrefsWindow, FormHoldsEveryControlAtItsPlaceWithItsCaptionAndInitialState)
     const Box boxes[] = {
         {w.chkenablemouse, {20, 228, 337, 22}, "GUI: Enable mouse editing of velocity and key zones", true},
         {w.chkReadFineTune, {20, 311, 187, 22}, "WAV import: read FineTune", true},
-        {w.chkReadLoopInfo, {20, 343, 337, 22}, "WAV import: always read sample / loop start / end info", true},
+        {w.chkReadLoopInfo, {20, 343, 365, 22}, "WAV import: always read sample / loop start / end info", true},
         {w.chkdistributeEvenly, {20, 260, 187, 22}, "Key ranges around root key", false},
         {w.chkWriteSMPLINSTBeforeDATA, {397, 343, 357, 22}, "WAV optimize: move SMPL/INST before DATA", false},
         {w.chkAlwysIgnoreKey, {40, 152, 337, 20}, "Suppress key= and use pitch_keycenter= instead", false},

@@ -138,7 +138,7 @@ TEST_F(RenameFixture, FormAtItsSmallestAndLargestSize)
         {w.Separator1, {36, 362, 629, 4}, {36, 759, 1131, 4}},
         {w.StaticText2, {277, 184, 120, 20}, {277, 184, 120, 20}},
         {w.edtfield_rplthis, {277, 209, 130, 22}, {277, 209, 130, 22}},
-        {w.StaticText3, {277, 303, 120, 20}, {277, 303, 120, 20}},
+        {w.StaticText3, {277, 303, 135, 20}, {277, 303, 135, 20}},
         {w.edtfield_rplthat, {277, 328, 130, 22}, {277, 328, 130, 22}},
         {w.StaticText4, {277, 65, 100, 20}, {277, 65, 100, 20}},
         {w.edtfield_srchmask, {277, 90, 130, 22}, {277, 90, 130, 22}},

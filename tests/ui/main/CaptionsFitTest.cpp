@@ -1,0 +1,197 @@
+// Every caption of every window is readable in full at the platform's fonts:
+// each label, check box, radio button and push button holds its text.
+#include "ScriptedWindowFixture.h"
+
+#include "app/Pictures.h"
+#include "ui/tools/OneShotConstantPitch.h"
+#include "ui/tools/wndwAboutBox.h"
+#include "ui/tools/wndwChangeSample.h"
+#include "ui/tools/wndwDeleteGroup.h"
+#include "ui/tools/wndwErgebnis.h"
+#include "ui/tools/wndwExtraParameter.h"
+#include "ui/tools/wndwGlobalZones.h"
+#include "ui/tools/wndwMissingFiles.h"
+#include "ui/tools/wndwMoveSampleToNewGroup.h"
+#include "ui/tools/wndwNewGroup.h"
+#include "ui/tools/wndwNewZone.h"
+#include "ui/tools/wndwPrefs.h"
+#include "ui/tools/wndwReArrangeVeloSplits.h"
+#include "ui/tools/wndwReadFileHeader.h"
+#include "ui/tools/wndwRemoveLoopInfo.h"
+#include "ui/tools/wndwRenameCurrentFilenames.h"
+#include "ui/tools/wndwRootKey2WAV.h"
+#include "ui/tools/wndwSetSampleFilePath.h"
+#include "ui/tools/wndwTransposeAllSamplesInGroup.h"
+#include "ui/tools/wndwTuneAllSamplesInGroup.h"
+#include "ui/tools/wndwViewOriginalSFZFile.h"
+#include "update/wndwUpdateMe.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Where a control's text goes does not hold it: a description, else empty.
+QString labelMisfit(const QLabel* label)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return {};
+    QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(),
+                                                                label->margin()));
+    if (label->indent() > 0)
+        room.setWidth(room.width() - label->indent());
+    const QFontMetrics fm(label->font());
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect needed =
+        fm.boundingRect(label->wordWrap() ? QRect(room.topLeft(), QSize(room.width(), 100000)) : QRect(0, 0, 100000, 100000),
+                        flags, text);
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return {};
+    return QStringLiteral("needs %1 x %2, has %3 x %4")
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(room.width())
+        .arg(room.height());
+}
+
+QString buttonMisfit(const QAbstractButton* button, QStyle::SubElement contents)
+{
+    const QString text = button->text();
+    if (text.isEmpty())
+        return {};
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = text;
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    if (const auto* push = qobject_cast<const QPushButton*>(button)) {
+        if (push->isDefault())
+            option.features |= QStyleOptionButton::DefaultButton;
+        if (push->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        if (push->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+    }
+    const QRect room = button->style()->subElementRect(contents, &option, button);
+    const QFontMetrics fm(button->font());
+    int width = fm.size(Qt::TextShowMnemonic, text).width();
+    if (!button->icon().isNull())
+        width += button->iconSize().width() + 4;
+    if (width <= room.width() && fm.height() <= room.height())
+        return {};
+    return QStringLiteral("needs %1 x %2, has %3 x %4").arg(width).arg(fm.height()).arg(room.width()).arg(room.height());
+}
+
+QStringList misfits(QWidget* window)
+{
+    window->show();
+    window->ensurePolished();
+    QStringList found;
+    const auto say = [&](const QWidget* control, const QString& text, const QString& misfit) {
+        if (!misfit.isEmpty())
+            found << window->objectName() + u'.' + control->objectName() + QStringLiteral(" \"") + text +
+                         QStringLiteral("\": ") + misfit;
+    };
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->window() != window)
+            continue; // another window's, checked with it
+        label->ensurePolished();
+        say(label, label->text(), labelMisfit(label));
+    }
+    for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+        if (box->window() != window)
+            continue; // another window's, checked with it
+        box->ensurePolished();
+        say(box, box->text(), buttonMisfit(box, QStyle::SE_CheckBoxContents));
+    }
+    for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
+        if (radio->window() != window)
+            continue; // another window's, checked with it
+        radio->ensurePolished();
+        say(radio, radio->text(), buttonMisfit(radio, QStyle::SE_RadioButtonContents));
+    }
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->window() != window)
+            continue; // another window's, checked with it
+        button->ensurePolished();
+        say(button, button->text(), buttonMisfit(button, QStyle::SE_PushButtonContents));
+    }
+    return found;
+}
+
+class CaptionsFit : public ScriptedWindowFixture {};
+
+TEST_F(CaptionsFit, EveryCaptionOfEveryWindowIsReadableInFull)
+{
+    Instrument& ins = win->instrument;
+    mp_Zones z;
+    z.Samplename = QStringLiteral("Pad C3.wav");
+    z.Selected = true;
+    ins.ZoneSamples.push_back(z);
+    win->show();
+
+    std::vector<std::unique_ptr<QWidget>> windows;
+    QWidget* parent = win.get();
+    windows.emplace_back(new wndwAboutBox(parent, {QStringLiteral("Zonaris 0.7.0.8"), QStringLiteral("https://example.org"),
+                                                   Pictures::Zonaris_v1_64x64(), Pictures::imagebb()}));
+    windows.emplace_back(new wndwChangeSample(ins, {}, parent));
+    windows.emplace_back(new wndwDeleteGroup(ins, {}, parent));
+    windows.emplace_back(new wndwErgebnis(parent, parent, {}, {}));
+    windows.emplace_back(new wndwExtraParameter(ins, parent));
+    windows.emplace_back(new wndwGlobalZones({}, parent));
+    windows.emplace_back(new wndwMissingFiles(parent));
+    windows.emplace_back(new wndwMoveSampleToNewGroup(ins, parent));
+    windows.emplace_back(new wndwNewGroup(ins, {}, parent));
+    windows.emplace_back(new wndwNewZone(ins, {}, parent));
+    windows.emplace_back(new wndwPrefs({&app.prefs, {}, {}}, parent));
+    windows.emplace_back(new wndwReArrangeVeloSplits(ins, {}, parent));
+    windows.emplace_back(new wndwReadFileHeader(ins, app.prefs, {}, parent));
+    windows.emplace_back(new wndwRemoveLoopInfo(ins, {}, parent));
+    windows.emplace_back(new wndwRenameCurrentFilenames(ins, {}, parent));
+    windows.emplace_back(new wndwRootKey2WAV(ins, app.prefs, {}, parent));
+    Preferences beforeData = app.prefs;
+    beforeData.boolSchreibeSMPLBeforeDATA = !app.prefs.boolSchreibeSMPLBeforeDATA; // the other caption
+    windows.emplace_back(new wndwRootKey2WAV(ins, beforeData, {}, parent));
+    windows.emplace_back(new wndwSetSampleFilePath(ins, {}, parent));
+    windows.emplace_back(new wndwTransposeAllSamplesInGroup(ins, parent));
+    windows.emplace_back(new wndwTuneAllSamplesInGroup(ins, parent));
+    windows.emplace_back(new wndwViewOriginalSFZFile(parent));
+    windows.emplace_back(new OneShotConstantPitch(ins, parent));
+    auto* update = new wndwUpdateMe(Pictures::Zonaris_v1_64x64());
+    windows.emplace_back(update);
+
+    QStringList found = misfits(win.get());
+    for (const auto& window : windows)
+        found << misfits(window.get());
+    // The update window's texts, as a check ends.
+    const struct {
+        const char* headline;
+        const char* versions;
+    } endings[] = {
+        {"There is currently no newer version or the service is not available.", ""},
+        {"You are using the latest version 0.7.0.8.", ""},
+        {"A new version of Zonaris is available!",
+         "Zonaris 10.12.3.999 is now available - you have 0.7.0.8. Would you like to download it?"},
+    };
+    for (const auto& ending : endings) {
+        update->lblInfoBoldLine->setText(QLatin1String(ending.headline));
+        update->lblInfoWithVersionNumbers->setText(QLatin1String(ending.versions));
+        found << misfits(update);
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+} // namespace
