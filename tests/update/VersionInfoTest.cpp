@@ -92,10 +92,10 @@ TEST(VersionInfoScrambler, RoundTripsTheVersionFileAndShortensItsPhrases)
 TEST(VersionInfoScrambler, ACharacterAboveTheLimitRefusesTheWholeText)
 {
     bool refused = false;
-    const QString limit(QChar(VersionInfoScrambler::kCodeLimit));
+    const QString limit{QChar(VersionInfoScrambler::kCodeLimit)};
     EXPECT_FALSE(VersionInfoScrambler::simpleEncryptText(QStringLiteral("a") + limit, true, &refused).isEmpty());
     EXPECT_FALSE(refused);
-    const QString above(QChar(char16_t(VersionInfoScrambler::kCodeLimit + 1)));
+    const QString above{QChar(char16_t(VersionInfoScrambler::kCodeLimit + 1))};
     EXPECT_TRUE(VersionInfoScrambler::simpleEncryptText(QStringLiteral("abc") + above, true, &refused).isEmpty());
     EXPECT_TRUE(refused);
     EXPECT_TRUE(unscrambled(QStringLiteral("xyz") + QChar(0x263A), &refused).isEmpty());

@@ -20,6 +20,8 @@ namespace {
 
 const char kReference[] = ZONARIS_SFZ_DATA "/output-identity.txt";
 
+// Each draw is a statement of its own: the operands of one + are evaluated
+// in an order the compiler chooses, and the stored digests need one order.
 class Gen {
 public:
     explicit Gen(quint32 seed) : m_rng(seed) {}
@@ -105,7 +107,22 @@ public:
         QString eq = QStringLiteral("=");
         if (chance(8))
             eq = pick({QStringLiteral(" ="), QStringLiteral("= "), QStringLiteral(" = ")});
-        return anyCase(name) + eq + value(name.toLower());
+        const QString v = value(name.toLower());
+        return anyCase(name) + eq + v;
+    }
+
+    // The blank behind is drawn before the name, as when the digests were taken.
+    QString header(const QString& name)
+    {
+        const QString gap = blank();
+        return anyCase(name) + gap;
+    }
+
+    // Likewise the blank behind an opcode.
+    QString groupOpcode()
+    {
+        const QString gap = blank();
+        return opcode(false) + gap;
     }
 
     QString comment()
@@ -125,25 +142,28 @@ public:
         QString t;
         if (chance(40))
             t += comment();
-        if (chance(30))
-            t += anyCase(QStringLiteral("<control>")) + blank() + QStringLiteral("default_path=") +
-                 value(QStringLiteral("default_path")) + (chance(30) ? QStringLiteral(" octave_offset=1") : QString()) +
+        if (chance(30)) {
+            const QString octave = chance(30) ? QStringLiteral(" octave_offset=1") : QString();
+            const QString path = value(QStringLiteral("default_path"));
+            const QString gap = blank();
+            t += anyCase(QStringLiteral("<control>")) + gap + QStringLiteral("default_path=") + path + octave +
                  QStringLiteral("\r\n");
+        }
         if (chance(10))
             t += QStringLiteral("#define $X 10\r\n");
         if (chance(30)) {
-            t += anyCase(QStringLiteral("<global>")) + blank();
+            t += header(QStringLiteral("<global>"));
             for (int i = below(4); i > 0; --i)
-                t += opcode(false) + blank();
+                t += groupOpcode();
         }
         if (chance(10))
             t += QStringLiteral("loose_opcode=1\r\n");
         const int groups = 1 + below(5);
         for (int g = 0; g < groups; ++g) {
             if (chance(15)) {
-                t += anyCase(QStringLiteral("<master>")) + blank();
+                t += header(QStringLiteral("<master>"));
                 for (int i = below(3); i > 0; --i)
-                    t += opcode(false) + blank();
+                    t += groupOpcode();
             }
             if (g > 0 || chance(85)) {
                 t += anyCase(QStringLiteral("<group>"));
@@ -151,14 +171,17 @@ public:
                     t += QStringLiteral(" // Group name %1").arg(g) + (chance(20) ? QStringLiteral(" a = b") : QString());
                 t += QStringLiteral("\r\n");
                 for (int i = below(6); i > 0; --i)
-                    t += opcode(false) + blank();
+                    t += groupOpcode();
                 if (chance(10))
                     t += comment();
             }
             for (int r = below(12); r > 0; --r) {
-                t += anyCase(QStringLiteral("<region>")) + (chance(80) ? QStringLiteral(" ") : blank());
-                for (int i = below(14); i > 0; --i)
-                    t += opcode(true) + (chance(85) ? QStringLiteral(" ") : blank());
+                const QString gap = chance(80) ? QStringLiteral(" ") : blank();
+                t += anyCase(QStringLiteral("<region>")) + gap;
+                for (int i = below(14); i > 0; --i) {
+                    const QString after = chance(85) ? QStringLiteral(" ") : blank();
+                    t += opcode(true) + after;
+                }
                 if (chance(10))
                     t += comment();
                 t += chance(80) ? QStringLiteral("\r\n") : blank();

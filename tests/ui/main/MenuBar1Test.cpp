@@ -357,9 +357,11 @@ TEST_F(MenuBar, ShortcutsRunTheirCommandsWhateverHasTheFocus)
                 e->accept();
                 return true;
             }
-            const auto* key = static_cast<QKeyEvent*>(e);
-            if (e->type() == QEvent::KeyPress && key->key() != Qt::Key_Control && key->key() != Qt::Key_Shift)
-                pressed << key->keyCombination();
+            if (e->type() == QEvent::KeyPress) {
+                const auto* key = static_cast<QKeyEvent*>(e);
+                if (key->key() != Qt::Key_Control && key->key() != Qt::Key_Shift)
+                    pressed << key->keyCombination();
+            }
             return QLineEdit::event(e);
         }
     };
