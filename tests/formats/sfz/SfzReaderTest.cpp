@@ -760,6 +760,20 @@ TEST(SfzOpen, GarbageKeepsTheModelConsistent)
 namespace {
 
 // A group of very many lines is not searched again for each of them.
+// Unoptimised sanitizer builds run this reader several times slower; a
+// quadratic walk would still be far beyond the limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kSanitizerSlowdown = 6;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 kSanitizerSlowdown = 6;
+#else
+constexpr qint64 kSanitizerSlowdown = 1;
+#endif
+#else
+constexpr qint64 kSanitizerSlowdown = 1;
+#endif
+
 TEST(SfzOpen, GroupOfManyLinesOpensInTime)
 {
     QString text = QStringLiteral("<global> cutoff=1 <group>\n");
@@ -771,7 +785,7 @@ TEST(SfzOpen, GroupOfManyLinesOpensInTime)
     QElapsedTimer timer;
     timer.start();
     ASSERT_TRUE(OpenSFZText(ins, QStringLiteral("/x/Big.sfz"), text, Preferences{}));
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), 5000 * kSanitizerSlowdown);
     const QString& ext = ins.mapGroups[0].ExtendedParameters;
     EXPECT_TRUE(ext.startsWith(QLatin1String("\r\n label_cc0=x label_cc1=x")));
     EXPECT_TRUE(ext.endsWith(QLatin1String("label_cc59999=x cutoff=2 label_cc7=y")));
