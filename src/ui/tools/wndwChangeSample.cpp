@@ -92,6 +92,8 @@ void wndwChangeSample::_CreateControls0()
     ListBox1->setColumnCount(2);
     ListBox1->setHeaderLabels({QStringLiteral("Filename"), QStringLiteral("Used")});
     ListBox1->setRootIsDecorated(false);
+    // Rows of one height: placing the current row need not measure all above it.
+    ListBox1->setUniformRowHeights(true);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
