@@ -60,31 +60,38 @@ struct RandomFolder {
     QString path() const { return dir.path(); }
 };
 
-// Zones that use some of the folder's files (by relative and by cleaned
-// paths), files elsewhere, and one relative path.
-void addRandomZones(Instrument& ins, const RandomFolder& folder, QRandomGenerator& rng)
-{
-    ins.ZoneSamples.clear();
-    for (const QString& name : folder.entries) {
-        if (rng.bounded(3) != 0)
-            continue;
-        mp_Zones z;
-        z.Samplename = rng.bounded(2) ? name : QStringLiteral("./") + name;
-        z.pathtosample = folder.path() + u'/';
-        ins.ZoneSamples.push_back(z);
-    }
-    for (const char* other : {"/elsewhere/Vln1.wav", "Vln2.wav"}) {
-        mp_Zones z;
-        z.Samplename = QLatin1String(other);
-        ins.ZoneSamples.push_back(z);
-    }
-}
+// One random case: a folder, an instrument whose zones use some of the
+// folder's files (by plain and by uncleaned paths) and files elsewhere (one
+// by a relative path), and the two filters of a list.
+struct RandomCase {
+    RandomFolder folder;
+    ScriptedHost host;
+    Instrument ins{&host};
+    Preferences prefs;
+    bool onlyUnused;
+    QString search;
 
-QString pickSearch(QRandomGenerator& rng)
-{
-    static const char* const kSearches[] = {"", "", "vln", "1", "A", " wav "};
-    return QLatin1String(kSearches[rng.bounded(6)]);
-}
+    explicit RandomCase(QRandomGenerator& rng) : folder(rng)
+    {
+        ins.mapGroups.push_back(Instrument::defaultGroup());
+        for (const QString& name : folder.entries) {
+            if (rng.bounded(3) != 0)
+                continue;
+            mp_Zones z;
+            z.Samplename = rng.bounded(2) ? name : QStringLiteral("./") + name;
+            z.pathtosample = folder.path() + u'/';
+            ins.ZoneSamples.push_back(z);
+        }
+        for (const char* other : {"/elsewhere/Vln1.wav", "Vln2.wav"}) {
+            mp_Zones z;
+            z.Samplename = QLatin1String(other);
+            ins.ZoneSamples.push_back(z);
+        }
+        onlyUnused = rng.bounded(2);
+        static const char* const kSearches[] = {"", "", "vln", "1", "A", " wav "};
+        search = QLatin1String(kSearches[rng.bounded(6)]);
+    }
+};
 
 } // namespace
 
@@ -94,21 +101,18 @@ TEST(FileListFill, ImportListMatchesItsModelOnRandomFolders)
     QRandomGenerator rng(4711);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        RandomFolder folder(rng);
-        ScriptedHost host;
-        Instrument ins(&host);
-        ins.mapGroups.push_back(Instrument::defaultGroup());
-        addRandomZones(ins, folder, rng);
-        Preferences prefs;
+        RandomCase c(rng);
+        const RandomFolder& folder = c.folder;
+        const Instrument& ins = c.ins;
+        const bool onlyUnused = c.onlyUnused;
+        const QString& search = c.search;
         QStringList handOver;
         wndwNewZone::Owner owner;
         owner.handOverNames = &handOver;
-        owner.prefs = &prefs;
-        wndwNewZone w(ins, std::move(owner));
+        owner.prefs = &c.prefs;
+        wndwNewZone w(c.ins, std::move(owner));
         w.show();
-        const bool onlyUnused = rng.bounded(2);
         w.chkBoxUnusedFilename->setChecked(onlyUnused);
-        const QString search = pickSearch(rng);
         w.txtSearchField->setText(search);
 
         // Hand over a random part of the folder (and a name it lacks); open on
@@ -181,19 +185,16 @@ TEST(FileListFill, ChangeListMatchesItsModelOnRandomFolders)
     QRandomGenerator rng(815);
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        RandomFolder folder(rng);
-        ScriptedHost host;
-        Instrument ins(&host);
-        ins.mapGroups.push_back(Instrument::defaultGroup());
-        addRandomZones(ins, folder, rng);
-        Preferences prefs;
+        RandomCase c(rng);
+        const RandomFolder& folder = c.folder;
+        const Instrument& ins = c.ins;
+        const bool onlyUnused = c.onlyUnused;
+        const QString& search = c.search;
         wndwChangeSample::Owner owner;
-        owner.settings = [&prefs]() -> const Preferences& { return prefs; };
-        wndwChangeSample w(ins, std::move(owner));
+        owner.settings = [&c]() -> const Preferences& { return c.prefs; };
+        wndwChangeSample w(c.ins, std::move(owner));
         w.show();
-        const bool onlyUnused = rng.bounded(2);
         w.chkShowUnusedFilenames->setChecked(onlyUnused);
-        const QString search = pickSearch(rng);
         w.edtFieldSearchMask->setText(search);
         const qint64 zone = qint64(rng.bounded(quint32(ins.ZoneSamples.size())));
         w.setZone(zone);
