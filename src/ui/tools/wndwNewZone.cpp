@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -312,14 +313,19 @@ void wndwNewZone::AktualisiereNurRootKeys()
         chosen[size_t(row)] = true;
     const QString base = SampleImport::withClosingSlash(folderFolderitem);
     qint64 count = 0;
-    for (int i = 0; i < rows; ++i) {
-        QTreeWidgetItem* item = ListBox1->topLevelItem(i);
-        if (!chosen[size_t(i)]) {
-            item->setText(1, QString());
-            continue;
+    {
+        // One repaint of the list afterwards in place of one update per
+        // cell: no one else listens to the list's cells.
+        const QSignalBlocker quiet(ListBox1->model());
+        for (int i = 0; i < rows; ++i) {
+            QTreeWidgetItem* item = ListBox1->topLevelItem(i);
+            if (!chosen[size_t(i)]) {
+                item->setText(1, QString());
+                continue;
+            }
+            item->setText(1, SampleImport::rootKeyCellText(GetRK(base + item->text(0))));
+            ++count;
         }
-        item->setText(1, SampleImport::rootKeyCellText(GetRK(base + item->text(0))));
-        ++count;
     }
     ListBox1->viewport()->update();
     pshBtnImportDoIt->setText(count == 1   ? QStringLiteral("Import 1 file")
