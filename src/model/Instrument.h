@@ -4,6 +4,7 @@
 #include "model/Host.h"
 #include "model/Records.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -209,6 +210,9 @@ public:
     // Whether the sample file of some zone, of any group, is the file at path
     // (complete sample paths, cleaned, compared exactly as paths are here).
     bool isSampleFileUsed(const QString& path) const;
+    // The files isSampleFileUsed says yes to, for looking up a whole folder:
+    // a file is used when the set holds its cleaned absolute path.
+    QSet<QString> usedSampleFiles() const;
     // The sample name with its file name replaced and its folder part kept:
     // "Piano/C3.wav" with "D3.wav" gives "Piano/D3.wav".
     static QString sampleNameWithFile(const QString& samplename, const QString& fileName);

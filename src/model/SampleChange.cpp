@@ -2,6 +2,7 @@
 #include "model/Instrument.h"
 
 #include <QDir>
+#include <QSet>
 
 namespace {
 
@@ -17,14 +18,19 @@ QString absolute(const QString& path)
 bool Instrument::isSampleFileUsed(const QString& path) const
 {
     const QString wanted = absolute(path);
-    if (wanted.isEmpty())
-        return false;
+    return !wanted.isEmpty() && usedSampleFiles().contains(wanted);
+}
+
+QSet<QString> Instrument::usedSampleFiles() const
+{
+    QSet<QString> files;
+    files.reserve(static_cast<qsizetype>(ZoneSamples.size()));
     for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
-        const QString own = GetCompleteSamplePath(i);
-        if (!own.isEmpty() && absolute(own) == wanted)
-            return true;
+        const QString own = absolute(GetCompleteSamplePath(i));
+        if (!own.isEmpty())
+            files.insert(own);
     }
-    return false;
+    return files;
 }
 
 QString Instrument::sampleNameWithFile(const QString& samplename, const QString& fileName)

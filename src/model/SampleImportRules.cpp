@@ -56,13 +56,19 @@ QStringList listSampleFiles(const QString& folder, const QString& searchText,
 
 bool isSampleInUse(const Instrument& ins, const QString& path)
 {
-    const QString wanted = QDir::cleanPath(path);
+    return samplePathsInUse(ins).contains(QDir::cleanPath(path));
+}
+
+QSet<QString> samplePathsInUse(const Instrument& ins)
+{
+    QSet<QString> paths;
+    paths.reserve(qsizetype(ins.ZoneSamples.size()));
     for (qint64 i = 0; i < static_cast<qint64>(ins.ZoneSamples.size()); ++i) {
         const QString zonePath = ins.GetCompleteSamplePath(i);
-        if (!zonePath.isEmpty() && QDir::cleanPath(zonePath) == wanted)
-            return true;
+        if (!zonePath.isEmpty())
+            paths.insert(QDir::cleanPath(zonePath));
     }
-    return false;
+    return paths;
 }
 
 // ---- root keys from the file name ----

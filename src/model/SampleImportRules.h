@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -28,6 +29,9 @@ QStringList listSampleFiles(const QString& folder, const QString& searchText,
 // Whether a zone of the instrument, in any group, plays exactly this file:
 // its complete sample path equals the path, letter case included.
 bool isSampleInUse(const Instrument& ins, const QString& path);
+// The cleaned complete sample paths of every zone, for looking up many files
+// at once: a path p is in use when the set holds QDir::cleanPath(p).
+QSet<QString> samplePathsInUse(const Instrument& ins);
 // The folder path with one closing "/".
 QString withClosingSlash(const QString& folder);
 

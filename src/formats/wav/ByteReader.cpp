@@ -13,7 +13,8 @@ ByteReader::ByteReader(QIODevice& device)
 
 bool ByteReader::readRaw(qint64 pos, char* out, qint64 n) const
 {
-    if (!contains(pos, n) || !m_device.seek(pos))
+    // A file seeks through the system on every call, also to where it is.
+    if (!contains(pos, n) || (m_device.pos() != pos && !m_device.seek(pos)))
         return false;
     return m_device.read(out, n) == n;
 }

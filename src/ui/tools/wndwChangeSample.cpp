@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -91,6 +92,8 @@ void wndwChangeSample::_CreateControls0()
     ListBox1->setColumnCount(2);
     ListBox1->setHeaderLabels({QStringLiteral("Filename"), QStringLiteral("Used")});
     ListBox1->setRootIsDecorated(false);
+    // Rows of one height: placing the current row need not measure all above it.
+    ListBox1->setUniformRowHeights(true);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -201,16 +204,22 @@ void wndwChangeSample::FuelleListe(bool takeFocus)
             names << name;
     names.sort();
 
+    // Every zone's file, gathered once for the whole folder.
+    const QSet<QString> usedFiles = m_ins.usedSampleFiles();
     QTreeWidgetItem* currentRow = nullptr;
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(names.size());
     const bool onlyUnused = chkShowUnusedFilenames->isChecked();
     for (const QString& name : names) {
-        const bool used = pruefeobschonexistiert(name);
+        const QString path = absolute(dir.filePath(name));
+        const bool used = !path.isEmpty() && usedFiles.contains(path);
         if (used && onlyUnused)
             continue;
-        auto* row = new QTreeWidgetItem(ListBox1, {name, used ? QStringLiteral("yes") : QStringLiteral("no")});
-        if (!current.isEmpty() && absolute(dir.filePath(name)) == current)
-            currentRow = row;
+        rows.append(new QTreeWidgetItem({name, used ? QStringLiteral("yes") : QStringLiteral("no")}));
+        if (!current.isEmpty() && path == current)
+            currentRow = rows.back();
     }
+    ListBox1->addTopLevelItems(rows);
     if (currentRow) {
         QFont bold = currentRow->font(0);
         bold.setBold(true);

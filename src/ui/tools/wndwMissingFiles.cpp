@@ -76,8 +76,8 @@ void wndwMissingFiles::keyPressEvent(QKeyEvent* event)
 void wndwMissingFiles::showPaths(const QStringList& paths)
 {
     ListBox1->clear();
-    for (const QString& path : paths)
-        ListBox1->addItem(path);
+    // All rows in one insertion: the shown list would lay itself out per row.
+    ListBox1->addItems(paths);
 }
 
 void wndwMissingFiles::PushButton1_Action(QPushButton*)

@@ -15,14 +15,20 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -44,6 +50,27 @@ Preferences& fallbackPrefs()
     return prefs;
 }
 
+// Selects the rows the test picks with one selection of ranges: row by row,
+// every call would compare against all ranges made before.
+void selectRows(QTreeWidget* list, const std::function<bool(int row)>& pick)
+{
+    const QAbstractItemModel* model = list->model();
+    const int rows = list->topLevelItemCount();
+    QItemSelection selection;
+    int first = -1;
+    for (int row = 0; row <= rows; ++row) {
+        const bool take = row < rows && pick(row);
+        if (take && first < 0) {
+            first = row;
+        } else if (!take && first >= 0) {
+            selection.select(model->index(first, 0), model->index(row - 1, 0));
+            first = -1;
+        }
+    }
+    if (!selection.isEmpty())
+        list->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 // The close's reading of the start and step fields: an integer 0..128, else
 // the field's default.
 qint64 storedStartStep(const QString& text, qint64 fallback)
@@ -54,6 +81,23 @@ qint64 storedStartStep(const QString& text, qint64 fallback)
 }
 
 } // namespace
+
+// Keeps the keys read from the files for the scope of one command; a nested
+// command shares the outer one's.
+struct wndwNewZone::FileKeysOfCommand {
+    explicit FileKeysOfCommand(wndwNewZone& w) : window(w), outer(w.m_fileKeys)
+    {
+        if (!outer)
+            window.m_fileKeys = &keys;
+    }
+    ~FileKeysOfCommand() { window.m_fileKeys = outer; }
+    FileKeysOfCommand(const FileKeysOfCommand&) = delete;
+    FileKeysOfCommand& operator=(const FileKeysOfCommand&) = delete;
+
+    wndwNewZone& window;
+    QHash<QString, qint64>* outer;
+    QHash<QString, qint64> keys;
+};
 
 wndwNewZone::wndwNewZone(Instrument& instrument, Owner owner, QWidget* parent)
     : QDialog(parent), m_instrument(instrument), m_owner(std::move(owner))
@@ -156,11 +200,6 @@ QList<int> wndwNewZone::chosenRows() const
     return selected.isEmpty() ? all : selected;
 }
 
-bool wndwNewZone::PruefeObDateiSchonGibt(const QString& path) const
-{
-    return chkBoxUnusedFilename->isChecked() && SampleImport::isSampleInUse(m_instrument, path);
-}
-
 void wndwNewZone::FuelleDateiListe(const QString& folder)
 {
     BusyWheel busy(ChasingArrows1);
@@ -180,8 +219,11 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
 
     const bool flacRule = m_flacRulePending;
     m_flacRulePending = false;
+    // The zones' files, gathered once for the whole folder.
+    const QSet<QString> used =
+        chkBoxUnusedFilename->isChecked() ? SampleImport::samplePathsInUse(m_instrument) : QSet<QString>();
     const QStringList names = SampleImport::listSampleFiles(
-        folder, txtSearchField->text(), [this](const QString& path) { return PruefeObDateiSchonGibt(path); });
+        folder, txtSearchField->text(), [&used](const QString& path) { return used.contains(QDir::cleanPath(path)); });
 
     // A folder with entries of which none is listed leaves the list greyed
     // out until a fill lists files again; an empty folder does not.
@@ -189,16 +231,18 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
         finish.enable = QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 
     QTreeWidgetItem* preselected = nullptr;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(names.size());
     for (const QString& name : names) {
-        auto* item = new QTreeWidgetItem(ListBox1, QStringList{name, QString()});
+        items.append(new QTreeWidgetItem(QStringList{name, QString()}));
         if (!selectedopensamplename.isEmpty() && name == selectedopensamplename)
-            preselected = item;
+            preselected = items.back();
     }
+    ListBox1->addTopLevelItems(items);
     QStringList* handed = m_owner.handOverNames;
     if (!names.isEmpty() && handed && !handed->isEmpty()) {
-        for (int i = 0; i < ListBox1->topLevelItemCount(); ++i)
-            if (handed->contains(rowName(i)))
-                ListBox1->topLevelItem(i)->setSelected(true);
+        const QSet<QString> wanted(handed->cbegin(), handed->cend());
+        selectRows(ListBox1, [&](int row) { return wanted.contains(names[row]); });
         handed->clear();
     }
     if (preselected) {
@@ -234,8 +278,14 @@ void wndwNewZone::chkBoxUnusedFilename_Action()
 
 qint64 wndwNewZone::GetRK(const QString& path)
 {
-    if (rdbtn_RootKeyFromFile->isChecked())
-        return wav::importRootKeyFromFile(path);
+    if (rdbtn_RootKeyFromFile->isChecked()) {
+        if (!m_fileKeys)
+            return wav::importRootKeyFromFile(path);
+        const auto known = m_fileKeys->constFind(path);
+        if (known != m_fileKeys->cend())
+            return *known;
+        return *m_fileKeys->insert(path, wav::importRootKeyFromFile(path));
+    }
     if (rdbtn_RootKeyFromFilename->isChecked() || rdbtn_RootKeyFromEndOfFilename->isChecked())
         return SampleImport::GetRootKeyFromFilename(edtFldRootKeyFilenameMask->text(), QFileInfo(path).fileName());
     if (rdbtn_StartStep->isChecked())
@@ -258,17 +308,24 @@ void wndwNewZone::AktualisiereNurRootKeys()
         return;
     }
     BusyWheel busy(ChasingArrows1);
-    const QList<int> chosen = chosenRows();
+    std::vector<bool> chosen(size_t(rows), false);
+    for (int row : chosenRows())
+        chosen[size_t(row)] = true;
     const QString base = SampleImport::withClosingSlash(folderFolderitem);
     qint64 count = 0;
-    for (int i = 0; i < rows; ++i) {
-        QTreeWidgetItem* item = ListBox1->topLevelItem(i);
-        if (!chosen.contains(i)) {
-            item->setText(1, QString());
-            continue;
+    {
+        // One repaint of the list afterwards in place of one update per
+        // cell: no one else listens to the list's cells.
+        const QSignalBlocker quiet(ListBox1->model());
+        for (int i = 0; i < rows; ++i) {
+            QTreeWidgetItem* item = ListBox1->topLevelItem(i);
+            if (!chosen[size_t(i)]) {
+                item->setText(1, QString());
+                continue;
+            }
+            item->setText(1, SampleImport::rootKeyCellText(GetRK(base + item->text(0))));
+            ++count;
         }
-        item->setText(1, SampleImport::rootKeyCellText(GetRK(base + item->text(0))));
-        ++count;
     }
     ListBox1->viewport()->update();
     pshBtnImportDoIt->setText(count == 1   ? QStringLiteral("Import 1 file")
@@ -501,6 +558,7 @@ void wndwNewZone::LoadAction()
 
 void wndwNewZone::LoadActionWithFolderitem(const QString& path)
 {
+    const FileKeysOfCommand once(*this);
     {
         BusyWheel busy(ChasingArrows1);
         if (!path.isEmpty()) {
@@ -534,6 +592,7 @@ void wndwNewZone::LoadActionWithFolderitem(const QString& path)
 
 void wndwNewZone::openOnFolder(const QString& folder, bool importToNewGroup)
 {
+    const FileKeysOfCommand once(*this);
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         folderFolderitem = QFileInfo(folder).absoluteFilePath();
         StaticText2->setText(QDir::toNativeSeparators(folderFolderitem));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -131,7 +132,6 @@ public:
     QList<int> chosenRows() const;
 
 protected:
-    bool PruefeObDateiSchonGibt(const QString& path) const;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -153,6 +153,10 @@ private:
     Instrument& m_instrument;
     Owner m_owner;
     bool m_flacRulePending = false; // the next fill may switch a handed-over FLAC file to "End of name"
+    // While one command lists a folder, the keys read from its files: the
+    // column is filled more than once on the way, each file is read once.
+    QHash<QString, qint64>* m_fileKeys = nullptr;
+    struct FileKeysOfCommand;
     struct Placed {
         QWidget* control;
         QRect rect;

@@ -127,6 +127,8 @@ void wndwNewZone::_CreateControls0()
     ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListBox1->setDragEnabled(false);
     ListBox1->setSortingEnabled(false);
+    // One font for every row: the view need not measure each row it updates.
+    ListBox1->setUniformRowHeights(true);
     ListBox1->header()->setSectionsMovable(false);
     ListBox1->header()->setSectionResizeMode(QHeaderView::Fixed);
     ListBox1->header()->setStretchLastSection(true);
