@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -309,6 +311,42 @@ WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key)
     return plan.status == WavWriteResult::Done ? writeRootKeyPlan(in, plan, out) : plan.status;
 }
 
+WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key)
+{
+    const RootKeyPlan plan = planRootKey(file, key);
+    if (plan.status != WavWriteResult::Done)
+        return plan.status;
+    struct Patch {
+        qint64 pos;
+        QByteArray bytes;
+        QByteArray old;
+    };
+    std::vector<Patch> patches;
+    const ByteReader r(file);
+    if (plan.smplNote >= 0)
+        patches.push_back({plan.smplNote, le32(quint32(plan.key)), {}});
+    if (plan.instNote >= 0)
+        patches.push_back({plan.instNote, QByteArray(1, char(quint8(plan.key))), {}});
+    for (Patch& p : patches) {
+        const auto old = r.bytes(p.pos, p.bytes.size());
+        if (!old)
+            return WavWriteResult::ReadFailed;
+        p.old = *old;
+    }
+    for (size_t i = 0; i < patches.size(); ++i) {
+        if (file.seek(patches[i].pos) && writeAll(file, patches[i].bytes))
+            continue;
+        // Put back what was already changed, so the two keys never disagree.
+        for (size_t j = 0; j < i; ++j)
+            if (file.seek(patches[j].pos))
+                writeAll(file, patches[j].old);
+        return WavWriteResult::WriteFailed;
+    }
+    if (!file.flush() || ::fsync(file.handle()) != 0)
+        return WavWriteResult::WriteFailed;
+    return WavWriteResult::Done;
+}
+
 } // namespace wav
 
 WavWriteResult AddSMPLDummyHeaderToFile(const QString& path)
@@ -326,8 +364,18 @@ WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smp
 
 WavWriteResult WriteRK(const QString& path, qint64 key)
 {
-    return wav::rewriteFile<wav::RootKeyPlan>(path, [key](QIODevice& in) { return wav::planRootKey(in, key); },
-                                              wav::writeRootKeyPlan);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return WavWriteResult::NoFile; // also a pipe or device, which would block the open
+    // A locked file is still read, so that a malformed one is named as such.
+    const bool locked = wav::isLockedFile(path);
+    QFile file(path);
+    if (!file.open(locked ? QIODevice::ReadOnly : QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return WavWriteResult::ReadFailed;
+    if (locked) {
+        const WavWriteResult planned = wav::planRootKey(file, key).status;
+        return planned == WavWriteResult::Done ? WavWriteResult::Locked : planned;
+    }
+    return wav::writeRootKeyInPlace(file, key);
 }
 
 QString wavWriteProblem(WavWriteResult result)
