@@ -94,7 +94,6 @@ void wndwRootKey2WAV::ListeFuellen()
 {
     ListBox1->clear();
     const RootKeyFileList list = listRootKeyFiles(m_ins, m_group, chkAllGroups->isChecked());
-    m_leftOut = list.leftOut;
     for (const RootKeyFile& f : list.files) {
         auto* item = new QTreeWidgetItem(ListBox1);
         item->setText(0, QString::number(f.zone));
@@ -113,7 +112,8 @@ void wndwRootKey2WAV::chkAllGroups_Action(QCheckBox*)
 void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
 {
     const int n = ListBox1->topLevelItemCount();
-    std::vector<std::pair<QString, WavWriteResult>> notWritten = m_leftOut;
+    // Only rows the command tries count: files the list left out were never offered.
+    std::vector<std::pair<QString, WavWriteResult>> notWritten;
     if (n >= 1) {
         bool anySelected = false;
         for (int r = 0; r < n; ++r)

@@ -202,10 +202,12 @@ TEST_F(HeaderWindows, WriteTakesTheSelectedRowsOrAllAndReportsWhatItCouldNotWrit
     ASSERT_TRUE(QFile::setPermissions(dir.filePath("ro.wav"), QFileDevice::ReadOwner));
     zone("ro.wav", 0, 50);
     zone("b.wav", 0, 40); // b.wav listed once more, now under zone 3 in the shown group
+    zone("gone.wav", 0, 50);
     ImplicitInstance<wndwRootKey2WAV> slot;
     const auto open = [&] { return slot.get([&] { return new wndwRootKey2WAV(ins, prefs, {}); }); };
 
-    // One of two rows selected: only its file is written.
+    // One of two rows selected: only its file is written, and the read-only
+    // and missing files the list never showed are no failures.
     wndwRootKey2WAV* w = open();
     w->show();
     ASSERT_EQ(rows(w->ListBox1), (QStringList{"0|a.wav|c4|e4", "3|b.wav|e2|-"}));
@@ -213,22 +215,21 @@ TEST_F(HeaderWindows, WriteTakesTheSelectedRowsOrAllAndReportsWhatItCouldNotWrit
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("a.wav")), 64);
     EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("b.wav")), 40);
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.messages[0], QStringLiteral("The root key was not written into 1 file."));
-    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("ro.wav") + QStringLiteral(": the file is read-only")));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     flushDeletes();
     ASSERT_EQ(slot.existing(), nullptr);
 
-    // No row selected: every row; a key outside the note range is refused.
+    // No row selected: every row; a key outside the note range is refused,
+    // and only that file is named.
     ins.ZoneSamples[0].RootKey = 130;
     w = open();
     EXPECT_EQ(rows(w->ListBox1)[1], QStringLiteral("3|b.wav|e2|e2"));
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("a.wav")), 64);
-    ASSERT_EQ(host.messages.size(), 2);
-    EXPECT_EQ(host.messages[1], QStringLiteral("The root keys were not written into 2 files."));
-    EXPECT_TRUE(host.messageExplanations[1].contains(QStringLiteral("a.wav: the root key lies outside 0..127")));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0], QStringLiteral("The root key was not written into 1 file."));
+    EXPECT_EQ(host.messageExplanations[0], dir.filePath("a.wav") + QStringLiteral(": the root key lies outside 0..127"));
     flushDeletes();
 
     // Cancel writes nothing.
