@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace wav {
 
 ByteReader::ByteReader(QIODevice& device)
@@ -13,9 +15,26 @@ ByteReader::ByteReader(QIODevice& device)
 
 bool ByteReader::readRaw(qint64 pos, char* out, qint64 n) const
 {
-    if (!contains(pos, n) || !m_device.seek(pos))
+    constexpr qint64 kBlock = 4096;
+    if (!contains(pos, n))
         return false;
-    return m_device.read(out, n) == n;
+    const auto inBlock = [&] { return m_blockPos >= 0 && pos >= m_blockPos && pos + n <= m_blockPos + m_block.size(); };
+    if (!inBlock()) {
+        if (n > kBlock) {
+            if (!m_device.seek(pos))
+                return false;
+            return m_device.read(out, n) == n;
+        }
+        m_blockPos = -1;
+        if (!m_device.seek(pos))
+            return false;
+        m_block = m_device.read(qMin(kBlock, m_size - pos));
+        m_blockPos = pos;
+        if (!inBlock())
+            return false;
+    }
+    memcpy(out, m_block.constData() + (pos - m_blockPos), size_t(n));
+    return true;
 }
 
 std::optional<QByteArray> ByteReader::bytes(qint64 pos, qint64 n) const

@@ -211,7 +211,7 @@ struct RootKeyPlan {
     qint64 key = 0;
 };
 
-RootKeyPlan planRootKey(QIODevice& in, qint64 key)
+RootKeyPlan planRootKey(const ByteReader& r, qint64 key)
 {
     RootKeyPlan plan;
     plan.key = key;
@@ -219,7 +219,6 @@ RootKeyPlan planRootKey(QIODevice& in, qint64 key)
         plan.status = WavWriteResult::OutOfRange;
         return plan;
     }
-    const ByteReader r(in);
     if (!isRiffWave(r))
         return plan;
     ChunkWalk walk(r);
@@ -240,6 +239,11 @@ RootKeyPlan planRootKey(QIODevice& in, qint64 key)
     else
         plan.status = WavWriteResult::Done;
     return plan;
+}
+
+RootKeyPlan planRootKey(QIODevice& in, qint64 key)
+{
+    return planRootKey(ByteReader(in), key);
 }
 
 WavWriteResult writeRootKeyPlan(QIODevice& in, const RootKeyPlan& plan, QIODevice& out)
@@ -313,7 +317,8 @@ WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key)
 
 WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key)
 {
-    const RootKeyPlan plan = planRootKey(file, key);
+    const ByteReader r(file);
+    const RootKeyPlan plan = planRootKey(r, key);
     if (plan.status != WavWriteResult::Done)
         return plan.status;
     struct Patch {
@@ -322,7 +327,6 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key)
         QByteArray old;
     };
     std::vector<Patch> patches;
-    const ByteReader r(file);
     if (plan.smplNote >= 0)
         patches.push_back({plan.smplNote, le32(quint32(plan.key)), {}});
     if (plan.instNote >= 0)

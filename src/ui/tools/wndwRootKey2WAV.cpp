@@ -94,14 +94,19 @@ void wndwRootKey2WAV::ListeFuellen()
 {
     ListBox1->clear();
     const RootKeyFileList list = listRootKeyFiles(m_ins, m_group, chkAllGroups->isChecked());
+    // Rows are made apart from the list and handed over at once: one insertion, not one per file.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(list.files.size()));
     for (const RootKeyFile& f : list.files) {
-        auto* item = new QTreeWidgetItem(ListBox1);
+        auto* item = new QTreeWidgetItem;
         item->setText(0, QString::number(f.zone));
         item->setData(0, kPathRole, f.path);
         item->setText(1, f.sampleName);
         item->setText(2, RootkeyNameConv::NoteNr2NoteName(f.zoneKey));
         item->setText(3, f.fileKey < 0 ? QStringLiteral("-") : RootkeyNameConv::NoteNr2NoteName(f.fileKey));
+        items.push_back(item);
     }
+    ListBox1->addTopLevelItems(items);
 }
 
 void wndwRootKey2WAV::chkAllGroups_Action(QCheckBox*)
