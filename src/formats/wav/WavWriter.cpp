@@ -337,17 +337,21 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key)
             return WavWriteResult::ReadFailed;
         p.old = *old;
     }
-    for (size_t i = 0; i < patches.size(); ++i) {
-        if (file.seek(patches[i].pos) && writeAll(file, patches[i].bytes))
-            continue;
-        // Put back what was already changed, so the two keys never disagree.
-        for (size_t j = 0; j < i; ++j)
+    // On a failure what was already changed is put back, so that the file
+    // is as it was and its two keys never disagree.
+    const auto putBack = [&](size_t count) {
+        for (size_t j = 0; j < count; ++j)
             if (file.seek(patches[j].pos))
                 writeAll(file, patches[j].old);
+        file.flush();
+        ::fsync(file.handle());
         return WavWriteResult::WriteFailed;
-    }
+    };
+    for (size_t i = 0; i < patches.size(); ++i)
+        if (!file.seek(patches[i].pos) || !writeAll(file, patches[i].bytes))
+            return putBack(i);
     if (!file.flush() || ::fsync(file.handle()) != 0)
-        return WavWriteResult::WriteFailed;
+        return putBack(patches.size());
     return WavWriteResult::Done;
 }
 
