@@ -331,7 +331,8 @@ TEST_F(HeaderWindows, TheFileListIsTheOneItAlwaysWas)
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
     QStringList pool;
     std::mt19937 random(20261219);
-    for (int f = 0; f < 24; ++f) {
+    // Enough files that a long list is looked at on several threads.
+    for (int f = 0; f < 700; ++f) {
         const QString name = (f % 5 == 0 ? QStringLiteral("sub/f%1") : QStringLiteral("f%1")).arg(f)
             + (f % 7 == 3 ? QStringLiteral(".WAV") : QStringLiteral(".wav"));
         pool << name;
@@ -351,15 +352,18 @@ TEST_F(HeaderWindows, TheFileListIsTheOneItAlwaysWas)
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("dir.wav")));
     pool << QStringLiteral("dir.wav");
 
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 4; ++round) {
         ins.ZoneSamples.clear();
-        const int zones = 20 + int(random() % 120);
+        const int zones = round < 2 ? 20 + int(random() % 120) : 2000;
         for (int i = 0; i < zones; ++i)
             zone(pool[int(random() % pool.size())].toUtf8().constData(), qint64(random() % 3), qint64(random() % 140));
         ins.SelectedGroup = qint64(random() % 3);
         for (bool all : {false, true}) {
             const RootKeyFileList want = referenceList(ins, ins.SelectedGroup, all);
             const RootKeyFileList got = listRootKeyFiles(ins, ins.SelectedGroup, all);
+            if (zones == 2000 && all) {
+                EXPECT_GE(want.files.size() + want.leftOut.size(), 512u) << "too few files for several threads";
+            }
             EXPECT_EQ(got.leftOut, want.leftOut) << round;
             ASSERT_EQ(got.files.size(), want.files.size()) << round;
             for (size_t k = 0; k < want.files.size(); ++k) {
