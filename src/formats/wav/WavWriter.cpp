@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -315,7 +317,7 @@ WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key)
     return plan.status == WavWriteResult::Done ? writeRootKeyPlan(in, plan, out) : plan.status;
 }
 
-WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key)
+WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reason)
 {
     const ByteReader r(file);
     const RootKeyPlan plan = planRootKey(r, key);
@@ -339,7 +341,9 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key)
     }
     // On a failure what was already changed is put back, so that the file
     // is as it was and its two keys never disagree.
-    const auto putBack = [&](size_t count) {
+    const auto putBack = [&](size_t count, const QString& why) {
+        if (reason)
+            *reason = why;
         for (size_t j = 0; j < count; ++j)
             if (file.seek(patches[j].pos))
                 writeAll(file, patches[j].old);
@@ -349,9 +353,11 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key)
     };
     for (size_t i = 0; i < patches.size(); ++i)
         if (!file.seek(patches[i].pos) || !writeAll(file, patches[i].bytes))
-            return putBack(i);
-    if (!file.flush() || ::fsync(file.handle()) != 0)
-        return putBack(patches.size());
+            return putBack(i, file.errorString());
+    if (!file.flush())
+        return putBack(patches.size(), file.errorString());
+    if (::fsync(file.handle()) != 0)
+        return putBack(patches.size(), qt_error_string(errno));
     return WavWriteResult::Done;
 }
 

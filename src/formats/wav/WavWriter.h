@@ -34,8 +34,9 @@ WavWriteResult reorderChunks(QIODevice& in, QIODevice& out, bool smplBeforeData)
 WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key);
 // The same fields patched in place in `file` (open for reading and writing,
 // unbuffered): one positioned write per chunk, then the file is synced; the
-// length and every other byte stay. A failed write puts back what it changed.
-WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key);
+// length and every other byte stay. A failed write puts back what it changed
+// and gives the system's reason to `reason` when it is given.
+WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reason = nullptr);
 } // namespace wav
 
 // Appends a smpl chunk with unity note 60 and no loops to a WAV file without

@@ -224,7 +224,9 @@ TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
         ASSERT_TRUE(store(path, wav));
         FailingFile file(path, failAt);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
-        EXPECT_EQ(wav::writeRootKeyInPlace(file, 70), WavWriteResult::WriteFailed) << failAt;
+        QString reason;
+        EXPECT_EQ(wav::writeRootKeyInPlace(file, 70, &reason), WavWriteResult::WriteFailed) << failAt;
+        EXPECT_FALSE(reason.isEmpty()) << failAt;
         file.close();
         EXPECT_EQ(contents(path), wav) << failAt;
     }
