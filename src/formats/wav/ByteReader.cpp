@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace wav {
 
 ByteReader::ByteReader(QIODevice& device)
@@ -13,10 +15,27 @@ ByteReader::ByteReader(QIODevice& device)
 
 bool ByteReader::readRaw(qint64 pos, char* out, qint64 n) const
 {
-    // A file seeks through the system on every call, also to where it is.
-    if (!contains(pos, n) || (m_device.pos() != pos && !m_device.seek(pos)))
+    constexpr qint64 kBlock = 4096;
+    if (!contains(pos, n))
         return false;
-    return m_device.read(out, n) == n;
+    const auto inBlock = [&] { return m_blockPos >= 0 && pos >= m_blockPos && pos + n <= m_blockPos + m_block.size(); };
+    if (!inBlock()) {
+        // A file seeks through the system on every call, also to where it is.
+        if (n > kBlock) {
+            if (m_device.pos() != pos && !m_device.seek(pos))
+                return false;
+            return m_device.read(out, n) == n;
+        }
+        m_blockPos = -1;
+        if (m_device.pos() != pos && !m_device.seek(pos))
+            return false;
+        m_block = m_device.read(qMin(kBlock, m_size - pos));
+        m_blockPos = pos;
+        if (!inBlock())
+            return false;
+    }
+    memcpy(out, m_block.constData() + (pos - m_blockPos), size_t(n));
+    return true;
 }
 
 std::optional<QByteArray> ByteReader::bytes(qint64 pos, qint64 n) const

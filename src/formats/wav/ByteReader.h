@@ -14,7 +14,8 @@ namespace wav {
 // device; a field that does not gives nothing, never bytes from elsewhere.
 class ByteReader {
 public:
-    // The device must be open for reading; its size is taken once.
+    // The device must be open for reading and must not change while the
+    // reader lives: its size is taken once and blocks of it are kept.
     explicit ByteReader(QIODevice& device);
 
     qint64 size() const { return m_size; }
@@ -36,6 +37,10 @@ private:
 
     QIODevice& m_device;
     qint64 m_size;
+    // The last block read: a walk reads many small fields close together,
+    // and each seek and read on a file is a system call.
+    mutable QByteArray m_block;
+    mutable qint64 m_blockPos = -1;
 };
 
 } // namespace wav

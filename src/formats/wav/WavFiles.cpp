@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace wav {
 
 bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode)
@@ -19,9 +22,12 @@ bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode
 
 bool isLockedFile(const QString& path)
 {
-    const QFileInfo file(path);
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return !file.isWritable() || !(file.permissions() & anyWrite);
+    // Two system calls: asked of thousands of files at a time.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (path.isEmpty() || ::stat(native.constData(), &st) != 0)
+        return true;
+    return ::access(native.constData(), W_OK) != 0 || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
 }
 
 } // namespace wav

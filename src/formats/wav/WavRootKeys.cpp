@@ -4,7 +4,14 @@
 #include "formats/wav/WavReader.h"
 #include "model/Instrument.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -13,42 +20,91 @@ bool hasWavName(const QString& sampleName)
     return sampleName.right(4).compare(QLatin1String(".wav"), Qt::CaseInsensitive) == 0;
 }
 
-bool listed(const std::vector<RootKeyFile>& files, const QString& path)
+// GetRootKeyFromFolderitem on a file already looked at, without asking again what it is.
+qint64 fileRootKey(const QString& path, const QFileInfo& info)
 {
-    for (const RootKeyFile& f : files)
-        if (f.path == path)
-            return true;
-    return false;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 note = wav::readHeaderInfo(file).unityNote;
+    return note >= -1 ? note : -1;
+}
+
+struct Probe {
+    WavWriteResult why = WavWriteResult::Done; // NoFile or Locked: the file gets no row
+    qint64 fileKey = -1;
+};
+
+Probe probe(const QString& path)
+{
+    Probe p;
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        p.why = WavWriteResult::NoFile;
+    else if (wav::isLockedFile(path))
+        p.why = WavWriteResult::Locked;
+    else
+        p.fileKey = fileRootKey(path, file);
+    return p;
+}
+
+// Each file costs a few system calls and almost no computing: thousands of
+// them are asked on a few threads at once. Only files are read; the list is
+// put together in zone order afterwards.
+std::vector<Probe> probeAll(const QStringList& paths)
+{
+    constexpr qsizetype kBatch = 64;
+    std::vector<Probe> out(size_t(paths.size()));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype from; (from = next.fetch_add(kBatch)) < paths.size();)
+            for (qsizetype k = from; k < std::min(from + kBatch, paths.size()); ++k)
+                out[size_t(k)] = probe(paths[k]);
+    };
+    const unsigned threads = paths.size() < 8 * kBatch ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+    return out;
 }
 
 } // namespace
 
 RootKeyFileList listRootKeyFiles(const Instrument& ins, qint64 group, bool allGroups)
 {
-    RootKeyFileList out;
+    // The zones in scope, and each distinct complete path once, under its first zone.
+    std::vector<std::pair<qint64, qsizetype>> firsts; // zone, index into paths
+    QStringList paths;
+    QSet<QString> seen;
     for (qint64 i = 0; i < qint64(ins.ZoneSamples.size()); ++i) {
         const mp_Zones& z = ins.ZoneSamples[size_t(i)];
         if (!hasWavName(z.Samplename) || !(allGroups || z.GroupNumber == group))
             continue;
-        const QString path = ins.GetCompleteSamplePath(i);
-        if (listed(out.files, path))
+        QString path = ins.GetCompleteSamplePath(i);
+        if (seen.contains(path))
             continue;
-        const QFileInfo file(path);
-        if (path.isEmpty() || !file.exists() || wav::isLockedFile(path)) {
-            const WavWriteResult why = path.isEmpty() || !file.exists() ? WavWriteResult::NoFile : WavWriteResult::Locked;
-            bool known = false;
-            for (const auto& [p, w] : out.leftOut)
-                known = known || p == path;
-            if (!known)
-                out.leftOut.emplace_back(path, why);
+        seen.insert(path);
+        firsts.emplace_back(i, paths.size());
+        paths.push_back(std::move(path));
+    }
+    const std::vector<Probe> probes = probeAll(paths);
+    RootKeyFileList out;
+    for (const auto& [i, k] : firsts) {
+        const Probe& p = probes[size_t(k)];
+        if (p.why != WavWriteResult::Done) {
+            out.leftOut.emplace_back(paths[k], p.why);
             continue;
         }
+        const mp_Zones& z = ins.ZoneSamples[size_t(i)];
         RootKeyFile f;
         f.zone = i;
         f.sampleName = z.Samplename;
-        f.path = path;
+        f.path = paths[k];
         f.zoneKey = z.RootKey;
-        f.fileKey = GetRootKeyFromFolderitem(path);
+        f.fileKey = p.fileKey;
         out.files.push_back(f);
     }
     return out;
@@ -69,13 +125,23 @@ WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, 
         return WavWriteResult::NoFile;
     if (wav::isLockedFile(path))
         return WavWriteResult::Locked;
-    if (!CheckObEsSMPLAbschnittGibt(path)) {
-        const WavWriteResult added = AddSMPLDummyHeaderToFile(path, reason);
-        if (added != WavWriteResult::Done)
-            return added;
+    // A file with a smpl chunk, the common case, is tested and patched
+    // through one open; the others take the long way.
+    std::optional<WavWriteResult> written;
+    {
+        QFile rw(path);
+        if (rw.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && wav::hasSmplChunk(rw))
+            written = wav::writeRootKeyInPlace(rw, key, reason);
     }
-    const WavWriteResult written = WriteRK(path, key, reason);
-    if (written != WavWriteResult::Done || !reorder)
-        return written;
+    if (!written) {
+        if (!CheckObEsSMPLAbschnittGibt(path)) {
+            const WavWriteResult added = AddSMPLDummyHeaderToFile(path, reason);
+            if (added != WavWriteResult::Done)
+                return added;
+        }
+        written = WriteRK(path, key, reason);
+    }
+    if (*written != WavWriteResult::Done || !reorder)
+        return *written;
     return WAVHeaderRichtigeReihenfolgeBringen(path, smplBeforeData, reason);
 }

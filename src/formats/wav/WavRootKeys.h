@@ -35,7 +35,8 @@ RootKeyFileList listRootKeyFiles(const Instrument& ins, qint64 group, bool allGr
 // added where the file has none, the key patched into the smpl and inst
 // chunks and, with reorder, the chunks put into order (smpl and inst before
 // the data chunk with smplBeforeData). A key outside 0..127 is never
-// written. Each step replaces the file whole or leaves it as it was. A failed
-// write gives the system's reason to `reason` when it is given.
+// written. The key is patched in place; adding the chunk and reordering
+// replace the file whole or leave it as it was. A failed write gives the
+// system's reason to `reason` when it is given.
 WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
                                        QString* reason = nullptr);

@@ -9,6 +9,10 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -210,7 +214,7 @@ struct RootKeyPlan {
     qint64 key = 0;
 };
 
-RootKeyPlan planRootKey(QIODevice& in, qint64 key)
+RootKeyPlan planRootKey(const ByteReader& r, qint64 key)
 {
     RootKeyPlan plan;
     plan.key = key;
@@ -218,7 +222,6 @@ RootKeyPlan planRootKey(QIODevice& in, qint64 key)
         plan.status = WavWriteResult::OutOfRange;
         return plan;
     }
-    const ByteReader r(in);
     if (!isRiffWave(r))
         return plan;
     ChunkWalk walk(r);
@@ -239,6 +242,11 @@ RootKeyPlan planRootKey(QIODevice& in, qint64 key)
     else
         plan.status = WavWriteResult::Done;
     return plan;
+}
+
+RootKeyPlan planRootKey(QIODevice& in, qint64 key)
+{
+    return planRootKey(ByteReader(in), key);
 }
 
 WavWriteResult writeRootKeyPlan(QIODevice& in, const RootKeyPlan& plan, QIODevice& out)
@@ -319,6 +327,50 @@ WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key)
     return plan.status == WavWriteResult::Done ? writeRootKeyPlan(in, plan, out) : plan.status;
 }
 
+WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reason)
+{
+    const ByteReader r(file);
+    const RootKeyPlan plan = planRootKey(r, key);
+    if (plan.status != WavWriteResult::Done)
+        return plan.status;
+    struct Patch {
+        qint64 pos;
+        QByteArray bytes;
+        QByteArray old;
+    };
+    std::vector<Patch> patches;
+    if (plan.smplNote >= 0)
+        patches.push_back({plan.smplNote, le32(quint32(plan.key)), {}});
+    if (plan.instNote >= 0)
+        patches.push_back({plan.instNote, QByteArray(1, char(quint8(plan.key))), {}});
+    for (Patch& p : patches) {
+        const auto old = r.bytes(p.pos, p.bytes.size());
+        if (!old)
+            return WavWriteResult::ReadFailed;
+        p.old = *old;
+    }
+    // On a failure what was already changed is put back, so that the file
+    // is as it was and its two keys never disagree.
+    const auto putBack = [&](size_t count, const QString& why) {
+        if (reason)
+            *reason = why;
+        for (size_t j = 0; j < count; ++j)
+            if (file.seek(patches[j].pos))
+                writeAll(file, patches[j].old);
+        file.flush();
+        ::fsync(file.handle());
+        return WavWriteResult::WriteFailed;
+    };
+    for (size_t i = 0; i < patches.size(); ++i)
+        if (!file.seek(patches[i].pos) || !writeAll(file, patches[i].bytes))
+            return putBack(i, file.errorString());
+    if (!file.flush())
+        return putBack(patches.size(), file.errorString());
+    if (::fsync(file.handle()) != 0)
+        return putBack(patches.size(), qt_error_string(errno));
+    return WavWriteResult::Done;
+}
+
 } // namespace wav
 
 WavWriteResult AddSMPLDummyHeaderToFile(const QString& path, QString* reason)
@@ -336,8 +388,21 @@ WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smp
 
 WavWriteResult WriteRK(const QString& path, qint64 key, QString* reason)
 {
-    return wav::rewriteFile<wav::RootKeyPlan>(path, [key](QIODevice& in) { return wav::planRootKey(in, key); },
-                                              wav::writeRootKeyPlan, reason);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return WavWriteResult::NoFile; // also a pipe or device, which would block the open
+    // A locked file is still read, so that a malformed one is named as such.
+    const bool locked = wav::isLockedFile(path);
+    QFile file(path);
+    if (!file.open(locked ? QIODevice::ReadOnly : QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        if (reason)
+            *reason = file.errorString();
+        return WavWriteResult::ReadFailed;
+    }
+    if (locked) {
+        const WavWriteResult planned = wav::planRootKey(file, key).status;
+        return planned == WavWriteResult::Done ? WavWriteResult::Locked : planned;
+    }
+    return wav::writeRootKeyInPlace(file, key, reason);
 }
 
 QString wavWriteProblem(WavWriteResult result)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QFileDevice;
 class QIODevice;
 
 // What became of a WAV file handed to a writer. Anything but Done leaves the
@@ -33,6 +34,11 @@ WavWriteResult reorderChunks(QIODevice& in, QIODevice& out, bool smplBeforeData)
 // inst chunk's unshifted note (8 bits); every other byte, the RIFF size and
 // every chunk size stay. A chunk too short for its field is passed over.
 WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key);
+// The same fields patched in place in `file` (open for reading and writing,
+// unbuffered): one positioned write per chunk, then the file is synced; the
+// length and every other byte stay. A failed write puts back what it changed
+// and gives the system's reason to `reason` when it is given.
+WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reason = nullptr);
 } // namespace wav
 
 // Appends a smpl chunk with unity note 60 and no loops to a WAV file without
@@ -48,7 +54,8 @@ WavWriteResult AddSMPLDummyHeaderToFile(const QString& path, QString* reason = n
 WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smplBeforeData,
                                                   QString* reason = nullptr);
 
-// Writes a root key of 0..127 into the smpl and inst chunks of a WAV file
-// (wav::writeRootKey); a malformed file is refused. The file is replaced as
-// a whole or not at all.
+// Writes a root key of 0..127 into the smpl and inst chunks of a WAV file in
+// place (wav::writeRootKeyInPlace): no copy, hard links keep seeing the file.
+// A malformed or locked file is refused untouched. A failed write gives the
+// system's reason to `reason` when it is given.
 WavWriteResult WriteRK(const QString& path, qint64 key, QString* reason = nullptr);

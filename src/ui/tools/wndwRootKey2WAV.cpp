@@ -95,15 +95,19 @@ void wndwRootKey2WAV::ListeFuellen()
 {
     ListBox1->clear();
     const RootKeyFileList list = listRootKeyFiles(m_ins, m_group, chkAllGroups->isChecked());
-    m_leftOut = list.leftOut;
+    // Rows are made apart from the list and handed over at once: one insertion, not one per file.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(list.files.size()));
     for (const RootKeyFile& f : list.files) {
-        auto* item = new QTreeWidgetItem(ListBox1);
+        auto* item = new QTreeWidgetItem;
         item->setText(0, QString::number(f.zone));
         item->setData(0, kPathRole, f.path);
         item->setText(1, f.sampleName);
         item->setText(2, RootkeyNameConv::NoteNr2NoteName(f.zoneKey));
         item->setText(3, f.fileKey < 0 ? QStringLiteral("-") : RootkeyNameConv::NoteNr2NoteName(f.fileKey));
+        items.push_back(item);
     }
+    ListBox1->addTopLevelItems(items);
 }
 
 void wndwRootKey2WAV::chkAllGroups_Action(QCheckBox*)
@@ -114,7 +118,8 @@ void wndwRootKey2WAV::chkAllGroups_Action(QCheckBox*)
 void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
 {
     const int n = ListBox1->topLevelItemCount();
-    std::vector<std::pair<QString, WavWriteResult>> notWritten = m_leftOut;
+    // Only rows the command tries count: files the list left out were never offered.
+    std::vector<std::pair<QString, WavWriteResult>> notWritten;
     QHash<QString, QString> reasons; // the system's, of a failed write, by path
     if (n >= 1) {
         bool anySelected = false;

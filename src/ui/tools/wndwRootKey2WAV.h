@@ -49,6 +49,4 @@ private:
     const Preferences& m_prefs;
     Owner m_owner;
     qint64 m_group; // the group shown when the window opened
-    // In-scope files the last fill left out, for the write's report.
-    std::vector<std::pair<QString, WavWriteResult>> m_leftOut;
 };

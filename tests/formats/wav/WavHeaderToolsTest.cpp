@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -333,4 +334,29 @@ TEST_F(WavTools, FilesThatCannotTakeTheKeyAreLeftAsTheyWereWithTheReason)
     EXPECT_EQ(bytesOf(high), before[2]);
     EXPECT_EQ(bytesOf(broken), before[3]);
     EXPECT_EQ(SchreibeRootKeyInSample(ins, 9, false, false), WavWriteResult::NoFile);
+}
+
+TEST_F(WavTools, AKeyIntoAnExistingChunkIsWrittenInPlace)
+{
+    const QString path = file("p.wav", WavBuilder().fmt(1, 44100, 16).data(3000).smpl(40).inst(40));
+    const QString link = dir.filePath(QStringLiteral("link.wav"));
+    ASSERT_EQ(::link(path.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+    const QByteArray before = bytesOf(path);
+    zone("p.wav", 0, 0x45);
+    ASSERT_EQ(SchreibeRootKeyInSample(ins, 0, false, false), WavWriteResult::Done);
+    const QByteArray after = bytesOf(path);
+    ASSERT_EQ(after.size(), before.size());
+    QList<qsizetype> changed;
+    for (qsizetype i = 0; i < after.size(); ++i)
+        if (after[i] != before[i])
+            changed << i;
+    EXPECT_EQ(changed, (QList<qsizetype>{before.indexOf("smpl") + 8 + 12, before.indexOf("inst") + 8}));
+    EXPECT_EQ(bytesOf(link), after);
+
+    // A smpl chunk met before the walk breaks: refused, not a byte written.
+    const QString broken = file("b.wav", WavBuilder().smpl(40).data(10).size(900));
+    zone("b.wav", 0, 70);
+    const QByteArray was = bytesOf(broken);
+    EXPECT_EQ(SchreibeRootKeyInSample(ins, 1, false, false), WavWriteResult::Malformed);
+    EXPECT_EQ(bytesOf(broken), was);
 }

@@ -6,10 +6,14 @@
 #include "WavTestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,34 @@ QList<qsizetype> differences(const QByteArray& a, const QByteArray& b)
             out << i;
     return out;
 }
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool store(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A file whose write number `failAt` (from 0) fails, as on a failing disk.
+class FailingFile : public QFile {
+public:
+    FailingFile(const QString& path, int failAt) : QFile(path), m_failAt(failAt) {}
+    int writes = 0;
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        return writes++ == m_failAt ? -1 : QFile::writeData(data, len);
+    }
+
+private:
+    int m_failAt;
+};
 
 } // namespace
 
@@ -104,7 +136,7 @@ TEST(RootKeyWriter, KeysOutsideTheNoteRangeAreNeverWritten)
     EXPECT_EQ(headerOf(out).unityNote, 0);
 }
 
-TEST(RootKeyWriter, TheFileIsReplacedWholeOrLeftAsItWas)
+TEST(RootKeyWriter, TheFileIsPatchedOrLeftAsItWas)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.wav"));
@@ -124,4 +156,85 @@ TEST(RootKeyWriter, TheFileIsReplacedWholeOrLeftAsItWas)
     EXPECT_EQ(WriteRK(dir.filePath(QStringLiteral("gone.wav")), 62), WavWriteResult::NoFile);
     EXPECT_FALSE(wavWriteProblem(WavWriteResult::Locked).isEmpty());
     EXPECT_TRUE(wavWriteProblem(WavWriteResult::Done).isEmpty());
+}
+
+TEST(RootKeyWriter, WritesInPlaceSoHardLinksSeeTheKey)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    const QString link = dir.filePath(QStringLiteral("link.wav"));
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(4000).smpl(40).inst(40).bytes();
+    ASSERT_TRUE(store(path, wav));
+    ASSERT_EQ(::link(path.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &before), 0);
+
+    ASSERT_EQ(WriteRK(path, 0x45), WavWriteResult::Done);
+    const QByteArray after = contents(path);
+    ASSERT_EQ(after.size(), wav.size());
+    const qsizetype smplNote = wav.indexOf("smpl") + 8 + 12;
+    // 40 and 0x45 differ only in the low byte of the 32-bit field.
+    EXPECT_EQ(differences(wav, after), (QList<qsizetype>{smplNote, wav.indexOf("inst") + 8}));
+    EXPECT_EQ(after.mid(smplNote, 4), le32(0x45));
+    EXPECT_EQ(contents(link), after);
+    struct stat now {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &now), 0);
+    EXPECT_EQ(now.st_ino, before.st_ino);
+    EXPECT_EQ(now.st_nlink, 2u);
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, (QStringList{"a.wav", "link.wav"})) << "no temporary file";
+}
+
+TEST(RootKeyWriter, ARefusedFileStaysByteForByte)
+{
+    struct Case {
+        const char* what;
+        QByteArray wav;
+        WavWriteResult result;
+    };
+    const Case cases[] = {
+        {"size past the end", WavBuilder().smpl(1).data(4).size(5000).bytes(), WavWriteResult::Malformed},
+        {"short tail", WavBuilder().smpl(1).raw("abc").bytes(), WavWriteResult::Malformed},
+        {"no key chunk", WavBuilder().fmt(1, 44100, 16).data(4).bytes(), WavWriteResult::NoKeyChunk},
+        {"RIFX", WavBuilder("RIFX").smpl(1).bytes(), WavWriteResult::NotWav},
+        {"text", QByteArray("<region> sample=a.wav"), WavWriteResult::NotWav},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("x.wav"));
+        ASSERT_TRUE(store(path, c.wav));
+        EXPECT_EQ(WriteRK(path, 70), c.result) << c.what;
+        EXPECT_EQ(contents(path), c.wav) << c.what;
+    }
+    // A locked file is still named as malformed when it is.
+    const QString path = dir.filePath(QStringLiteral("x.wav"));
+    ASSERT_TRUE(store(path, cases[0].wav));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    EXPECT_EQ(WriteRK(path, 70), WavWriteResult::Malformed);
+    EXPECT_EQ(contents(path), cases[0].wav);
+}
+
+TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).smpl(40).inst(40).data(6).bytes();
+    // The smpl write fails; then the inst write fails after the smpl one.
+    for (int failAt : {0, 1}) {
+        ASSERT_TRUE(store(path, wav));
+        FailingFile file(path, failAt);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+        QString reason;
+        EXPECT_EQ(wav::writeRootKeyInPlace(file, 70, &reason), WavWriteResult::WriteFailed) << failAt;
+        EXPECT_FALSE(reason.isEmpty()) << failAt;
+        file.close();
+        EXPECT_EQ(contents(path), wav) << failAt;
+    }
+    ASSERT_TRUE(store(path, wav));
+    FailingFile file(path, 99);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    EXPECT_EQ(wav::writeRootKeyInPlace(file, 70), WavWriteResult::Done);
+    EXPECT_EQ(file.writes, 2) << "one write per chunk";
+    file.close();
+    EXPECT_EQ(GetRootKeyFromFolderitem(path), 70);
 }

@@ -21,9 +21,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -204,10 +208,12 @@ TEST_F(HeaderWindows, WriteTakesTheSelectedRowsOrAllAndReportsWhatItCouldNotWrit
     ASSERT_TRUE(QFile::setPermissions(dir.filePath("ro.wav"), QFileDevice::ReadOwner));
     zone("ro.wav", 0, 50);
     zone("b.wav", 0, 40); // b.wav listed once more, now under zone 3 in the shown group
+    zone("gone.wav", 0, 50);
     ImplicitInstance<wndwRootKey2WAV> slot;
     const auto open = [&] { return slot.get([&] { return new wndwRootKey2WAV(ins, prefs, {}); }); };
 
-    // One of two rows selected: only its file is written.
+    // One of two rows selected: only its file is written, and the read-only
+    // and missing files the list never showed are no failures.
     wndwRootKey2WAV* w = open();
     w->show();
     ASSERT_EQ(rows(w->ListBox1), (QStringList{"0|a.wav|c4|e4", "3|b.wav|e2|-"}));
@@ -215,22 +221,21 @@ TEST_F(HeaderWindows, WriteTakesTheSelectedRowsOrAllAndReportsWhatItCouldNotWrit
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("a.wav")), 64);
     EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("b.wav")), 40);
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.messages[0], QStringLiteral("The root key was not written into 1 file."));
-    EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("ro.wav") + QStringLiteral(": the file is read-only")));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     flushDeletes();
     ASSERT_EQ(slot.existing(), nullptr);
 
-    // No row selected: every row; a key outside the note range is refused.
+    // No row selected: every row; a key outside the note range is refused,
+    // and only that file is named.
     ins.ZoneSamples[0].RootKey = 130;
     w = open();
     EXPECT_EQ(rows(w->ListBox1)[1], QStringLiteral("3|b.wav|e2|e2"));
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath("a.wav")), 64);
-    ASSERT_EQ(host.messages.size(), 2);
-    EXPECT_EQ(host.messages[1], QStringLiteral("The root keys were not written into 2 files."));
-    EXPECT_TRUE(host.messageExplanations[1].contains(QStringLiteral("a.wav: the root key lies outside 0..127")));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0], QStringLiteral("The root key was not written into 1 file."));
+    EXPECT_EQ(host.messageExplanations[0], dir.filePath("a.wav") + QStringLiteral(": the root key lies outside 0..127"));
     flushDeletes();
 
     // Cancel writes nothing.
@@ -265,4 +270,137 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_TRUE(b.readAll() == oldB);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "b.wav"}));
+}
+
+TEST_F(HeaderWindows, TheWriteRepaintsTheBarAfterEachFileAndRunsNoEvents)
+{
+    ins.ZoneSamples.clear();
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("k%1.wav").arg(i);
+        WavBuilder().fmt(1, 44100, 16).data(20).smpl(40).writeTo(dir.filePath(name));
+        zone(name.toLatin1().constData(), 0, 50 + i);
+    }
+    wndwRootKey2WAV w(ins, prefs, {});
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    struct PaintLog : QObject {
+        QProgressBar* bar = nullptr;
+        QString folder;
+        QList<std::pair<int, qint64>> paints; // value shown, key then in that row's file
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && bar->value() >= 0 && bar->value() < 3)
+                paints << std::make_pair(bar->value(),
+                                         GetRootKeyFromFolderitem(folder + QStringLiteral("/k%1.wav").arg(bar->value())));
+            return false;
+        }
+    } log;
+    log.bar = w.ProgressBar1;
+    log.folder = dir.path();
+    w.ProgressBar1->installEventFilter(&log);
+    int fired = 0;
+    QTimer timer; // as the main window's panel commit would
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
+    timer.start();
+
+    w.PushButton1->click();
+    EXPECT_EQ(fired, 0) << "the walk ran the event loop";
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(log.paints.contains(std::make_pair(r, qint64(50 + r))))
+            << "row " << r << " not painted after its file; painted: " << ::testing::PrintToString(log.paints);
+    QCoreApplication::processEvents();
+    EXPECT_GT(fired, 0);
+}
+
+namespace {
+
+// The list as its first, one-row-at-a-time version made it.
+RootKeyFileList referenceList(const Instrument& ins, qint64 group, bool allGroups)
+{
+    RootKeyFileList out;
+    for (qint64 i = 0; i < qint64(ins.ZoneSamples.size()); ++i) {
+        const mp_Zones& z = ins.ZoneSamples[size_t(i)];
+        if (z.Samplename.right(4).compare(QLatin1String(".wav"), Qt::CaseInsensitive) != 0
+            || !(allGroups || z.GroupNumber == group))
+            continue;
+        const QString path = ins.GetCompleteSamplePath(i);
+        if (std::any_of(out.files.begin(), out.files.end(), [&](const RootKeyFile& f) { return f.path == path; }))
+            continue;
+        const QFileInfo file(path);
+        const bool writable = file.isWritable()
+            && (file.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        if (path.isEmpty() || !file.exists() || !writable) {
+            const WavWriteResult why = path.isEmpty() || !file.exists() ? WavWriteResult::NoFile : WavWriteResult::Locked;
+            if (std::none_of(out.leftOut.begin(), out.leftOut.end(), [&](const auto& l) { return l.first == path; }))
+                out.leftOut.emplace_back(path, why);
+            continue;
+        }
+        out.files.push_back({i, z.Samplename, path, z.RootKey, GetRootKeyFromFolderitem(path)});
+    }
+    return out;
+}
+
+QStringList referenceRows(const RootKeyFileList& list)
+{
+    QStringList out;
+    for (const RootKeyFile& f : list.files)
+        out << QStringLiteral("%1|%2|%3|%4").arg(f.zone).arg(f.sampleName, RootkeyNameConv::NoteNr2NoteName(f.zoneKey),
+                                                f.fileKey < 0 ? QStringLiteral("-") : RootkeyNameConv::NoteNr2NoteName(f.fileKey));
+    return out;
+}
+
+} // namespace
+
+TEST_F(HeaderWindows, TheFileListIsTheOneItAlwaysWas)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    QStringList pool;
+    std::mt19937 random(20261219);
+    // Enough files that a long list is looked at on several threads.
+    for (int f = 0; f < 700; ++f) {
+        const QString name = (f % 5 == 0 ? QStringLiteral("sub/f%1") : QStringLiteral("f%1")).arg(f)
+            + (f % 7 == 3 ? QStringLiteral(".WAV") : QStringLiteral(".wav"));
+        pool << name;
+        const int kind = int(random() % 6);
+        if (kind == 0)
+            continue; // missing
+        WavBuilder b;
+        b.fmt(1, 44100, 16).data(10);
+        if (kind != 1)
+            b.smpl(qint32(random() % 140) - 5);
+        ASSERT_TRUE(b.writeTo(dir.filePath(name)));
+        if (kind == 2) {
+            ASSERT_TRUE(QFile::setPermissions(dir.filePath(name), QFileDevice::ReadOwner));
+        }
+    }
+    pool << QStringLiteral("x.flac") << QStringLiteral("sub/../f1.wav") << QStringLiteral("f") << QStringLiteral("sub");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("dir.wav")));
+    pool << QStringLiteral("dir.wav");
+
+    for (int round = 0; round < 4; ++round) {
+        ins.ZoneSamples.clear();
+        const int zones = round < 2 ? 20 + int(random() % 120) : 2000;
+        for (int i = 0; i < zones; ++i)
+            zone(pool[int(random() % pool.size())].toUtf8().constData(), qint64(random() % 3), qint64(random() % 140));
+        ins.SelectedGroup = qint64(random() % 3);
+        for (bool all : {false, true}) {
+            const RootKeyFileList want = referenceList(ins, ins.SelectedGroup, all);
+            const RootKeyFileList got = listRootKeyFiles(ins, ins.SelectedGroup, all);
+            if (zones == 2000 && all) {
+                EXPECT_GE(want.files.size() + want.leftOut.size(), 512u) << "too few files for several threads";
+            }
+            EXPECT_EQ(got.leftOut, want.leftOut) << round;
+            ASSERT_EQ(got.files.size(), want.files.size()) << round;
+            for (size_t k = 0; k < want.files.size(); ++k) {
+                EXPECT_EQ(got.files[k].zone, want.files[k].zone);
+                EXPECT_EQ(got.files[k].path, want.files[k].path);
+                EXPECT_EQ(got.files[k].fileKey, want.files[k].fileKey);
+            }
+            wndwRootKey2WAV w(ins, prefs, {});
+            if (all)
+                QTest::mouseClick(w.chkAllGroups, Qt::LeftButton, {}, QPoint(5, 10));
+            EXPECT_EQ(rows(w.ListBox1), referenceRows(want)) << round << all;
+        }
+    }
 }
