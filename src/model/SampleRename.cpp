@@ -65,19 +65,28 @@ QString folderPart(const QString& name)
     return name.left(name.lastIndexOf(u'/') + 1);
 }
 
-// The new name's last part when it keeps the file in the folder the old
-// name puts it in; empty when it would not.
-QString fileNameInSameFolder(const QString& oldName, const QString& newName)
+// Why the file cannot take the new name, or the empty text when it can; then
+// *fileName is the new last part, in the folder the old name puts it in.
+QString refusalOf(const QString& oldName, const QString& newName, QString* fileName)
 {
     if (newName.contains(QChar(u'\0')))
-        return {};
+        return QStringLiteral("the new name holds a NUL character");
     const QString folder = folderPart(newName);
     if (folder != folderPart(oldName))
-        return {};
+        return QStringLiteral("the new name would leave the file's folder");
     const QString file = newName.mid(folder.size());
+    // An SFZ file reads a backslash as a folder separator and ends a sample
+    // name at a line break.
+    if (file.contains(u'\\'))
+        return QStringLiteral("the new name holds a backslash, which SFZ files read as a folder separator");
+    if (file.contains(u'\r') || file.contains(u'\n'))
+        return QStringLiteral("the new name holds a line break");
+    if (file.contains(u'\t'))
+        return QStringLiteral("the new name holds a tab");
     if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String(".."))
-        return {};
-    return file;
+        return QStringLiteral("the new name names no file");
+    *fileName = file;
+    return {};
 }
 
 bool entryExists(const QString& path)
@@ -161,10 +170,10 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
         if (newName == z.Samplename)
             continue;
         const QString shown = from.isEmpty() ? z.Samplename : from;
-        const QString fileName = fileNameInSameFolder(z.Samplename, newName);
-        if (fileName.isEmpty()) {
-            plan.skipped << QStringLiteral("%1 -> %2 (the new name would leave the file's folder)")
-                                .arg(shown, newName);
+        QString fileName;
+        const QString refusal = refusalOf(z.Samplename, newName, &fileName);
+        if (!refusal.isEmpty()) {
+            plan.skipped << QStringLiteral("%1 -> %2 (%3)").arg(shown, newName, refusal);
             continue;
         }
         if (!GibtEsDateiAufFestplatte(ins, i)) {

@@ -63,9 +63,10 @@ struct Plan {
 
 // What a run would do, changing nothing. On disk a new name must keep the
 // file in its folder (same folder part, a file-name part that is not empty,
-// "." or "..", no NUL); files that cannot be renamed or would leave their
-// folder are skipped and listed. Two files given one name, or a name that
-// another existing file holds, are clashes.
+// "." or ".."), and an SFZ file must be able to carry it (no NUL, backslash,
+// line break or tab); files that cannot be renamed or may not take their new
+// name are skipped and listed, each with its reason. Two files given one
+// name, or a name that another existing file holds, are clashes.
 Plan planSampleRename(const Instrument& ins, const Request& request);
 
 struct Result {

@@ -369,3 +369,33 @@ TEST(SampleRenameRun, AFolderThatRefusesTheRenameKeepsTheZoneName)
         EXPECT_TRUE(d.exists("ro/a.wav"));
     }
 }
+
+TEST(SampleRenameRun, EachRefusedNameSaysWhy)
+{
+    struct Case {
+        QString newName;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("sub/piano\\v2.wav"), "the new name holds a backslash, which SFZ files read as a folder separator"},
+        {QStringLiteral("sub/piano\nv2.wav"), "the new name holds a line break"},
+        {QStringLiteral("sub/piano\rv2.wav"), "the new name holds a line break"},
+        {QStringLiteral("sub/piano\tv2.wav"), "the new name holds a tab"},
+        {QStringLiteral("sub/piano") + QChar(u'\0') + QStringLiteral(".wav"), "the new name holds a NUL character"},
+        {QStringLiteral("other/piano.wav"), "the new name would leave the file's folder"},
+        {QStringLiteral("sub/.."), "the new name names no file"},
+    };
+    for (const Case& c : cases) {
+        Disk d;
+        d.write("sub/piano.wav");
+        const qint64 z = d.add("sub/piano.wav", 60, 0, d.root);
+        const Result r = d.run(req({}, "sub/piano.wav", c.newName));
+        EXPECT_EQ(r.filesRenamed, 0) << c.reason;
+        ASSERT_EQ(r.notRenamed.size(), 1) << c.reason;
+        EXPECT_TRUE(r.notRenamed[0].startsWith(d.path("sub/piano.wav") + " -> ")) << r.notRenamed[0].toStdString();
+        EXPECT_TRUE(r.notRenamed[0].endsWith(QStringLiteral(" (%1)").arg(QLatin1String(c.reason))))
+            << r.notRenamed[0].toStdString();
+        EXPECT_EQ(d.name(z), QStringLiteral("sub/piano.wav"));
+        EXPECT_EQ(QDir(d.path("sub")).entryList(QDir::Files), QStringList({"piano.wav"}));
+    }
+}
