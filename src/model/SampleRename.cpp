@@ -4,9 +4,12 @@
 #include "notenames/RootkeyNameConv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <sys/stat.h>
 
 namespace SampleRename {
 
@@ -89,6 +92,16 @@ QString refusalOf(const QString& oldName, const QString& newName, QString* fileN
     return {};
 }
 
+// The file a path reaches, by device and inode: the same for every path to
+// it (through a linked folder, a hard link). Empty when nothing is there.
+QString fileIdentity(const QString& path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("@%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
 bool entryExists(const QString& path)
 {
     const QFileInfo fi(path);
@@ -161,9 +174,10 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
             plan.nameChanges.push_back({i, newName});
             continue;
         }
-        // One decision per file: the first zone in scope that names it.
+        // One decision per file: the first zone in scope that reaches it.
         const QString from = fileKey(ins, i);
-        const QString handledKey = from.isEmpty() ? QStringLiteral("#%1").arg(i) : from;
+        const QString file = fileIdentity(from);
+        const QString handledKey = !file.isEmpty() ? file : from.isEmpty() ? QStringLiteral("#%1").arg(i) : from;
         if (handled.contains(handledKey))
             continue;
         handled.insert(handledKey);
@@ -183,7 +197,7 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
         const QString to = QFileInfo(from).path() + u'/' + fileName;
         if (to == from)
             continue;
-        plan.moves.push_back({i, from, to, fileName});
+        plan.moves.push_back({i, from, to, fileName, file});
     }
 
     if (request.namesOnly)
@@ -224,13 +238,17 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
     }
 
     result.notRenamed = plan.skipped;
-    // Every zone's file before any rename: a renamed zone's path changes.
-    std::vector<QString> keys;
-    keys.reserve(ins.ZoneSamples.size());
-    for (qint64 i = 0; i < static_cast<qint64>(ins.ZoneSamples.size()); ++i)
-        keys.push_back(fileKey(ins, i));
+    // The zones of every file before any rename: a renamed zone's path changes.
+    QHash<QString, std::vector<size_t>> zonesByFile;
+    for (size_t j = 0; j < ins.ZoneSamples.size(); ++j) {
+        const QString file = fileIdentity(fileKey(ins, qint64(j)));
+        if (!file.isEmpty())
+            zonesByFile[file].push_back(j);
+    }
 
     for (const Plan::FileMove& m : plan.moves) {
+        if (m.zone < 0 || m.zone >= static_cast<qint64>(ins.ZoneSamples.size()))
+            continue;
         // Checked again: the disk may have changed since the plan was made.
         if (entryExists(m.to)) {
             result.notRenamed << QStringLiteral("%1 -> %2 (another file has this name)").arg(m.from, m.to);
@@ -241,12 +259,25 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
             continue;
         }
         ++result.filesRenamed;
-        for (size_t j = 0; j < keys.size(); ++j) {
-            if (keys[j] != m.from)
+        mp_Zones& first = ins.ZoneSamples[size_t(m.zone)];
+        first.Samplename = withLastPart(first.Samplename, m.fileName);
+        ++result.zonesRenamed;
+        // Every other zone that reached the file follows where the new name
+        // reaches it too; a hard link elsewhere still does under its own name.
+        for (size_t j : std::as_const(zonesByFile[m.file])) {
+            if (qint64(j) == m.zone)
                 continue;
             mp_Zones& z = ins.ZoneSamples[j];
-            z.Samplename = withLastPart(z.Samplename, m.fileName);
-            ++result.zonesRenamed;
+            const QString oldName = z.Samplename;
+            z.Samplename = withLastPart(oldName, m.fileName);
+            if (fileIdentity(fileKey(ins, qint64(j))) == m.file) {
+                ++result.zonesRenamed;
+                continue;
+            }
+            z.Samplename = oldName;
+            if (fileIdentity(fileKey(ins, qint64(j))) != m.file)
+                result.notRenamed << QStringLiteral("%1 (a link to %2, which was renamed)")
+                                         .arg(fileKey(ins, qint64(j)), m.from);
         }
     }
     return result;

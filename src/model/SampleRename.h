@@ -42,12 +42,14 @@ struct Plan {
         qint64 zone;
         QString newName;
     };
-    // On disk: one move per file, named after the first zone in scope that uses it.
+    // On disk: one move per file, named after the first zone in scope that
+    // reaches it (paths through linked folders and hard links are one file).
     struct FileMove {
         qint64 zone;
         QString from;     // complete path now
         QString to;       // complete path afterwards, in the same folder
         QString fileName; // the new last part of the name
+        QString file;     // the file itself (device and inode), whatever path reaches it
     };
     bool namesOnly = false;
     std::vector<NameChange> nameChanges;
@@ -77,8 +79,9 @@ struct Result {
 };
 
 // Carries out a plan that is not refused. On disk a zone takes its new name
-// only once its file was renamed, and then every zone of any group whose
-// complete path named that file follows it. Never replaces an existing file.
+// only once its file was renamed, and then every zone of any group that
+// reached that file, by whatever path, follows it. Never replaces an
+// existing file.
 Result applySampleRename(Instrument& ins, const Plan& plan);
 
 } // namespace SampleRename

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace SampleRename;
@@ -398,4 +400,33 @@ TEST(SampleRenameRun, EachRefusedNameSaysWhy)
         EXPECT_EQ(d.name(z), QStringLiteral("sub/piano.wav"));
         EXPECT_EQ(QDir(d.path("sub")).entryList(QDir::Files), QStringList({"piano.wav"}));
     }
+}
+
+TEST(SampleRenameRun, TwoPathsToOneFileFollowItsRename)
+{
+    Disk d;
+    d.write("real/a.wav", "sound");
+    if (!QFile::link(d.path("real"), d.path("link")))
+        GTEST_SKIP() << "no symbolic links here";
+    const QByteArray real = QFile::encodeName(d.path("real/a.wav"));
+    ASSERT_EQ(::link(real.constData(), QFile::encodeName(d.path("real/h.wav")).constData()), 0);
+    QDir().mkpath(d.path("other"));
+    ASSERT_EQ(::link(real.constData(), QFile::encodeName(d.path("other/h.wav")).constData()), 0);
+
+    const qint64 first = d.add("a.wav", 60, 0, d.path("real"));
+    const qint64 linkedFolder = d.add("a.wav", 62, 0, d.path("link"));
+    const qint64 linkedInName = d.add("link/a.wav", 64, 0, d.root);
+    const qint64 hardLink = d.add("h.wav", 65, 0, d.path("real"));
+    const qint64 hardLinkElsewhere = d.add("h.wav", 67, 0, d.path("other"));
+    const Result r = d.run(req({}, "*", "s_%nr%"));
+    EXPECT_EQ(r.filesRenamed, 1);
+    EXPECT_TRUE(r.notRenamed.isEmpty()) << r.notRenamed.join(u'\n').toStdString();
+    for (qint64 z : {first, linkedFolder, hardLink})
+        EXPECT_EQ(d.name(z), QStringLiteral("s_060.wav")) << z;
+    EXPECT_EQ(d.name(linkedInName), QStringLiteral("link/s_060.wav"));
+    EXPECT_EQ(d.name(hardLinkElsewhere), QStringLiteral("h.wav")) << "its own entry still reaches the file";
+    EXPECT_EQ(d.read("real/s_060.wav"), QByteArray("sound"));
+    EXPECT_FALSE(d.exists("real/a.wav"));
+    EXPECT_FALSE(d.exists("real/s_062.wav"));
+    EXPECT_EQ(d.ins.CheckIfFilesExist(false), 0) << "no zone is left on a missing file";
 }
