@@ -147,6 +147,13 @@ QString rf_renamefile(const Instrument& ins, qint64 zoneIndex, const QString& se
     return result;
 }
 
+QString nameOnDisk(const QString& oldName, const QString& ruleResult)
+{
+    if (ruleResult.contains(u'/'))
+        return ruleResult;
+    return folderPart(oldName) + ruleResult;
+}
+
 bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex)
 {
     if (!zoneAt(ins, zoneIndex))
@@ -167,13 +174,14 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
         const mp_Zones& z = ins.ZoneSamples[static_cast<size_t>(i)];
         if (!request.allGroups && z.GroupNumber != request.group)
             continue;
-        const QString newName = rf_renamefile(ins, i, request.searchMask, request.replaceThis, request.withThis);
-        if (newName.isEmpty())
+        const QString ruleResult = rf_renamefile(ins, i, request.searchMask, request.replaceThis, request.withThis);
+        if (ruleResult.isEmpty())
             continue;
         if (request.namesOnly) {
-            plan.nameChanges.push_back({i, newName});
+            plan.nameChanges.push_back({i, ruleResult});
             continue;
         }
+        const QString newName = nameOnDisk(z.Samplename, ruleResult);
         // One decision per file: the first zone in scope that reaches it.
         const QString from = fileKey(ins, i);
         const QString file = fileIdentity(from);

@@ -23,6 +23,11 @@ namespace SampleRename {
 QString rf_renamefile(const Instrument& ins, qint64 zoneIndex, const QString& searchMask,
                       const QString& replaceThis, const QString& withThis);
 
+// The name a file takes on disk for the rule's result: a result without a
+// folder part keeps the old name's folder part (the file stays in its
+// sub-folder); any other result is the name as it stands.
+QString nameOnDisk(const QString& oldName, const QString& ruleResult);
+
 // Whether the zone's sample file can be renamed: its complete path is
 // absolute and names an existing entry that is no folder and is writeable.
 bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex);

@@ -430,3 +430,38 @@ TEST(SampleRenameRun, TwoPathsToOneFileFollowItsRename)
     EXPECT_FALSE(d.exists("real/s_062.wav"));
     EXPECT_EQ(d.ins.CheckIfFilesExist(false), 0) << "no zone is left on a missing file";
 }
+
+TEST(SampleRenameRun, AResultWithoutAFolderKeepsTheZonesFolder)
+{
+    Disk d({"A", "B", "Violas"});
+    d.write("Vla/Vla_A3.aif", "viola");
+    const qint64 z = d.add("Vla/Vla_A3.aif", 57, 2, d.root);
+    const Request onDisk = [] {
+        Request r = req({}, "*", "%gn%_%nr%");
+        r.group = 2;
+        return r;
+    }();
+    Request namesOnly = onDisk;
+    namesOnly.namesOnly = true;
+
+    const Plan names = planSampleRename(d.ins, namesOnly);
+    ASSERT_EQ(names.nameChanges.size(), 1u);
+    EXPECT_EQ(names.nameChanges[0].newName, QStringLiteral("Violas_057.aif")) << "names only: the rule's text";
+
+    const Result r = d.run(onDisk);
+    EXPECT_EQ(r.filesRenamed, 1);
+    EXPECT_TRUE(r.notRenamed.isEmpty()) << r.notRenamed.join(u'\n').toStdString();
+    EXPECT_EQ(d.name(z), QStringLiteral("Vla/Violas_057.aif"));
+    EXPECT_EQ(d.read("Vla/Violas_057.aif"), QByteArray("viola"));
+    EXPECT_FALSE(d.exists("Vla/Vla_A3.aif"));
+    EXPECT_FALSE(d.exists("Violas_057.aif"));
+
+    // A result that names a folder is taken as it stands: another one is refused.
+    Request other = onDisk;
+    other.replaceThis = QStringLiteral("Vla");
+    other.withThis = QStringLiteral("Viola");
+    const Plan refused = planSampleRename(d.ins, other);
+    EXPECT_TRUE(refused.moves.empty());
+    ASSERT_EQ(refused.skipped.size(), 1);
+    EXPECT_TRUE(refused.skipped[0].endsWith(QStringLiteral("(the new name would leave the file's folder)")));
+}

@@ -524,11 +524,15 @@ void wndwRenameCurrentFilenames::UpdatePreViewList()
     const QString mask = edtfield_srchmask->text();
     const QString replaceThis = edtfield_rplthis->text();
     const QString withThis = edtfield_rplthat->text();
+    const bool onDisk = !noRenamingOfFiles->isChecked();
     for (int r = 0; r < rows; ++r) {
         const qint64 zone = static_cast<qint64>(lstboxCurrentFilenames->topLevelItem(r)->text(0).toDouble());
         const QString newName = rf_renamefile(zone, mask, replaceThis, withThis);
-        if (!newName.isEmpty())
-            lstboxPreView->addItem(newName);
+        if (newName.isEmpty())
+            continue;
+        // On disk the file keeps its sub-folder when the rule's result names none.
+        lstboxPreView->addItem(onDisk ? SampleRename::nameOnDisk(m_ins.ZoneSamples[size_t(zone)].Samplename, newName)
+                                      : newName);
     }
 }
 

@@ -96,7 +96,8 @@ public:
     // One row per distinct name (trimmed, case ignored) of the zones in scope,
     // under its first zone; with files renamed only zones whose file can be.
     void ListeFuellenMitFilenames();
-    // The rule's non-empty new name for each listed row.
+    // The rule's non-empty new name for each listed row; with files renamed,
+    // the name the file takes on disk.
     void UpdatePreViewList();
     bool PruefeObDateiSchonInListe(const QString& name) const;
     QString rf_renamefile(qint64 zoneIndex, const QString& searchMask, const QString& replaceThis,

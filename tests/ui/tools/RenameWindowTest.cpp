@@ -415,3 +415,37 @@ TEST_F(RenameFixture, CancelEscapeAndTheCloseBoxChangeNothing)
     wndwRenameCurrentFilenames& again = open();
     EXPECT_TRUE(again.edtfield_rplthis->text().isEmpty()) << "nothing survives a closing";
 }
+
+TEST_F(RenameFixture, TheRootKeyPresetsKeepASubFolderOnDisk)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Vla")));
+    zone("Vla/Vla_A3.aif", 57);
+    zone("Vla/Vla_B3.aif", 59);
+    wndwRenameCurrentFilenames& w = open();
+    struct Case {
+        const char* item;
+        QStringList preview;
+    };
+    const Case cases[] = {
+        {"PresetsSampleRootKeyName", {"Vla/sample_a3.aif", "Vla/sample_b3.aif"}},
+        {"PresetsSamplexLayerRootKey", {"Vla/sample_x1_057.aif", "Vla/sample_x1_059.aif"}},
+    };
+    for (const Case& c : cases) {
+        MenuBarRename::instance()->choose(MenuBarRename::instance()->item(QLatin1String(c.item)));
+        EXPECT_EQ(rows(w.lstboxPreView), c.preview) << c.item;
+    }
+    w.noRenamingOfFiles->setChecked(true);
+    EXPECT_EQ(rows(w.lstboxPreView), QStringList({"sample_x1_057.aif", "sample_x1_059.aif"}))
+        << "names only: the rule's text as it stands";
+    w.noRenamingOfFiles->setChecked(false);
+
+    host.askAnswers = {0};
+    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(names(), QStringList({"Vla/sample_x1_057.aif", "Vla/sample_x1_059.aif"}));
+    EXPECT_TRUE(QFileInfo::exists(path("Vla/sample_x1_057.aif")) && QFileInfo::exists(path("Vla/sample_x1_059.aif")));
+    EXPECT_FALSE(QFileInfo::exists(path("Vla/Vla_A3.aif")));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messageExplanations.join(u'\n').toStdString();
+    EXPECT_TRUE(host.missingFilesShown.isEmpty());
+}
