@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace SampleRename {
 
@@ -161,8 +162,10 @@ bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex)
     const QString path = ins.GetCompleteSamplePath(zoneIndex);
     if (path.isEmpty() || QDir::isRelativePath(path))
         return false;
-    const QFileInfo fi(path);
-    return fi.exists() && !fi.isDir() && fi.isWritable();
+    // One stat and one access: the list asks this of every zone in scope.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    return ::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(native.constData(), W_OK) == 0;
 }
 
 Plan planSampleRename(const Instrument& ins, const Request& request)

@@ -116,6 +116,12 @@ private:
     void _CreateControls0();
     void _AddMenuHandler(const QString& itemName, std::function<bool()> handler);
     void placeControls();
+    // The preview rows become these texts.
+    void showPreview(const QStringList& names);
+    // The zone index that column 0 of a current-file row holds.
+    static qint64 zoneOfRow(const QString& column0);
+    // A name as the already-listed test compares it.
+    static QString listKey(const QString& name);
     void releaseMenuBar();
 
     Instrument& m_ins;
