@@ -52,12 +52,19 @@ private:
     Host& m_w;
 };
 
+// What the events after a command do: the lists' delayed layouts and a paint.
+void settle(QWidget* window)
+{
+    QCoreApplication::processEvents();
+    window->repaint();
+}
+
 wndwRenameCurrentFilenames* openAsTheMenuDoes(Window1& w)
 {
     auto* window = new wndwRenameCurrentFilenames(w.instrument, {}, &w);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
-    window->repaint();
+    settle(window);
     return window;
 }
 
@@ -98,7 +105,7 @@ void BM_wndwRenameCurrentFilenames_Run_Refresh(benchmark::State& state)
         else
             type(window->edtfield_rplthat, Qt::Key_X, QStringLiteral("x"));
         typed = !typed;
-        window->repaint();
+        settle(window);
     }
     delete window;
 }
@@ -169,7 +176,7 @@ void BM_wndwRenameCurrentFilenames_Run_Rename(benchmark::State& state)
 BENCHMARK(BM_wndwRenameCurrentFilenames_Run_Rename)
     ->Arg(5000)
     ->Arg(15000)
-    ->Iterations(1)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

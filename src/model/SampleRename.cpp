@@ -49,6 +49,8 @@ QString threeDigits(qint64 n)
 
 bool holdsPlaceholder(const QString& text)
 {
+    if (!text.contains(u'%')) // the common case, asked for every row on each keystroke
+        return false;
     for (const char* p : {"%nr%", "%nn%", "%gr%", "%gn%"})
         if (text.contains(QLatin1String(p), Qt::CaseInsensitive))
             return true;
