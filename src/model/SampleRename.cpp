@@ -288,9 +288,9 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
                 continue;
             }
             z.Samplename = oldName;
-            if (fileIdentity(fileKey(ins, qint64(j))) != m.file)
-                result.notRenamed << QStringLiteral("%1 (a link to %2, which was renamed)")
-                                         .arg(fileKey(ins, qint64(j)), m.from);
+            const QString path = fileKey(ins, qint64(j));
+            if (fileIdentity(path) != m.file)
+                result.notRenamed << QStringLiteral("%1 (a link to %2, which was renamed)").arg(path, m.from);
         }
     }
     return result;

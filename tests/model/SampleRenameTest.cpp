@@ -465,3 +465,21 @@ TEST(SampleRenameRun, AResultWithoutAFolderKeepsTheZonesFolder)
     ASSERT_EQ(refused.skipped.size(), 1);
     EXPECT_TRUE(refused.skipped[0].endsWith(QStringLiteral("(the new name would leave the file's folder)")));
 }
+
+TEST(SampleRenameRun, ALinkElsewhereThatTheRenameBreaksIsListed)
+{
+    Disk d;
+    d.write("real/a.wav", "sound");
+    QDir().mkpath(d.path("other"));
+    if (!QFile::link(d.path("real/a.wav"), d.path("other/alias.wav")))
+        GTEST_SKIP() << "no symbolic links here";
+    const qint64 first = d.add("a.wav", 60, 0, d.path("real"));
+    const qint64 alias = d.add("alias.wav", 62, 1, d.path("other"));
+    const Result r = d.run(req({}, "a.wav", "b.wav"));
+    EXPECT_EQ(r.filesRenamed, 1);
+    EXPECT_EQ(d.name(first), QStringLiteral("b.wav"));
+    EXPECT_EQ(d.name(alias), QStringLiteral("alias.wav"));
+    ASSERT_EQ(r.notRenamed.size(), 1);
+    EXPECT_EQ(r.notRenamed[0], QStringLiteral("%1 (a link to %2, which was renamed)")
+                                   .arg(d.path("other/alias.wav"), d.path("real/a.wav")));
+}
