@@ -379,7 +379,8 @@ TEST(SampleRenameRun, EachRefusedNameSaysWhy)
         const char* reason;
     };
     const Case cases[] = {
-        {QStringLiteral("sub/piano\\v2.wav"), "the new name holds a backslash, which SFZ files read as a folder separator"},
+        {QStringLiteral("sub/piano\\v2.wav"),
+         "the new name holds a backslash, which SFZ files read as a folder separator"},
         {QStringLiteral("sub/piano\nv2.wav"), "the new name holds a line break"},
         {QStringLiteral("sub/piano\rv2.wav"), "the new name holds a line break"},
         {QStringLiteral("sub/piano\tv2.wav"), "the new name holds a tab"},
