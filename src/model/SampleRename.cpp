@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +169,36 @@ bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex)
     const QByteArray native = QFile::encodeName(path);
     struct stat st;
     return ::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(native.constData(), W_OK) == 0;
+}
+
+RenameableFiles::~RenameableFiles()
+{
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
+}
+
+bool RenameableFiles::operator()(qint64 zoneIndex)
+{
+    if (!zoneAt(m_ins, zoneIndex))
+        return false;
+    const QString path = m_ins.GetCompleteSamplePath(zoneIndex);
+    if (path.isEmpty() || QDir::isRelativePath(path))
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = slash == 0 ? QByteArray("/") : native.left(slash);
+    const char* name = native.constData() + slash + 1;
+    if (folder != m_folder) {
+        if (m_folderFd >= 0)
+            ::close(m_folderFd);
+        m_folder = folder;
+        m_folderFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (m_folderFd < 0 || *name == '\0')
+        return GibtEsDateiAufFestplatte(m_ins, zoneIndex);
+    struct stat st;
+    return ::fstatat(m_folderFd, name, &st, 0) == 0 && !S_ISDIR(st.st_mode) &&
+           ::faccessat(m_folderFd, name, W_OK, 0) == 0;
 }
 
 Plan planSampleRename(const Instrument& ins, const Request& request)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -31,6 +32,23 @@ QString nameOnDisk(const QString& oldName, const QString& ruleResult);
 // Whether the zone's sample file can be renamed: its complete path is
 // absolute and names an existing entry that is no folder and is writeable.
 bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex);
+
+// GibtEsDateiAufFestplatte for the zones of a list, one after another: the
+// folder of the last zone stays open, so that a zone in the same folder costs
+// a look-up of its file name alone.
+class RenameableFiles {
+public:
+    explicit RenameableFiles(const Instrument& ins) : m_ins(ins) {}
+    ~RenameableFiles();
+    RenameableFiles(const RenameableFiles&) = delete;
+    RenameableFiles& operator=(const RenameableFiles&) = delete;
+    bool operator()(qint64 zoneIndex);
+
+private:
+    const Instrument& m_ins;
+    QByteArray m_folder;
+    int m_folderFd = -1;
+};
 
 struct Request {
     QString searchMask;

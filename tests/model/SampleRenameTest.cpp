@@ -484,3 +484,29 @@ TEST(SampleRenameRun, ALinkElsewhereThatTheRenameBreaksIsListed)
     EXPECT_EQ(r.notRenamed[0], QStringLiteral("%1 (a link to %2, which was renamed)")
                                    .arg(d.path("other/alias.wav"), d.path("real/a.wav")));
 }
+
+TEST(RenameFileCheck, TheListsCheckAnswersAsTheSingleOne)
+{
+    Disk d;
+    d.write("a.wav");
+    d.write("sub/b.wav");
+    d.write("ro/c.wav");
+    QFile::setPermissions(d.path("ro/c.wav"), QFileDevice::ReadOwner);
+    d.add("a.wav", 60, 0, d.root);
+    d.add("b.wav", 60, 0, d.path("sub"));
+    d.add("gone.wav", 60, 0, d.root);
+    d.add("c.wav", 60, 0, d.path("ro"));
+    d.add("sub", 60, 0, d.root);
+    d.add("a.wav", 60, 0, d.path("nofolder"));
+    d.add({});
+    d.add("a.wav");
+    d.add({}, 60, 0, d.root + "/sub/");
+    d.add("sub/b.wav", 60, 0, d.root);
+    d.add("a.wav", 60, 0, d.root + "/sub/..");
+    RenameableFiles renameable(d.ins);
+    for (qint64 i = -1; i <= qint64(d.ins.ZoneSamples.size()); ++i)
+        EXPECT_EQ(renameable(i), GibtEsDateiAufFestplatte(d.ins, i)) << i;
+    EXPECT_TRUE(renameable(0));
+    EXPECT_TRUE(renameable(9));
+    EXPECT_FALSE(renameable(2));
+}

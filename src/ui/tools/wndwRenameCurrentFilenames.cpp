@@ -515,6 +515,7 @@ void wndwRenameCurrentFilenames::ListeFuellenMitFilenames()
     // the rows so that each zone costs one look-up; the rows go in at once.
     QSet<QString> listed;
     QList<QTreeWidgetItem*> rows;
+    SampleRename::RenameableFiles renameable(m_ins);
     for (qint64 i = 0; i <= last; ++i) {
         const mp_Zones& z = m_ins.ZoneSamples[static_cast<size_t>(i)];
         if (z.GroupNumber != shown && !allGroups)
@@ -522,7 +523,7 @@ void wndwRenameCurrentFilenames::ListeFuellenMitFilenames()
         const QString key = listKey(z.Samplename);
         if (listed.contains(key))
             continue;
-        if (!namesOnly && !GibtEsDateiAufFestplatte(i))
+        if (!namesOnly && !renameable(i))
             continue;
         listed.insert(key);
         rows << new QTreeWidgetItem(QStringList({QString::number(i), z.Samplename}));
