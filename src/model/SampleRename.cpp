@@ -158,15 +158,28 @@ QString nameOnDisk(const QString& oldName, const QString& ruleResult)
     return folderPart(oldName) + ruleResult;
 }
 
-bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex)
+namespace {
+
+// The zone's complete path as the system spells it; empty for no zone and
+// for a path we cannot place.
+QByteArray nativeSamplePath(const Instrument& ins, qint64 zoneIndex)
 {
     if (!zoneAt(ins, zoneIndex))
-        return false;
+        return {};
     const QString path = ins.GetCompleteSamplePath(zoneIndex);
     if (path.isEmpty() || QDir::isRelativePath(path))
+        return {};
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex)
+{
+    const QByteArray native = nativeSamplePath(ins, zoneIndex);
+    if (native.isEmpty())
         return false;
     // One stat and one access: the list asks this of every zone in scope.
-    const QByteArray native = QFile::encodeName(path);
     struct stat st;
     return ::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(native.constData(), W_OK) == 0;
 }
@@ -179,12 +192,9 @@ RenameableFiles::~RenameableFiles()
 
 bool RenameableFiles::operator()(qint64 zoneIndex)
 {
-    if (!zoneAt(m_ins, zoneIndex))
+    const QByteArray native = nativeSamplePath(m_ins, zoneIndex);
+    if (native.isEmpty())
         return false;
-    const QString path = m_ins.GetCompleteSamplePath(zoneIndex);
-    if (path.isEmpty() || QDir::isRelativePath(path))
-        return false;
-    const QByteArray native = QFile::encodeName(path);
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray folder = slash == 0 ? QByteArray("/") : native.left(slash);
     const char* name = native.constData() + slash + 1;
