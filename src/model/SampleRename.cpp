@@ -4,9 +4,14 @@
 #include "notenames/RootkeyNameConv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace SampleRename {
 
@@ -45,6 +50,8 @@ QString threeDigits(qint64 n)
 
 bool holdsPlaceholder(const QString& text)
 {
+    if (!text.contains(u'%')) // the common case, asked for every row on each keystroke
+        return false;
     for (const char* p : {"%nr%", "%nn%", "%gr%", "%gn%"})
         if (text.contains(QLatin1String(p), Qt::CaseInsensitive))
             return true;
@@ -65,19 +72,38 @@ QString folderPart(const QString& name)
     return name.left(name.lastIndexOf(u'/') + 1);
 }
 
-// The new name's last part when it keeps the file in the folder the old
-// name puts it in; empty when it would not.
-QString fileNameInSameFolder(const QString& oldName, const QString& newName)
+// Why the file cannot take the new name, or the empty text when it can; then
+// *fileName is the new last part, in the folder the old name puts it in.
+QString refusalOf(const QString& oldName, const QString& newName, QString* fileName)
 {
     if (newName.contains(QChar(u'\0')))
-        return {};
+        return QStringLiteral("the new name holds a NUL character");
     const QString folder = folderPart(newName);
     if (folder != folderPart(oldName))
-        return {};
+        return QStringLiteral("the new name would leave the file's folder");
     const QString file = newName.mid(folder.size());
+    // An SFZ file reads a backslash as a folder separator and ends a sample
+    // name at a line break.
+    if (file.contains(u'\\'))
+        return QStringLiteral("the new name holds a backslash, which SFZ files read as a folder separator");
+    if (file.contains(u'\r') || file.contains(u'\n'))
+        return QStringLiteral("the new name holds a line break");
+    if (file.contains(u'\t'))
+        return QStringLiteral("the new name holds a tab");
     if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String(".."))
+        return QStringLiteral("the new name names no file");
+    *fileName = file;
+    return {};
+}
+
+// The file a path reaches, by device and inode: the same for every path to
+// it (through a linked folder, a hard link). Empty when nothing is there.
+QString fileIdentity(const QString& path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    return file;
+    return QStringLiteral("@%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
 }
 
 bool entryExists(const QString& path)
@@ -125,15 +151,64 @@ QString rf_renamefile(const Instrument& ins, qint64 zoneIndex, const QString& se
     return result;
 }
 
-bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex)
+QString nameOnDisk(const QString& oldName, const QString& ruleResult)
+{
+    if (ruleResult.contains(u'/'))
+        return ruleResult;
+    return folderPart(oldName) + ruleResult;
+}
+
+namespace {
+
+// The zone's complete path as the system spells it; empty for no zone and
+// for a path we cannot place.
+QByteArray nativeSamplePath(const Instrument& ins, qint64 zoneIndex)
 {
     if (!zoneAt(ins, zoneIndex))
-        return false;
+        return {};
     const QString path = ins.GetCompleteSamplePath(zoneIndex);
     if (path.isEmpty() || QDir::isRelativePath(path))
+        return {};
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex)
+{
+    const QByteArray native = nativeSamplePath(ins, zoneIndex);
+    if (native.isEmpty())
         return false;
-    const QFileInfo fi(path);
-    return fi.exists() && !fi.isDir() && fi.isWritable();
+    // One stat and one access: the list asks this of every zone in scope.
+    struct stat st;
+    return ::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(native.constData(), W_OK) == 0;
+}
+
+RenameableFiles::~RenameableFiles()
+{
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
+}
+
+bool RenameableFiles::operator()(qint64 zoneIndex)
+{
+    const QByteArray native = nativeSamplePath(m_ins, zoneIndex);
+    if (native.isEmpty())
+        return false;
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = slash == 0 ? QByteArray("/") : native.left(slash);
+    const char* name = native.constData() + slash + 1;
+    if (folder != m_folder) {
+        if (m_folderFd >= 0)
+            ::close(m_folderFd);
+        m_folder = folder;
+        m_folderFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (m_folderFd < 0 || *name == '\0')
+        return GibtEsDateiAufFestplatte(m_ins, zoneIndex);
+    struct stat st;
+    return ::fstatat(m_folderFd, name, &st, 0) == 0 && !S_ISDIR(st.st_mode) &&
+           ::faccessat(m_folderFd, name, W_OK, 0) == 0;
 }
 
 Plan planSampleRename(const Instrument& ins, const Request& request)
@@ -145,26 +220,28 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
         const mp_Zones& z = ins.ZoneSamples[static_cast<size_t>(i)];
         if (!request.allGroups && z.GroupNumber != request.group)
             continue;
-        const QString newName = rf_renamefile(ins, i, request.searchMask, request.replaceThis, request.withThis);
-        if (newName.isEmpty())
+        const QString ruleResult = rf_renamefile(ins, i, request.searchMask, request.replaceThis, request.withThis);
+        if (ruleResult.isEmpty())
             continue;
         if (request.namesOnly) {
-            plan.nameChanges.push_back({i, newName});
+            plan.nameChanges.push_back({i, ruleResult});
             continue;
         }
-        // One decision per file: the first zone in scope that names it.
+        const QString newName = nameOnDisk(z.Samplename, ruleResult);
+        // One decision per file: the first zone in scope that reaches it.
         const QString from = fileKey(ins, i);
-        const QString handledKey = from.isEmpty() ? QStringLiteral("#%1").arg(i) : from;
+        const QString file = fileIdentity(from);
+        const QString handledKey = !file.isEmpty() ? file : from.isEmpty() ? QStringLiteral("#%1").arg(i) : from;
         if (handled.contains(handledKey))
             continue;
         handled.insert(handledKey);
         if (newName == z.Samplename)
             continue;
         const QString shown = from.isEmpty() ? z.Samplename : from;
-        const QString fileName = fileNameInSameFolder(z.Samplename, newName);
-        if (fileName.isEmpty()) {
-            plan.skipped << QStringLiteral("%1 -> %2 (the new name would leave the file's folder)")
-                                .arg(shown, newName);
+        QString fileName;
+        const QString refusal = refusalOf(z.Samplename, newName, &fileName);
+        if (!refusal.isEmpty()) {
+            plan.skipped << QStringLiteral("%1 -> %2 (%3)").arg(shown, newName, refusal);
             continue;
         }
         if (!GibtEsDateiAufFestplatte(ins, i)) {
@@ -174,7 +251,7 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
         const QString to = QFileInfo(from).path() + u'/' + fileName;
         if (to == from)
             continue;
-        plan.moves.push_back({i, from, to, fileName});
+        plan.moves.push_back({i, from, to, fileName, file});
     }
 
     if (request.namesOnly)
@@ -215,13 +292,17 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
     }
 
     result.notRenamed = plan.skipped;
-    // Every zone's file before any rename: a renamed zone's path changes.
-    std::vector<QString> keys;
-    keys.reserve(ins.ZoneSamples.size());
-    for (qint64 i = 0; i < static_cast<qint64>(ins.ZoneSamples.size()); ++i)
-        keys.push_back(fileKey(ins, i));
+    // The zones of every file before any rename: a renamed zone's path changes.
+    QHash<QString, std::vector<size_t>> zonesByFile;
+    for (size_t j = 0; j < ins.ZoneSamples.size(); ++j) {
+        const QString file = fileIdentity(fileKey(ins, qint64(j)));
+        if (!file.isEmpty())
+            zonesByFile[file].push_back(j);
+    }
 
     for (const Plan::FileMove& m : plan.moves) {
+        if (m.zone < 0 || m.zone >= static_cast<qint64>(ins.ZoneSamples.size()))
+            continue;
         // Checked again: the disk may have changed since the plan was made.
         if (entryExists(m.to)) {
             result.notRenamed << QStringLiteral("%1 -> %2 (another file has this name)").arg(m.from, m.to);
@@ -232,12 +313,25 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
             continue;
         }
         ++result.filesRenamed;
-        for (size_t j = 0; j < keys.size(); ++j) {
-            if (keys[j] != m.from)
+        mp_Zones& first = ins.ZoneSamples[size_t(m.zone)];
+        first.Samplename = withLastPart(first.Samplename, m.fileName);
+        ++result.zonesRenamed;
+        // Every other zone that reached the file follows where the new name
+        // reaches it too; a hard link elsewhere still does under its own name.
+        for (size_t j : std::as_const(zonesByFile[m.file])) {
+            if (qint64(j) == m.zone)
                 continue;
             mp_Zones& z = ins.ZoneSamples[j];
-            z.Samplename = withLastPart(z.Samplename, m.fileName);
-            ++result.zonesRenamed;
+            const QString oldName = z.Samplename;
+            z.Samplename = withLastPart(oldName, m.fileName);
+            if (fileIdentity(fileKey(ins, qint64(j))) == m.file) {
+                ++result.zonesRenamed;
+                continue;
+            }
+            z.Samplename = oldName;
+            const QString path = fileKey(ins, qint64(j));
+            if (fileIdentity(path) != m.file)
+                result.notRenamed << QStringLiteral("%1 (a link to %2, which was renamed)").arg(path, m.from);
         }
     }
     return result;

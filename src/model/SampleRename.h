@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -23,9 +24,31 @@ namespace SampleRename {
 QString rf_renamefile(const Instrument& ins, qint64 zoneIndex, const QString& searchMask,
                       const QString& replaceThis, const QString& withThis);
 
+// The name a file takes on disk for the rule's result: a result without a
+// folder part keeps the old name's folder part (the file stays in its
+// sub-folder); any other result is the name as it stands.
+QString nameOnDisk(const QString& oldName, const QString& ruleResult);
+
 // Whether the zone's sample file can be renamed: its complete path is
 // absolute and names an existing entry that is no folder and is writeable.
 bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex);
+
+// GibtEsDateiAufFestplatte for the zones of a list, one after another: the
+// folder of the last zone stays open, so that a zone in the same folder costs
+// a look-up of its file name alone.
+class RenameableFiles {
+public:
+    explicit RenameableFiles(const Instrument& ins) : m_ins(ins) {}
+    ~RenameableFiles();
+    RenameableFiles(const RenameableFiles&) = delete;
+    RenameableFiles& operator=(const RenameableFiles&) = delete;
+    bool operator()(qint64 zoneIndex);
+
+private:
+    const Instrument& m_ins;
+    QByteArray m_folder;
+    int m_folderFd = -1;
+};
 
 struct Request {
     QString searchMask;
@@ -42,12 +65,14 @@ struct Plan {
         qint64 zone;
         QString newName;
     };
-    // On disk: one move per file, named after the first zone in scope that uses it.
+    // On disk: one move per file, named after the first zone in scope that
+    // reaches it (paths through linked folders and hard links are one file).
     struct FileMove {
         qint64 zone;
         QString from;     // complete path now
         QString to;       // complete path afterwards, in the same folder
         QString fileName; // the new last part of the name
+        QString file;     // the file itself (device and inode), whatever path reaches it
     };
     bool namesOnly = false;
     std::vector<NameChange> nameChanges;
@@ -63,9 +88,10 @@ struct Plan {
 
 // What a run would do, changing nothing. On disk a new name must keep the
 // file in its folder (same folder part, a file-name part that is not empty,
-// "." or "..", no NUL); files that cannot be renamed or would leave their
-// folder are skipped and listed. Two files given one name, or a name that
-// another existing file holds, are clashes.
+// "." or ".."), and an SFZ file must be able to carry it (no NUL, backslash,
+// line break or tab); files that cannot be renamed or may not take their new
+// name are skipped and listed, each with its reason. Two files given one
+// name, or a name that another existing file holds, are clashes.
 Plan planSampleRename(const Instrument& ins, const Request& request);
 
 struct Result {
@@ -76,8 +102,9 @@ struct Result {
 };
 
 // Carries out a plan that is not refused. On disk a zone takes its new name
-// only once its file was renamed, and then every zone of any group whose
-// complete path named that file follows it. Never replaces an existing file.
+// only once its file was renamed, and then every zone of any group that
+// reached that file, by whatever path, follows it. Never replaces an
+// existing file.
 Result applySampleRename(Instrument& ins, const Plan& plan);
 
 } // namespace SampleRename

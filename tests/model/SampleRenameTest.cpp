@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace SampleRename;
@@ -368,4 +370,143 @@ TEST(SampleRenameRun, AFolderThatRefusesTheRenameKeepsTheZoneName)
         EXPECT_EQ(r.notRenamed.size(), 1);
         EXPECT_TRUE(d.exists("ro/a.wav"));
     }
+}
+
+TEST(SampleRenameRun, EachRefusedNameSaysWhy)
+{
+    struct Case {
+        QString newName;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("sub/piano\\v2.wav"),
+         "the new name holds a backslash, which SFZ files read as a folder separator"},
+        {QStringLiteral("sub/piano\nv2.wav"), "the new name holds a line break"},
+        {QStringLiteral("sub/piano\rv2.wav"), "the new name holds a line break"},
+        {QStringLiteral("sub/piano\tv2.wav"), "the new name holds a tab"},
+        {QStringLiteral("sub/piano") + QChar(u'\0') + QStringLiteral(".wav"), "the new name holds a NUL character"},
+        {QStringLiteral("other/piano.wav"), "the new name would leave the file's folder"},
+        {QStringLiteral("sub/.."), "the new name names no file"},
+    };
+    for (const Case& c : cases) {
+        Disk d;
+        d.write("sub/piano.wav");
+        const qint64 z = d.add("sub/piano.wav", 60, 0, d.root);
+        const Result r = d.run(req({}, "sub/piano.wav", c.newName));
+        EXPECT_EQ(r.filesRenamed, 0) << c.reason;
+        ASSERT_EQ(r.notRenamed.size(), 1) << c.reason;
+        EXPECT_TRUE(r.notRenamed[0].startsWith(d.path("sub/piano.wav") + " -> ")) << r.notRenamed[0].toStdString();
+        EXPECT_TRUE(r.notRenamed[0].endsWith(QStringLiteral(" (%1)").arg(QLatin1String(c.reason))))
+            << r.notRenamed[0].toStdString();
+        EXPECT_EQ(d.name(z), QStringLiteral("sub/piano.wav"));
+        EXPECT_EQ(QDir(d.path("sub")).entryList(QDir::Files), QStringList({"piano.wav"}));
+    }
+}
+
+TEST(SampleRenameRun, TwoPathsToOneFileFollowItsRename)
+{
+    Disk d;
+    d.write("real/a.wav", "sound");
+    if (!QFile::link(d.path("real"), d.path("link")))
+        GTEST_SKIP() << "no symbolic links here";
+    const QByteArray real = QFile::encodeName(d.path("real/a.wav"));
+    ASSERT_EQ(::link(real.constData(), QFile::encodeName(d.path("real/h.wav")).constData()), 0);
+    QDir().mkpath(d.path("other"));
+    ASSERT_EQ(::link(real.constData(), QFile::encodeName(d.path("other/h.wav")).constData()), 0);
+
+    const qint64 first = d.add("a.wav", 60, 0, d.path("real"));
+    const qint64 linkedFolder = d.add("a.wav", 62, 0, d.path("link"));
+    const qint64 linkedInName = d.add("link/a.wav", 64, 0, d.root);
+    const qint64 hardLink = d.add("h.wav", 65, 0, d.path("real"));
+    const qint64 hardLinkElsewhere = d.add("h.wav", 67, 0, d.path("other"));
+    const Result r = d.run(req({}, "*", "s_%nr%"));
+    EXPECT_EQ(r.filesRenamed, 1);
+    EXPECT_TRUE(r.notRenamed.isEmpty()) << r.notRenamed.join(u'\n').toStdString();
+    for (qint64 z : {first, linkedFolder, hardLink})
+        EXPECT_EQ(d.name(z), QStringLiteral("s_060.wav")) << z;
+    EXPECT_EQ(d.name(linkedInName), QStringLiteral("link/s_060.wav"));
+    EXPECT_EQ(d.name(hardLinkElsewhere), QStringLiteral("h.wav")) << "its own entry still reaches the file";
+    EXPECT_EQ(d.read("real/s_060.wav"), QByteArray("sound"));
+    EXPECT_FALSE(d.exists("real/a.wav"));
+    EXPECT_FALSE(d.exists("real/s_062.wav"));
+    EXPECT_EQ(d.ins.CheckIfFilesExist(false), 0) << "no zone is left on a missing file";
+}
+
+TEST(SampleRenameRun, AResultWithoutAFolderKeepsTheZonesFolder)
+{
+    Disk d({"A", "B", "Violas"});
+    d.write("Vla/Vla_A3.aif", "viola");
+    const qint64 z = d.add("Vla/Vla_A3.aif", 57, 2, d.root);
+    const Request onDisk = [] {
+        Request r = req({}, "*", "%gn%_%nr%");
+        r.group = 2;
+        return r;
+    }();
+    Request namesOnly = onDisk;
+    namesOnly.namesOnly = true;
+
+    const Plan names = planSampleRename(d.ins, namesOnly);
+    ASSERT_EQ(names.nameChanges.size(), 1u);
+    EXPECT_EQ(names.nameChanges[0].newName, QStringLiteral("Violas_057.aif")) << "names only: the rule's text";
+
+    const Result r = d.run(onDisk);
+    EXPECT_EQ(r.filesRenamed, 1);
+    EXPECT_TRUE(r.notRenamed.isEmpty()) << r.notRenamed.join(u'\n').toStdString();
+    EXPECT_EQ(d.name(z), QStringLiteral("Vla/Violas_057.aif"));
+    EXPECT_EQ(d.read("Vla/Violas_057.aif"), QByteArray("viola"));
+    EXPECT_FALSE(d.exists("Vla/Vla_A3.aif"));
+    EXPECT_FALSE(d.exists("Violas_057.aif"));
+
+    // A result that names a folder is taken as it stands: another one is refused.
+    Request other = onDisk;
+    other.replaceThis = QStringLiteral("Vla");
+    other.withThis = QStringLiteral("Viola");
+    const Plan refused = planSampleRename(d.ins, other);
+    EXPECT_TRUE(refused.moves.empty());
+    ASSERT_EQ(refused.skipped.size(), 1);
+    EXPECT_TRUE(refused.skipped[0].endsWith(QStringLiteral("(the new name would leave the file's folder)")));
+}
+
+TEST(SampleRenameRun, ALinkElsewhereThatTheRenameBreaksIsListed)
+{
+    Disk d;
+    d.write("real/a.wav", "sound");
+    QDir().mkpath(d.path("other"));
+    if (!QFile::link(d.path("real/a.wav"), d.path("other/alias.wav")))
+        GTEST_SKIP() << "no symbolic links here";
+    const qint64 first = d.add("a.wav", 60, 0, d.path("real"));
+    const qint64 alias = d.add("alias.wav", 62, 1, d.path("other"));
+    const Result r = d.run(req({}, "a.wav", "b.wav"));
+    EXPECT_EQ(r.filesRenamed, 1);
+    EXPECT_EQ(d.name(first), QStringLiteral("b.wav"));
+    EXPECT_EQ(d.name(alias), QStringLiteral("alias.wav"));
+    ASSERT_EQ(r.notRenamed.size(), 1);
+    EXPECT_EQ(r.notRenamed[0], QStringLiteral("%1 (a link to %2, which was renamed)")
+                                   .arg(d.path("other/alias.wav"), d.path("real/a.wav")));
+}
+
+TEST(RenameFileCheck, TheListsCheckAnswersAsTheSingleOne)
+{
+    Disk d;
+    d.write("a.wav");
+    d.write("sub/b.wav");
+    d.write("ro/c.wav");
+    QFile::setPermissions(d.path("ro/c.wav"), QFileDevice::ReadOwner);
+    d.add("a.wav", 60, 0, d.root);
+    d.add("b.wav", 60, 0, d.path("sub"));
+    d.add("gone.wav", 60, 0, d.root);
+    d.add("c.wav", 60, 0, d.path("ro"));
+    d.add("sub", 60, 0, d.root);
+    d.add("a.wav", 60, 0, d.path("nofolder"));
+    d.add({});
+    d.add("a.wav");
+    d.add({}, 60, 0, d.root + "/sub/");
+    d.add("sub/b.wav", 60, 0, d.root);
+    d.add("a.wav", 60, 0, d.root + "/sub/..");
+    RenameableFiles renameable(d.ins);
+    for (qint64 i = -1; i <= qint64(d.ins.ZoneSamples.size()); ++i)
+        EXPECT_EQ(renameable(i), GibtEsDateiAufFestplatte(d.ins, i)) << i;
+    EXPECT_TRUE(renameable(0));
+    EXPECT_TRUE(renameable(9));
+    EXPECT_FALSE(renameable(2));
 }

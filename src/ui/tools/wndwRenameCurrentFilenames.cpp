@@ -17,7 +17,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -158,6 +161,10 @@ void wndwRenameCurrentFilenames::_CreateControls0()
     lstboxPreView->setSelectionMode(QAbstractItemView::SingleSelection);
     lstboxPreView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstboxPreView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // One line each: the rows need not be measured one by one. Long names are
+    // cut at the edge as before, not shortened with "...".
+    lstboxPreView->setUniformItemSizes(true);
+    lstboxPreView->setTextElideMode(Qt::ElideNone);
     ToolWindow::setFont(lstboxPreView, 12);
     inBox(lstboxPreView, 416, 65, 249, 285);
 
@@ -502,41 +509,85 @@ void wndwRenameCurrentFilenames::ListeFuellenMitFilenames()
     lstboxCurrentFilenames->clear();
     const qint64 last = static_cast<qint64>(m_ins.ZoneSamples.size()) - 1;
     const qint64 shown = m_group;
+    const bool allGroups = chkBoxAllGroups->isChecked();
+    const bool namesOnly = noRenamingOfFiles->isChecked();
+    // The listed names as PruefeObDateiSchonInListe compares them, kept beside
+    // the rows so that each zone costs one look-up; the rows go in at once.
+    QSet<QString> listed;
+    QList<QTreeWidgetItem*> rows;
+    SampleRename::RenameableFiles renameable(m_ins);
     for (qint64 i = 0; i <= last; ++i) {
         const mp_Zones& z = m_ins.ZoneSamples[static_cast<size_t>(i)];
-        if (z.GroupNumber != shown && !chkBoxAllGroups->isChecked())
+        if (z.GroupNumber != shown && !allGroups)
             continue;
-        if (PruefeObDateiSchonInListe(z.Samplename))
+        const QString key = listKey(z.Samplename);
+        if (listed.contains(key))
             continue;
-        if (!noRenamingOfFiles->isChecked() && !GibtEsDateiAufFestplatte(i))
+        if (!namesOnly && !renameable(i))
             continue;
-        auto* row = new QTreeWidgetItem(lstboxCurrentFilenames);
-        row->setText(0, QString::number(i));
-        row->setText(1, z.Samplename);
+        listed.insert(key);
+        rows << new QTreeWidgetItem(QStringList({QString::number(i), z.Samplename}));
     }
+    lstboxCurrentFilenames->addTopLevelItems(rows);
     UpdatePreViewList();
 }
 
 void wndwRenameCurrentFilenames::UpdatePreViewList()
 {
-    lstboxPreView->clear();
     const int rows = lstboxCurrentFilenames->topLevelItemCount();
     const QString mask = edtfield_srchmask->text();
     const QString replaceThis = edtfield_rplthis->text();
     const QString withThis = edtfield_rplthat->text();
+    const bool onDisk = !noRenamingOfFiles->isChecked();
+    QStringList names;
+    names.reserve(rows);
     for (int r = 0; r < rows; ++r) {
-        const qint64 zone = static_cast<qint64>(lstboxCurrentFilenames->topLevelItem(r)->text(0).toDouble());
+        const qint64 zone = zoneOfRow(lstboxCurrentFilenames->topLevelItem(r)->text(0));
         const QString newName = rf_renamefile(zone, mask, replaceThis, withThis);
-        if (!newName.isEmpty())
-            lstboxPreView->addItem(newName);
+        if (newName.isEmpty())
+            continue;
+        // On disk the file keeps its sub-folder when the rule's result names none.
+        names << (onDisk ? SampleRename::nameOnDisk(m_ins.ZoneSamples[size_t(zone)].Samplename, newName) : newName);
     }
+    showPreview(names);
+}
+
+void wndwRenameCurrentFilenames::showPreview(const QStringList& names)
+{
+    // Only the rows whose text changes are touched: a keystroke often changes
+    // a few names, and the list's rows are many.
+    const int shownRows = lstboxPreView->count();
+    const int common = std::min<int>(shownRows, names.size());
+    if (shownRows > names.size())
+        lstboxPreView->model()->removeRows(common, shownRows - common);
+    for (int k = 0; k < common; ++k) {
+        QListWidgetItem* item = lstboxPreView->item(k);
+        if (item->text() != names[k])
+            item->setText(names[k]);
+    }
+    if (names.size() > common)
+        lstboxPreView->addItems(names.mid(common));
+}
+
+qint64 wndwRenameCurrentFilenames::zoneOfRow(const QString& column0)
+{
+    // The list writes plain digits; any other text is read as a number with
+    // its fraction dropped.
+    bool digits = false;
+    const qint64 zone = column0.toLongLong(&digits);
+    return digits ? zone : static_cast<qint64>(column0.toDouble());
+}
+
+QString wndwRenameCurrentFilenames::listKey(const QString& name)
+{
+    return name.trimmed().toLower();
 }
 
 bool wndwRenameCurrentFilenames::PruefeObDateiSchonInListe(const QString& name) const
 {
-    const QString key = name.trimmed().toLower();
+    const QString key = listKey(name);
     for (int r = 0; r < lstboxCurrentFilenames->topLevelItemCount(); ++r)
-        if (lstboxCurrentFilenames->topLevelItem(r)->text(1).trimmed().toLower() == key)
+        if (listKey(lstboxCurrentFilenames->topLevelItem(r)->text(1)) == key)
             return true;
     return false;
 }

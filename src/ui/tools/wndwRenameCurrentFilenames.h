@@ -96,7 +96,8 @@ public:
     // One row per distinct name (trimmed, case ignored) of the zones in scope,
     // under its first zone; with files renamed only zones whose file can be.
     void ListeFuellenMitFilenames();
-    // The rule's non-empty new name for each listed row.
+    // The rule's non-empty new name for each listed row; with files renamed,
+    // the name the file takes on disk.
     void UpdatePreViewList();
     bool PruefeObDateiSchonInListe(const QString& name) const;
     QString rf_renamefile(qint64 zoneIndex, const QString& searchMask, const QString& replaceThis,
@@ -115,6 +116,12 @@ private:
     void _CreateControls0();
     void _AddMenuHandler(const QString& itemName, std::function<bool()> handler);
     void placeControls();
+    // The preview rows become these texts.
+    void showPreview(const QStringList& names);
+    // The zone index that column 0 of a current-file row holds.
+    static qint64 zoneOfRow(const QString& column0);
+    // A name as the already-listed test compares it.
+    static QString listKey(const QString& name);
     void releaseMenuBar();
 
     Instrument& m_ins;

@@ -2,6 +2,7 @@
 #include "ui/tools/wndwRenameCurrentFilenames.h"
 
 #include "model/Instrument.h"
+#include "model/SampleRename.h"
 #include "notenames/RootkeyNameConv.h"
 
 #include "EditingFixture.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -414,4 +416,129 @@ TEST_F(RenameFixture, CancelEscapeAndTheCloseBoxChangeNothing)
     EXPECT_EQ(host.groupRebuilds, 0);
     wndwRenameCurrentFilenames& again = open();
     EXPECT_TRUE(again.edtfield_rplthis->text().isEmpty()) << "nothing survives a closing";
+}
+
+TEST_F(RenameFixture, TheRootKeyPresetsKeepASubFolderOnDisk)
+{
+    ASSERT_TRUE(QDir().mkpath(path("Vla")));
+    zone("Vla/Vla_A3.aif", 57);
+    zone("Vla/Vla_B3.aif", 59);
+    wndwRenameCurrentFilenames& w = open();
+    struct Case {
+        const char* item;
+        QStringList preview;
+    };
+    const Case cases[] = {
+        {"PresetsSampleRootKeyName", {"Vla/sample_a3.aif", "Vla/sample_b3.aif"}},
+        {"PresetsSamplexLayerRootKey", {"Vla/sample_x1_057.aif", "Vla/sample_x1_059.aif"}},
+    };
+    for (const Case& c : cases) {
+        MenuBarRename::instance()->choose(MenuBarRename::instance()->item(QLatin1String(c.item)));
+        EXPECT_EQ(rows(w.lstboxPreView), c.preview) << c.item;
+    }
+    w.noRenamingOfFiles->setChecked(true);
+    EXPECT_EQ(rows(w.lstboxPreView), QStringList({"sample_x1_057.aif", "sample_x1_059.aif"}))
+        << "names only: the rule's text as it stands";
+    w.noRenamingOfFiles->setChecked(false);
+
+    host.askAnswers = {0};
+    QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(names(), QStringList({"Vla/sample_x1_057.aif", "Vla/sample_x1_059.aif"}));
+    EXPECT_TRUE(QFileInfo::exists(path("Vla/sample_x1_057.aif")) && QFileInfo::exists(path("Vla/sample_x1_059.aif")));
+    EXPECT_FALSE(QFileInfo::exists(path("Vla/Vla_A3.aif")));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messageExplanations.join(u'\n').toStdString();
+    EXPECT_TRUE(host.missingFilesShown.isEmpty());
+}
+
+namespace {
+
+QString trimmedLower(const QString& s)
+{
+    return s.trimmed().toLower();
+}
+
+// The two lists as the window is to show them, computed the plain way: a
+// scan of the rows listed so far for each zone, the preview from scratch.
+QStringList referenceList(const Instrument& ins, qint64 group, bool allGroups, bool namesOnly)
+{
+    QStringList rows;
+    QStringList listedNames;
+    for (qint64 i = 0; i < qint64(ins.ZoneSamples.size()); ++i) {
+        const mp_Zones& z = ins.ZoneSamples[size_t(i)];
+        if (z.GroupNumber != group && !allGroups)
+            continue;
+        bool listed = false;
+        for (const QString& n : listedNames)
+            listed = listed || trimmedLower(n) == trimmedLower(z.Samplename);
+        if (listed)
+            continue;
+        if (!namesOnly && !SampleRename::GibtEsDateiAufFestplatte(ins, i))
+            continue;
+        listedNames << z.Samplename;
+        rows << QString::number(i) + u'|' + z.Samplename;
+    }
+    return rows;
+}
+
+QStringList referencePreview(const Instrument& ins, const QStringList& rows, const wndwRenameCurrentFilenames& w)
+{
+    QStringList preview;
+    for (const QString& row : rows) {
+        const qint64 zone = row.section(u'|', 0, 0).toLongLong();
+        QString n = SampleRename::rf_renamefile(ins, zone, w.edtfield_srchmask->text(), w.edtfield_rplthis->text(),
+                                                w.edtfield_rplthat->text());
+        if (n.isEmpty())
+            continue;
+        const QString old = ins.ZoneSamples[size_t(zone)].Samplename;
+        if (!w.noRenamingOfFiles->isChecked() && !n.contains(u'/'))
+            n = old.left(old.lastIndexOf(u'/') + 1) + n;
+        preview << n;
+    }
+    return preview;
+}
+
+} // namespace
+
+TEST_F(RenameFixture, ListsMatchThePlainComputationOnRandomInstruments)
+{
+    ASSERT_TRUE(QDir().mkpath(path("sub")));
+    const char* const bases[] = {"a", "A", " a", "a ", "Piano", "piano", "x y", "sub/a", "sub/Piano", ""};
+    const char* const endings[] = {".wav", ".WAV", ".aif", ".flac", ".mp3", ""};
+    const char* const presets[] = {"PresetsResetfields", "mnu_wav2flac", "mnu_flac2wav", "PresetsSampleRootKeyName",
+                                   "PresetsSamplexLayerRootKey"};
+    const char keys[] = "a*%nrgl_./bP w";
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        ins.ZoneSamples.clear();
+        for (int i = 0, count = 20 + pick(40); i < count; ++i) {
+            const QString name = QLatin1String(bases[pick(std::size(bases))]) +
+                                 QLatin1String(endings[pick(std::size(endings))]);
+            const bool file = pick(3) != 0 && !name.trimmed().isEmpty() && !name.endsWith(u'/');
+            zone(name, 36 + pick(60), pick(2), file);
+        }
+        ins.SelectedGroup = pick(2);
+        wndwRenameCurrentFilenames& w = open();
+        QLineEdit* const fields[] = {w.edtfield_srchmask, w.edtfield_rplthis, w.edtfield_rplthat};
+        for (int step = 0; step < 60; ++step) {
+            const int what = pick(12);
+            if (what == 0)
+                w.chkBoxAllGroups->setChecked(!w.chkBoxAllGroups->isChecked());
+            else if (what == 1)
+                w.noRenamingOfFiles->setChecked(!w.noRenamingOfFiles->isChecked());
+            else if (what == 2)
+                MenuBarRename::instance()->choose(MenuBarRename::instance()->item(QLatin1String(presets[pick(5)])));
+            else if (what < 5)
+                QTest::keyClick(fields[pick(3)], Qt::Key_Backspace);
+            else
+                QTest::keyClicks(fields[pick(3)], QString(QLatin1Char(keys[pick(int(std::size(keys)) - 1)])));
+            const QStringList list =
+                referenceList(ins, ins.SelectedGroup, w.chkBoxAllGroups->isChecked(), w.noRenamingOfFiles->isChecked());
+            ASSERT_EQ(rows(w.lstboxCurrentFilenames), list) << "seed " << seed << " step " << step;
+            ASSERT_EQ(rows(w.lstboxPreView), referencePreview(ins, list, w)) << "seed " << seed << " step " << step;
+        }
+        delete window.data();
+    }
 }
