@@ -1,0 +1,218 @@
+// The zone commands that walk every zone once, against the walks they
+// replaced (one zone erased at a time, a pass over all zones per key asked),
+// on random instruments: keys and velocities out of range or the wrong way
+// round, several groups, zones selected here and there.
+#include "EditingFixture.h"
+
+#include "settings/Preferences.h"
+
+#include <random>
+
+namespace {
+
+// ---- the walks as they were ----
+
+void fillEmptyKeysAsBefore(Instrument& ins, const QString& mode, const Preferences& prefs)
+{
+    const QString m = mode.trimmed().toLower();
+    const bool upOnly = m == QLatin1String("up");
+    const bool downOnly = m == QLatin1String("down");
+    const bool both = !upOnly && !downOnly;
+    if (ins.ZoneSamples.empty())
+        return;
+    qint64 p = prefs.prefs_distributeEvenly;
+    if (p < 0 || p > 6)
+        p = 1;
+    std::vector<bool> stoppedUp(ins.ZoneSamples.size(), false);
+    std::vector<bool> stoppedDown(ins.ZoneSamples.size(), false);
+    auto step = [&](bool up) {
+        std::vector<bool>& stopped = up ? stoppedUp : stoppedDown;
+        qint64 grown = 0;
+        for (size_t k = 0; k < ins.ZoneSamples.size(); ++k) {
+            mp_Zones& z = ins.ZoneSamples[k];
+            if (z.GroupNumber != ins.SelectedGroup)
+                continue;
+            z.Selected = false;
+            if (stopped[k])
+                continue;
+            if (!ins.IstNochPlatzFreiNebenZone(static_cast<qint64>(k), up ? QStringLiteral("rechts")
+                                                                           : QStringLiteral("links"))) {
+                stopped[k] = true;
+                continue;
+            }
+            if (up)
+                ++z.KeyHigh;
+            else
+                --z.KeyLow;
+            ++grown;
+        }
+        return grown;
+    };
+    for (;;) {
+        qint64 grown = 0;
+        if ((upOnly || both) && p != 4)
+            grown += step(true);
+        if (both && (p == 0 || p == 5))
+            grown += step(true);
+        if (both && p == 0)
+            grown += step(true);
+        if (both && (p == 2 || p == 6))
+            grown += step(false);
+        if (both && p == 2)
+            grown += step(false);
+        if ((downOnly || both) && p != 3)
+            grown += step(false);
+        if (grown == 0)
+            break;
+    }
+    if ((upOnly || downOnly) && (p == 3 || p == 4))
+        while (step(upOnly) > 0) {
+        }
+}
+
+void deleteAllZonesOfGroupAsBefore(Instrument& ins)
+{
+    if (!ins.GroupHasSamples())
+        return;
+    ins.GeraedeLaeuftUpdate = true;
+    ins.SelectNone();
+    for (qint64 i = static_cast<qint64>(ins.ZoneSamples.size()) - 1; i >= 0; --i)
+        if (ins.ZoneSamples[static_cast<size_t>(i)].GroupNumber == ins.SelectedGroup)
+            ins.DeleteSingleSample(i);
+    ins.GeraedeLaeuftUpdate = false;
+}
+
+void trimGroupVelocityAsBefore(Instrument& ins)
+{
+    QString deletedList;
+    qint64 deletedCount = 0;
+    if (!ins.ZoneSamples.empty() && !ins.mapGroups.empty()) {
+        const qint64 shown = ins.SelectedGroup;
+        if (shown >= 0 && shown < static_cast<qint64>(ins.mapGroups.size())) {
+            const mp_Groups& g = ins.mapGroups[static_cast<size_t>(shown)];
+            for (qint64 i = static_cast<qint64>(ins.ZoneSamples.size()) - 1; i >= 0; --i) {
+                const mp_Zones& z = ins.ZoneSamples[static_cast<size_t>(i)];
+                if (z.GroupNumber != shown)
+                    continue;
+                if (z.VeloHigh < g.VeloLow || g.VeloHigh < z.VeloLow) {
+                    deletedList += QStringLiteral("\r\n") + z.Samplename;
+                    ++deletedCount;
+                    ins.DeleteSingleSample(i);
+                }
+            }
+            for (mp_Zones& z : ins.ZoneSamples) {
+                if (z.GroupNumber != shown)
+                    continue;
+                if (z.VeloLow < g.VeloLow)
+                    z.VeloLow = g.VeloLow;
+                if (z.VeloHigh > g.VeloHigh)
+                    z.VeloHigh = g.VeloHigh;
+            }
+        }
+        ins.SelectNone();
+    }
+    if (deletedCount > 0)
+        ins.host().showMessage(QStringLiteral("The following zones have been deleted from this group: ") +
+                               QStringLiteral("\r\n") + deletedList);
+}
+
+// ---- random instruments ----
+
+struct Random {
+    std::mt19937 rng;
+    explicit Random(unsigned seed) : rng(seed) {}
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    // Mostly inside 0..127; now and then beyond either end.
+    int midi() { return pick(0, 15) == 0 ? pick(-4, 132) : pick(0, 127); }
+    // A range from low: mostly narrow, now and then the wrong way round.
+    int above(int low, int spread) { return pick(0, 7) == 0 ? midi() : low + pick(0, spread); }
+};
+
+void fillRandomly(EditingFixture& f, Random& r, int zones, int groups)
+{
+    for (int i = 0; i < zones; ++i) {
+        const int keyLow = r.midi();
+        const int veloLow = r.pick(0, 3) == 0 ? r.midi() : 16 * r.pick(0, 7);
+        mp_Zones& z = f.add(keyLow, r.above(keyLow, 6), veloLow, r.above(veloLow, 40), r.pick(0, groups - 1),
+                            QStringLiteral("z%1.wav").arg(i));
+        z.Selected = r.pick(0, 4) == 0;
+    }
+    f.ins.SampleNrWirdPerMausEditiert = zones > 0 ? r.pick(-1, zones - 1) : -1;
+}
+
+struct ZoneState {
+    QString name;
+    qint64 keyLow, keyHigh, veloLow, veloHigh, group;
+    bool selected;
+    bool operator==(const ZoneState&) const = default;
+};
+
+std::vector<ZoneState> stateOf(const Instrument& ins)
+{
+    std::vector<ZoneState> r;
+    for (const mp_Zones& z : ins.ZoneSamples)
+        r.push_back({z.Samplename, z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, z.GroupNumber, z.Selected});
+    return r;
+}
+
+} // namespace
+
+TEST(ZoneCommandsReference, FillEmptyKeysGrowsAsAPassPerKeyWould)
+{
+    Random r(20261219);
+    const char* modes[] = {"UpDown", "Up", "Down"};
+    for (int round = 0; round < 300; ++round) {
+        const int groups = r.pick(1, 3);
+        EditingFixture a(groups, r.pick(0, groups - 1));
+        fillRandomly(a, r, r.pick(0, 40), groups);
+        EditingFixture b(groups, a.ins.SelectedGroup);
+        b.ins.ZoneSamples = a.ins.ZoneSamples;
+        Preferences prefs;
+        prefs.prefs_distributeEvenly = r.pick(-1, 7);
+        const QString mode = QString::fromLatin1(modes[r.pick(0, 2)]);
+        a.ins.CorrectMapUpDown(mode, prefs);
+        fillEmptyKeysAsBefore(b.ins, mode, prefs);
+        ASSERT_TRUE(stateOf(a.ins) == stateOf(b.ins)) << "round " << round;
+    }
+}
+
+TEST(ZoneCommandsReference, DeleteAllZonesOfGroupLeavesWhatErasingOneByOneLeft)
+{
+    Random r(7);
+    for (int round = 0; round < 200; ++round) {
+        const int groups = r.pick(1, 3);
+        EditingFixture a(groups, r.pick(0, groups - 1));
+        fillRandomly(a, r, r.pick(0, 30), groups);
+        EditingFixture b(groups, a.ins.SelectedGroup);
+        b.ins.ZoneSamples = a.ins.ZoneSamples;
+        b.ins.SampleNrWirdPerMausEditiert = a.ins.SampleNrWirdPerMausEditiert;
+        a.host.askAnswers = {1};
+        a.ins.EditDeleteallzonesfromgroup_Action();
+        deleteAllZonesOfGroupAsBefore(b.ins);
+        ASSERT_TRUE(stateOf(a.ins) == stateOf(b.ins)) << "round " << round;
+        EXPECT_EQ(a.ins.SampleNrWirdPerMausEditiert, b.ins.SampleNrWirdPerMausEditiert) << "round " << round;
+    }
+}
+
+TEST(ZoneCommandsReference, TrimGroupVelocityDeletesAndNamesAsErasingOneByOneDid)
+{
+    Random r(11);
+    for (int round = 0; round < 200; ++round) {
+        const int groups = r.pick(1, 3);
+        EditingFixture a(groups, r.pick(-1, groups));
+        fillRandomly(a, r, r.pick(0, 30), groups);
+        for (mp_Groups& g : a.ins.mapGroups) {
+            g.VeloLow = r.midi();
+            g.VeloHigh = r.above(int(g.VeloLow), 80);
+        }
+        EditingFixture b(groups, a.ins.SelectedGroup);
+        b.ins.mapGroups = a.ins.mapGroups;
+        b.ins.ZoneSamples = a.ins.ZoneSamples;
+        b.ins.SampleNrWirdPerMausEditiert = a.ins.SampleNrWirdPerMausEditiert;
+        a.ins.ToolsConvertGroupVelocitytoZones_Action();
+        trimGroupVelocityAsBefore(b.ins);
+        ASSERT_TRUE(stateOf(a.ins) == stateOf(b.ins)) << "round " << round;
+        EXPECT_EQ(a.ins.SampleNrWirdPerMausEditiert, b.ins.SampleNrWirdPerMausEditiert) << "round " << round;
+        EXPECT_EQ(a.host.messages, b.host.messages) << "round " << round;
+    }
+}
