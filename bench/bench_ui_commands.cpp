@@ -28,7 +28,7 @@ public:
 // order the sort has to change. With `unusedGroups`, that many empty groups
 // stand before the zones' group, which is shown. With `shared`, every other
 // zone belongs to one more group behind it.
-void fill(BenchWindow& w, int count, int unusedGroups = 0, bool shared = false)
+[[gnu::noinline]] void fill(BenchWindow& w, int count, int unusedGroups = 0, bool shared = false)
 {
     Instrument& ins = w.instrument;
     ins.ZoneSamples.clear();
