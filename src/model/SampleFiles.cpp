@@ -76,3 +76,23 @@ qint64 Instrument::CheckFileSizesAndSum() const
     }
     return total;
 }
+
+Instrument::SampleFileTotals Instrument::sampleFileTotals() const
+{
+    QSet<QString> seen;
+    SampleFileTotals totals;
+    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
+        if (isGeneratorZone(i))
+            continue;
+        const QString path = GetCompleteSamplePath(i);
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        QFileInfo info;
+        if (!isPresent(path, &info))
+            ++totals.missing;
+        else if (info.isFile())
+            totals.bytes += info.size();
+    }
+    return totals;
+}

@@ -102,3 +102,24 @@ TEST(SampleFiles, FoldersAndUnresolvablePaths)
         EXPECT_EQ(u.ins.CheckFileSizesAndSum(), 0);
     }
 }
+
+TEST(SampleFiles, TotalsAtOnceAreTheSizeSumAndTheMissingCount)
+{
+    Tree t;
+    writeFile(t.root + "Piano/c4.wav", 100);
+    writeFile(t.root + "Piano/e4.wav", 30);
+    t.addZone(t.root, "Piano/c4.wav");
+    t.addZone(t.root + "Piano", "gone.wav");
+    t.addZone(t.root + "Piano/", "gone.wav");
+    t.addZone(t.root, "Piano/C4.wav");
+    t.addZone(t.root + "Piano/", "c4.wav");
+    t.addZone(t.root, "Piano/e4.wav");
+    t.addZone(t.root, "");       // the folder itself: there, adds nothing
+    t.addZone("", "relative.wav"); // nothing to look up: missing
+    t.addZone("", "*sine");        // a generator: no file
+    const Instrument::SampleFileTotals totals = t.ins.sampleFileTotals();
+    EXPECT_EQ(totals.bytes, t.ins.CheckFileSizesAndSum());
+    EXPECT_EQ(totals.missing, t.ins.CheckIfFilesExist(false));
+    EXPECT_EQ(totals.bytes, 130);
+    EXPECT_EQ(totals.missing, 3);
+}
