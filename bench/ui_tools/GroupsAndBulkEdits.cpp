@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -56,6 +57,27 @@ void countZonesIn(benchmark::State& state, const Window1& w, qint64 group)
     for (const mp_Zones& z : w.instrument.ZoneSamples)
         n += z.GroupNumber == group ? 1 : 0;
     state.counters["inGroup"] = double(n);
+}
+
+// Each iteration: a freshly filled instrument and the window that setUp
+// opens and prepares, not timed; then the window's main button and the
+// events it left pending, timed. The window is gone before the next one.
+template <class SetUp>
+void timeButton(benchmark::State& state, Window1& w, SetUp setUp)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        refill(w, count);
+        auto [window, button] = setUp();
+        const QPointer<QWidget> open = window;
+        state.ResumeTiming();
+        button->click();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        closeNow(open);
+        state.ResumeTiming();
+    }
 }
 
 // A key typed into a field, through the field's own key handling.
@@ -111,23 +133,16 @@ BENCHMARK(BM_wndwMoveSampleToNewGroup_Run_Count)->Arg(5000)->Arg(15000)->Iterati
 
 void BM_wndwMoveSampleToNewGroup_Run_Move(benchmark::State& state)
 {
-    const int count = int(state.range(0));
     Window1 w;
     show(w);
-    for (auto _ : state) {
-        state.PauseTiming();
-        refill(w, count);
+    timeButton(state, w, [&] {
         wndwMoveSampleToNewGroup* window = openMoveZones(w);
         window->txtFieldTextInFileName->setText(QStringLiteral("Vln"));
-        state.ResumeTiming();
-        window->btnOK->click();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        closeNow(nullptr);
-        state.ResumeTiming();
-    }
+        return std::pair<QWidget*, QPushButton*>(window, window->btnOK);
+    });
     countZonesIn(state, w, 1);
 }
+
 BENCHMARK(BM_wndwMoveSampleToNewGroup_Run_Move)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- rearrange velocity splits ----
@@ -159,12 +174,9 @@ BENCHMARK(BM_wndwReArrangeVeloSplits_Open)->Arg(5000)->Arg(15000)->Iterations(5)
 // Every split's high velocity one lower: every zone changes.
 void BM_wndwReArrangeVeloSplits_Run(benchmark::State& state)
 {
-    const int count = int(state.range(0));
     Window1 w;
     show(w);
-    for (auto _ : state) {
-        state.PauseTiming();
-        refill(w, count);
+    timeButton(state, w, [&] {
         wndwReArrangeVeloSplits* window = openVeloSplits(w);
         QTreeWidget* list = window->ListBox1;
         for (int r = 0; r < list->topLevelItemCount(); ++r) {
@@ -172,139 +184,100 @@ void BM_wndwReArrangeVeloSplits_Run(benchmark::State& state)
             window->ListBox1_CellClick(list, r, 0, 0, 0);
             window->SliderHigh->setValue(window->SliderHigh->value() - 1);
         }
-        state.ResumeTiming();
-        window->PushButton1->click();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        closeNow(nullptr);
-        state.ResumeTiming();
-    }
+        return std::pair<QWidget*, QPushButton*>(window, window->PushButton1);
+    });
     state.counters["topVelocity"] = double(w.instrument.ZoneSamples.back().VeloHigh);
 }
+
 BENCHMARK(BM_wndwReArrangeVeloSplits_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- new group: duplicate the group of every zone ----
 
 void BM_wndwNewGroup_Run(benchmark::State& state)
 {
-    const int count = int(state.range(0));
     Window1 w;
     show(w);
-    for (auto _ : state) {
-        state.PauseTiming();
-        refill(w, count);
+    timeButton(state, w, [&] {
         w._EditNewGroup_Action();
         wndwNewGroup* dialog = w.newGroupDialog.existing();
         dialog->lstbox_Groups->setCurrentItem(dialog->lstbox_Groups->topLevelItem(0));
-        state.ResumeTiming();
-        dialog->duplbtn->click();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        closeNow(nullptr);
-        state.ResumeTiming();
-    }
+        return std::pair<QWidget*, QPushButton*>(dialog, dialog->duplbtn);
+    });
     countZonesIn(state, w, 1);
 }
+
 BENCHMARK(BM_wndwNewGroup_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- delete group: its zones move into the other group ----
 
 void BM_wndwDeleteGroup_Run(benchmark::State& state)
 {
-    const int count = int(state.range(0));
     Window1 w;
     show(w);
-    for (auto _ : state) {
-        state.PauseTiming();
-        refill(w, count);
+    timeButton(state, w, [&] {
         mp_Groups other = Instrument::defaultGroup();
         other.Name = QStringLiteral("Group 002");
         w.instrument.mapGroups.push_back(other);
         w.CheckGroupsUndPasseFelderAn();
         w._EditDeleteGroup_Action();
         wndwDeleteGroup* dialog = w.deleteGroupDialog.existing();
-        state.ResumeTiming();
-        dialog->PushButton1->click();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        closeNow(nullptr);
-        state.ResumeTiming();
-    }
+        return std::pair<QWidget*, QPushButton*>(dialog, dialog->PushButton1);
+    });
     state.counters["groups"] = double(w.instrument.mapGroups.size());
     countZonesIn(state, w, 0);
 }
+
 BENCHMARK(BM_wndwDeleteGroup_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- transpose, tune, remove information ----
 
 void BM_wndwTransposeAllSamplesInGroup_Run(benchmark::State& state)
 {
-    const int count = int(state.range(0));
     Window1 w;
     show(w);
-    for (auto _ : state) {
-        state.PauseTiming();
-        refill(w, count);
+    timeButton(state, w, [&] {
         w._ToolsKeyshiftzones_Action();
         wndwTransposeAllSamplesInGroup* window = w.transposeWindow.existing();
         window->EditField1->setText(QStringLiteral("5"));
-        state.ResumeTiming();
-        window->PushButton1->click();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        closeNow(window);
-        state.ResumeTiming();
-    }
+        return std::pair<QWidget*, QPushButton*>(window, window->PushButton1);
+    });
     state.counters["firstRootKey"] = double(w.instrument.ZoneSamples.front().RootKey);
 }
+
 BENCHMARK(BM_wndwTransposeAllSamplesInGroup_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_wndwTuneAllSamplesInGroup_Run(benchmark::State& state)
 {
-    const int count = int(state.range(0));
     Window1 w;
     show(w);
-    for (auto _ : state) {
-        state.PauseTiming();
-        refill(w, count);
+    timeButton(state, w, [&] {
         w._ToolsTuneFinetunezones_Action();
         wndwTuneAllSamplesInGroup* window = w.tuneWindow.existing();
         window->EditField1->setText(QStringLiteral("1"));
         window->EditField2->setText(QStringLiteral("20"));
-        state.ResumeTiming();
-        window->PushButton1->click();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        closeNow(w.tuneWindow.existing());
-        state.ResumeTiming();
-    }
+        return std::pair<QWidget*, QPushButton*>(window, window->PushButton1);
+    });
     state.counters["firstCents"] = double(w.instrument.ZoneSamples.front().TuneOffset);
 }
+
 BENCHMARK(BM_wndwTuneAllSamplesInGroup_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_wndwRemoveLoopInfo_Run(benchmark::State& state)
 {
-    const int count = int(state.range(0));
     Window1 w;
     show(w);
-    for (auto _ : state) {
-        state.PauseTiming();
-        refill(w, count);
+    timeButton(state, w, [&] {
         for (mp_Zones& z : w.instrument.ZoneSamples) {
             z.loopstart = 0;
             z.loopend = 63;
         }
         w._ToolsRemovestartendloopinformation_Action();
         wndwRemoveLoopInfo* window = w.removeLoopInfoWindow.existing();
-        state.ResumeTiming();
-        window->PushButton1->click();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        closeNow(nullptr);
-        state.ResumeTiming();
-    }
+        return std::pair<QWidget*, QPushButton*>(window, window->PushButton1);
+    });
     state.counters["firstLoopEnd"] = double(w.instrument.ZoneSamples.front().loopend);
 }
+
 BENCHMARK(BM_wndwRemoveLoopInfo_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -59,22 +59,7 @@ bool Instrument::CheckIfFilesExistFast(const CompleteSamplePaths& completePaths)
 
 qint64 Instrument::CheckFileSizesAndSum() const
 {
-    QSet<QString> counted;
-    qint64 total = 0;
-    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
-        if (isGeneratorZone(i))
-            continue;
-        const QString path = GetCompleteSamplePath(i);
-        if (counted.contains(path))
-            continue;
-        QFileInfo info;
-        if (!isPresent(path, &info))
-            continue;
-        counted.insert(path);
-        if (info.isFile()) // a folder adds nothing
-            total += info.size();
-    }
-    return total;
+    return sampleFileTotals().bytes;
 }
 
 Instrument::SampleFileTotals Instrument::sampleFileTotals() const

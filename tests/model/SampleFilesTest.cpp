@@ -106,20 +106,20 @@ TEST(SampleFiles, FoldersAndUnresolvablePaths)
 TEST(SampleFiles, TotalsAtOnceAreTheSizeSumAndTheMissingCount)
 {
     Tree t;
-    writeFile(t.root + "Piano/c4.wav", 100);
-    writeFile(t.root + "Piano/e4.wav", 30);
-    t.addZone(t.root, "Piano/c4.wav");
-    t.addZone(t.root + "Piano", "gone.wav");
-    t.addZone(t.root + "Piano/", "gone.wav");
-    t.addZone(t.root, "Piano/C4.wav");
-    t.addZone(t.root + "Piano/", "c4.wav");
-    t.addZone(t.root, "Piano/e4.wav");
-    t.addZone(t.root, "");       // the folder itself: there, adds nothing
-    t.addZone("", "relative.wav"); // nothing to look up: missing
-    t.addZone("", "*sine");        // a generator: no file
+    writeFile(t.root + "a.wav", 10);
+    writeFile(t.root + "sub/b.wav", 7);
+    // Folder and name as each zone gives them: present ones twice, missing
+    // ones twice and in another letter case, the folder itself, a path
+    // relative to nothing, a generator.
+    const std::pair<QString, const char*> zones[] = {
+        {t.root, "a.wav"},      {t.root + "sub", "b.wav"}, {t.root + "sub/", "b.wav"}, {t.root, "A.wav"},
+        {t.root, "gone.wav"},   {t.root, "gone.wav"},      {t.root, ""},               {QString(), "rel.wav"},
+        {QString(), "*sine"},   {t.root, "a.wav"},
+    };
+    for (const auto& [folder, name] : zones)
+        t.addZone(folder, QString::fromLatin1(name));
     const Instrument::SampleFileTotals totals = t.ins.sampleFileTotals();
-    EXPECT_EQ(totals.bytes, t.ins.CheckFileSizesAndSum());
     EXPECT_EQ(totals.missing, t.ins.CheckIfFilesExist(false));
-    EXPECT_EQ(totals.bytes, 130);
+    EXPECT_EQ(totals.bytes, 17);
     EXPECT_EQ(totals.missing, 3);
 }
