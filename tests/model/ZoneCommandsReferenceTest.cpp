@@ -6,6 +6,7 @@
 
 #include "settings/Preferences.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -116,6 +117,15 @@ void trimGroupVelocityAsBefore(Instrument& ins)
                                QStringLiteral("\r\n") + deletedList);
 }
 
+void sortZonesAsBefore(Instrument& ins)
+{
+    std::stable_sort(ins.ZoneSamples.begin(), ins.ZoneSamples.end(), [](const mp_Zones& a, const mp_Zones& b) {
+        if (a.KeyLow != b.KeyLow)
+            return a.KeyLow < b.KeyLow;
+        return a.VeloLow < b.VeloLow;
+    });
+}
+
 // ---- random instruments ----
 
 struct Random {
@@ -214,5 +224,24 @@ TEST(ZoneCommandsReference, TrimGroupVelocityDeletesAndNamesAsErasingOneByOneDid
         ASSERT_TRUE(stateOf(a.ins) == stateOf(b.ins)) << "round " << round;
         EXPECT_EQ(a.ins.SampleNrWirdPerMausEditiert, b.ins.SampleNrWirdPerMausEditiert) << "round " << round;
         EXPECT_EQ(a.host.messages, b.host.messages) << "round " << round;
+    }
+}
+
+TEST(ZoneCommandsReference, SortZonesOrdersAsSortingTheRecordsDid)
+{
+    Random r(3);
+    for (int round = 0; round < 200; ++round) {
+        const int groups = r.pick(1, 3);
+        EditingFixture a(groups, 0);
+        // Few distinct keys, so that many zones tie and their order shows.
+        const int zones = r.pick(0, 60);
+        for (int i = 0; i < zones; ++i)
+            a.add(r.pick(0, 4) == 0 ? r.midi() : r.pick(58, 61), 0, r.pick(0, 3) * 32, 127, r.pick(0, groups - 1),
+                  QStringLiteral("z%1.wav").arg(i));
+        EditingFixture b(groups, 0);
+        b.ins.ZoneSamples = a.ins.ZoneSamples;
+        a.ins.SortZones();
+        sortZonesAsBefore(b.ins);
+        ASSERT_TRUE(stateOf(a.ins) == stateOf(b.ins)) << "round " << round;
     }
 }
