@@ -142,7 +142,6 @@ void BM_wndwMoveSampleToNewGroup_Run_Move(benchmark::State& state)
     });
     countZonesIn(state, w, 1);
 }
-
 BENCHMARK(BM_wndwMoveSampleToNewGroup_Run_Move)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- rearrange velocity splits ----
@@ -171,6 +170,31 @@ void BM_wndwReArrangeVeloSplits_Open(benchmark::State& state)
 }
 BENCHMARK(BM_wndwReArrangeVeloSplits_Open)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Zones of many velocity pairs, as an instrument mapped by hand can have:
+// up to 8,256 distinct splits, one row each.
+void BM_wndwReArrangeVeloSplits_Open_ManySplits(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Window1 w;
+    show(w);
+    refill(w, count);
+    for (qsizetype i = 0; i < qsizetype(w.instrument.ZoneSamples.size()); ++i) {
+        mp_Zones& z = w.instrument.ZoneSamples[size_t(i)];
+        z.VeloLow = i % 128;
+        z.VeloHigh = std::min<qint64>(127, z.VeloLow + (i / 128) % 64);
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        rows = openVeloSplits(w)->ListBox1->topLevelItemCount();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        closeNow(w.veloSplitsWindow.existing());
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_wndwReArrangeVeloSplits_Open_ManySplits)->Arg(5000)->Arg(15000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // Every split's high velocity one lower: every zone changes.
 void BM_wndwReArrangeVeloSplits_Run(benchmark::State& state)
 {
@@ -188,7 +212,6 @@ void BM_wndwReArrangeVeloSplits_Run(benchmark::State& state)
     });
     state.counters["topVelocity"] = double(w.instrument.ZoneSamples.back().VeloHigh);
 }
-
 BENCHMARK(BM_wndwReArrangeVeloSplits_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- new group: duplicate the group of every zone ----
@@ -205,7 +228,6 @@ void BM_wndwNewGroup_Run(benchmark::State& state)
     });
     countZonesIn(state, w, 1);
 }
-
 BENCHMARK(BM_wndwNewGroup_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- delete group: its zones move into the other group ----
@@ -226,7 +248,6 @@ void BM_wndwDeleteGroup_Run(benchmark::State& state)
     state.counters["groups"] = double(w.instrument.mapGroups.size());
     countZonesIn(state, w, 0);
 }
-
 BENCHMARK(BM_wndwDeleteGroup_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- transpose, tune, remove information ----
@@ -243,7 +264,6 @@ void BM_wndwTransposeAllSamplesInGroup_Run(benchmark::State& state)
     });
     state.counters["firstRootKey"] = double(w.instrument.ZoneSamples.front().RootKey);
 }
-
 BENCHMARK(BM_wndwTransposeAllSamplesInGroup_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_wndwTuneAllSamplesInGroup_Run(benchmark::State& state)
@@ -259,7 +279,6 @@ void BM_wndwTuneAllSamplesInGroup_Run(benchmark::State& state)
     });
     state.counters["firstCents"] = double(w.instrument.ZoneSamples.front().TuneOffset);
 }
-
 BENCHMARK(BM_wndwTuneAllSamplesInGroup_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_wndwRemoveLoopInfo_Run(benchmark::State& state)
@@ -277,7 +296,6 @@ void BM_wndwRemoveLoopInfo_Run(benchmark::State& state)
     });
     state.counters["firstLoopEnd"] = double(w.instrument.ZoneSamples.front().loopend);
 }
-
 BENCHMARK(BM_wndwRemoveLoopInfo_Run)->Arg(5000)->Arg(15000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

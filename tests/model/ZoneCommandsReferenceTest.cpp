@@ -4,6 +4,7 @@
 // round, several groups, zones selected here and there.
 #include "EditingFixture.h"
 
+#include "model/VeloSplits.h"
 #include "settings/Preferences.h"
 
 #include <algorithm>
@@ -126,6 +127,63 @@ void sortZonesAsBefore(Instrument& ins)
     });
 }
 
+std::vector<VeloSplitRow> buildSplitRowsAsBefore(const Instrument& ins, qint64 group, bool allGroups)
+{
+    std::vector<VeloSplitRow> rows;
+    auto addOnce = [&rows](qint64 low, qint64 high, const char* kind) {
+        for (const VeloSplitRow& r : rows)
+            if (r.oldLow == low && r.oldHigh == high && r.kind == QLatin1String(kind))
+                return;
+        VeloSplitRow row;
+        row.oldLow = low;
+        row.oldHigh = high;
+        row.kind = QLatin1String(kind);
+        rows.push_back(row);
+    };
+    for (const mp_Zones& z : ins.ZoneSamples)
+        if (allGroups || z.GroupNumber == group)
+            addOnce(z.VeloLow, z.VeloHigh, VeloSplits::kZone);
+    if (allGroups)
+        for (const mp_Groups& g : ins.mapGroups)
+            addOnce(g.VeloLow, g.VeloHigh, VeloSplits::kGroup);
+    return rows;
+}
+
+void applySplitRowsAsBefore(Instrument& ins, const std::vector<VeloSplitRow>& rows, qint64 group, bool allGroups)
+{
+    auto rowFor = [&rows](qint64 low, qint64 high, const char* kind) -> const VeloSplitRow* {
+        for (const VeloSplitRow& r : rows)
+            if (r.oldLow == low && r.oldHigh == high &&
+                (r.kind.isEmpty() || r.kind.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0))
+                return &r;
+        return nullptr;
+    };
+    for (mp_Zones& z : ins.ZoneSamples) {
+        if (!allGroups && z.GroupNumber != group)
+            continue;
+        const VeloSplitRow* r = rowFor(z.VeloLow, z.VeloHigh, VeloSplits::kZone);
+        if (!r || !r->changes())
+            continue;
+        z.VeloLow = r->resultLow();
+        z.VeloHigh = r->resultHigh();
+    }
+    if (!allGroups)
+        return;
+    for (mp_Groups& g : ins.mapGroups) {
+        const VeloSplitRow* r = rowFor(g.VeloLow, g.VeloHigh, VeloSplits::kGroup);
+        if (!r || !r->changes())
+            continue;
+        if (r->newLow >= 0) {
+            g.VeloLow = r->newLow;
+            g.Name = VeloSplits::rewriteVelocityLabel(g.Name, QStringLiteral("LoVel:"), r->newLow);
+        }
+        if (r->newHigh >= 0) {
+            g.VeloHigh = r->newHigh;
+            g.Name = VeloSplits::rewriteVelocityLabel(g.Name, QStringLiteral("HiVel:"), r->newHigh);
+        }
+    }
+}
+
 // ---- random instruments ----
 
 struct Random {
@@ -243,5 +301,53 @@ TEST(ZoneCommandsReference, SortZonesOrdersAsSortingTheRecordsDid)
         a.ins.SortZones();
         sortZonesAsBefore(b.ins);
         ASSERT_TRUE(stateOf(a.ins) == stateOf(b.ins)) << "round " << round;
+    }
+}
+
+TEST(ZoneCommandsReference, VelocitySplitsListAndRemapAsScanningTheTableDid)
+{
+    Random r(5);
+    const QString kinds[] = {QStringLiteral("zone"), QStringLiteral("group"), QStringLiteral("Zone"), QString()};
+    for (int round = 0; round < 200; ++round) {
+        const int groups = r.pick(1, 3);
+        EditingFixture a(groups, 0);
+        fillRandomly(a, r, r.pick(0, 40), groups);
+        for (mp_Groups& g : a.ins.mapGroups) {
+            g.VeloLow = 16 * r.pick(0, 7);
+            g.VeloHigh = r.above(int(g.VeloLow), 40);
+            g.Name = QStringLiteral("G LoVel: %1 HiVel: %2").arg(g.VeloLow).arg(g.VeloHigh);
+        }
+        const qint64 group = r.pick(0, groups - 1);
+        const bool allGroups = r.pick(0, 1) == 1;
+        const std::vector<VeloSplitRow> listed = VeloSplits::buildRows(a.ins, group, allGroups);
+        const std::vector<VeloSplitRow> listedBefore = buildSplitRowsAsBefore(a.ins, group, allGroups);
+        ASSERT_EQ(listed.size(), listedBefore.size()) << "round " << round;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            ASSERT_EQ(listed[i].oldLow, listedBefore[i].oldLow) << "round " << round;
+            ASSERT_EQ(listed[i].oldHigh, listedBefore[i].oldHigh) << "round " << round;
+            ASSERT_EQ(listed[i].kind, listedBefore[i].kind) << "round " << round;
+        }
+        // A table as the window hands it over: rows repeated, kinds in other
+        // letters or missing, new bounds here and there.
+        std::vector<VeloSplitRow> table = listed;
+        for (int extra = r.pick(0, 4); extra > 0 && !listed.empty(); --extra)
+            table.push_back(listed[size_t(r.pick(0, int(listed.size()) - 1))]);
+        for (VeloSplitRow& row : table) {
+            if (r.pick(0, 3) == 0)
+                row.kind = kinds[r.pick(0, 3)];
+            row.newLow = r.pick(0, 2) == 0 ? r.pick(0, 127) : -1;
+            row.newHigh = r.pick(0, 2) == 0 ? r.pick(0, 127) : -1;
+        }
+        EditingFixture b(groups, 0);
+        b.ins.mapGroups = a.ins.mapGroups;
+        b.ins.ZoneSamples = a.ins.ZoneSamples;
+        VeloSplits::applyRows(a.ins, table, group, allGroups);
+        applySplitRowsAsBefore(b.ins, table, group, allGroups);
+        ASSERT_TRUE(stateOf(a.ins) == stateOf(b.ins)) << "round " << round;
+        EXPECT_EQ(a.groupNames(), b.groupNames()) << "round " << round;
+        for (size_t g = 0; g < a.ins.mapGroups.size(); ++g) {
+            EXPECT_EQ(a.ins.mapGroups[g].VeloLow, b.ins.mapGroups[g].VeloLow) << "round " << round;
+            EXPECT_EQ(a.ins.mapGroups[g].VeloHigh, b.ins.mapGroups[g].VeloHigh) << "round " << round;
+        }
     }
 }
