@@ -147,12 +147,27 @@ void Instrument::SortZones()
         return;
     GeraedeLaeuftUpdate = true;
     // Stable, so zones equal in both keys keep their order; keys outside
-    // 0..127 sort by value and are never lost.
-    std::stable_sort(ZoneSamples.begin(), ZoneSamples.end(), [](const mp_Zones& a, const mp_Zones& b) {
-        if (a.KeyLow != b.KeyLow)
-            return a.KeyLow < b.KeyLow;
-        return a.VeloLow < b.VeloLow;
+    // 0..127 sort by value and are never lost. The keys are sorted with each
+    // zone's place and the zones then moved once: sorting the records
+    // themselves would move each of them many times.
+    struct SortKey {
+        qint64 keyLow, veloLow;
+        size_t at;
+    };
+    std::vector<SortKey> order;
+    order.reserve(ZoneSamples.size());
+    for (size_t i = 0; i < ZoneSamples.size(); ++i)
+        order.push_back({ZoneSamples[i].KeyLow, ZoneSamples[i].VeloLow, i});
+    std::stable_sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.keyLow != b.keyLow)
+            return a.keyLow < b.keyLow;
+        return a.veloLow < b.veloLow;
     });
+    std::vector<mp_Zones> sorted;
+    sorted.reserve(ZoneSamples.size());
+    for (const SortKey& k : order)
+        sorted.push_back(std::move(ZoneSamples[k.at]));
+    ZoneSamples = std::move(sorted);
     m_host->refillZoneList();
     GeraedeLaeuftUpdate = false;
     m_host->UpdateAllFelder();

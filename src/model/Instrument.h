@@ -113,6 +113,13 @@ public:
     // The same over paths from GetCompleteSamplePaths.
     bool CheckIfFilesExistFast(const CompleteSamplePaths& completePaths) const;
     qint64 CheckFileSizesAndSum() const;
+    // CheckFileSizesAndSum and CheckIfFilesExist(false) at once, each
+    // distinct file looked up once.
+    struct SampleFileTotals {
+        qint64 bytes = 0;
+        qint64 missing = 0;
+    };
+    SampleFileTotals sampleFileTotals() const;
 
     // ---- common sample folder ----
     static qint64 BisWohinIstStringArrayGleich(const QStringList& texts);

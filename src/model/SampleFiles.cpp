@@ -59,20 +59,25 @@ bool Instrument::CheckIfFilesExistFast(const CompleteSamplePaths& completePaths)
 
 qint64 Instrument::CheckFileSizesAndSum() const
 {
-    QSet<QString> counted;
-    qint64 total = 0;
+    return sampleFileTotals().bytes;
+}
+
+Instrument::SampleFileTotals Instrument::sampleFileTotals() const
+{
+    QSet<QString> seen;
+    SampleFileTotals totals;
     for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
         if (isGeneratorZone(i))
             continue;
         const QString path = GetCompleteSamplePath(i);
-        if (counted.contains(path))
+        if (seen.contains(path))
             continue;
+        seen.insert(path);
         QFileInfo info;
         if (!isPresent(path, &info))
-            continue;
-        counted.insert(path);
-        if (info.isFile()) // a folder adds nothing
-            total += info.size();
+            ++totals.missing;
+        else if (info.isFile())
+            totals.bytes += info.size();
     }
-    return total;
+    return totals;
 }

@@ -2,7 +2,11 @@
 
 #include "model/Instrument.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <utility>
 
 namespace VeloSplits {
 
@@ -17,11 +21,14 @@ bool kindIs(const QString& kind, const char* wanted)
     return kind.isEmpty() || kind.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
 }
 
-void addOnce(std::vector<VeloSplitRow>& rows, qint64 low, qint64 high, const char* kind)
+using Pair = std::pair<qint64, qint64>;
+
+// The pairs of one kind already in the table.
+void addOnce(std::vector<VeloSplitRow>& rows, QSet<Pair>& listed, qint64 low, qint64 high, const char* kind)
 {
-    for (const VeloSplitRow& r : rows)
-        if (r.oldLow == low && r.oldHigh == high && r.kind == QLatin1String(kind))
-            return;
+    if (listed.contains({low, high}))
+        return;
+    listed.insert({low, high});
     VeloSplitRow row;
     row.oldLow = low;
     row.oldHigh = high;
@@ -29,12 +36,14 @@ void addOnce(std::vector<VeloSplitRow>& rows, qint64 low, qint64 high, const cha
     rows.push_back(row);
 }
 
-const VeloSplitRow* rowFor(const std::vector<VeloSplitRow>& rows, qint64 low, qint64 high, const char* kind)
+// For each old pair, the first row of the kind that names it.
+QHash<Pair, const VeloSplitRow*> firstRowsFor(const std::vector<VeloSplitRow>& rows, const char* kind)
 {
+    QHash<Pair, const VeloSplitRow*> first;
     for (const VeloSplitRow& r : rows)
-        if (r.oldLow == low && r.oldHigh == high && kindIs(r.kind, kind))
-            return &r;
-    return nullptr;
+        if (kindIs(r.kind, kind) && !first.contains({r.oldLow, r.oldHigh}))
+            first.insert({r.oldLow, r.oldHigh}, &r);
+    return first;
 }
 
 } // namespace
@@ -42,12 +51,13 @@ const VeloSplitRow* rowFor(const std::vector<VeloSplitRow>& rows, qint64 low, qi
 std::vector<VeloSplitRow> buildRows(const Instrument& ins, qint64 group, bool allGroups)
 {
     std::vector<VeloSplitRow> rows;
+    QSet<Pair> zonePairs, groupPairs;
     for (const mp_Zones& z : ins.ZoneSamples)
         if (allGroups || z.GroupNumber == group)
-            addOnce(rows, z.VeloLow, z.VeloHigh, kZone);
+            addOnce(rows, zonePairs, z.VeloLow, z.VeloHigh, kZone);
     if (allGroups)
         for (const mp_Groups& g : ins.mapGroups)
-            addOnce(rows, g.VeloLow, g.VeloHigh, kGroup);
+            addOnce(rows, groupPairs, g.VeloLow, g.VeloHigh, kGroup);
     return rows;
 }
 
@@ -80,10 +90,11 @@ QString rewriteVelocityLabel(const QString& name, const QString& label, qint64 v
 qint64 applyRows(Instrument& ins, const std::vector<VeloSplitRow>& rows, qint64 group, bool allGroups)
 {
     qint64 changed = 0;
+    const QHash<Pair, const VeloSplitRow*> zoneRows = firstRowsFor(rows, kZone);
     for (mp_Zones& z : ins.ZoneSamples) {
         if (!allGroups && z.GroupNumber != group)
             continue;
-        const VeloSplitRow* r = rowFor(rows, z.VeloLow, z.VeloHigh, kZone);
+        const VeloSplitRow* r = zoneRows.value({z.VeloLow, z.VeloHigh}, nullptr);
         if (!r || !r->changes())
             continue;
         z.VeloLow = r->resultLow();
@@ -92,8 +103,9 @@ qint64 applyRows(Instrument& ins, const std::vector<VeloSplitRow>& rows, qint64 
     }
     if (!allGroups)
         return changed;
+    const QHash<Pair, const VeloSplitRow*> groupRows = firstRowsFor(rows, kGroup);
     for (mp_Groups& g : ins.mapGroups) {
-        const VeloSplitRow* r = rowFor(rows, g.VeloLow, g.VeloHigh, kGroup);
+        const VeloSplitRow* r = groupRows.value({g.VeloLow, g.VeloHigh}, nullptr);
         if (!r || !r->changes())
             continue;
         if (r->newLow >= 0) {

@@ -3,6 +3,7 @@
 // extended parameters.
 #include "model/Instrument.h"
 
+#include "model/GroupCover.h"
 #include "settings/Preferences.h"
 
 #include <algorithm>
@@ -89,21 +90,26 @@ void Instrument::CorrectMapUpDown(const QString& mode, const Preferences& prefs)
     // One key at most for each zone of the shown group; every growth is
     // written at once, so later tests see it. Neighbours only widen, so a
     // zone once stopped on a side stays stopped there and is not asked again.
-    const QString right = QStringLiteral("rechts");
-    const QString left = QStringLiteral("links");
+    // The room beside a zone is asked as IstNochPlatzFreiNebenZone would,
+    // of a cover of the group's keys instead of a pass over all zones.
+    std::vector<size_t> members;
+    for (size_t k = 0; k < ZoneSamples.size(); ++k)
+        if (ZoneSamples[k].GroupNumber == SelectedGroup)
+            members.push_back(k);
+    GroupCover cover(ZoneSamples, members);
     std::vector<bool> stoppedUp(ZoneSamples.size(), false);
     std::vector<bool> stoppedDown(ZoneSamples.size(), false);
     auto step = [&](bool up) {
         std::vector<bool>& stopped = up ? stoppedUp : stoppedDown;
         qint64 grown = 0;
-        for (size_t k = 0; k < ZoneSamples.size(); ++k) {
+        for (size_t k : members) {
             mp_Zones& z = ZoneSamples[k];
-            if (z.GroupNumber != SelectedGroup)
-                continue;
             z.Selected = false;
             if (stopped[k])
                 continue;
-            if (!IstNochPlatzFreiNebenZone(static_cast<qint64>(k), up ? right : left)) {
+            const bool room = up ? z.KeyHigh <= 126 && !cover.blocked(k, z.KeyHigh + 1)
+                                 : z.KeyLow >= 1 && !cover.blocked(k, z.KeyLow - 1);
+            if (!room) {
                 stopped[k] = true;
                 continue;
             }
@@ -111,6 +117,7 @@ void Instrument::CorrectMapUpDown(const QString& mode, const Preferences& prefs)
                 ++z.KeyHigh;
             else
                 --z.KeyLow;
+            cover.addCover(k);
             ++grown;
         }
         return grown;
@@ -169,16 +176,20 @@ bool Instrument::ToolsConvertGroupVelocitytoZones_Action()
         GeraedeLaeuftUpdate = true;
         if (SelectedGroup >= 0 && SelectedGroup < static_cast<qint64>(mapGroups.size())) {
             const mp_Groups& g = mapGroups[static_cast<size_t>(SelectedGroup)];
+            const auto outside = [this, &g](const mp_Zones& z) {
+                return z.GroupNumber == SelectedGroup && (z.VeloHigh < g.VeloLow || g.VeloHigh < z.VeloLow);
+            };
             // Highest index first, so the list names the zones in that order.
-            for (qint64 i = static_cast<qint64>(ZoneSamples.size()) - 1; i >= 0; --i) {
-                const mp_Zones& z = ZoneSamples[static_cast<size_t>(i)];
-                if (z.GroupNumber != SelectedGroup)
-                    continue;
-                if (z.VeloHigh < g.VeloLow || g.VeloHigh < z.VeloLow) {
-                    deletedList += QStringLiteral("\r\n") + z.Samplename;
+            for (auto it = ZoneSamples.crbegin(); it != ZoneSamples.crend(); ++it) {
+                if (outside(*it)) {
+                    deletedList += QStringLiteral("\r\n") + it->Samplename;
                     ++deletedCount;
-                    DeleteSingleSample(i);
                 }
+            }
+            // One pass: erasing zone by zone moves the later zones once per deletion.
+            if (deletedCount > 0) {
+                std::erase_if(ZoneSamples, outside);
+                SampleNrWirdPerMausEditiert = -1;
             }
             for (mp_Zones& z : ZoneSamples) {
                 if (z.GroupNumber != SelectedGroup)
@@ -228,9 +239,9 @@ bool Instrument::EditDeleteallzonesfromgroup_Action()
     const bool setFlag = !GeraedeLaeuftUpdate;
     GeraedeLaeuftUpdate = true;
     SelectNone();
-    for (qint64 i = static_cast<qint64>(ZoneSamples.size()) - 1; i >= 0; --i)
-        if (ZoneSamples[static_cast<size_t>(i)].GroupNumber == SelectedGroup)
-            DeleteSingleSample(i);
+    std::erase_if(ZoneSamples, [this](const mp_Zones& z) { return z.GroupNumber == SelectedGroup; });
+    // Zone numbers moved: the one under edge editing names another now.
+    SampleNrWirdPerMausEditiert = -1;
     if (setFlag)
         GeraedeLaeuftUpdate = false;
     m_host->RefreshZoneImage();

@@ -102,3 +102,24 @@ TEST(SampleFiles, FoldersAndUnresolvablePaths)
         EXPECT_EQ(u.ins.CheckFileSizesAndSum(), 0);
     }
 }
+
+TEST(SampleFiles, TotalsAtOnceAreTheSizeSumAndTheMissingCount)
+{
+    Tree t;
+    writeFile(t.root + "a.wav", 10);
+    writeFile(t.root + "sub/b.wav", 7);
+    // Folder and name as each zone gives them: present ones twice, missing
+    // ones twice and in another letter case, the folder itself, a path
+    // relative to nothing, a generator.
+    const std::pair<QString, const char*> zones[] = {
+        {t.root, "a.wav"},      {t.root + "sub", "b.wav"}, {t.root + "sub/", "b.wav"}, {t.root, "A.wav"},
+        {t.root, "gone.wav"},   {t.root, "gone.wav"},      {t.root, ""},               {QString(), "rel.wav"},
+        {QString(), "*sine"},   {t.root, "a.wav"},
+    };
+    for (const auto& [folder, name] : zones)
+        t.addZone(folder, QString::fromLatin1(name));
+    const Instrument::SampleFileTotals totals = t.ins.sampleFileTotals();
+    EXPECT_EQ(totals.missing, t.ins.CheckIfFilesExist(false));
+    EXPECT_EQ(totals.bytes, 17);
+    EXPECT_EQ(totals.missing, 3);
+}

@@ -1,11 +1,10 @@
 #include "formats/sfz/SfzReaderHelpers.h"
 
+#include "model/GroupCover.h"
 #include "model/Instrument.h"
 
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 
 qint64 OctOffset(qint64 note, qint64 offset)
 {
@@ -98,99 +97,6 @@ void BenenneGruppenKorrekt(Instrument& ins, const QStringList& headerComments,
     }
 }
 
-namespace {
-
-// Velocities 0..127 as two 64-bit words.
-struct VeloMask {
-    std::uint64_t lo = 0, hi = 0;
-    bool intersects(const VeloMask& o) const { return (lo & o.lo) || (hi & o.hi); }
-    void add(const VeloMask& o)
-    {
-        lo |= o.lo;
-        hi |= o.hi;
-    }
-};
-
-// Bits a..b of a word, 0 <= a <= b <= 63.
-std::uint64_t bitRange(qint64 a, qint64 b)
-{
-    return (~std::uint64_t(0) >> (63 - b)) & (~std::uint64_t(0) << a);
-}
-
-VeloMask maskOf(qint64 from, qint64 to)
-{
-    VeloMask m;
-    from = std::max<qint64>(from, 0);
-    to = std::min<qint64>(to, 127);
-    if (from <= std::min<qint64>(to, 63))
-        m.lo = bitRange(from, std::min<qint64>(to, 63));
-    if (std::max<qint64>(from, 64) <= to)
-        m.hi = bitRange(std::max<qint64>(from, 64) - 64, to - 64);
-    return m;
-}
-
-// A zone whose velocities form a range inside 0..127 is "regular": whether it
-// blocks another regular zone is a question of the masks alone.
-bool isRegular(const mp_Zones& z)
-{
-    return z.VeloLow <= z.VeloHigh && z.VeloLow >= 0 && z.VeloHigh <= 127;
-}
-
-bool blocksExactly(const mp_Zones& z, const mp_Zones& o, qint64 key)
-{
-    return o.VeloLow <= z.VeloHigh && z.VeloLow <= o.VeloHigh && o.KeyLow <= key && o.KeyHigh >= key;
-}
-
-// One group: which velocities of each key its regular zones cover, plus the
-// irregular zones, which are asked one by one.
-class GroupCover {
-public:
-    GroupCover(std::vector<mp_Zones>& zones, const std::vector<size_t>& members)
-        : m_zones(zones), m_members(members)
-    {
-        for (size_t i : members) {
-            if (isRegular(zones[i]))
-                addCover(i);
-            else
-                m_irregular.push_back(i);
-        }
-    }
-
-    void addCover(size_t i)
-    {
-        const mp_Zones& z = m_zones[i];
-        const VeloMask m = maskOf(z.VeloLow, z.VeloHigh);
-        for (qint64 k = std::max<qint64>(z.KeyLow, 0); k <= std::min<qint64>(z.KeyHigh, 127); ++k)
-            m_keys[static_cast<size_t>(k)].add(m);
-    }
-
-    bool blocked(size_t zi, qint64 key) const
-    {
-        const mp_Zones& z = m_zones[zi];
-        if (!isRegular(z) || key < 0 || key > 127) {
-            for (size_t o : m_members)
-                if (o != zi && blocksExactly(z, m_zones[o], key))
-                    return true;
-            return false;
-        }
-        // The zone itself never covers the key beside it.
-        if (m_keys[static_cast<size_t>(key)].intersects(maskOf(z.VeloLow, z.VeloHigh)))
-            return true;
-        for (size_t o : m_irregular)
-            if (o != zi && blocksExactly(z, m_zones[o], key))
-                return true;
-        return false;
-    }
-
-private:
-    std::vector<mp_Zones>& m_zones;
-    const std::vector<size_t>& m_members;
-    std::vector<size_t> m_irregular;
-    std::array<VeloMask, 128> m_keys{};
-};
-
-} // namespace
-
 void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
                         const std::vector<bool>& lacksHikey, const std::vector<bool>& hadKey)
 {
@@ -250,8 +156,7 @@ void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
             mp_Zones& z = zones[i];
             while (z.KeyHigh <= 126 && !cover.blocked(i, z.KeyHigh + 1))
                 ++z.KeyHigh;
-            if (isRegular(z))
-                cover.addCover(i);
+            cover.addCover(i);
         }
         for (size_t i : members) {
             if (!candidate(lacksLokey, i))
@@ -259,8 +164,7 @@ void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
             mp_Zones& z = zones[i];
             while (z.KeyLow >= 1 && !cover.blocked(i, z.KeyLow - 1))
                 --z.KeyLow;
-            if (isRegular(z))
-                cover.addCover(i);
+            cover.addCover(i);
         }
     }
 }

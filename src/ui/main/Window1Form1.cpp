@@ -75,6 +75,9 @@ void Window1::_CreateControls1()
         caption(make<Label>(zone, "StaticText10", {381, 485, 101, 22}, kLB, 36), "Loop Start / End");
 
     listBoxSampleNames = make<ListBox>(zone, "listBoxSampleNames", {420, 309, 327, 133}, kLB, 37);
+    // One line per zone in one font size: without this, every change of a
+    // row's text or boldness measures the text of every row again.
+    listBoxSampleNames->setUniformItemSizes(true);
     connect(listBoxSampleNames, &ListBox::doubleClick, this,
             [this] { listBoxSampleNames_DoubleClick(listBoxSampleNames); });
     connect(listBoxSampleNames, &ListBox::cellClick, this,

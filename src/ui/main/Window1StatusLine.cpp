@@ -46,8 +46,9 @@ QString Window1::StatusZeilenText()
         key = qHash(z.Samplename, qHash(z.pathtosample, key));
     key |= 1; // 0 stands for "count again"
     if (n - 1 != StatusZeileFilesToCheck || key != StatusZeilePathsKey) {
-        status_filelengthall = instrument.CheckFileSizesAndSum();
-        status_missingfiles = instrument.CheckIfFilesExist(false);
+        const Instrument::SampleFileTotals totals = instrument.sampleFileTotals();
+        status_filelengthall = totals.bytes;
+        status_missingfiles = totals.missing;
         StatusZeileFilesToCheck = n - 1;
         StatusZeilePathsKey = key;
     }

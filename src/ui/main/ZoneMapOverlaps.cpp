@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 namespace ZoneMapOverlaps {
 
@@ -199,24 +200,44 @@ std::vector<char> hatchShared(QImage& picture, const QImage& hatch, const Grid& 
         cut[a.keyLow] = true;
         cut[a.keyHigh + 1] = true;
     }
+    // The zones of each low key, in zone order.
+    std::array<int, 129> lowStart{};
+    for (const Area& a : areas)
+        ++lowStart[static_cast<size_t>(a.keyLow) + 1];
+    for (size_t k = 0; k < 128; ++k)
+        lowStart[k + 1] += lowStart[k];
+    std::vector<int> byLow(areas.size());
+    {
+        std::array<int, 128> placed{};
+        for (int i = 0; i < static_cast<int>(areas.size()); ++i) {
+            const auto k = static_cast<size_t>(areas[static_cast<size_t>(i)].keyLow);
+            byLow[static_cast<size_t>(lowStart[k] + placed[k]++)] = i;
+        }
+    }
     RunSweep sweeper(grid, areas);
-    std::vector<int> members;
+    std::vector<int> members, reaching;
     members.reserve(areas.size());
+    reaching.reserve(areas.size());
     for (int first = 0; first < 128;) {
         int last = first;
         while (last + 1 < 128 && !cut[last + 1])
             ++last;
+        // Every low key starts a run: the zones covering this one are those
+        // of the run before that reach into it, and those starting with it.
+        reaching.clear();
+        for (int i : members)
+            if (areas[static_cast<size_t>(i)].keyHigh >= first)
+                reaching.push_back(i);
         members.clear();
+        std::merge(reaching.begin(), reaching.end(), byLow.begin() + lowStart[static_cast<size_t>(first)],
+                   byLow.begin() + lowStart[static_cast<size_t>(first) + 1], std::back_inserter(members));
         int lowestKey = first;
         int depth[129] = {};
-        for (int i = 0; i < static_cast<int>(areas.size()); ++i) {
+        for (int i : members) {
             const Area& a = areas[static_cast<size_t>(i)];
-            if (a.keyLow <= first && a.keyHigh >= first) {
-                members.push_back(i);
-                lowestKey = std::min(lowestKey, a.keyLow);
-                ++depth[a.veloLow];
-                --depth[a.veloHigh + 1];
-            }
+            lowestKey = std::min(lowestKey, a.keyLow);
+            ++depth[a.veloLow];
+            --depth[a.veloHigh + 1];
         }
         // Velocities covered twice or more in this run, counted up to each.
         int shared[129] = {};

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QTreeWidget>
 
@@ -216,9 +217,17 @@ bool wndwReArrangeVeloSplits::GibtEsDieseKombinationSchon(qint64 low, qint64 hig
 void wndwReArrangeVeloSplits::ListeErstellen()
 {
     ListBox1->clear();
-    for (const VeloSplitRow& r : VeloSplits::buildRows(m_ins, m_group, chkbxAllGroups->isChecked()))
-        if (!GibtEsDieseKombinationSchon(r.oldLow, r.oldHigh, r.kind))
-            NeueZeile(r.oldLow, r.oldHigh, r.kind);
+    // The rows added so far, as GibtEsDieseKombinationSchon would find them
+    // in the list, without reading every row again for each new one.
+    QSet<QString> added;
+    for (const VeloSplitRow& r : VeloSplits::buildRows(m_ins, m_group, chkbxAllGroups->isChecked())) {
+        const QString key = QString::number(r.oldLow) + u' ' + QString::number(r.oldHigh) + u' ' +
+                            r.kind.toCaseFolded();
+        if (added.contains(key))
+            continue;
+        added.insert(key);
+        NeueZeile(r.oldLow, r.oldHigh, r.kind);
+    }
     ListBox1_Change(ListBox1);
 }
 
