@@ -1,12 +1,11 @@
 // A full redisplay of the zone map (picture, overlaps, overview, status line)
 // for one group of many zones at the main window's default size.
-#include "app/App.h"
+#include "UiBenchMain.h"
 #include "ui/main/Window1.h"
 
 #include "ui/main/ZoneMapCanvas.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -159,15 +158,4 @@ BENCHMARK(OpenStackedSfz)->Arg(50000)->Iterations(3)->Unit(benchmark::kMilliseco
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    App app(argc, argv);
-    app.makeHatchPictures(app.GibMirMaximalScreenWidth(), app.GibMirMaximalScreenHeight());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runUiBenchmarks(argc, argv); }
