@@ -33,8 +33,9 @@ QStringList listSampleFiles(const QString& folder, const QString& searchText,
     const QString search = searchText.trimmed();
     const QString base = withClosingSlash(folder);
     QStringList names;
+    // Unsorted: the names are put into their order below.
     const QFileInfoList items =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo& item : items) {
         const QString name = item.fileName();
         // Only what can be played: no folder named like a sample, and not the

@@ -8,10 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
-#include <atomic>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -48,26 +45,11 @@ Probe probe(const QString& path)
     return p;
 }
 
-// Each file costs a few system calls and almost no computing: thousands of
-// them are asked on a few threads at once. Only files are read; the list is
-// put together in zone order afterwards.
+// Only files are read; the list is put together in zone order afterwards.
 std::vector<Probe> probeAll(const QStringList& paths)
 {
-    constexpr qsizetype kBatch = 64;
     std::vector<Probe> out(size_t(paths.size()));
-    std::atomic<qsizetype> next{0};
-    const auto work = [&] {
-        for (qsizetype from; (from = next.fetch_add(kBatch)) < paths.size();)
-            for (qsizetype k = from; k < std::min(from + kBatch, paths.size()); ++k)
-                out[size_t(k)] = probe(paths[k]);
-    };
-    const unsigned threads = paths.size() < 8 * kBatch ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers)
-        t.join();
+    wav::forEachFileIndex(paths.size(), [&](qsizetype k) { out[size_t(k)] = probe(paths[k]); });
     return out;
 }
 

@@ -37,6 +37,13 @@ qint64 importRootKeyFromFile(const QString& path)
     return firstSmplUnityNote(file);
 }
 
+std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
+{
+    std::vector<qint64> keys(size_t(paths.size()), -1);
+    forEachFileIndex(paths.size(), [&](qsizetype k) { keys[size_t(k)] = importRootKeyFromFile(paths[k]); });
+    return keys;
+}
+
 } // namespace wav
 
 namespace {

@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <vector>
 
 class Instrument;
 class QIODevice;
@@ -18,6 +21,8 @@ namespace wav {
 // first smpl chunk; the header tools take the last.
 qint64 firstSmplUnityNote(QIODevice& device);
 qint64 importRootKeyFromFile(const QString& path);
+// importRootKeyFromFile of each path, in the paths' order.
+std::vector<qint64> importRootKeysFromFiles(const QStringList& paths);
 
 } // namespace wav
 

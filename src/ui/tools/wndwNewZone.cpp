@@ -312,6 +312,23 @@ void wndwNewZone::AktualisiereNurRootKeys()
     for (int row : chosenRows())
         chosen[size_t(row)] = true;
     const QString base = SampleImport::withClosingSlash(folderFolderitem);
+    const FileKeysOfCommand once(*this);
+    if (rdbtn_RootKeyFromFile->isChecked()) {
+        // The headers not read yet in this command, read together.
+        QStringList unread;
+        for (int i = 0; i < rows; ++i) {
+            if (!chosen[size_t(i)])
+                continue;
+            QString path = base + ListBox1->topLevelItem(i)->text(0);
+            if (!m_fileKeys->contains(path))
+                unread << std::move(path);
+        }
+        unread.removeDuplicates();
+        const std::vector<qint64> keys = wav::importRootKeysFromFiles(unread);
+        m_fileKeys->reserve(m_fileKeys->size() + unread.size());
+        for (qsizetype k = 0; k < unread.size(); ++k)
+            m_fileKeys->insert(unread[k], keys[size_t(k)]);
+    }
     qint64 count = 0;
     {
         // One repaint of the list afterwards in place of one update per

@@ -241,3 +241,52 @@ TEST(FileListFill, ChangeListMatchesItsModelOnRandomFolders)
         EXPECT_EQ(at ? at->text(0) : QString(), current);
     }
 }
+
+// A folder large enough for the keys to be read on several threads: every
+// row still shows its own file's key, whether the file has one, two, a
+// broken or no smpl chunk, is cut short or is no WAV at all.
+TEST(FileListFill, ImportListOfALargeFolderShowsEachFilesKey)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    QRandomGenerator rng(2026);
+    QTemporaryDir dir;
+    QStringList names;
+    for (int i = 0; i < 900; ++i) {
+        const QString name = QStringLiteral("s%1.wav").arg(i, 4, 10, QLatin1Char('0'));
+        WavBuilder wav;
+        wav.fmt(1, 44100, 16).data(32);
+        switch (rng.bounded(6)) {
+        case 0: break;
+        case 1: wav.smpl(qint32(rng.bounded(128))).smpl(qint32(rng.bounded(128))); break;
+        case 2: wav.smpl(qint32(rng.bounded(300)) - 100); break;
+        case 3: wav.chunk("smpl", QByteArray(8, '\0')); break;
+        default: wav.smpl(qint32(rng.bounded(128))); break;
+        }
+        QByteArray bytes = wav.bytes();
+        if (rng.bounded(10) == 0)
+            bytes.truncate(qsizetype(rng.bounded(quint32(bytes.size()))));
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        names << name;
+    }
+    ScriptedHost host;
+    Instrument ins{&host};
+    ins.mapGroups.push_back(Instrument::defaultGroup());
+    Preferences prefs;
+    wndwNewZone::Owner owner;
+    owner.prefs = &prefs;
+    wndwNewZone w(ins, std::move(owner));
+    w.show();
+    w.LoadActionWithFolderitem(dir.path());
+
+    ASSERT_EQ(w.ListBox1->topLevelItemCount(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        const QTreeWidgetItem* item = w.ListBox1->topLevelItem(i);
+        ASSERT_EQ(item->text(0), names[i]);
+        EXPECT_EQ(item->text(1),
+                  SampleImport::rootKeyCellText(wav::importRootKeyFromFile(dir.filePath(names[i]))))
+            << qPrintable(names[i]);
+    }
+    EXPECT_EQ(w.pshBtnImportDoIt->text(), QStringLiteral("Import %1 files").arg(names.size()));
+}
