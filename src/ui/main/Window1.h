@@ -654,6 +654,7 @@ private:
     DrawnInputs m_mapDrawnFrom;      // empty: no picture kept
     std::vector<size_t> m_mapOverlaps; // the zones the kept picture marks as overlapping
     bool m_mapShowsSelection = false;
+    quint64 m_mapRedraws = 0;        // redraws from scratch begun
     DrawnInputs m_overviewDrawnFrom;
 
     void _CreateControls0();

@@ -214,6 +214,7 @@ void Window1::ZeichneNeu()
         return;
     }
     m_mapDrawnFrom = {};
+    const quint64 turn = ++m_mapRedraws;
 
     picOfflineBuffer = QImage(offscreenCanvas1.width(), offscreenCanvas1.height(),
                               QImage::Format_RGB32);
@@ -236,9 +237,11 @@ void Window1::ZeichneNeu()
     ZeichneZonesWieEXS();
     ShowOverlapsSpeed();
 
-    // Kept only when nothing the picture was drawn from moved while drawing.
+    // Kept only when nothing the picture was drawn from moved while drawing,
+    // and no redraw ran inside this one (a paint that the panel's field
+    // repaints set off): this picture was then drawn over another's.
     DrawnInputs after = zoneMapInputs();
-    if (after.values == in.values) {
+    if (turn == m_mapRedraws && after.values == in.values) {
         after.picture = picOfflineBuffer.cacheKey();
         m_mapDrawnFrom = std::move(after);
         m_mapOverlaps.clear();

@@ -6,6 +6,7 @@
 #include "model/UpdateGuards.h"
 #include "ui/tools/wndwGlobalZones.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <random>
@@ -110,6 +111,44 @@ TEST(ZoneMapRedraw, AKeptPictureShowsWhatARedrawFromScratchShows)
         ASSERT_EQ(quick.status, full.status) << "round " << round;
     }
     EXPECT_GT(kept, 40); // the kept picture was really shown
+}
+
+// On the shown window the panel's field repaints paint the map in the middle
+// of a redraw; the paint that follows still shows a picture drawn afresh.
+TEST(ZoneMapRedraw, APaintAfterTheRedisplayChainShowsAFreshPicture)
+{
+    MapWindow m;
+    Window1& w = m.w;
+    w.resize(1200, 800);
+    w.show();
+    w.Event_Resizing();
+    std::mt19937 rng(7);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int i = 0; i < 300; ++i) {
+        const qint64 k = pick(128), v = pick(128);
+        mp_Zones& z = m.add(k, std::min<qint64>(127, k + pick(4)), v, std::min<qint64>(127, v + pick(20)));
+        z.Samplename = QStringLiteral("s%1.wav").arg(i);
+    }
+    w.CheckGroupsUndPasseFelderAn();
+    QCoreApplication::processEvents();
+    for (int round = 0; round < 30; ++round) {
+        auto& zones = w.instrument.ZoneSamples;
+        if (pick(2)) {
+            w.SelectSingleSampleByNumber(pick(int(zones.size())));
+        } else {
+            mp_Zones& z = zones[size_t(pick(int(zones.size())))];
+            z.KeyHigh = std::min<qint64>(127, z.KeyLow + pick(6));
+            w.RefreshZoneImage();
+        }
+        QCoreApplication::processEvents();
+        const std::vector<mp_Zones> before = w.instrument.ZoneSamples;
+        const Shown quick = redraw(w, true);
+        w.instrument.ZoneSamples = before;
+        w.forgetDrawnPictures();
+        const Shown full = redraw(w, true);
+        ASSERT_EQ(quick.map, full.map) << "round " << round;
+        ASSERT_EQ(quick.overview, full.overview) << "round " << round;
+    }
 }
 
 } // namespace
