@@ -66,6 +66,7 @@ qint64 Instrument::CheckFileSizesAndSum() const
 Instrument::SampleFileTotals Instrument::sampleFileTotals() const
 {
     QSet<QString> seen;
+    seen.reserve(qsizetype(ZoneSamples.size()));
     // A file in a folder that is not there is not there either: a library
     // moved away costs one look-up per folder, not one per file.
     QHash<QString, bool> folderThere;
