@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -65,6 +66,21 @@ qint64 Instrument::CheckFileSizesAndSum() const
 Instrument::SampleFileTotals Instrument::sampleFileTotals() const
 {
     QSet<QString> seen;
+    seen.reserve(qsizetype(ZoneSamples.size()));
+    // A file in a folder that is not there is not there either: a library
+    // moved away costs one look-up per folder, not one per file.
+    QHash<QString, bool> folderThere;
+    const auto inMissingFolder = [&](const QString& path) {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        // Only a plain path: "." and ".." are read by text, not on disk.
+        if (slash <= 0 || QDir::isRelativePath(path) || QDir::cleanPath(path) != path)
+            return false;
+        const QString folder = path.left(slash);
+        auto it = folderThere.constFind(folder);
+        if (it == folderThere.constEnd())
+            it = folderThere.insert(folder, QFileInfo::exists(folder));
+        return !it.value();
+    };
     SampleFileTotals totals;
     for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
         if (isGeneratorZone(i))
@@ -74,7 +90,7 @@ Instrument::SampleFileTotals Instrument::sampleFileTotals() const
             continue;
         seen.insert(path);
         QFileInfo info;
-        if (!isPresent(path, &info))
+        if (inMissingFolder(path) || !isPresent(path, &info))
             ++totals.missing;
         else if (info.isFile())
             totals.bytes += info.size();

@@ -123,3 +123,26 @@ TEST(SampleFiles, TotalsAtOnceAreTheSizeSumAndTheMissingCount)
     EXPECT_EQ(totals.bytes, 17);
     EXPECT_EQ(totals.missing, 3);
 }
+
+// Files in folders that are not there count as missing, one each, however
+// their paths reach the folder; files beside them in present folders count
+// as before.
+TEST(SampleFiles, TotalsOverMissingFoldersCountEveryFileInThem)
+{
+    Tree t;
+    writeFile(t.root + "kept/a.wav", 5);
+    writeFile(t.root + "b.wav", 3);
+    const std::pair<QString, const char*> zones[] = {
+        {t.root + "moved/", "x.wav"},        {t.root + "moved/", "y.wav"},
+        {t.root + "moved/deeper/", "z.wav"}, {t.root + "moved/../kept/", "a.wav"},
+        {t.root + "kept/", "a.wav"},         {t.root + "kept/", "gone.wav"},
+        {t.root + "moved/../", "b.wav"},     {QStringLiteral("/"), "nothing-here.wav"},
+    };
+    for (const auto& [folder, name] : zones)
+        t.addZone(folder, QString::fromLatin1(name));
+    const Instrument::SampleFileTotals totals = t.ins.sampleFileTotals();
+    EXPECT_EQ(totals.missing, t.ins.CheckIfFilesExist(false));
+    // A path that leaves a missing folder with ".." still reaches its file.
+    EXPECT_EQ(totals.missing, 5);
+    EXPECT_EQ(totals.bytes, 8);
+}

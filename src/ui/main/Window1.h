@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class SamplePreview;
 struct Preferences;
@@ -333,6 +334,18 @@ public:
 
     // Zone map and selection.
     void ZeichneNeu();
+    // Everything the zone map and the overview picture are drawn from, as it
+    // was when each was last drawn; a redraw from the same inputs keeps the
+    // picture it would draw again.
+    struct DrawnInputs {
+        std::vector<quint64> values;
+        qint64 picture = 0; // the picture's cache key once drawn
+        bool operator==(const DrawnInputs&) const = default;
+    };
+    DrawnInputs zoneMapInputs();
+    DrawnInputs overviewInputs();
+    // Drops both kept pictures: the next redraw draws them anew.
+    void forgetDrawnPictures();
     void SelectSingleSampleByNumber(qint64 zoneIndex);
     void KeyPressedMethod(const QString& key);
     void FolderItemDropOnWindow(const QStringList& paths);
@@ -636,7 +649,14 @@ protected:
     bool BigOrLittleEndian = false;
     qint64 MoveSampleDimension = 0; // edge being dragged: 0 none, 1..4
 
+
 private:
+    DrawnInputs m_mapDrawnFrom;      // empty: no picture kept
+    std::vector<size_t> m_mapOverlaps; // the zones the kept picture marks as overlapping
+    bool m_mapShowsSelection = false;
+    quint64 m_mapRedraws = 0;        // redraws from scratch begun
+    DrawnInputs m_overviewDrawnFrom;
+
     void _CreateControls0();
     void _CreateControls1();
     void _CreateControls2();

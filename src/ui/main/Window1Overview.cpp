@@ -139,8 +139,31 @@ wndwGlobalZones* Window1::globalZones()
     return m_globalZones;
 }
 
+Window1::DrawnInputs Window1::overviewInputs()
+{
+    DrawnInputs in;
+    auto& v = in.values;
+    const QImage& size = globalZones()->offscreenCanvas2;
+    v.reserve(3 * instrument.ZoneSamples.size() + 4);
+    v.push_back(quint64(size.width()));
+    v.push_back(quint64(size.height()));
+    v.push_back(quint64(redHatch().cacheKey()));
+    for (const mp_Zones& z : instrument.ZoneSamples) {
+        v.push_back(quint64(z.KeyLow));
+        v.push_back(quint64(z.KeyHigh));
+        v.push_back(quint64(z.Selected ? 1 : 0) | quint64(z.looptune != 0 ? 2 : 0) |
+                    quint64(z.HasCollision ? 4 : 0));
+    }
+    return in;
+}
+
 void Window1::ZeichneZonesWieEXS()
 {
+    DrawnInputs in = overviewInputs();
+    in.picture = picOfflineBufferCanvas2.cacheKey();
+    if (!m_overviewDrawnFrom.values.empty() && in == m_overviewDrawnFrom)
+        return; // it would come out pixel for pixel as it is
+    m_overviewDrawnFrom = {};
     wndwGlobalZones* window = globalZones();
     picOfflineBufferCanvas2 = overviewPicture(window->offscreenCanvas2);
     layOut(picOfflineBufferCanvas2, instrument.ZoneSamples, redHatch(), -1, -1);
@@ -150,6 +173,9 @@ void Window1::ZeichneZonesWieEXS()
     g.setPen(QColor(75, 75, 75));
     for (int k = 0; k < 128; k += 12)
         g.drawLine(QPointF(k * W, 0), QPointF(k * W, PH));
+    g.end();
+    in.picture = picOfflineBufferCanvas2.cacheKey();
+    m_overviewDrawnFrom = std::move(in);
 }
 
 qint64 Window1::OverviewHitTest(int x, int y)

@@ -151,10 +151,71 @@ void drawGroupVelocityLimits(QPainter& g, const Geometry& geo, const mp_Groups& 
 
 } // namespace
 
+Window1::DrawnInputs Window1::zoneMapInputs()
+{
+    DrawnInputs in;
+    auto& v = in.values;
+    const auto& zones = instrument.ZoneSamples;
+    const qint64 shown = instrument.SelectedGroup;
+    v.reserve(zones.size() + 16);
+    v.push_back(quint64(offscreenCanvas1.width()));
+    v.push_back(quint64(offscreenCanvas1.height()));
+    v.push_back(quint64(hatch(true).cacheKey()));
+    v.push_back(quint64(hatch(false).cacheKey()));
+    v.push_back(quint64(shown));
+    v.push_back(quint64(instrument.mapGroups.size()));
+    if (shown >= 0 && shown < static_cast<qint64>(instrument.mapGroups.size())) {
+        const mp_Groups& group = instrument.mapGroups[static_cast<size_t>(shown)];
+        v.push_back(quint64(group.VeloLow));
+        v.push_back(quint64(group.VeloHigh));
+        v.push_back(quint64(group.Name.size()));
+        for (const QChar ch : group.Name)
+            v.push_back(ch.unicode());
+    }
+    v.push_back(quint64(zones.size()));
+    // Zones of other groups are not drawn; only the shown group's ranges as
+    // drawn, their selection and loop-tune colour are.
+    for (const mp_Zones& stored : zones) {
+        if (stored.GroupNumber != shown) {
+            v.push_back(0);
+            continue;
+        }
+        const Drawn z = clamped(stored);
+        v.push_back(quint64(1) << 63 | quint64(z.KeyLow) | quint64(z.KeyHigh) << 7 |
+                    quint64(z.VeloLow) << 14 | quint64(z.VeloHigh) << 21 | quint64(z.RootKey) << 28 |
+                    quint64(stored.Selected ? 1 : 0) << 35 | quint64(stored.looptune != 0 ? 1 : 0) << 36);
+    }
+    return in;
+}
+
+void Window1::forgetDrawnPictures()
+{
+    m_mapDrawnFrom = {};
+    m_overviewDrawnFrom = {};
+}
+
 void Window1::ZeichneNeu()
 {
     if (offscreenCanvas1.isNull())
         return;
+    DrawnInputs in = zoneMapInputs();
+    in.picture = picOfflineBuffer.cacheKey();
+    if (instrument.updateInProgress() && !m_mapDrawnFrom.values.empty() && in == m_mapDrawnFrom) {
+        // The map would come out pixel for pixel as it is; what drawing it
+        // sets besides the picture is set as it would be.
+        if (m_mapShowsSelection && bvlbtn_ChangeSample)
+            bvlbtn_ChangeSample->setEnabled(true);
+        ZeichneZonesWieEXS();
+        for (mp_Zones& z : instrument.ZoneSamples)
+            z.HasCollision = false;
+        for (size_t i : m_mapOverlaps)
+            instrument.ZoneSamples[i].HasCollision = true;
+        Statuszeile(QString());
+        return;
+    }
+    m_mapDrawnFrom = {};
+    const quint64 turn = ++m_mapRedraws;
+
     picOfflineBuffer = QImage(offscreenCanvas1.width(), offscreenCanvas1.height(),
                               QImage::Format_RGB32);
     const Geometry geo(picOfflineBuffer);
@@ -175,6 +236,25 @@ void Window1::ZeichneNeu()
     }
     ZeichneZonesWieEXS();
     ShowOverlapsSpeed();
+
+    // Kept only when nothing the picture was drawn from moved while drawing,
+    // and no redraw ran inside this one (a paint that the panel's field
+    // repaints set off): this picture was then drawn over another's.
+    DrawnInputs after = zoneMapInputs();
+    if (turn == m_mapRedraws && after.values == in.values) {
+        after.picture = picOfflineBuffer.cacheKey();
+        m_mapDrawnFrom = std::move(after);
+        m_mapOverlaps.clear();
+        m_mapShowsSelection = false;
+        const qint64 shown = instrument.SelectedGroup;
+        for (size_t i = 0; i < instrument.ZoneSamples.size(); ++i) {
+            const mp_Zones& z = instrument.ZoneSamples[i];
+            if (z.HasCollision)
+                m_mapOverlaps.push_back(i);
+            if (z.GroupNumber == shown && z.Selected)
+                m_mapShowsSelection = true;
+        }
+    }
     Statuszeile(QString());
 }
 
