@@ -1,7 +1,7 @@
 // The main window's menu commands on one group of many zones, each from the
 // command to the window with its pending paints and layouts done. A run
 // starts from a freshly filled instrument, which is not timed.
-#include "app/App.h"
+#include "UiBenchMain.h"
 #include "ui/main/Window1.h"
 
 #include "ui/main/FormControls.h"
@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -193,15 +192,4 @@ BENCHMARK(BM_StepWithArrowKeys)->Arg(15000)->Arg(50000)->Iterations(5)->Unit(ben
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    App app(argc, argv);
-    app.makeHatchPictures(app.GibMirMaximalScreenWidth(), app.GibMirMaximalScreenHeight());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runUiBenchmarks(argc, argv); }
