@@ -5,12 +5,15 @@
 #include "notenames/RootkeyNameConv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include <dirent.h>
 
 namespace SampleImport {
 
@@ -33,21 +36,27 @@ QStringList listSampleFiles(const QString& folder, const QString& searchText,
     const QString search = searchText.trimmed();
     const QString base = withClosingSlash(folder);
     QStringList names;
+    const QString listed = QDir(folder).path();
+    DIR* dir = ::opendir(QFile::encodeName(listed).constData());
+    if (!dir)
+        return names;
     // Unsorted: the names are put into their order below.
-    const QFileInfoList items =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& item : items) {
-        const QString name = item.fileName();
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
         // Only what can be played: no folder named like a sample, and not the
         // "._" companions a Mac leaves beside its files.
-        if (!item.isFile() || name.startsWith(QLatin1String("._")) || !isSampleFileName(name))
+        if (name.startsWith(QLatin1String("._")) || !isSampleFileName(name))
             continue;
         if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive))
+            continue;
+        // The entry's own type settles it unless it is a link or unknown.
+        if (entry->d_type != DT_REG && !QFileInfo(listed + u'/' + name).isFile())
             continue;
         if (isUsed && isUsed(base + name))
             continue;
         names << name;
     }
+    ::closedir(dir);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
