@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -18,15 +19,14 @@ namespace {
 QStringList visibleEntryNames(const QString& folder)
 {
     QStringList names;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
     if (!dir)
         return names;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         if (entry->d_name[0] == '.')
             continue; // ".", ".." and the hidden ones
         names << QFile::decodeName(entry->d_name);
     }
-    ::closedir(dir);
     return names;
 }
 
@@ -96,6 +96,7 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
     // Bare names and one access() each: the import window lists the folder
     // again itself, so nothing of a file's details is wanted here.
     QStringList items = visibleEntryNames(dir.absolutePath());
+    // QDir::Name's order: code unit by code unit, letter case counting.
     std::sort(items.begin(), items.end());
     QString first;
     for (QString& name : items) {

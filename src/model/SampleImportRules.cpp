@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <dirent.h>
 
@@ -37,11 +38,11 @@ QStringList listSampleFiles(const QString& folder, const QString& searchText,
     const QString base = withClosingSlash(folder);
     QStringList names;
     const QString listed = QDir(folder).path();
-    DIR* dir = ::opendir(QFile::encodeName(listed).constData());
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(listed).constData()), ::closedir);
     if (!dir)
         return names;
     // Unsorted: the names are put into their order below.
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const QString name = QFile::decodeName(entry->d_name);
         // Only what can be played: no folder named like a sample, and not the
         // "._" companions a Mac leaves beside its files.
@@ -56,7 +57,6 @@ QStringList listSampleFiles(const QString& folder, const QString& searchText,
             continue;
         names << name;
     }
-    ::closedir(dir);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;

@@ -156,7 +156,8 @@ TEST_F(Dispatch, OpenDirectoryHandsOverWhatTheFolderListsForAnyContents)
         QString loaded;
         void LoadActionWithFolderitem(const QString& path) override { loaded = path; }
     };
-    const QString alphabet = QStringLiteral("aAbBzZ09 _-.~#\u00e4\u00c4\u00e9\u00df") + QString::fromUtf8("\xf0\x9d\x84\x9e");
+    const QString alphabet =
+        QStringLiteral("aAbBzZ09 _-.~#\u00e4\u00c4\u00e9\u00df") + QString::fromUtf8("\xf0\x9d\x84\x9e");
     for (quint32 seed = 1; seed <= 40; ++seed) {
         QRandomGenerator rng(seed);
         const QString root = folder(QStringLiteral("f%1").arg(seed));

@@ -174,7 +174,8 @@ TEST(SampleImportRules, FolderListingMatchesTheFileInfosForAnyContents)
                 name.prepend(rng.bounded(2) ? QStringLiteral("._") : QStringLiteral("."));
             name += endings.at(rng.bounded(endings.size()));
             const QString path = dir.filePath(name);
-            if (name.isEmpty() || name == "." || name == ".." || QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+            if (name.isEmpty() || name == "." || name == ".." || QFileInfo(path).exists() ||
+                QFileInfo(path).isSymLink())
                 continue;
             switch (rng.bounded(6)) {
             case 0:
