@@ -3,9 +3,32 @@
 #include "app/MainWindowPort.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <memory>
+
+#include <dirent.h>
+#include <unistd.h>
+
 namespace {
+
+// The names a folder lists without its hidden items: every kind of entry
+// (sub-folders, devices, dangling links), in the order the folder keeps them.
+QStringList visibleEntryNames(const QString& folder)
+{
+    QStringList names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (entry->d_name[0] == '.')
+            continue; // ".", ".." and the hidden ones
+        names << QFile::decodeName(entry->d_name);
+    }
+    return names;
+}
 
 bool endsWithNoCase(const QString& name, const char* ending)
 {
@@ -69,20 +92,22 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
         return;
     QStringList& names = window.handOverNames();
     names.clear();
+    const QDir dir(folder.absoluteFilePath());
+    // Bare names and one access() each: the import window lists the folder
+    // again itself, so nothing of a file's details is wanted here.
+    QStringList items = visibleEntryNames(dir.absolutePath());
+    // QDir::Name's order: code unit by code unit, letter case counting.
+    std::sort(items.begin(), items.end());
     QString first;
-    bool firstIsFile = false;
-    const QFileInfoList items = QDir(folder.absoluteFilePath())
-                                    .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
-                                                   QDir::Name);
-    for (const QFileInfo& item : items) {
-        if (!item.exists() || !item.isReadable())
+    for (QString& name : items) {
+        // Fails for a missing item too, a dangling link included.
+        if (::access(QFile::encodeName(dir.filePath(name)).constData(), R_OK) != 0)
             continue;
-        names << item.fileName();
-        if (first.isEmpty()) {
-            first = item.filePath();
-            firstIsFile = !item.isDir();
-        }
+        if (first.isEmpty())
+            first = dir.filePath(name);
+        names << std::move(name);
     }
+    const bool firstIsFile = !first.isEmpty() && !QFileInfo(first).isDir();
     window.showSampleImport();
     window.LoadActionWithFolderitem(firstIsFile ? first : folder.filePath());
 }

@@ -5,12 +5,16 @@
 #include "notenames/RootkeyNameConv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+
+#include <dirent.h>
 
 namespace SampleImport {
 
@@ -33,16 +37,21 @@ QStringList listSampleFiles(const QString& folder, const QString& searchText,
     const QString search = searchText.trimmed();
     const QString base = withClosingSlash(folder);
     QStringList names;
+    const QString listed = QDir(folder).path();
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(listed).constData()), ::closedir);
+    if (!dir)
+        return names;
     // Unsorted: the names are put into their order below.
-    const QFileInfoList items =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& item : items) {
-        const QString name = item.fileName();
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QString name = QFile::decodeName(entry->d_name);
         // Only what can be played: no folder named like a sample, and not the
         // "._" companions a Mac leaves beside its files.
-        if (!item.isFile() || name.startsWith(QLatin1String("._")) || !isSampleFileName(name))
+        if (name.startsWith(QLatin1String("._")) || !isSampleFileName(name))
             continue;
         if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive))
+            continue;
+        // The entry's own type settles it unless it is a link or unknown.
+        if (entry->d_type != DT_REG && !QFileInfo(listed + u'/' + name).isFile())
             continue;
         if (isUsed && isUsed(base + name))
             continue;

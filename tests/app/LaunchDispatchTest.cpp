@@ -3,9 +3,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,6 +146,71 @@ TEST_F(Dispatch, OpenDirectoryTakesReadableItemsAndStartsOnTheFirstFile)
     OpenDirectory(file(QStringLiteral("plain.wav")), window);
     EXPECT_TRUE(window.calls.isEmpty());
     EXPECT_EQ(window.handOver, QStringList{QStringLiteral("kept")});
+}
+
+// The folder's own listing, item by item as a file-system item sees it: what
+// the hand-over has to match for any mix of names and kinds of entry.
+TEST_F(Dispatch, OpenDirectoryHandsOverWhatTheFolderListsForAnyContents)
+{
+    struct PathWindow : RecordingWindow {
+        QString loaded;
+        void LoadActionWithFolderitem(const QString& path) override { loaded = path; }
+    };
+    const QString alphabet =
+        QStringLiteral("aAbBzZ09 _-.~#\u00e4\u00c4\u00e9\u00df") + QString::fromUtf8("\xf0\x9d\x84\x9e");
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        QRandomGenerator rng(seed);
+        const QString root = folder(QStringLiteral("f%1").arg(seed));
+        folder(QStringLiteral("f%1/target").arg(seed));
+        const int count = rng.bounded(25);
+        for (int i = 0; i < count; ++i) {
+            QString name;
+            const int len = 1 + rng.bounded(6);
+            for (int k = 0; k < len; ++k)
+                name += alphabet.mid(rng.bounded(alphabet.size() - 1), 1);
+            if (name.at(name.size() - 1).isHighSurrogate())
+                name.chop(1);
+            if (rng.bounded(4) == 0)
+                name.prepend(rng.bounded(2) ? QStringLiteral("._") : QStringLiteral("."));
+            const QString path = root + u'/' + name;
+            if (name.isEmpty() || name == u'.' || name == QStringLiteral("..") || QFileInfo::exists(path) ||
+                QFileInfo(path).isSymLink())
+                continue;
+            const QByteArray native = QFile::encodeName(path);
+            switch (rng.bounded(6)) {
+            case 0:
+                QDir().mkdir(path);
+                break;
+            case 1:
+                QFile::link(root + QStringLiteral("/gone"), path);
+                break;
+            case 2:
+                QFile::link(root + QStringLiteral("/target"), path);
+                break;
+            case 3:
+                ::mkfifo(native.constData(), 0644);
+                break;
+            default:
+                QFile(path).open(QIODevice::WriteOnly);
+                break;
+            }
+        }
+        QStringList expected;
+        QString expectedFirst;
+        const QFileInfoList items =
+            QDir(root).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+        for (const QFileInfo& item : items) {
+            if (!item.exists() || !item.isReadable())
+                continue;
+            expected << item.fileName();
+            if (expectedFirst.isEmpty())
+                expectedFirst = item.isDir() ? root : item.filePath();
+        }
+        PathWindow w;
+        OpenDirectory(root, w);
+        EXPECT_EQ(w.handOver, expected) << seed;
+        EXPECT_EQ(w.loaded, expectedFirst.isEmpty() ? root : expectedFirst) << seed;
+    }
 }
 
 } // namespace

@@ -6,9 +6,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace SampleImport;
 
@@ -147,6 +153,63 @@ TEST(SampleImportRules, FolderListsSampleFilesOnly)
     listSampleFiles(dir.path(), "a.wav", [&](const QString& p) { asked << p; return true; });
     EXPECT_EQ(asked, QStringList({dir.path() + "/a.wav"}));
     EXPECT_TRUE(listSampleFiles(dir.path() + "/missing", {}).isEmpty());
+}
+
+// Any mix of names and kinds of entry lists as the folder's file infos say.
+TEST(SampleImportRules, FolderListingMatchesTheFileInfosForAnyContents)
+{
+    const QString alphabet = QStringLiteral("aAbZ09 _.-\u00e4\u00c4\u00df");
+    const QStringList endings{".wav", ".WAV", ".flac", ".Flac", ".wave", ".txt", ""};
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        QRandomGenerator rng(seed);
+        QTemporaryDir dir;
+        touch(dir.filePath("target.wav"));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+        const int count = rng.bounded(30);
+        for (int i = 0; i < count; ++i) {
+            QString name;
+            for (int k = 0, len = rng.bounded(5); k < len; ++k)
+                name += alphabet.at(rng.bounded(alphabet.size()));
+            if (rng.bounded(5) == 0)
+                name.prepend(rng.bounded(2) ? QStringLiteral("._") : QStringLiteral("."));
+            name += endings.at(rng.bounded(endings.size()));
+            const QString path = dir.filePath(name);
+            if (name.isEmpty() || name == "." || name == ".." || QFileInfo(path).exists() ||
+                QFileInfo(path).isSymLink())
+                continue;
+            switch (rng.bounded(6)) {
+            case 0:
+                QDir().mkdir(path);
+                break;
+            case 1:
+                QFile::link(dir.filePath("gone.wav"), path);
+                break;
+            case 2:
+                QFile::link(dir.filePath(rng.bounded(2) ? "target.wav" : "sub"), path);
+                break;
+            case 3:
+                ::mkfifo(QFile::encodeName(path).constData(), 0644);
+                break;
+            default:
+                touch(path);
+                break;
+            }
+        }
+        const QString search = rng.bounded(3) == 0 ? QString(alphabet.at(rng.bounded(alphabet.size()))) : QString();
+        QStringList expected;
+        for (const QFileInfo& item :
+             QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString name = item.fileName();
+            if (item.isFile() && !name.startsWith("._") && isSampleFileName(name) &&
+                (search.trimmed().isEmpty() || name.contains(search.trimmed(), Qt::CaseInsensitive)))
+                expected << name;
+        }
+        std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            const int c = a.compare(b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
+        EXPECT_EQ(listSampleFiles(dir.path(), search), expected) << seed;
+    }
 }
 
 TEST(SampleImportRules, UsedFileComparesCompletePathsWithLetterCase)
