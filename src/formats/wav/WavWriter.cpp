@@ -29,11 +29,6 @@ QByteArray le32(quint32 v)
     return b;
 }
 
-bool writeAll(QIODevice& out, const QByteArray& bytes)
-{
-    return writeFully(out, bytes);
-}
-
 // Copies n bytes from pos of `in` to `out` in blocks; says which side failed.
 WavWriteResult copyRange(QIODevice& in, qint64 pos, qint64 n, QIODevice& out)
 {
@@ -45,7 +40,7 @@ WavWriteResult copyRange(QIODevice& in, qint64 pos, qint64 n, QIODevice& out)
         buf = in.read(qMin(n, kBlock));
         if (buf.isEmpty())
             return WavWriteResult::ReadFailed;
-        if (!writeAll(out, buf))
+        if (!writeFully(out, buf))
             return WavWriteResult::WriteFailed;
         n -= buf.size();
     }
@@ -112,11 +107,11 @@ WavWriteResult writeAppend(QIODevice& in, const AppendPlan& plan, QIODevice& out
     const QByteArray riffId = in.read(4);
     if (riffId.size() != 4)
         return WavWriteResult::ReadFailed;
-    if (!writeAll(out, riffId + le32(plan.riffSize)))
+    if (!writeFully(out, riffId + le32(plan.riffSize)))
         return WavWriteResult::WriteFailed;
     if (const WavWriteResult copied = copyRange(in, 8, in.size() - 8, out); copied != WavWriteResult::Done)
         return copied;
-    return writeAll(out, defaultSmplChunk(plan.samplePeriod)) ? WavWriteResult::Done : WavWriteResult::WriteFailed;
+    return writeFully(out, defaultSmplChunk(plan.samplePeriod)) ? WavWriteResult::Done : WavWriteResult::WriteFailed;
 }
 
 // ---- reordering ----
@@ -189,7 +184,7 @@ ReorderPlan planReorder(QIODevice& in)
 
 WavWriteResult writeReorder(QIODevice& in, const ReorderPlan& plan, bool smplBeforeData, QIODevice& out)
 {
-    if (!writeAll(out, "RIFF" + le32(quint32(plan.length - 8)) + "WAVE"))
+    if (!writeFully(out, "RIFF" + le32(quint32(plan.length - 8)) + "WAVE"))
         return WavWriteResult::WriteFailed;
     const std::array<Group, GroupCount> order = smplBeforeData
         ? std::array<Group, GroupCount>{Fmt, Smpl, Inst, Data, Acid, Other}
@@ -198,7 +193,7 @@ WavWriteResult writeReorder(QIODevice& in, const ReorderPlan& plan, bool smplBef
         for (const Piece& p : plan.groups[g]) {
             if (const WavWriteResult copied = copyRange(in, p.pos, p.len, out); copied != WavWriteResult::Done)
                 return copied;
-            if (p.pad && !writeAll(out, QByteArray(1, '\0')))
+            if (p.pad && !writeFully(out, QByteArray(1, '\0')))
                 return WavWriteResult::WriteFailed;
         }
     }
@@ -265,7 +260,7 @@ WavWriteResult writeRootKeyPlan(QIODevice& in, const RootKeyPlan& plan, QIODevic
     for (const Patch& p : patches) {
         if (const WavWriteResult copied = copyRange(in, pos, p.pos - pos, out); copied != WavWriteResult::Done)
             return copied;
-        if (!writeAll(out, p.bytes))
+        if (!writeFully(out, p.bytes))
             return WavWriteResult::WriteFailed;
         pos = p.pos + p.bytes.size();
     }
@@ -356,13 +351,13 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reaso
             *reason = why;
         for (size_t j = 0; j < count; ++j)
             if (file.seek(patches[j].pos))
-                writeAll(file, patches[j].old);
+                writeFully(file, patches[j].old);
         file.flush();
         ::fsync(file.handle());
         return WavWriteResult::WriteFailed;
     };
     for (size_t i = 0; i < patches.size(); ++i)
-        if (!file.seek(patches[i].pos) || !writeAll(file, patches[i].bytes))
+        if (!file.seek(patches[i].pos) || !writeFully(file, patches[i].bytes))
             return putBack(i, file.errorString());
     if (!file.flush())
         return putBack(patches.size(), file.errorString());

@@ -178,11 +178,6 @@ bool wndwChangeSample::zoneStillTheSame() const
     return z.Samplename == m_zoneSamplename && z.pathtosample == m_zonePath;
 }
 
-bool wndwChangeSample::pruefeobschonexistiert(const QString& fileName) const
-{
-    return m_ins.isSampleFileUsed(QDir(folderFolderitem).filePath(fileName));
-}
-
 void wndwChangeSample::FuelleListe(bool takeFocus)
 {
     ListeWirdGefuellt = true;

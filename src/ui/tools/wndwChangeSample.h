@@ -70,8 +70,6 @@ public:
 
     // Lists the folder's files again; takeFocus gives the list the keyboard focus.
     void FuelleListe(bool takeFocus);
-    // Whether a zone's sample is the listed folder's file of that name.
-    bool pruefeobschonexistiert(const QString& fileName) const;
     bool listIsBeingFilled() const { return ListeWirdGefuellt; }
 
 protected:

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QSlider>
 #include <QTreeWidget>
 
@@ -204,30 +203,12 @@ void wndwReArrangeVeloSplits::NeueZeile(qint64 low, qint64 high, const QString& 
     item->setText(Kind, kind);
 }
 
-bool wndwReArrangeVeloSplits::GibtEsDieseKombinationSchon(qint64 low, qint64 high, const QString& kind) const
-{
-    const QString lowText = QString::number(low), highText = QString::number(high);
-    for (int r = 0; r < ListBox1->topLevelItemCount(); ++r)
-        if (cell(r, OldLow) == lowText && cell(r, OldHigh) == highText &&
-            cell(r, Kind).compare(kind, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 void wndwReArrangeVeloSplits::ListeErstellen()
 {
     ListBox1->clear();
-    // The rows added so far, as GibtEsDieseKombinationSchon would find them
-    // in the list, without reading every row again for each new one.
-    QSet<QString> added;
-    for (const VeloSplitRow& r : VeloSplits::buildRows(m_ins, m_group, chkbxAllGroups->isChecked())) {
-        const QString key = QString::number(r.oldLow) + u' ' + QString::number(r.oldHigh) + u' ' +
-                            r.kind.toCaseFolded();
-        if (added.contains(key))
-            continue;
-        added.insert(key);
+    // buildRows lists each pair of a kind once.
+    for (const VeloSplitRow& r : VeloSplits::buildRows(m_ins, m_group, chkbxAllGroups->isChecked()))
         NeueZeile(r.oldLow, r.oldHigh, r.kind);
-    }
     ListBox1_Change(ListBox1);
 }
 

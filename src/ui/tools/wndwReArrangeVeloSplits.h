@@ -58,7 +58,6 @@ public:
 
 protected:
     void NeueZeile(qint64 low, qint64 high, const QString& kind);
-    bool GibtEsDieseKombinationSchon(qint64 low, qint64 high, const QString& kind) const;
     void ListeErstellen();
 
     // Set while a click loads the sliders, so that their handlers leave the list alone.

@@ -511,8 +511,9 @@ void wndwRenameCurrentFilenames::ListeFuellenMitFilenames()
     const qint64 shown = m_group;
     const bool allGroups = chkBoxAllGroups->isChecked();
     const bool namesOnly = noRenamingOfFiles->isChecked();
-    // The listed names as PruefeObDateiSchonInListe compares them, kept beside
-    // the rows so that each zone costs one look-up; the rows go in at once.
+    // A zone whose name is listed already (listKey) gets no row of its own;
+    // the listed names are kept beside the rows, so each zone costs one
+    // look-up, and the rows go in at once.
     QSet<QString> listed;
     QList<QTreeWidgetItem*> rows;
     SampleRename::RenameableFiles renameable(m_ins);
@@ -581,15 +582,6 @@ qint64 wndwRenameCurrentFilenames::zoneOfRow(const QString& column0)
 QString wndwRenameCurrentFilenames::listKey(const QString& name)
 {
     return name.trimmed().toLower();
-}
-
-bool wndwRenameCurrentFilenames::PruefeObDateiSchonInListe(const QString& name) const
-{
-    const QString key = listKey(name);
-    for (int r = 0; r < lstboxCurrentFilenames->topLevelItemCount(); ++r)
-        if (listKey(lstboxCurrentFilenames->topLevelItem(r)->text(1)) == key)
-            return true;
-    return false;
 }
 
 QString wndwRenameCurrentFilenames::rf_renamefile(qint64 zoneIndex, const QString& searchMask,

@@ -99,7 +99,6 @@ public:
     // The rule's non-empty new name for each listed row; with files renamed,
     // the name the file takes on disk.
     void UpdatePreViewList();
-    bool PruefeObDateiSchonInListe(const QString& name) const;
     QString rf_renamefile(qint64 zoneIndex, const QString& searchMask, const QString& replaceThis,
                           const QString& withThis) const;
     bool GibtEsDateiAufFestplatte(qint64 zoneIndex) const;
@@ -120,7 +119,7 @@ private:
     void showPreview(const QStringList& names);
     // The zone index that column 0 of a current-file row holds.
     static qint64 zoneOfRow(const QString& column0);
-    // A name as the already-listed test compares it.
+    // A name as the list compares names: trimmed, letter case ignored.
     static QString listKey(const QString& name);
     void releaseMenuBar();
 

@@ -7,7 +7,6 @@
 #include "ui/tools/ToolWindow.h"
 
 #include <QCheckBox>
-#include <QHash>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,8 +118,12 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
 {
     const int n = ListBox1->topLevelItemCount();
     // Only rows the command tries count: files the list left out were never offered.
-    std::vector<std::pair<QString, WavWriteResult>> notWritten;
-    QHash<QString, QString> reasons; // the system's, of a failed write, by path
+    // One line per file not written: what became of it, and the system's reason.
+    QStringList notWritten;
+    const auto report = [&](const QString& path, WavWriteResult why, const QString& reason = {}) {
+        notWritten << path + QStringLiteral(": ") + wavWriteProblem(why)
+                + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')');
+    };
     if (n >= 1) {
         bool anySelected = false;
         for (int r = 0; r < n; ++r)
@@ -136,17 +139,14 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
                 const QString path = row->data(0, kPathRole).toString();
                 // The row is written only for the zone and file it was made for.
                 if (!ok || k < 0 || k >= qint64(m_ins.ZoneSamples.size()) || m_ins.GetCompleteSamplePath(k) != path) {
-                    notWritten.emplace_back(path, WavWriteResult::NoFile);
+                    report(path, WavWriteResult::NoFile);
                 } else {
                     QString reason;
                     const WavWriteResult result = SchreibeRootKeyInSample(
                         m_ins, k, chkBoxOptimizeFileStructure->isChecked(), m_prefs.boolSchreibeSMPLBeforeDATA,
                         &reason);
-                    if (result != WavWriteResult::Done) {
-                        notWritten.emplace_back(path, result);
-                        if (!reason.isEmpty())
-                            reasons.insert(path, reason);
-                    }
+                    if (result != WavWriteResult::Done)
+                        report(path, result, reason);
                 }
             }
             ProgressBar1->repaint();
@@ -155,16 +155,10 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
     ProgressBar1->setVisible(false);
     m_ins.host().sampleFilesChanged();
     if (!notWritten.empty()) {
-        QStringList lines;
-        for (const auto& [path, why] : notWritten) {
-            const QString reason = reasons.value(path);
-            lines << path + QStringLiteral(": ") + wavWriteProblem(why)
-                    + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')');
-        }
         m_ins.host().showMessage(notWritten.size() == 1
                                      ? QStringLiteral("The root key was not written into 1 file.")
                                      : QStringLiteral("The root keys were not written into %1 files.").arg(notWritten.size()),
-                                 lines.join(u'\n'));
+                                 notWritten.join(u'\n'));
     }
     close();
 }
