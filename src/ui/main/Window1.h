@@ -615,16 +615,30 @@ public:
     // from filling keeps the values of its last fill.
     qint64 panelFilledGroup = -1;
     qint64 panelFilledZone = -1;
-    // The zone list's texts and bold row as last filled.
-    QStringList m_zoneListRows;
+    // The zone list's rows: each row's zone and its sample name, from which
+    // the row's text is made, and the active zone's row.
+    struct ZoneListRows {
+        std::vector<qint64> zones;
+        std::vector<QString> names;
+        qint64 active = -1;
+        int activeRow = -1;
+        qsizetype size() const { return qsizetype(zones.size()); }
+        bool sameTexts(const ZoneListRows& other) const
+        {
+            return zones == other.zones && names == other.names;
+        }
+        QString text(qsizetype row) const;
+    };
+    // The zone list's rows and bold row as last filled.
+    ZoneListRows m_zoneListRows;
     int m_zoneListBoldRow = -1;
     // The shown group, or null when SelectedGroup names none.
     const mp_Groups* shownGroup() const;
     // The stages of FillWerteinZoneTab; each writes a text field only when it
     // differs (ignoring case) and then repaints it.
-    void FillZoneList(const QStringList& rows, int activeRow);
-    // The zone list's rows of the shown group and the active zone's row.
-    void zoneListRows(QStringList& rows, qint64& active, int& activeRow) const;
+    void FillZoneList(ZoneListRows rows);
+    // The zone list's rows of the shown group.
+    ZoneListRows zoneListRows() const;
     // After the zones were renumbered (a sort): the list shows the new
     // numbers, and the panel, filled from a zone by its old number, is
     // filled again before anything is committed.
@@ -655,6 +669,9 @@ private:
     std::vector<size_t> m_mapOverlaps; // the zones the kept picture marks as overlapping
     bool m_mapShowsSelection = false;
     quint64 m_mapRedraws = 0;        // redraws from scratch begun
+    int m_mapDrawing = 0;            // redraws from scratch under way
+    QImage m_mapLastDrawn;           // the last picture drawn to its end
+    bool m_mapPaintPutOff = false;   // a paint came while it was drawn
     DrawnInputs m_overviewDrawnFrom;
 
     void _CreateControls0();

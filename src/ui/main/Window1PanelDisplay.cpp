@@ -86,11 +86,9 @@ void Window1::FillWerteinZoneTab()
     if (instrument.updateInProgress())
         return;
 
-    QStringList rows;
-    qint64 active = -1;
-    int activeRow = -1;
-    zoneListRows(rows, active, activeRow);
-    FillZoneList(rows, activeRow);
+    ZoneListRows rows = zoneListRows();
+    const qint64 active = rows.active;
+    FillZoneList(std::move(rows));
 
     const mp_Groups* group = shownGroup();
     if (group)
@@ -111,49 +109,50 @@ void Window1::FillWerteinZoneTab()
     panelFilledZone = active;
 }
 
-void Window1::zoneListRows(QStringList& rows, qint64& active, int& activeRow) const
+Window1::ZoneListRows Window1::zoneListRows() const
 {
-    rows.clear();
-    rows.reserve(static_cast<qsizetype>(instrument.ZoneSamples.size()));
-    active = -1;
-    activeRow = -1;
+    ZoneListRows rows;
     const auto& zones = instrument.ZoneSamples;
     for (size_t i = 0; i < zones.size(); ++i) {
         const mp_Zones& z = zones[i];
         if (z.GroupNumber != instrument.SelectedGroup)
             continue;
-        rows << (QString::number(i) % QLatin1String(": ") % z.Samplename);
+        rows.zones.push_back(qint64(i));
+        rows.names.push_back(z.Samplename);
         // The first selected zone, as the commit and GetActiveSamplezoneNumber take it.
-        if (z.Selected && active < 0) {
-            active = static_cast<qint64>(i);
-            activeRow = static_cast<int>(rows.size()) - 1;
+        if (z.Selected && rows.active < 0) {
+            rows.active = qint64(i);
+            rows.activeRow = int(rows.zones.size()) - 1;
         }
     }
+    return rows;
+}
+
+QString Window1::ZoneListRows::text(qsizetype row) const
+{
+    return QString::number(zones[size_t(row)]) % QLatin1String(": ") % names[size_t(row)];
 }
 
 void Window1::refillZoneList()
 {
     // Zones reordered or renumbered under the update flag: the rows name the
     // zones by their index, so they follow now, not at the next redisplay.
-    QStringList rows;
-    qint64 active = -1;
-    int activeRow = -1;
-    zoneListRows(rows, active, activeRow);
-    FillZoneList(rows, activeRow);
+    FillZoneList(zoneListRows());
     // The fields hold the values of the zone by its old number, which may
     // now be another zone's: the next commit shows the model instead of
     // writing them anywhere.
     panelFilledZone = -2;
 }
 
-void Window1::FillZoneList(const QStringList& rows, int activeRow)
+void Window1::FillZoneList(ZoneListRows rows)
 {
+    const int activeRow = rows.activeRow;
     ListBox* list = listBoxSampleNames;
     const QSignalBlocker blocker(list);
-    if (rows.isEmpty()) {
+    if (rows.size() == 0) {
         if (list->count() > 0)
             list->clear();
-        m_zoneListRows.clear();
+        m_zoneListRows = {};
         m_zoneListBoldRow = -1;
         return;
     }
@@ -164,33 +163,37 @@ void Window1::FillZoneList(const QStringList& rows, int activeRow)
             item->setFont(font);
         }
     };
-    const bool sameTexts = list->count() == rows.size() && rows == m_zoneListRows;
-    if (sameTexts) {
-        // The texts are those of the last fill: only the marks move. Only this
-        // function sets a row bold, and it did so on one row at most.
+    const bool sameTexts = list->count() == rows.size() && rows.sameTexts(m_zoneListRows);
+    if (list->count() == rows.size()) {
+        if (!sameTexts) {
+            // Only the rows whose zone or name moved get a new text.
+            const ZoneListRows& shown = m_zoneListRows;
+            const bool known = shown.size() == rows.size();
+            for (int i = 0; i < rows.size(); ++i) {
+                const size_t r = size_t(i);
+                if (!known || shown.zones[r] != rows.zones[r] || shown.names[r] != rows.names[r])
+                    list->item(i)->setText(rows.text(i));
+            }
+        }
+        // Only the marks move. Only this function sets a row bold, and it did
+        // so on one row at most.
         for (QListWidgetItem* item : list->selectedItems())
             if (list->row(item) != activeRow)
                 item->setSelected(false);
         if (m_zoneListBoldRow >= 0 && m_zoneListBoldRow != activeRow && m_zoneListBoldRow < list->count())
             setBold(list->item(m_zoneListBoldRow), false);
-    } else if (list->count() == rows.size()) {
-        for (int i = 0; i < rows.size(); ++i) {
-            QListWidgetItem* item = list->item(i);
-            item->setText(rows[i]);
-            if (i != activeRow) {
-                setBold(item, false);
-                if (item->isSelected()) // a selection change is costly even when none
-                    item->setSelected(false);
-            }
-        }
     } else {
+        QStringList texts;
+        texts.reserve(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            texts << rows.text(i);
         list->clear();
-        list->addItems(rows);
+        list->addItems(texts);
     }
     // A new active row or new rows bring the active row into sight; an
     // unchanged one leaves the list where the user scrolled it.
     const bool follow = activeRow != m_zoneListBoldRow || !sameTexts;
-    m_zoneListRows = rows;
+    m_zoneListRows = std::move(rows);
     m_zoneListBoldRow = activeRow;
     if (activeRow >= 0) {
         QListWidgetItem* item = list->item(activeRow);

@@ -149,6 +149,16 @@ bool Window1::Canvas1_MouseDown(ZoneMapCanvas* canvas, int x, int y)
 
 void Window1::Canvas1_Paint(ZoneMapCanvas* canvas, QPainter& g)
 {
+    if (m_mapDrawing > 0) {
+        // A field repaint in the middle of a redraw: the screen keeps the
+        // last whole picture until the redraw asks for its own paint.
+        if (m_mapLastDrawn.isNull())
+            g.fillRect(canvas->rect(), Qt::white);
+        else
+            g.drawImage(0, 0, m_mapLastDrawn);
+        m_mapPaintPutOff = true;
+        return;
+    }
     try {
         // The hold gives the update flag back as it was: a paint that comes
         // while an operation holds it must not clear it under its feet.

@@ -4,6 +4,7 @@
 #include "ui/main/Window1.h"
 
 #include "app/App.h"
+#include "ui/main/ZoneMapCanvas.h"
 #include "ui/main/ZoneMapOverlaps.h"
 #include "ui/main/ZoneMapPixels.h"
 
@@ -215,6 +216,11 @@ void Window1::ZeichneNeu()
     }
     m_mapDrawnFrom = {};
     const quint64 turn = ++m_mapRedraws;
+    struct Drawing {
+        int& depth;
+        explicit Drawing(int& d) : depth(d) { ++depth; }
+        ~Drawing() { --depth; }
+    } drawing(m_mapDrawing);
 
     picOfflineBuffer = QImage(offscreenCanvas1.width(), offscreenCanvas1.height(),
                               QImage::Format_RGB32);
@@ -254,6 +260,11 @@ void Window1::ZeichneNeu()
             if (z.GroupNumber == shown && z.Selected)
                 m_mapShowsSelection = true;
         }
+    }
+    m_mapLastDrawn = picOfflineBuffer;
+    if (m_mapPaintPutOff && m_mapDrawing == 1 && Canvas1) {
+        m_mapPaintPutOff = false;
+        Canvas1->update();
     }
     Statuszeile(QString());
 }

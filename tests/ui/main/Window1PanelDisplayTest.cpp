@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -167,6 +168,53 @@ TEST_F(PanelDisplay, ZoneListIsRewrittenInPlaceRebuiltOrEmptied)
     groups().push_back(group("Empty"));
     showGroup(2);
     EXPECT_EQ(list->count(), 0);
+}
+
+// Whatever changed since the last fill, the list shows what a fill from
+// scratch shows: the shown group's rows, the active row alone bold and
+// selected.
+TEST_F(PanelDisplay, ZoneListAfterAnyChangeShowsWhatAFreshFillShows)
+{
+    std::mt19937 rng(4312);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int i = 0; i < 30; ++i)
+        zones().push_back(zone(qPrintable(QStringLiteral("s%1.wav").arg(pick(12))), pick(2)));
+    QListWidget* list = win.listBoxSampleNames;
+    for (int round = 0; round < 300; ++round) {
+        mp_Zones& z = zones()[size_t(pick(int(zones().size())))];
+        switch (pick(8)) {
+        case 0: z.Samplename = QStringLiteral("s%1.wav").arg(pick(12)); break;
+        case 1: z.GroupNumber = pick(2); break;
+        case 2: z.Selected = !z.Selected; break;
+        case 3: std::swap(z, zones()[size_t(pick(int(zones().size())))]); break;
+        case 4:
+            if (zones().size() > 2)
+                zones().erase(zones().begin() + pick(int(zones().size())));
+            break;
+        case 5: zones().push_back(zone("new.wav", pick(2))); break;
+        case 6: win.instrument.SelectedGroup = pick(2); break;
+        default:
+            if (list->count() > 0) // a row the user clicked, not yet committed
+                list->item(pick(list->count()))->setSelected(true);
+            break;
+        }
+        win.FillWerteinZoneTab();
+
+        QStringList expected;
+        int activeRow = -1;
+        for (size_t i = 0; i < zones().size(); ++i) {
+            if (zones()[i].GroupNumber != win.instrument.SelectedGroup)
+                continue;
+            if (zones()[i].Selected && activeRow < 0)
+                activeRow = int(expected.size());
+            expected << QStringLiteral("%1: %2").arg(i).arg(zones()[i].Samplename);
+        }
+        ASSERT_EQ(rowsOf(list), expected) << "round " << round;
+        for (int row = 0; row < list->count(); ++row) {
+            ASSERT_EQ(list->item(row)->font().bold(), row == activeRow) << "round " << round;
+            ASSERT_EQ(list->item(row)->isSelected(), row == activeRow) << "round " << round;
+        }
+    }
 }
 
 TEST_F(PanelDisplay, ZoneListScrollsToTheSelectedRowWhenTheSelectionChanges)
