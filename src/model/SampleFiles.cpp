@@ -63,34 +63,73 @@ qint64 Instrument::CheckFileSizesAndSum() const
     return sampleFileTotals().bytes;
 }
 
+namespace {
+
+// QDir::isRelativePath, without building a path object for the common case.
+bool isRelative(QStringView path)
+{
+    if (path.startsWith(u'/'))
+        return false;
+    return QDir::isRelativePath(path.toString());
+}
+
+// Whether QDir::cleanPath leaves the path as it is. Only a path with an empty,
+// "." or ".." step, or a closing "/", is handed to it.
+bool isCleanPath(QStringView path)
+{
+    qsizetype stepStart = 0;
+    bool plain = true;
+    for (qsizetype i = 0; i <= path.size() && plain; ++i) {
+        if (i < path.size() && path[i] != u'/')
+            continue;
+        const QStringView step = path.mid(stepStart, i - stepStart);
+        if ((step.isEmpty() && i > 0) || step == u"." || step == u"..")
+            plain = false;
+        stepStart = i + 1;
+    }
+    if (plain)
+        return true;
+    const QString text = path.toString();
+    return QDir::cleanPath(text) == text;
+}
+
+} // namespace
+
 Instrument::SampleFileTotals Instrument::sampleFileTotals() const
 {
-    QSet<QString> seen;
-    seen.reserve(qsizetype(ZoneSamples.size()));
+    // Views into one text of every path: no path is built on its own.
+    const CompleteSamplePaths paths = GetCompleteSamplePaths();
+    QSet<QStringView> seen;
+    seen.reserve(paths.size());
     // A file in a folder that is not there is not there either: a library
     // moved away costs one look-up per folder, not one per file.
-    QHash<QString, bool> folderThere;
-    const auto inMissingFolder = [&](const QString& path) {
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    QHash<QStringView, bool> folderThere;
+    const auto inMissingFolder = [&](QStringView path) {
+        const qsizetype slash = path.lastIndexOf(u'/');
         // Only a plain path: "." and ".." are read by text, not on disk.
-        if (slash <= 0 || QDir::isRelativePath(path) || QDir::cleanPath(path) != path)
+        if (slash <= 0 || isRelative(path) || !isCleanPath(path))
             return false;
-        const QString folder = path.left(slash);
+        const QStringView folder = path.left(slash);
         auto it = folderThere.constFind(folder);
         if (it == folderThere.constEnd())
-            it = folderThere.insert(folder, QFileInfo::exists(folder));
+            it = folderThere.insert(folder, QFileInfo::exists(folder.toString()));
         return !it.value();
     };
     SampleFileTotals totals;
-    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
-        if (isGeneratorZone(i))
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (paths.isGenerator(i))
             continue;
-        const QString path = GetCompleteSamplePath(i);
-        if (seen.contains(path))
-            continue;
+        const QStringView path = paths[i];
+        const qsizetype before = seen.size();
         seen.insert(path);
+        if (seen.size() == before)
+            continue;
+        if (inMissingFolder(path)) {
+            ++totals.missing;
+            continue;
+        }
         QFileInfo info;
-        if (inMissingFolder(path) || !isPresent(path, &info))
+        if (!isPresent(path.toString(), &info))
             ++totals.missing;
         else if (info.isFile())
             totals.bytes += info.size();

@@ -4,9 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -145,4 +150,74 @@ TEST(SampleFiles, TotalsOverMissingFoldersCountEveryFileInThem)
     // A path that leaves a missing folder with ".." still reaches its file.
     EXPECT_EQ(totals.missing, 5);
     EXPECT_EQ(totals.bytes, 8);
+}
+
+namespace {
+
+// The totals as they were counted before, one built path per zone: the
+// reference for the count over one text of all paths.
+Instrument::SampleFileTotals referenceTotals(const Instrument& ins)
+{
+    QSet<QString> seen;
+    QHash<QString, bool> folderThere;
+    const auto inMissingFolder = [&](const QString& path) {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0 || QDir::isRelativePath(path) || QDir::cleanPath(path) != path)
+            return false;
+        const QString folder = path.left(slash);
+        auto it = folderThere.constFind(folder);
+        if (it == folderThere.constEnd())
+            it = folderThere.insert(folder, QFileInfo::exists(folder));
+        return !it.value();
+    };
+    Instrument::SampleFileTotals totals;
+    for (qint64 i = 0; i < qint64(ins.ZoneSamples.size()); ++i) {
+        if (ins.isGeneratorZone(i))
+            continue;
+        const QString path = ins.GetCompleteSamplePath(i);
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        QFileInfo info(path);
+        if (path.isEmpty() || QDir::isRelativePath(path) || inMissingFolder(path) || !info.exists())
+            ++totals.missing;
+        else if (info.isFile())
+            totals.bytes += info.size();
+    }
+    return totals;
+}
+
+} // namespace
+
+// Folders and names of every odd shape (empty, ".", ".." and doubled
+// steps, closing slashes, relative, generators, missing folders): the
+// totals are those of the reference count.
+TEST(SampleFiles, TotalsOfOddPathsAreThoseOfTheReferenceCount)
+{
+    Tree t;
+    writeFile(t.root + "a/f1.wav", 11);
+    writeFile(t.root + "a/b/f2.wav", 5);
+    writeFile(t.root + "f3.wav", 2);
+    QDir().mkpath(t.root + "empty");
+    std::mt19937 rng(107);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const QStringList steps = {"a", "b", "moved", "empty", ".", "..", "", "f1.wav"};
+    const QStringList names = {"f1.wav", "f2.wav", "f3.wav", "b/f2.wav", "../f3.wav", "./f1.wav",
+                               "*sine",  "",       "gone.wav", "F1.wav"};
+    for (int round = 0; round < 40; ++round) {
+        t.ins.ZoneSamples.clear();
+        t.ins.setOffsetPath(pick(4) == 0 ? QStringLiteral("a") : QString());
+        for (int z = 0; z < 30; ++z) {
+            QString folder = pick(8) == 0 ? QString() : t.root.chopped(pick(2)); // with or without its "/"
+            for (int s = pick(4); s > 0; --s)
+                folder += QLatin1Char('/') + steps[pick(int(steps.size()))];
+            if (pick(3) == 0)
+                folder += QLatin1Char('/');
+            t.addZone(folder, names[pick(int(names.size()))]);
+        }
+        const Instrument::SampleFileTotals want = referenceTotals(t.ins);
+        const Instrument::SampleFileTotals got = t.ins.sampleFileTotals();
+        ASSERT_EQ(got.missing, want.missing) << "round " << round;
+        ASSERT_EQ(got.bytes, want.bytes) << "round " << round;
+    }
 }

@@ -637,6 +637,7 @@ public:
     // The stages of FillWerteinZoneTab; each writes a text field only when it
     // differs (ignoring case) and then repaints it.
     void FillZoneList(ZoneListRows rows);
+    void rewriteZoneList(const ZoneListRows& rows);
     // The zone list's rows of the shown group.
     ZoneListRows zoneListRows() const;
     // After the zones were renumbered (a sort): the list shows the new

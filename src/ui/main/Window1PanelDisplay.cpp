@@ -4,6 +4,7 @@
 
 #include "ui/main/PanelTexts.h"
 
+#include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QStringBuilder>
 
@@ -144,6 +145,45 @@ void Window1::refillZoneList()
     panelFilledZone = -2;
 }
 
+void Window1::rewriteZoneList(const ZoneListRows& rows)
+{
+    ListBox* list = listBoxSampleNames;
+    const int before = list->count();
+    const int after = int(rows.size());
+    // The rows kept keep their items; only those whose zone or name moved get
+    // a new text. Rows beyond the new end go, new ones are added at the end.
+    if (after < before)
+        list->model()->removeRows(after, before - after);
+    if (after != before) {
+        // As a list filled afresh: at the top, no current row.
+        list->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        list->scrollToTop();
+    }
+    const ZoneListRows& shown = m_zoneListRows;
+    const bool known = shown.size() == qsizetype(before);
+    const int kept = std::min(before, after);
+    {
+        // One change signal for all rewritten rows, not one per row.
+        QAbstractItemModel* model = list->model();
+        const QSignalBlocker quiet(model);
+        for (int i = 0; i < kept; ++i) {
+            const size_t r = size_t(i);
+            if (!known || shown.zones[r] != rows.zones[r] || shown.names[r] != rows.names[r])
+                list->item(i)->setText(rows.text(i));
+        }
+    }
+    if (kept > 0)
+        emit list->model()->dataChanged(list->model()->index(0, 0), list->model()->index(kept - 1, 0),
+                                         {Qt::DisplayRole});
+    if (after > before) {
+        QStringList added;
+        added.reserve(after - before);
+        for (int i = before; i < after; ++i)
+            added << rows.text(i);
+        list->addItems(added);
+    }
+}
+
 void Window1::FillZoneList(ZoneListRows rows)
 {
     const int activeRow = rows.activeRow;
@@ -164,32 +204,14 @@ void Window1::FillZoneList(ZoneListRows rows)
         }
     };
     const bool sameTexts = list->count() == rows.size() && rows.sameTexts(m_zoneListRows);
-    if (list->count() == rows.size()) {
-        if (!sameTexts) {
-            // Only the rows whose zone or name moved get a new text.
-            const ZoneListRows& shown = m_zoneListRows;
-            const bool known = shown.size() == rows.size();
-            for (int i = 0; i < rows.size(); ++i) {
-                const size_t r = size_t(i);
-                if (!known || shown.zones[r] != rows.zones[r] || shown.names[r] != rows.names[r])
-                    list->item(i)->setText(rows.text(i));
-            }
-        }
-        // Only the marks move. Only this function sets a row bold, and it did
-        // so on one row at most.
-        for (QListWidgetItem* item : list->selectedItems())
-            if (list->row(item) != activeRow)
-                item->setSelected(false);
-        if (m_zoneListBoldRow >= 0 && m_zoneListBoldRow != activeRow && m_zoneListBoldRow < list->count())
-            setBold(list->item(m_zoneListBoldRow), false);
-    } else {
-        QStringList texts;
-        texts.reserve(rows.size());
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            texts << rows.text(i);
-        list->clear();
-        list->addItems(texts);
-    }
+    if (!sameTexts)
+        rewriteZoneList(rows);
+    // Only this function sets a row bold, and it did so on one row at most.
+    for (QListWidgetItem* item : list->selectedItems())
+        if (list->row(item) != activeRow)
+            item->setSelected(false);
+    if (m_zoneListBoldRow >= 0 && m_zoneListBoldRow != activeRow && m_zoneListBoldRow < list->count())
+        setBold(list->item(m_zoneListBoldRow), false);
     // A new active row or new rows bring the active row into sight; an
     // unchanged one leaves the list where the user scrolled it.
     const bool follow = activeRow != m_zoneListBoldRow || !sameTexts;
