@@ -1,10 +1,14 @@
 // Whether the zones' sample files are on disk, and their total size.
 #include "model/Instrument.h"
 
+#include "model/FileLookups.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <vector>
 
 namespace {
 
@@ -116,6 +120,7 @@ Instrument::SampleFileTotals Instrument::sampleFileTotals() const
         return !it.value();
     };
     SampleFileTotals totals;
+    std::vector<QStringView> toProbe;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (paths.isGenerator(i))
             continue;
@@ -124,15 +129,25 @@ Instrument::SampleFileTotals Instrument::sampleFileTotals() const
         seen.insert(path);
         if (seen.size() == before)
             continue;
-        if (inMissingFolder(path)) {
+        if (inMissingFolder(path))
             ++totals.missing;
-            continue;
-        }
+        else
+            toProbe.push_back(path);
+    }
+    // Each distinct file is asked after once: on a large library that is
+    // tens of thousands of look-ups, shared out.
+    constexpr qint64 kMissing = -1, kNoFile = -2;
+    std::vector<qint64> sizes(toProbe.size(), kMissing);
+    forEachFileIndex(qsizetype(toProbe.size()), [&](qsizetype k) {
         QFileInfo info;
-        if (!isPresent(path.toString(), &info))
+        if (isPresent(toProbe[size_t(k)].toString(), &info))
+            sizes[size_t(k)] = info.isFile() ? info.size() : kNoFile;
+    });
+    for (const qint64 size : sizes) {
+        if (size == kMissing)
             ++totals.missing;
-        else if (info.isFile())
-            totals.bytes += info.size();
+        else if (size != kNoFile)
+            totals.bytes += size;
     }
     return totals;
 }
