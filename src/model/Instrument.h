@@ -120,6 +120,9 @@ public:
         qint64 missing = 0;
     };
     SampleFileTotals sampleFileTotals() const;
+    // The same over paths from GetCompleteSamplePaths; reads nothing else,
+    // so it may run beside the window's own work.
+    static SampleFileTotals sampleFileTotals(const CompleteSamplePaths& paths);
 
     // ---- common sample folder ----
     static qint64 BisWohinIstStringArrayGleich(const QStringList& texts);

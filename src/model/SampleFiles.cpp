@@ -101,8 +101,12 @@ bool isCleanPath(QStringView path)
 
 Instrument::SampleFileTotals Instrument::sampleFileTotals() const
 {
+    return sampleFileTotals(GetCompleteSamplePaths());
+}
+
+Instrument::SampleFileTotals Instrument::sampleFileTotals(const CompleteSamplePaths& paths)
+{
     // Views into one text of every path: no path is built on its own.
-    const CompleteSamplePaths paths = GetCompleteSamplePaths();
     QSet<QStringView> seen;
     seen.reserve(paths.size());
     // A file in a folder that is not there is not there either: a library

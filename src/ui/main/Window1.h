@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
 #include <vector>
 
 class SamplePreview;
@@ -413,6 +414,16 @@ public:
     void StatusZeileNeuZaehlen();
     void sampleFilesChanged() override { StatusZeileNeuZaehlen(); }
     size_t StatusZeilePathsKey = 0; // the zones' sample paths at the last count
+    // The zones' sample paths, as the status line's count follows them.
+    size_t statusPathsKey() const;
+    // When the zone count moved, the sample files are counted on a thread
+    // while the map is drawn; the status line takes the count if the paths
+    // are still those it was started from.
+    void startStatusCount();
+    struct PendingStatusCount {
+        std::future<Instrument::SampleFileTotals> totals;
+        size_t key = 0;
+    } m_pendingStatusCount;
     wndwGlobalZones* m_globalZones = nullptr;
     bool overviewPlacedBeforeShow = false;
     QObject* m_overviewFollower = nullptr; // moves the overview along with this window

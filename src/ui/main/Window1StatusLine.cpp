@@ -25,6 +25,31 @@ void Window1::StatusZeileNeuZaehlen()
     StatusZeilePathsKey = 0;
 }
 
+size_t Window1::statusPathsKey() const
+{
+    // The complete path is made of these three parts: hashing them spares
+    // building every path on each redisplay.
+    const qint64 n = static_cast<qint64>(instrument.ZoneSamples.size());
+    size_t key = qHash(instrument.offsetPath(), qHash(n, 0x5a6f6e61u));
+    for (const mp_Zones& z : instrument.ZoneSamples)
+        key = qHash(z.Samplename, qHash(z.pathtosample, key));
+    return key | 1; // 0 stands for "count again"
+}
+
+void Window1::startStatusCount()
+{
+    const qint64 n = static_cast<qint64>(instrument.ZoneSamples.size());
+    if (n - 1 == StatusZeileFilesToCheck && StatusZeilePathsKey != 0)
+        return; // whether the paths moved is for the status line to find
+    if (m_pendingStatusCount.totals.valid())
+        m_pendingStatusCount.totals.wait();
+    m_pendingStatusCount.key = statusPathsKey();
+    m_pendingStatusCount.totals =
+        std::async(std::launch::async, [paths = instrument.GetCompleteSamplePaths()] {
+            return Instrument::sampleFileTotals(paths);
+        });
+}
+
 QString Window1::StatusZeilenText()
 {
     const qint64 n = static_cast<qint64>(instrument.ZoneSamples.size());
@@ -39,14 +64,16 @@ QString Window1::StatusZeilenText()
     // The counts follow the zones' complete sample paths, not only their
     // number: an open, an import or a changed path with as many zones as
     // before must not keep the old counts.
-    // The complete path is made of these three parts: hashing them spares
-    // building every path on each redisplay.
-    size_t key = qHash(instrument.offsetPath(), qHash(n, 0x5a6f6e61u));
-    for (const mp_Zones& z : instrument.ZoneSamples)
-        key = qHash(z.Samplename, qHash(z.pathtosample, key));
-    key |= 1; // 0 stands for "count again"
+    const size_t key = statusPathsKey();
     if (n - 1 != StatusZeileFilesToCheck || key != StatusZeilePathsKey) {
-        const Instrument::SampleFileTotals totals = instrument.sampleFileTotals();
+        Instrument::SampleFileTotals totals;
+        if (m_pendingStatusCount.totals.valid()) {
+            // Taken even when it is not used: the thread ends here.
+            const Instrument::SampleFileTotals counted = m_pendingStatusCount.totals.get();
+            totals = m_pendingStatusCount.key == key ? counted : instrument.sampleFileTotals();
+        } else {
+            totals = instrument.sampleFileTotals();
+        }
         status_filelengthall = totals.bytes;
         status_missingfiles = totals.missing;
         StatusZeileFilesToCheck = n - 1;

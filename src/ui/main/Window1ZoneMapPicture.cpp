@@ -221,6 +221,7 @@ void Window1::ZeichneNeu()
         explicit Drawing(int& d) : depth(d) { ++depth; }
         ~Drawing() { --depth; }
     } drawing(m_mapDrawing);
+    startStatusCount();
 
     picOfflineBuffer = QImage(offscreenCanvas1.width(), offscreenCanvas1.height(),
                               QImage::Format_RGB32);

@@ -82,6 +82,29 @@ TEST(StatusLine, RecountsWhenThePathsChangeWithTheSameNumberOfZones)
     EXPECT_TRUE(m.w.StatusZeilenText().endsWith("1 missing file(s)"));
 }
 
+// When the zone count moved, a redraw counts the files on a thread; the
+// status line takes that count only for the paths it was started from.
+TEST(StatusLine, ACountStartedBeforeAPathChangeIsNotTaken)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    makeFile(dir.filePath("a.wav"), 1024 * 1024);
+    makeFile(dir.filePath("b.wav"), 2 * 1024 * 1024);
+    const QString folder = dir.path() + "/";
+    addSample(m, folder, "a.wav");
+    m.w.ZeichneNeu();
+    EXPECT_TRUE(m.w.txtStatusZeile->text().endsWith("Memory usage: 1 MB"));
+
+    addSample(m, folder, "gone.wav");
+    m.w.ZeichneNeu();
+    EXPECT_TRUE(m.w.txtStatusZeile->text().endsWith("Memory usage: 1 MB     -     1 missing file(s)"));
+
+    addSample(m, folder, "gone.wav");
+    m.w.startStatusCount();
+    m.w.instrument.ZoneSamples[2].Samplename = QStringLiteral("b.wav");
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Memory usage: 3 MB     -     1 missing file(s)"));
+}
+
 TEST(StatusLine, DiskChangesWaitForARecountRequest)
 {
     QTemporaryDir dir;
