@@ -7,28 +7,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <memory>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-// The names a folder lists without its hidden items: every kind of entry
-// (sub-folders, devices, dangling links), in the order the folder keeps them.
-QStringList visibleEntryNames(const QString& folder)
-{
-    QStringList names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (entry->d_name[0] == '.')
-            continue; // ".", ".." and the hidden ones
-        names << QFile::decodeName(entry->d_name);
-    }
-    return names;
-}
 
 bool endsWithNoCase(const QString& name, const char* ending)
 {
@@ -93,23 +76,35 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
     QStringList& names = window.handOverNames();
     names.clear();
     const QDir dir(folder.absoluteFilePath());
-    // Bare names and one access() each: the import window lists the folder
-    // again itself, so nothing of a file's details is wanted here.
-    QStringList items = visibleEntryNames(dir.absolutePath());
+    // Read once: the import window lists its files from these same entries.
+    const SampleImport::FolderListing listing = SampleImport::readFolder(dir.absolutePath());
+    QStringList items;
+    items.reserve(qsizetype(listing.entries.size()));
+    for (const SampleImport::FolderEntry& entry : listing.entries)
+        if (!entry.name.startsWith(u'.'))
+            items << entry.name; // every kind of entry but the hidden ones
     // QDir::Name's order: code unit by code unit, letter case counting.
     std::sort(items.begin(), items.end());
+    // Asked relative to the folder: no walk down the whole path per item.
+    const int folderFd = ::open(QFile::encodeName(listing.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto readable = [&](const QString& name) {
+        // Fails for a missing item too, a dangling link included.
+        return folderFd >= 0 ? ::faccessat(folderFd, QFile::encodeName(name).constData(), R_OK, 0) == 0
+                             : ::access(QFile::encodeName(dir.filePath(name)).constData(), R_OK) == 0;
+    };
     QString first;
     for (QString& name : items) {
-        // Fails for a missing item too, a dangling link included.
-        if (::access(QFile::encodeName(dir.filePath(name)).constData(), R_OK) != 0)
+        if (!readable(name))
             continue;
         if (first.isEmpty())
             first = dir.filePath(name);
         names << std::move(name);
     }
+    if (folderFd >= 0)
+        ::close(folderFd);
     const bool firstIsFile = !first.isEmpty() && !QFileInfo(first).isDir();
     window.showSampleImport();
-    window.LoadActionWithFolderitem(firstIsFile ? first : folder.filePath());
+    window.LoadActionWithListedFolder(firstIsFile ? first : folder.filePath(), listing);
 }
 
 void FolderItemDropOnWindow(const QStringList& dropped, MainWindowPort& window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SampleImportRules.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,13 @@ public:
     // at a file, a folder or nothing (empty path).
     virtual void showSampleImport() = 0;
     virtual void LoadActionWithFolderitem(const QString& path) = 0;
+    // The same, for a caller that has just read the entries of the folder
+    // the window is to list: they stand in for the window's own reading.
+    virtual void LoadActionWithListedFolder(const QString& path, const SampleImport::FolderListing& listed)
+    {
+        (void)listed;
+        LoadActionWithFolderitem(path);
+    }
     // Names handed to the sample import window for preselection
     // (the main window's mehreredateienalsuebergabe).
     virtual QStringList& handOverNames() = 0;

@@ -223,7 +223,8 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
     const QSet<QString> used =
         chkBoxUnusedFilename->isChecked() ? SampleImport::samplePathsInUse(m_instrument) : QSet<QString>();
     const QStringList names = SampleImport::listSampleFiles(
-        folder, txtSearchField->text(), [&used](const QString& path) { return used.contains(QDir::cleanPath(path)); });
+        folder, txtSearchField->text(), [&used](const QString& path) { return used.contains(QDir::cleanPath(path)); },
+        m_listed);
 
     // A folder with entries of which none is listed leaves the list greyed
     // out until a fill lists files again; an empty folder does not.
@@ -573,9 +574,15 @@ void wndwNewZone::LoadAction()
     LoadActionWithFolderitem(chosen.value(0));
 }
 
-void wndwNewZone::LoadActionWithFolderitem(const QString& path)
+void wndwNewZone::LoadActionWithFolderitem(const QString& path, const SampleImport::FolderListing* listed)
 {
     const FileKeysOfCommand once(*this);
+    struct ListedForThisLoad {
+        wndwNewZone& w;
+        const SampleImport::FolderListing* outer;
+        ~ListedForThisLoad() { w.m_listed = outer; }
+    } listedScope{*this, m_listed};
+    m_listed = listed;
     {
         BusyWheel busy(ChasingArrows1);
         if (!path.isEmpty()) {
