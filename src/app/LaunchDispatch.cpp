@@ -1,12 +1,14 @@
 #include "app/LaunchDispatch.h"
 
 #include "app/MainWindowPort.h"
+#include "formats/wav/WavFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -87,15 +89,19 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
     std::sort(items.begin(), items.end());
     // Asked relative to the folder: no walk down the whole path per item.
     const int folderFd = ::open(QFile::encodeName(listing.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString prefix = SampleImport::withClosingSlash(listing.folder);
     const auto readable = [&](const QString& name) {
         // Fails for a missing item too, a dangling link included.
         return folderFd >= 0 ? ::faccessat(folderFd, QFile::encodeName(name).constData(), R_OK, 0) == 0
-                             : ::access(QFile::encodeName(dir.filePath(name)).constData(), R_OK) == 0;
+                             : ::access(QFile::encodeName(prefix + name).constData(), R_OK) == 0;
     };
+    std::vector<char> taken(size_t(items.size()));
+    wav::forEachFileIndex(items.size(), [&](qsizetype k) { taken[size_t(k)] = readable(items[k]); });
     QString first;
-    for (QString& name : items) {
-        if (!readable(name))
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        if (!taken[size_t(k)])
             continue;
+        QString& name = items[k];
         if (first.isEmpty())
             first = dir.filePath(name);
         names << std::move(name);

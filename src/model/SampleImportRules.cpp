@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -281,6 +282,16 @@ QString rootKeyCellText(qint64 key)
 {
     if (key < 0)
         return {};
+    // Written for every listed row, more than once a command: the named keys
+    // are made once and shared.
+    static const std::array<QString, 128> named = [] {
+        std::array<QString, 128> texts;
+        for (qint64 k = 0; k < 128; ++k)
+            texts[size_t(k)] = QString::number(k) + QStringLiteral(" / ") + RootkeyNameConv::NoteNr2NoteName(k);
+        return texts;
+    }();
+    if (key < 128)
+        return named[size_t(key)];
     return QString::number(key) + QStringLiteral(" / ") + RootkeyNameConv::NoteNr2NoteName(key);
 }
 

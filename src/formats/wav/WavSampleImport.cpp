@@ -43,13 +43,14 @@ namespace {
 // the path up again.
 class HeaderFile : public QIODevice {
 public:
-    explicit HeaderFile(const QString& path)
+    // `path` relative to the open folder `folderFd`, or as it stands with AT_FDCWD.
+    HeaderFile(int folderFd, const QString& path)
     {
         if (path.isEmpty())
             return;
         // Non-blocking so that a pipe put there is never waited on; it is
         // refused below like everything that is no regular file.
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        m_fd = ::openat(folderFd, QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         struct stat st {};
         if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
             return;
@@ -93,20 +94,52 @@ private:
     qint64 m_pos = 0;
 };
 
-} // namespace
-
-qint64 importRootKeyFromFile(const QString& path)
+qint64 rootKeyAt(int folderFd, const QString& path)
 {
-    HeaderFile file(path);
+    HeaderFile file(folderFd, path);
     if (!file.isOpen())
         return -1;
     return firstSmplUnityNote(file);
 }
 
+// The folder that every path names its file in, or nothing.
+QString sharedFolder(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return {};
+    const qsizetype slash = paths.first().lastIndexOf(u'/');
+    if (slash <= 0)
+        return {};
+    const QStringView folder = QStringView(paths.first()).left(slash + 1);
+    for (const QString& path : paths)
+        if (!path.startsWith(folder) || path.indexOf(u'/', folder.size()) >= 0 || path.size() == folder.size())
+            return {};
+    return folder.toString();
+}
+
+} // namespace
+
+qint64 importRootKeyFromFile(const QString& path)
+{
+    return rootKeyAt(AT_FDCWD, path);
+}
+
 std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
 {
     std::vector<qint64> keys(size_t(paths.size()), -1);
-    forEachFileIndex(paths.size(), [&](qsizetype k) { keys[size_t(k)] = importRootKeyFromFile(paths[k]); });
+    // The files of one folder, the usual case, are opened by their names in
+    // it: the folder's path is looked up once, not once per file.
+    const QString folder = sharedFolder(paths);
+    const int folderFd =
+        folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        forEachFileIndex(paths.size(), [&](qsizetype k) { keys[size_t(k)] = importRootKeyFromFile(paths[k]); });
+        return keys;
+    }
+    const qsizetype nameStart = folder.size();
+    forEachFileIndex(paths.size(),
+                     [&](qsizetype k) { keys[size_t(k)] = rootKeyAt(folderFd, paths[k].mid(nameStart)); });
+    ::close(folderFd);
     return keys;
 }
 

@@ -309,21 +309,26 @@ void wndwNewZone::AktualisiereNurRootKeys()
         return;
     }
     BusyWheel busy(ChasingArrows1);
-    std::vector<bool> chosen(size_t(rows), false);
-    for (int row : chosenRows())
-        chosen[size_t(row)] = true;
+    // The chosen rows (as chosenRows() says) with their files' paths, each
+    // item and name fetched once.
+    std::vector<QTreeWidgetItem*> items(static_cast<size_t>(rows));
+    bool anySelected = false;
+    for (int i = 0; i < rows; ++i) {
+        items[size_t(i)] = ListBox1->topLevelItem(i);
+        anySelected = anySelected || items[size_t(i)]->isSelected();
+    }
     const QString base = SampleImport::withClosingSlash(folderFolderitem);
+    QStringList paths(rows);
+    for (int i = 0; i < rows; ++i)
+        if (!anySelected || items[size_t(i)]->isSelected())
+            paths[i] = base + items[size_t(i)]->text(0);
     const FileKeysOfCommand once(*this);
     if (rdbtn_RootKeyFromFile->isChecked()) {
         // The headers not read yet in this command, read together.
         QStringList unread;
-        for (int i = 0; i < rows; ++i) {
-            if (!chosen[size_t(i)])
-                continue;
-            QString path = base + ListBox1->topLevelItem(i)->text(0);
-            if (!m_fileKeys->contains(path))
-                unread << std::move(path);
-        }
+        for (const QString& path : std::as_const(paths))
+            if (!path.isEmpty() && !m_fileKeys->contains(path))
+                unread << path;
         unread.removeDuplicates();
         const std::vector<qint64> keys = wav::importRootKeysFromFiles(unread);
         m_fileKeys->reserve(m_fileKeys->size() + unread.size());
@@ -336,12 +341,12 @@ void wndwNewZone::AktualisiereNurRootKeys()
         // cell: no one else listens to the list's cells.
         const QSignalBlocker quiet(ListBox1->model());
         for (int i = 0; i < rows; ++i) {
-            QTreeWidgetItem* item = ListBox1->topLevelItem(i);
-            if (!chosen[size_t(i)]) {
+            QTreeWidgetItem* item = items[size_t(i)];
+            if (paths[i].isEmpty()) {
                 item->setText(1, QString());
                 continue;
             }
-            item->setText(1, SampleImport::rootKeyCellText(GetRK(base + item->text(0))));
+            item->setText(1, SampleImport::rootKeyCellText(GetRK(paths[i])));
             ++count;
         }
     }
