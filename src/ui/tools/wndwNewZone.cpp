@@ -222,9 +222,11 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
     // The zones' files, gathered once for the whole folder.
     const QSet<QString> used =
         chkBoxUnusedFilename->isChecked() ? SampleImport::samplePathsInUse(m_instrument) : QSet<QString>();
-    const QStringList names = SampleImport::listSampleFiles(
-        folder, txtSearchField->text(), [&used](const QString& path) { return used.contains(QDir::cleanPath(path)); },
-        m_listed);
+    // With no zone's file to leave out, no file need be looked up.
+    std::function<bool(const QString&)> isUsed;
+    if (!used.isEmpty())
+        isUsed = [&used](const QString& path) { return used.contains(QDir::cleanPath(path)); };
+    const QStringList names = SampleImport::listSampleFiles(folder, txtSearchField->text(), isUsed, m_listed);
 
     // A folder with entries of which none is listed leaves the list greyed
     // out until a fill lists files again; an empty folder does not.
