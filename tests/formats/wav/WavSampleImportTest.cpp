@@ -134,6 +134,11 @@ TEST(WavSampleImport, RootKeysOfFilesOnDiskReadAsBefore)
         f.write(bytes);
         paths << path;
     }
+    // The smpl header right where the first block read ends, and about it.
+    for (quint32 dataBytes : {4062u, 4063u, 4064u, 4065u}) {
+        paths << dir.filePath(QStringLiteral("edge%1.wav").arg(dataBytes));
+        ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).data(dataBytes).smpl(70).writeTo(paths.back()));
+    }
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.wav"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.wav")).constData(), 0644), 0);
     ASSERT_TRUE(QFile::link(paths.first(), dir.filePath("link.wav")));
