@@ -325,17 +325,30 @@ void wndwNewZone::AktualisiereNurRootKeys()
         if (!anySelected || items[size_t(i)]->isSelected())
             paths[i] = base + items[size_t(i)]->text(0);
     const FileKeysOfCommand once(*this);
-    if (rdbtn_RootKeyFromFile->isChecked()) {
-        // The headers not read yet in this command, read together.
+    // From the files: each chosen row's key, the headers not read yet in
+    // this command read together (-2 until then).
+    const bool fromFile = rdbtn_RootKeyFromFile->isChecked();
+    std::vector<qint64> fileKeys;
+    if (fromFile) {
+        fileKeys.assign(size_t(rows), -2);
         QStringList unread;
-        for (const QString& path : std::as_const(paths))
-            if (!path.isEmpty() && !m_fileKeys->contains(path))
-                unread << path;
+        for (int i = 0; i < rows; ++i) {
+            if (paths[i].isEmpty())
+                continue;
+            const auto known = m_fileKeys->constFind(paths[i]);
+            if (known != m_fileKeys->cend())
+                fileKeys[size_t(i)] = *known;
+            else
+                unread << paths[i];
+        }
         unread.removeDuplicates();
         const std::vector<qint64> keys = wav::importRootKeysFromFiles(unread);
         m_fileKeys->reserve(m_fileKeys->size() + unread.size());
         for (qsizetype k = 0; k < unread.size(); ++k)
             m_fileKeys->insert(unread[k], keys[size_t(k)]);
+        for (int i = 0; i < rows; ++i)
+            if (fileKeys[size_t(i)] == -2 && !paths[i].isEmpty())
+                fileKeys[size_t(i)] = m_fileKeys->value(paths[i]);
     }
     qint64 count = 0;
     {
@@ -348,7 +361,7 @@ void wndwNewZone::AktualisiereNurRootKeys()
                 item->setText(1, QString());
                 continue;
             }
-            item->setText(1, SampleImport::rootKeyCellText(GetRK(paths[i])));
+            item->setText(1, SampleImport::rootKeyCellText(fromFile ? fileKeys[size_t(i)] : GetRK(paths[i])));
             ++count;
         }
     }
