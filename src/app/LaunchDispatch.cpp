@@ -2,6 +2,7 @@
 
 #include "app/MainWindowPort.h"
 #include "formats/wav/WavFiles.h"
+#include "model/SampleImportRules.h"
 
 #include <QDir>
 #include <QFile>

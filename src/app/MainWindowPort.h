@@ -1,11 +1,12 @@
 #pragma once
 
-#include "model/SampleImportRules.h"
-
 #include <QString>
 #include <QStringList>
 
 class Host;
+namespace SampleImport {
+struct FolderListing;
+}
 
 // What the application object, the launch dispatch and the drop dispatch
 // need of the main window. Window1 implements it.
@@ -30,9 +31,8 @@ public:
     virtual void LoadActionWithFolderitem(const QString& path) = 0;
     // The same, for a caller that has just read the entries of the folder
     // the window is to list: they stand in for the window's own reading.
-    virtual void LoadActionWithListedFolder(const QString& path, const SampleImport::FolderListing& listed)
+    virtual void LoadActionWithListedFolder(const QString& path, const SampleImport::FolderListing& /*listed*/)
     {
-        (void)listed;
         LoadActionWithFolderitem(path);
     }
     // Names handed to the sample import window for preselection

@@ -1,5 +1,6 @@
 #include "RecordingWindow.h"
 #include "app/LaunchDispatch.h"
+#include "model/SampleImportRules.h"
 
 #include <QDir>
 #include <QFile>
