@@ -90,7 +90,13 @@ struct wndwNewZone::FileKeysOfCommand {
         if (!outer)
             window.m_fileKeys = &keys;
     }
-    ~FileKeysOfCommand() { window.m_fileKeys = outer; }
+    ~FileKeysOfCommand()
+    {
+        window.m_fileKeys = outer;
+        // The next command reads the files anew.
+        if (!outer)
+            window.m_keyColumn = {};
+    }
     FileKeysOfCommand(const FileKeysOfCommand&) = delete;
     FileKeysOfCommand& operator=(const FileKeysOfCommand&) = delete;
 
@@ -204,6 +210,7 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
 {
     BusyWheel busy(ChasingArrows1);
     ListeWirdGeladen = true;
+    m_keyColumn = {};
     ListBox1->clear();
     ListBox1->setEnabled(false);
     // A fill ends the same way whatever it finds or wherever it fails.
@@ -310,6 +317,13 @@ void wndwNewZone::AktualisiereNurRootKeys()
         pshBtnImportDoIt->setText(QStringLiteral("Import"));
         return;
     }
+    const bool fromFile = rdbtn_RootKeyFromFile->isChecked();
+    // The same rows, selection and files as the last pass of this command:
+    // from the files, that pass's column stands as it is.
+    if (fromFile && m_keyColumn.current && m_fileKeys && m_keyColumn.rows == rows &&
+        m_keyColumn.folder == folderFolderitem)
+        return;
+    m_keyColumn = {};
     BusyWheel busy(ChasingArrows1);
     // The chosen rows (as chosenRows() says) with their files' paths, each
     // item and name fetched once.
@@ -327,7 +341,6 @@ void wndwNewZone::AktualisiereNurRootKeys()
     const FileKeysOfCommand once(*this);
     // From the files: each chosen row's key, the headers not read yet in
     // this command read together (-2 until then).
-    const bool fromFile = rdbtn_RootKeyFromFile->isChecked();
     std::vector<qint64> fileKeys;
     if (fromFile) {
         fileKeys.assign(size_t(rows), -2);
@@ -369,6 +382,9 @@ void wndwNewZone::AktualisiereNurRootKeys()
     pshBtnImportDoIt->setText(count == 1   ? QStringLiteral("Import 1 file")
                               : count == 0 ? QStringLiteral("Import")
                                            : QStringLiteral("Import %1 files").arg(count));
+    // Only inside a command that outlasts this pass, whose keys stay known.
+    if (fromFile && once.outer)
+        m_keyColumn = {true, rows, folderFolderitem};
 }
 
 qint64 wndwNewZone::PfadIstBisWohinGleich() const
@@ -397,6 +413,7 @@ void wndwNewZone::ListBox1_GotFocus()
 
 void wndwNewZone::ListBox1_Change()
 {
+    m_keyColumn = {}; // other rows are chosen now
     if (!ListeWirdGeladen)
         AktualisiereNurRootKeys();
 }

@@ -160,6 +160,14 @@ private:
     // While one command lists a folder, the keys read from its files: the
     // column is filled more than once on the way, each file is read once.
     QHash<QString, qint64>* m_fileKeys = nullptr;
+    // Set by a pass over the key column from the files inside a command,
+    // cleared by anything that changes the rows, their selection or the
+    // folder, and by the command's end: the column then needs no new pass.
+    struct KeyColumn {
+        bool current = false;
+        int rows = 0;
+        QString folder;
+    } m_keyColumn;
     // While a load lists a folder its caller has just read, those entries.
     const SampleImport::FolderListing* m_listed = nullptr;
     struct FileKeysOfCommand;
