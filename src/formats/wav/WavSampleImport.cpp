@@ -143,6 +143,24 @@ std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
     return keys;
 }
 
+RootKeyReads::RootKeyReads(QStringList paths)
+    : m_paths(std::move(paths)), m_reader([this] { m_keys = importRootKeysFromFiles(m_paths); })
+{
+}
+
+RootKeyReads::~RootKeyReads()
+{
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+const std::vector<qint64>& RootKeyReads::keys()
+{
+    if (m_reader.joinable())
+        m_reader.join();
+    return m_keys;
+}
+
 } // namespace wav
 
 namespace {

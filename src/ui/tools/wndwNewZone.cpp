@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -208,6 +209,7 @@ QList<int> wndwNewZone::chosenRows() const
 
 void wndwNewZone::FuelleDateiListe(const QString& folder)
 {
+    const FileKeysOfCommand once(*this);
     BusyWheel busy(ChasingArrows1);
     ListeWirdGeladen = true;
     m_keyColumn = {};
@@ -240,6 +242,29 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
     if (names.isEmpty())
         finish.enable = QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 
+    QStringList* handed = m_owner.handOverNames;
+    const bool preselect = !names.isEmpty() && handed && !handed->isEmpty();
+    const QSet<QString> wanted = preselect ? QSet<QString>(handed->cbegin(), handed->cend()) : QSet<QString>();
+    // Keys from the files: the headers of the rows about to be chosen are
+    // read on other threads while the rows are made, for the pass below.
+    std::optional<wav::RootKeyReads> reads;
+    if (rdbtn_RootKeyFromFile->isChecked() && !names.isEmpty()) {
+        const QString base = SampleImport::withClosingSlash(folderFolderitem);
+        QStringList chosen;
+        for (const QString& name : names)
+            if (wanted.contains(name) || (!selectedopensamplename.isEmpty() && name == selectedopensamplename))
+                chosen << base + name;
+        if (chosen.isEmpty())
+            for (const QString& name : names)
+                chosen << base + name;
+        reads.emplace(std::move(chosen));
+    }
+    struct ReadsOfThisFill {
+        wndwNewZone& w;
+        ~ReadsOfThisFill() { w.m_pendingReads = nullptr; }
+    } readsScope{*this};
+    m_pendingReads = reads ? &*reads : nullptr;
+
     QTreeWidgetItem* preselected = nullptr;
     QList<QTreeWidgetItem*> items;
     items.reserve(names.size());
@@ -249,9 +274,7 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
             preselected = items.back();
     }
     ListBox1->addTopLevelItems(items);
-    QStringList* handed = m_owner.handOverNames;
-    if (!names.isEmpty() && handed && !handed->isEmpty()) {
-        const QSet<QString> wanted(handed->cbegin(), handed->cend());
+    if (preselect) {
         selectRows(ListBox1, [&](int row) { return wanted.contains(names[row]); });
         handed->clear();
     }
@@ -343,6 +366,17 @@ void wndwNewZone::AktualisiereNurRootKeys()
     // this command read together (-2 until then).
     std::vector<qint64> fileKeys;
     if (fromFile) {
+        if (m_pendingReads) {
+            // Read while the list was made: into the command's keys, where
+            // an earlier reading in this command is kept.
+            const std::vector<qint64>& keys = m_pendingReads->keys();
+            const QStringList& read = m_pendingReads->paths();
+            m_fileKeys->reserve(m_fileKeys->size() + read.size());
+            for (qsizetype k = 0; k < read.size(); ++k)
+                if (!m_fileKeys->contains(read[k]))
+                    m_fileKeys->insert(read[k], keys[size_t(k)]);
+            m_pendingReads = nullptr;
+        }
         fileKeys.assign(size_t(rows), -2);
         QStringList unread;
         for (int i = 0; i < rows; ++i) {

@@ -14,6 +14,9 @@ struct Preferences;
 namespace SampleImport {
 struct FolderListing;
 }
+namespace wav {
+class RootKeyReads;
+}
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -168,6 +171,8 @@ private:
         int rows = 0;
         QString folder;
     } m_keyColumn;
+    // While a fill makes its rows, the reading of their files' keys.
+    wav::RootKeyReads* m_pendingReads = nullptr;
     // While a load lists a folder its caller has just read, those entries.
     const SampleImport::FolderListing* m_listed = nullptr;
     struct FileKeysOfCommand;

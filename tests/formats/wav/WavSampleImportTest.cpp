@@ -153,6 +153,9 @@ TEST(WavSampleImport, RootKeysOfFilesOnDiskReadAsBefore)
         EXPECT_EQ(wav::importRootKeyFromFile(path), expected.back()) << qPrintable(path);
     }
     EXPECT_EQ(wav::importRootKeysFromFiles(paths), expected);
+    wav::RootKeyReads reads(paths);
+    EXPECT_EQ(reads.keys(), expected);
+    EXPECT_EQ(reads.paths(), paths);
     // All in one folder, the case of a listing.
     QStringList oneFolder;
     std::vector<qint64> oneFolderKeys;
