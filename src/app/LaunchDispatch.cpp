@@ -1,34 +1,20 @@
 #include "app/LaunchDispatch.h"
 
 #include "app/MainWindowPort.h"
+#include "formats/wav/WavFiles.h"
+#include "model/SampleImportRules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <memory>
+#include <vector>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-// The names a folder lists without its hidden items: every kind of entry
-// (sub-folders, devices, dangling links), in the order the folder keeps them.
-QStringList visibleEntryNames(const QString& folder)
-{
-    QStringList names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), ::closedir);
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (entry->d_name[0] == '.')
-            continue; // ".", ".." and the hidden ones
-        names << QFile::decodeName(entry->d_name);
-    }
-    return names;
-}
 
 bool endsWithNoCase(const QString& name, const char* ending)
 {
@@ -93,23 +79,39 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
     QStringList& names = window.handOverNames();
     names.clear();
     const QDir dir(folder.absoluteFilePath());
-    // Bare names and one access() each: the import window lists the folder
-    // again itself, so nothing of a file's details is wanted here.
-    QStringList items = visibleEntryNames(dir.absolutePath());
+    // Read once: the import window lists its files from these same entries.
+    const SampleImport::FolderListing listing = SampleImport::readFolder(dir.absolutePath());
+    QStringList items;
+    items.reserve(qsizetype(listing.entries.size()));
+    for (const SampleImport::FolderEntry& entry : listing.entries)
+        if (!entry.name.startsWith(u'.'))
+            items << entry.name; // every kind of entry but the hidden ones
     // QDir::Name's order: code unit by code unit, letter case counting.
     std::sort(items.begin(), items.end());
-    QString first;
-    for (QString& name : items) {
+    // Asked relative to the folder: no walk down the whole path per item.
+    const int folderFd = ::open(QFile::encodeName(listing.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString prefix = SampleImport::withClosingSlash(listing.folder);
+    const auto readable = [&](const QString& name) {
         // Fails for a missing item too, a dangling link included.
-        if (::access(QFile::encodeName(dir.filePath(name)).constData(), R_OK) != 0)
+        return folderFd >= 0 ? ::faccessat(folderFd, QFile::encodeName(name).constData(), R_OK, 0) == 0
+                             : ::access(QFile::encodeName(prefix + name).constData(), R_OK) == 0;
+    };
+    std::vector<char> taken(size_t(items.size()));
+    wav::forEachFileIndex(items.size(), [&](qsizetype k) { taken[size_t(k)] = readable(items[k]); });
+    QString first;
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        if (!taken[size_t(k)])
             continue;
+        QString& name = items[k];
         if (first.isEmpty())
             first = dir.filePath(name);
         names << std::move(name);
     }
+    if (folderFd >= 0)
+        ::close(folderFd);
     const bool firstIsFile = !first.isEmpty() && !QFileInfo(first).isDir();
     window.showSampleImport();
-    window.LoadActionWithFolderitem(firstIsFile ? first : folder.filePath());
+    window.LoadActionWithListedFolder(firstIsFile ? first : folder.filePath(), listing);
 }
 
 void FolderItemDropOnWindow(const QStringList& dropped, MainWindowPort& window)

@@ -4,6 +4,9 @@
 #include <QStringList>
 
 class Host;
+namespace SampleImport {
+struct FolderListing;
+}
 
 // What the application object, the launch dispatch and the drop dispatch
 // need of the main window. Window1 implements it.
@@ -26,6 +29,12 @@ public:
     // at a file, a folder or nothing (empty path).
     virtual void showSampleImport() = 0;
     virtual void LoadActionWithFolderitem(const QString& path) = 0;
+    // The same, for a caller that has just read the entries of the folder
+    // the window is to list: they stand in for the window's own reading.
+    virtual void LoadActionWithListedFolder(const QString& path, const SampleImport::FolderListing& /*listed*/)
+    {
+        LoadActionWithFolderitem(path);
+    }
     // Names handed to the sample import window for preselection
     // (the main window's mehreredateienalsuebergabe).
     virtual QStringList& handOverNames() = 0;

@@ -10,9 +10,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include <dirent.h>
 
@@ -31,19 +34,73 @@ QString withClosingSlash(const QString& folder)
     return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+FolderListing readFolder(const QString& folder)
+{
+    FolderListing listing;
+    listing.folder = QDir(folder).path();
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(listing.folder).constData()),
+                                                  ::closedir);
+    if (!dir)
+        return listing;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const char* n = entry->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+            continue;
+        listing.entries.push_back({QFile::decodeName(n), entry->d_type});
+    }
+    return listing;
+}
+
+namespace {
+
+// Sorts the names ascending with letter case ignored, equal ones in code
+// unit order. Names of plain ASCII compare through a folded copy: the same
+// order as QString's case-blind compare, at a fraction of its cost.
+void sortSampleNames(QStringList& names)
+{
+    struct Keyed {
+        QString name;
+        std::string folded; // empty unless the name is ASCII
+        bool ascii;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(names.size()));
+    for (QString& name : names) {
+        Keyed k{std::move(name), {}, true};
+        k.folded.reserve(size_t(k.name.size()));
+        for (const QChar c : std::as_const(k.name)) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                k.ascii = false;
+                break;
+            }
+            k.folded.push_back(u >= u'A' && u <= u'Z' ? char(u - u'A' + u'a') : char(u));
+        }
+        keyed.push_back(std::move(k));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int c = a.ascii && b.ascii ? a.folded.compare(b.folded) : a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[size_t(i)].name);
+}
+
+} // namespace
+
 QStringList listSampleFiles(const QString& folder, const QString& searchText,
-                            const std::function<bool(const QString& path)>& isUsed)
+                            const std::function<bool(const QString& path)>& isUsed, const FolderListing* listed)
 {
     const QString search = searchText.trimmed();
     const QString base = withClosingSlash(folder);
     QStringList names;
-    const QString listed = QDir(folder).path();
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(listed).constData()), ::closedir);
-    if (!dir)
-        return names;
-    // Unsorted: the names are put into their order below.
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const QString name = QFile::decodeName(entry->d_name);
+    FolderListing own;
+    if (!listed || listed->folder != QDir(folder).path()) {
+        own = readFolder(folder);
+        listed = &own;
+    }
+    for (const FolderEntry& entry : listed->entries) {
+        const QString& name = entry.name;
         // Only what can be played: no folder named like a sample, and not the
         // "._" companions a Mac leaves beside its files.
         if (name.startsWith(QLatin1String("._")) || !isSampleFileName(name))
@@ -51,16 +108,13 @@ QStringList listSampleFiles(const QString& folder, const QString& searchText,
         if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive))
             continue;
         // The entry's own type settles it unless it is a link or unknown.
-        if (entry->d_type != DT_REG && !QFileInfo(listed + u'/' + name).isFile())
+        if (entry.type != DT_REG && !QFileInfo(listed->folder + u'/' + name).isFile())
             continue;
         if (isUsed && isUsed(base + name))
             continue;
         names << name;
     }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
-    });
+    sortSampleNames(names);
     return names;
 }
 
@@ -228,6 +282,16 @@ QString rootKeyCellText(qint64 key)
 {
     if (key < 0)
         return {};
+    // Written for every listed row, more than once a command: the named keys
+    // are made once and shared.
+    static const std::array<QString, 128> named = [] {
+        std::array<QString, 128> texts;
+        for (qint64 k = 0; k < 128; ++k)
+            texts[size_t(k)] = QString::number(k) + QStringLiteral(" / ") + RootkeyNameConv::NoteNr2NoteName(k);
+        return texts;
+    }();
+    if (key < 128)
+        return named[size_t(key)];
     return QString::number(key) + QStringLiteral(" / ") + RootkeyNameConv::NoteNr2NoteName(key);
 }
 

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 class Instrument;
 
@@ -19,13 +20,30 @@ namespace SampleImport {
 // ---- the file list ----
 // A WAV or FLAC file name by its ending, letter case ignored.
 bool isSampleFileName(const QString& name);
+// One entry of a folder as the folder names it: its name and the type the
+// directory records (a dirent's d_type, DT_UNKNOWN where none is kept).
+struct FolderEntry {
+    QString name;
+    unsigned char type = 0;
+};
+// Every entry of a folder but "." and "..", hidden ones included, in the
+// order the folder keeps them. `folder` is the path the entries were read
+// from, as QDir cleans it; no entries when the folder cannot be opened.
+struct FolderListing {
+    QString folder;
+    std::vector<FolderEntry> entries;
+};
+FolderListing readFolder(const QString& folder);
+
 // The names of the regular files of the folder that end in ".wav" or ".flac",
 // contain the search text (trimmed; letter case ignored; empty = every name)
 // and for which isUsed (given the file's path) says false; sorted ascending
 // with letter case ignored. Sub-folders and "._" resource-fork files are left
-// out whatever their names.
+// out whatever their names. `listed`, when given and read from this folder,
+// stands in for reading the folder again.
 QStringList listSampleFiles(const QString& folder, const QString& searchText,
-                            const std::function<bool(const QString& path)>& isUsed = {});
+                            const std::function<bool(const QString& path)>& isUsed = {},
+                            const FolderListing* listed = nullptr);
 // Whether a zone of the instrument, in any group, plays exactly this file:
 // its complete sample path equals the path, letter case included.
 bool isSampleInUse(const Instrument& ins, const QString& path);

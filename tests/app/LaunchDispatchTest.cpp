@@ -1,5 +1,6 @@
 #include "RecordingWindow.h"
 #include "app/LaunchDispatch.h"
+#include "model/SampleImportRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,6 +212,37 @@ TEST_F(Dispatch, OpenDirectoryHandsOverWhatTheFolderListsForAnyContents)
         EXPECT_EQ(w.handOver, expected) << seed;
         EXPECT_EQ(w.loaded, expectedFirst.isEmpty() ? root : expectedFirst) << seed;
     }
+}
+
+// The folder's entries, read for the hand-over, go with it to the import
+// window: all of them, hidden ones too, as the window would read them.
+TEST_F(Dispatch, OpenDirectoryHandsTheFolderEntriesItReadToTheWindow)
+{
+    struct ListingWindow : RecordingWindow {
+        SampleImport::FolderListing listed;
+        QString loaded;
+        void LoadActionWithListedFolder(const QString& path, const SampleImport::FolderListing& entries) override
+        {
+            loaded = path;
+            listed = entries;
+        }
+    };
+    const QString kit = folder(QStringLiteral("Kit"));
+    for (const char* name : {"b.wav", ".hidden.wav", "A.WAV", "._b.wav", "notes.txt"})
+        file(QStringLiteral("Kit/") + QLatin1String(name));
+    folder(QStringLiteral("Kit/sub.wav"));
+    ASSERT_TRUE(QFile::link(kit + QStringLiteral("/b.wav"), kit + QStringLiteral("/link.wav")));
+    ListingWindow w;
+    OpenDirectory(kit + u'/', w);
+    EXPECT_EQ(w.loaded, kit + QStringLiteral("/A.WAV"));
+    QStringList names;
+    for (const SampleImport::FolderEntry& e : w.listed.entries)
+        names << e.name;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"._b.wav", ".hidden.wav", "A.WAV", "b.wav", "link.wav", "notes.txt", "sub.wav"}));
+    EXPECT_EQ(SampleImport::listSampleFiles(QFileInfo(w.loaded).absolutePath(), {}, {}, &w.listed),
+              (QStringList{".hidden.wav", "A.WAV", "b.wav", "link.wav"}));
+    EXPECT_EQ(w.listed.folder, QDir(kit).path());
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 using namespace SampleImport;
@@ -261,4 +263,91 @@ TEST(SampleImportRules, InstrumentNameFromFolder)
     EXPECT_EQ(instrumentNameFromFolder("samples"), "samples");
     EXPECT_EQ(instrumentNameFromFolder(" samples"), "");
     EXPECT_EQ(instrumentNameFromFolder("Strings samples samples"), "Strings samples");
+}
+
+namespace {
+
+// The listing as it was before the folder's entries could be handed in: its
+// own readdir, a QFileInfo for every entry that is no plain file, and QString's
+// case-blind compare for the order.
+QStringList referenceSampleList(const QString& folder, const QString& searchText,
+                                const std::function<bool(const QString&)>& isUsed)
+{
+    const QString search = searchText.trimmed();
+    const QString listed = QDir(folder).path();
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(listed).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.startsWith(QLatin1String("._")) || !isSampleFileName(name))
+            continue;
+        if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive))
+            continue;
+        if (entry->d_type != DT_REG && !QFileInfo(listed + u'/' + name).isFile())
+            continue;
+        if (isUsed && isUsed(withClosingSlash(folder) + name))
+            continue;
+        names << name;
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+} // namespace
+
+// Read by the list itself or handed in, the same rows in the same order: names
+// of plain ASCII, which sort through folded keys, mixed with others that do not.
+TEST(SampleImportRules, HandedInEntriesListAsTheFolderReadItself)
+{
+    const QString letters = QStringLiteral("aAbBzZ_`[^09.-\u00e4\u00c4\u00df\u00e9\u0130") + QChar(0xd834) + QChar(0xdd1e);
+    const char* const endings[] = {".wav", ".WAV", ".Flac", ".txt", ""};
+    for (quint32 seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        QRandomGenerator rng(seed);
+        QTemporaryDir dir;
+        QTemporaryDir other;
+        touch(dir.filePath("plain.wav"));
+        for (int i = 0, n = 10 + rng.bounded(60); i < n; ++i) {
+            QString name = rng.bounded(4) == 0 ? QStringLiteral(".") : QString();
+            for (int k = 0, len = 1 + rng.bounded(4); k < len; ++k) {
+                const int at = rng.bounded(letters.size());
+                // A surrogate pair goes in whole.
+                name += letters.at(at).isSurrogate() ? letters.right(2) : QString(letters.at(at));
+            }
+            name += QLatin1String(endings[rng.bounded(5)]);
+            const QString path = dir.filePath(name);
+            if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+                continue;
+            const int kind = rng.bounded(8);
+            if (kind == 0)
+                QDir().mkdir(path);
+            else if (kind == 1)
+                QFile::link(dir.filePath(rng.bounded(2) ? "plain.wav" : "gone.wav"), path);
+            else if (kind == 2)
+                ::mkfifo(QFile::encodeName(path).constData(), 0644);
+            else
+                touch(path);
+        }
+        const QString search = rng.bounded(3) == 0 ? QString(letters.at(rng.bounded(12))) : QString();
+        const auto isUsed = [seed](const QString& path) { return qHash(path, seed) % 5 == 0; };
+        const QStringList expected = referenceSampleList(dir.path(), search, isUsed);
+        const FolderListing listed = readFolder(dir.path() + "/");
+        const FolderListing elsewhere = readFolder(other.path());
+        EXPECT_EQ(listSampleFiles(dir.path(), search, isUsed), expected);
+        EXPECT_EQ(listSampleFiles(dir.path(), search, isUsed, &listed), expected);
+        // Entries of another folder are not taken for this one's.
+        EXPECT_EQ(listSampleFiles(dir.path(), search, isUsed, &elsewhere), expected);
+        QStringList names;
+        for (const FolderEntry& e : listed.entries)
+            names << e.name;
+        names.sort();
+        EXPECT_EQ(names, QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                    QDir::NoDotAndDotDot, QDir::Name));
+    }
 }

@@ -11,6 +11,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace wav {
 
 qint64 firstSmplUnityNote(QIODevice& device)
@@ -29,19 +35,130 @@ qint64 firstSmplUnityNote(QIODevice& device)
     return -1;
 }
 
-qint64 importRootKeyFromFile(const QString& path)
+namespace {
+
+// A regular file read through pread, for the walk of one header: one open
+// and one fstat, no buffer of its own (the ByteReader keeps blocks). Thousands
+// of these are opened at a time, where QFile and QFileInfo would each look
+// the path up again.
+class HeaderFile : public QIODevice {
+public:
+    // `path` relative to the open folder `folderFd`, or as it stands with AT_FDCWD.
+    HeaderFile(int folderFd, const QString& path)
+    {
+        if (path.isEmpty())
+            return;
+        // Non-blocking so that a pipe put there is never waited on; it is
+        // refused below like everything that is no regular file.
+        m_fd = ::openat(folderFd, QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        struct stat st {};
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return;
+        m_size = qint64(st.st_size);
+        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~HeaderFile() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeaderFile(const HeaderFile&) = delete;
+    HeaderFile& operator=(const HeaderFile&) = delete;
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    bool seek(qint64 pos) override
+    {
+        if (!QIODevice::seek(pos))
+            return false;
+        m_pos = pos;
+        return true;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        ssize_t n;
+        do
+            n = ::pread(m_fd, data, size_t(maxSize), off_t(m_pos));
+        while (n < 0 && errno == EINTR);
+        if (n > 0)
+            m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+};
+
+qint64 rootKeyAt(int folderFd, const QString& path)
 {
-    QFile file;
-    if (!openExistingFile(path, file, QIODevice::ReadOnly))
+    HeaderFile file(folderFd, path);
+    if (!file.isOpen())
         return -1;
     return firstSmplUnityNote(file);
+}
+
+// The folder that every path names its file in, or nothing.
+QString sharedFolder(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return {};
+    const qsizetype slash = paths.first().lastIndexOf(u'/');
+    if (slash <= 0)
+        return {};
+    const QStringView folder = QStringView(paths.first()).left(slash + 1);
+    for (const QString& path : paths)
+        if (!path.startsWith(folder) || path.indexOf(u'/', folder.size()) >= 0 || path.size() == folder.size())
+            return {};
+    return folder.toString();
+}
+
+} // namespace
+
+qint64 importRootKeyFromFile(const QString& path)
+{
+    return rootKeyAt(AT_FDCWD, path);
 }
 
 std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
 {
     std::vector<qint64> keys(size_t(paths.size()), -1);
-    forEachFileIndex(paths.size(), [&](qsizetype k) { keys[size_t(k)] = importRootKeyFromFile(paths[k]); });
+    // The files of one folder, the usual case, are opened by their names in
+    // it: the folder's path is looked up once, not once per file.
+    const QString folder = sharedFolder(paths);
+    const int folderFd =
+        folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        forEachFileIndex(paths.size(), [&](qsizetype k) { keys[size_t(k)] = importRootKeyFromFile(paths[k]); });
+        return keys;
+    }
+    const qsizetype nameStart = folder.size();
+    forEachFileIndex(paths.size(),
+                     [&](qsizetype k) { keys[size_t(k)] = rootKeyAt(folderFd, paths[k].mid(nameStart)); });
+    ::close(folderFd);
     return keys;
+}
+
+RootKeyReads::RootKeyReads(QStringList paths)
+    : m_paths(std::move(paths)), m_reader([this] { m_keys = importRootKeysFromFiles(m_paths); })
+{
+}
+
+RootKeyReads::~RootKeyReads()
+{
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+const std::vector<qint64>& RootKeyReads::keys()
+{
+    if (m_reader.joinable())
+        m_reader.join();
+    return m_keys;
 }
 
 } // namespace wav

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <thread>
 #include <vector>
 
 class Instrument;
@@ -23,6 +24,25 @@ qint64 firstSmplUnityNote(QIODevice& device);
 qint64 importRootKeyFromFile(const QString& path);
 // importRootKeyFromFile of each path, in the paths' order.
 std::vector<qint64> importRootKeysFromFiles(const QStringList& paths);
+
+// importRootKeysFromFiles on threads of its own while the caller goes on;
+// keys() waits for them. Going, it waits for them too.
+class RootKeyReads {
+public:
+    explicit RootKeyReads(QStringList paths);
+    ~RootKeyReads();
+    RootKeyReads(const RootKeyReads&) = delete;
+    RootKeyReads& operator=(const RootKeyReads&) = delete;
+
+    const QStringList& paths() const { return m_paths; }
+    // The keys in the order of paths(), once all are read.
+    const std::vector<qint64>& keys();
+
+private:
+    const QStringList m_paths;
+    std::vector<qint64> m_keys;
+    std::thread m_reader;
+};
 
 } // namespace wav
 

@@ -382,6 +382,7 @@ public:
     void OpenEXSFileEndian(const QString& path) override;
     void showSampleImport() override;
     void LoadActionWithFolderitem(const QString& path) override;
+    void LoadActionWithListedFolder(const QString& path, const SampleImport::FolderListing& listed) override;
     QStringList& handOverNames() override { return mehreredateienalsuebergabe; }
 
     // ---- zone map drawing, overlaps, stacked overview and status line ----

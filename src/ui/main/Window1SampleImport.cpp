@@ -51,3 +51,8 @@ void Window1::LoadActionWithFolderitem(const QString& path)
 {
     sampleImport()->LoadActionWithFolderitem(path);
 }
+
+void Window1::LoadActionWithListedFolder(const QString& path, const SampleImport::FolderListing& listed)
+{
+    sampleImport()->LoadActionWithFolderitem(path, &listed);
+}

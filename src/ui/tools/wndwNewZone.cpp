@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -90,7 +91,13 @@ struct wndwNewZone::FileKeysOfCommand {
         if (!outer)
             window.m_fileKeys = &keys;
     }
-    ~FileKeysOfCommand() { window.m_fileKeys = outer; }
+    ~FileKeysOfCommand()
+    {
+        window.m_fileKeys = outer;
+        // The next command reads the files anew.
+        if (!outer)
+            window.m_keyColumn = {};
+    }
     FileKeysOfCommand(const FileKeysOfCommand&) = delete;
     FileKeysOfCommand& operator=(const FileKeysOfCommand&) = delete;
 
@@ -202,8 +209,10 @@ QList<int> wndwNewZone::chosenRows() const
 
 void wndwNewZone::FuelleDateiListe(const QString& folder)
 {
+    const FileKeysOfCommand once(*this);
     BusyWheel busy(ChasingArrows1);
     ListeWirdGeladen = true;
+    m_keyColumn = {};
     ListBox1->clear();
     ListBox1->setEnabled(false);
     // A fill ends the same way whatever it finds or wherever it fails.
@@ -222,13 +231,39 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
     // The zones' files, gathered once for the whole folder.
     const QSet<QString> used =
         chkBoxUnusedFilename->isChecked() ? SampleImport::samplePathsInUse(m_instrument) : QSet<QString>();
-    const QStringList names = SampleImport::listSampleFiles(
-        folder, txtSearchField->text(), [&used](const QString& path) { return used.contains(QDir::cleanPath(path)); });
+    // With no zone's file to leave out, no file need be looked up.
+    std::function<bool(const QString&)> isUsed;
+    if (!used.isEmpty())
+        isUsed = [&used](const QString& path) { return used.contains(QDir::cleanPath(path)); };
+    const QStringList names = SampleImport::listSampleFiles(folder, txtSearchField->text(), isUsed, m_listed);
 
     // A folder with entries of which none is listed leaves the list greyed
     // out until a fill lists files again; an empty folder does not.
     if (names.isEmpty())
         finish.enable = QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+
+    QStringList* handed = m_owner.handOverNames;
+    const bool preselect = !names.isEmpty() && handed && !handed->isEmpty();
+    const QSet<QString> wanted = preselect ? QSet<QString>(handed->cbegin(), handed->cend()) : QSet<QString>();
+    // Keys from the files: the headers of the rows about to be chosen are
+    // read on other threads while the rows are made, for the pass below.
+    std::optional<wav::RootKeyReads> reads;
+    if (rdbtn_RootKeyFromFile->isChecked() && !names.isEmpty()) {
+        const QString base = SampleImport::withClosingSlash(folderFolderitem);
+        QStringList chosen;
+        for (const QString& name : names)
+            if (wanted.contains(name) || (!selectedopensamplename.isEmpty() && name == selectedopensamplename))
+                chosen << base + name;
+        if (chosen.isEmpty())
+            for (const QString& name : names)
+                chosen << base + name;
+        reads.emplace(std::move(chosen));
+    }
+    struct ReadsOfThisFill {
+        wndwNewZone& w;
+        ~ReadsOfThisFill() { w.m_pendingReads = nullptr; }
+    } readsScope{*this};
+    m_pendingReads = reads ? &*reads : nullptr;
 
     QTreeWidgetItem* preselected = nullptr;
     QList<QTreeWidgetItem*> items;
@@ -239,9 +274,7 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
             preselected = items.back();
     }
     ListBox1->addTopLevelItems(items);
-    QStringList* handed = m_owner.handOverNames;
-    if (!names.isEmpty() && handed && !handed->isEmpty()) {
-        const QSet<QString> wanted(handed->cbegin(), handed->cend());
+    if (preselect) {
         selectRows(ListBox1, [&](int row) { return wanted.contains(names[row]); });
         handed->clear();
     }
@@ -307,27 +340,62 @@ void wndwNewZone::AktualisiereNurRootKeys()
         pshBtnImportDoIt->setText(QStringLiteral("Import"));
         return;
     }
+    const bool fromFile = rdbtn_RootKeyFromFile->isChecked();
+    // The same rows, selection and files as the last pass of this command:
+    // from the files, that pass's column stands as it is.
+    if (fromFile && m_keyColumn.current && m_fileKeys && m_keyColumn.rows == rows &&
+        m_keyColumn.folder == folderFolderitem)
+        return;
+    m_keyColumn = {};
     BusyWheel busy(ChasingArrows1);
-    std::vector<bool> chosen(size_t(rows), false);
-    for (int row : chosenRows())
-        chosen[size_t(row)] = true;
+    // The chosen rows (as chosenRows() says) with their files' paths, each
+    // item and name fetched once.
+    std::vector<QTreeWidgetItem*> items(static_cast<size_t>(rows));
+    bool anySelected = false;
+    for (int i = 0; i < rows; ++i) {
+        items[size_t(i)] = ListBox1->topLevelItem(i);
+        anySelected = anySelected || items[size_t(i)]->isSelected();
+    }
     const QString base = SampleImport::withClosingSlash(folderFolderitem);
+    QStringList paths(rows);
+    for (int i = 0; i < rows; ++i)
+        if (!anySelected || items[size_t(i)]->isSelected())
+            paths[i] = base + items[size_t(i)]->text(0);
     const FileKeysOfCommand once(*this);
-    if (rdbtn_RootKeyFromFile->isChecked()) {
-        // The headers not read yet in this command, read together.
+    // From the files: each chosen row's key, the headers not read yet in
+    // this command read together (-2 until then).
+    std::vector<qint64> fileKeys;
+    if (fromFile) {
+        if (m_pendingReads) {
+            // Read while the list was made: into the command's keys, where
+            // an earlier reading in this command is kept.
+            const std::vector<qint64>& keys = m_pendingReads->keys();
+            const QStringList& read = m_pendingReads->paths();
+            m_fileKeys->reserve(m_fileKeys->size() + read.size());
+            for (qsizetype k = 0; k < read.size(); ++k)
+                if (!m_fileKeys->contains(read[k]))
+                    m_fileKeys->insert(read[k], keys[size_t(k)]);
+            m_pendingReads = nullptr;
+        }
+        fileKeys.assign(size_t(rows), -2);
         QStringList unread;
         for (int i = 0; i < rows; ++i) {
-            if (!chosen[size_t(i)])
+            if (paths[i].isEmpty())
                 continue;
-            QString path = base + ListBox1->topLevelItem(i)->text(0);
-            if (!m_fileKeys->contains(path))
-                unread << std::move(path);
+            const auto known = m_fileKeys->constFind(paths[i]);
+            if (known != m_fileKeys->cend())
+                fileKeys[size_t(i)] = *known;
+            else
+                unread << paths[i];
         }
         unread.removeDuplicates();
         const std::vector<qint64> keys = wav::importRootKeysFromFiles(unread);
         m_fileKeys->reserve(m_fileKeys->size() + unread.size());
         for (qsizetype k = 0; k < unread.size(); ++k)
             m_fileKeys->insert(unread[k], keys[size_t(k)]);
+        for (int i = 0; i < rows; ++i)
+            if (fileKeys[size_t(i)] == -2 && !paths[i].isEmpty())
+                fileKeys[size_t(i)] = m_fileKeys->value(paths[i]);
     }
     qint64 count = 0;
     {
@@ -335,12 +403,12 @@ void wndwNewZone::AktualisiereNurRootKeys()
         // cell: no one else listens to the list's cells.
         const QSignalBlocker quiet(ListBox1->model());
         for (int i = 0; i < rows; ++i) {
-            QTreeWidgetItem* item = ListBox1->topLevelItem(i);
-            if (!chosen[size_t(i)]) {
+            QTreeWidgetItem* item = items[size_t(i)];
+            if (paths[i].isEmpty()) {
                 item->setText(1, QString());
                 continue;
             }
-            item->setText(1, SampleImport::rootKeyCellText(GetRK(base + item->text(0))));
+            item->setText(1, SampleImport::rootKeyCellText(fromFile ? fileKeys[size_t(i)] : GetRK(paths[i])));
             ++count;
         }
     }
@@ -348,6 +416,9 @@ void wndwNewZone::AktualisiereNurRootKeys()
     pshBtnImportDoIt->setText(count == 1   ? QStringLiteral("Import 1 file")
                               : count == 0 ? QStringLiteral("Import")
                                            : QStringLiteral("Import %1 files").arg(count));
+    // Only inside a command that outlasts this pass, whose keys stay known.
+    if (fromFile && once.outer)
+        m_keyColumn = {true, rows, folderFolderitem};
 }
 
 qint64 wndwNewZone::PfadIstBisWohinGleich() const
@@ -376,6 +447,7 @@ void wndwNewZone::ListBox1_GotFocus()
 
 void wndwNewZone::ListBox1_Change()
 {
+    m_keyColumn = {}; // other rows are chosen now
     if (!ListeWirdGeladen)
         AktualisiereNurRootKeys();
 }
@@ -573,9 +645,15 @@ void wndwNewZone::LoadAction()
     LoadActionWithFolderitem(chosen.value(0));
 }
 
-void wndwNewZone::LoadActionWithFolderitem(const QString& path)
+void wndwNewZone::LoadActionWithFolderitem(const QString& path, const SampleImport::FolderListing* listed)
 {
     const FileKeysOfCommand once(*this);
+    struct ListedForThisLoad {
+        wndwNewZone& w;
+        const SampleImport::FolderListing* outer;
+        ~ListedForThisLoad() { w.m_listed = outer; }
+    } listedScope{*this, m_listed};
+    m_listed = listed;
     {
         BusyWheel busy(ChasingArrows1);
         if (!path.isEmpty()) {

@@ -11,6 +11,12 @@
 
 class Instrument;
 struct Preferences;
+namespace SampleImport {
+struct FolderListing;
+}
+namespace wav {
+class RootKeyReads;
+}
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -122,8 +128,9 @@ public:
     // Asks for sample files and lists their folder with them selected.
     void LoadAction();
     // Lists a folder, or the folder of a file with that file selected; an
-    // empty path keeps what is listed.
-    void LoadActionWithFolderitem(const QString& path);
+    // empty path keeps what is listed. `listed`: that folder's entries when
+    // the caller has just read them.
+    void LoadActionWithFolderitem(const QString& path, const SampleImport::FolderListing* listed = nullptr);
     // The main window's new-zone command: lists the folder (or asks for
     // files when it is empty) and presets "Import to new group".
     void openOnFolder(const QString& folder, bool importToNewGroup);
@@ -156,6 +163,18 @@ private:
     // While one command lists a folder, the keys read from its files: the
     // column is filled more than once on the way, each file is read once.
     QHash<QString, qint64>* m_fileKeys = nullptr;
+    // Set by a pass over the key column from the files inside a command,
+    // cleared by anything that changes the rows, their selection or the
+    // folder, and by the command's end: the column then needs no new pass.
+    struct KeyColumn {
+        bool current = false;
+        int rows = 0;
+        QString folder;
+    } m_keyColumn;
+    // While a fill makes its rows, the reading of their files' keys.
+    wav::RootKeyReads* m_pendingReads = nullptr;
+    // While a load lists a folder its caller has just read, those entries.
+    const SampleImport::FolderListing* m_listed = nullptr;
     struct FileKeysOfCommand;
     struct Placed {
         QWidget* control;

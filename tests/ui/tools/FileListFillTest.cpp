@@ -290,3 +290,45 @@ TEST(FileListFill, ImportListOfALargeFolderShowsEachFilesKey)
     }
     EXPECT_EQ(w.pshBtnImportDoIt->text(), QStringLiteral("Import %1 files").arg(names.size()));
 }
+
+// A load handed the folder's entries shows what a load that reads the folder
+// itself shows: rows, selection, keys and button, on any folder and filter;
+// entries read from another folder are not taken for it.
+TEST(FileListFill, ImportListFromHandedInEntriesMatchesItsOwnReading)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    QRandomGenerator rng(1312);
+    const QTemporaryDir elsewhere;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        RandomCase c(rng);
+        QStringList preselect;
+        for (const QString& name : c.folder.entries)
+            if (rng.bounded(3) == 0)
+                preselect << name;
+        const QString opened =
+            rng.bounded(2) && !c.folder.entries.isEmpty() ? c.folder.dir.filePath(c.folder.entries.first()) : c.folder.path();
+        const SampleImport::FolderListing listed = SampleImport::readFolder(c.folder.path());
+        const SampleImport::FolderListing other = SampleImport::readFolder(elsewhere.path());
+        const auto shown = [&](const SampleImport::FolderListing* entries) {
+            QStringList handOver = preselect;
+            wndwNewZone::Owner owner;
+            owner.handOverNames = &handOver;
+            owner.prefs = &c.prefs;
+            wndwNewZone w(c.ins, std::move(owner));
+            w.show();
+            w.chkBoxUnusedFilename->setChecked(c.onlyUnused);
+            w.txtSearchField->setText(c.search);
+            w.LoadActionWithFolderitem(opened, entries);
+            QStringList rows{w.pshBtnImportDoIt->text(), handOver.join(u'|')};
+            for (int i = 0; i < w.ListBox1->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = w.ListBox1->topLevelItem(i);
+                rows << item->text(0) + u'|' + item->text(1) + (item->isSelected() ? "|selected" : "");
+            }
+            return rows;
+        };
+        const QStringList read = shown(nullptr);
+        EXPECT_EQ(shown(&listed), read);
+        EXPECT_EQ(shown(&other), read);
+    }
+}

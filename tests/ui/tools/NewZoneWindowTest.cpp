@@ -538,3 +538,33 @@ TEST_F(ImportWindow, ReturnImportsAndEscapeCloses)
     EXPECT_TRUE(prefs.prefs_ImportDrumMode); // closed through its close event
     EXPECT_EQ(ins.ZoneSamples.size(), 1u);
 }
+
+// Keys from the files: each load and each change of the chosen rows shows
+// the files as they are then, also after a file got another key.
+TEST_F(ImportWindow, KeysFromFilesFollowTheFilesAndTheChosenRows)
+{
+    const auto write = [this](const char* name, qint32 key) {
+        ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).data(8).smpl(key).writeTo(file(QString::fromUtf8(name))));
+    };
+    write("a.wav", 60);
+    write("b.wav", 62);
+    write("c.wav", 64);
+    w->LoadActionWithFolderitem(folder());
+    EXPECT_EQ(keys(), (QStringList{"60 / c4", "62 / d4", "64 / e4"}));
+    write("a.wav", 61);
+    w->AktualisiereNurRootKeys();
+    EXPECT_EQ(keys(), (QStringList{"61 / c#4", "62 / d4", "64 / e4"}));
+
+    write("b.wav", 70);
+    select({1});
+    EXPECT_EQ(keys(), (QStringList{"", "70 / a#4", ""}));
+    write("b.wav", 71);
+    handOver = QStringList{"a.wav"};
+    w->LoadActionWithFolderitem(file("b.wav"));
+    EXPECT_EQ(selected(), (QStringList{"a.wav", "b.wav"}));
+    EXPECT_EQ(keys(), (QStringList{"61 / c#4", "71 / b4", ""}));
+    write("c.wav", 50);
+    w->BevelButton2_Action(); // select none: every row again
+    EXPECT_EQ(keys(), (QStringList{"61 / c#4", "71 / b4", "50 / d3"}));
+    EXPECT_EQ(w->pshBtnImportDoIt->text(), "Import 3 files");
+}
