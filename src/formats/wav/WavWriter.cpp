@@ -9,12 +9,17 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace wav {
@@ -302,6 +307,46 @@ WavWriteResult rewriteFile(const QString& path, PlanFn planFn, WriteFn writeFn, 
     return why.isEmpty() ? WavWriteResult::Done : writeFailed(why, reason);
 }
 
+
+std::function<int(const QString&)>& syncFailure()
+{
+    static std::function<int(const QString&)> failure;
+    return failure;
+}
+
+// The data of a file whose length stays: 0, or the errno of the failure.
+int syncData(int fd, const QString& path)
+{
+    if (const auto& failure = syncFailure())
+        if (const int error = failure(path))
+            return error;
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+// 0, or the errno of the failure.
+int writeAt(int fd, const char* bytes, qint64 n, qint64 pos)
+{
+    while (n > 0) {
+        const ssize_t done = ::pwrite(fd, bytes, size_t(n), off_t(pos));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return done < 0 ? errno : EIO;
+        bytes += done;
+        pos += done;
+        n -= done;
+    }
+    return 0;
+}
+
+// The first `count` patches undone, as far as the file lets them be.
+void putBack(int fd, const QString& path, const std::vector<PendingSyncs::Patch>& patches, size_t count)
+{
+    for (size_t j = 0; j < count; ++j)
+        writeAt(fd, patches[j].old.constData(), patches[j].old.size(), patches[j].pos);
+    syncData(fd, path);
+}
+
 } // namespace
 
 WavWriteResult appendDefaultSmpl(QIODevice& in, QIODevice& out)
@@ -353,7 +398,7 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reaso
             if (file.seek(patches[j].pos))
                 writeFully(file, patches[j].old);
         file.flush();
-        ::fsync(file.handle());
+        syncData(file.handle(), file.fileName());
         return WavWriteResult::WriteFailed;
     };
     for (size_t i = 0; i < patches.size(); ++i)
@@ -361,9 +406,154 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reaso
             return putBack(i, file.errorString());
     if (!file.flush())
         return putBack(patches.size(), file.errorString());
-    if (::fsync(file.handle()) != 0)
-        return putBack(patches.size(), qt_error_string(errno));
+    if (const int error = syncData(file.handle(), file.fileName()))
+        return putBack(patches.size(), qt_error_string(error));
     return WavWriteResult::Done;
+}
+
+void writeRootKeyInPlace(int fd, const QString& path, const ByteReader& r, qint64 key, PendingSyncs* syncs,
+                         WavWriteOutcome& outcome)
+{
+    outcome = {};
+    const RootKeyPlan plan = planRootKey(r, key);
+    if (plan.status != WavWriteResult::Done) {
+        ::close(fd);
+        outcome.result = plan.status;
+        return;
+    }
+    std::array<char, 4> smpl {};
+    qToLittleEndian(quint32(plan.key), smpl.data());
+    const char inst = char(quint8(plan.key));
+    std::vector<PendingSyncs::Patch> patches;
+    std::vector<std::pair<const char*, qint64>> bytes;
+    if (plan.smplNote >= 0) {
+        patches.push_back({plan.smplNote, {}});
+        bytes.emplace_back(smpl.data(), 4);
+    }
+    if (plan.instNote >= 0) {
+        patches.push_back({plan.instNote, {}});
+        bytes.emplace_back(&inst, 1);
+    }
+    for (size_t i = 0; i < patches.size(); ++i) {
+        const auto old = r.bytes(patches[i].pos, bytes[i].second);
+        if (!old) {
+            ::close(fd);
+            outcome.result = WavWriteResult::ReadFailed;
+            return;
+        }
+        patches[i].old = *old;
+    }
+    const auto fail = [&](size_t written, int error) {
+        putBack(fd, path, patches, written);
+        ::close(fd);
+        outcome = {WavWriteResult::WriteFailed, qt_error_string(error)};
+    };
+    for (size_t i = 0; i < patches.size(); ++i)
+        if (const int error = writeAt(fd, bytes[i].first, bytes[i].second, patches[i].pos))
+            return fail(i, error);
+    if (syncs) {
+        // Started here, so that the pool's syncs mostly wait for writes already under way.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        syncs->add(fd, path, std::move(patches), &outcome);
+        return;
+    }
+    if (const int error = syncData(fd, path))
+        return fail(patches.size(), error);
+    ::close(fd);
+}
+
+struct PendingSyncs::Impl {
+    struct Job {
+        int fd;
+        QString path;
+        std::vector<Patch> patches;
+        WavWriteOutcome* outcome;
+    };
+    // Flushes of the disk's cache that wait together are sent as one, so
+    // more files in flight at once cost less each; the window keeps well
+    // clear of the open-file limit.
+    static constexpr unsigned kThreads = 16;
+    static constexpr int kWindow = 64;
+
+    std::mutex mutex;
+    std::condition_variable work;
+    std::condition_variable room;
+    std::deque<Job> queue;
+    int held = 0; // handed over and not yet closed
+    bool stopping = false;
+    std::vector<std::thread> threads;
+    std::vector<std::pair<WavWriteOutcome*, int>> failed; // with the errno
+
+    void run()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                work.wait(lock, [&] { return stopping || !queue.empty(); });
+                if (queue.empty())
+                    return;
+                job = std::move(queue.front());
+                queue.pop_front();
+            }
+            const int error = syncData(job.fd, job.path);
+            if (error)
+                putBack(job.fd, job.path, job.patches, job.patches.size());
+            ::close(job.fd);
+            {
+                const std::lock_guard lock(mutex);
+                --held;
+                if (error)
+                    failed.emplace_back(job.outcome, error);
+            }
+            room.notify_one();
+        }
+    }
+};
+
+PendingSyncs::PendingSyncs()
+    : d(std::make_unique<Impl>())
+{
+}
+
+PendingSyncs::~PendingSyncs()
+{
+    finish();
+}
+
+void PendingSyncs::add(int fd, const QString& path, std::vector<Patch> patches, WavWriteOutcome* outcome)
+{
+    {
+        std::unique_lock lock(d->mutex);
+        d->room.wait(lock, [&] { return d->held < Impl::kWindow; });
+        ++d->held;
+        d->queue.push_back({fd, path, std::move(patches), outcome});
+    }
+    if (d->threads.empty())
+        for (unsigned t = 0; t < Impl::kThreads; ++t)
+            d->threads.emplace_back([this] { d->run(); });
+    d->work.notify_one();
+}
+
+void PendingSyncs::finish()
+{
+    {
+        const std::lock_guard lock(d->mutex);
+        d->stopping = true;
+    }
+    d->work.notify_all();
+    for (std::thread& t : d->threads)
+        t.join();
+    d->threads.clear();
+    d->stopping = false;
+    for (const auto& [outcome, error] : d->failed)
+        *outcome = {WavWriteResult::WriteFailed, qt_error_string(error)};
+    d->failed.clear();
+}
+
+void setRootKeySyncFailureForTesting(std::function<int(const QString& path)> failure)
+{
+    syncFailure() = std::move(failure);
 }
 
 } // namespace wav
