@@ -452,8 +452,6 @@ void writeRootKeyInPlace(int fd, const QString& path, const ByteReader& r, qint6
         if (const int error = writeAt(fd, bytes[i].first, bytes[i].second, patches[i].pos))
             return fail(i, error);
     if (syncs) {
-        // Started here, so that the pool's syncs mostly wait for writes already under way.
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         syncs->add(fd, path, std::move(patches), &outcome);
         return;
     }
@@ -474,6 +472,9 @@ struct PendingSyncs::Impl {
     // clear of the open-file limit.
     static constexpr unsigned kThreads = 16;
     static constexpr int kWindow = 64;
+    // Waking a thread costs the walk more than a patch does: files are
+    // handed over a few at a time, and a woken thread wakes the next.
+    static constexpr size_t kBatch = 8;
 
     std::mutex mutex;
     std::condition_variable work;
@@ -483,11 +484,31 @@ struct PendingSyncs::Impl {
     bool stopping = false;
     std::vector<std::thread> threads;
     std::vector<std::pair<WavWriteOutcome*, int>> failed; // with the errno
+    std::vector<Job> batch; // the walk's own, not yet handed over
+
+    void handOver()
+    {
+        if (batch.empty())
+            return;
+        if (threads.empty())
+            for (unsigned t = 0; t < kThreads; ++t)
+                threads.emplace_back([this] { run(); });
+        {
+            std::unique_lock lock(mutex);
+            room.wait(lock, [&] { return held < kWindow; });
+            held += int(batch.size());
+            for (Job& job : batch)
+                queue.push_back(std::move(job));
+        }
+        batch.clear();
+        work.notify_one();
+    }
 
     void run()
     {
         for (;;) {
             Job job;
+            bool more = false;
             {
                 std::unique_lock lock(mutex);
                 work.wait(lock, [&] { return stopping || !queue.empty(); });
@@ -495,7 +516,10 @@ struct PendingSyncs::Impl {
                     return;
                 job = std::move(queue.front());
                 queue.pop_front();
+                more = !queue.empty();
             }
+            if (more)
+                work.notify_one();
             const int error = syncData(job.fd, job.path);
             if (error)
                 putBack(job.fd, job.path, job.patches, job.patches.size());
@@ -523,20 +547,14 @@ PendingSyncs::~PendingSyncs()
 
 void PendingSyncs::add(int fd, const QString& path, std::vector<Patch> patches, WavWriteOutcome* outcome)
 {
-    {
-        std::unique_lock lock(d->mutex);
-        d->room.wait(lock, [&] { return d->held < Impl::kWindow; });
-        ++d->held;
-        d->queue.push_back({fd, path, std::move(patches), outcome});
-    }
-    if (d->threads.empty())
-        for (unsigned t = 0; t < Impl::kThreads; ++t)
-            d->threads.emplace_back([this] { d->run(); });
-    d->work.notify_one();
+    d->batch.push_back({fd, path, std::move(patches), outcome});
+    if (d->batch.size() >= Impl::kBatch)
+        d->handOver();
 }
 
 void PendingSyncs::finish()
 {
+    d->handOver();
     {
         const std::lock_guard lock(d->mutex);
         d->stopping = true;
