@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -491,8 +492,15 @@ struct PendingSyncs::Impl {
         if (batch.empty())
             return;
         if (threads.empty())
-            for (unsigned t = 0; t < kThreads; ++t)
-                threads.emplace_back([this] { run(); });
+            startThreads();
+        if (threads.empty()) {
+            // No thread to be had: the walk syncs its files itself.
+            for (Job& job : batch)
+                if (const int error = sync(job))
+                    failed.emplace_back(job.outcome, error);
+            batch.clear();
+            return;
+        }
         {
             std::unique_lock lock(mutex);
             room.wait(lock, [&] { return held < kWindow; });
@@ -502,6 +510,26 @@ struct PendingSyncs::Impl {
         }
         batch.clear();
         work.notify_one();
+    }
+
+    void startThreads()
+    {
+        try {
+            for (unsigned t = 0; t < kThreads; ++t)
+                threads.emplace_back([this] { run(); });
+        } catch (const std::system_error&) {
+            // as many as the system would give
+        }
+    }
+
+    // Syncs, puts back on a failure, closes; 0 or the errno of the failed sync.
+    static int sync(const Job& job)
+    {
+        const int error = syncData(job.fd, job.path);
+        if (error)
+            putBack(job.fd, job.path, job.patches, job.patches.size());
+        ::close(job.fd);
+        return error;
     }
 
     void run()
@@ -520,10 +548,7 @@ struct PendingSyncs::Impl {
             }
             if (more)
                 work.notify_one();
-            const int error = syncData(job.fd, job.path);
-            if (error)
-                putBack(job.fd, job.path, job.patches, job.patches.size());
-            ::close(job.fd);
+            const int error = sync(job);
             {
                 const std::lock_guard lock(mutex);
                 --held;
