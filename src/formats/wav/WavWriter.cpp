@@ -9,7 +9,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -308,6 +308,22 @@ WavWriteResult rewriteFile(const QString& path, PlanFn planFn, WriteFn writeFn, 
     return why.isEmpty() ? WavWriteResult::Done : writeFailed(why, reason);
 }
 
+// The fields that the plan patches, each with the bytes it holds now.
+std::optional<std::vector<KeyPatch>> keyPatches(const ByteReader& r, const RootKeyPlan& plan)
+{
+    std::vector<KeyPatch> patches;
+    if (plan.smplNote >= 0)
+        patches.push_back({plan.smplNote, le32(quint32(plan.key)), {}});
+    if (plan.instNote >= 0)
+        patches.push_back({plan.instNote, QByteArray(1, char(quint8(plan.key))), {}});
+    for (KeyPatch& p : patches) {
+        auto old = r.bytes(p.pos, p.bytes.size());
+        if (!old)
+            return std::nullopt;
+        p.old = std::move(*old);
+    }
+    return patches;
+}
 
 std::function<int(const QString&)>& syncFailure()
 {
@@ -341,7 +357,7 @@ int writeAt(int fd, const char* bytes, qint64 n, qint64 pos)
 }
 
 // The first `count` patches undone, as far as the file lets them be.
-void putBack(int fd, const QString& path, const std::vector<PendingSyncs::Patch>& patches, size_t count)
+void putBack(int fd, const QString& path, const std::vector<KeyPatch>& patches, size_t count)
 {
     for (size_t j = 0; j < count; ++j)
         writeAt(fd, patches[j].old.constData(), patches[j].old.size(), patches[j].pos);
@@ -374,22 +390,10 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reaso
     const RootKeyPlan plan = planRootKey(r, key);
     if (plan.status != WavWriteResult::Done)
         return plan.status;
-    struct Patch {
-        qint64 pos;
-        QByteArray bytes;
-        QByteArray old;
-    };
-    std::vector<Patch> patches;
-    if (plan.smplNote >= 0)
-        patches.push_back({plan.smplNote, le32(quint32(plan.key)), {}});
-    if (plan.instNote >= 0)
-        patches.push_back({plan.instNote, QByteArray(1, char(quint8(plan.key))), {}});
-    for (Patch& p : patches) {
-        const auto old = r.bytes(p.pos, p.bytes.size());
-        if (!old)
-            return WavWriteResult::ReadFailed;
-        p.old = *old;
-    }
+    const auto planned = keyPatches(r, plan);
+    if (!planned)
+        return WavWriteResult::ReadFailed;
+    const std::vector<KeyPatch>& patches = *planned;
     // On a failure what was already changed is put back, so that the file
     // is as it was and its two keys never disagree.
     const auto putBack = [&](size_t count, const QString& why) {
@@ -422,35 +426,20 @@ void writeRootKeyInPlace(int fd, const QString& path, const ByteReader& r, qint6
         outcome.result = plan.status;
         return;
     }
-    std::array<char, 4> smpl {};
-    qToLittleEndian(quint32(plan.key), smpl.data());
-    const char inst = char(quint8(plan.key));
-    std::vector<PendingSyncs::Patch> patches;
-    std::vector<std::pair<const char*, qint64>> bytes;
-    if (plan.smplNote >= 0) {
-        patches.push_back({plan.smplNote, {}});
-        bytes.emplace_back(smpl.data(), 4);
+    auto planned = keyPatches(r, plan);
+    if (!planned) {
+        ::close(fd);
+        outcome.result = WavWriteResult::ReadFailed;
+        return;
     }
-    if (plan.instNote >= 0) {
-        patches.push_back({plan.instNote, {}});
-        bytes.emplace_back(&inst, 1);
-    }
-    for (size_t i = 0; i < patches.size(); ++i) {
-        const auto old = r.bytes(patches[i].pos, bytes[i].second);
-        if (!old) {
-            ::close(fd);
-            outcome.result = WavWriteResult::ReadFailed;
-            return;
-        }
-        patches[i].old = *old;
-    }
+    std::vector<KeyPatch>& patches = *planned;
     const auto fail = [&](size_t written, int error) {
         putBack(fd, path, patches, written);
         ::close(fd);
         outcome = {WavWriteResult::WriteFailed, qt_error_string(error)};
     };
     for (size_t i = 0; i < patches.size(); ++i)
-        if (const int error = writeAt(fd, bytes[i].first, bytes[i].second, patches[i].pos))
+        if (const int error = writeAt(fd, patches[i].bytes.constData(), patches[i].bytes.size(), patches[i].pos))
             return fail(i, error);
     if (syncs) {
         syncs->add(fd, path, std::move(patches), &outcome);
@@ -465,7 +454,7 @@ struct PendingSyncs::Impl {
     struct Job {
         int fd;
         QString path;
-        std::vector<Patch> patches;
+        std::vector<KeyPatch> patches;
         WavWriteOutcome* outcome;
     };
     // Flushes of the disk's cache that wait together are sent as one, so
@@ -570,7 +559,7 @@ PendingSyncs::~PendingSyncs()
     finish();
 }
 
-void PendingSyncs::add(int fd, const QString& path, std::vector<Patch> patches, WavWriteOutcome* outcome)
+void PendingSyncs::add(int fd, const QString& path, std::vector<KeyPatch> patches, WavWriteOutcome* outcome)
 {
     d->batch.push_back({fd, path, std::move(patches), outcome});
     if (d->batch.size() >= Impl::kBatch)

@@ -57,8 +57,8 @@ class PendingSyncs;
 // The same on the file at `path`, open for reading and writing as `fd` and
 // read through `r`. The call owns `fd`: it is closed here, or by `syncs`
 // once its data is synced. Without `syncs` the file is synced here and
-// `outcome` is final; with it, the data's way to the disk is only started,
-// and `outcome` is final once syncs.finish() has returned.
+// `outcome` is final; with it, the sync is left to `syncs`, and `outcome`
+// is final once syncs.finish() has returned.
 void writeRootKeyInPlace(int fd, const QString& path, const ByteReader& r, qint64 key, PendingSyncs* syncs,
                          WavWriteOutcome& outcome);
 
@@ -67,20 +67,22 @@ void writeRootKeyInPlace(int fd, const QString& path, const ByteReader& r, qint6
 // that were changed and makes the file's outcome WriteFailed with the
 // system's reason. Only a few files are held open at once: a hand-over
 // waits while the window is full.
+// One field of a root key written in place.
+struct KeyPatch {
+    qint64 pos = 0;
+    QByteArray bytes; // written there
+    QByteArray old;   // the bytes they replaced
+};
+
 class PendingSyncs {
 public:
-    struct Patch {
-        qint64 pos = 0;
-        QByteArray old; // the bytes the patch replaced
-    };
-
     PendingSyncs();
     ~PendingSyncs(); // finishes
     PendingSyncs(const PendingSyncs&) = delete;
     PendingSyncs& operator=(const PendingSyncs&) = delete;
 
     // Takes over `fd`, whose patches are written; `outcome` must outlive finish().
-    void add(int fd, const QString& path, std::vector<Patch> patches, WavWriteOutcome* outcome);
+    void add(int fd, const QString& path, std::vector<KeyPatch> patches, WavWriteOutcome* outcome);
     // Returns when every file handed over is synced or put back, and closed.
     void finish();
 
