@@ -460,8 +460,8 @@ struct PendingSyncs::Impl {
     // Flushes of the disk's cache that wait together are sent as one, so
     // more files in flight at once cost less each; the window keeps well
     // clear of the open-file limit.
-    static constexpr unsigned kThreads = 16;
-    static constexpr int kWindow = 64;
+    static constexpr unsigned kThreads = 32;
+    static constexpr int kWindow = 128;
     // Waking a thread costs the walk more than a patch does: files are
     // handed over a few at a time, and a woken thread wakes the next.
     static constexpr size_t kBatch = 8;

@@ -20,6 +20,13 @@ constexpr int kWidth = 555;
 constexpr int kHeight = 439;
 constexpr int kPathRole = Qt::UserRole; // on column 0: the complete path the row was made for
 
+// The bar shows no text, which Qt would still format at every step of the walk.
+class TextlessProgressBar : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+    QString text() const override { return isTextVisible() ? QProgressBar::text() : QString(); }
+};
+
 const char kAfterData[] = "Optimize file structure + move SMPL/INST after DATA";
 const char kBeforeData[] = "Optimize file structure + move SMPL/INST before DATA";
 } // namespace
@@ -76,7 +83,7 @@ void wndwRootKey2WAV::_CreateControls0()
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { App::runGuarded([this] { PushButton1_Action(PushButton1); }); });
 
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new TextlessProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
