@@ -461,7 +461,7 @@ struct PendingSyncs::Impl {
     // more files in flight at once cost less each; the window keeps well
     // clear of the open-file limit.
     static constexpr unsigned kThreads = 32;
-    static constexpr int kWindow = 128;
+    static constexpr int kWindow = 2 * kThreads;
     // Waking a thread costs the walk more than a patch does: files are
     // handed over a few at a time, and a woken thread wakes the next.
     static constexpr size_t kBatch = 8;
