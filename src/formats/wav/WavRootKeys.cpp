@@ -126,6 +126,8 @@ void writeZoneRootKey(const Instrument& ins, qint64 zoneIndex, bool reorder, boo
     }
     // The sync must be done before a reorder reads the file.
     wav::PendingSyncs* later = reorder ? nullptr : syncs;
+    if (later)
+        later->beforePatch(quint64(st.st_dev), quint64(st.st_ino));
     bool patched = false;
     if (const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY); fd >= 0) {
         const wav::ByteReader r(fd, st.st_size);

@@ -19,6 +19,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -475,6 +476,7 @@ struct PendingSyncs::Impl {
     std::vector<std::thread> threads;
     std::vector<std::pair<WavWriteOutcome*, int>> failed; // with the errno
     std::vector<Job> batch; // the walk's own, not yet handed over
+    std::set<std::pair<quint64, quint64>> patched; // device and inode of every file handed over
 
     void handOver()
     {
@@ -557,6 +559,12 @@ PendingSyncs::PendingSyncs()
 PendingSyncs::~PendingSyncs()
 {
     finish();
+}
+
+void PendingSyncs::beforePatch(quint64 device, quint64 inode)
+{
+    if (!d->patched.insert({device, inode}).second)
+        finish();
 }
 
 void PendingSyncs::add(int fd, const QString& path, std::vector<KeyPatch> patches, WavWriteOutcome* outcome)

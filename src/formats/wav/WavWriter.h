@@ -81,6 +81,11 @@ public:
     PendingSyncs(const PendingSyncs&) = delete;
     PendingSyncs& operator=(const PendingSyncs&) = delete;
 
+    // To be called before a file is read for its patch, with its device and
+    // inode: when the file may have been handed over already (two paths to
+    // one file), waits for the syncs, so that a put-back never undoes a
+    // later patch.
+    void beforePatch(quint64 device, quint64 inode);
     // Takes over `fd`, whose patches are written; `outcome` must outlive finish().
     void add(int fd, const QString& path, std::vector<KeyPatch> patches, WavWriteOutcome* outcome);
     // Returns when every file handed over is synced or put back, and closed.

@@ -466,3 +466,23 @@ TEST_F(WavTools, AWalkSyncsItsFilesAsItGoesAndKeepsEachOutcome)
         EXPECT_EQ(bytesOf(path), before[size_t(i)]) << i;
     }
 }
+
+// Two paths to one file: the second patch waits for the first one's sync,
+// so that the first one's put-back cannot undo it.
+TEST_F(WavTools, APutBackInAWalkNeverUndoesALaterPatchOfTheSameFile)
+{
+    const QString path = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
+    ASSERT_EQ(::link(path.toLocal8Bit().constData(), dir.filePath(QStringLiteral("b.wav")).toLocal8Bit().constData()), 0);
+    zone("a.wav", 0, 50);
+    zone("b.wav", 0, 51);
+    FailingSync sync([&](const QString& p) { return p == path; });
+    std::vector<WavWriteOutcome> out(2);
+    {
+        wav::PendingSyncs syncs;
+        for (int i = 0; i < 2; ++i)
+            SchreibeRootKeyInSample(ins, i, false, false, syncs, out[size_t(i)]);
+    }
+    EXPECT_EQ(out[0].result, WavWriteResult::WriteFailed);
+    EXPECT_EQ(out[1].result, WavWriteResult::Done);
+    EXPECT_EQ(GetRootKeyFromFolderitem(path), 51);
+}
