@@ -19,9 +19,9 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace wav {
@@ -476,7 +476,9 @@ struct PendingSyncs::Impl {
     std::vector<std::thread> threads;
     std::vector<std::pair<WavWriteOutcome*, int>> failed; // with the errno
     std::vector<Job> batch; // the walk's own, not yet handed over
-    std::set<std::pair<quint64, quint64>> patched; // device and inode of every file handed over
+    // Device and inode of every file handed over, mixed into one number: two
+    // files that mix alike only cost a needless wait.
+    std::unordered_set<quint64> patched;
 
     void handOver()
     {
@@ -563,7 +565,7 @@ PendingSyncs::~PendingSyncs()
 
 void PendingSyncs::beforePatch(quint64 device, quint64 inode)
 {
-    if (!d->patched.insert({device, inode}).second)
+    if (!d->patched.insert(inode ^ (device * 0x9E3779B97F4A7C15ull)).second)
         finish();
 }
 
