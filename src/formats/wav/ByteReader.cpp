@@ -3,14 +3,46 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace wav {
 
 ByteReader::ByteReader(QIODevice& device)
-    : m_device(device)
+    : m_device(&device)
     , m_size(device.isOpen() ? device.size() : 0)
 {
+}
+
+ByteReader::ByteReader(int fd, qint64 size)
+    : m_fd(fd)
+    , m_size(fd >= 0 ? qMax(size, qint64(0)) : 0)
+{
+}
+
+// Up to n bytes from pos of the device or descriptor; how many were read, -1 on a failure.
+qint64 ByteReader::readAt(qint64 pos, char* out, qint64 n) const
+{
+    if (m_device) {
+        // A file seeks through the system on every call, also to where it is.
+        if (m_device->pos() != pos && !m_device->seek(pos))
+            return -1;
+        return m_device->read(out, n);
+    }
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(m_fd, out + done, size_t(n - done), off_t(pos + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return done > 0 ? done : -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
 }
 
 bool ByteReader::readRaw(qint64 pos, char* out, qint64 n) const
@@ -20,16 +52,14 @@ bool ByteReader::readRaw(qint64 pos, char* out, qint64 n) const
         return false;
     const auto inBlock = [&] { return m_blockPos >= 0 && pos >= m_blockPos && pos + n <= m_blockPos + m_block.size(); };
     if (!inBlock()) {
-        // A file seeks through the system on every call, also to where it is.
-        if (n > kBlock) {
-            if (m_device.pos() != pos && !m_device.seek(pos))
-                return false;
-            return m_device.read(out, n) == n;
-        }
+        if (n > kBlock)
+            return readAt(pos, out, n) == n;
         m_blockPos = -1;
-        if (m_device.pos() != pos && !m_device.seek(pos))
+        m_block.resize(qMin(kBlock, m_size - pos));
+        const qint64 got = readAt(pos, m_block.data(), m_block.size());
+        if (got < 0)
             return false;
-        m_block = m_device.read(qMin(kBlock, m_size - pos));
+        m_block.truncate(got);
         m_blockPos = pos;
         if (!inBlock())
             return false;

@@ -17,6 +17,9 @@ public:
     // The device must be open for reading and must not change while the
     // reader lives: its size is taken once and blocks of it are kept.
     explicit ByteReader(QIODevice& device);
+    // The same on an open file descriptor of `size` bytes, read with pread:
+    // no device, and no seek before a read.
+    ByteReader(int fd, qint64 size);
 
     qint64 size() const { return m_size; }
     // Whether n bytes from pos lie inside the device (no overflow for any input).
@@ -30,12 +33,12 @@ public:
     std::optional<quint32> u32(qint64 pos) const;
     std::optional<qint32> i32(qint64 pos) const;
 
-    QIODevice& device() const { return m_device; }
-
 private:
     bool readRaw(qint64 pos, char* out, qint64 n) const;
+    qint64 readAt(qint64 pos, char* out, qint64 n) const;
 
-    QIODevice& m_device;
+    QIODevice* m_device = nullptr;
+    int m_fd = -1;
     qint64 m_size;
     // The last block read: a walk reads many small fields close together,
     // and each seek and read on a file is a system call.

@@ -100,7 +100,11 @@ WavInstInfo readInstInfo(QIODevice& device)
 
 bool hasSmplChunk(QIODevice& device)
 {
-    const ByteReader r(device);
+    return hasSmplChunk(ByteReader(device));
+}
+
+bool hasSmplChunk(const ByteReader& r)
+{
     if (!isRiffWave(r))
         return false;
     ChunkWalk walk(r);

@@ -33,6 +33,8 @@ namespace wav {
 WavHeaderInfo readHeaderInfo(QIODevice& device);
 WavInstInfo readInstInfo(QIODevice& device);
 bool hasSmplChunk(QIODevice& device);
+class ByteReader;
+bool hasSmplChunk(const ByteReader& reader);
 
 // Frames in `dataSize` bytes; -1 when channels or bits are not positive.
 qint64 frameCount(quint32 dataSize, qint64 channels, qint64 bitsPerSample);

@@ -1,5 +1,6 @@
 #include "formats/wav/WavRootKeys.h"
 
+#include "formats/wav/ByteReader.h"
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
 #include "model/Instrument.h"
@@ -8,7 +9,9 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,38 +95,81 @@ RootKeyFileList listRootKeyFiles(const Instrument& ins, qint64 group, bool allGr
     return out;
 }
 
-WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
-                                       QString* reason)
+namespace {
+
+// A file with a smpl chunk, the common case, is looked at, tested and
+// patched through one descriptor; the others take the long way.
+void writeZoneRootKey(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
+                      wav::PendingSyncs* syncs, WavWriteOutcome& out)
 {
-    if (zoneIndex < 0 || zoneIndex >= qint64(ins.ZoneSamples.size()))
-        return WavWriteResult::NoFile;
+    out = {};
+    if (zoneIndex < 0 || zoneIndex >= qint64(ins.ZoneSamples.size())) {
+        out.result = WavWriteResult::NoFile;
+        return;
+    }
     const QString path = ins.GetCompleteSamplePath(zoneIndex);
     const qint64 key = ins.ZoneSamples[size_t(zoneIndex)].RootKey;
     // Refused before the file is touched, so that no default chunk is added for it.
-    if (key < 0 || key > 127)
-        return WavWriteResult::OutOfRange;
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.isFile())
-        return WavWriteResult::NoFile;
-    if (wav::isLockedFile(path))
-        return WavWriteResult::Locked;
-    // A file with a smpl chunk, the common case, is tested and patched
-    // through one open; the others take the long way.
-    std::optional<WavWriteResult> written;
-    {
-        QFile rw(path);
-        if (rw.open(QIODevice::ReadWrite | QIODevice::Unbuffered) && wav::hasSmplChunk(rw))
-            written = wav::writeRootKeyInPlace(rw, key, reason);
+    if (key < 0 || key > 127) {
+        out.result = WavWriteResult::OutOfRange;
+        return;
     }
-    if (!written) {
-        if (!CheckObEsSMPLAbschnittGibt(path)) {
-            const WavWriteResult added = AddSMPLDummyHeaderToFile(path, reason);
-            if (added != WavWriteResult::Done)
-                return added;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (path.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.result = WavWriteResult::NoFile; // also a pipe or device, which would block the open
+        return;
+    }
+    if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+        out.result = WavWriteResult::Locked;
+        return;
+    }
+    // The sync must be done before a reorder reads the file.
+    wav::PendingSyncs* later = reorder ? nullptr : syncs;
+    if (later)
+        later->beforePatch(quint64(st.st_dev), quint64(st.st_ino));
+    bool patched = false;
+    if (const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY); fd >= 0) {
+        const wav::ByteReader r(fd, st.st_size);
+        if (wav::hasSmplChunk(r)) {
+            wav::writeRootKeyInPlace(fd, path, r, key, later, out);
+            patched = true;
+        } else {
+            ::close(fd);
         }
-        written = WriteRK(path, key, reason);
     }
-    if (*written != WavWriteResult::Done || !reorder)
-        return *written;
-    return WAVHeaderRichtigeReihenfolgeBringen(path, smplBeforeData, reason);
+    if (!patched) {
+        // A file that cannot be opened is locked when the system says so.
+        if (wav::isLockedFile(path)) {
+            out.result = WavWriteResult::Locked;
+            return;
+        }
+        if (!CheckObEsSMPLAbschnittGibt(path)) {
+            if (const WavWriteResult added = AddSMPLDummyHeaderToFile(path, &out.reason); added != WavWriteResult::Done) {
+                out.result = added;
+                return;
+            }
+        }
+        out.result = WriteRK(path, key, &out.reason);
+    }
+    if (out.result == WavWriteResult::Done && reorder)
+        out.result = WAVHeaderRichtigeReihenfolgeBringen(path, smplBeforeData, &out.reason);
+}
+
+} // namespace
+
+WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
+                                       QString* reason)
+{
+    WavWriteOutcome out;
+    writeZoneRootKey(ins, zoneIndex, reorder, smplBeforeData, nullptr, out);
+    if (reason && !out.reason.isEmpty())
+        *reason = out.reason;
+    return out.result;
+}
+
+void SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
+                             wav::PendingSyncs& syncs, WavWriteOutcome& outcome)
+{
+    writeZoneRootKey(ins, zoneIndex, reorder, smplBeforeData, &syncs, outcome);
 }

@@ -40,3 +40,8 @@ RootKeyFileList listRootKeyFiles(const Instrument& ins, qint64 group, bool allGr
 // system's reason to `reason` when it is given.
 WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
                                        QString* reason = nullptr);
+// The same for one file of a walk over many: a file patched in place is
+// handed to `syncs`, and its outcome is final once syncs.finish() has
+// returned; every other outcome is final at once.
+void SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
+                             wav::PendingSyncs& syncs, WavWriteOutcome& outcome);

@@ -15,6 +15,13 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace wav {
@@ -302,6 +309,62 @@ WavWriteResult rewriteFile(const QString& path, PlanFn planFn, WriteFn writeFn, 
     return why.isEmpty() ? WavWriteResult::Done : writeFailed(why, reason);
 }
 
+// The fields that the plan patches, each with the bytes it holds now.
+std::optional<std::vector<KeyPatch>> keyPatches(const ByteReader& r, const RootKeyPlan& plan)
+{
+    std::vector<KeyPatch> patches;
+    if (plan.smplNote >= 0)
+        patches.push_back({plan.smplNote, le32(quint32(plan.key)), {}});
+    if (plan.instNote >= 0)
+        patches.push_back({plan.instNote, QByteArray(1, char(quint8(plan.key))), {}});
+    for (KeyPatch& p : patches) {
+        auto old = r.bytes(p.pos, p.bytes.size());
+        if (!old)
+            return std::nullopt;
+        p.old = std::move(*old);
+    }
+    return patches;
+}
+
+std::function<int(const QString&)>& syncFailure()
+{
+    static std::function<int(const QString&)> failure;
+    return failure;
+}
+
+// The data of a file whose length stays: 0, or the errno of the failure.
+int syncData(int fd, const QString& path)
+{
+    if (const auto& failure = syncFailure())
+        if (const int error = failure(path))
+            return error;
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+// 0, or the errno of the failure.
+int writeAt(int fd, const char* bytes, qint64 n, qint64 pos)
+{
+    while (n > 0) {
+        const ssize_t done = ::pwrite(fd, bytes, size_t(n), off_t(pos));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return done < 0 ? errno : EIO;
+        bytes += done;
+        pos += done;
+        n -= done;
+    }
+    return 0;
+}
+
+// The first `count` patches undone, as far as the file lets them be.
+void putBack(int fd, const QString& path, const std::vector<KeyPatch>& patches, size_t count)
+{
+    for (size_t j = 0; j < count; ++j)
+        writeAt(fd, patches[j].old.constData(), patches[j].old.size(), patches[j].pos);
+    syncData(fd, path);
+}
+
 } // namespace
 
 WavWriteResult appendDefaultSmpl(QIODevice& in, QIODevice& out)
@@ -328,22 +391,10 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reaso
     const RootKeyPlan plan = planRootKey(r, key);
     if (plan.status != WavWriteResult::Done)
         return plan.status;
-    struct Patch {
-        qint64 pos;
-        QByteArray bytes;
-        QByteArray old;
-    };
-    std::vector<Patch> patches;
-    if (plan.smplNote >= 0)
-        patches.push_back({plan.smplNote, le32(quint32(plan.key)), {}});
-    if (plan.instNote >= 0)
-        patches.push_back({plan.instNote, QByteArray(1, char(quint8(plan.key))), {}});
-    for (Patch& p : patches) {
-        const auto old = r.bytes(p.pos, p.bytes.size());
-        if (!old)
-            return WavWriteResult::ReadFailed;
-        p.old = *old;
-    }
+    const auto planned = keyPatches(r, plan);
+    if (!planned)
+        return WavWriteResult::ReadFailed;
+    const std::vector<KeyPatch>& patches = *planned;
     // On a failure what was already changed is put back, so that the file
     // is as it was and its two keys never disagree.
     const auto putBack = [&](size_t count, const QString& why) {
@@ -353,7 +404,7 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reaso
             if (file.seek(patches[j].pos))
                 writeFully(file, patches[j].old);
         file.flush();
-        ::fsync(file.handle());
+        syncData(file.handle(), file.fileName());
         return WavWriteResult::WriteFailed;
     };
     for (size_t i = 0; i < patches.size(); ++i)
@@ -361,9 +412,190 @@ WavWriteResult writeRootKeyInPlace(QFileDevice& file, qint64 key, QString* reaso
             return putBack(i, file.errorString());
     if (!file.flush())
         return putBack(patches.size(), file.errorString());
-    if (::fsync(file.handle()) != 0)
-        return putBack(patches.size(), qt_error_string(errno));
+    if (const int error = syncData(file.handle(), file.fileName()))
+        return putBack(patches.size(), qt_error_string(error));
     return WavWriteResult::Done;
+}
+
+void writeRootKeyInPlace(int fd, const QString& path, const ByteReader& r, qint64 key, PendingSyncs* syncs,
+                         WavWriteOutcome& outcome)
+{
+    outcome = {};
+    const RootKeyPlan plan = planRootKey(r, key);
+    if (plan.status != WavWriteResult::Done) {
+        ::close(fd);
+        outcome.result = plan.status;
+        return;
+    }
+    auto planned = keyPatches(r, plan);
+    if (!planned) {
+        ::close(fd);
+        outcome.result = WavWriteResult::ReadFailed;
+        return;
+    }
+    std::vector<KeyPatch>& patches = *planned;
+    const auto fail = [&](size_t written, int error) {
+        putBack(fd, path, patches, written);
+        ::close(fd);
+        outcome = {WavWriteResult::WriteFailed, qt_error_string(error)};
+    };
+    for (size_t i = 0; i < patches.size(); ++i)
+        if (const int error = writeAt(fd, patches[i].bytes.constData(), patches[i].bytes.size(), patches[i].pos))
+            return fail(i, error);
+    if (syncs) {
+        syncs->add(fd, path, std::move(patches), &outcome);
+        return;
+    }
+    if (const int error = syncData(fd, path))
+        return fail(patches.size(), error);
+    ::close(fd);
+}
+
+struct PendingSyncs::Impl {
+    struct Job {
+        int fd;
+        QString path;
+        std::vector<KeyPatch> patches;
+        WavWriteOutcome* outcome;
+    };
+    // Flushes of the disk's cache that wait together are sent as one, so
+    // more files in flight at once cost less each; the window keeps well
+    // clear of the open-file limit.
+    static constexpr unsigned kThreads = 32;
+    static constexpr int kWindow = 2 * kThreads;
+    // Waking a thread costs the walk more than a patch does: files are
+    // handed over a few at a time, and a woken thread wakes the next.
+    static constexpr size_t kBatch = 8;
+
+    std::mutex mutex;
+    std::condition_variable work;
+    std::condition_variable room;
+    std::deque<Job> queue;
+    int held = 0; // handed over and not yet closed
+    bool stopping = false;
+    std::vector<std::thread> threads;
+    std::vector<std::pair<WavWriteOutcome*, int>> failed; // with the errno
+    std::vector<Job> batch; // the walk's own, not yet handed over
+    // Device and inode of every file handed over, mixed into one number: two
+    // files that mix alike only cost a needless wait.
+    std::unordered_set<quint64> patched;
+
+    void handOver()
+    {
+        if (batch.empty())
+            return;
+        if (threads.empty())
+            startThreads();
+        if (threads.empty()) {
+            // No thread to be had: the walk syncs its files itself.
+            for (Job& job : batch)
+                if (const int error = sync(job))
+                    failed.emplace_back(job.outcome, error);
+            batch.clear();
+            return;
+        }
+        {
+            std::unique_lock lock(mutex);
+            room.wait(lock, [&] { return held < kWindow; });
+            held += int(batch.size());
+            for (Job& job : batch)
+                queue.push_back(std::move(job));
+        }
+        batch.clear();
+        work.notify_one();
+    }
+
+    void startThreads()
+    {
+        try {
+            for (unsigned t = 0; t < kThreads; ++t)
+                threads.emplace_back([this] { run(); });
+        } catch (const std::system_error&) {
+            // as many as the system would give
+        }
+    }
+
+    // Syncs, puts back on a failure, closes; 0 or the errno of the failed sync.
+    static int sync(const Job& job)
+    {
+        const int error = syncData(job.fd, job.path);
+        if (error)
+            putBack(job.fd, job.path, job.patches, job.patches.size());
+        ::close(job.fd);
+        return error;
+    }
+
+    void run()
+    {
+        for (;;) {
+            Job job;
+            bool more = false;
+            {
+                std::unique_lock lock(mutex);
+                work.wait(lock, [&] { return stopping || !queue.empty(); });
+                if (queue.empty())
+                    return;
+                job = std::move(queue.front());
+                queue.pop_front();
+                more = !queue.empty();
+            }
+            if (more)
+                work.notify_one();
+            const int error = sync(job);
+            {
+                const std::lock_guard lock(mutex);
+                --held;
+                if (error)
+                    failed.emplace_back(job.outcome, error);
+            }
+            room.notify_one();
+        }
+    }
+};
+
+PendingSyncs::PendingSyncs()
+    : d(std::make_unique<Impl>())
+{
+}
+
+PendingSyncs::~PendingSyncs()
+{
+    finish();
+}
+
+void PendingSyncs::beforePatch(quint64 device, quint64 inode)
+{
+    if (!d->patched.insert(inode ^ (device * 0x9E3779B97F4A7C15ull)).second)
+        finish();
+}
+
+void PendingSyncs::add(int fd, const QString& path, std::vector<KeyPatch> patches, WavWriteOutcome* outcome)
+{
+    d->batch.push_back({fd, path, std::move(patches), outcome});
+    if (d->batch.size() >= Impl::kBatch)
+        d->handOver();
+}
+
+void PendingSyncs::finish()
+{
+    d->handOver();
+    {
+        const std::lock_guard lock(d->mutex);
+        d->stopping = true;
+    }
+    d->work.notify_all();
+    for (std::thread& t : d->threads)
+        t.join();
+    d->threads.clear();
+    d->stopping = false;
+    for (const auto& [outcome, error] : d->failed)
+        *outcome = {WavWriteResult::WriteFailed, qt_error_string(error)};
+    d->failed.clear();
+}
+
+void setRootKeySyncFailureForTesting(std::function<int(const QString& path)> failure)
+{
+    syncFailure() = std::move(failure);
 }
 
 } // namespace wav

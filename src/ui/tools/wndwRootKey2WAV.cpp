@@ -13,11 +13,19 @@
 #include <QTreeWidget>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr int kWidth = 555;
 constexpr int kHeight = 439;
 constexpr int kPathRole = Qt::UserRole; // on column 0: the complete path the row was made for
+
+// The bar shows no text, which Qt would still format at every step of the walk.
+class TextlessProgressBar : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+    QString text() const override { return isTextVisible() ? QProgressBar::text() : QString(); }
+};
 
 const char kAfterData[] = "Optimize file structure + move SMPL/INST after DATA";
 const char kBeforeData[] = "Optimize file structure + move SMPL/INST before DATA";
@@ -75,7 +83,7 @@ void wndwRootKey2WAV::_CreateControls0()
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { App::runGuarded([this] { PushButton1_Action(PushButton1); }); });
 
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new TextlessProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -118,13 +126,15 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
 {
     const int n = ListBox1->topLevelItemCount();
     // Only rows the command tries count: files the list left out were never offered.
-    // One line per file not written: what became of it, and the system's reason.
-    QStringList notWritten;
-    const auto report = [&](const QString& path, WavWriteResult why, const QString& reason = {}) {
-        notWritten << path + QStringLiteral(": ") + wavWriteProblem(why)
-                + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')');
+    struct Tried {
+        QString path;
+        WavWriteOutcome outcome;
     };
+    std::vector<Tried> tried;
     if (n >= 1) {
+        tried.reserve(size_t(n)); // the syncs hold on to the outcomes
+        // Each file's sync runs while the walk goes on; every outcome is final before the report.
+        wav::PendingSyncs syncs;
         bool anySelected = false;
         for (int r = 0; r < n; ++r)
             anySelected = anySelected || ListBox1->topLevelItem(r)->isSelected();
@@ -136,22 +146,25 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
             if (!anySelected || row->isSelected()) {
                 bool ok = false;
                 const qint64 k = row->text(0).toLongLong(&ok);
-                const QString path = row->data(0, kPathRole).toString();
+                Tried& t = tried.emplace_back();
+                t.path = row->data(0, kPathRole).toString();
                 // The row is written only for the zone and file it was made for.
-                if (!ok || k < 0 || k >= qint64(m_ins.ZoneSamples.size()) || m_ins.GetCompleteSamplePath(k) != path) {
-                    report(path, WavWriteResult::NoFile);
-                } else {
-                    QString reason;
-                    const WavWriteResult result = SchreibeRootKeyInSample(
-                        m_ins, k, chkBoxOptimizeFileStructure->isChecked(), m_prefs.boolSchreibeSMPLBeforeDATA,
-                        &reason);
-                    if (result != WavWriteResult::Done)
-                        report(path, result, reason);
-                }
+                if (!ok || k < 0 || k >= qint64(m_ins.ZoneSamples.size()) || m_ins.GetCompleteSamplePath(k) != t.path)
+                    t.outcome.result = WavWriteResult::NoFile;
+                else
+                    SchreibeRootKeyInSample(m_ins, k, chkBoxOptimizeFileStructure->isChecked(),
+                                            m_prefs.boolSchreibeSMPLBeforeDATA, syncs, t.outcome);
             }
             ProgressBar1->repaint();
         }
+        syncs.finish();
     }
+    // One line per file not written: what became of it, and the system's reason.
+    QStringList notWritten;
+    for (const Tried& t : tried)
+        if (t.outcome.result != WavWriteResult::Done)
+            notWritten << t.path + QStringLiteral(": ") + wavWriteProblem(t.outcome.result)
+                    + (t.outcome.reason.isEmpty() ? QString() : QStringLiteral(" (") + t.outcome.reason + u')');
     ProgressBar1->setVisible(false);
     m_ins.host().sampleFilesChanged();
     if (!notWritten.empty()) {

@@ -9,12 +9,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <mutex>
 
 namespace {
 
@@ -359,4 +366,123 @@ TEST_F(WavTools, AKeyIntoAnExistingChunkIsWrittenInPlace)
     const QByteArray was = bytesOf(broken);
     EXPECT_EQ(SchreibeRootKeyInSample(ins, 1, false, false), WavWriteResult::Malformed);
     EXPECT_EQ(bytesOf(broken), was);
+}
+
+namespace {
+
+// While it lives, the data sync of every patched file whose name `fails`
+// accepts fails with EIO, as on a failing disk.
+class FailingSync {
+public:
+    explicit FailingSync(std::function<bool(const QString& path)> fails)
+    {
+        wav::setRootKeySyncFailureForTesting(
+            [fails = std::move(fails)](const QString& path) { return fails(path) ? EIO : 0; });
+    }
+    ~FailingSync() { wav::setRootKeySyncFailureForTesting({}); }
+    FailingSync(const FailingSync&) = delete;
+    FailingSync& operator=(const FailingSync&) = delete;
+};
+
+qsizetype openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+} // namespace
+
+TEST_F(WavTools, AFailedSyncIsReportedAndTheKeyPutBack)
+{
+    const QString path = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
+    const QByteArray before = bytesOf(path);
+    zone("a.wav", 0, 70);
+    FailingSync failing([](const QString&) { return true; });
+    for (bool reorder : {false, true}) {
+        QString reason;
+        EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, reorder, false, &reason), WavWriteResult::WriteFailed) << reorder;
+        EXPECT_EQ(reason, qt_error_string(EIO)) << reorder;
+        EXPECT_EQ(bytesOf(path), before) << reorder;
+    }
+    QString reason;
+    EXPECT_EQ(WriteRK(path, 70, &reason), WavWriteResult::WriteFailed);
+    EXPECT_EQ(reason, qt_error_string(EIO));
+    EXPECT_EQ(bytesOf(path), before);
+}
+
+// The syncs of a walk run beside it: every file still gets its own outcome,
+// a failed sync puts back only its own file, and only a few files are open
+// at any time.
+TEST_F(WavTools, AWalkSyncsItsFilesAsItGoesAndKeepsEachOutcome)
+{
+    constexpr int kFiles = 300;
+    const auto name = [](int i) { return QStringLiteral("k%1.wav").arg(i, 3, 10, QLatin1Char('0')); };
+    const QSet<int> failing = {7, 150, kFiles - 1};
+    constexpr int kBig = 5, kLocked = 10, kHigh = 20, kNoSmpl = 30;
+    std::vector<QByteArray> before;
+    for (int i = 0; i < kFiles; ++i) {
+        WavBuilder b = i == kNoSmpl ? WavBuilder().fmt(1, 44100, 16).data(10)
+            : WavBuilder().fmt(1, 44100, 16).data(i == kBig ? 200000 : 10).smpl(40).inst(40);
+        before.push_back(bytesOf(file(name(i), b)));
+        zone(name(i), 0, i == kHigh ? 128 : 41 + i % 80);
+    }
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(name(kLocked)), QFileDevice::ReadOwner));
+
+    const qsizetype baseline = openDescriptors();
+    std::mutex mutex;
+    qsizetype mostOpen = 0;
+    FailingSync sync([&](const QString& path) {
+        const qsizetype open = openDescriptors();
+        {
+            const std::lock_guard lock(mutex);
+            mostOpen = std::max(mostOpen, open);
+        }
+        return failing.contains(QFileInfo(path).baseName().mid(1).toInt());
+    });
+    std::vector<WavWriteOutcome> out(kFiles);
+    {
+        wav::PendingSyncs syncs;
+        for (int i = 0; i < kFiles; ++i)
+            SchreibeRootKeyInSample(ins, i, false, false, syncs, out[size_t(i)]);
+        syncs.finish();
+    }
+    EXPECT_LT(mostOpen - baseline, kFiles / 2) << "a descriptor held for every file";
+    EXPECT_EQ(openDescriptors(), baseline);
+
+    for (int i = 0; i < kFiles; ++i) {
+        const QString path = dir.filePath(name(i));
+        const WavWriteOutcome& o = out[size_t(i)];
+        if (failing.contains(i)) {
+            EXPECT_EQ(o.result, WavWriteResult::WriteFailed) << i;
+            EXPECT_EQ(o.reason, qt_error_string(EIO)) << i;
+        } else if (i == kLocked || i == kHigh) {
+            EXPECT_EQ(o.result, i == kLocked ? WavWriteResult::Locked : WavWriteResult::OutOfRange) << i;
+        } else {
+            EXPECT_EQ(o.result, WavWriteResult::Done) << i;
+            EXPECT_TRUE(o.reason.isEmpty()) << i;
+            EXPECT_EQ(GetRootKeyFromFolderitem(path), 41 + i % 80) << i;
+            EXPECT_EQ(bytesOf(path).size(), before[size_t(i)].size() + (i == kNoSmpl ? 44 : 0)) << i;
+            continue;
+        }
+        EXPECT_EQ(bytesOf(path), before[size_t(i)]) << i;
+    }
+}
+
+// Two paths to one file: the second patch waits for the first one's sync,
+// so that the first one's put-back cannot undo it.
+TEST_F(WavTools, APutBackInAWalkNeverUndoesALaterPatchOfTheSameFile)
+{
+    const QString path = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
+    ASSERT_EQ(::link(path.toLocal8Bit().constData(), dir.filePath(QStringLiteral("b.wav")).toLocal8Bit().constData()), 0);
+    zone("a.wav", 0, 50);
+    zone("b.wav", 0, 51);
+    FailingSync sync([&](const QString& p) { return p == path; });
+    std::vector<WavWriteOutcome> out(2);
+    {
+        wav::PendingSyncs syncs;
+        for (int i = 0; i < 2; ++i)
+            SchreibeRootKeyInSample(ins, i, false, false, syncs, out[size_t(i)]);
+    }
+    EXPECT_EQ(out[0].result, WavWriteResult::WriteFailed);
+    EXPECT_EQ(out[1].result, WavWriteResult::Done);
+    EXPECT_EQ(GetRootKeyFromFolderitem(path), 51);
 }

@@ -3,6 +3,7 @@
 #include "ui/tools/wndwRootKey2WAV.h"
 
 #include "formats/wav/WavReader.h"
+#include "formats/wav/WavWriter.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <random>
 
 namespace {
@@ -270,6 +272,39 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_TRUE(b.readAll() == oldB);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "b.wav"}));
+}
+
+// A file whose sync fails is named with the system's reason and holds its
+// old key again, in its place among the other failures; the rest are written.
+TEST_F(HeaderWindows, WriteReportsFilesWhoseSyncFailedInListOrder)
+{
+    ins.ZoneSamples.clear();
+    QStringList paths;
+    for (int i = 0; i < 20; ++i) {
+        const QString name = QStringLiteral("k%1.wav").arg(i);
+        WavBuilder().fmt(1, 44100, 16).data(20).smpl(40).inst(40).writeTo(dir.filePath(name));
+        zone(name.toLatin1().constData(), 0, i == 9 ? 130 : 50 + i);
+        paths << dir.filePath(name);
+    }
+    QFile k4(paths[4]);
+    ASSERT_TRUE(k4.open(QIODevice::ReadOnly));
+    const QByteArray oldK4 = k4.readAll();
+    k4.close();
+    struct FailingSyncs {
+        ~FailingSyncs() { wav::setRootKeySyncFailureForTesting({}); }
+    } restore;
+    wav::setRootKeySyncFailureForTesting([&](const QString& path) { return path == paths[4] || path == paths[13] ? EIO : 0; });
+    wndwRootKey2WAV w(ins, prefs, {});
+    w.PushButton1->click();
+
+    ASSERT_EQ(host.messages, QStringList{QStringLiteral("The root keys were not written into 3 files.")});
+    const QString failed = QStringLiteral(": the file could not be written (") + qt_error_string(EIO) + u')';
+    EXPECT_EQ(host.messageExplanations[0], paths[4] + failed + u'\n' + paths[9] + QStringLiteral(": the root key lies outside 0..127")
+                                               + u'\n' + paths[13] + failed);
+    ASSERT_TRUE(k4.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(k4.readAll() == oldK4);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(GetRootKeyFromFolderitem(paths[i]), i == 4 || i == 9 || i == 13 ? 40 : 50 + i) << i;
 }
 
 TEST_F(HeaderWindows, TheWriteRepaintsTheBarAfterEachFileAndRunsNoEvents)
