@@ -484,8 +484,7 @@ struct PendingSyncs::Impl {
     {
         if (batch.empty())
             return;
-        if (threads.empty())
-            startThreads();
+        addThread();
         if (threads.empty()) {
             // No thread to be had: the walk syncs its files itself.
             for (Job& job : batch)
@@ -505,11 +504,14 @@ struct PendingSyncs::Impl {
         work.notify_one();
     }
 
-    void startThreads()
+    // One more thread for each hand-over up to kThreads: a walk over a few
+    // files starts no more than it can use.
+    void addThread()
     {
+        if (threads.size() >= kThreads)
+            return;
         try {
-            for (unsigned t = 0; t < kThreads; ++t)
-                threads.emplace_back([this] { run(); });
+            threads.emplace_back([this] { run(); });
         } catch (const std::system_error&) {
             // as many as the system would give
         }

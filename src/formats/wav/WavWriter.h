@@ -62,11 +62,6 @@ class PendingSyncs;
 void writeRootKeyInPlace(int fd, const QString& path, const ByteReader& r, qint64 key, PendingSyncs* syncs,
                          WavWriteOutcome& outcome);
 
-// Files whose root key was patched in place, synced on a few threads while
-// the caller goes on with the next file. A failed sync puts back the bytes
-// that were changed and makes the file's outcome WriteFailed with the
-// system's reason. Only a few files are held open at once: a hand-over
-// waits while the window is full.
 // One field of a root key written in place.
 struct KeyPatch {
     qint64 pos = 0;
@@ -74,6 +69,11 @@ struct KeyPatch {
     QByteArray old;   // the bytes they replaced
 };
 
+// Files whose root key was patched in place, synced on a few threads while
+// the caller goes on with the next file. A failed sync puts back the bytes
+// that were changed and makes the file's outcome WriteFailed with the
+// system's reason. Only a few files are held open at once: a hand-over
+// waits while the window is full.
 class PendingSyncs {
 public:
     PendingSyncs();
