@@ -28,24 +28,6 @@ bool isPresent(const QString& path, QFileInfo* info = nullptr)
 
 } // namespace
 
-qint64 Instrument::CheckIfFilesExist(bool showList) const
-{
-    QStringList missing;
-    QSet<QString> seen;
-    for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i) {
-        if (isGeneratorZone(i))
-            continue; // no file to miss
-        const QString path = GetCompleteSamplePath(i);
-        if (seen.contains(path) || isPresent(path))
-            continue;
-        seen.insert(path);
-        missing << path;
-    }
-    if (showList && !missing.isEmpty())
-        m_host->showMissingFiles(missing);
-    return missing.size();
-}
-
 bool Instrument::CheckIfFilesExistFast() const
 {
     for (qint64 i = 0; i < static_cast<qint64>(ZoneSamples.size()); ++i)
@@ -104,7 +86,18 @@ Instrument::SampleFileTotals Instrument::sampleFileTotals() const
     return sampleFileTotals(GetCompleteSamplePaths());
 }
 
-Instrument::SampleFileTotals Instrument::sampleFileTotals(const CompleteSamplePaths& paths)
+namespace {
+
+constexpr qint64 kMissing = -1, kNoFile = -2;
+
+// Every distinct sample path in the order of its first zone, with what is
+// on disk there: kMissing, kNoFile (a folder, say) or the file's size.
+struct DistinctFiles {
+    std::vector<QStringView> paths;
+    std::vector<qint64> sizes;
+};
+
+DistinctFiles lookUpDistinctFiles(const CompleteSamplePaths& paths)
 {
     // Views into one text of every path: no path is built on its own.
     QSet<QStringView> seen;
@@ -123,31 +116,52 @@ Instrument::SampleFileTotals Instrument::sampleFileTotals(const CompleteSamplePa
             it = folderThere.insert(folder, QFileInfo::exists(folder.toString()));
         return !it.value();
     };
-    SampleFileTotals totals;
-    std::vector<QStringView> toProbe;
+    DistinctFiles files;
+    std::vector<size_t> toProbe;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (paths.isGenerator(i))
-            continue;
+            continue; // no file to miss
         const QStringView path = paths[i];
         const qsizetype before = seen.size();
         seen.insert(path);
         if (seen.size() == before)
             continue;
-        if (inMissingFolder(path))
-            ++totals.missing;
-        else
-            toProbe.push_back(path);
+        if (!inMissingFolder(path))
+            toProbe.push_back(files.paths.size());
+        files.paths.push_back(path);
     }
     // Each distinct file is asked after once: on a large library that is
     // tens of thousands of look-ups, shared out.
-    constexpr qint64 kMissing = -1, kNoFile = -2;
-    std::vector<qint64> sizes(toProbe.size(), kMissing);
+    files.sizes.assign(files.paths.size(), kMissing);
     forEachFileIndex(qsizetype(toProbe.size()), [&](qsizetype k) {
+        const size_t f = toProbe[size_t(k)];
         QFileInfo info;
-        if (isPresent(toProbe[size_t(k)].toString(), &info))
-            sizes[size_t(k)] = info.isFile() ? info.size() : kNoFile;
+        if (isPresent(files.paths[f].toString(), &info))
+            files.sizes[f] = info.isFile() ? info.size() : kNoFile;
     });
-    for (const qint64 size : sizes) {
+    return files;
+}
+
+} // namespace
+
+qint64 Instrument::CheckIfFilesExist(bool showList) const
+{
+    const CompleteSamplePaths paths = GetCompleteSamplePaths();
+    const DistinctFiles files = lookUpDistinctFiles(paths);
+    QStringList missing;
+    for (size_t f = 0; f < files.paths.size(); ++f)
+        if (files.sizes[f] == kMissing)
+            missing << files.paths[f].toString();
+    if (showList && !missing.isEmpty())
+        m_host->showMissingFiles(missing);
+    return missing.size();
+}
+
+Instrument::SampleFileTotals Instrument::sampleFileTotals(const CompleteSamplePaths& paths)
+{
+    const DistinctFiles files = lookUpDistinctFiles(paths);
+    SampleFileTotals totals;
+    for (const qint64 size : files.sizes) {
         if (size == kMissing)
             ++totals.missing;
         else if (size != kNoFile)

@@ -219,5 +219,19 @@ TEST(SampleFiles, TotalsOfOddPathsAreThoseOfTheReferenceCount)
         const Instrument::SampleFileTotals got = t.ins.sampleFileTotals();
         ASSERT_EQ(got.missing, want.missing) << "round " << round;
         ASSERT_EQ(got.bytes, want.bytes) << "round " << round;
+
+        // The list of missing files as it was made before: in zone order,
+        // each path once.
+        QStringList missing;
+        for (qint64 i = 0; i < qint64(t.ins.ZoneSamples.size()); ++i) {
+            const QString path = t.ins.GetCompleteSamplePath(i);
+            if (!t.ins.isGeneratorZone(i) && !missing.contains(path) &&
+                (path.isEmpty() || QDir::isRelativePath(path) || !QFileInfo::exists(path)))
+                missing << path;
+        }
+        t.host.missingFilesShown.clear();
+        ASSERT_EQ(t.ins.CheckIfFilesExist(true), missing.size()) << "round " << round;
+        ASSERT_EQ(t.host.missingFilesShown, missing.isEmpty() ? QList<QStringList>() : QList<QStringList>{missing})
+            << "round " << round;
     }
 }
