@@ -103,6 +103,9 @@ public:
     QString GetCompleteSamplePath(qint64 zoneIndex) const;
     // Those of every zone, in zone order: a save needs each more than once.
     CompleteSamplePaths GetCompleteSamplePaths() const;
+    // The same for zones of these folders and names, as of this offset path.
+    static CompleteSamplePaths completeSamplePaths(const std::vector<QString>& folders,
+                                                   const std::vector<QString>& names, const QString& offsetPath);
     static QString strPathCorrection(const QString& path);
     static QString strCorrectWinMacPathDirs(const QString& path);
     void ConvertAlleFilenativepathToComplete();
@@ -232,6 +235,11 @@ public:
     bool ChangeZoneSample(qint64 zoneIndex, const QString& fileName);
 
 private:
+    // Every complete path, from the folder and name of zone i for i < count.
+    template <class FolderAt, class NameAt>
+    static CompleteSamplePaths joinSamplePaths(size_t count, FolderAt folderAt, NameAt nameAt,
+                                               const QString& offsetPath);
+
     Host* m_host;
     QString m_instrumentName;
     QString m_offsetPath;

@@ -63,17 +63,17 @@ bool Instrument::isGeneratorZone(qint64 zoneIndex) const
 
 namespace {
 
-qsizetype roomForPath(const mp_Zones& z, const QString& offsetPath)
+qsizetype roomForPath(const QString& folder, const QString& name, const QString& offsetPath)
 {
-    return z.pathtosample.size() + offsetPath.size() + z.Samplename.size() + 2;
+    return folder.size() + offsetPath.size() + name.size() + 2;
 }
 
 // Appends the complete sample path of a zone that is no generator to text.
 // Written in place: a save forms the paths of every zone.
-void appendCompletePath(QString& text, const mp_Zones& z, const QString& offsetPath)
+void appendCompletePath(QString& text, const QString& folder, const QString& name, const QString& offsetPath)
 {
     const qsizetype start = text.size();
-    text.resize(start + roomForPath(z, offsetPath));
+    text.resize(start + roomForPath(folder, name, offsetPath));
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data()) + start;
     char16_t* end = begin;
     const auto put = [&](QStringView s) {
@@ -88,11 +88,11 @@ void appendCompletePath(QString& text, const mp_Zones& z, const QString& offsetP
         if (!isBlankView(path) && !path.endsWith(u'/'))
             *end++ = u'/';
     };
-    put(z.pathtosample);
+    put(folder);
     closeFolder();
     put(offsetPath);
     closeFolder();
-    put(z.Samplename);
+    put(name);
     text.truncate(start + (end - begin));
     const QStringView path = QStringView(text).mid(start);
     if (hasParentStep(path)) {
@@ -112,30 +112,48 @@ QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
     if (isGeneratorName(z.Samplename))
         return z.Samplename;
     QString path;
-    path.reserve(roomForPath(z, m_offsetPath));
-    appendCompletePath(path, z, m_offsetPath);
+    path.reserve(roomForPath(z.pathtosample, z.Samplename, m_offsetPath));
+    appendCompletePath(path, z.pathtosample, z.Samplename, m_offsetPath);
     return path;
 }
 
-CompleteSamplePaths Instrument::GetCompleteSamplePaths() const
+template <class FolderAt, class NameAt>
+CompleteSamplePaths Instrument::joinSamplePaths(size_t count, FolderAt folderAt, NameAt nameAt,
+                                                const QString& offsetPath)
 {
     CompleteSamplePaths out;
     qsizetype room = 0;
-    for (const mp_Zones& z : ZoneSamples)
-        room += roomForPath(z, m_offsetPath);
+    for (size_t i = 0; i < count; ++i)
+        room += roomForPath(folderAt(i), nameAt(i), offsetPath);
     out.m_text.reserve(room);
-    out.m_start.reserve(ZoneSamples.size() + 1);
-    out.m_generator.reserve(ZoneSamples.size());
-    for (const mp_Zones& z : ZoneSamples) {
-        const bool generator = isGeneratorName(z.Samplename);
+    out.m_start.reserve(count + 1);
+    out.m_generator.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const QString& name = nameAt(i);
+        const bool generator = isGeneratorName(name);
         if (generator)
-            out.m_text += z.Samplename;
+            out.m_text += name;
         else
-            appendCompletePath(out.m_text, z, m_offsetPath);
+            appendCompletePath(out.m_text, folderAt(i), name, offsetPath);
         out.m_start.push_back(out.m_text.size());
         out.m_generator.push_back(generator);
     }
     return out;
+}
+
+CompleteSamplePaths Instrument::GetCompleteSamplePaths() const
+{
+    return joinSamplePaths(
+        ZoneSamples.size(), [this](size_t i) -> const QString& { return ZoneSamples[i].pathtosample; },
+        [this](size_t i) -> const QString& { return ZoneSamples[i].Samplename; }, m_offsetPath);
+}
+
+CompleteSamplePaths Instrument::completeSamplePaths(const std::vector<QString>& folders,
+                                                    const std::vector<QString>& names, const QString& offsetPath)
+{
+    return joinSamplePaths(
+        names.size(), [&](size_t i) -> const QString& { return folders[i]; },
+        [&](size_t i) -> const QString& { return names[i]; }, offsetPath);
 }
 
 QString Instrument::strPathCorrection(const QString& path)

@@ -414,16 +414,26 @@ public:
     // Asks the next status line to count the sample files again.
     void StatusZeileNeuZaehlen();
     void sampleFilesChanged() override { StatusZeileNeuZaehlen(); }
-    size_t StatusZeilePathsKey = 0; // the zones' sample paths at the last count
-    // The zones' sample paths, as the status line's count follows them.
-    size_t statusPathsKey() const;
+    // The parts of the zones' sample paths a count was made from, held
+    // shared: while they are held, a zone's text that still lies at the same
+    // characters is unchanged, so a redisplay compares addresses, not texts.
+    struct SamplePathParts {
+        bool valid = false;
+        QString offsetPath;
+        std::vector<QString> folders;
+        std::vector<QString> names;
+        static SamplePathParts of(const Instrument& ins);
+        bool heldBy(const Instrument& ins) const; // the same characters
+        bool sameTextsAs(const Instrument& ins) const;
+    };
+    SamplePathParts m_countedPaths; // of the last count; not valid: count again
     // When the zone count moved, the sample files are counted on a thread
     // while the map is drawn; the status line takes the count if the paths
     // are still those it was started from.
     void startStatusCount();
     struct PendingStatusCount {
+        SamplePathParts parts; // read by the thread: goes only after it has ended
         std::future<Instrument::SampleFileTotals> totals;
-        size_t key = 0;
     } m_pendingStatusCount;
     wndwGlobalZones* m_globalZones = nullptr;
     bool overviewPlacedBeforeShow = false;

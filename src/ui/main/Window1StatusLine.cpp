@@ -2,8 +2,6 @@
 // size of the sample files and the number of missing ones.
 #include "ui/main/Window1.h"
 
-#include <QHash>
-
 namespace {
 
 // Megabytes with at most two decimals and no trailing zeros.
@@ -22,32 +20,72 @@ QString megabytes(qint64 bytes)
 void Window1::StatusZeileNeuZaehlen()
 {
     StatusZeileFilesToCheck = -1;
-    StatusZeilePathsKey = 0;
+    m_countedPaths = {};
 }
 
-size_t Window1::statusPathsKey() const
+Window1::SamplePathParts Window1::SamplePathParts::of(const Instrument& ins)
 {
-    // The complete path is made of these three parts: hashing them spares
-    // building every path on each redisplay.
-    const qint64 n = static_cast<qint64>(instrument.ZoneSamples.size());
-    size_t key = qHash(instrument.offsetPath(), qHash(n, 0x5a6f6e61u));
-    for (const mp_Zones& z : instrument.ZoneSamples)
-        key = qHash(z.Samplename, qHash(z.pathtosample, key));
-    return key | 1; // 0 stands for "count again"
+    SamplePathParts parts;
+    parts.valid = true;
+    parts.offsetPath = ins.offsetPath();
+    parts.folders.reserve(ins.ZoneSamples.size());
+    parts.names.reserve(ins.ZoneSamples.size());
+    for (const mp_Zones& z : ins.ZoneSamples) {
+        parts.folders.push_back(z.pathtosample);
+        parts.names.push_back(z.Samplename);
+    }
+    return parts;
+}
+
+namespace {
+
+// While `held` shares its characters, nobody can have changed them in place.
+bool sameCharacters(const QString& held, const QString& now)
+{
+    return held.constData() == now.constData() && held.size() == now.size();
+}
+
+} // namespace
+
+bool Window1::SamplePathParts::heldBy(const Instrument& ins) const
+{
+    if (!valid || names.size() != ins.ZoneSamples.size() || !sameCharacters(offsetPath, ins.offsetPath()))
+        return false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const mp_Zones& z = ins.ZoneSamples[i];
+        if (!sameCharacters(folders[i], z.pathtosample) || !sameCharacters(names[i], z.Samplename))
+            return false;
+    }
+    return true;
+}
+
+bool Window1::SamplePathParts::sameTextsAs(const Instrument& ins) const
+{
+    if (!valid || names.size() != ins.ZoneSamples.size() || offsetPath != ins.offsetPath())
+        return false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const mp_Zones& z = ins.ZoneSamples[i];
+        if (folders[i] != z.pathtosample || names[i] != z.Samplename)
+            return false;
+    }
+    return true;
 }
 
 void Window1::startStatusCount()
 {
     const qint64 n = static_cast<qint64>(instrument.ZoneSamples.size());
-    if (n - 1 == StatusZeileFilesToCheck && StatusZeilePathsKey != 0)
+    if (n - 1 == StatusZeileFilesToCheck && m_countedPaths.valid)
         return; // whether the paths moved is for the status line to find
     if (m_pendingStatusCount.totals.valid())
         m_pendingStatusCount.totals.wait();
-    m_pendingStatusCount.key = statusPathsKey();
-    m_pendingStatusCount.totals =
-        std::async(std::launch::async, [paths = instrument.GetCompleteSamplePaths()] {
-            return Instrument::sampleFileTotals(paths);
-        });
+    m_pendingStatusCount.parts = SamplePathParts::of(instrument);
+    const SamplePathParts& parts = m_pendingStatusCount.parts;
+    // The thread reads only the texts held here, which stay as they are
+    // whatever the zones do meanwhile.
+    m_pendingStatusCount.totals = std::async(std::launch::async, [&parts] {
+        return Instrument::sampleFileTotals(
+            Instrument::completeSamplePaths(parts.folders, parts.names, parts.offsetPath));
+    });
 }
 
 QString Window1::StatusZeilenText()
@@ -64,20 +102,33 @@ QString Window1::StatusZeilenText()
     // The counts follow the zones' complete sample paths, not only their
     // number: an open, an import or a changed path with as many zones as
     // before must not keep the old counts.
-    const size_t key = statusPathsKey();
-    if (n - 1 != StatusZeileFilesToCheck || key != StatusZeilePathsKey) {
+    bool recount = n - 1 != StatusZeileFilesToCheck || !m_countedPaths.valid;
+    if (!recount && !m_countedPaths.heldBy(instrument)) {
+        if (m_countedPaths.sameTextsAs(instrument))
+            m_countedPaths = SamplePathParts::of(instrument); // the same texts, written anew
+        else
+            recount = true;
+    }
+    if (recount) {
         Instrument::SampleFileTotals totals;
+        SamplePathParts parts;
         if (m_pendingStatusCount.totals.valid()) {
             // Taken even when it is not used: the thread ends here.
             const Instrument::SampleFileTotals counted = m_pendingStatusCount.totals.get();
-            totals = m_pendingStatusCount.key == key ? counted : instrument.sampleFileTotals();
-        } else {
+            if (m_pendingStatusCount.parts.heldBy(instrument)) {
+                totals = counted;
+                parts = std::move(m_pendingStatusCount.parts);
+            }
+            m_pendingStatusCount.parts = {};
+        }
+        if (!parts.valid) {
+            parts = SamplePathParts::of(instrument);
             totals = instrument.sampleFileTotals();
         }
         status_filelengthall = totals.bytes;
         status_missingfiles = totals.missing;
         StatusZeileFilesToCheck = n - 1;
-        StatusZeilePathsKey = key;
+        m_countedPaths = std::move(parts);
     }
     if (status_filelengthall > 0)
         text += QStringLiteral("     -     Memory usage: ") + megabytes(status_filelengthall) +

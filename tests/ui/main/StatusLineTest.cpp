@@ -82,6 +82,28 @@ TEST(StatusLine, RecountsWhenThePathsChangeWithTheSameNumberOfZones)
     EXPECT_TRUE(m.w.StatusZeilenText().endsWith("1 missing file(s)"));
 }
 
+// A name changed where it lies is a changed name; the same names written
+// anew are not, and wait for a recount like any change on disk.
+TEST(StatusLine, ANameChangedInPlaceIsCountedAndTheSameNameWrittenAnewIsNot)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    makeFile(dir.filePath("a.wav"), 1024 * 1024);
+    makeFile(dir.filePath("b.wav"), 2 * 1024 * 1024);
+    addSample(m, dir.path() + "/", "a.wav");
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Memory usage: 1 MB"));
+
+    m.w.instrument.ZoneSamples[0].Samplename[0] = QLatin1Char('b');
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Memory usage: 2 MB"));
+
+    QFile::remove(dir.filePath("b.wav"));
+    m.w.instrument.ZoneSamples[0].Samplename = QString::fromLatin1("b.wav");
+    m.w.instrument.ZoneSamples[0].pathtosample = QString(dir.path() + "/");
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Memory usage: 2 MB"));
+    m.w.StatusZeileNeuZaehlen();
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("1 missing file(s)"));
+}
+
 // When the zone count moved, a redraw counts the files on a thread; the
 // status line takes that count only for the paths it was started from.
 TEST(StatusLine, ACountStartedBeforeAPathChangeIsNotTaken)
