@@ -114,6 +114,8 @@ Window1::ZoneListRows Window1::zoneListRows() const
 {
     ZoneListRows rows;
     const auto& zones = instrument.ZoneSamples;
+    rows.zones.reserve(zones.size());
+    rows.names.reserve(zones.size());
     for (size_t i = 0; i < zones.size(); ++i) {
         const mp_Zones& z = zones[i];
         if (z.GroupNumber != instrument.SelectedGroup)
