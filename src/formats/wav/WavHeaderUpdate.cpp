@@ -1,10 +1,14 @@
 #include "formats/wav/WavHeaderUpdate.h"
 
+#include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
 #include "model/Instrument.h"
 #include "model/UpdateGuards.h"
 
 #include <QFileInfo>
+
+#include <functional>
+#include <vector>
 
 QString fineTuneWarning(const QString& sampleName)
 {
@@ -19,16 +23,15 @@ QString fineTuneWarning(const QString& sampleName)
                           "both values (Root Key and Pitch Fraction / Fine Tune) from the original files.");
 }
 
-bool zoneHasWavPath(const Instrument& ins, qint64 zoneIndex)
+namespace {
+
+bool isWavPath(const QString& path)
 {
-    const QString path = ins.GetCompleteSamplePath(zoneIndex);
     if (path.isEmpty())
         return false;
     const QFileInfo file(path);
     return !file.isDir() && file.fileName().right(4).toLower() == QLatin1String(".wav");
 }
-
-namespace {
 
 bool isNote(qint64 n)
 {
@@ -65,56 +68,107 @@ void tuneStep(Instrument& ins, mp_Zones& z, const QString& path, qint64& unity, 
     }
 }
 
+// What a zone's file gives, read for the path it had.
+struct HeaderRead {
+    QString path;
+    bool wav = false;
+    qint64 dataSizePos = -1, unity = -1, cents = -1, frames = -1, loopStart = -1, loopEnd = -1;
+};
+
+HeaderRead readHeader(const QString& path)
+{
+    HeaderRead h;
+    h.path = path;
+    h.wav = isWavPath(path);
+    if (h.wav)
+        GetHeaderInfosFromFolderItem(path, h.dataSizePos, h.unity, h.cents, h.frames, h.loopStart, h.loopEnd);
+    return h;
+}
+
+void applyHeader(Instrument& ins, qint64 zoneIndex, HeaderRead h, const HeaderReadChoice& choice)
+{
+    tuneStep(ins, ins.ZoneSamples[size_t(zoneIndex)], h.path, h.unity, h.cents, choice);
+    // The warning box may have let other code run: the zone is looked up again.
+    if (zoneIndex >= qint64(ins.ZoneSamples.size()))
+        return;
+    mp_Zones& z = ins.ZoneSamples[size_t(zoneIndex)];
+    if (choice.rootKey && isNote(h.unity))
+        z.RootKey = h.unity;
+    if (choice.sampleStart)
+        z.Samplestart = 0;
+    if (choice.sampleEnd && h.frames >= 0)
+        z.Sampleend = h.frames > 0 ? h.frames - 1 : 0;
+    if (choice.loopStart && h.loopStart >= 0) {
+        z.loopstart = h.loopStart;
+        z.looptune = 0;
+    }
+    if (choice.loopEnd && h.loopEnd >= 0) {
+        z.loopend = h.loopEnd;
+        z.looptune = 0;
+    }
+}
+
+// Reads the files of the zones `wanted` picks, all at once on a few threads,
+// then updates those zones in order. A zone whose path moved meanwhile (a
+// warning box lets other code run) has its file read again on the spot.
+void updateZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice,
+                            const std::function<bool(const mp_Zones&)>& wanted)
+{
+    const qint64 last = qint64(ins.ZoneSamples.size()) - 1;
+    if (last < 0)
+        return;
+    std::vector<qint64> zones;
+    QStringList paths;
+    for (qint64 i = 0; i <= last; ++i)
+        if (wanted(ins.ZoneSamples[size_t(i)])) {
+            zones.push_back(i);
+            paths << ins.GetCompleteSamplePath(i);
+        }
+    std::vector<HeaderRead> read(zones.size());
+    wav::forEachFileIndex(paths.size(), [&](qsizetype k) { read[size_t(k)] = readHeader(paths[k]); });
+    for (size_t k = 0; k < zones.size(); ++k) {
+        const qint64 i = zones[k];
+        if (i >= qint64(ins.ZoneSamples.size()))
+            break;
+        if (!wanted(ins.ZoneSamples[size_t(i)]))
+            continue;
+        const QString path = ins.GetCompleteSamplePath(i);
+        HeaderRead h = path == read[k].path ? std::move(read[k]) : readHeader(path);
+        if (h.wav)
+            applyHeader(ins, i, std::move(h), choice);
+    }
+}
+
 } // namespace
+
+bool zoneHasWavPath(const Instrument& ins, qint64 zoneIndex)
+{
+    return isWavPath(ins.GetCompleteSamplePath(zoneIndex));
+}
 
 void updateZoneFromHeader(Instrument& ins, qint64 zoneIndex, const HeaderReadChoice& choice)
 {
     if (zoneIndex < 0 || zoneIndex >= qint64(ins.ZoneSamples.size()))
         return;
-    const QString path = ins.GetCompleteSamplePath(zoneIndex);
-    qint64 dataSizePos, unity, cents, frames, loopStart, loopEnd;
-    GetHeaderInfosFromFolderItem(path, dataSizePos, unity, cents, frames, loopStart, loopEnd);
-
-    tuneStep(ins, ins.ZoneSamples[size_t(zoneIndex)], path, unity, cents, choice);
-    // The warning box may have let other code run: the zone is looked up again.
-    if (zoneIndex >= qint64(ins.ZoneSamples.size()))
-        return;
-    mp_Zones& z = ins.ZoneSamples[size_t(zoneIndex)];
-    if (choice.rootKey && isNote(unity))
-        z.RootKey = unity;
-    if (choice.sampleStart)
-        z.Samplestart = 0;
-    if (choice.sampleEnd && frames >= 0)
-        z.Sampleend = frames > 0 ? frames - 1 : 0;
-    if (choice.loopStart && loopStart >= 0) {
-        z.loopstart = loopStart;
-        z.looptune = 0;
-    }
-    if (choice.loopEnd && loopEnd >= 0) {
-        z.loopend = loopEnd;
-        z.looptune = 0;
-    }
+    HeaderRead h;
+    h.path = ins.GetCompleteSamplePath(zoneIndex);
+    GetHeaderInfosFromFolderItem(h.path, h.dataSizePos, h.unity, h.cents, h.frames, h.loopStart, h.loopEnd);
+    applyHeader(ins, zoneIndex, std::move(h), choice);
 }
 
 void updateGroupZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice, qint64 group, bool allGroups)
 {
-    const qint64 last = qint64(ins.ZoneSamples.size()) - 1;
-    if (last < 0)
+    if (ins.ZoneSamples.empty())
         return;
     const UpdateFlagGuard hold(ins);
     ins.SelectNone();
-    for (qint64 i = 0; i <= last && i < qint64(ins.ZoneSamples.size()); ++i)
-        if (zoneHasWavPath(ins, i) && (allGroups || ins.ZoneSamples[size_t(i)].GroupNumber == group))
-            updateZoneFromHeader(ins, i, choice);
+    updateZonesFromHeaders(ins, choice, [&](const mp_Zones& z) { return allGroups || z.GroupNumber == group; });
 }
 
 void updateSelectedZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice)
 {
-    const qint64 last = qint64(ins.ZoneSamples.size()) - 1;
-    if (last < 0)
+    if (ins.ZoneSamples.empty())
         return;
     const UpdateFlagGuard hold(ins);
-    for (qint64 i = 0; i <= last && i < qint64(ins.ZoneSamples.size()); ++i)
-        if (zoneHasWavPath(ins, i) && ins.ZoneSamples[size_t(i)].Selected)
-            updateZoneFromHeader(ins, i, choice);
+    updateZonesFromHeaders(ins, choice, [](const mp_Zones& z) { return z.Selected; });
 }

@@ -30,9 +30,12 @@ class FlagHost : public ScriptedHost {
 public:
     Instrument* ins = nullptr;
     QList<bool> flagAtMessage;
+    std::function<void()> atMessage; // what other code does while the box is open
     void showMessage(const QString& text, const QString& explanation = {}) override
     {
         flagAtMessage << ins->updateInProgress();
+        if (atMessage)
+            atMessage();
         // A nested redraw that sets and clears the flag on its own.
         ins->GeraedeLaeuftUpdate = false;
         ScriptedHost::showMessage(text, explanation);
@@ -212,6 +215,27 @@ TEST_F(WavTools, FineTuneAndRootKeyFollowTheSourceTheCarryAndTheNoteRange)
         }
         EXPECT_FALSE(ins.updateInProgress());
     }
+}
+
+// The files are read before the zones are updated; a zone that names
+// another file by the time its turn comes is updated from that file.
+TEST_F(WavTools, AZoneWhoseFileChangedDuringTheWalkIsReadFromItsNewFile)
+{
+    file("w.wav", WavBuilder().fmt(1, 44100, 16).data(8).smpl(60, 3221225472u)); // warns for key 40
+    file("a.wav", WavBuilder().fmt(1, 44100, 16).data(8).smpl(50, 0));          // 4 frames
+    file("b.wav", WavBuilder().fmt(1, 44100, 16).data(16).smpl(70, 0));         // 8 frames
+    zone("w.wav", 0, 40);
+    zone("a.wav", 0, 50);
+    zone("a.wav", 0, 50);
+    host.atMessage = [&] { ins.ZoneSamples[1].Samplename = QStringLiteral("b.wav"); };
+    HeaderReadChoice choice;
+    choice.tune = true;
+    choice.fineTuneSource = 1;
+    choice.sampleEnd = true;
+    updateGroupZonesFromHeaders(ins, choice, 0, false);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(ins.ZoneSamples[1].Sampleend, 7);
+    EXPECT_EQ(ins.ZoneSamples[2].Sampleend, 3);
 }
 
 TEST_F(WavTools, TheFlagStaysHeldFromTheFirstZoneToTheLastAcrossWarnings)
