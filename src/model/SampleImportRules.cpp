@@ -51,6 +51,12 @@ FolderListing readFolder(const QString& folder)
     return listing;
 }
 
+bool isFileEntry(const FolderListing& listing, const FolderEntry& entry)
+{
+    // The entry's own type settles it unless it is a link or unknown.
+    return entry.type == DT_REG || QFileInfo(listing.folder + u'/' + entry.name).isFile();
+}
+
 namespace {
 
 // Sorts the names ascending with letter case ignored, equal ones in code
@@ -107,8 +113,7 @@ QStringList listSampleFiles(const QString& folder, const QString& searchText,
             continue;
         if (!search.isEmpty() && !name.contains(search, Qt::CaseInsensitive))
             continue;
-        // The entry's own type settles it unless it is a link or unknown.
-        if (entry.type != DT_REG && !QFileInfo(listed->folder + u'/' + name).isFile())
+        if (!isFileEntry(*listed, entry))
             continue;
         if (isUsed && isUsed(base + name))
             continue;

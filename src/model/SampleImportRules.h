@@ -34,6 +34,8 @@ struct FolderListing {
     std::vector<FolderEntry> entries;
 };
 FolderListing readFolder(const QString& folder);
+// Whether the entry is a regular file or a link to one.
+bool isFileEntry(const FolderListing& listing, const FolderEntry& entry);
 
 // The names of the regular files of the folder that end in ".wav" or ".flac",
 // contain the search text (trimmed; letter case ignored; empty = every name)

@@ -4,6 +4,7 @@
 #include "app/Pictures.h"
 #include "formats/wav/WavZoneRefresh.h"
 #include "model/Instrument.h"
+#include "model/SampleImportRules.h"
 #include "settings/Preferences.h"
 #include "ui/tools/ToolWindow.h"
 
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kWidth = 345;
 constexpr int kHeight = 503;
-
-bool isSampleFileName(const QString& name)
-{
-    return name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)
-        || name.endsWith(QLatin1String(".flac"), Qt::CaseInsensitive);
-}
 
 QToolButton* iconButton(QWidget* parent, const char* name, QRect rect, const QPixmap& icon)
 {
@@ -194,9 +189,15 @@ void wndwChangeSample::FuelleListe(bool takeFocus)
     ChasingArrows1->show();
     const QString search = edtFieldSearchMask->text();
     QStringList names;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (isSampleFileName(name) && (search.isEmpty() || name.contains(search, Qt::CaseInsensitive)))
+    // The folder's names as it keeps them; only files (or links to files),
+    // hidden ones too, are looked up further.
+    const SampleImport::FolderListing listing = SampleImport::readFolder(folderFolderitem);
+    for (const SampleImport::FolderEntry& entry : listing.entries) {
+        const QString& name = entry.name;
+        if (SampleImport::isSampleFileName(name) && (search.isEmpty() || name.contains(search, Qt::CaseInsensitive)) &&
+            SampleImport::isFileEntry(listing, entry))
             names << name;
+    }
     names.sort();
 
     // Every zone's file, gathered once for the whole folder.

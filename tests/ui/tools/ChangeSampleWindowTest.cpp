@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -195,6 +198,41 @@ TEST_F(ChangeSample, ListsTheFolderFilesMarkedByUseAndFiltered)
     EXPECT_EQ(selected(*w), QString()) << "the refill drops the user's selection";
     w->chkShowUnusedFilenames->click();
     EXPECT_EQ(selected(*w), QStringLiteral("a.wav"));
+}
+
+// Entries of every kind: the list holds the names a reading of the folder
+// through QDir gives for files, hidden ones included, in the same order.
+TEST_F(ChangeSample, ListsWhatTheFolderHoldsAsFilesWhateverTheEntryKind)
+{
+    std::mt19937 rng(2026);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const QStringList stems = {"a", "B", "c", ".hidden", "\u00e4h", "Zz", "b"};
+    const QStringList ends = {".wav", ".WAV", ".flac", ".aif"};
+    for (int i = 0; i < 60; ++i) {
+        const QString name = stems[pick(int(stems.size()))] + QString::number(i) + ends[pick(int(ends.size()))];
+        const QString path = dir.filePath(name);
+        switch (pick(6)) {
+        case 0: QFile::link(dir.filePath("a.wav"), path); break;
+        case 1: QFile::link(dir.filePath("gone"), path); break;
+        case 2: QFile::link(dir.filePath("Piano"), path); break;
+        case 3: QDir(dir.path()).mkdir(name); break;
+        case 4: ::mkfifo(QFile::encodeName(path).constData(), 0600); break;
+        default: touch(path); break;
+        }
+    }
+    QStringList want;
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive) ||
+            name.endsWith(QLatin1String(".flac"), Qt::CaseInsensitive))
+            want << name;
+    want.sort();
+    ins.ZoneSamples[1].Selected = true;
+    ins.ZoneSamples[0].Selected = false;
+    auto w = openOn(1);
+    QStringList got;
+    for (int i = 0; i < w->ListBox1->topLevelItemCount(); ++i)
+        got << w->ListBox1->topLevelItem(i)->text(0);
+    EXPECT_EQ(got, want);
 }
 
 TEST_F(ChangeSample, AZoneInASubFolderIsMarkedAndKeepsItsFolder)
