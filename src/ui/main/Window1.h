@@ -659,6 +659,8 @@ public:
     // The stages of FillWerteinZoneTab; each writes a text field only when it
     // differs (ignoring case) and then repaints it.
     void FillZoneList(ZoneListRows rows);
+    // The list's texts made those of the rows; the items of rows that stay
+    // are kept, rows go or come at the end.
     void rewriteZoneList(const ZoneListRows& rows);
     // The zone list's rows of the shown group.
     ZoneListRows zoneListRows() const;
