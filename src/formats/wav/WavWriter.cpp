@@ -251,20 +251,24 @@ RootKeyPlan planRootKey(QIODevice& in, qint64 key)
     return planRootKey(ByteReader(in), key);
 }
 
+// The fields that the plan patches, smpl first, with the bytes written
+// there; the old bytes are not read yet.
+std::vector<KeyPatch> keyFields(const RootKeyPlan& plan)
+{
+    std::vector<KeyPatch> patches;
+    if (plan.smplNote >= 0)
+        patches.push_back({plan.smplNote, le32(quint32(plan.key)), {}});
+    if (plan.instNote >= 0)
+        patches.push_back({plan.instNote, QByteArray(1, char(quint8(plan.key))), {}});
+    return patches;
+}
+
 WavWriteResult writeRootKeyPlan(QIODevice& in, const RootKeyPlan& plan, QIODevice& out)
 {
-    struct Patch {
-        qint64 pos;
-        QByteArray bytes;
-    };
-    std::vector<Patch> patches;
-    if (plan.smplNote >= 0)
-        patches.push_back({plan.smplNote, le32(quint32(plan.key))});
-    if (plan.instNote >= 0)
-        patches.push_back({plan.instNote, QByteArray(1, char(quint8(plan.key)))});
-    std::sort(patches.begin(), patches.end(), [](const Patch& a, const Patch& b) { return a.pos < b.pos; });
+    std::vector<KeyPatch> patches = keyFields(plan);
+    std::sort(patches.begin(), patches.end(), [](const KeyPatch& a, const KeyPatch& b) { return a.pos < b.pos; });
     qint64 pos = 0;
-    for (const Patch& p : patches) {
+    for (const KeyPatch& p : patches) {
         if (const WavWriteResult copied = copyRange(in, pos, p.pos - pos, out); copied != WavWriteResult::Done)
             return copied;
         if (!writeFully(out, p.bytes))
@@ -312,11 +316,7 @@ WavWriteResult rewriteFile(const QString& path, PlanFn planFn, WriteFn writeFn, 
 // The fields that the plan patches, each with the bytes it holds now.
 std::optional<std::vector<KeyPatch>> keyPatches(const ByteReader& r, const RootKeyPlan& plan)
 {
-    std::vector<KeyPatch> patches;
-    if (plan.smplNote >= 0)
-        patches.push_back({plan.smplNote, le32(quint32(plan.key)), {}});
-    if (plan.instNote >= 0)
-        patches.push_back({plan.instNote, QByteArray(1, char(quint8(plan.key))), {}});
+    std::vector<KeyPatch> patches = keyFields(plan);
     for (KeyPatch& p : patches) {
         auto old = r.bytes(p.pos, p.bytes.size());
         if (!old)

@@ -45,30 +45,35 @@ bool sameCharacters(const QString& held, const QString& now)
     return held.constData() == now.constData() && held.size() == now.size();
 }
 
-} // namespace
-
-bool Window1::SamplePathParts::heldBy(const Instrument& ins) const
+bool sameText(const QString& held, const QString& now)
 {
-    if (!valid || names.size() != ins.ZoneSamples.size() || !sameCharacters(offsetPath, ins.offsetPath()))
+    return held == now;
+}
+
+// Whether every held part stands for the zone's part as `same` compares them.
+template <class Same>
+bool partsMatch(const Window1::SamplePathParts& parts, const Instrument& ins, Same same)
+{
+    if (!parts.valid || parts.names.size() != ins.ZoneSamples.size() || !same(parts.offsetPath, ins.offsetPath()))
         return false;
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < parts.names.size(); ++i) {
         const mp_Zones& z = ins.ZoneSamples[i];
-        if (!sameCharacters(folders[i], z.pathtosample) || !sameCharacters(names[i], z.Samplename))
+        if (!same(parts.folders[i], z.pathtosample) || !same(parts.names[i], z.Samplename))
             return false;
     }
     return true;
 }
 
+} // namespace
+
+bool Window1::SamplePathParts::heldBy(const Instrument& ins) const
+{
+    return partsMatch(*this, ins, sameCharacters);
+}
+
 bool Window1::SamplePathParts::sameTextsAs(const Instrument& ins) const
 {
-    if (!valid || names.size() != ins.ZoneSamples.size() || offsetPath != ins.offsetPath())
-        return false;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const mp_Zones& z = ins.ZoneSamples[i];
-        if (folders[i] != z.pathtosample || names[i] != z.Samplename)
-            return false;
-    }
-    return true;
+    return partsMatch(*this, ins, sameText);
 }
 
 void Window1::startStatusCount()
