@@ -196,8 +196,15 @@ void Window1::keyPressEvent(QKeyEvent* event)
 
 void Window1::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window quits; nothing is asked. An open import window
-    // closes first, so that its choices reach the settings written at quit.
+    // Closing the main window quits; nothing is asked but after sample files
+    // were renamed on disk. An open import window closes first, so that its
+    // choices reach the settings written at quit.
+    bool goOn = true;
+    App::runGuarded([this, &goOn] { goOn = mayReplaceRenamedInstrument(); });
+    if (!goOn) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (QWidget* import = sampleImportWindow.existing())
         import->close();
@@ -223,12 +230,17 @@ void Window1::Show()
 
 void Window1::OpenSFZFile(const QString& path)
 {
+    if (!mayReplaceRenamedInstrument())
+        return;
     const App* a = App::instance();
-    ::OpenSFZFile(instrument, path, a ? a->prefs : Preferences{});
+    if (::OpenSFZFile(instrument, path, a ? a->prefs : Preferences{}))
+        instrument.sampleFilesRenamedOnDisk = false;
 }
 
 void Window1::OpenEXSFileEndian(const QString& path)
 {
-    exs::OpenEXSFileEndian(instrument, path);
+    // The import clears the instrument, and with it the mark, once it takes the file.
+    if (mayReplaceRenamedInstrument())
+        exs::OpenEXSFileEndian(instrument, path);
 }
 
