@@ -102,15 +102,20 @@ QString explanation(QStringView name, bool generator, const QString& readBack, b
 
 } // namespace
 
-void writeSfzName(SfzTextOut& out, QStringView name, bool generator)
+bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator)
 {
-    out.value(name.trimmed(), !generator);
+    if (readsAsItStands(trimmedName)) {
+        out.plain(trimmedName);
+        return true;
+    }
+    out.value(trimmedName, !generator);
+    return false;
 }
 
 QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool generator)
 {
     SfzTextOut out;
-    writeSfzName(out, name, generator);
+    writeSfzName(out, name.trimmed(), generator);
     const QString written = out.take();
     return problemOfWritten(what, written, name, generator);
 }
@@ -118,8 +123,9 @@ QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool gene
 QString SfzNameReadBack::problemOfWritten(SfzNamedValue what, QStringView written, QStringView name,
                                           bool generator)
 {
-    // Most names need no reading back: the reader takes them as they stand.
-    if (written == name && Instrument::isGeneratorName(name) == generator && readsAsItStands(written))
+    // Most names need no reading back: the reader takes them as they stand,
+    // and so does the writer.
+    if (Instrument::isGeneratorName(name) == generator && readsAsItStands(name))
         return {};
     // A NUL makes the reader refuse the whole file.
     if (name.contains(QChar(u'\0')))
