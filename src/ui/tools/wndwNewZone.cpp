@@ -192,23 +192,16 @@ void wndwNewZone::setMask(const QString& mask)
 void wndwNewZone::rdbtn_RootKeyFromFile_Action()
 {
     FillContext fill;
-    useRootKeyFromFile(fill);
-}
-
-void wndwNewZone::useRootKeyFromFile(FillContext& fill)
-{
-    setMask({});
-    manuell_editiert = false;
-    AktualisiereNurRootKeys(fill);
+    useKeysWithoutMask(fill);
 }
 
 void wndwNewZone::rdbtn_StartStep_Action()
 {
     FillContext fill;
-    useStartStep(fill);
+    useKeysWithoutMask(fill);
 }
 
-void wndwNewZone::useStartStep(FillContext& fill)
+void wndwNewZone::useKeysWithoutMask(FillContext& fill)
 {
     setMask({});
     manuell_editiert = false;
@@ -411,10 +404,8 @@ void wndwNewZone::LoadActionWithFolderitem(const QString& path, const SampleImpo
     // The source in force once more, for the new list.
     if (rdbtn_RootKeyFromEndOfFilename->isChecked())
         useRootKeyFromEndOfFilename(fill);
-    else if (rdbtn_RootKeyFromFile->isChecked())
-        useRootKeyFromFile(fill);
-    else if (rdbtn_StartStep->isChecked())
-        useStartStep(fill);
+    else if (rdbtn_RootKeyFromFile->isChecked() || rdbtn_StartStep->isChecked())
+        useKeysWithoutMask(fill);
     else if (rdbtn_RootKeyFromFilename->isChecked())
         useRootKeyFromFilename(fill);
 }

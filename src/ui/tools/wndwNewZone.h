@@ -159,9 +159,9 @@ private:
     void FuelleDateiListe(const QString& folder, FillContext& fill);
     void AktualisiereListe(FillContext& fill);
     void AktualisiereNurRootKeys(FillContext& fill);
-    // The root-key sources' steps, within a command.
-    void useRootKeyFromFile(FillContext& fill);
-    void useStartStep(FillContext& fill);
+    // The root-key sources' steps, within a command; keys from the files
+    // and by start and step both take no mask.
+    void useKeysWithoutMask(FillContext& fill);
     void useRootKeyFromFilename(FillContext& fill);
     void useRootKeyFromEndOfFilename(FillContext& fill);
     // Sets the name mask without its change handler: the caller fills the

@@ -158,16 +158,16 @@ void wndwNewZone::FuelleDateiListe(const QString& folder, FillContext& fill)
     AktualisiereNurRootKeys(fill);
 }
 
-void wndwNewZone::AktualisiereListe()
-{
-    FillContext fill;
-    AktualisiereListe(fill);
-}
-
 void wndwNewZone::AktualisiereListe(FillContext& fill)
 {
     if (!folderFolderitem.isEmpty())
         FuelleDateiListe(folderFolderitem, fill);
+}
+
+void wndwNewZone::AktualisiereListe()
+{
+    FillContext fill;
+    AktualisiereListe(fill);
 }
 
 // ---- the root-key column ----
