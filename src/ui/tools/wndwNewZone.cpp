@@ -132,12 +132,19 @@ void wndwNewZone::reject()
 
 void wndwNewZone::txtSearchField_TextChange()
 {
-    AktualisiereListe();
+    refill();
 }
 
 void wndwNewZone::chkBoxUnusedFilename_Action()
 {
-    AktualisiereListe();
+    refill();
+}
+
+void wndwNewZone::refill()
+{
+    FillContext fill;
+    fill.keepsChoice = true;
+    AktualisiereListe(fill);
 }
 
 // ---- list events ----

@@ -159,6 +159,8 @@ private:
     void FuelleDateiListe(const QString& folder, FillContext& fill);
     void AktualisiereListe(FillContext& fill);
     void AktualisiereNurRootKeys(FillContext& fill);
+    // The list again after a filter changed, the choice kept.
+    void refill();
     // The root-key sources' steps, within a command; keys from the files
     // and by start and step both take no mask.
     void useKeysWithoutMask(FillContext& fill);

@@ -26,6 +26,9 @@ struct wndwNewZone::FillContext {
     FillContext(const FillContext&) = delete;
     FillContext& operator=(const FillContext&) = delete;
 
+    // A refill of the listed folder (a filter changed): the rows chosen and
+    // listed again stay chosen. A load chooses afresh.
+    bool keepsChoice = false;
     // The folder's entries, when the caller has just read them.
     const SampleImport::FolderListing* listed = nullptr;
     // The keys read from the files so far, by path.

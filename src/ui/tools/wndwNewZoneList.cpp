@@ -83,6 +83,11 @@ void wndwNewZone::FuelleDateiListe(const QString& folder, FillContext& fill)
     BusyWheel busy(ChasingArrows1);
     ListeWirdGeladen = true;
     fill.keysFromFilesShown = false;
+    // A refill keeps the rows chosen before it that it lists again.
+    QSet<QString> wanted;
+    if (fill.keepsChoice)
+        for (const QTreeWidgetItem* item : ListBox1->selectedItems())
+            wanted.insert(item->text(0));
     ListBox1->clear();
     ListBox1->setEnabled(false);
     // A fill ends the same way whatever it finds or wherever it fails.
@@ -116,15 +121,19 @@ void wndwNewZone::FuelleDateiListe(const QString& folder, FillContext& fill)
         finish.enable = QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 
     QStringList* handed = m_owner.handOverNames;
-    const bool preselect = !names.isEmpty() && handed && !handed->isEmpty();
-    const QSet<QString> wanted = preselect ? QSet<QString>(handed->cbegin(), handed->cend()) : QSet<QString>();
+    const bool takeHanded = !names.isEmpty() && handed && !handed->isEmpty();
+    if (takeHanded)
+        wanted.unite(QSet<QString>(handed->cbegin(), handed->cend()));
+    // The name kept for preselection chooses its row when a load lists the
+    // folder; a refill keeps the choice as it stands.
+    const QString preselectName = fill.keepsChoice ? QString() : selectedopensamplename;
     // Keys from the files: the headers of the rows about to be chosen are
     // read on other threads while the rows are made, for the pass below.
     if (rdbtn_RootKeyFromFile->isChecked() && !names.isEmpty()) {
         const QString base = SampleImport::withClosingSlash(folderFolderitem);
         QStringList chosen;
         for (const QString& name : names)
-            if (wanted.contains(name) || (!selectedopensamplename.isEmpty() && name == selectedopensamplename))
+            if (wanted.contains(name) || (!preselectName.isEmpty() && name == preselectName))
                 chosen << base + name;
         if (chosen.isEmpty())
             for (const QString& name : names)
@@ -137,14 +146,14 @@ void wndwNewZone::FuelleDateiListe(const QString& folder, FillContext& fill)
     items.reserve(names.size());
     for (const QString& name : names) {
         items.append(new QTreeWidgetItem(QStringList{name, QString()}));
-        if (!selectedopensamplename.isEmpty() && name == selectedopensamplename)
+        if (!preselectName.isEmpty() && name == preselectName)
             preselected = items.back();
     }
     ListBox1->addTopLevelItems(items);
-    if (preselect) {
+    if (!wanted.isEmpty())
         selectRows(ListBox1, [&](int row) { return wanted.contains(names[row]); });
+    if (takeHanded)
         handed->clear();
-    }
     if (preselected) {
         preselected->setSelected(true);
         // A FLAC file handed over alone has no header key: read its name's end,
