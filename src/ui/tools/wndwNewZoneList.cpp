@@ -7,6 +7,7 @@
 #include "model/Instrument.h"
 #include "model/SampleImportRules.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -268,8 +269,13 @@ void wndwNewZone::AktualisiereNurRootKeys(FillContext& fill)
     }
     qint64 count = 0;
     {
-        // One repaint of the list afterwards in place of one update per
-        // cell: no one else listens to the list's cells.
+        // Each cell's change signal looks its row up by a scan of all rows
+        // (the tree model knows no row of an item it has not indexed yet):
+        // quadratic, on 15,000 rows twice the time of the whole open
+        // (bench_ui_tools, BM_wndwNewZone_Open). So the model is quiet while
+        // the column is written, and what listens is told once below:
+        // nothing here connects to itemChanged, the view repaints, and
+        // accessibility hears of the column as the view itself would say it.
         const QSignalBlocker quiet(ListBox1->model());
         for (int i = 0; i < rows; ++i) {
             QTreeWidgetItem* item = items[size_t(i)];
@@ -282,6 +288,14 @@ void wndwNewZone::AktualisiereNurRootKeys(FillContext& fill)
         }
     }
     ListBox1->viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent changed(ListBox1, QAccessibleTableModelChangeEvent::DataChanged);
+        changed.setFirstRow(0);
+        changed.setLastRow(rows - 1);
+        changed.setFirstColumn(1);
+        changed.setLastColumn(1);
+        QAccessible::updateAccessibility(&changed);
+    }
     pshBtnImportDoIt->setText(count == 1   ? QStringLiteral("Import 1 file")
                               : count == 0 ? QStringLiteral("Import")
                                            : QStringLiteral("Import %1 files").arg(count));
