@@ -182,6 +182,14 @@ TEST_F(CaptionsFit, EveryCaptionOfEveryWindowIsReadableInFull)
 {
     std::vector<std::unique_ptr<QWidget>> windows = toolWindows();
     auto* update = static_cast<wndwUpdateMe*>(windows.back().get());
+    // A sample deep in folders: the path under the sample field is shortened
+    // with "...", the tool tip holds it whole.
+    const QString deep = QStringLiteral("/home/someone/Instruments/Grand Piano Sampled At Home/Multisamples/"
+                                        "Sustain Pedal Down/Velocity Layer 12/");
+    win->instrument.ZoneSamples[0].pathtosample = deep;
+    win->showSamplePath(0);
+    EXPECT_TRUE(win->edtFieldFullPath->toolTip().endsWith(deep + QStringLiteral("Pad C3.wav")));
+    EXPECT_TRUE(win->edtFieldFullPath->text().contains(QChar(0x2026))) << win->edtFieldFullPath->text().toStdString();
 
     QStringList found = misfits(win.get());
     for (const auto& window : windows)

@@ -444,7 +444,9 @@ TEST_F(PanelDisplay, SamplePathLabelFollowsTheShownZone)
     // Same sample name in another folder: its own, missing, path.
     select(1);
     const QString missing = "- sample not found! - " + dir.filePath("two/Piano C3.wav");
-    EXPECT_EQ(label->text(), missing);
+    // Too long for the label: shortened in the middle, whole in the tool tip.
+    EXPECT_TRUE(label->text().startsWith("- sample not found! - ")) << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith("Piano C3.wav")) << label->text().toStdString();
     EXPECT_EQ(label->toolTip(), missing);
     EXPECT_EQ(label->textColor(), QColor(255, 50, 50));
 
