@@ -4,6 +4,7 @@
 
 #include "app/Pictures.h"
 #include "ui/main/FormControls.h"
+#include "ui/main/ZoneMapLabels.h"
 #include "ui/tools/OneShotConstantPitch.h"
 #include "ui/tools/wndwAboutBox.h"
 #include "ui/tools/wndwChangeSample.h"
@@ -29,6 +30,8 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -134,6 +138,72 @@ QStringList misfits(QWidget* window)
     return found;
 }
 
+// The zone map's captions at the picture's size for the shown group: each
+// lies below the keyboard strip inside the picture, apart from the others,
+// holds its text, and shows it as if drawn alone on the map's backdrop: no
+// line, zone, hatch or other caption runs through it. A caption is whole, or
+// the map is too narrow for it and it ends in an ellipsis.
+QStringList mapMisfits(Window1& w)
+{
+    constexpr int kStrip = 50;
+    w.ZeichneNeu();
+    const QImage& picture = w.picOfflineBuffer;
+    const mp_Groups* group = &w.instrument.mapGroups[size_t(w.instrument.SelectedGroup)];
+    const std::vector<ZoneMapLabels::Label> labels = ZoneMapLabels::layOut(picture.size(), kStrip, group);
+    const QFontMetricsF fm(ZoneMapLabels::font());
+    QStringList found;
+    QStringList captions;
+    const QRect map(0, kStrip + 1, picture.width(), picture.height() - kStrip - 1);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const ZoneMapLabels::Label& l = labels[i];
+        captions << l.caption;
+        const auto say = [&](const QString& what) {
+            found << QStringLiteral("zone map \"%1\" (group %2..%3): %4")
+                         .arg(l.text)
+                         .arg(group->VeloLow)
+                         .arg(group->VeloHigh)
+                         .arg(what);
+        };
+        if (!map.contains(l.box))
+            say(QStringLiteral("outside the map below the strip"));
+        if (!QRectF(l.box).contains(fm.boundingRect(l.text).translated(l.baseline)))
+            say(QStringLiteral("text wider or taller than its place"));
+        if (l.text != l.caption
+            && !(l.text.endsWith(QChar(0x2026)) && l.caption.startsWith(l.text.chopped(1))
+                 && fm.horizontalAdvance(l.caption) > picture.width() / 2))
+            say(QStringLiteral("shortened although it fits"));
+        for (size_t j = 0; j < i; ++j)
+            if (labels[j].box.intersects(l.box))
+                say(QStringLiteral("over \"") + labels[j].text + u'"');
+        QImage alone(picture.size(), picture.format());
+        alone.fill(QColor(200, 200, 200));
+        {
+            QPainter g(&alone);
+            g.setFont(ZoneMapLabels::font());
+            g.setPen(l.colour);
+            g.drawText(l.baseline, l.text);
+        }
+        const QRect box = l.box.intersected(picture.rect());
+        int covered = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                covered += picture.pixel(x, y) != alone.pixel(x, y);
+        if (covered > 0)
+            say(QString::number(covered) + QStringLiteral(" pixels covered"));
+    }
+    QStringList expected;
+    for (int k = 0; k < 128; k += 12)
+        expected << QString::number(k);
+    expected << QStringLiteral("112") << QStringLiteral("96") << QStringLiteral("64") << QStringLiteral("32");
+    expected << QStringLiteral("Low: %1 - %2").arg(group->VeloLow).arg(group->Name);
+    expected << QStringLiteral("High: %1 - %2").arg(group->VeloHigh).arg(group->Name);
+    std::sort(captions.begin(), captions.end());
+    std::sort(expected.begin(), expected.end());
+    if (captions != expected)
+        found << QStringLiteral("zone map captions: ") + captions.join(QStringLiteral(", "));
+    return found;
+}
+
 class CaptionsFit : public ScriptedWindowFixture {
 protected:
     // The main window with a selected zone, and one of every tool window.
@@ -208,6 +278,30 @@ TEST_F(CaptionsFit, EveryCaptionOfEveryWindowIsReadableInFull)
         update->lblInfoBoldLine->setText(QLatin1String(ending.headline));
         update->lblInfoWithVersionNumbers->setText(QLatin1String(ending.versions));
         found << misfits(update);
+    }
+    // The zone map's own captions, over zones, for groups of wide and narrow
+    // velocity ranges near either end, with a short and an overlong name.
+    Instrument& ins = win->instrument;
+    mp_Zones under;
+    under.KeyLow = 0;
+    under.KeyHigh = 127;
+    under.VeloLow = 0;
+    under.VeloHigh = 127;
+    ins.ZoneSamples = {under, under};
+    ins.ZoneSamples[0].KeyHigh = 70; // overlapping: hatched
+    ins.ZoneSamples[1].Selected = true;
+    const struct {
+        qint64 lo, hi;
+    } ranges[] = {{0, 127}, {10, 110}, {60, 64}, {63, 64}, {120, 127}, {126, 127}, {0, 3}, {0, 0}, {127, 127}};
+    for (const QString& name : {QStringLiteral("Group 1 LoVel: 10 HiVel: 110"),
+                                QStringLiteral("Strings ") + QString(200, u'x')}) {
+        for (const auto& r : ranges) {
+            mp_Groups& g = ins.mapGroups[size_t(ins.SelectedGroup)];
+            g.Name = name;
+            g.VeloLow = r.lo;
+            g.VeloHigh = r.hi;
+            found << mapMisfits(*win);
+        }
     }
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
