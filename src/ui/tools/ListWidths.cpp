@@ -2,19 +2,45 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <array>
+#include <cmath>
 
 namespace ListWidths {
 
-int widestRow(const QFontMetrics& fm, int rows, const std::function<QString(int)>& textAt)
+Widest widestRow(const QFont& font, int rows, const std::function<QString(int)>& textAt)
 {
-    int widest = -1, width = -1;
+    const QFontMetricsF fm(font);
+    std::array<qreal, 256> latin;
+    latin.fill(-1);
+    QHash<char16_t, qreal> others;
+    const auto advance = [&](QChar ch) {
+        const char16_t u = ch.unicode();
+        if (u < latin.size()) {
+            if (latin[u] < 0)
+                latin[u] = fm.horizontalAdvance(ch);
+            return latin[u];
+        }
+        auto it = others.constFind(u);
+        if (it == others.cend())
+            it = others.insert(u, fm.horizontalAdvance(ch));
+        return *it;
+    };
+    Widest widest;
+    qreal widestSum = -1;
     for (int r = 0; r < rows; ++r) {
-        const int w = fm.horizontalAdvance(textAt(r));
-        if (w > width) {
-            width = w;
-            widest = r;
+        qreal sum = 0;
+        for (const QChar ch : textAt(r))
+            sum += advance(ch);
+        if (sum > widestSum) {
+            widestSum = sum;
+            widest.row = r;
         }
     }
+    if (widest.row >= 0)
+        widest.slack = std::max(0, int(std::ceil(widestSum - fm.horizontalAdvance(textAt(widest.row)))));
     return widest;
 }
 
@@ -30,17 +56,19 @@ int hintWidth(const QAbstractItemView* view, const QModelIndex& index)
     return delegate->sizeHint(option, index).width();
 }
 
-void WidestRowDelegate::setRow(int row)
+void WidestRowDelegate::setRow(Widest widest)
 {
-    m_row = row;
+    m_widest = widest;
     // Any index does: the list takes one size for all rows.
     emit sizeHintChanged(QModelIndex());
 }
 
 QSize WidestRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const QModelIndex chosen = m_row >= 0 ? index.siblingAtRow(m_row) : QModelIndex();
-    return QStyledItemDelegate::sizeHint(option, chosen.isValid() ? chosen : index);
+    const QModelIndex chosen = m_widest.row >= 0 ? index.siblingAtRow(m_widest.row) : QModelIndex();
+    if (!chosen.isValid())
+        return QStyledItemDelegate::sizeHint(option, index);
+    return QStyledItemDelegate::sizeHint(option, chosen) + QSize(m_widest.slack, 0);
 }
 
 } // namespace ListWidths

@@ -1,35 +1,42 @@
 #pragma once
 
 // Widths of list rows for lists whose rows are too many to measure one by
-// one through their delegate: the widest text is found by its advance at the
-// list's font, and only that row is measured.
+// one through their delegate or the text shaper: the widest text is found by
+// summing the advances of its characters, and only that row is measured.
 
 #include <QStyledItemDelegate>
 
 #include <functional>
 
 class QAbstractItemView;
-class QFontMetrics;
+class QFont;
 
 namespace ListWidths {
 
-// The row (0..rows-1) whose text is the widest at the font; -1 for no rows.
-int widestRow(const QFontMetrics& fm, int rows, const std::function<QString(int)>& textAt);
+// The row whose text is the widest at the font (-1 for no rows), and how many
+// pixels to add to that row's measured width so that it holds every row's
+// text: kerning can make one text a little narrower than another that sums
+// to less.
+struct Widest {
+    int row = -1;
+    int slack = 0;
+};
+Widest widestRow(const QFont& font, int rows, const std::function<QString(int)>& textAt);
 
 // The width the view's delegate asks for the index.
 int hintWidth(const QAbstractItemView* view, const QModelIndex& index);
 
-// Answers every row with the size of one chosen row: a list of uniform row
-// sizes then spans its widest text without measuring every row.
+// Answers every row with the size of one chosen row and its slack: a list of
+// uniform row sizes then spans its widest text without measuring every row.
 class WidestRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     // The row whose size all rows take; a change relays the list out.
-    void setRow(int row);
+    void setRow(Widest widest);
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    int m_row = -1;
+    Widest m_widest;
 };
 
 } // namespace ListWidths

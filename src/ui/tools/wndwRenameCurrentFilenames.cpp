@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -549,11 +548,11 @@ void wndwRenameCurrentFilenames::ListeFuellenMitFilenames()
         rows << new QTreeWidgetItem(QStringList({QString::number(i), z.Samplename}));
     }
     lstboxCurrentFilenames->addTopLevelItems(rows);
-    const QFontMetrics fm(lstboxCurrentFilenames->font());
     for (int c = 0; c < 2; ++c) {
-        const int widest = ListWidths::widestRow(fm, int(rows.size()), [&](int r) { return rows[r]->text(c); });
-        m_columnNeeds[c] =
-            widest < 0 ? 0 : ListWidths::hintWidth(lstboxCurrentFilenames, lstboxCurrentFilenames->model()->index(widest, c));
+        const ListWidths::Widest widest = ListWidths::widestRow(lstboxCurrentFilenames->font(), int(rows.size()),
+                                                                [&](int r) { return rows[r]->text(c); });
+        const QModelIndex index = lstboxCurrentFilenames->model()->index(widest.row, c);
+        m_columnNeeds[c] = widest.row < 0 ? 0 : ListWidths::hintWidth(lstboxCurrentFilenames, index) + widest.slack;
     }
     fitColumns();
     UpdatePreViewList();
@@ -595,7 +594,7 @@ void wndwRenameCurrentFilenames::showPreview(const QStringList& names)
     if (names.size() > common)
         lstboxPreView->addItems(names.mid(common));
     m_previewRows->setRow(
-        ListWidths::widestRow(QFontMetrics(lstboxPreView->font()), int(names.size()), [&](int r) { return names[r]; }));
+        ListWidths::widestRow(lstboxPreView->font(), int(names.size()), [&](int r) { return names[r]; }));
 }
 
 qint64 wndwRenameCurrentFilenames::zoneOfRow(const QString& column0)
