@@ -67,11 +67,12 @@ std::vector<Label> layOut(QSize picture, int strip, const mp_Groups* group)
     out.reserve(17);
 
     // Key numbers in a row just below the keyboard strip, each right of its
-    // octave line: in the strip they would cross the keys' outlines.
+    // octave line (which falls on either pixel of a fractional position): in
+    // the strip they would cross the keys' outlines.
     const int keyRowTop = strip + 1;
     for (int k = 0; k < 128; k += 12) {
         const QString n = QString::number(k);
-        out.push_back(at(fm, n, n, int(std::floor(k * c)) + 1, keyRowTop, kKeyColour));
+        out.push_back(at(fm, n, n, int(std::floor(k * c)) + 2, keyRowTop, kKeyColour));
     }
     const int belowKeys = keyRowTop + fm.height() + 2;
 

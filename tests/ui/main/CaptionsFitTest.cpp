@@ -158,7 +158,9 @@ QStringList mapMisfits(Window1& w)
         const ZoneMapLabels::Label& l = labels[i];
         captions << l.caption;
         const auto say = [&](const QString& what) {
-            found << QStringLiteral("zone map \"%1\" (group %2..%3): %4")
+            found << QStringLiteral("zone map %1 x %2 \"%3\" (group %4..%5): %6")
+                         .arg(picture.width())
+                         .arg(picture.height())
                          .arg(l.text)
                          .arg(group->VeloLow)
                          .arg(group->VeloHigh)
@@ -280,7 +282,8 @@ TEST_F(CaptionsFit, EveryCaptionOfEveryWindowIsReadableInFull)
         found << misfits(update);
     }
     // The zone map's own captions, over zones, for groups of wide and narrow
-    // velocity ranges near either end, with a short and an overlong name.
+    // velocity ranges near either end, with a short and an overlong name, at
+    // the laid-out size and on a fractional grid.
     Instrument& ins = win->instrument;
     mp_Zones under;
     under.KeyLow = 0;
@@ -293,14 +296,17 @@ TEST_F(CaptionsFit, EveryCaptionOfEveryWindowIsReadableInFull)
     const struct {
         qint64 lo, hi;
     } ranges[] = {{0, 127}, {10, 110}, {60, 64}, {63, 64}, {120, 127}, {126, 127}, {0, 3}, {0, 0}, {127, 127}};
-    for (const QString& name : {QStringLiteral("Group 1 LoVel: 10 HiVel: 110"),
-                                QStringLiteral("Strings ") + QString(200, u'x')}) {
-        for (const auto& r : ranges) {
-            mp_Groups& g = ins.mapGroups[size_t(ins.SelectedGroup)];
-            g.Name = name;
-            g.VeloLow = r.lo;
-            g.VeloHigh = r.hi;
-            found << mapMisfits(*win);
+    for (const QSize size : {win->offscreenCanvas1.size(), QSize(1000, 600)}) {
+        win->offscreenCanvas1 = QImage(size, QImage::Format_RGB32);
+        for (const QString& name : {QStringLiteral("Group 1 LoVel: 10 HiVel: 110"),
+                                    QStringLiteral("Strings ") + QString(200, u'x')}) {
+            for (const auto& r : ranges) {
+                mp_Groups& g = ins.mapGroups[size_t(ins.SelectedGroup)];
+                g.Name = name;
+                g.VeloLow = r.lo;
+                g.VeloHigh = r.hi;
+                found << mapMisfits(*win);
+            }
         }
     }
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
