@@ -1,3 +1,4 @@
+#include "RefusedThreads.h"
 #include "ZoneMapTestSupport.h"
 
 #include <QDir>
@@ -125,6 +126,18 @@ TEST(StatusLine, ACountStartedBeforeAPathChangeIsNotTaken)
     m.w.startStatusCount();
     m.w.instrument.ZoneSamples[2].Samplename = QStringLiteral("b.wav");
     EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Memory usage: 3 MB     -     1 missing file(s)"));
+}
+
+TEST(StatusLine, CountedWithoutAThreadWhenTheSystemRefusesOne)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    makeFile(dir.filePath("a.wav"), 1024 * 1024);
+    const RefusedThreads refused(1);
+    addSample(m, dir.path() + "/", "a.wav");
+    addSample(m, dir.path() + "/", "gone.wav");
+    m.w.ZeichneNeu();
+    EXPECT_TRUE(m.w.txtStatusZeile->text().endsWith("Memory usage: 1 MB     -     1 missing file(s)"));
 }
 
 TEST(StatusLine, DiskChangesWaitForARecountRequest)
