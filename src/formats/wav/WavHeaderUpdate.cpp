@@ -2,6 +2,7 @@
 
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
+#include "model/FileLookups.h"
 #include "model/Instrument.h"
 #include "model/UpdateGuards.h"
 
@@ -129,7 +130,7 @@ void updateZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice,
             paths << ins.GetCompleteSamplePath(i);
         }
     std::vector<HeaderRead> read(zones.size());
-    wav::forEachFileIndex(paths.size(), [&](qsizetype k) { read[size_t(k)] = readHeader(paths[k]); });
+    forEachFileIndex(paths.size(), [&](qsizetype k) { read[size_t(k)] = readHeader(paths[k]); });
     for (size_t k = 0; k < zones.size(); ++k) {
         const qint64 i = zones[k];
         if (i >= qint64(ins.ZoneSamples.size()))

@@ -3,6 +3,7 @@
 #include "formats/wav/ChunkWalk.h"
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
+#include "model/FileLookups.h"
 #include "model/Instrument.h"
 #include "model/SampleImportRules.h"
 #include "model/UpdateGuards.h"
