@@ -203,7 +203,7 @@ void wndwChangeSample::FuelleListe(bool takeFocus)
     names.sort();
 
     // Every zone's file, gathered once for the whole folder.
-    const QSet<QString> usedFiles = m_ins.usedSampleFiles();
+    const SampleFilesInUse usedFiles = m_ins.usedSampleFiles();
     QTreeWidgetItem* currentRow = nullptr;
     QList<QTreeWidgetItem*> rows;
     rows.reserve(names.size());
