@@ -5,11 +5,10 @@
 
 #include "app/App.h"
 #include "ui/main/ZoneMapCanvas.h"
+#include "ui/main/ZoneMapLabels.h"
 #include "ui/main/ZoneMapOverlaps.h"
 #include "ui/main/ZoneMapPixels.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -100,28 +99,12 @@ void drawKeyboardStrip(QPainter& g, double c)
     g.setBrush(Qt::NoBrush);
 }
 
-QFont mapFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(9);
-    return f;
-}
-
 void drawOctavesAndVelocityScale(QPainter& g, const Geometry& geo)
 {
-    const QColor black(0, 0, 0), grey(100, 100, 100);
-    g.setFont(mapFont());
-    for (int k = 0; k < 128; k += 12) {
-        g.setPen(black);
-        g.drawText(QPointF(k * geo.c, kStrip), QString::number(k));
-        g.setPen(grey);
+    g.setPen(QColor(100, 100, 100));
+    for (int k = 0; k < 128; k += 12)
         g.drawLine(QPointF(k * geo.c, 0), QPointF(k * geo.c, geo.H));
-    }
-    static const int scale[] = {112, 96, 64, 32};
-    g.setPen(grey);
-    for (int v : scale)
-        g.drawText(QPointF(0, (127 - v) * geo.b + kStrip), QString::number(v));
-    for (int v : scale) {
+    for (int v : {112, 96, 64, 32}) {
         const double y = (127 - v) * geo.b + kStrip;
         g.drawLine(QPointF(0, y), QPointF(geo.W, y));
     }
@@ -135,19 +118,6 @@ void drawGroupVelocityLimits(QPainter& g, const Geometry& geo, const mp_Groups& 
         g.drawLine(QPointF(0, (127.0 - lo) * geo.b + kStrip), QPointF(geo.W, (127.0 - lo) * geo.b + kStrip));
     if (group.VeloHigh < 127)
         g.drawLine(QPointF(0, (127.0 - hi) * geo.b + kStrip), QPointF(geo.W, (127.0 - hi) * geo.b + kStrip));
-
-    g.setPen(QColor(100, 100, 100));
-    const QFontMetricsF fm(g.font(), g.device());
-    const QString low = QStringLiteral("Low: ") + QString::number(group.VeloLow) +
-                        QStringLiteral(" - ") + group.Name;
-    g.drawText(QPointF(geo.W - truncToInt(fm.horizontalAdvance(low)), (128.0 - lo) * geo.b - 4 + kStrip),
-               low);
-    const QString high = QStringLiteral("High: ") + QString::number(group.VeloHigh) +
-                         QStringLiteral(" - ") + group.Name;
-    const int h = truncToInt(fm.boundingRect(QRectF(0, 0, 2000, 100000), Qt::TextWordWrap, high).height());
-    g.drawText(QPointF(geo.W - truncToInt(fm.horizontalAdvance(high)),
-                       truncToInt(geo.b * (h + 128.0 - hi) + kStrip - 10)),
-               high);
 }
 
 } // namespace
@@ -243,6 +213,8 @@ void Window1::ZeichneNeu()
     }
     ZeichneZonesWieEXS();
     ShowOverlapsSpeed();
+    // The captions last: nothing drawn later covers them.
+    ZoneMapLabels::draw(picOfflineBuffer, ZoneMapLabels::layOut(picOfflineBuffer.size(), kStrip, shownGroup()));
 
     // Kept only when nothing the picture was drawn from moved while drawing,
     // and no redraw ran inside this one (a paint that the panel's field
