@@ -109,6 +109,6 @@ void StatusLineCount::forget()
 
 void StatusLineCount::endPending()
 {
-    m_pending.thread.join();
+    m_pending.thread = {}; // joined; what it counted, or threw, is not wanted
     m_pending.parts = {};
 }
