@@ -408,6 +408,11 @@ public:
     // Asks the next status line to count the sample files again.
     void StatusZeileNeuZaehlen();
     void sampleFilesChanged() override { StatusZeileNeuZaehlen(); }
+    // Every tool window that ends leaves the status line with a count made
+    // after the tool was shown: files may have come and gone meanwhile.
+    void toolWindowShown(bool shown);
+    quint64 m_statusCounts = 0;       // counts the status line has made
+    quint64 m_countsAtToolShown = 0;  // m_statusCounts when a tool window last showed
     // When the zone count moved, the sample files are counted on a thread
     // while the map is drawn.
     void startStatusCount();

@@ -2,6 +2,8 @@
 // size of the sample files and the number of missing ones.
 #include "ui/main/Window1.h"
 
+#include <QTimer>
+
 namespace {
 
 // Megabytes with at most two decimals and no trailing zeros.
@@ -21,6 +23,21 @@ void Window1::StatusZeileNeuZaehlen()
 {
     StatusZeileFilesToCheck = -1;
     m_statusCount.forget();
+}
+
+void Window1::toolWindowShown(bool shown)
+{
+    if (shown) {
+        m_countsAtToolShown = m_statusCounts;
+        return;
+    }
+    // After what the tool does on its way out (a redisplay that counts
+    // already, say), in the event loop.
+    QTimer::singleShot(0, this, [this, mark = m_countsAtToolShown] {
+        if (m_statusCounts == mark)
+            StatusZeileNeuZaehlen();
+        Statuszeile(QString());
+    });
 }
 
 void Window1::startStatusCount()
@@ -47,6 +64,7 @@ QString Window1::StatusZeilenText()
     // before must not keep the old counts.
     if (n - 1 != StatusZeileFilesToCheck || !m_statusCount.standsFor(instrument)) {
         const Instrument::SampleFileTotals totals = m_statusCount.count(instrument);
+        ++m_statusCounts;
         status_filelengthall = totals.bytes;
         status_missingfiles = totals.missing;
         StatusZeileFilesToCheck = n - 1;
