@@ -41,8 +41,9 @@ struct PendingSyncs::Impl {
     static constexpr size_t kBatch = 8;
 
     std::vector<WavWriteOutcome> outcomes;
-    // Half of the descriptors left stay for the walk and the rest of the program.
-    const qint64 window = std::clamp(descriptorsLeft() / 2, qint64(1), kMostHeld);
+    // A write handed over holds up to two descriptors while it runs; a third
+    // of the descriptors left stays for the walk and the rest of the program.
+    const qint64 window = std::clamp(descriptorsLeft() / 3, qint64(1), kMostHeld);
     const size_t batchSize = size_t(std::min<qint64>(qint64(kBatch), window));
 
     mutable std::mutex mutex;

@@ -28,20 +28,30 @@ private:
     QIODevice& m_out;
 };
 
-// Writes one after the other from the start of the file; keeps the errno of a failure.
+// Writes one after the other from the start of the file, gathered into
+// large writes; keeps the errno of a failure.
 class FdSink : public WavSink {
 public:
     explicit FdSink(int fd) : m_fd(fd) {}
     bool put(const char* bytes, qint64 n) override
     {
-        m_error = fileio::writeAt(m_fd, bytes, n, m_pos);
-        m_pos += n;
+        m_buffer.append(bytes, n);
+        return m_buffer.size() < kGather || flush();
+    }
+    bool flush()
+    {
+        if (!m_error)
+            m_error = fileio::writeAt(m_fd, m_buffer.constData(), m_buffer.size(), m_pos);
+        m_pos += m_buffer.size();
+        m_buffer.clear();
         return m_error == 0;
     }
     int error() const { return m_error; }
 
 private:
+    static constexpr qint64 kGather = 1 << 20;
     int m_fd;
+    QByteArray m_buffer;
     qint64 m_pos = 0;
     int m_error = 0;
 };
@@ -125,18 +135,42 @@ OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
     return f;
 }
 
-// The last step of a write through a new file.
+// A write through a new file, made whole as its last step: the old file is
+// read, the new one written beside it, synced and renamed over it. The walk
+// only reads the header and plans.
 class Replacement : public PendingWrite {
 public:
-    explicit Replacement(const QString& target) : m_target(target) {}
-    ReplacementFile file;
+    Replacement(fileio::UniqueFd source, qint64 size, mode_t mode, WavEditPlan plan, const QString& target)
+        : m_source(std::move(source)), m_size(size), m_mode(mode), m_plan(std::move(plan)), m_target(target)
+    {
+    }
     WavWriteOutcome complete() override
     {
+        WavWriteOutcome outcome = write();
+        m_source.reset();
+        return outcome;
+    }
+
+private:
+    WavWriteOutcome write()
+    {
+        ReplacementFile file;
+        if (const int error = file.create(m_target, m_mode))
+            return refused(WavWriteResult::WriteFailed, error);
+        FdSink sink(file.fd());
+        WavWriteResult written = writeWavEdit(ByteReader(m_source.get(), m_size), m_plan, sink);
+        if (written == WavWriteResult::Done && !sink.flush())
+            written = WavWriteResult::WriteFailed;
+        if (written != WavWriteResult::Done)
+            return refused(written, written == WavWriteResult::WriteFailed ? sink.error() : 0);
         const int error = file.commit(m_target);
         return error ? refused(WavWriteResult::WriteFailed, error) : WavWriteOutcome{};
     }
 
-private:
+    fileio::UniqueFd m_source;
+    qint64 m_size;
+    mode_t m_mode;
+    WavEditPlan m_plan;
     QString m_target;
 };
 
@@ -204,14 +238,8 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
         return lastStep(patchedFileSync(std::move(f.fd), path, std::move(plan.patches)), syncs, index);
     }
 
-    auto replacement = std::make_unique<Replacement>(path);
-    if (const int error = withRoom(syncs, [&] { return replacement->file.create(path, f.st.st_mode); }))
-        return refused(WavWriteResult::WriteFailed, error);
-    FdSink sink(replacement->file.fd());
-    if (const WavWriteResult written = writeWavEdit(r, plan, sink); written != WavWriteResult::Done)
-        return refused(written, written == WavWriteResult::WriteFailed ? sink.error() : 0);
-    f.fd.reset();
-    return lastStep(std::move(replacement), syncs, index);
+    return lastStep(std::make_unique<Replacement>(std::move(f.fd), qint64(f.st.st_size), f.st.st_mode, std::move(plan), path),
+                    syncs, index);
 }
 
 } // namespace wav
