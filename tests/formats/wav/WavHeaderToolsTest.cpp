@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <mutex>
@@ -584,4 +585,32 @@ TEST_F(WavTools, AWalkStaysWithinTheOpenFileLimit)
     EXPECT_EQ(result, WavWriteResult::ReadFailed);
     EXPECT_EQ(reason, qt_error_string(EMFILE));
     EXPECT_EQ(bytesOf(dir.filePath(name(0))), before);
+}
+
+// The file is looked at through the descriptor the write goes through: a
+// file replaced by another of another size meanwhile is still read whole
+// (a reorder of a file in order writes nothing, so that many rounds are quick).
+TEST_F(WavTools, AFileReplacedDuringTheWriteIsReadAsTheOneOpened)
+{
+    const QString path = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
+    const QByteArray variants[] = {WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40).bytes(),
+                                   WavBuilder().fmt(1, 44100, 16).data(6000).smpl(40).inst(40).bytes()};
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const QByteArray target = QFile::encodeName(path);
+        for (int i = 0; !stop; ++i) {
+            const QByteArray next = target + ".next";
+            QFile f(QString::fromLocal8Bit(next));
+            if (f.open(QIODevice::WriteOnly) && f.write(variants[i % 2]) == variants[i % 2].size()) {
+                f.close();
+                ::rename(next.constData(), target.constData());
+            }
+        }
+    });
+    QMap<WavWriteResult, int> results;
+    for (int i = 0; i < 5000; ++i)
+        ++results[WAVHeaderRichtigeReihenfolgeBringen(path, false)];
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(results.keys(), QList<WavWriteResult>{WavWriteResult::Done}) << results.size();
 }
