@@ -4,6 +4,7 @@
 #include "formats/wav/WavEdit.h"
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
+#include "model/FileLookups.h"
 #include "model/Instrument.h"
 
 #include <QFile>
@@ -49,7 +50,7 @@ Probe probe(const QString& path)
 std::vector<Probe> probeAll(const QStringList& paths)
 {
     std::vector<Probe> out(size_t(paths.size()));
-    wav::forEachFileIndex(paths.size(), [&](qsizetype k) { out[size_t(k)] = probe(paths[k]); });
+    forEachFileIndex(paths.size(), [&](qsizetype k) { out[size_t(k)] = probe(paths[k]); });
     return out;
 }
 

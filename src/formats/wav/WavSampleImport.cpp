@@ -3,6 +3,7 @@
 #include "formats/wav/ChunkWalk.h"
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
+#include "model/FileLookups.h"
 #include "model/Instrument.h"
 #include "model/SampleImportRules.h"
 #include "model/UpdateGuards.h"
@@ -143,21 +144,22 @@ std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
     return keys;
 }
 
-RootKeyReads::RootKeyReads(QStringList paths)
-    : m_paths(std::move(paths)), m_reader([this] { m_keys = importRootKeysFromFiles(m_paths); })
+RootKeyReads::RootKeyReads(QStringList paths) : m_paths(std::move(paths))
 {
+    m_reader = HelperThread::start([this] { m_keys = importRootKeysFromFiles(m_paths); });
 }
 
-RootKeyReads::~RootKeyReads()
-{
-    if (m_reader.joinable())
-        m_reader.join();
-}
+RootKeyReads::~RootKeyReads() = default;
 
 const std::vector<qint64>& RootKeyReads::keys()
 {
-    if (m_reader.joinable())
-        m_reader.join();
+    if (!m_read) {
+        if (m_reader.started())
+            m_reader.join();
+        else
+            m_keys = importRootKeysFromFiles(m_paths);
+        m_read = true;
+    }
     return m_keys;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/DialogHost.h"
 #include "app/MainWindowPort.h"
+#include "model/HelperThread.h"
 #include "model/Host.h"
 #include "model/Instrument.h"
 #include "ui/main/FormAnchors.h"
@@ -17,7 +18,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <future>
 #include <vector>
 
 class SamplePreview;
@@ -433,7 +433,8 @@ public:
     void startStatusCount();
     struct PendingStatusCount {
         SamplePathParts parts; // read by the thread: goes only after it has ended
-        std::future<Instrument::SampleFileTotals> totals;
+        Instrument::SampleFileTotals totals;
+        HelperThread thread;
     } m_pendingStatusCount;
     wndwGlobalZones* m_globalZones = nullptr;
     bool overviewPlacedBeforeShow = false;

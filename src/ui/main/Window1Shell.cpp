@@ -221,14 +221,18 @@ void Window1::Show()
     activateWindow();
 }
 
+// An open counts the sample files afresh, also for the instrument it had:
+// they may have changed on disk since.
 void Window1::OpenSFZFile(const QString& path)
 {
+    StatusZeileNeuZaehlen();
     const App* a = App::instance();
     ::OpenSFZFile(instrument, path, a ? a->prefs : Preferences{});
 }
 
 void Window1::OpenEXSFileEndian(const QString& path)
 {
+    StatusZeileNeuZaehlen();
     exs::OpenEXSFileEndian(instrument, path);
 }
 

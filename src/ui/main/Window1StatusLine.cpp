@@ -81,14 +81,14 @@ void Window1::startStatusCount()
     const qint64 n = static_cast<qint64>(instrument.ZoneSamples.size());
     if (n - 1 == StatusZeileFilesToCheck && m_countedPaths.valid)
         return; // whether the paths moved is for the status line to find
-    if (m_pendingStatusCount.totals.valid())
-        m_pendingStatusCount.totals.wait();
+    m_pendingStatusCount.thread.join();
     m_pendingStatusCount.parts = SamplePathParts::of(instrument);
-    const SamplePathParts& parts = m_pendingStatusCount.parts;
     // The thread reads only the texts held here, which stay as they are
-    // whatever the zones do meanwhile.
-    m_pendingStatusCount.totals = std::async(std::launch::async, [&parts] {
-        return Instrument::sampleFileTotals(
+    // whatever the zones do meanwhile. With no thread to be had, the status
+    // line counts by itself.
+    m_pendingStatusCount.thread = HelperThread::start([&pending = m_pendingStatusCount] {
+        const SamplePathParts& parts = pending.parts;
+        pending.totals = Instrument::sampleFileTotals(
             Instrument::completeSamplePaths(parts.folders, parts.names, parts.offsetPath));
     });
 }
@@ -117,11 +117,11 @@ QString Window1::StatusZeilenText()
     if (recount) {
         Instrument::SampleFileTotals totals;
         SamplePathParts parts;
-        if (m_pendingStatusCount.totals.valid()) {
+        if (m_pendingStatusCount.thread.started()) {
             // Taken even when it is not used: the thread ends here.
-            const Instrument::SampleFileTotals counted = m_pendingStatusCount.totals.get();
+            m_pendingStatusCount.thread.join();
             if (m_pendingStatusCount.parts.heldBy(instrument)) {
-                totals = counted;
+                totals = m_pendingStatusCount.totals;
                 parts = std::move(m_pendingStatusCount.parts);
             }
             m_pendingStatusCount.parts = {};

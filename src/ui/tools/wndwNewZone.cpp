@@ -229,12 +229,13 @@ void wndwNewZone::FuelleDateiListe(const QString& folder)
     const bool flacRule = m_flacRulePending;
     m_flacRulePending = false;
     // The zones' files, gathered once for the whole folder.
-    const QSet<QString> used =
-        chkBoxUnusedFilename->isChecked() ? SampleImport::samplePathsInUse(m_instrument) : QSet<QString>();
+    std::optional<SampleFilesInUse> used;
+    if (chkBoxUnusedFilename->isChecked())
+        used.emplace(m_instrument.usedSampleFiles());
     // With no zone's file to leave out, no file need be looked up.
     std::function<bool(const QString&)> isUsed;
-    if (!used.isEmpty())
-        isUsed = [&used](const QString& path) { return used.contains(QDir::cleanPath(path)); };
+    if (used && !used->isEmpty())
+        isUsed = [&used](const QString& path) { return used->contains(path); };
     const QStringList names = SampleImport::listSampleFiles(folder, txtSearchField->text(), isUsed, m_listed);
 
     // A folder with entries of which none is listed leaves the list greyed

@@ -244,6 +244,35 @@ TEST_F(WavTools, AZoneWhoseFileChangedDuringTheWalkIsReadFromItsNewFile)
     EXPECT_EQ(ins.ZoneSamples[2].Sampleend, 3);
 }
 
+// While the fine-tune warning is open, the zone read may go or name another
+// file: what its file gave goes into no other zone.
+TEST_F(WavTools, AZoneThatNamesAnotherFileAfterTheWarningTakesNothingOfTheFileRead)
+{
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the zone removed", [&] { ins.ZoneSamples.erase(ins.ZoneSamples.begin()); }},
+        {"the zone renamed", [&] { ins.ZoneSamples[0].Samplename = QStringLiteral("a.wav"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        ins.ZoneSamples.clear();
+        host.messages.clear();
+        file("w.wav", WavBuilder().fmt(1, 44100, 16).data(8).smpl(60, 3221225472u, {{1, 2}})); // warns for key 40
+        file("a.wav", WavBuilder().fmt(1, 44100, 16).data(16).smpl(50, 0));
+        zone("w.wav", 0, 40);
+        zone("a.wav", 0, 50);
+        host.atMessage = change;
+        HeaderReadChoice choice;
+        choice.tune = true;
+        choice.fineTuneSource = 1;
+        updateGroupZonesFromHeaders(ins, choice, 0, false);
+        ASSERT_EQ(host.messages.size(), 1) << what;
+        const mp_Zones& now = ins.ZoneSamples[0];
+        EXPECT_EQ(now.Samplename, QStringLiteral("a.wav")) << what;
+        EXPECT_EQ(now.Sampleend, -1) << what;
+        EXPECT_EQ(now.loopstart, -1) << what;
+        EXPECT_EQ(now.loopend, -1) << what;
+    }
+}
+
 TEST_F(WavTools, TheFlagStaysHeldFromTheFirstZoneToTheLastAcrossWarnings)
 {
     // 75 cents above unity 60, for zones whose keys are neither 60 nor 61.

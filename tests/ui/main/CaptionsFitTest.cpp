@@ -3,6 +3,7 @@
 #include "ScriptedWindowFixture.h"
 
 #include "app/Pictures.h"
+#include "ui/main/FormControls.h"
 #include "ui/tools/OneShotConstantPitch.h"
 #include "ui/tools/wndwAboutBox.h"
 #include "ui/tools/wndwChangeSample.h"
@@ -34,6 +35,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -132,46 +134,62 @@ QStringList misfits(QWidget* window)
     return found;
 }
 
-class CaptionsFit : public ScriptedWindowFixture {};
+class CaptionsFit : public ScriptedWindowFixture {
+protected:
+    // The main window with a selected zone, and one of every tool window.
+    std::vector<std::unique_ptr<QWidget>> toolWindows()
+    {
+        Instrument& ins = win->instrument;
+        mp_Zones z;
+        z.Samplename = QStringLiteral("Pad C3.wav");
+        z.Selected = true;
+        ins.ZoneSamples.push_back(z);
+        win->show();
+
+        std::vector<std::unique_ptr<QWidget>> windows;
+        QWidget* parent = win.get();
+        windows.emplace_back(new wndwAboutBox(parent, {QStringLiteral("Zonaris 0.7.0.8"), QStringLiteral("https://example.org"),
+                                                       Pictures::Zonaris_v1_64x64(), Pictures::imagebb()}));
+        windows.emplace_back(new wndwChangeSample(ins, {}, parent));
+        windows.emplace_back(new wndwDeleteGroup(ins, {}, parent));
+        windows.emplace_back(new wndwErgebnis(parent, parent, {}, {}));
+        windows.emplace_back(new wndwExtraParameter(ins, parent));
+        windows.emplace_back(new wndwGlobalZones({}, parent));
+        windows.emplace_back(new wndwMissingFiles(parent));
+        windows.emplace_back(new wndwMoveSampleToNewGroup(ins, parent));
+        windows.emplace_back(new wndwNewGroup(ins, {}, parent));
+        windows.emplace_back(new wndwNewZone(ins, {}, parent));
+        windows.emplace_back(new wndwPrefs({&app.prefs, {}, {}}, parent));
+        windows.emplace_back(new wndwReArrangeVeloSplits(ins, {}, parent));
+        windows.emplace_back(new wndwReadFileHeader(ins, app.prefs, {}, parent));
+        windows.emplace_back(new wndwRemoveLoopInfo(ins, {}, parent));
+        windows.emplace_back(new wndwRenameCurrentFilenames(ins, {}, parent));
+        windows.emplace_back(new wndwRootKey2WAV(ins, app.prefs, {}, parent));
+        Preferences beforeData = app.prefs;
+        beforeData.boolSchreibeSMPLBeforeDATA = !app.prefs.boolSchreibeSMPLBeforeDATA; // the other caption
+        windows.emplace_back(new wndwRootKey2WAV(ins, beforeData, {}, parent));
+        windows.emplace_back(new wndwSetSampleFilePath(ins, {}, parent));
+        windows.emplace_back(new wndwTransposeAllSamplesInGroup(ins, parent));
+        windows.emplace_back(new wndwTuneAllSamplesInGroup(ins, parent));
+        windows.emplace_back(new wndwViewOriginalSFZFile(parent));
+        windows.emplace_back(new OneShotConstantPitch(ins, parent));
+        windows.emplace_back(new wndwUpdateMe(Pictures::Zonaris_v1_64x64()));
+        return windows;
+    }
+};
 
 TEST_F(CaptionsFit, EveryCaptionOfEveryWindowIsReadableInFull)
 {
-    Instrument& ins = win->instrument;
-    mp_Zones z;
-    z.Samplename = QStringLiteral("Pad C3.wav");
-    z.Selected = true;
-    ins.ZoneSamples.push_back(z);
-    win->show();
-
-    std::vector<std::unique_ptr<QWidget>> windows;
-    QWidget* parent = win.get();
-    windows.emplace_back(new wndwAboutBox(parent, {QStringLiteral("Zonaris 0.7.0.8"), QStringLiteral("https://example.org"),
-                                                   Pictures::Zonaris_v1_64x64(), Pictures::imagebb()}));
-    windows.emplace_back(new wndwChangeSample(ins, {}, parent));
-    windows.emplace_back(new wndwDeleteGroup(ins, {}, parent));
-    windows.emplace_back(new wndwErgebnis(parent, parent, {}, {}));
-    windows.emplace_back(new wndwExtraParameter(ins, parent));
-    windows.emplace_back(new wndwGlobalZones({}, parent));
-    windows.emplace_back(new wndwMissingFiles(parent));
-    windows.emplace_back(new wndwMoveSampleToNewGroup(ins, parent));
-    windows.emplace_back(new wndwNewGroup(ins, {}, parent));
-    windows.emplace_back(new wndwNewZone(ins, {}, parent));
-    windows.emplace_back(new wndwPrefs({&app.prefs, {}, {}}, parent));
-    windows.emplace_back(new wndwReArrangeVeloSplits(ins, {}, parent));
-    windows.emplace_back(new wndwReadFileHeader(ins, app.prefs, {}, parent));
-    windows.emplace_back(new wndwRemoveLoopInfo(ins, {}, parent));
-    windows.emplace_back(new wndwRenameCurrentFilenames(ins, {}, parent));
-    windows.emplace_back(new wndwRootKey2WAV(ins, app.prefs, {}, parent));
-    Preferences beforeData = app.prefs;
-    beforeData.boolSchreibeSMPLBeforeDATA = !app.prefs.boolSchreibeSMPLBeforeDATA; // the other caption
-    windows.emplace_back(new wndwRootKey2WAV(ins, beforeData, {}, parent));
-    windows.emplace_back(new wndwSetSampleFilePath(ins, {}, parent));
-    windows.emplace_back(new wndwTransposeAllSamplesInGroup(ins, parent));
-    windows.emplace_back(new wndwTuneAllSamplesInGroup(ins, parent));
-    windows.emplace_back(new wndwViewOriginalSFZFile(parent));
-    windows.emplace_back(new OneShotConstantPitch(ins, parent));
-    auto* update = new wndwUpdateMe(Pictures::Zonaris_v1_64x64());
-    windows.emplace_back(update);
+    std::vector<std::unique_ptr<QWidget>> windows = toolWindows();
+    auto* update = static_cast<wndwUpdateMe*>(windows.back().get());
+    // A sample deep in folders: the path under the sample field is shortened
+    // with "...", the tool tip holds it whole.
+    const QString deep = QStringLiteral("/home/someone/Instruments/Grand Piano Sampled At Home/Multisamples/"
+                                        "Sustain Pedal Down/Velocity Layer 12/");
+    win->instrument.ZoneSamples[0].pathtosample = deep;
+    win->showSamplePath(0);
+    EXPECT_TRUE(win->edtFieldFullPath->toolTip().endsWith(deep + QStringLiteral("Pad C3.wav")));
+    EXPECT_TRUE(win->edtFieldFullPath->text().contains(QChar(0x2026))) << win->edtFieldFullPath->text().toStdString();
 
     QStringList found = misfits(win.get());
     for (const auto& window : windows)
@@ -192,6 +210,41 @@ TEST_F(CaptionsFit, EveryCaptionOfEveryWindowIsReadableInFull)
         found << misfits(update);
     }
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+// A control that shows only a picture or an arrow names what it does in its
+// tool tip.
+TEST_F(CaptionsFit, EveryIconOnlyControlSaysWhatItDoes)
+{
+    std::vector<std::unique_ptr<QWidget>> windows = toolWindows();
+    std::vector<QWidget*> all{win.get()};
+    for (const auto& window : windows)
+        all.push_back(window.get());
+    QStringList silent;
+    int iconControls = 0;
+    for (QWidget* window : all) {
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            // Another window's, checked with it; Qt's own parts are Qt's.
+            if (control->window() != window || control->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            bool iconOnly = false;
+            if (const auto* button = qobject_cast<QAbstractButton*>(control)) {
+                const auto* tool = qobject_cast<QToolButton*>(control);
+                const bool pictured = !button->icon().isNull() || (tool && tool->arrowType() != Qt::NoArrow);
+                iconOnly = pictured && (button->text().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly));
+            } else if (const auto* canvas = qobject_cast<Canvas*>(control)) {
+                iconOnly = !canvas->backdrop().isNull();
+            }
+            if (!iconOnly)
+                continue;
+            ++iconControls;
+            if (control->toolTip().trimmed().isEmpty())
+                silent << window->objectName() + u'.' + control->parentWidget()->objectName() + u'.' +
+                              control->objectName();
+        }
+    }
+    EXPECT_GT(iconControls, 20); // the controls were found at all
+    EXPECT_TRUE(silent.isEmpty()) << silent.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -269,6 +269,25 @@ TEST_F(ImportWindow, UsedFileFilterTellsTwoFoldersWithEqualNamesApart)
     EXPECT_TRUE(rows().isEmpty());
 }
 
+// A folder opened through a link to it lists its files as used when zones
+// play them by the real path, and the other way round.
+TEST_F(ImportWindow, FilesReachedThroughALinkedFolderCountAsUsed)
+{
+    QDir(folder()).mkpath("real");
+    for (const char* f : {"real/C3.wav", "real/D3.wav", "real/E3.wav"})
+        touch(file(f));
+    ASSERT_TRUE(QFile::link(file("real"), file("linked")));
+    addZone(file("real/"), "C3.wav");
+    addZone(file("linked/"), "D3.wav");
+
+    w->LoadActionWithFolderitem(file("linked"));
+    EXPECT_EQ(rows(), QStringList({"E3.wav"}));
+    w->LoadActionWithFolderitem(file("real"));
+    EXPECT_EQ(rows(), QStringList({"E3.wav"}));
+    w->chkBoxUnusedFilename->setChecked(false);
+    EXPECT_EQ(rows().size(), 3);
+}
+
 TEST_F(ImportWindow, HandOverOfFilesAndOfAFolder)
 {
     samples({"a.wav", "b.wav", "c.wav", "Pad.flac"});
