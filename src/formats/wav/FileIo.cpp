@@ -1,5 +1,6 @@
 #include "formats/wav/FileIo.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,17 @@ int syncData(int fd)
         result = ::fdatasync(fd);
     while (result != 0 && errno == EINTR);
     return result == 0 ? 0 : errno;
+}
+
+UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, int& error)
+{
+    error = 0;
+    UniqueFd fd(::openat(folderFd, name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+        error = errno;
+        return {};
+    }
+    return fd;
 }
 
 void UniqueFd::reset(int fd)

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <sys/stat.h>
+
 // Reads and writes on an open file descriptor, at absolute positions: an
 // interrupted call is made again and a short count goes on where it stopped,
 // here and nowhere else.
@@ -15,6 +17,13 @@ qint64 readAt(int fd, char* out, qint64 n, qint64 pos);
 int writeAt(int fd, const char* bytes, qint64 n, qint64 pos);
 // The file's data on the disk: 0, or the errno of the failure.
 int syncData(int fd);
+
+class UniqueFd;
+// Opens `name`, relative to the open folder `folderFd` (AT_FDCWD: as it
+// stands), with `flags` (O_RDONLY or O_RDWR), and describes the open file
+// in `st`. Never blocks on a pipe, which callers refuse as no regular file.
+// An invalid descriptor with `error` set when the system refused.
+UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, int& error);
 
 // An open descriptor, closed when it goes.
 class UniqueFd {

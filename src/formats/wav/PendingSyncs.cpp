@@ -1,5 +1,7 @@
 #include "formats/wav/PendingSyncs.h"
 
+#include "model/HelperThread.h"
+
 #include <QDir>
 
 #include <sys/resource.h>
@@ -8,8 +10,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <unordered_set>
 
 namespace wav {
@@ -52,7 +52,7 @@ struct PendingSyncs::Impl {
     std::deque<Job> queue;
     qint64 held = 0; // handed over and not yet complete
     bool stopping = false;
-    std::vector<std::thread> threads;
+    std::vector<HelperThread> threads;
     std::vector<Job> batch; // the walk's own, not yet handed over
     // Device and inode of every file handed over, mixed into one number: two
     // files that mix alike only cost a needless wait.
@@ -96,11 +96,9 @@ struct PendingSyncs::Impl {
     {
         if (threads.size() >= kThreads)
             return;
-        try {
-            threads.emplace_back([this] { run(); });
-        } catch (const std::system_error&) {
-            // as many as the system would give
-        }
+        // As many as the system would give.
+        if (HelperThread t = HelperThread::start([this] { run(); }); t.started())
+            threads.push_back(std::move(t));
     }
 
     void run()
@@ -139,7 +137,7 @@ struct PendingSyncs::Impl {
             stopping = true;
         }
         work.notify_all();
-        for (std::thread& t : threads)
+        for (HelperThread& t : threads)
             t.join();
         threads.clear();
         stopping = false;
@@ -154,7 +152,11 @@ PendingSyncs::PendingSyncs(size_t count)
 
 PendingSyncs::~PendingSyncs()
 {
-    d->drain();
+    try {
+        d->drain();
+    } catch (...) {
+        // what a write threw was the caller's to hear from finish()
+    }
 }
 
 bool PendingSyncs::beforeWrite(quint64 device, quint64 inode)

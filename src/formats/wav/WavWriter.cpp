@@ -6,6 +6,7 @@
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/ReplacementFile.h"
 #include "formats/wav/WavEdit.h"
+#include "formats/wav/WavFiles.h"
 #include "model/SafeFileWrite.h"
 
 #include <QFile>
@@ -100,14 +101,11 @@ struct OpenedWav {
 OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
 {
     OpenedWav f;
-    // Non-blocking, so that a pipe put there is never waited on; it is
-    // refused below like everything that is no regular file.
-    const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = -1;
     const auto openAs = [&](int mode) {
         return withRoom(syncs, [&] {
-            fd = ::open(native.constData(), mode | flags);
-            return fd < 0 ? errno : 0;
+            int error = 0;
+            f.fd = fileio::openFile(AT_FDCWD, native.constData(), mode, f.st, error);
+            return error;
         });
     };
     int error = openAs(O_RDWR);
@@ -123,15 +121,11 @@ OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
         const bool missing = error == ENOENT || error == ENOTDIR || error == EISDIR || error == ELOOP
             || error == ENAMETOOLONG || error == ENXIO || error == ENODEV;
         f.refusal = missing ? refused(WavWriteResult::NoFile) : refused(WavWriteResult::ReadFailed, error);
-        return f;
-    }
-    f.fd.reset(fd);
-    if (::fstat(fd, &f.st) != 0)
-        f.refusal = refused(WavWriteResult::ReadFailed, errno);
-    else if (!S_ISREG(f.st.st_mode))
+    } else if (!S_ISREG(f.st.st_mode)) {
         f.refusal = refused(WavWriteResult::NoFile); // also a pipe or device
-    else if (!(f.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
-        f.locked = true; // marked read-only for everyone, which root's open passes over
+    } else if (isMarkedReadOnly(f.st.st_mode)) {
+        f.locked = true;
+    }
     return f;
 }
 

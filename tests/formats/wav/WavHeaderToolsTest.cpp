@@ -5,6 +5,7 @@
 #include "formats/wav/WavReader.h"
 #include "model/Instrument.h"
 
+#include "RefusedThreads.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
@@ -78,6 +79,17 @@ struct WavTools : ::testing::Test {
         z.TuneOffset = 12;
         ins.ZoneSamples.push_back(z);
         return ins.ZoneSamples.back();
+    }
+    static QString walkName(int i) { return QStringLiteral("k%1.wav").arg(i, 3, 10, QLatin1Char('0')); }
+    // Files walkName(0) upward, each with a zone on key(i); every
+    // plainEvery-th file has no smpl chunk.
+    void walkFiles(int count, int plainEvery, const std::function<qint64(int)>& key)
+    {
+        for (int i = 0; i < count; ++i) {
+            file(walkName(i), i % plainEvery == 0 ? WavBuilder().fmt(1, 44100, 16).data(10)
+                                                  : WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
+            zone(walkName(i), 0, key(i));
+        }
     }
     static QByteArray bytesOf(const QString& path)
     {
@@ -571,12 +583,8 @@ private:
 TEST_F(WavTools, AWalkStaysWithinTheOpenFileLimit)
 {
     constexpr int kFiles = 400;
-    const auto name = [](int i) { return QStringLiteral("k%1.wav").arg(i, 3, 10, QLatin1Char('0')); };
-    for (int i = 0; i < kFiles; ++i) {
-        file(name(i), i % 50 == 0 ? WavBuilder().fmt(1, 44100, 16).data(10)
-                                 : WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
-        zone(name(i), 0, 41 + i % 80);
-    }
+    const auto name = walkName;
+    walkFiles(kFiles, 50, [](int i) { return 41 + i % 80; });
     std::vector<WavWriteOutcome> out;
     {
         // Slow syncs, so that the pool fills up.
@@ -642,4 +650,26 @@ TEST_F(WavTools, AFileReplacedDuringTheWriteIsReadAsTheOneOpened)
     stop = true;
     swapper.join();
     EXPECT_EQ(results.keys(), QList<WavWriteResult>{WavWriteResult::Done}) << results.size();
+}
+
+// Threads are an optimisation: with none to be had, or only a few, the walk
+// takes the last steps itself and every file is still written.
+TEST_F(WavTools, AWalkWritesEveryFileWhenThreadsAreRefused)
+{
+    constexpr int kFiles = 60;
+    const auto name = walkName;
+    walkFiles(kFiles, 3, [](int) { return 60; });
+    for (int refusedFrom : {1, 3}) {
+        for (int i = 0; i < kFiles; ++i)
+            ins.ZoneSamples[size_t(i)].RootKey = 41 + i + refusedFrom;
+        RefusedThreads refused(refusedFrom);
+        wav::PendingSyncs syncs(kFiles);
+        for (int i = 0; i < kFiles; ++i)
+            SchreibeRootKeyInSample(ins, i, false, false, syncs, size_t(i));
+        const std::vector<WavWriteOutcome>& out = syncs.finish();
+        for (int i = 0; i < kFiles; ++i) {
+            EXPECT_EQ(out[size_t(i)].result, WavWriteResult::Done) << refusedFrom << " " << i;
+            EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath(name(i))), 41 + i + refusedFrom) << refusedFrom << " " << i;
+        }
+    }
 }
