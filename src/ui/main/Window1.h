@@ -544,6 +544,9 @@ public:
     // fixed path.
     static QString versionInfoAddress(const Preferences& prefs);
 
+    // After sample files were renamed on disk, asks whether to save before
+    // another instrument takes this one's place; whether to go ahead.
+    bool mayReplaceRenamedInstrument();
     bool _FileNewMultisample_Action();
     bool _FileOpenMultisample_Action();
     bool _FileSaveMultisample_Action();
