@@ -310,4 +310,9 @@ void Window1::EmptyZoneFields()
     edtLoopStart->setText(QString());
     edtSampleStart->setText(QString());
     edtSampleEnd->setText(QString());
+    // No zone, no flag and no override: the boxes as in a fresh window.
+    for (CheckBox* box : {chkOneShot, chkConstantPitch}) {
+        writeValue(box, false);
+        box->setEnabled(true);
+    }
 }

@@ -228,10 +228,13 @@ void Window1::Show()
     activateWindow();
 }
 
+// An open counts the sample files afresh, also for the instrument it had:
+// they may have changed on disk since.
 void Window1::OpenSFZFile(const QString& path)
 {
     if (!mayReplaceRenamedInstrument())
         return;
+    StatusZeileNeuZaehlen();
     const App* a = App::instance();
     if (::OpenSFZFile(instrument, path, a ? a->prefs : Preferences{}))
         instrument.sampleFilesRenamedOnDisk = false;
@@ -239,8 +242,10 @@ void Window1::OpenSFZFile(const QString& path)
 
 void Window1::OpenEXSFileEndian(const QString& path)
 {
+    if (!mayReplaceRenamedInstrument())
+        return;
+    StatusZeileNeuZaehlen();
     // The import clears the instrument, and with it the mark, once it takes the file.
-    if (mayReplaceRenamedInstrument())
-        exs::OpenEXSFileEndian(instrument, path);
+    exs::OpenEXSFileEndian(instrument, path);
 }
 

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -271,6 +272,51 @@ TEST_F(RenameFixture, ListsDistinctRenameableNamesOfTheScope)
     EXPECT_EQ(rows(w.lstboxPreView), QStringList({"s_c4.wav", "s_e4.wav", "s_f4.wav", "s_f#4.wav"}));
     w.lstboxCurrentFilenames->setCurrentItem(w.lstboxCurrentFilenames->topLevelItem(1));
     EXPECT_EQ(rows(w.lstboxPreView).size(), 4) << "selecting a row changes nothing";
+}
+
+TEST_F(RenameFixture, EveryRowReadsInFullOrScrollsIntoSight)
+{
+    // Five-digit zone numbers and a name far wider than either list.
+    const QString longName = QStringLiteral("Grand Piano Sustain Pedal Down Velocity Layer 12 Round Robin 3 C#4.wav");
+    zone("a.wav", 60, 0, false);
+    zone(longName, 60, 0, false);
+    for (int i = 2; i <= 10000; ++i)
+        zone("a.wav", 60, 0, false);
+    zone("b.wav", 60, 0, false);
+    wndwRenameCurrentFilenames& w = open();
+    w.noRenamingOfFiles->setChecked(true);
+    ASSERT_EQ(rows(w.lstboxCurrentFilenames), QStringList({"0|a.wav", "1|" + longName, "10001|b.wav"}));
+
+    const auto reachable = [](QAbstractScrollArea* list) {
+        return list->horizontalScrollBar()->maximum() + list->viewport()->width();
+    };
+    // Each column holds its widest text as the list itself measures it; what
+    // the list's width does not show, its scroll bar reaches.
+    const auto currentNamesReadInFull = [&] {
+        QTreeWidget* list = w.lstboxCurrentFilenames;
+        QCoreApplication::processEvents();
+        for (int c = 0; c < 2; ++c)
+            EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)) << "column " << c;
+        EXPECT_GE(reachable(list), list->columnWidth(0) + list->columnWidth(1));
+        EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+    };
+    const auto previewReadsInFull = [&] {
+        QListWidget* list = w.lstboxPreView;
+        QCoreApplication::processEvents();
+        EXPECT_GE(reachable(list), list->sizeHintForColumn(0));
+    };
+    currentNamesReadInFull();
+    previewReadsInFull();
+
+    // A new name wider still, on the last row.
+    w.edtfield_rplthis->setText("b.wav");
+    w.edtfield_rplthat->setText(longName + longName);
+    ASSERT_EQ(rows(w.lstboxPreView).value(2), longName + longName);
+    previewReadsInFull();
+    // And the window widened.
+    sizeForm(w, 1200, 900);
+    currentNamesReadInFull();
+    previewReadsInFull();
 }
 
 TEST_F(RenameFixture, PresetsFillTheFieldsAndTheBox)
