@@ -434,6 +434,13 @@ TEST(SampleRenameRun, NamesOnlyRefuseWhatSfzTextCannotCarry)
         EXPECT_EQ(n.name(kept), QStringLiteral("piano.wav"));
         EXPECT_EQ(n.name(other), QStringLiteral("other.wav"));
     }
+    // One generator may become another.
+    {
+        Named n;
+        const qint64 sine = n.add(QStringLiteral("*sine"));
+        EXPECT_EQ(applySampleRename(n.ins, planSampleRename(n.ins, req({}, "*sine", "*saw", true))).zonesRenamed, 1);
+        EXPECT_EQ(n.name(sine), QStringLiteral("*saw"));
+    }
     // A name SFZ text carries is taken, sub-folder and all.
     Named n;
     const qint64 z = n.add(QStringLiteral("piano.wav"));

@@ -147,7 +147,7 @@ QString SfzNameReadBack::problemOfWritten(SfzNamedValue what, QStringView writte
     return explanation(name, generator, m_value, sink.gotValue());
 }
 
-QString sfzSampleNameProblem(const QString& name)
+QString sfzSampleNameProblem(const QString& name, bool generator)
 {
-    return SfzNameReadBack().problem(SfzNamedValue::Sample, name);
+    return SfzNameReadBack().problem(SfzNamedValue::Sample, name, generator);
 }

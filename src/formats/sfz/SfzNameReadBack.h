@@ -38,5 +38,5 @@ private:
     QString m_value; // the value read back
 };
 
-// SfzNameReadBack::problem for a sample name that is not a generator's.
-QString sfzSampleNameProblem(const QString& name);
+// SfzNameReadBack::problem for a sample name.
+QString sfzSampleNameProblem(const QString& name, bool generator);
