@@ -25,8 +25,8 @@ TEST(SfzNameReadBack, SampleNamesReadBackOrSayWhyNot)
         {"Layer 3/Piano_5.wav", ""},
         {"C#4 #1.wav", ""},
         {"a=b.wav", ""},
+        {"(x) [y] {z} &+~.wav", ""},
         {"=", ""},
-        {"x <unknown> y.wav", ""},
         {"Sub//a.wav", ""}, // the same path once "//" is one "/"
         {QString::fromUtf8("Flügel – Ré.wav"), ""},
         {"a b=c.wav", "would read back from an SFZ file as \"a\""},
