@@ -47,6 +47,10 @@ public:
     // the "//" comment behind it, or a null text when it had none.
     QStringList GruppenNamenNurBeimImport;
     QString FrageMerkDirDieAntwort; // remembered path answer of the SFZ writer; empty = ask
+    // Sample files were renamed on disk since the instrument was opened or
+    // saved: its file there names the old files. Cleared by a save of the
+    // whole instrument and by another instrument taking its place.
+    bool sampleFilesRenamedOnDisk = false;
 
     // ---- editing state ----
     // While set, the panel commit and the panel display stay idle.

@@ -11,4 +11,6 @@ bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode
 // A file is replaced by rename, which a read-only file would not stop: one
 // that is not writable, or marked read-only for everyone, counts as locked.
 bool isLockedFile(const QString& path);
+// Marked read-only for everyone, which root's writes would pass over.
+bool isMarkedReadOnly(unsigned mode);
 } // namespace wav

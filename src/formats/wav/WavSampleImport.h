@@ -22,6 +22,8 @@ namespace wav {
 // file has none (or a note outside 0..127). The import window takes the
 // first smpl chunk; the header tools take the last.
 qint64 firstSmplUnityNote(QIODevice& device);
+class ByteReader;
+qint64 firstSmplUnityNote(const ByteReader& reader);
 qint64 importRootKeyFromFile(const QString& path);
 // importRootKeyFromFile of each path, in the paths' order.
 std::vector<qint64> importRootKeysFromFiles(const QStringList& paths);

@@ -122,9 +122,9 @@ void drawGroupVelocityLimits(QPainter& g, const Geometry& geo, const mp_Groups& 
 
 } // namespace
 
-Window1::DrawnInputs Window1::zoneMapInputs()
+ZoneMapPictureCache::Inputs Window1::zoneMapInputs()
 {
-    DrawnInputs in;
+    ZoneMapPictureCache::Inputs in;
     auto& v = in.values;
     const auto& zones = instrument.ZoneSamples;
     const qint64 shown = instrument.SelectedGroup;
@@ -161,36 +161,29 @@ Window1::DrawnInputs Window1::zoneMapInputs()
 
 void Window1::forgetDrawnPictures()
 {
-    m_mapDrawnFrom = {};
-    m_overviewDrawnFrom = {};
+    m_pictures.forget();
 }
 
 void Window1::ZeichneNeu()
 {
     if (offscreenCanvas1.isNull())
         return;
-    DrawnInputs in = zoneMapInputs();
+    ZoneMapPictureCache::Inputs in = zoneMapInputs();
     in.picture = picOfflineBuffer.cacheKey();
-    if (instrument.updateInProgress() && !m_mapDrawnFrom.values.empty() && in == m_mapDrawnFrom) {
+    if (instrument.updateInProgress() && m_pictures.mapKeptFor(in)) {
         // The map would come out pixel for pixel as it is; what drawing it
         // sets besides the picture is set as it would be.
-        if (m_mapShowsSelection && bvlbtn_ChangeSample)
+        if (m_pictures.mapShowsSelection() && bvlbtn_ChangeSample)
             bvlbtn_ChangeSample->setEnabled(true);
         ZeichneZonesWieEXS();
         for (mp_Zones& z : instrument.ZoneSamples)
             z.HasCollision = false;
-        for (size_t i : m_mapOverlaps)
+        for (size_t i : m_pictures.mapOverlaps())
             instrument.ZoneSamples[i].HasCollision = true;
         Statuszeile(QString());
         return;
     }
-    m_mapDrawnFrom = {};
-    const quint64 turn = ++m_mapRedraws;
-    struct Drawing {
-        int& depth;
-        explicit Drawing(int& d) : depth(d) { ++depth; }
-        ~Drawing() { --depth; }
-    } drawing(m_mapDrawing);
+    ZoneMapPictureCache::Redraw redraw = m_pictures.beginRedraw();
     startStatusCount();
 
     picOfflineBuffer = QImage(offscreenCanvas1.width(), offscreenCanvas1.height(),
@@ -218,27 +211,24 @@ void Window1::ZeichneNeu()
 
     // Kept only when nothing the picture was drawn from moved while drawing,
     // and no redraw ran inside this one (a paint that the panel's field
-    // repaints set off): this picture was then drawn over another's.
-    DrawnInputs after = zoneMapInputs();
-    if (turn == m_mapRedraws && after.values == in.values) {
+    // repaints set off).
+    ZoneMapPictureCache::Inputs after = zoneMapInputs();
+    if (redraw.alone() && after.values == in.values) {
         after.picture = picOfflineBuffer.cacheKey();
-        m_mapDrawnFrom = std::move(after);
-        m_mapOverlaps.clear();
-        m_mapShowsSelection = false;
+        std::vector<size_t> overlaps;
+        bool showsSelection = false;
         const qint64 shown = instrument.SelectedGroup;
         for (size_t i = 0; i < instrument.ZoneSamples.size(); ++i) {
             const mp_Zones& z = instrument.ZoneSamples[i];
             if (z.HasCollision)
-                m_mapOverlaps.push_back(i);
+                overlaps.push_back(i);
             if (z.GroupNumber == shown && z.Selected)
-                m_mapShowsSelection = true;
+                showsSelection = true;
         }
+        redraw.keep(std::move(after), std::move(overlaps), showsSelection);
     }
-    m_mapLastDrawn = picOfflineBuffer;
-    if (m_mapPaintPutOff && m_mapDrawing == 1 && Canvas1) {
-        m_mapPaintPutOff = false;
+    if (redraw.finish(picOfflineBuffer) && Canvas1)
         Canvas1->update();
-    }
     Statuszeile(QString());
 }
 

@@ -1,6 +1,7 @@
 #include "ui/tools/wndwRenameCurrentFilenames.h"
 
 #include "app/App.h"
+#include "formats/sfz/SfzNameReadBack.h"
 #include "model/Instrument.h"
 #include "model/SampleRename.h"
 #include "model/UpdateGuards.h"
@@ -356,6 +357,7 @@ void wndwRenameCurrentFilenames::PushButton1_Action(QPushButton*)
         return;
 
     SampleRename::Request request;
+    request.carried = sfzSampleNameProblem; // the instrument is saved as SFZ text
     request.searchMask = edtfield_srchmask->text();
     request.replaceThis = edtfield_rplthis->text();
     request.withThis = edtfield_rplthat->text();
@@ -387,7 +389,9 @@ void wndwRenameCurrentFilenames::PushButton1_Action(QPushButton*)
     host.sampleFilesChanged();
     host.CheckGroupsUndPasseFelderAn();
     if (!result.notRenamed.isEmpty())
-        host.showMessage(QStringLiteral("Some sample files were not renamed."), result.notRenamed.join(u'\n'));
+        host.showMessage(namesOnly ? QStringLiteral("Some sample names were not changed.")
+                                   : QStringLiteral("Some sample files were not renamed."),
+                         result.notRenamed.join(u'\n'));
     m_ins.CheckIfFilesExist(true);
 }
 

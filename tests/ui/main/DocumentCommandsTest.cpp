@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include "ui/tools/wndwExtraParameter.h"
 #include "ui/tools/wndwRenameCurrentFilenames.h"
+#include "formats/sfz/SfzNameReadBack.h"
+#include "model/SampleRename.h"
 
 #include <QAction>
 #include <QApplication>
@@ -455,6 +457,93 @@ TEST_F(DocumentCommands, TheSortSettingSortsOnceTheTargetIsSettled)
     win->saveAnswers = {path("Sorted.dspreset")};
     win->_FileExportdspresetfile_Action();
     EXPECT_EQ(firstKey(), 28);
+}
+
+// After a rename on disk the file on disk names files that are gone: until
+// it is saved, opening, importing or quitting asks to save first.
+TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst)
+{
+    const QString question =
+        QStringLiteral("Sample files of this instrument were renamed on disk. Do you want to save the instrument "
+                       "first?");
+    const QStringList buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+    writeFile(path("Keys.sfz"), "<group>\n<region> sample=Samples/low.wav pitch_keycenter=30\n");
+    writeFile(path("bad.exs"), "not an instrument");
+    auto renameOnDisk = [this] {
+        QFile::remove(samples + QStringLiteral("/soft2.wav")); // from the case before
+        SampleRename::Request r;
+        r.carried = sfzSampleNameProblem;
+        r.replaceThis = QStringLiteral("soft.wav");
+        r.withThis = QStringLiteral("soft2.wav");
+        r.allGroups = true;
+        ASSERT_EQ(SampleRename::applySampleRename(ins(), SampleRename::planSampleRename(ins(), r)).filesRenamed, 1);
+    };
+    const struct {
+        const char* what;
+        QList<int> answers;
+        bool replaced;
+        bool saved;
+    } cases[] = {
+        {"Cancel", {2}, false, false},
+        {"escaped", {}, false, false},
+        {"Don't Save", {1}, true, false},
+        {"Save", {0}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        writeFile(path("Piano.sfz"), "<region> sample=Samples/soft.wav\n");
+        ins().OriginalOpenSFZFile = path("Piano.sfz");
+        renameOnDisk();
+        ASSERT_TRUE(ins().sampleFilesRenamedOnDisk);
+
+        // Opening another instrument.
+        win->askAnswers = c.answers;
+        win->openAnswers = {{path("Keys.sfz")}};
+        win->_FileOpenMultisample_Action();
+        EXPECT_EQ(win->questions, QStringList{question});
+        EXPECT_EQ(win->questionButtons.value(0), buttons);
+        EXPECT_EQ(ins().ZoneSamples.size(), c.replaced ? 1u : 2u);
+        EXPECT_EQ(read(path("Piano.sfz")).contains(QStringLiteral("soft2.wav")), c.saved);
+        EXPECT_EQ(ins().sampleFilesRenamedOnDisk, !c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(ins().OriginalOpenSFZFile, path("Keys.sfz"));
+            continue;
+        }
+        // Importing and quitting ask alike; a refused import leaves the mark.
+        win->askAnswers = c.answers;
+        win->openAnswers = {{path("bad.exs")}};
+        win->_FileImportEXS24_Action();
+        EXPECT_EQ(win->questions.size(), 2);
+        EXPECT_TRUE(win->messages.isEmpty()) << "nothing was imported";
+        win->show();
+        win->askAnswers = c.answers;
+        EXPECT_FALSE(win->close());
+        EXPECT_EQ(win->questions.size(), 3);
+        EXPECT_TRUE(win->isVisible());
+        EXPECT_TRUE(ins().sampleFilesRenamedOnDisk);
+    }
+
+    // A save clears the mark: nothing more is asked.
+    SetUp();
+    renameOnDisk();
+    win->saveAnswers = {path("Saved.sfz")};
+    win->_FileSaveas_Action();
+    EXPECT_FALSE(ins().sampleFilesRenamedOnDisk);
+    win->openAnswers = {{path("Keys.sfz")}};
+    win->_FileOpenMultisample_Action();
+    EXPECT_TRUE(win->questions.isEmpty());
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("Keys.sfz"));
+
+    // A save that does not go through keeps the instrument.
+    SetUp();
+    renameOnDisk();
+    win->askAnswers = {0}; // Save, then no file chosen
+    win->openAnswers = {{path("Keys.sfz")}};
+    win->_FileOpenMultisample_Action();
+    EXPECT_EQ(win->saveSuggestions.size(), 1);
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    EXPECT_TRUE(ins().sampleFilesRenamedOnDisk);
 }
 
 TEST_F(DocumentCommands, ImportEXS24AsksForAnExsFileAndIgnoresOneThatIsGone)

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QString kHead = QStringLiteral("Instrument:    zones: ");
@@ -138,6 +141,21 @@ TEST(StatusLine, CountedWithoutAThreadWhenTheSystemRefusesOne)
     addSample(m, dir.path() + "/", "gone.wav");
     m.w.ZeichneNeu();
     EXPECT_TRUE(m.w.txtStatusZeile->text().endsWith("Memory usage: 1 MB     -     1 missing file(s)"));
+}
+
+// A count under way may have read the disk before it changed: a recount
+// request drops it.
+TEST(StatusLine, ARecountRequestDropsACountUnderWay)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    makeFile(dir.filePath("a.wav"), 1024 * 1024);
+    addSample(m, dir.path() + "/", "a.wav");
+    m.w.startStatusCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // time enough to count one file
+    QFile::remove(dir.filePath("a.wav"));
+    m.w.StatusZeileNeuZaehlen();
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Group 01     -     1 missing file(s)"));
 }
 
 TEST(StatusLine, DiskChangesWaitForARecountRequest)

@@ -82,6 +82,17 @@ struct RenameFixture : ::testing::Test {
         window->show();
         return *window;
     }
+    // Opens the window, fills it, and answers Yes to its button.
+    void renameWith(bool namesOnly, const QString& replaceThis, const QString& withThis)
+    {
+        wndwRenameCurrentFilenames& w = open();
+        w.noRenamingOfFiles->setChecked(namesOnly);
+        w.edtfield_rplthis->setText(replaceThis);
+        w.edtfield_rplthat->setText(withThis);
+        host.askAnswers = {0};
+        QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+        settle();
+    }
     static QStringList rows(QTreeWidget* list)
     {
         QStringList r;
@@ -406,13 +417,7 @@ TEST_F(RenameFixture, NamesOnlyAndFailuresListed)
     zone("a.wav");
     zone("gone.wav", 62, 0, false);
     {
-        wndwRenameCurrentFilenames& w = open();
-        w.noRenamingOfFiles->setChecked(true);
-        w.edtfield_rplthis->setText(".wav");
-        w.edtfield_rplthat->setText(".flac");
-        host.askAnswers = {0};
-        QTest::mouseClick(w.PushButton1, Qt::LeftButton);
-        settle();
+        renameWith(true, ".wav", ".flac");
         EXPECT_EQ(host.questions.value(0), QStringLiteral("Do you really want to rename sample names?"));
         EXPECT_EQ(names(), QStringList({"a.flac", "gone.flac"}));
         EXPECT_TRUE(QFileInfo::exists(path("a.wav")));
@@ -434,6 +439,30 @@ TEST_F(RenameFixture, NamesOnlyAndFailuresListed)
     EXPECT_TRUE(host.messageExplanations.value(0).contains(QStringLiteral("gone.wav")));
     ASSERT_EQ(host.missingFilesShown.size(), 1);
     EXPECT_EQ(host.missingFilesShown[0], QStringList({path("gone.wav")}));
+}
+
+// A name SFZ text cannot carry is refused with its reason, on disk and in
+// names only.
+TEST_F(RenameFixture, NamesThatSfzTextCannotCarryAreRefused)
+{
+    zone("a.wav", 60);
+    zone("b.wav", 62);
+    for (const bool namesOnly : {false, true}) {
+        SCOPED_TRACE(namesOnly ? "names only" : "on disk");
+        host.messages.clear();
+        host.messageExplanations.clear();
+        renameWith(namesOnly, "a.wav", "a b=c.wav");
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_EQ(host.messages[0], namesOnly ? QStringLiteral("Some sample names were not changed.")
+                                              : QStringLiteral("Some sample files were not renamed."));
+        EXPECT_EQ(host.messageExplanations[0],
+                  QStringLiteral("%1 -> a b=c.wav (the new name would read back from an SFZ file as \"a\")")
+                      .arg(namesOnly ? QStringLiteral("a.wav") : path("a.wav")));
+        EXPECT_EQ(names(), QStringList({"a.wav", "b.wav"}));
+        EXPECT_TRUE(QFileInfo::exists(path("a.wav")));
+        EXPECT_FALSE(QFileInfo::exists(path("a b=c.wav")));
+    }
+    EXPECT_FALSE(ins.sampleFilesRenamedOnDisk);
 }
 
 TEST_F(RenameFixture, CancelEscapeAndTheCloseBoxChangeNothing)
