@@ -66,7 +66,7 @@ struct Slot {
     // Whether the field is no edit: it still shows the value shown.
     bool untouched(bool showsShown)
     {
-        if (showsShown && !(model == shown))
+        if (showsShown && model != shown)
             behind = true;
         return showsShown;
     }
