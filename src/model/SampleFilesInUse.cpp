@@ -15,11 +15,11 @@
 namespace {
 
 // The cleaned path, or the empty text for one that names no file.
-QString lookedUpPath(QStringView path)
+QString lookedUpPath(const QString& path)
 {
-    if (path.isEmpty() || QDir::isRelativePath(path.toString()))
+    if (path.isEmpty() || QDir::isRelativePath(path))
         return {};
-    return QDir::cleanPath(path.toString());
+    return QDir::cleanPath(path);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ SampleFilesInUse::SampleFilesInUse(const CompleteSamplePaths& zonePaths)
     for (qsizetype i = 0; i < zonePaths.size(); ++i) {
         if (zonePaths.isGenerator(i))
             continue;
-        const QString path = lookedUpPath(zonePaths[i]);
+        const QString path = lookedUpPath(zonePaths[i].toString());
         if (!path.isEmpty())
             m_paths.insert(path);
     }
@@ -51,6 +51,10 @@ SampleFilesInUse::SampleFilesInUse(const CompleteSamplePaths& zonePaths)
 
 bool SampleFilesInUse::contains(const QString& path) const
 {
+    // Asked of every row of a folder: a clean path that a zone names is
+    // found as it stands.
+    if (path.startsWith(u'/') && m_paths.contains(path))
+        return true;
     const QString wanted = lookedUpPath(path);
     if (wanted.isEmpty() || m_paths.isEmpty())
         return false;

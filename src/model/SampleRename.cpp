@@ -106,10 +106,8 @@ QString refusalOf(const QString& oldName, const QString& newName, const NameChec
 // it (through a linked folder, a hard link). Empty when nothing is there.
 QString fileIdentity(const QString& path)
 {
-    struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return QStringLiteral("@%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    const std::optional<SampleFilesInUse::FileOnDisk> file = SampleFilesInUse::fileOnDisk(path);
+    return file ? QStringLiteral("@%1:%2").arg(file->device).arg(file->inode) : QString();
 }
 
 bool entryExists(const QString& path)
