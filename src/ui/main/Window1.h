@@ -622,6 +622,11 @@ public:
     // from filling keeps the values of its last fill.
     qint64 panelFilledGroup = -1;
     qint64 panelFilledZone = -1;
+    // Their values as the panel last showed them, filled or committed. A
+    // field still showing its value is no edit, whatever another window
+    // wrote into the model since.
+    mp_Groups panelShownGroup;
+    mp_Zones panelShownZone;
     // The zone list's rows: each row's zone and its sample name, from which
     // the row's text is made, and the active zone's row.
     struct ZoneListRows {

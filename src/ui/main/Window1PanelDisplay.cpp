@@ -108,6 +108,10 @@ void Window1::FillWerteinZoneTab()
 
     panelFilledGroup = group ? instrument.SelectedGroup : -1;
     panelFilledZone = active;
+    if (group)
+        panelShownGroup = *group;
+    if (active >= 0)
+        panelShownZone = instrument.ZoneSamples[static_cast<size_t>(active)];
 }
 
 Window1::ZoneListRows Window1::zoneListRows() const

@@ -170,6 +170,28 @@ TEST_F(DocumentCommands, SaveAsWritesTheFileAndMakesItTheDocument)
     EXPECT_TRUE(read(path("Piano.sfz")).contains(QStringLiteral("=61")));
 }
 
+// The save lets the zone's extra text override its One shot flag and asks
+// for no redisplay: the panel, still showing the box ticked, must not tick
+// it again at its next pass.
+TEST_F(DocumentCommands, AFlagTheSaveClearedStaysClearAfterTheNextPass)
+{
+    win->setTimerEnabled(false);
+    ins().ZoneSamples[0].Selected = true;
+    ins().ZoneSamples[0].OneShot = true;
+    ins().ZoneSamples[0].ExtendedParameters = QStringLiteral("loop_mode=no_loop");
+    win->Timer1_Action(win->Timer1);
+    ASSERT_TRUE(win->chkOneShot->isChecked());
+
+    win->saveAnswers = {path("Piano.sfz")};
+    EXPECT_FALSE(win->_FileSaveas_Action());
+    EXPECT_FALSE(ins().ZoneSamples[0].OneShot);
+    win->Timer1_Action(win->Timer1);
+    EXPECT_FALSE(ins().ZoneSamples[0].OneShot);
+    EXPECT_FALSE(win->chkOneShot->isChecked());
+    EXPECT_FALSE(read(path("Piano.sfz")).contains(QStringLiteral("one_shot")));
+    EXPECT_TRUE(win->messages.isEmpty());
+}
+
 TEST_F(DocumentCommands, OpenReadsTheChosenFileAndMakesItTheDocument)
 {
     writeFile(path("Keys.sfz"), "<group>\n<region> sample=Samples/low.wav lokey=20 hikey=40 pitch_keycenter=30\n");
@@ -763,9 +785,15 @@ TEST_F(DocumentCommands, ExtendedParametersOpenModalWithTheThreeTextsFromMenuAnd
     EXPECT_EQ(ins().ZoneSamples[0].ExtendedParameters, QStringLiteral(" loop_mode=one_shot")) << "Cancel stores nothing";
     EXPECT_EQ(ins().GlobalAdditionals, QStringLiteral("<curve>\r\ncurve_index=1\r\n"));
 
+    // The panel shows the zone as one shot; commit passes run only here, so
+    // the one after OK comes at a known point.
+    win->setTimerEnabled(false);
+    win->Timer1_Action(win->Timer1);
+    ASSERT_TRUE(win->chkOneShot->isChecked());
     answer(true);
     ASSERT_TRUE(win->BevelButton3->isEnabled());
     win->BevelButton3->click();
+    win->Timer1_Action(win->Timer1);
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[1].zone, QStringLiteral(" loop_mode=one_shot")) << "a fresh editor shows the model again";
     EXPECT_EQ(ins().ZoneSamples[0].ExtendedParameters, QStringLiteral("loop_mode=no_loop"));
@@ -773,4 +801,5 @@ TEST_F(DocumentCommands, ExtendedParametersOpenModalWithTheThreeTextsFromMenuAnd
     EXPECT_EQ(ins().mapGroups[0].ExtendedParameters, QStringLiteral("seq_length=2"));
     EXPECT_EQ(ins().GlobalAdditionals, QStringLiteral("<curve> curve_index=1"));
     EXPECT_FALSE(ins().ZoneSamples[0].OneShot) << "the stored text overrides the flag";
+    EXPECT_FALSE(win->chkOneShot->isChecked()) << "and the next pass shows it";
 }
