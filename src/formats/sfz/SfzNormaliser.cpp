@@ -573,7 +573,8 @@ bool readsAsItStands(QStringView value)
     if (n == 0 || trimmable(value.front()) || trimmable(value.back()))
         return false;
     // Refused: every control character up to CR (NUL, tab and line breaks
-    // among them), "#", "<", "=", a backslash, and a "/" before "/" or "*".
+    // among them), "<", "=", a backslash, a "#" behind a blank (where a
+    // directive may begin) and a "/" before "/" or "*".
     const char16_t* d = reinterpret_cast<const char16_t*>(value.data());
 #if defined(__SSE2__)
     if (n >= 8) {
@@ -582,24 +583,28 @@ bool readsAsItStands(QStringView value)
         // which nothing follows in the value.
         const __m128i zero = _mm_setzero_si128();
         auto eq = [](__m128i v, char16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
-        auto refused = [&](__m128i v, __m128i next) {
+        auto refused = [&](__m128i v, __m128i next, __m128i previous) {
             __m128i r = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(u'\r')), zero);
-            r = _mm_or_si128(r, _mm_or_si128(eq(v, u'#'), eq(v, u'\\')));
+            r = _mm_or_si128(r, _mm_or_si128(_mm_and_si128(eq(v, u'#'), eq(previous, u' ')), eq(v, u'\\')));
             r = _mm_or_si128(r, eq(_mm_or_si128(v, _mm_set1_epi16(1)), u'=')); // "<" or "="
             r = _mm_or_si128(r, _mm_and_si128(eq(v, u'/'), _mm_or_si128(eq(next, u'/'), eq(next, u'*'))));
             return _mm_movemask_epi8(r) != 0;
         };
         auto load = [d](qsizetype at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)); };
-        for (qsizetype i = 0; i + 8 < n; i += 8)
-            if (refused(load(i), load(i + 1)))
+        // In front of the value stands the "=".
+        auto previous = [&](qsizetype at, __m128i v) { return at > 0 ? load(at - 1) : _mm_slli_si128(v, 2); };
+        for (qsizetype i = 0; i + 8 < n; i += 8) {
+            const __m128i v = load(i);
+            if (refused(v, load(i + 1), previous(i, v)))
                 return false;
+        }
         const __m128i last = load(n - 8);
-        return !refused(last, _mm_srli_si128(last, 2));
+        return !refused(last, _mm_srli_si128(last, 2), previous(n - 8, last));
     }
 #endif
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i];
-        if (c <= u'\r' || c == u'#' || c == u'\\' || c == u'<' || c == u'=')
+        if (c <= u'\r' || c == u'\\' || c == u'<' || c == u'=' || (c == u'#' && i > 0 && d[i - 1] == u' '))
             return false;
         if (c == u'/' && i + 1 < n && (d[i + 1] == u'/' || d[i + 1] == u'*'))
             return false;
