@@ -267,7 +267,8 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
             return SaveWithSamplesResult::Cancelled;
     } else if (!folder.exists() && !folder.isSymLink()) {
         if (::mkdir(QFile::encodeName(folderPath).constData(), 0777) != 0) {
-            host.showMessage(text(kFolderProblem), QDir::toNativeSeparators(folderPath) + u'\n' + qt_error_string(errno));
+            const QString reason = qt_error_string(errno);
+            host.showMessage(text(kFolderProblem), QDir::toNativeSeparators(folderPath) + u'\n' + reason);
             return SaveWithSamplesResult::Refused;
         }
     }
