@@ -112,8 +112,21 @@ bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator)
     return false;
 }
 
+namespace {
+
+// Most names need no reading back: the reader takes them as they stand, and
+// so does the writer.
+bool surelyReadsBack(QStringView name, bool generator)
+{
+    return Instrument::isGeneratorName(name) == generator && readsAsItStands(name);
+}
+
+} // namespace
+
 QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool generator)
 {
+    if (surelyReadsBack(name, generator))
+        return {};
     SfzTextOut out;
     writeSfzName(out, name.trimmed(), generator);
     const QString written = out.take();
@@ -123,9 +136,7 @@ QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool gene
 QString SfzNameReadBack::problemOfWritten(SfzNamedValue what, QStringView written, QStringView name,
                                           bool generator)
 {
-    // Most names need no reading back: the reader takes them as they stand,
-    // and so does the writer.
-    if (Instrument::isGeneratorName(name) == generator && readsAsItStands(name))
+    if (surelyReadsBack(name, generator))
         return {};
     // A NUL makes the reader refuse the whole file.
     if (name.contains(QChar(u'\0')))
