@@ -395,6 +395,14 @@ bool App::event(QEvent* e)
         return true;
     }
     if (e->type() == QEvent::Quit) {
+        // Asked before Qt closes any window: a Cancel then leaves every
+        // window as it was, not only the main window.
+        bool mayQuit = true;
+        for (QWidget* w : topLevelWidgets())
+            if (auto* port = dynamic_cast<MainWindowPort*>(w); port && mayQuit)
+                guarded([port, &mayQuit] { mayQuit = port->mayQuit(); });
+        if (!mayQuit)
+            return true;
         // Qt closes every window before it quits and gives up when one
         // refuses; while it does, the windows know it is a quit.
         m_quitting = true;

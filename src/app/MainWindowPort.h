@@ -38,4 +38,6 @@ public:
     // Names handed to the sample import window for preselection
     // (the main window's mehreredateienalsuebergabe).
     virtual QStringList& handOverNames() = 0;
+    // Asked once before a quit closes any window; false keeps the editor running.
+    virtual bool mayQuit() { return true; }
 };

@@ -11,8 +11,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace wav {
+
+namespace {
+
+// A hidden name beside the target, ending in '.' and room for seven more
+// characters; a long name is cut so that the temporary one stays a valid name.
+QByteArray hiddenStem(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return target.left(slash + 1) + '.' + target.mid(slash + 1).left(NAME_MAX - 9) + '.';
+}
+
+} // namespace
 
 int ReplacementFile::create(const QString& target, mode_t mode)
 {
@@ -29,8 +42,7 @@ int ReplacementFile::create(const QString& target, mode_t mode)
         m_target = resolved;
         ::free(resolved);
     }
-    const qsizetype slash = m_target.lastIndexOf('/');
-    m_path = m_target.left(slash + 1) + '.' + m_target.mid(slash + 1) + ".XXXXXX";
+    m_path = hiddenStem(m_target) + "XXXXXX";
     const int fd = ::mkostemp(m_path.data(), O_CLOEXEC);
     if (fd < 0) {
         m_path.clear();
@@ -49,8 +61,7 @@ int ReplacementFile::createForEntry(const QString& target)
 {
     discard();
     m_target = QFile::encodeName(target);
-    const qsizetype slash = m_target.lastIndexOf('/');
-    const QByteArray stem = m_target.left(slash + 1) + '.' + m_target.mid(slash + 1) + '.';
+    const QByteArray stem = hiddenStem(m_target);
     // Made with O_EXCL rather than mkostemp, so that the system gives it the
     // mode of a new file; a name another file took is tried again.
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -206,8 +206,15 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
     const QByteArray native = QFile::encodeName(path);
     OpenedWav f = openForWrite(native, syncs);
     if (f.refusal.result == WavWriteResult::Done && syncs
-        && syncs->beforeWrite(quint64(f.st.st_dev), quint64(f.st.st_ino)))
+        && syncs->beforeWrite(quint64(f.st.st_dev), quint64(f.st.st_ino))) {
+        // The syncs waited for may have renamed a new file into place: the
+        // one opened now is the one later paths must be told apart from.
+        const struct stat waited = f.st;
         f = openForWrite(native, syncs);
+        if (f.refusal.result == WavWriteResult::Done
+            && (f.st.st_dev != waited.st_dev || f.st.st_ino != waited.st_ino))
+            syncs->beforeWrite(quint64(f.st.st_dev), quint64(f.st.st_ino));
+    }
     if (f.refusal.result != WavWriteResult::Done)
         return f.refusal;
 

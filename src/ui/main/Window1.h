@@ -547,6 +547,8 @@ public:
     // After sample files were renamed on disk, asks whether to save before
     // another instrument takes this one's place; whether to go ahead.
     bool mayReplaceRenamedInstrument();
+    // A hidden window was closed, and asked then.
+    bool mayQuit() override { return !isVisible() || mayReplaceRenamedInstrument(); }
     bool _FileNewMultisample_Action();
     bool _FileOpenMultisample_Action();
     bool _FileSaveMultisample_Action();

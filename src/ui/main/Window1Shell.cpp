@@ -197,10 +197,11 @@ void Window1::keyPressEvent(QKeyEvent* event)
 void Window1::closeEvent(QCloseEvent* event)
 {
     // Closing the main window quits; nothing is asked but after sample files
-    // were renamed on disk. An open import window closes first, so that its
-    // choices reach the settings written at quit.
+    // were renamed on disk (a quit has asked already). An open import window
+    // closes first, so that its choices reach the settings written at quit.
     bool goOn = true;
-    App::runGuarded([this, &goOn] { goOn = mayReplaceRenamedInstrument(); });
+    if (!App::quitting())
+        App::runGuarded([this, &goOn] { goOn = mayReplaceRenamedInstrument(); });
     if (!goOn) {
         event->ignore();
         return;

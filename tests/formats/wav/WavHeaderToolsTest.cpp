@@ -554,6 +554,42 @@ TEST_F(WavTools, APutBackInAWalkNeverUndoesALaterPatchOfTheSameFile)
     EXPECT_EQ(GetRootKeyFromFolderitem(path), 51);
 }
 
+// Three links to one file without a smpl chunk: each key goes through a new
+// file, so the third path finds the file the second one's rename put there.
+// The second one's failed sync must not undo the third one's key.
+TEST_F(WavTools, AFailedWriteNeverUndoesALaterKeyThroughAThirdPath)
+{
+    const QString path = file("real.wav", WavBuilder().fmt(1, 44100, 16).data(100));
+    for (const char* link : {"s1.wav", "s2.wav"})
+        ASSERT_TRUE(QFile::link(path, dir.filePath(QString::fromLatin1(link))));
+    zone("real.wav", 0, 61);
+    zone("s1.wav", 0, 62);
+    zone("s2.wav", 0, 63);
+    FailingSync sync([](const QString& p) { return p.endsWith(QStringLiteral("s1.wav")); });
+    std::vector<WavWriteOutcome> out;
+    {
+        wav::PendingSyncs syncs(3);
+        for (int i = 0; i < 3; ++i)
+            SchreibeRootKeyInSample(ins, i, false, true, syncs, size_t(i));
+        out = syncs.finish();
+    }
+    EXPECT_EQ(out[1].result, WavWriteResult::WriteFailed);
+    ASSERT_EQ(out[2].result, WavWriteResult::Done);
+    EXPECT_EQ(GetRootKeyFromFolderitem(path), 63);
+}
+
+// A name near the longest a folder entry may have still gets its new file.
+TEST_F(WavTools, AKeyIntoAFileWithALongNameGoesThroughItsNewFile)
+{
+    const QString name = QString(250, u'a') + QStringLiteral(".wav");
+    const QString path = file(name, WavBuilder().fmt(1, 44100, 16).data(100));
+    zone(name, 0, 61);
+    QString reason;
+    EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, false, true, &reason), WavWriteResult::Done) << qPrintable(reason);
+    EXPECT_EQ(GetRootKeyFromFolderitem(path), 61);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name}) << "no new file left";
+}
+
 namespace {
 
 // While it lives, the process may hold no more than `limit` open files.

@@ -6,9 +6,11 @@
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
 #include "ui/tools/wndwAboutBox.h"
+#include "ui/tools/wndwNewZone.h"
 #include "ui/tools/wndwErgebnis.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -463,6 +465,9 @@ TEST_F(MenuBar, ExitAfterARenameOnDiskAsksFirstAndCancelKeepsRunning)
     win->instrument.ZoneSamples.emplace_back();
     win->instrument.sampleFilesRenamedOnDisk = true;
     win->show();
+    win->showSampleImport();
+    const QPointer<QWidget> import = win->sampleImportWindow.existing();
+    ASSERT_TRUE(import && import->isVisible());
     for (const int answer : {2, 1}) { // Cancel, then Don't Save
         win->askAnswers = {answer};
         QTimer::singleShot(0, &app, [this] { item("FileQuit")->trigger(); });
@@ -471,8 +476,11 @@ TEST_F(MenuBar, ExitAfterARenameOnDiskAsksFirstAndCancelKeepsRunning)
         QObject::connect(&guard, &QTimer::timeout, &app, [this] { app.exit(7); });
         guard.start(500);
         EXPECT_EQ(app.exec(), answer == 2 ? 7 : 0);
+        if (answer == 2) {
+            EXPECT_TRUE(import && import->isVisible()) << "Cancel leaves every window open";
+        }
     }
-    EXPECT_EQ(win->questions.size(), 2);
+    EXPECT_EQ(win->questions.size(), 2) << "asked once a quit";
 }
 
 TEST_F(MenuBar, TheUpdateAddressIsTheServerSettingWithTheFixedPath)
