@@ -50,6 +50,72 @@ private:
     QPointer<QWidget> m_toolWindow;
 };
 
+// A text of many lines (a list of files or zones) shows its first lines and
+// how many more there are, each line at most so long: the box fits on the
+// screen. The whole text goes into the box's details, which scroll and can
+// be selected and copied.
+constexpr qsizetype kShownLines = 20;
+constexpr qsizetype kShownLineLength = 160;
+
+struct ShownText {
+    QString text;
+    bool cut = false;
+};
+
+QString shownLine(QStringView line, bool* cut)
+{
+    if (line.size() <= kShownLineLength)
+        return line.toString();
+    *cut = true;
+    const qsizetype head = kShownLineLength * 2 / 3;
+    return line.left(head).toString() + QStringLiteral(" \u2026 ") +
+           line.right(kShownLineLength - head).toString();
+}
+
+ShownText shownText(const QString& full)
+{
+    ShownText shown;
+    QStringList lines;
+    qsizetype pos = 0;
+    qsizetype more = 0;
+    while (pos <= full.size()) {
+        qsizetype end = pos;
+        while (end < full.size() && full[end] != u'\n' && full[end] != u'\r')
+            ++end;
+        const qsizetype next = end + (end + 1 < full.size() && full[end] == u'\r' && full[end + 1] == u'\n' ? 2 : 1);
+        // A closing line break ends the last line; it begins none.
+        if (end == full.size() && pos == end && !lines.isEmpty())
+            break;
+        if (lines.size() < kShownLines)
+            lines << shownLine(QStringView(full).mid(pos, end - pos), &shown.cut);
+        else
+            ++more;
+        pos = next;
+    }
+    if (more > 0) {
+        shown.cut = true;
+        lines << QStringLiteral("and %1 more").arg(more);
+    }
+    shown.text = shown.cut ? lines.join(u'\n') : full;
+    return shown;
+}
+
+// Sets the box's text and explanation, each shortened where it is long.
+void setTexts(QMessageBox& box, const QString& text, const QString& explanation)
+{
+    const ShownText main = shownText(text);
+    const ShownText more = shownText(explanation);
+    box.setText(main.text);
+    box.setInformativeText(more.text);
+    QStringList details;
+    if (main.cut)
+        details << text;
+    if (more.cut)
+        details << explanation;
+    if (!details.isEmpty())
+        box.setDetailedText(details.join(QStringLiteral("\n\n")));
+}
+
 } // namespace
 
 void DialogHost::showMessage(const QString& text, const QString& explanation)
@@ -58,8 +124,7 @@ void DialogHost::showMessage(const QString& text, const QString& explanation)
     QMessageBox box(owner.window());
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(QString());
-    box.setText(text);
-    box.setInformativeText(explanation);
+    setTexts(box, text, explanation);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -72,8 +137,7 @@ int DialogHost::ask(const QString& text, const QStringList& buttons, const QStri
     QMessageBox box(owner.window());
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(QString());
-    box.setText(text);
-    box.setInformativeText(explanation);
+    setTexts(box, text, explanation);
     QList<QPushButton*> pressed;
     for (const QString& caption : buttons)
         pressed << box.addButton(caption, QMessageBox::ActionRole);

@@ -1,7 +1,7 @@
 #include "app/LaunchDispatch.h"
 
 #include "app/MainWindowPort.h"
-#include "formats/wav/WavFiles.h"
+#include "model/FileLookups.h"
 #include "model/SampleImportRules.h"
 
 #include <QDir>
@@ -97,7 +97,7 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
                              : ::access(QFile::encodeName(prefix + name).constData(), R_OK) == 0;
     };
     std::vector<char> taken(size_t(items.size()));
-    wav::forEachFileIndex(items.size(), [&](qsizetype k) { taken[size_t(k)] = readable(items[k]); });
+    forEachFileIndex(items.size(), [&](qsizetype k) { taken[size_t(k)] = readable(items[k]); });
     QString first;
     for (qsizetype k = 0; k < items.size(); ++k) {
         if (!taken[size_t(k)])

@@ -1,8 +1,10 @@
 #include "model/FileLookups.h"
 
+#include "model/HelperThread.h"
+
 #include <algorithm>
 #include <atomic>
-#include <thread>
+#include <exception>
 #include <vector>
 
 void forEachFileIndex(qsizetype count, const std::function<void(qsizetype i)>& look)
@@ -10,15 +12,38 @@ void forEachFileIndex(qsizetype count, const std::function<void(qsizetype i)>& l
     constexpr qsizetype kBatch = 64;
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
-        for (qsizetype from; (from = next.fetch_add(kBatch)) < count;)
-            for (qsizetype k = from; k < std::min(from + kBatch, count); ++k)
-                look(k);
+        try {
+            for (qsizetype from; (from = next.fetch_add(kBatch)) < count;)
+                for (qsizetype k = from; k < std::min(from + kBatch, count); ++k)
+                    look(k);
+        } catch (...) {
+            next = count; // the others stop after their batch
+            throw;
+        }
     };
     const unsigned threads = count < 8 * kBatch ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers)
-        t.join();
+    std::vector<HelperThread> helpers;
+    helpers.reserve(threads);
+    for (unsigned t = 1; t < threads; ++t) {
+        HelperThread helper = HelperThread::start(work);
+        if (!helper.started())
+            break; // the calling thread and those started share the run
+        helpers.push_back(std::move(helper));
+    }
+    std::exception_ptr failure;
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (HelperThread& helper : helpers) {
+        try {
+            helper.join();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -67,6 +67,7 @@ void Instrument::InitClearMultisample()
     // Only after the redisplay: it may still look at the file just dropped.
     OriginalOpenSFZFile.clear();
     KeinSpeichernDaUnsupportedParams = false;
+    sampleFilesRenamedOnDisk = false;
 }
 
 void Instrument::FillTestSamples()

@@ -3,6 +3,7 @@
 #include "model/CompleteSamplePaths.h"
 #include "model/Host.h"
 #include "model/Records.h"
+#include "model/SampleFilesInUse.h"
 
 #include <QSet>
 #include <QString>
@@ -48,6 +49,10 @@ public:
     // the "//" comment behind it, or a null text when it had none.
     QStringList GruppenNamenNurBeimImport;
     QString FrageMerkDirDieAntwort; // remembered path answer of the SFZ writer; empty = ask
+    // Sample files were renamed on disk since the instrument was opened or
+    // saved: its file there names the old files. Cleared by a save of the
+    // whole instrument and by another instrument taking its place.
+    bool sampleFilesRenamedOnDisk = false;
 
     // ---- editing state ----
     // While set, the panel commit and the panel display stay idle.
@@ -226,12 +231,12 @@ public:
     bool activateOneShotConstantPitch(bool oneShot, bool constantPitch, bool allGroups);
 
     // ---- another sample for a zone ----
-    // Whether the sample file of some zone, of any group, is the file at path
-    // (complete sample paths, cleaned, compared exactly as paths are here).
+    // Whether the sample file of some zone, of any group, is the file at
+    // path: by the path, cleaned and compared exactly as paths are here, or
+    // by the file on disk it reaches (SampleFilesInUse).
     bool isSampleFileUsed(const QString& path) const;
-    // The files isSampleFileUsed says yes to, for looking up a whole folder:
-    // a file is used when the set holds its cleaned absolute path.
-    QSet<QString> usedSampleFiles() const;
+    // The files isSampleFileUsed says yes to, for asking of a whole folder.
+    SampleFilesInUse usedSampleFiles() const;
     // The sample name with its file name replaced and its folder part kept:
     // "Piano/C3.wav" with "D3.wav" gives "Piano/D3.wav".
     static QString sampleNameWithFile(const QString& samplename, const QString& fileName);

@@ -44,7 +44,15 @@ QString flushFile(QFileDevice& file, const QString& target)
     if (const auto& failure = flushFailure())
         if (QString reason = failure(target); !reason.isEmpty())
             return reason;
-    return file.flush() ? QString() : reasonOf(file);
+    // A short write leaves Qt without a reason; the write after it either
+    // goes on or fails with the system's.
+    for (qint64 left = file.bytesToWrite(); !file.flush();) {
+        const qint64 now = file.bytesToWrite();
+        if (now == 0 || now >= left)
+            return reasonOf(file);
+        left = now;
+    }
+    return {};
 }
 
 QString commitSaveFile(QSaveFile& file)

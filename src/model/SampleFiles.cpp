@@ -59,26 +59,6 @@ bool isRelative(QStringView path)
     return QDir::isRelativePath(path.toString());
 }
 
-// Whether QDir::cleanPath leaves the path as it is. Only a path with an empty,
-// "." or ".." step, or a closing "/", is handed to it.
-bool isCleanPath(QStringView path)
-{
-    qsizetype stepStart = 0;
-    bool plain = true;
-    for (qsizetype i = 0; i <= path.size() && plain; ++i) {
-        if (i < path.size() && path[i] != u'/')
-            continue;
-        const QStringView step = path.mid(stepStart, i - stepStart);
-        if ((step.isEmpty() && i > 0) || step == u"." || step == u"..")
-            plain = false;
-        stepStart = i + 1;
-    }
-    if (plain)
-        return true;
-    const QString text = path.toString();
-    return QDir::cleanPath(text) == text;
-}
-
 } // namespace
 
 Instrument::SampleFileTotals Instrument::sampleFileTotals() const
@@ -107,8 +87,9 @@ DistinctFiles lookUpDistinctFiles(const CompleteSamplePaths& paths)
     QHash<QStringView, bool> folderThere;
     const auto inMissingFolder = [&](QStringView path) {
         const qsizetype slash = path.lastIndexOf(u'/');
-        // Only a plain path: "." and ".." are read by text, not on disk.
-        if (slash <= 0 || isRelative(path) || !isCleanPath(path))
+        // "." and ".." are steps on disk too: a missing folder before them
+        // leaves its file missing.
+        if (slash <= 0 || isRelative(path))
             return false;
         const QStringView folder = path.left(slash);
         auto it = folderThere.constFind(folder);

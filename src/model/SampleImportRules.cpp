@@ -123,23 +123,6 @@ QStringList listSampleFiles(const QString& folder, const QString& searchText,
     return names;
 }
 
-bool isSampleInUse(const Instrument& ins, const QString& path)
-{
-    return samplePathsInUse(ins).contains(QDir::cleanPath(path));
-}
-
-QSet<QString> samplePathsInUse(const Instrument& ins)
-{
-    QSet<QString> paths;
-    paths.reserve(qsizetype(ins.ZoneSamples.size()));
-    for (qint64 i = 0; i < static_cast<qint64>(ins.ZoneSamples.size()); ++i) {
-        const QString zonePath = ins.GetCompleteSamplePath(i);
-        if (!zonePath.isEmpty())
-            paths.insert(QDir::cleanPath(zonePath));
-    }
-    return paths;
-}
-
 // ---- root keys from the file name ----
 
 QString BereinigeName(const QString& fragment)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -46,12 +45,6 @@ bool isFileEntry(const FolderListing& listing, const FolderEntry& entry);
 QStringList listSampleFiles(const QString& folder, const QString& searchText,
                             const std::function<bool(const QString& path)>& isUsed = {},
                             const FolderListing* listed = nullptr);
-// Whether a zone of the instrument, in any group, plays exactly this file:
-// its complete sample path equals the path, letter case included.
-bool isSampleInUse(const Instrument& ins, const QString& path);
-// The cleaned complete sample paths of every zone, for looking up many files
-// at once: a path p is in use when the set holds QDir::cleanPath(p).
-QSet<QString> samplePathsInUse(const Instrument& ins);
 // The folder path with one closing "/".
 QString withClosingSlash(const QString& folder);
 

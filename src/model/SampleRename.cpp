@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,9 +75,18 @@ QString folderPart(const QString& name)
     return name.left(name.lastIndexOf(u'/') + 1);
 }
 
+// Why the name cannot be carried, as a whole reason; empty when it can.
+QString notCarried(const NameCheck& carried, const QString& name)
+{
+    if (!carried)
+        return {};
+    const QString why = carried(name);
+    return why.isEmpty() ? QString() : QStringLiteral("the new name ") + why;
+}
+
 // Why the file cannot take the new name, or the empty text when it can; then
 // *fileName is the new last part, in the folder the old name puts it in.
-QString refusalOf(const QString& oldName, const QString& newName, QString* fileName)
+QString refusalOf(const QString& oldName, const QString& newName, const NameCheck& carried, QString* fileName)
 {
     if (newName.contains(QChar(u'\0')))
         return QStringLiteral("the new name holds a NUL character");
@@ -82,16 +94,10 @@ QString refusalOf(const QString& oldName, const QString& newName, QString* fileN
     if (folder != folderPart(oldName))
         return QStringLiteral("the new name would leave the file's folder");
     const QString file = newName.mid(folder.size());
-    // An SFZ file reads a backslash as a folder separator and ends a sample
-    // name at a line break.
-    if (file.contains(u'\\'))
-        return QStringLiteral("the new name holds a backslash, which SFZ files read as a folder separator");
-    if (file.contains(u'\r') || file.contains(u'\n'))
-        return QStringLiteral("the new name holds a line break");
-    if (file.contains(u'\t'))
-        return QStringLiteral("the new name holds a tab");
     if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String(".."))
         return QStringLiteral("the new name names no file");
+    if (QString why = notCarried(carried, file); !why.isEmpty())
+        return why;
     *fileName = file;
     return {};
 }
@@ -100,10 +106,8 @@ QString refusalOf(const QString& oldName, const QString& newName, QString* fileN
 // it (through a linked folder, a hard link). Empty when nothing is there.
 QString fileIdentity(const QString& path)
 {
-    struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return QStringLiteral("@%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    const std::optional<SampleFilesInUse::FileOnDisk> file = SampleFilesInUse::fileOnDisk(path);
+    return file ? QStringLiteral("@%1:%2").arg(file->device).arg(file->inode) : QString();
 }
 
 bool entryExists(const QString& path)
@@ -115,6 +119,39 @@ bool entryExists(const QString& path)
 QString withLastPart(const QString& name, const QString& fileName)
 {
     return folderPart(name) + fileName;
+}
+
+// Renames an entry, never over another one. Empty: renamed; otherwise the
+// system's reason.
+QString renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+        // A file system without that kind of rename: a hard link does not
+        // replace either.
+        if (::link(source.constData(), target.constData()) == 0) {
+            if (::unlink(source.constData()) == 0)
+                return {};
+            error = errno;
+            ::unlink(target.constData());
+            return qt_error_string(error);
+        }
+        error = errno;
+        if (error == EPERM || error == EOPNOTSUPP) {
+            // Nor hard links (FAT and the like): looked up, then renamed.
+            struct stat st;
+            if (::lstat(target.constData(), &st) == 0)
+                return qt_error_string(EEXIST);
+            if (::rename(source.constData(), target.constData()) == 0)
+                return {};
+            error = errno;
+        }
+    }
+    return qt_error_string(error);
 }
 
 } // namespace
@@ -224,7 +261,10 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
         if (ruleResult.isEmpty())
             continue;
         if (request.namesOnly) {
-            plan.nameChanges.push_back({i, ruleResult});
+            if (const QString why = notCarried(request.carried, ruleResult); !why.isEmpty())
+                plan.skipped << QStringLiteral("%1 -> %2 (%3)").arg(z.Samplename, ruleResult, why);
+            else
+                plan.nameChanges.push_back({i, ruleResult});
             continue;
         }
         const QString newName = nameOnDisk(z.Samplename, ruleResult);
@@ -239,7 +279,7 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
             continue;
         const QString shown = from.isEmpty() ? z.Samplename : from;
         QString fileName;
-        const QString refusal = refusalOf(z.Samplename, newName, &fileName);
+        const QString refusal = refusalOf(z.Samplename, newName, request.carried, &fileName);
         if (!refusal.isEmpty()) {
             plan.skipped << QStringLiteral("%1 -> %2 (%3)").arg(shown, newName, refusal);
             continue;
@@ -281,6 +321,7 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
     Result result;
     if (plan.refused())
         return result;
+    result.notRenamed = plan.skipped;
     if (plan.namesOnly) {
         for (const Plan::NameChange& c : plan.nameChanges) {
             if (c.zone < 0 || c.zone >= static_cast<qint64>(ins.ZoneSamples.size()))
@@ -291,7 +332,6 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
         return result;
     }
 
-    result.notRenamed = plan.skipped;
     // The zones of every file before any rename: a renamed zone's path changes.
     QHash<QString, std::vector<size_t>> zonesByFile;
     for (size_t j = 0; j < ins.ZoneSamples.size(); ++j) {
@@ -308,11 +348,12 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
             result.notRenamed << QStringLiteral("%1 -> %2 (another file has this name)").arg(m.from, m.to);
             continue;
         }
-        if (!QDir().rename(m.from, m.to)) {
-            result.notRenamed << QStringLiteral("%1 -> %2 (the rename was refused)").arg(m.from, m.to);
+        if (const QString reason = renameWithoutReplacing(m.from, m.to); !reason.isEmpty()) {
+            result.notRenamed << QStringLiteral("%1 -> %2 (the rename was refused: %3)").arg(m.from, m.to, reason);
             continue;
         }
         ++result.filesRenamed;
+        ins.sampleFilesRenamedOnDisk = true;
         mp_Zones& first = ins.ZoneSamples[size_t(m.zone)];
         first.Samplename = withLastPart(first.Samplename, m.fileName);
         ++result.zonesRenamed;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 class Instrument;
@@ -50,7 +51,13 @@ private:
     int m_folderFd = -1;
 };
 
+// Why the instrument's file cannot carry a sample name, as a phrase behind
+// "the new name" ("holds a tab"); empty when it can. The editor passes the
+// SFZ writer's rule (formats/sfz/SfzNameReadBack.h).
+using NameCheck = std::function<QString(const QString& name)>;
+
 struct Request {
+    NameCheck carried; // empty: every name can be carried
     QString searchMask;
     QString replaceThis;
     QString withThis;
@@ -80,24 +87,26 @@ struct Plan {
     // Lines naming new names that clash with each other or with existing
     // files. While any is there the plan must not be applied.
     QStringList clashes;
-    // Files that will keep their names, with the reason.
+    // Files (or, names only, zones) that will keep their names, with the reason.
     QStringList skipped;
 
     bool refused() const { return !clashes.isEmpty(); }
 };
 
-// What a run would do, changing nothing. On disk a new name must keep the
-// file in its folder (same folder part, a file-name part that is not empty,
-// "." or ".."), and an SFZ file must be able to carry it (no NUL, backslash,
-// line break or tab); files that cannot be renamed or may not take their new
-// name are skipped and listed, each with its reason. Two files given one
-// name, or a name that another existing file holds, are clashes.
+// What a run would do, changing nothing. Every new name must be carried
+// (request.carried): names only, the whole name; on disk, the file-name part.
+// On disk a new name must also keep the file in its folder (same folder
+// part, a file-name part that is not empty, "." or "..") and hold no NUL.
+// Zones and files that may not take their new name are skipped and listed,
+// each with its reason. Two files given one name, or a name that another
+// existing file holds, are clashes.
 Plan planSampleRename(const Instrument& ins, const Request& request);
 
 struct Result {
     int filesRenamed = 0;
     int zonesRenamed = 0;
-    // The plan's skipped files and every rename the file system refused.
+    // The plan's skipped names and every rename the file system refused,
+    // with the system's reason.
     QStringList notRenamed;
 };
 

@@ -1,5 +1,6 @@
 #include "app/DialogHost.h"
 
+#include "QtPrint.h"
 #include "WhenModalShows.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,6 +75,75 @@ TEST(DialogHost, MessageHasOneOkButton)
     });
     host.showMessage(QStringLiteral("Done."));
     EXPECT_EQ(seen, QStringList{"OK"});
+}
+
+// A list of many files or zones, in the explanation or in the text itself,
+// shows its first lines and how many more; the whole list is in the details,
+// selectable and scrolling, and the box fits on the screen.
+TEST(DialogHost, LongListsShowTheirFirstLinesAndTheRestInTheDetails)
+{
+    QStringList paths;
+    for (int i = 0; i < 15000; ++i)
+        paths << QStringLiteral("/library/Piano/sample %1.wav").arg(i, 5, 10, QLatin1Char('0'));
+    const QString manyLines = paths.join(u'\n');
+    const QString oneLongLine = paths.join(QStringLiteral(", ")) + QStringLiteral(" -> x.wav (several files, one new name)");
+    const QString shortList = paths.mid(0, 3).join(u'\n');
+    const struct {
+        const char* what;
+        QString text, explanation;
+        bool asked;
+        int shownLines;   // of the shortened part
+        QString lastLine; // shown
+    } cases[] = {
+        {"many lines", QStringLiteral("The root keys were not written into 15000 files."), manyLines, false, 21,
+         QStringLiteral("and 14980 more")},
+        {"one long line", QStringLiteral("Nothing was renamed: some new names clash."), oneLongLine, false, 1, {}},
+        {"list in the text", QStringLiteral("The following zones have been deleted from this group: \r\n") + manyLines,
+         {}, true, 21, QStringLiteral("and 14981 more")},
+        {"short list", QStringLiteral("Some sample files were not renamed."), shortList, false, 3, paths[2]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogHost host;
+        QString text, informative, details;
+        int height = 0;
+        bool selectable = false;
+        whenBoxShows([&](QMessageBox* box) {
+            text = box->text();
+            informative = box->informativeText();
+            details = box->detailedText();
+            height = box->sizeHint().height();
+            if (auto* edit = box->findChild<QTextEdit*>())
+                selectable = edit->isReadOnly() && (edit->textInteractionFlags() & Qt::TextSelectableByMouse);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        if (c.asked)
+            host.ask(c.text, {QStringLiteral("OK")}, c.explanation);
+        else
+            host.showMessage(c.text, c.explanation);
+        const QString full = c.explanation.isEmpty() ? c.text : c.explanation;
+        const QString shown = c.explanation.isEmpty() ? text : informative;
+        const QStringList lines = shown.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+        EXPECT_EQ(lines.size(), c.shownLines);
+        if (!c.lastLine.isEmpty()) {
+            EXPECT_EQ(lines.last(), c.lastLine);
+        }
+        for (const QString& line : lines)
+            EXPECT_LE(line.size(), 200);
+        if (c.shownLines == 3) { // nothing to cut: as it was given, no details
+            EXPECT_EQ(shown, full);
+            EXPECT_EQ(text, c.text);
+            EXPECT_TRUE(details.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(shown.startsWith(c.explanation.isEmpty() ? QStringLiteral("The following") : paths[0]));
+        if (!c.explanation.isEmpty()) {
+            EXPECT_EQ(text, c.text); // the message itself as it stands
+        }
+        EXPECT_EQ(details, QString(full).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_TRUE(selectable);
+        EXPECT_LT(height, 600);
+    }
 }
 
 } // namespace

@@ -1,5 +1,11 @@
 #include "EditingFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 TEST(SampleChange, TheNewFileKeepsTheFolderPartOfTheName)
@@ -59,4 +65,41 @@ TEST(SampleChange, AFileIsUsedWhenAZoneOfAnyGroupPointsAtIt)
 
     EditingFixture empty;
     EXPECT_FALSE(empty.ins.isSampleFileUsed(QStringLiteral("/s/a.wav")));
+}
+
+// Every way to a file on disk reaches the same file: a linked folder, a link
+// to the file and a hard link count as the zone's own path does; another
+// file of the same folder and a missing one do not.
+TEST(SampleChange, AFileIsUsedByEveryWayToItOnDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real"));
+    for (const char* name : {"real/C3.wav", "real/D3.wav"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath("real"), dir.filePath("linked")));
+    ASSERT_TRUE(QFile::link(dir.filePath("real/C3.wav"), dir.filePath("real/alias.wav")));
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath("real/C3.wav")).constData(),
+                     QFile::encodeName(dir.filePath("real/hard.wav")).constData()), 0);
+
+    const struct {
+        const char* zoneFolder; // the zone plays C3.wav there
+        const char* asked;
+        bool used;
+    } cases[] = {
+        {"real/", "linked/C3.wav", true},
+        {"linked/", "real/C3.wav", true},
+        {"linked/", "linked/C3.wav", true},
+        {"real/", "real/alias.wav", true},
+        {"real/", "real/hard.wav", true},
+        {"real/", "linked/D3.wav", false},
+        {"real/", "linked/gone.wav", false},
+        {"gone/", "real/C3.wav", false}, // the zone's file is missing: nothing to be the same as
+    };
+    for (const auto& c : cases) {
+        EditingFixture f;
+        f.add(1, 1, 0, 127, 0, QStringLiteral("C3.wav")).pathtosample = dir.filePath(QLatin1String(c.zoneFolder));
+        EXPECT_EQ(f.ins.isSampleFileUsed(dir.filePath(QLatin1String(c.asked))), c.used) << c.zoneFolder << " " << c.asked;
+    }
 }

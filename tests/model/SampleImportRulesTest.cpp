@@ -227,13 +227,20 @@ TEST(SampleImportRules, UsedFileComparesCompletePathsWithLetterCase)
     z.Samplename = "Piano/D3.wav"; // a sub-folder in the sample name
     ins.ZoneSamples.push_back(z);
 
-    EXPECT_TRUE(isSampleInUse(ins, "/one/Piano/C3.wav"));
-    EXPECT_FALSE(isSampleInUse(ins, "/two/Piano/C3.wav")); // same name, other folder
-    EXPECT_FALSE(isSampleInUse(ins, "/one/Piano/c3.wav")); // other letter case: another file
-    EXPECT_TRUE(isSampleInUse(ins, "/two/Piano/D3.wav"));
-    EXPECT_FALSE(isSampleInUse(ins, "/two/D3.wav"));
+    EXPECT_TRUE(ins.isSampleFileUsed("/one/Piano/C3.wav"));
+    EXPECT_FALSE(ins.isSampleFileUsed("/two/Piano/C3.wav")); // same name, other folder
+    EXPECT_FALSE(ins.isSampleFileUsed("/one/Piano/c3.wav")); // other letter case: another file
+    EXPECT_TRUE(ins.isSampleFileUsed("/two/Piano/D3.wav"));
+    EXPECT_FALSE(ins.isSampleFileUsed("/two/D3.wav"));
     ins.setOffsetPath("sub");
-    EXPECT_TRUE(isSampleInUse(ins, "/one/Piano/sub/C3.wav"));
+    EXPECT_TRUE(ins.isSampleFileUsed("/one/Piano/sub/C3.wav"));
+
+    // A relative path names no file: asked by its own text, it is not used.
+    z.pathtosample.clear();
+    z.Samplename = "Piano/E3.wav";
+    ins.ZoneSamples.push_back(z);
+    EXPECT_FALSE(ins.isSampleFileUsed("sub/Piano/E3.wav"));
+    EXPECT_FALSE(ins.usedSampleFiles().contains("sub/Piano/./E3.wav"));
 }
 
 TEST(SampleImportRules, NewGroupForAnImport)

@@ -1,5 +1,6 @@
 #include "model/SampleRename.h"
 
+#include "formats/sfz/SfzNameReadBack.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 
@@ -83,6 +84,7 @@ Request req(const QString& mask, const QString& rplThis, const QString& rplThat,
             bool allGroups = false)
 {
     Request r;
+    r.carried = sfzSampleNameProblem;
     r.searchMask = mask;
     r.replaceThis = rplThis;
     r.withThis = rplThat;
@@ -385,6 +387,11 @@ TEST(SampleRenameRun, EachRefusedNameSaysWhy)
         {QStringLiteral("sub/piano\rv2.wav"), "the new name holds a line break"},
         {QStringLiteral("sub/piano\tv2.wav"), "the new name holds a tab"},
         {QStringLiteral("sub/piano") + QChar(u'\0') + QStringLiteral(".wav"), "the new name holds a NUL character"},
+        {QStringLiteral("sub/a b=c.wav"), "the new name would read back from an SFZ file as \"a\""},
+        {QStringLiteral("sub/b<region>x.wav"), "the new name would read back from an SFZ file as \"b\""},
+        {QStringLiteral("sub/*sine.wav"),
+         "the new name begins with \"*\", which SFZ files read as a sound the player makes"},
+        {QStringLiteral("sub/piano.wav "), "the new name begins or ends with a blank, which SFZ files drop"},
         {QStringLiteral("other/piano.wav"), "the new name would leave the file's folder"},
         {QStringLiteral("sub/.."), "the new name names no file"},
     };
@@ -401,6 +408,59 @@ TEST(SampleRenameRun, EachRefusedNameSaysWhy)
         EXPECT_EQ(d.name(z), QStringLiteral("sub/piano.wav"));
         EXPECT_EQ(QDir(d.path("sub")).entryList(QDir::Files), QStringList({"piano.wav"}));
     }
+}
+
+TEST(SampleRenameRun, NamesOnlyRefuseWhatSfzTextCannotCarry)
+{
+    struct Case {
+        QString newName;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("sub\\piano.wav"), "the new name holds a backslash, which SFZ files read as a folder separator"},
+        {QStringLiteral("pia\nno.wav"), "the new name holds a line break"},
+        {QStringLiteral("pia\tno.wav"), "the new name holds a tab"},
+        {QStringLiteral("a b=c.wav"), "the new name would read back from an SFZ file as \"a\""},
+        {QStringLiteral("*sine.wav"), "the new name begins with \"*\", which SFZ files read as a sound the player makes"},
+    };
+    for (const Case& c : cases) {
+        Named n;
+        const qint64 kept = n.add(QStringLiteral("piano.wav"));
+        const qint64 other = n.add(QStringLiteral("other.wav"));
+        const Result result = applySampleRename(n.ins, planSampleRename(n.ins, req("piano", "piano.wav", c.newName, true)));
+        EXPECT_EQ(result.zonesRenamed, 0) << c.reason;
+        ASSERT_EQ(result.notRenamed.size(), 1) << c.reason;
+        EXPECT_EQ(result.notRenamed[0], QStringLiteral("piano.wav -> %1 (%2)").arg(c.newName, QLatin1String(c.reason)));
+        EXPECT_EQ(n.name(kept), QStringLiteral("piano.wav"));
+        EXPECT_EQ(n.name(other), QStringLiteral("other.wav"));
+    }
+    // A name SFZ text carries is taken, sub-folder and all.
+    Named n;
+    const qint64 z = n.add(QStringLiteral("piano.wav"));
+    const Result r = applySampleRename(n.ins, planSampleRename(n.ins, req({}, "piano.wav", "Soft/C#4 piano.wav", true)));
+    EXPECT_EQ(r.zonesRenamed, 1);
+    EXPECT_TRUE(r.notRenamed.isEmpty());
+    EXPECT_EQ(n.name(z), QStringLiteral("Soft/C#4 piano.wav"));
+    EXPECT_FALSE(n.ins.sampleFilesRenamedOnDisk) << "no file was renamed";
+}
+
+TEST(SampleRenameRun, ARenameTheSystemRefusesGivesItsReason)
+{
+    // Too long a name for the file system, whatever the rights.
+    Disk d;
+    const qint64 a = d.addFile("a.wav");
+    const QString longName = QString(300, u'x') + QStringLiteral(".wav");
+    const Result r = d.run(req({}, "a.wav", longName));
+    EXPECT_EQ(r.filesRenamed, 0);
+    ASSERT_EQ(r.notRenamed.size(), 1);
+    EXPECT_EQ(r.notRenamed[0], QStringLiteral("%1 -> %2 (the rename was refused: %3)")
+                                   .arg(d.path("a.wav"), d.path(longName), qt_error_string(ENAMETOOLONG)));
+    EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+    EXPECT_FALSE(d.ins.sampleFilesRenamedOnDisk);
+
+    // A file renamed on disk marks the instrument.
+    EXPECT_EQ(d.run(req({}, "a.wav", "b.wav")).filesRenamed, 1);
+    EXPECT_TRUE(d.ins.sampleFilesRenamedOnDisk);
 }
 
 TEST(SampleRenameRun, TwoPathsToOneFileFollowItsRename)

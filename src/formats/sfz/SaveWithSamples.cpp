@@ -1,5 +1,6 @@
 #include "formats/sfz/SaveWithSamples.h"
 
+#include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzWriter.h"
 #include "model/SafeFileWrite.h"
 #include "model/UpdateGuards.h"
@@ -8,12 +9,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
-#include <QTemporaryFile>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 #include <vector>
@@ -82,27 +88,40 @@ QString copyContents(QFile& in, QFileDevice& out)
 }
 
 // QSaveFile writes to the file a link names, wherever that lies (and makes it
-// when the link dangles). The copy is made beside the link and renamed over
-// it, which replaces the folder entry itself.
+// when the link dangles). The copy is made beside the link, with the mode a
+// new file gets (0666 less the umask), synced and renamed over it, which
+// replaces the folder entry itself.
 QString copyOverLink(QFile& in, const QString& link)
 {
-    QTemporaryFile out(link + QStringLiteral(".XXXXXX"));
-    if (!out.open())
+    QByteArray temporary;
+    int fd = -1;
+    // A name of its own: O_EXCL never opens a file that is there already.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = QFile::encodeName(
+            link + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return qt_error_string(errno);
+    }
+    if (fd < 0)
+        return qt_error_string(EEXIST);
+    auto removeTemporary = qScopeGuard([&temporary] { ::unlink(temporary.constData()); });
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return out.errorString();
+    }
     QString error = copyContents(in, out);
     if (error.isEmpty())
         error = flushFile(out, link);
+    if (error.isEmpty() && ::fdatasync(fd) != 0)
+        error = qt_error_string(errno);
     if (!error.isEmpty())
         return error;
-    // As a new file gets them, not the temporary file's owner-only ones.
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                       | QFileDevice::ReadOther);
-    std::error_code renamed;
-    std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(), QFile::encodeName(link).toStdString(),
-                            renamed);
-    if (renamed)
-        return QString::fromStdString(renamed.message());
-    out.setAutoRemove(false);
+    out.close();
+    if (::rename(temporary.constData(), QFile::encodeName(link).constData()) != 0)
+        return qt_error_string(errno);
+    removeTemporary.dismiss();
     return {};
 }
 
@@ -248,6 +267,14 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         return SaveWithSamplesResult::Refused;
     }
     const QString folderName = SamplesFolderName(sfzFile.fileName());
+    // The file names the folder in its default_path: it must read back.
+    if (const QString why = SfzNameReadBack().problem(SfzNamedValue::DefaultPath, folderName + u'/');
+        !why.isEmpty()) {
+        host.showMessage(QStringLiteral("The samples folder \"%1\" cannot be named in an SFZ file: its name %2.")
+                             .arg(folderName, why),
+                         QStringLiteral("Please choose another file name."));
+        return SaveWithSamplesResult::Refused;
+    }
     const QString folderPath = QDir(parentPath).filePath(folderName);
     QFileInfo folder(folderPath);
     if (folder.isDir()) {
@@ -259,11 +286,15 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         if (answer != 1)
             return SaveWithSamplesResult::Cancelled;
     } else if (!folder.exists() && !folder.isSymLink()) {
-        QDir(parentPath).mkdir(folderName);
+        if (::mkdir(QFile::encodeName(folderPath).constData(), 0777) != 0) {
+            host.showMessage(text(kFolderProblem), QDir::toNativeSeparators(folderPath) + u'\n' + qt_error_string(errno));
+            return SaveWithSamplesResult::Refused;
+        }
     }
     folder.refresh();
     if (!folder.isDir()) {
-        host.showMessage(text(kFolderProblem));
+        host.showMessage(text(kFolderProblem),
+                         QDir::toNativeSeparators(folderPath) + QStringLiteral("\nIt is not a folder."));
         return SaveWithSamplesResult::Refused;
     }
 
@@ -340,6 +371,7 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
             case TextFileWrite::Written:
                 undo.keep();
                 ins.OriginalOpenSFZFile = sfzPath;
+                ins.sampleFilesRenamedOnDisk = false;
                 host.setWindowTitle(host.strAppNameAndVersion() + QStringLiteral(" - ") + sfzFile.fileName());
                 result = SaveWithSamplesResult::Saved;
                 break;

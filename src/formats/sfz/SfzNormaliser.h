@@ -41,6 +41,15 @@ public:
 SfzNormalisedInfo normaliseSfzInto(const QString& text, bool dropBlanksAroundEquals, SfzLineSink& sink);
 SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals = true);
 
+// Whether a value the reader meets right behind an "=", with a blank or a
+// line break behind it, is certain to be read as it stands, as the one value
+// of its line: it holds none of the characters the normaliser acts on but
+// blanks (which cut only at an "=") and a "/" before anything but "/" or
+// "*", no NUL (the reader refuses a text that holds one) and no backslash
+// (a path's becomes "/"), and begins and ends with nothing a trim removes.
+// False says nothing: the value may still read as it stands.
+bool readsAsItStands(QStringView value);
+
 // The normalised text alone, of a text whose blanks around "=" are already gone.
 QString FormatiereSFZFile(const QString& text);
 

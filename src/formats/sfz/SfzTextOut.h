@@ -74,6 +74,10 @@ public:
 
     QString take();
 
+    qsizetype size() const { return m_size; }
+    // What was written from position from on.
+    QStringView since(qsizetype from) const { return QStringView(m_data + from, m_size - from); }
+
 private:
     bool atLineStart() const { return m_size == 0 || m_data[m_size - 1] == u'\n'; }
     // Room for n more characters.

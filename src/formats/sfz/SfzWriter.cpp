@@ -1,9 +1,12 @@
 #include "formats/sfz/SfzWriter.h"
 
 #include "formats/sfz/SfzKeptSections.h"
+#include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzTextOut.h"
 #include "model/ProductInfo.h"
 #include "notenames/RootkeyNameConv.h"
+
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -127,7 +130,8 @@ struct SamplePaths {
 // The sample of a region line as it is written.
 struct SampleValue {
     QStringView text;
-    bool collapseSlashes; // "//" runs go; a generator's name is written as it stands
+    QStringView name; // what it is to read back as
+    bool generator;   // written as it stands: no "//" run goes
 };
 
 class Writer {
@@ -141,6 +145,8 @@ public:
     }
 
     QString build(SamplePaths paths, qint64 groupIndex);
+    // In a save: each sample name or path written that will not read back, with the reason.
+    const QStringList& unreadableNames() const { return m_unreadable; }
 
 private:
     void header();
@@ -148,6 +154,8 @@ private:
     void groupLine(qint64 groupIndex);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     SampleValue sampleText(qint64 zoneIndex);
+    void sampleValue(const SampleValue& sample);
+    void checkReadBack(SfzNamedValue what, qsizetype writtenFrom, QStringView name, bool generator);
     void extraText(QStringView text, bool oneBlank);
     // Writes the kept sections not written yet up to that place
     // (KeptSectionPlace); whether there was one.
@@ -199,6 +207,9 @@ private:
     size_t m_keptWritten = 0;
     std::array<QString, 128> m_noteNames; // when keys are written as names
     SfzTextOut m_out;
+    SfzNameReadBack m_readBack;
+    QStringList m_unreadable;
+    QSet<QString> m_unreadableSeen;
 };
 
 const QString& dashLine()
@@ -362,17 +373,18 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
     if (m_paths.complete.isGenerator(zoneIndex))
-        return {QStringView(z.Samplename).trimmed(), false}; // no folder: players take it as it stands
+        return {QStringView(z.Samplename).trimmed(), z.Samplename, true}; // no folder: players take it as it stands
     const QStringView path = m_paths.complete[zoneIndex];
     qsizetype nameStart = path.size();
     while (nameStart > 0 && path[nameStart - 1] != u'/')
         --nameStart;
     const QStringView fileName = path.mid(nameStart);
-    QStringView sample;
+    QStringView name;
     if (m_paths.keepOffsetPath && !z.Samplename.isEmpty() && path.endsWith(z.Samplename))
-        sample = QStringView(z.Samplename).trimmed(); // below the kept offset path, sub-folders and all
+        name = z.Samplename; // below the kept offset path, sub-folders and all
     else
-        sample = path.mid(m_paths.commonFolder.size()).trimmed();
+        name = path.mid(m_paths.commonFolder.size());
+    const QStringView sample = name.trimmed();
     if (m_host) {
         const QStringView end = sample.right(fileName.size());
         if (end != fileName && end.compare(fileName, Qt::CaseInsensitive) != 0)
@@ -381,7 +393,28 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
                                                "Please check the saved file, possibly the file paths and / "
                                                "or the file names are incorrect."));
     }
-    return {sample, true};
+    return {sample, name, false};
+}
+
+void Writer::sampleValue(const SampleValue& sample)
+{
+    const qsizetype from = m_out.size();
+    writeSfzName(m_out, sample.text, sample.generator);
+    checkReadBack(SfzNamedValue::Sample, from, sample.name, sample.generator);
+}
+
+void Writer::checkReadBack(SfzNamedValue what, qsizetype writtenFrom, QStringView name, bool generator)
+{
+    if (!m_host)
+        return; // a text-only run shows nothing
+    const QString why = m_readBack.problemOfWritten(what, m_out.since(writtenFrom), name, generator);
+    if (why.isEmpty())
+        return;
+    const QString line = QStringLiteral("\"%1\" (%2)").arg(name, why);
+    if (!m_unreadableSeen.contains(line)) {
+        m_unreadableSeen.insert(line);
+        m_unreadable << line;
+    }
 }
 
 void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys)
@@ -394,7 +427,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     const SampleValue sample = sampleText(zoneIndex);
     if (!unify) {
         m_out.plain(u" sample=");
-        m_out.value(sample.text, sample.collapseSlashes);
+        sampleValue(sample);
     }
     if (!m_prefs.prefs_alwaysignorekeyonexport)
         keyOpcode(u" key=", z.RootKey);
@@ -476,7 +509,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     if (unify) {
         m_out.plain(u" sample=");
-        m_out.value(sample.text, sample.collapseSlashes);
+        sampleValue(sample);
     }
     if (z.looptune != 0) {
         opcode(u"\n// unsupported loop_tune=", z.looptune);
@@ -536,7 +569,9 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
     const QStringView defaultPath = QStringView(m_paths.defaultPath).trimmed();
     if (!defaultPath.isEmpty()) {
         m_out.plain(u"<control>\ndefault_path=");
-        m_out.value(defaultPath, true);
+        const qsizetype from = m_out.size();
+        writeSfzName(m_out, defaultPath, false);
+        checkReadBack(SfzNamedValue::DefaultPath, from, m_paths.defaultPath, false);
         m_out.plain(u"\n\n");
     }
 
@@ -670,7 +705,14 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
     }
     if (groupIndex < 0)
         reportZonesWithoutGroup(instrument, instrument.host());
-    return Writer(instrument, prefs, &instrument.host()).build(std::move(paths), groupIndex);
+    Writer writer(instrument, prefs, &instrument.host());
+    QString text = writer.build(std::move(paths), groupIndex);
+    if (!writer.unreadableNames().isEmpty())
+        instrument.host().showMessage(
+            QStringLiteral("Some sample names or folders cannot be written so that the SFZ file reads them back. "
+                           "The file is written, but these will not open as they are now:"),
+            writer.unreadableNames().join(u'\n'));
+    return text;
 }
 
 QString SFZTextOnly(const Instrument& instrument, const Preferences& prefs, const QString& targetFile,

@@ -1,11 +1,10 @@
 #include "formats/wav/ByteReader.h"
 
+#include "formats/wav/FileIo.h"
+
 #include <QIODevice>
 #include <QtEndian>
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace wav {
@@ -31,18 +30,7 @@ qint64 ByteReader::readAt(qint64 pos, char* out, qint64 n) const
             return -1;
         return m_device->read(out, n);
     }
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(m_fd, out + done, size_t(n - done), off_t(pos + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return done > 0 ? done : -1;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
+    return fileio::readAt(m_fd, out, n, pos);
 }
 
 bool ByteReader::readRaw(qint64 pos, char* out, qint64 n) const

@@ -27,7 +27,12 @@ bool isLockedFile(const QString& path)
     struct stat st {};
     if (path.isEmpty() || ::stat(native.constData(), &st) != 0)
         return true;
-    return ::access(native.constData(), W_OK) != 0 || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+    return ::access(native.constData(), W_OK) != 0 || isMarkedReadOnly(st.st_mode);
+}
+
+bool isMarkedReadOnly(unsigned mode)
+{
+    return !(mode & (S_IWUSR | S_IWGRP | S_IWOTH));
 }
 
 } // namespace wav

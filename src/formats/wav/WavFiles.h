@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/FileLookups.h"
-
 #include <QIODevice>
 #include <QString>
 
@@ -13,5 +11,6 @@ bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode
 // A file is replaced by rename, which a read-only file would not stop: one
 // that is not writable, or marked read-only for everyone, counts as locked.
 bool isLockedFile(const QString& path);
-using ::forEachFileIndex;
+// Marked read-only for everyone, which root's writes would pass over.
+bool isMarkedReadOnly(unsigned mode);
 } // namespace wav

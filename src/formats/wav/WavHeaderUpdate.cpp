@@ -2,6 +2,7 @@
 
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
+#include "model/FileLookups.h"
 #include "model/Instrument.h"
 #include "model/UpdateGuards.h"
 
@@ -38,26 +39,27 @@ bool isNote(qint64 n)
     return n >= 0 && n <= 127;
 }
 
-void tuneStep(Instrument& ins, mp_Zones& z, const QString& path, qint64& unity, qint64 cents,
+// Whether it showed the warning.
+bool tuneStep(Instrument& ins, mp_Zones& z, const QString& path, qint64& unity, qint64 cents,
               const HeaderReadChoice& choice)
 {
     if (!choice.tune)
-        return;
+        return false;
     if (choice.fineTuneSource == 2) {
         qint64 pos, note, fine, gain, lowNote, highNote, lowVel, highVel;
         GetInstHeaderInfosFromFolderItem(path, pos, note, fine, gain, lowNote, highNote, lowVel, highVel);
         z.TuneOffset = fine >= -50 && fine <= 50 ? fine : 0;
-        return;
+        return false;
     }
     if (cents <= 50) {
         z.TuneOffset = cents;
-        return;
+        return false;
     }
     if (!isNote(unity) || unity == 127) {
         // No key above to carry into: the fraction stays with the unity
         // note, so the zone keeps its pitch.
         z.TuneOffset = cents;
-        return;
+        return false;
     }
     z.TuneOffset = cents - 100;
     if (z.RootKey == unity || choice.rootKey) {
@@ -65,7 +67,9 @@ void tuneStep(Instrument& ins, mp_Zones& z, const QString& path, qint64& unity, 
         z.RootKey = unity;
     } else if (z.RootKey != unity + 1) {
         ins.host().showMessage(fineTuneWarning(z.Samplename));
+        return true;
     }
+    return false;
 }
 
 // What a zone's file gives, read for the path it had.
@@ -87,9 +91,10 @@ HeaderRead readHeader(const QString& path)
 
 void applyHeader(Instrument& ins, qint64 zoneIndex, HeaderRead h, const HeaderReadChoice& choice)
 {
-    tuneStep(ins, ins.ZoneSamples[size_t(zoneIndex)], h.path, h.unity, h.cents, choice);
-    // The warning box may have let other code run: the zone is looked up again.
-    if (zoneIndex >= qint64(ins.ZoneSamples.size()))
+    // The warning box may have let other code run: the zone is looked up
+    // again, and takes the rest only while it still names the file read.
+    if (tuneStep(ins, ins.ZoneSamples[size_t(zoneIndex)], h.path, h.unity, h.cents, choice) &&
+        (zoneIndex >= qint64(ins.ZoneSamples.size()) || ins.GetCompleteSamplePath(zoneIndex) != h.path))
         return;
     mp_Zones& z = ins.ZoneSamples[size_t(zoneIndex)];
     if (choice.rootKey && isNote(h.unity))
@@ -125,7 +130,7 @@ void updateZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice,
             paths << ins.GetCompleteSamplePath(i);
         }
     std::vector<HeaderRead> read(zones.size());
-    wav::forEachFileIndex(paths.size(), [&](qsizetype k) { read[size_t(k)] = readHeader(paths[k]); });
+    forEachFileIndex(paths.size(), [&](qsizetype k) { read[size_t(k)] = readHeader(paths[k]); });
     for (size_t k = 0; k < zones.size(); ++k) {
         const qint64 i = zones[k];
         if (i >= qint64(ins.ZoneSamples.size()))

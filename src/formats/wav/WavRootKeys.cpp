@@ -1,17 +1,15 @@
 #include "formats/wav/WavRootKeys.h"
 
-#include "formats/wav/ByteReader.h"
+#include "formats/wav/PendingSyncs.h"
+#include "formats/wav/WavEdit.h"
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
+#include "model/FileLookups.h"
 #include "model/Instrument.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,7 +50,7 @@ Probe probe(const QString& path)
 std::vector<Probe> probeAll(const QStringList& paths)
 {
     std::vector<Probe> out(size_t(paths.size()));
-    wav::forEachFileIndex(paths.size(), [&](qsizetype k) { out[size_t(k)] = probe(paths[k]); });
+    forEachFileIndex(paths.size(), [&](qsizetype k) { out[size_t(k)] = probe(paths[k]); });
     return out;
 }
 
@@ -97,63 +95,17 @@ RootKeyFileList listRootKeyFiles(const Instrument& ins, qint64 group, bool allGr
 
 namespace {
 
-// A file with a smpl chunk, the common case, is looked at, tested and
-// patched through one descriptor; the others take the long way.
-void writeZoneRootKey(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
-                      wav::PendingSyncs* syncs, WavWriteOutcome& out)
+WavWriteOutcome writeZoneRootKey(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
+                                 wav::PendingSyncs* syncs, size_t index)
 {
-    out = {};
-    if (zoneIndex < 0 || zoneIndex >= qint64(ins.ZoneSamples.size())) {
-        out.result = WavWriteResult::NoFile;
-        return;
-    }
-    const QString path = ins.GetCompleteSamplePath(zoneIndex);
-    const qint64 key = ins.ZoneSamples[size_t(zoneIndex)].RootKey;
-    // Refused before the file is touched, so that no default chunk is added for it.
-    if (key < 0 || key > 127) {
-        out.result = WavWriteResult::OutOfRange;
-        return;
-    }
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (path.isEmpty() || ::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        out.result = WavWriteResult::NoFile; // also a pipe or device, which would block the open
-        return;
-    }
-    if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
-        out.result = WavWriteResult::Locked;
-        return;
-    }
-    // The sync must be done before a reorder reads the file.
-    wav::PendingSyncs* later = reorder ? nullptr : syncs;
-    if (later)
-        later->beforePatch(quint64(st.st_dev), quint64(st.st_ino));
-    bool patched = false;
-    if (const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY); fd >= 0) {
-        const wav::ByteReader r(fd, st.st_size);
-        if (wav::hasSmplChunk(r)) {
-            wav::writeRootKeyInPlace(fd, path, r, key, later, out);
-            patched = true;
-        } else {
-            ::close(fd);
-        }
-    }
-    if (!patched) {
-        // A file that cannot be opened is locked when the system says so.
-        if (wav::isLockedFile(path)) {
-            out.result = WavWriteResult::Locked;
-            return;
-        }
-        if (!CheckObEsSMPLAbschnittGibt(path)) {
-            if (const WavWriteResult added = AddSMPLDummyHeaderToFile(path, &out.reason); added != WavWriteResult::Done) {
-                out.result = added;
-                return;
-            }
-        }
-        out.result = WriteRK(path, key, &out.reason);
-    }
-    if (out.result == WavWriteResult::Done && reorder)
-        out.result = WAVHeaderRichtigeReihenfolgeBringen(path, smplBeforeData, &out.reason);
+    if (zoneIndex < 0 || zoneIndex >= qint64(ins.ZoneSamples.size()))
+        return {WavWriteResult::NoFile, {}};
+    wav::WavEditRequest request;
+    request.key = ins.ZoneSamples[size_t(zoneIndex)].RootKey;
+    request.smpl = wav::WavEditRequest::Smpl::AppendIfMissing;
+    if (reorder)
+        request.reorderSmplBeforeData = smplBeforeData;
+    return wav::editWavFile(ins.GetCompleteSamplePath(zoneIndex), request, syncs, index);
 }
 
 } // namespace
@@ -161,15 +113,17 @@ void writeZoneRootKey(const Instrument& ins, qint64 zoneIndex, bool reorder, boo
 WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
                                        QString* reason)
 {
-    WavWriteOutcome out;
-    writeZoneRootKey(ins, zoneIndex, reorder, smplBeforeData, nullptr, out);
+    const WavWriteOutcome out = writeZoneRootKey(ins, zoneIndex, reorder, smplBeforeData, nullptr, 0);
     if (reason && !out.reason.isEmpty())
         *reason = out.reason;
     return out.result;
 }
 
 void SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
-                             wav::PendingSyncs& syncs, WavWriteOutcome& outcome)
+                             wav::PendingSyncs& syncs, size_t index)
 {
-    writeZoneRootKey(ins, zoneIndex, reorder, smplBeforeData, &syncs, outcome);
+    // A file handed over has no outcome yet; any other's is final.
+    if (WavWriteOutcome out = writeZoneRootKey(ins, zoneIndex, reorder, smplBeforeData, &syncs, index);
+        out.result != WavWriteResult::Done)
+        syncs.setOutcome(index, std::move(out));
 }

@@ -31,17 +31,22 @@ struct RootKeyFileList {
 // path compared exactly, under the zone with the lowest index.
 RootKeyFileList listRootKeyFiles(const Instrument& ins, qint64 group, bool allGroups);
 
+namespace wav {
+class PendingSyncs;
+}
+
 // Writes zone i's root key into its sample file: a default smpl chunk is
 // added where the file has none, the key patched into the smpl and inst
 // chunks and, with reorder, the chunks put into order (smpl and inst before
 // the data chunk with smplBeforeData). A key outside 0..127 is never
-// written. The key is patched in place; adding the chunk and reordering
-// replace the file whole or leave it as it was. A failed write gives the
-// system's reason to `reason` when it is given.
+// written. When only the key changes it is patched in place; otherwise the
+// key, the new chunk and the new order go through one new file that
+// replaces the old one once complete (wav::editWavFile). A refusal leaves
+// the file byte for byte; the system's reason goes to `reason` when it is
+// given.
 WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
                                        QString* reason = nullptr);
-// The same for one file of a walk over many: a file patched in place is
-// handed to `syncs`, and its outcome is final once syncs.finish() has
-// returned; every other outcome is final at once.
+// The same for file `index` of a walk over many: the last step of the write
+// is left to `syncs`, which holds the file's outcome.
 void SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
-                             wav::PendingSyncs& syncs, WavWriteOutcome& outcome);
+                             wav::PendingSyncs& syncs, size_t index);

@@ -1,8 +1,10 @@
 #include "formats/wav/WavSampleImport.h"
 
 #include "formats/wav/ChunkWalk.h"
+#include "formats/wav/FileIo.h"
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
+#include "model/FileLookups.h"
 #include "model/Instrument.h"
 #include "model/SampleImportRules.h"
 #include "model/UpdateGuards.h"
@@ -10,8 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +21,11 @@ namespace wav {
 
 qint64 firstSmplUnityNote(QIODevice& device)
 {
-    const ByteReader r(device);
+    return firstSmplUnityNote(ByteReader(device));
+}
+
+qint64 firstSmplUnityNote(const ByteReader& r)
+{
     if (!isRiffWave(r))
         return -1;
     ChunkWalk walk(r);
@@ -37,69 +41,18 @@ qint64 firstSmplUnityNote(QIODevice& device)
 
 namespace {
 
-// A regular file read through pread, for the walk of one header: one open
-// and one fstat, no buffer of its own (the ByteReader keeps blocks). Thousands
-// of these are opened at a time, where QFile and QFileInfo would each look
-// the path up again.
-class HeaderFile : public QIODevice {
-public:
-    // `path` relative to the open folder `folderFd`, or as it stands with AT_FDCWD.
-    HeaderFile(int folderFd, const QString& path)
-    {
-        if (path.isEmpty())
-            return;
-        // Non-blocking so that a pipe put there is never waited on; it is
-        // refused below like everything that is no regular file.
-        m_fd = ::openat(folderFd, QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        struct stat st {};
-        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
-            return;
-        m_size = qint64(st.st_size);
-        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    ~HeaderFile() override
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    HeaderFile(const HeaderFile&) = delete;
-    HeaderFile& operator=(const HeaderFile&) = delete;
-
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_size; }
-    bool seek(qint64 pos) override
-    {
-        if (!QIODevice::seek(pos))
-            return false;
-        m_pos = pos;
-        return true;
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        ssize_t n;
-        do
-            n = ::pread(m_fd, data, size_t(maxSize), off_t(m_pos));
-        while (n < 0 && errno == EINTR);
-        if (n > 0)
-            m_pos += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    int m_fd = -1;
-    qint64 m_size = 0;
-    qint64 m_pos = 0;
-};
-
+// One open and one fstat: thousands of these are read at a time, where
+// QFile and QFileInfo would each look the path up again.
 qint64 rootKeyAt(int folderFd, const QString& path)
 {
-    HeaderFile file(folderFd, path);
-    if (!file.isOpen())
+    if (path.isEmpty())
         return -1;
-    return firstSmplUnityNote(file);
+    struct stat st {};
+    int error = 0;
+    const fileio::UniqueFd fd = fileio::openFile(folderFd, QFile::encodeName(path).constData(), O_RDONLY, st, error);
+    if (!fd.valid() || !S_ISREG(st.st_mode))
+        return -1;
+    return firstSmplUnityNote(ByteReader(fd.get(), qint64(st.st_size)));
 }
 
 // The folder that every path names its file in, or nothing.
@@ -143,21 +96,22 @@ std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
     return keys;
 }
 
-RootKeyReads::RootKeyReads(QStringList paths)
-    : m_paths(std::move(paths)), m_reader([this] { m_keys = importRootKeysFromFiles(m_paths); })
+RootKeyReads::RootKeyReads(QStringList paths) : m_paths(std::move(paths))
 {
+    m_reader = HelperThread::start([this] { m_keys = importRootKeysFromFiles(m_paths); });
 }
 
-RootKeyReads::~RootKeyReads()
-{
-    if (m_reader.joinable())
-        m_reader.join();
-}
+RootKeyReads::~RootKeyReads() = default;
 
 const std::vector<qint64>& RootKeyReads::keys()
 {
-    if (m_reader.joinable())
-        m_reader.join();
+    if (!m_read) {
+        if (m_reader.started())
+            m_reader.join();
+        else
+            m_keys = importRootKeysFromFiles(m_paths);
+        m_read = true;
+    }
     return m_keys;
 }
 

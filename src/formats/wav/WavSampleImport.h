@@ -5,7 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include <thread>
+#include "model/HelperThread.h"
+
 #include <vector>
 
 class Instrument;
@@ -21,12 +22,15 @@ namespace wav {
 // file has none (or a note outside 0..127). The import window takes the
 // first smpl chunk; the header tools take the last.
 qint64 firstSmplUnityNote(QIODevice& device);
+class ByteReader;
+qint64 firstSmplUnityNote(const ByteReader& reader);
 qint64 importRootKeyFromFile(const QString& path);
 // importRootKeyFromFile of each path, in the paths' order.
 std::vector<qint64> importRootKeysFromFiles(const QStringList& paths);
 
 // importRootKeysFromFiles on threads of its own while the caller goes on;
-// keys() waits for them. Going, it waits for them too.
+// keys() waits for them (or, with no thread to be had, reads the keys
+// itself). Going, it waits for them too.
 class RootKeyReads {
 public:
     explicit RootKeyReads(QStringList paths);
@@ -41,7 +45,8 @@ public:
 private:
     const QStringList m_paths;
     std::vector<qint64> m_keys;
-    std::thread m_reader;
+    bool m_read = false;
+    HelperThread m_reader;
 };
 
 } // namespace wav

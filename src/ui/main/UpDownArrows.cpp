@@ -13,6 +13,8 @@ UpDownArrows::UpDownArrows(QWidget* parent)
     }
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
+    m_up->setToolTip(QStringLiteral("Up by one"));
+    m_down->setToolTip(QStringLiteral("Down by one"));
     m_up->setObjectName(QStringLiteral("up"));
     m_down->setObjectName(QStringLiteral("down"));
     connect(m_up, &QToolButton::clicked, this, &UpDownArrows::up);

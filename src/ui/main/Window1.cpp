@@ -51,6 +51,11 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent), DialogHost(this), instr
     Layout();
     CreateControls();
     AddMenuHandlers(this);
+    const auto watch = [this](bool shown) { toolWindowShown(shown); };
+    const auto watchAll = [&](auto&... windows) { (windows.watchShowing(watch), ...); };
+    watchAll(missingFilesWindow, renameWindow, extraParameterWindow, newGroupDialog, deleteGroupDialog,
+             moveZonesWindow, transposeWindow, tuneWindow, removeLoopInfoWindow, sampleFolderWindow, oneShotWindow,
+             changeSampleWindow, veloSplitsWindow, readHeaderWindow, rootKeyWindow, sampleImportWindow);
 }
 
 Window1::~Window1()

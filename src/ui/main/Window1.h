@@ -7,8 +7,10 @@
 #include "ui/main/FormAnchors.h"
 #include "ui/main/FormControls.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/main/StatusLineCount.h"
 #include "ui/main/UpDownArrows.h"
 #include "ui/main/ZoneMapCanvas.h"
+#include "ui/main/ZoneMapPictureCache.h"
 #include "ui/tools/ImplicitInstance.h"
 
 #include <QImage>
@@ -17,7 +19,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <future>
 #include <vector>
 
 class SamplePreview;
@@ -335,16 +336,9 @@ public:
 
     // Zone map and selection.
     void ZeichneNeu();
-    // Everything the zone map and the overview picture are drawn from, as it
-    // was when each was last drawn; a redraw from the same inputs keeps the
-    // picture it would draw again.
-    struct DrawnInputs {
-        std::vector<quint64> values;
-        qint64 picture = 0; // the picture's cache key once drawn
-        bool operator==(const DrawnInputs&) const = default;
-    };
-    DrawnInputs zoneMapInputs();
-    DrawnInputs overviewInputs();
+    // Everything the zone map and the overview picture are drawn from.
+    ZoneMapPictureCache::Inputs zoneMapInputs();
+    ZoneMapPictureCache::Inputs overviewInputs();
     // Drops both kept pictures: the next redraw draws them anew.
     void forgetDrawnPictures();
     void SelectSingleSampleByNumber(qint64 zoneIndex);
@@ -414,27 +408,15 @@ public:
     // Asks the next status line to count the sample files again.
     void StatusZeileNeuZaehlen();
     void sampleFilesChanged() override { StatusZeileNeuZaehlen(); }
-    // The parts of the zones' sample paths a count was made from, held
-    // shared: while they are held, a zone's text that still lies at the same
-    // characters is unchanged, so a redisplay compares addresses, not texts.
-    struct SamplePathParts {
-        bool valid = false;
-        QString offsetPath;
-        std::vector<QString> folders;
-        std::vector<QString> names;
-        static SamplePathParts of(const Instrument& ins);
-        bool heldBy(const Instrument& ins) const; // the same characters
-        bool sameTextsAs(const Instrument& ins) const;
-    };
-    SamplePathParts m_countedPaths; // of the last count; not valid: count again
+    // Every tool window that ends leaves the status line with a count made
+    // after the tool was shown: files may have come and gone meanwhile.
+    void toolWindowShown(bool shown);
+    quint64 m_statusCounts = 0;       // counts the status line has made
+    quint64 m_countsAtToolShown = 0;  // m_statusCounts when a tool window last showed
     // When the zone count moved, the sample files are counted on a thread
-    // while the map is drawn; the status line takes the count if the paths
-    // are still those it was started from.
+    // while the map is drawn.
     void startStatusCount();
-    struct PendingStatusCount {
-        SamplePathParts parts; // read by the thread: goes only after it has ended
-        std::future<Instrument::SampleFileTotals> totals;
-    } m_pendingStatusCount;
+    StatusLineCount m_statusCount;
     wndwGlobalZones* m_globalZones = nullptr;
     bool overviewPlacedBeforeShow = false;
     QObject* m_overviewFollower = nullptr; // moves the overview along with this window
@@ -562,6 +544,9 @@ public:
     // fixed path.
     static QString versionInfoAddress(const Preferences& prefs);
 
+    // After sample files were renamed on disk, asks whether to save before
+    // another instrument takes this one's place; whether to go ahead.
+    bool mayReplaceRenamedInstrument();
     bool _FileNewMultisample_Action();
     bool _FileOpenMultisample_Action();
     bool _FileSaveMultisample_Action();
@@ -637,6 +622,11 @@ public:
     // from filling keeps the values of its last fill.
     qint64 panelFilledGroup = -1;
     qint64 panelFilledZone = -1;
+    // Their values as the panel last showed them, filled or committed. A
+    // field still showing its value is no edit, whatever another window
+    // wrote into the model since.
+    mp_Groups panelShownGroup;
+    mp_Zones panelShownZone;
     // The zone list's rows: each row's zone and its sample name, from which
     // the row's text is made, and the active zone's row.
     struct ZoneListRows {
@@ -690,14 +680,7 @@ protected:
 
 
 private:
-    DrawnInputs m_mapDrawnFrom;      // empty: no picture kept
-    std::vector<size_t> m_mapOverlaps; // the zones the kept picture marks as overlapping
-    bool m_mapShowsSelection = false;
-    quint64 m_mapRedraws = 0;        // redraws from scratch begun
-    int m_mapDrawing = 0;            // redraws from scratch under way
-    QImage m_mapLastDrawn;           // the last picture drawn to its end
-    bool m_mapPaintPutOff = false;   // a paint came while it was drawn
-    DrawnInputs m_overviewDrawnFrom;
+    ZoneMapPictureCache m_pictures;
 
     void _CreateControls0();
     void _CreateControls1();

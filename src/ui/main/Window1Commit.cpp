@@ -1,8 +1,9 @@
 // The field panel committed into the model by the 100 ms timer. Each field is
-// compared with the text the panel shows for its model value; only a field
+// compared with the text of the value the panel last showed; only a field
 // that differs is parsed, clamped, stored and, where its text does not read
-// as the stored value, rewritten. One redraw at the end when anything was
-// stored.
+// as the stored value, rewritten. A value another window changed meanwhile
+// is never written back: the panel shows it instead. One redraw at the end
+// when anything was stored.
 #include "ui/main/Window1.h"
 
 #include "model/FieldNumbers.h"
@@ -48,177 +49,215 @@ qint64 activeZone(const Instrument& in)
     return -1;
 }
 
+// One value of the panel's group or zone: as the panel last showed it, and
+// the model's. A field is an edit only when its text differs from the text
+// of the value shown; one left alone while the model changed elsewhere is
+// noted, so the pass shows the model again instead of writing it back.
+template <class T>
+struct Slot {
+    T& shown;
+    T& model;
+    bool& behind;
+    void store(const T& value)
+    {
+        shown = value;
+        model = value;
+    }
+    // Whether the field is no edit: it still shows the value shown.
+    bool untouched(bool showsShown)
+    {
+        if (showsShown && model != shown)
+            behind = true;
+        return showsShown;
+    }
+};
+
+// The panel's record of a group or a zone paired with the model's.
+template <class Record>
+struct Panel {
+    Record& shown;
+    Record& model;
+    bool& behind;
+    template <class T>
+    Slot<T> operator()(T Record::*member)
+    {
+        return {shown.*member, model.*member, behind};
+    }
+};
+
 // A whole-number field: compared with its shown text, read with the note
 // names, bounded, stored; rewritten when its text reads as something else.
 // zeroEmpty: the field shows 0 as nothing and is emptied when it stores 0.
 // keepWhenEmpty: an empty field stores nothing (an upper bound emptied while
 // the user retypes it must not drop below its lower bound).
-bool commitInteger(TextField* field, qint64& value, qint64 lo, qint64 hi, bool zeroEmpty,
+bool commitInteger(TextField* field, Slot<qint64> value, qint64 lo, qint64 hi, bool zeroEmpty,
                    bool keepWhenEmpty = false)
 {
     const QString text = field->text();
-    const QString shown = zeroEmpty ? StringConvertWithZeroAsEmpty(value) : QString::number(value);
-    if (sameText(text, shown))
+    const QString shown = zeroEmpty ? StringConvertWithZeroAsEmpty(value.shown) : QString::number(value.shown);
+    if (value.untouched(sameText(text, shown)))
         return false;
     if (keepWhenEmpty && text.isEmpty())
         return false;
-    value = RechneFelderInZahlenUm(text, lo, hi);
-    if (zeroEmpty && value == 0)
+    value.store(RechneFelderInZahlenUm(text, lo, hi));
+    const qint64 stored = value.model;
+    if (zeroEmpty && stored == 0)
         rewrite(field, QString());
-    else if (ReadLeadingNumber(text) != static_cast<double>(value))
-        rewrite(field, zeroEmpty ? StringConvertWithZeroAsEmpty(value) : QString::number(value));
+    else if (ReadLeadingNumber(text) != static_cast<double>(stored))
+        rewrite(field, zeroEmpty ? StringConvertWithZeroAsEmpty(stored) : QString::number(stored));
     return true;
 }
 
 // A decimal field (volume, pan): "," reads as the point, 0 shows as nothing,
 // a lone "." is left while the user goes on typing.
-bool commitDecimal(TextField* field, double& value, double lo, double hi)
+bool commitDecimal(TextField* field, Slot<double> value, double lo, double hi)
 {
     const QString text = field->text();
-    if (sameText(text, StringConvertDoubleWithZeroAsEmpty(value)))
+    if (value.untouched(sameText(text, StringConvertDoubleWithZeroAsEmpty(value.shown))))
         return false;
     if (text == QLatin1String("."))
         return false;
-    value = RechneDoubleFelderInZahlenUm(text, lo, hi);
-    if (value == 0)
+    value.store(RechneDoubleFelderInZahlenUm(text, lo, hi));
+    const double stored = value.model;
+    if (stored == 0)
         rewrite(field, QString());
-    else if (ReadLeadingNumber(text) != value)
-        rewrite(field, StringConvertDoubleWithZeroAsEmpty(value));
+    else if (ReadLeadingNumber(text) != stored)
+        rewrite(field, StringConvertDoubleWithZeroAsEmpty(stored));
     return true;
 }
 
 // A sample or loop point: an empty field means not set (-1); otherwise the
 // whole part of the number, unbounded.
-bool commitPoint(TextField* field, qint64& value)
+bool commitPoint(TextField* field, Slot<qint64> value)
 {
     const QString text = field->text();
+    if (value.untouched(text.isEmpty() ? value.shown < 0 : sameText(text, QString::number(value.shown))))
+        return false;
     if (text.isEmpty()) {
-        if (value < 0)
-            return false;
-        value = -1;
+        value.store(-1);
         return true;
     }
-    if (sameText(text, QString::number(value)))
-        return false;
-    value = ReadLeadingInteger(text);
-    if (ReadLeadingNumber(text) != static_cast<double>(value))
-        rewrite(field, QString::number(value));
+    value.store(ReadLeadingInteger(text));
+    if (ReadLeadingNumber(text) != static_cast<double>(value.model))
+        rewrite(field, QString::number(value.model));
     return true;
 }
 
 // A trigger field: empty means not set (-1); otherwise 0..127, note names read.
-bool commitTrigger(TextField* field, qint64& value)
+bool commitTrigger(TextField* field, Slot<qint64> value)
 {
     const QString text = field->text();
+    if (value.untouched(text.isEmpty() ? value.shown == -1 : text == QString::number(value.shown)))
+        return false;
     if (text.isEmpty()) {
-        if (value == -1)
-            return false;
-        value = -1;
+        value.store(-1);
         return true;
     }
-    if (text == QString::number(value))
-        return false;
-    value = RechneFelderInZahlenUm(text, 0, 127);
-    if (ReadLeadingNumber(text) != static_cast<double>(value))
-        rewrite(field, QString::number(value));
+    value.store(RechneFelderInZahlenUm(text, 0, 127));
+    if (ReadLeadingNumber(text) != static_cast<double>(value.model))
+        rewrite(field, QString::number(value.model));
     return true;
 }
 
 // A text stored as typed; returns whether it was stored.
-bool commitText(TextField* field, QString& value)
+bool commitText(TextField* field, Slot<QString> value)
 {
     const QString text = field->text();
-    if (sameText(text, value))
+    if (value.untouched(sameText(text, value.shown)))
         return false;
-    value = text;
+    value.store(text);
     return true;
 }
 
-bool commitCheck(CheckBox* box, bool& value)
+bool commitCheck(CheckBox* box, Slot<bool> value)
 {
-    if (box->isChecked() == value)
+    if (value.untouched(box->isChecked() == value.shown))
         return false;
-    value = box->isChecked();
+    value.store(box->isChecked());
     return true;
 }
 
 // The group page, into the shown group. Every access looks the group up
 // anew: the name step rebuilds the popups and refills the panel.
-bool commitGroupFields(Window1& w)
+bool commitGroupFields(Window1& w, bool& behind)
 {
     Instrument& in = w.instrument;
     bool changed = false;
     mp_Groups* g = groupAt(in, in.SelectedGroup);
     if (!g)
         return false;
-    changed |= commitDecimal(w.edtGroupVolume, g->Volume, -144, 50);
-    changed |= commitDecimal(w.edtGroupPan, g->Pan, -100, 100);
-    changed |= commitInteger(w.edtGroupVoices, g->Voices, 0, 100, true);
-    changed |= commitText(w.edtGroupLoRand, g->lorand);
-    changed |= commitText(w.edtGroupHiRand, g->hirand);
-    if (commitText(w.edtGroupName, g->Name)) {
+    Panel<mp_Groups> p{w.panelShownGroup, *g, behind};
+    changed |= commitDecimal(w.edtGroupVolume, p(&mp_Groups::Volume), -144, 50);
+    changed |= commitDecimal(w.edtGroupPan, p(&mp_Groups::Pan), -100, 100);
+    changed |= commitInteger(w.edtGroupVoices, p(&mp_Groups::Voices), 0, 100, true);
+    changed |= commitText(w.edtGroupLoRand, p(&mp_Groups::lorand));
+    changed |= commitText(w.edtGroupHiRand, p(&mp_Groups::hirand));
+    if (commitText(w.edtGroupName, p(&mp_Groups::Name))) {
         changed = true;
         w.CheckGroupsUndPasseFelderAn(); // the new name in both popups
         g = groupAt(in, in.SelectedGroup);
         if (!g)
             return changed;
     }
+    Panel<mp_Groups> q{w.panelShownGroup, *g, behind};
     w.chkGroupReleaseGroup->setEnabled(!holds(g->ExtendedParameters, QLatin1String("trigger=")));
-    changed |= commitCheck(w.chkGroupReleaseGroup, g->TriggerOnRelease);
+    changed |= commitCheck(w.chkGroupReleaseGroup, q(&mp_Groups::TriggerOnRelease));
     // High before low, each bounded by the other as stored at its step.
-    changed |= commitInteger(w.edtGroupVeloHi, g->VeloHigh, g->VeloLow, 127, false, true);
-    changed |= commitInteger(w.edtGroupVeloLo, g->VeloLow, 0, g->VeloHigh, false);
+    changed |= commitInteger(w.edtGroupVeloHi, q(&mp_Groups::VeloHigh), g->VeloLow, 127, false, true);
+    changed |= commitInteger(w.edtGroupVeloLo, q(&mp_Groups::VeloLow), 0, g->VeloHigh, false);
     return changed;
 }
 
-bool commitTriggerFields(Window1& w)
+bool commitTriggerFields(Window1& w, bool& behind)
 {
     mp_Groups* g = groupAt(w.instrument, w.instrument.SelectedGroup);
     if (!g)
         return false;
+    Panel<mp_Groups> p{w.panelShownGroup, *g, behind};
     bool changed = false;
-    changed |= commitTrigger(w.edtTriggerByNoteNr, g->sw_last_notenr);
-    changed |= commitTrigger(w.edtTriggerByControllerNr, g->sw_controllernr);
-    changed |= commitTrigger(w.edtLoRangeSelectBy, g->sw_controllerlow);
-    changed |= commitTrigger(w.edtHiRangeSelectBy, g->sw_controllerhigh);
+    changed |= commitTrigger(w.edtTriggerByNoteNr, p(&mp_Groups::sw_last_notenr));
+    changed |= commitTrigger(w.edtTriggerByControllerNr, p(&mp_Groups::sw_controllernr));
+    changed |= commitTrigger(w.edtLoRangeSelectBy, p(&mp_Groups::sw_controllerlow));
+    changed |= commitTrigger(w.edtHiRangeSelectBy, p(&mp_Groups::sw_controllerhigh));
     return changed;
 }
 
 // The zone page, into the active zone.
-bool commitZoneFields(Window1& w, qint64 zoneIndex)
+bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
 {
     Instrument& in = w.instrument;
     mp_Zones& z = in.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    Panel<mp_Zones> p{w.panelShownZone, z, behind};
     bool changed = false;
 
     const QString name = w.edtFieldSampleName->text();
-    if (!sameText(name, z.Samplename)) {
-        z.Samplename = name.trimmed();
+    Slot<QString> sample = p(&mp_Zones::Samplename);
+    if (!sample.untouched(sameText(name, sample.shown))) {
+        sample.store(name.trimmed());
         z.looptune = 0; // a new sample carries no loop tuning of the old one
         w.showSamplePath(zoneIndex);
         changed = true;
     }
-    changed |= commitInteger(w.editFieldRootkey, z.RootKey, 0, 127, false);
+    changed |= commitInteger(w.editFieldRootkey, p(&mp_Zones::RootKey), 0, 127, false);
     // Low bounded by the high key before its step, high by the low just stored.
-    changed |= commitInteger(w.editFieldKeyLow, z.KeyLow, 0, z.KeyHigh, false);
-    changed |= commitInteger(w.editFieldKeyHigh, z.KeyHigh, z.KeyLow, 127, false, true);
+    changed |= commitInteger(w.editFieldKeyLow, p(&mp_Zones::KeyLow), 0, z.KeyHigh, false);
+    changed |= commitInteger(w.editFieldKeyHigh, p(&mp_Zones::KeyHigh), z.KeyLow, 127, false, true);
 
-    changed |= commitPoint(w.edtSampleStart, z.Samplestart);
-    changed |= commitPoint(w.edtSampleEnd, z.Sampleend);
-    changed |= commitPoint(w.edtLoopStart, z.loopstart);
-    changed |= commitPoint(w.edtLoopEnd, z.loopend);
+    changed |= commitPoint(w.edtSampleStart, p(&mp_Zones::Samplestart));
+    changed |= commitPoint(w.edtSampleEnd, p(&mp_Zones::Sampleend));
+    changed |= commitPoint(w.edtLoopStart, p(&mp_Zones::loopstart));
+    changed |= commitPoint(w.edtLoopEnd, p(&mp_Zones::loopend));
 
-    changed |= commitInteger(w.editFieldVeloLow, z.VeloLow, 0, z.VeloHigh, false);
-    changed |= commitInteger(w.editFieldVeloHigh, z.VeloHigh, z.VeloLow, 127, false, true);
+    changed |= commitInteger(w.editFieldVeloLow, p(&mp_Zones::VeloLow), 0, z.VeloHigh, false);
+    changed |= commitInteger(w.editFieldVeloHigh, p(&mp_Zones::VeloHigh), z.VeloLow, 127, false, true);
 
-    changed |= commitInteger(w.editFieldTune, z.TuneOffset, -100, 100, true);
-    changed |= commitInteger(w.editFieldSemi, z.SemitoneOffset, -127, 127, true);
-    changed |= commitDecimal(w.editFieldPan, z.pan, -100, 100);
-    changed |= commitDecimal(w.editFieldVolume, z.Volume, -144, 50);
+    changed |= commitInteger(w.editFieldTune, p(&mp_Zones::TuneOffset), -100, 100, true);
+    changed |= commitInteger(w.editFieldSemi, p(&mp_Zones::SemitoneOffset), -127, 127, true);
+    changed |= commitDecimal(w.editFieldPan, p(&mp_Zones::pan), -100, 100);
+    changed |= commitDecimal(w.editFieldVolume, p(&mp_Zones::Volume), -144, 50);
 
-    changed |= commitCheck(w.chkConstantPitch, z.ConstantPitch);
-    changed |= commitCheck(w.chkOneShot, z.OneShot);
-
+    changed |= commitCheck(w.chkConstantPitch, p(&mp_Zones::ConstantPitch));
+    changed |= commitCheck(w.chkOneShot, p(&mp_Zones::OneShot));
     const bool warn = z.looptune != 0;
     if (w.imgLooptune->isHidden() == warn)
         w.imgLooptune->setVisible(warn);
@@ -281,15 +320,16 @@ void Window1::UpdateAllFelder()
     }
 
     bool changed = false;
+    bool behind = false; // another window changed a value the user left alone
     if (shown >= 0) {
-        changed |= commitGroupFields(*this);
+        changed |= commitGroupFields(*this, behind);
         if (!TriggerParamWerdenAktualisiert)
-            changed |= commitTriggerFields(*this);
+            changed |= commitTriggerFields(*this, behind);
     }
 
     bool moved = false;
     if (zone >= 0 && zone < static_cast<qint64>(in.ZoneSamples.size())) {
-        changed |= commitZoneFields(*this, zone);
+        changed |= commitZoneFields(*this, zone, behind);
         moved = commitZoneGroup(*this, zone);
     }
 
@@ -298,4 +338,7 @@ void Window1::UpdateAllFelder()
         const UpdateFlagGuard hold(in);
         RefreshZoneImage();
     }
+    // The fields left alone show the model again; those just stored do.
+    if (behind)
+        FillWerteinZoneTab();
 }

@@ -80,7 +80,8 @@ namespace {
 
 // Save and save as from the settled target on: the optional sort, the text,
 // the write, and only after a complete write the document and the title.
-void writeInstrument(Window1& w, const QString& target)
+// Whether it was written.
+bool writeInstrument(Window1& w, const QString& target)
 {
     Instrument& ins = w.instrument;
     const Preferences& prefs = w.settings();
@@ -92,11 +93,13 @@ void writeInstrument(Window1& w, const QString& target)
         ins.SortZones();
     const QString text = SaveSFZFile(ins, prefs, target, -1);
     if (text.trimmed().isEmpty())
-        return;
+        return false;
     if (WriteSFZFile(target, text, w) != TextFileWrite::Written)
-        return;
+        return false;
     ins.OriginalOpenSFZFile = target;
+    ins.sampleFilesRenamedOnDisk = false;
     w.setWindowTitle(w.strAppNameAndVersion() + QStringLiteral(" - ") + QFileInfo(target).fileName());
+    return true;
 }
 
 QString askSfzTarget(Window1& w, const QString& title)
@@ -117,20 +120,45 @@ bool Window1::_FileSaveas_Action()
     return false;
 }
 
+namespace {
+
+// The plain save; whether the file was written.
+bool saveInstrument(Window1& w)
+{
+    Instrument& ins = w.instrument;
+    if (ins.KeinSpeichernDaUnsupportedParams) {
+        w.showMessage(QString::fromLatin1(kUnsupportedRefusal));
+        return false;
+    }
+    const QString target = ins.OriginalOpenSFZFile.isEmpty()
+        ? askSfzTarget(w, QStringLiteral("Save SFZ instrument"))
+        : settleTarget(w, ins.OriginalOpenSFZFile, kSfzExtension);
+    return !target.isEmpty() && writeInstrument(w, target);
+}
+
+} // namespace
+
 bool Window1::_FileSaveMultisample_Action()
 {
     if (instrument.ZoneSamples.empty())
         return true;
-    if (instrument.KeinSpeichernDaUnsupportedParams) {
-        showMessage(QString::fromLatin1(kUnsupportedRefusal));
-        return false;
-    }
-    const QString target = instrument.OriginalOpenSFZFile.isEmpty()
-        ? askSfzTarget(*this, QStringLiteral("Save SFZ instrument"))
-        : settleTarget(*this, instrument.OriginalOpenSFZFile, kSfzExtension);
-    if (!target.isEmpty())
-        writeInstrument(*this, target);
+    saveInstrument(*this);
     return false;
+}
+
+bool Window1::mayReplaceRenamedInstrument()
+{
+    if (!instrument.sampleFilesRenamedOnDisk || instrument.ZoneSamples.empty())
+        return true; // nothing a save would write
+    const int answer =
+        ask(QStringLiteral("Sample files of this instrument were renamed on disk. Do you want to save the "
+                           "instrument first?"),
+            {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")},
+            QStringLiteral("Unless it is saved, its SFZ file on disk still names the sample files by their old "
+                           "names."));
+    if (answer == 1)
+        return true;
+    return answer == 0 && saveInstrument(*this);
 }
 
 bool Window1::_FileExportGroupasSFZinstrument_Action()

@@ -38,28 +38,34 @@ void Window1::_CreateControls0()
     btnZone->setCheckable(true);
     btnZone->setValue(true);
     setStripIcon(btnZone, ::btnZoneActive());
+    btnZone->setToolTip(QStringLiteral("Show the zone's fields"));
     Hooks::action(this, btnZone, &Window1::btnZone_Action);
 
     btnGroup = make<BevelButton>(Rectangle1, "btnGroup", {58, 268, 67, 21}, kLB, 2);
     btnGroup->setCheckable(true);
     setStripIcon(btnGroup, ::btnGroupDeactive());
+    btnGroup->setToolTip(QStringLiteral("Show the group's fields"));
     Hooks::action(this, btnGroup, &Window1::btnGroup_Action);
 
     btnInstrument = make<BevelButton>(Rectangle1, "btnInstrument", {125, 268, 100, 21}, kLB, 3);
     btnInstrument->setCheckable(true);
     setStripIcon(btnInstrument, ::btnInstrumentDeactive());
+    btnInstrument->setToolTip(QStringLiteral("Show the instrument's fields"));
     Hooks::action(this, btnInstrument, &Window1::btnInstrument_Action);
 
     BevelButton3 = make<BevelButton>(Rectangle1, "BevelButton3", {686, 268, 82, 21}, kRB, 4);
     setStripIcon(BevelButton3, ::btnExtendedDeactive());
+    BevelButton3->setToolTip(QStringLiteral("Edit extended parameters"));
     Hooks::action(this, BevelButton3, &Window1::BevelButton3_Action);
 
     Button_btnPlay = make<BevelButton>(Rectangle1, "Button_btnPlay", {600, 268, 43, 21}, kRB, 5);
     setStripIcon(Button_btnPlay, ::btnplaynoloop());
+    Button_btnPlay->setToolTip(QStringLiteral("Play the selected zone's sample"));
     Hooks::action(this, Button_btnPlay, &Window1::Button_btnPlay_Action);
 
     Button_btnStop = make<BevelButton>(Rectangle1, "Button_btnStop", {643, 268, 43, 21}, kRB, 6);
     setStripIcon(Button_btnStop, ::btnstop());
+    Button_btnStop->setToolTip(QStringLiteral("Stop playing"));
     Hooks::action(this, Button_btnStop, &Window1::Button_btnStop_Action);
 
     chkBoxAutoPlay = make<CheckBox>(Rectangle1, "chkBoxAutoPlay", {526, 269, 69, 20}, kRB, 7);

@@ -212,7 +212,10 @@ void Window1::showSamplePath(qint64 zoneIndex)
             text = QStringLiteral("- sample not found! - ") + path;
         }
     }
-    edtFieldFullPath->setText(text);
+    // The label keeps its width: a long path loses its middle, so the start
+    // and the file name stay; the tool tip holds it whole.
+    const int room = edtFieldFullPath->contentsRect().width() - 2 * edtFieldFullPath->margin();
+    edtFieldFullPath->setText(edtFieldFullPath->fontMetrics().elidedText(text, Qt::ElideMiddle, room));
     edtFieldFullPath->setToolTip(text);
     edtFieldFullPath->setTextColor(colour);
     edtFieldFullPath->repaint();

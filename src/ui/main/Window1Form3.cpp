@@ -59,15 +59,20 @@ void Window1::_CreateControls3()
 
     Canvas2 = make<Canvas>(zone, "Canvas2", {489, 459, 12, 12}, kLB, 44);
     Canvas2->setBackdrop(::loops());
+    Canvas2->setToolTip(QStringLiteral("Sample start"));
     Canvas3 = make<Canvas>(zone, "Canvas3", {489, 489, 12, 12}, kLB, 45);
     Canvas3->setBackdrop(::loops());
+    Canvas3->setToolTip(QStringLiteral("Loop start"));
     Canvas4 = make<Canvas>(zone, "Canvas4", {600, 489, 12, 12}, kLB, 46);
     Canvas4->setBackdrop(::loope());
+    Canvas4->setToolTip(QStringLiteral("Loop end"));
     Canvas5 = make<Canvas>(zone, "Canvas5", {600, 459, 12, 12}, kLB, 47);
     Canvas5->setBackdrop(::loope());
+    Canvas5->setToolTip(QStringLiteral("Sample end"));
 
     imgLooptune = make<Canvas>(zone, "imgLooptune", {8, 309, 30, 28}, kLB, 48);
     imgLooptune->setBackdrop(::attention());
+    imgLooptune->setToolTip(QStringLiteral("This zone has a loop tune: click for more"));
     // Shown by the commit while the active zone carries a loop tune.
     imgLooptune->hide();
     Hooks::mouseDown(this, imgLooptune, &Window1::imgLooptune_MouseDown);
@@ -111,6 +116,7 @@ void Window1::_CreateControls3()
     Separator3 = make<Separator>(w, "Separator3", {20, 520, 6, 22}, kLB, 10);
 
     DisclosureTriangle1 = make<DisclosureTriangle>(w, "DisclosureTriangle1", {3, 520, 18, 18}, kLB, 11);
+    DisclosureTriangle1->setToolTip(QStringLiteral("Show or hide the overview of all zones"));
     Hooks::action(this, DisclosureTriangle1, &Window1::DisclosureTriangle1_Action);
 
     // A child of the form like the controls, so it goes and falls silent with them.

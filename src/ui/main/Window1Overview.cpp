@@ -139,9 +139,9 @@ wndwGlobalZones* Window1::globalZones()
     return m_globalZones;
 }
 
-Window1::DrawnInputs Window1::overviewInputs()
+ZoneMapPictureCache::Inputs Window1::overviewInputs()
 {
-    DrawnInputs in;
+    ZoneMapPictureCache::Inputs in;
     auto& v = in.values;
     const QImage& size = globalZones()->offscreenCanvas2;
     v.reserve(3 * instrument.ZoneSamples.size() + 4);
@@ -159,11 +159,11 @@ Window1::DrawnInputs Window1::overviewInputs()
 
 void Window1::ZeichneZonesWieEXS()
 {
-    DrawnInputs in = overviewInputs();
+    ZoneMapPictureCache::Inputs in = overviewInputs();
     in.picture = picOfflineBufferCanvas2.cacheKey();
-    if (!m_overviewDrawnFrom.values.empty() && in == m_overviewDrawnFrom)
+    if (m_pictures.overviewKeptFor(in))
         return; // it would come out pixel for pixel as it is
-    m_overviewDrawnFrom = {};
+    m_pictures.forgetOverview();
     wndwGlobalZones* window = globalZones();
     picOfflineBufferCanvas2 = overviewPicture(window->offscreenCanvas2);
     layOut(picOfflineBufferCanvas2, instrument.ZoneSamples, redHatch(), -1, -1);
@@ -175,7 +175,7 @@ void Window1::ZeichneZonesWieEXS()
         g.drawLine(QPointF(k * W, 0), QPointF(k * W, PH));
     g.end();
     in.picture = picOfflineBufferCanvas2.cacheKey();
-    m_overviewDrawnFrom = std::move(in);
+    m_pictures.keepOverview(std::move(in));
 }
 
 qint64 Window1::OverviewHitTest(int x, int y)

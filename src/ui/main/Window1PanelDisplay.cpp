@@ -108,6 +108,10 @@ void Window1::FillWerteinZoneTab()
 
     panelFilledGroup = group ? instrument.SelectedGroup : -1;
     panelFilledZone = active;
+    if (group)
+        panelShownGroup = *group;
+    if (active >= 0)
+        panelShownZone = instrument.ZoneSamples[static_cast<size_t>(active)];
 }
 
 Window1::ZoneListRows Window1::zoneListRows() const
@@ -310,4 +314,9 @@ void Window1::EmptyZoneFields()
     edtLoopStart->setText(QString());
     edtSampleStart->setText(QString());
     edtSampleEnd->setText(QString());
+    // No zone, no flag and no override: the boxes as in a fresh window.
+    for (CheckBox* box : {chkOneShot, chkConstantPitch}) {
+        writeValue(box, false);
+        box->setEnabled(true);
+    }
 }

@@ -149,15 +149,22 @@ qint64 Window1::edgeNearPointer(const mp_Zones& z, int x, int y, int width, int 
     const qint64 dy = qint64(y) - 50;
     // The key lines start the edge's key column, the velocity lines end the
     // edge's velocity row; values outside 0..127 are measured where drawn.
-    if (isintherange(truncated(clamp0to127(z.KeyHigh) * column), x, 4))
-        return 1;
-    if (isintherange(truncated(clamp0to127(z.KeyLow) * column), x, 4))
-        return 2;
-    if (isintherange(truncated((128 - clamp0to127(z.VeloHigh)) * row), dy, 4))
-        return 3;
-    if (isintherange(truncated((128 - clamp0to127(z.VeloLow)) * row), dy, 4))
-        return 4;
-    return 0;
+    const struct {
+        qint64 line, pointer;
+    } edges[] = {
+        {truncated(clamp0to127(z.KeyHigh) * column), x},
+        {truncated(clamp0to127(z.KeyLow) * column), x},
+        {truncated((128 - clamp0to127(z.VeloHigh)) * row), dy},
+        {truncated((128 - clamp0to127(z.VeloLow)) * row), dy},
+    };
+    // The nearest edge within 4 pixels: a narrow zone's key lines lie within
+    // 4 pixels of every point of it. The order only breaks ties.
+    qint64 best = 0;
+    for (qint64 c = 0; c <= 4 && best == 0; ++c)
+        for (qint64 e = 0; e < 4 && best == 0; ++e)
+            if (isintherange(edges[e].line, edges[e].pointer, c))
+                best = e + 1;
+    return best;
 }
 
 mp_Zones* Window1::zoneUnderEdit()

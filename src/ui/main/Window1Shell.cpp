@@ -196,8 +196,15 @@ void Window1::keyPressEvent(QKeyEvent* event)
 
 void Window1::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window quits; nothing is asked. An open import window
-    // closes first, so that its choices reach the settings written at quit.
+    // Closing the main window quits; nothing is asked but after sample files
+    // were renamed on disk. An open import window closes first, so that its
+    // choices reach the settings written at quit.
+    bool goOn = true;
+    App::runGuarded([this, &goOn] { goOn = mayReplaceRenamedInstrument(); });
+    if (!goOn) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (QWidget* import = sampleImportWindow.existing())
         import->close();
@@ -221,14 +228,24 @@ void Window1::Show()
     activateWindow();
 }
 
+// An open counts the sample files afresh, also for the instrument it had:
+// they may have changed on disk since.
 void Window1::OpenSFZFile(const QString& path)
 {
+    if (!mayReplaceRenamedInstrument())
+        return;
+    StatusZeileNeuZaehlen();
     const App* a = App::instance();
-    ::OpenSFZFile(instrument, path, a ? a->prefs : Preferences{});
+    if (::OpenSFZFile(instrument, path, a ? a->prefs : Preferences{}))
+        instrument.sampleFilesRenamedOnDisk = false;
 }
 
 void Window1::OpenEXSFileEndian(const QString& path)
 {
+    if (!mayReplaceRenamedInstrument())
+        return;
+    StatusZeileNeuZaehlen();
+    // The import clears the instrument, and with it the mark, once it takes the file.
     exs::OpenEXSFileEndian(instrument, path);
 }
 

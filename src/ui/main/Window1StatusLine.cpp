@@ -2,6 +2,8 @@
 // size of the sample files and the number of missing ones.
 #include "ui/main/Window1.h"
 
+#include <QTimer>
+
 namespace {
 
 // Megabytes with at most two decimals and no trailing zeros.
@@ -20,77 +22,30 @@ QString megabytes(qint64 bytes)
 void Window1::StatusZeileNeuZaehlen()
 {
     StatusZeileFilesToCheck = -1;
-    m_countedPaths = {};
+    m_statusCount.forget();
 }
 
-Window1::SamplePathParts Window1::SamplePathParts::of(const Instrument& ins)
+void Window1::toolWindowShown(bool shown)
 {
-    SamplePathParts parts;
-    parts.valid = true;
-    parts.offsetPath = ins.offsetPath();
-    parts.folders.reserve(ins.ZoneSamples.size());
-    parts.names.reserve(ins.ZoneSamples.size());
-    for (const mp_Zones& z : ins.ZoneSamples) {
-        parts.folders.push_back(z.pathtosample);
-        parts.names.push_back(z.Samplename);
+    if (shown) {
+        m_countsAtToolShown = m_statusCounts;
+        return;
     }
-    return parts;
-}
-
-namespace {
-
-// While `held` shares its characters, nobody can have changed them in place.
-bool sameCharacters(const QString& held, const QString& now)
-{
-    return held.constData() == now.constData() && held.size() == now.size();
-}
-
-bool sameText(const QString& held, const QString& now)
-{
-    return held == now;
-}
-
-// Whether every held part stands for the zone's part as `same` compares them.
-template <class Same>
-bool partsMatch(const Window1::SamplePathParts& parts, const Instrument& ins, Same same)
-{
-    if (!parts.valid || parts.names.size() != ins.ZoneSamples.size() || !same(parts.offsetPath, ins.offsetPath()))
-        return false;
-    for (size_t i = 0; i < parts.names.size(); ++i) {
-        const mp_Zones& z = ins.ZoneSamples[i];
-        if (!same(parts.folders[i], z.pathtosample) || !same(parts.names[i], z.Samplename))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-bool Window1::SamplePathParts::heldBy(const Instrument& ins) const
-{
-    return partsMatch(*this, ins, sameCharacters);
-}
-
-bool Window1::SamplePathParts::sameTextsAs(const Instrument& ins) const
-{
-    return partsMatch(*this, ins, sameText);
+    // After what the tool does on its way out (a redisplay that counts
+    // already, say), in the event loop.
+    QTimer::singleShot(0, this, [this, mark = m_countsAtToolShown] {
+        if (m_statusCounts == mark)
+            StatusZeileNeuZaehlen();
+        Statuszeile(QString());
+    });
 }
 
 void Window1::startStatusCount()
 {
     const qint64 n = static_cast<qint64>(instrument.ZoneSamples.size());
-    if (n - 1 == StatusZeileFilesToCheck && m_countedPaths.valid)
+    if (n - 1 == StatusZeileFilesToCheck && m_statusCount.holdsACount())
         return; // whether the paths moved is for the status line to find
-    if (m_pendingStatusCount.totals.valid())
-        m_pendingStatusCount.totals.wait();
-    m_pendingStatusCount.parts = SamplePathParts::of(instrument);
-    const SamplePathParts& parts = m_pendingStatusCount.parts;
-    // The thread reads only the texts held here, which stay as they are
-    // whatever the zones do meanwhile.
-    m_pendingStatusCount.totals = std::async(std::launch::async, [&parts] {
-        return Instrument::sampleFileTotals(
-            Instrument::completeSamplePaths(parts.folders, parts.names, parts.offsetPath));
-    });
+    m_statusCount.start(instrument);
 }
 
 QString Window1::StatusZeilenText()
@@ -107,33 +62,12 @@ QString Window1::StatusZeilenText()
     // The counts follow the zones' complete sample paths, not only their
     // number: an open, an import or a changed path with as many zones as
     // before must not keep the old counts.
-    bool recount = n - 1 != StatusZeileFilesToCheck || !m_countedPaths.valid;
-    if (!recount && !m_countedPaths.heldBy(instrument)) {
-        if (m_countedPaths.sameTextsAs(instrument))
-            m_countedPaths = SamplePathParts::of(instrument); // the same texts, written anew
-        else
-            recount = true;
-    }
-    if (recount) {
-        Instrument::SampleFileTotals totals;
-        SamplePathParts parts;
-        if (m_pendingStatusCount.totals.valid()) {
-            // Taken even when it is not used: the thread ends here.
-            const Instrument::SampleFileTotals counted = m_pendingStatusCount.totals.get();
-            if (m_pendingStatusCount.parts.heldBy(instrument)) {
-                totals = counted;
-                parts = std::move(m_pendingStatusCount.parts);
-            }
-            m_pendingStatusCount.parts = {};
-        }
-        if (!parts.valid) {
-            parts = SamplePathParts::of(instrument);
-            totals = instrument.sampleFileTotals();
-        }
+    if (n - 1 != StatusZeileFilesToCheck || !m_statusCount.standsFor(instrument)) {
+        const Instrument::SampleFileTotals totals = m_statusCount.count(instrument);
+        ++m_statusCounts;
         status_filelengthall = totals.bytes;
         status_missingfiles = totals.missing;
         StatusZeileFilesToCheck = n - 1;
-        m_countedPaths = std::move(parts);
     }
     if (status_filelengthall > 0)
         text += QStringLiteral("     -     Memory usage: ") + megabytes(status_filelengthall) +

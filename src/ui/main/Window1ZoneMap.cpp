@@ -149,14 +149,14 @@ bool Window1::Canvas1_MouseDown(ZoneMapCanvas* canvas, int x, int y)
 
 void Window1::Canvas1_Paint(ZoneMapCanvas* canvas, QPainter& g)
 {
-    if (m_mapDrawing > 0) {
+    if (m_pictures.redrawing()) {
         // A field repaint in the middle of a redraw: the screen keeps the
         // last whole picture until the redraw asks for its own paint.
-        if (m_mapLastDrawn.isNull())
+        if (m_pictures.lastDrawn().isNull())
             g.fillRect(canvas->rect(), Qt::white);
         else
-            g.drawImage(0, 0, m_mapLastDrawn);
-        m_mapPaintPutOff = true;
+            g.drawImage(0, 0, m_pictures.lastDrawn());
+        m_pictures.putOffPaint();
         return;
     }
     try {

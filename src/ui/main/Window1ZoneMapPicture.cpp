@@ -5,11 +5,10 @@
 
 #include "app/App.h"
 #include "ui/main/ZoneMapCanvas.h"
+#include "ui/main/ZoneMapLabels.h"
 #include "ui/main/ZoneMapOverlaps.h"
 #include "ui/main/ZoneMapPixels.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -100,28 +99,12 @@ void drawKeyboardStrip(QPainter& g, double c)
     g.setBrush(Qt::NoBrush);
 }
 
-QFont mapFont()
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(9);
-    return f;
-}
-
 void drawOctavesAndVelocityScale(QPainter& g, const Geometry& geo)
 {
-    const QColor black(0, 0, 0), grey(100, 100, 100);
-    g.setFont(mapFont());
-    for (int k = 0; k < 128; k += 12) {
-        g.setPen(black);
-        g.drawText(QPointF(k * geo.c, kStrip), QString::number(k));
-        g.setPen(grey);
+    g.setPen(QColor(100, 100, 100));
+    for (int k = 0; k < 128; k += 12)
         g.drawLine(QPointF(k * geo.c, 0), QPointF(k * geo.c, geo.H));
-    }
-    static const int scale[] = {112, 96, 64, 32};
-    g.setPen(grey);
-    for (int v : scale)
-        g.drawText(QPointF(0, (127 - v) * geo.b + kStrip), QString::number(v));
-    for (int v : scale) {
+    for (int v : {112, 96, 64, 32}) {
         const double y = (127 - v) * geo.b + kStrip;
         g.drawLine(QPointF(0, y), QPointF(geo.W, y));
     }
@@ -135,26 +118,13 @@ void drawGroupVelocityLimits(QPainter& g, const Geometry& geo, const mp_Groups& 
         g.drawLine(QPointF(0, (127.0 - lo) * geo.b + kStrip), QPointF(geo.W, (127.0 - lo) * geo.b + kStrip));
     if (group.VeloHigh < 127)
         g.drawLine(QPointF(0, (127.0 - hi) * geo.b + kStrip), QPointF(geo.W, (127.0 - hi) * geo.b + kStrip));
-
-    g.setPen(QColor(100, 100, 100));
-    const QFontMetricsF fm(g.font(), g.device());
-    const QString low = QStringLiteral("Low: ") + QString::number(group.VeloLow) +
-                        QStringLiteral(" - ") + group.Name;
-    g.drawText(QPointF(geo.W - truncToInt(fm.horizontalAdvance(low)), (128.0 - lo) * geo.b - 4 + kStrip),
-               low);
-    const QString high = QStringLiteral("High: ") + QString::number(group.VeloHigh) +
-                         QStringLiteral(" - ") + group.Name;
-    const int h = truncToInt(fm.boundingRect(QRectF(0, 0, 2000, 100000), Qt::TextWordWrap, high).height());
-    g.drawText(QPointF(geo.W - truncToInt(fm.horizontalAdvance(high)),
-                       truncToInt(geo.b * (h + 128.0 - hi) + kStrip - 10)),
-               high);
 }
 
 } // namespace
 
-Window1::DrawnInputs Window1::zoneMapInputs()
+ZoneMapPictureCache::Inputs Window1::zoneMapInputs()
 {
-    DrawnInputs in;
+    ZoneMapPictureCache::Inputs in;
     auto& v = in.values;
     const auto& zones = instrument.ZoneSamples;
     const qint64 shown = instrument.SelectedGroup;
@@ -191,36 +161,29 @@ Window1::DrawnInputs Window1::zoneMapInputs()
 
 void Window1::forgetDrawnPictures()
 {
-    m_mapDrawnFrom = {};
-    m_overviewDrawnFrom = {};
+    m_pictures.forget();
 }
 
 void Window1::ZeichneNeu()
 {
     if (offscreenCanvas1.isNull())
         return;
-    DrawnInputs in = zoneMapInputs();
+    ZoneMapPictureCache::Inputs in = zoneMapInputs();
     in.picture = picOfflineBuffer.cacheKey();
-    if (instrument.updateInProgress() && !m_mapDrawnFrom.values.empty() && in == m_mapDrawnFrom) {
+    if (instrument.updateInProgress() && m_pictures.mapKeptFor(in)) {
         // The map would come out pixel for pixel as it is; what drawing it
         // sets besides the picture is set as it would be.
-        if (m_mapShowsSelection && bvlbtn_ChangeSample)
+        if (m_pictures.mapShowsSelection() && bvlbtn_ChangeSample)
             bvlbtn_ChangeSample->setEnabled(true);
         ZeichneZonesWieEXS();
         for (mp_Zones& z : instrument.ZoneSamples)
             z.HasCollision = false;
-        for (size_t i : m_mapOverlaps)
+        for (size_t i : m_pictures.mapOverlaps())
             instrument.ZoneSamples[i].HasCollision = true;
         Statuszeile(QString());
         return;
     }
-    m_mapDrawnFrom = {};
-    const quint64 turn = ++m_mapRedraws;
-    struct Drawing {
-        int& depth;
-        explicit Drawing(int& d) : depth(d) { ++depth; }
-        ~Drawing() { --depth; }
-    } drawing(m_mapDrawing);
+    ZoneMapPictureCache::Redraw redraw = m_pictures.beginRedraw();
     startStatusCount();
 
     picOfflineBuffer = QImage(offscreenCanvas1.width(), offscreenCanvas1.height(),
@@ -243,30 +206,29 @@ void Window1::ZeichneNeu()
     }
     ZeichneZonesWieEXS();
     ShowOverlapsSpeed();
+    // The captions last: nothing drawn later covers them.
+    ZoneMapLabels::draw(picOfflineBuffer, ZoneMapLabels::layOut(picOfflineBuffer.size(), kStrip, shownGroup()));
 
     // Kept only when nothing the picture was drawn from moved while drawing,
     // and no redraw ran inside this one (a paint that the panel's field
-    // repaints set off): this picture was then drawn over another's.
-    DrawnInputs after = zoneMapInputs();
-    if (turn == m_mapRedraws && after.values == in.values) {
+    // repaints set off).
+    ZoneMapPictureCache::Inputs after = zoneMapInputs();
+    if (redraw.alone() && after.values == in.values) {
         after.picture = picOfflineBuffer.cacheKey();
-        m_mapDrawnFrom = std::move(after);
-        m_mapOverlaps.clear();
-        m_mapShowsSelection = false;
+        std::vector<size_t> overlaps;
+        bool showsSelection = false;
         const qint64 shown = instrument.SelectedGroup;
         for (size_t i = 0; i < instrument.ZoneSamples.size(); ++i) {
             const mp_Zones& z = instrument.ZoneSamples[i];
             if (z.HasCollision)
-                m_mapOverlaps.push_back(i);
+                overlaps.push_back(i);
             if (z.GroupNumber == shown && z.Selected)
-                m_mapShowsSelection = true;
+                showsSelection = true;
         }
+        redraw.keep(std::move(after), std::move(overlaps), showsSelection);
     }
-    m_mapLastDrawn = picOfflineBuffer;
-    if (m_mapPaintPutOff && m_mapDrawing == 1 && Canvas1) {
-        m_mapPaintPutOff = false;
+    if (redraw.finish(picOfflineBuffer) && Canvas1)
         Canvas1->update();
-    }
     Statuszeile(QString());
 }
 

@@ -105,8 +105,10 @@ void wndwChangeSample::_CreateControls0()
 
     btnStopChange = iconButton(this, "btnStopChange", {140, 422, 43, 21}, Pictures::btnstop());
     connect(btnStopChange, &QToolButton::clicked, this, [this] { btnStopChange_Action(btnStopChange); });
+    btnStopChange->setToolTip(QStringLiteral("Stop playing"));
     btnPlay_Change = iconButton(this, "btnPlay_Change", {97, 422, 43, 21}, Pictures::btnplaynoloop());
     connect(btnPlay_Change, &QToolButton::clicked, this, [this] { btnPlay_Change_Action(btnPlay_Change); });
+    btnPlay_Change->setToolTip(QStringLiteral("Play the selected file"));
 
     chkBoxAutoPlay = ToolWindow::checkBox(this, "chkBoxAutoPlay", "Autoplay", {20, 423, 72, 20}, true, 10);
     connect(chkBoxAutoPlay, &QCheckBox::clicked, this, [this] { chkBoxAutoPlay_Action(chkBoxAutoPlay); });
@@ -201,7 +203,7 @@ void wndwChangeSample::FuelleListe(bool takeFocus)
     names.sort();
 
     // Every zone's file, gathered once for the whole folder.
-    const QSet<QString> usedFiles = m_ins.usedSampleFiles();
+    const SampleFilesInUse usedFiles = m_ins.usedSampleFiles();
     QTreeWidgetItem* currentRow = nullptr;
     QList<QTreeWidgetItem*> rows;
     rows.reserve(names.size());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -13,9 +12,6 @@ class Instrument;
 struct Preferences;
 namespace SampleImport {
 struct FolderListing;
-}
-namespace wav {
-class RootKeyReads;
 }
 class QCheckBox;
 class QFrame;
@@ -157,25 +153,26 @@ private:
     void setDefaultToImport();
     QString rowName(int row) const;
 
+    // One command's fill: FillContext (wndwNewZoneFill.h) goes down through
+    // the listing and every pass over the key column of the command.
+    struct FillContext;
+    void FuelleDateiListe(const QString& folder, FillContext& fill);
+    void AktualisiereListe(FillContext& fill);
+    void AktualisiereNurRootKeys(FillContext& fill);
+    // The list again after a filter changed, the choice kept.
+    void refill();
+    // The root-key sources' steps, within a command; keys from the files
+    // and by start and step both take no mask.
+    void useKeysWithoutMask(FillContext& fill);
+    void useRootKeyFromFilename(FillContext& fill);
+    void useRootKeyFromEndOfFilename(FillContext& fill);
+    // Sets the name mask without its change handler: the caller fills the
+    // key column itself.
+    void setMask(const QString& mask);
+
     Instrument& m_instrument;
     Owner m_owner;
     bool m_flacRulePending = false; // the next fill may switch a handed-over FLAC file to "End of name"
-    // While one command lists a folder, the keys read from its files: the
-    // column is filled more than once on the way, each file is read once.
-    QHash<QString, qint64>* m_fileKeys = nullptr;
-    // Set by a pass over the key column from the files inside a command,
-    // cleared by anything that changes the rows, their selection or the
-    // folder, and by the command's end: the column then needs no new pass.
-    struct KeyColumn {
-        bool current = false;
-        int rows = 0;
-        QString folder;
-    } m_keyColumn;
-    // While a fill makes its rows, the reading of their files' keys.
-    wav::RootKeyReads* m_pendingReads = nullptr;
-    // While a load lists a folder its caller has just read, those entries.
-    const SampleImport::FolderListing* m_listed = nullptr;
-    struct FileKeysOfCommand;
     struct Placed {
         QWidget* control;
         QRect rect;

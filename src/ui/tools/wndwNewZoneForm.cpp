@@ -211,6 +211,7 @@ void wndwNewZone::_CreateControls0()
                                    "chkboxImportToBewGroup", {20, 467, 163, 20}, L::Bottom, 25);
     BevelButton2 = place(bevelButton(this, Pictures::selectnone()), "BevelButton2", {426, 66, 17, 168}, L::Top, 26);
     connect(BevelButton2, &QToolButton::clicked, this, [this] { BevelButton2_Action(); });
+    BevelButton2->setToolTip(QStringLiteral("Select none"));
     ChasingArrows1 = place(new QProgressBar(this), "ChasingArrows1", {426, 22, 16, 16}, L::Top, 27);
     ChasingArrows1->setRange(0, 0);
     ChasingArrows1->setTextVisible(false);
@@ -222,6 +223,7 @@ void wndwNewZone::_CreateControls0()
     Separator6 = place(separator(this, {188, 457, 5, 33}), "Separator6", {188, 457, 5, 33}, L::Bottom, 29);
     btnListPlay = place(bevelButton(this, Pictures::btnplaynoloop()), "btnListPlay", {331, 467, 44, 22}, L::Bottom, 30);
     connect(btnListPlay, &QToolButton::clicked, this, [this] { btnListPlay_Action(); });
+    btnListPlay->setToolTip(QStringLiteral("Play the selected file"));
 }
 
 void wndwNewZone::_CreateControls1()
@@ -229,6 +231,7 @@ void wndwNewZone::_CreateControls1()
     // 31, 32
     btnListStop = place(bevelButton(this, Pictures::btnstop()), "btnListStop", {375, 467, 44, 22}, Lock::Bottom, 31);
     connect(btnListStop, &QToolButton::clicked, this, [this] { btnListStop_Action(); });
+    btnListStop->setToolTip(QStringLiteral("Stop playing"));
     rdbtn_RootKeyFromEndOfFilename = place(captioned<QRadioButton>(this, QStringLiteral("End of name")),
                                            "rdbtn_RootKeyFromEndOfFilename", {331, 314, 107, 20}, Lock::Bottom, 32);
     connect(rdbtn_RootKeyFromEndOfFilename, &QRadioButton::clicked, this,

@@ -1,6 +1,7 @@
 #include "ui/tools/wndwRenameCurrentFilenames.h"
 
 #include "app/App.h"
+#include "formats/sfz/SfzNameReadBack.h"
 #include "model/Instrument.h"
 #include "model/SampleRename.h"
 #include "model/UpdateGuards.h"
@@ -126,8 +127,12 @@ void wndwRenameCurrentFilenames::_CreateControls0()
     lstboxCurrentFilenames->setHeaderHidden(true);
     lstboxCurrentFilenames->setRootIsDecorated(false);
     lstboxCurrentFilenames->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstboxCurrentFilenames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstboxCurrentFilenames->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lstboxCurrentFilenames->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The columns are as wide as their widest text or the list: a long name
+    // scrolls into sight.
+    lstboxCurrentFilenames->header()->setStretchLastSection(false);
+    lstboxCurrentFilenames->viewport()->installEventFilter(this);
     ToolWindow::setFont(lstboxCurrentFilenames, 12);
     inBox(lstboxCurrentFilenames, 36, 65, 230, 285);
     connect(lstboxCurrentFilenames, &QTreeWidget::itemSelectionChanged, this,
@@ -159,12 +164,14 @@ void wndwRenameCurrentFilenames::_CreateControls0()
     lstboxPreView = new QListWidget(GroupBox1);
     lstboxPreView->setObjectName(QStringLiteral("lstboxPreView"));
     lstboxPreView->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstboxPreView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstboxPreView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     lstboxPreView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // One line each: the rows need not be measured one by one. Long names are
-    // cut at the edge as before, not shortened with "...".
+    // One line each: the rows need not be measured one by one; all take the
+    // widest row's size, so a long name scrolls into sight whole.
     lstboxPreView->setUniformItemSizes(true);
     lstboxPreView->setTextElideMode(Qt::ElideNone);
+    m_previewRows = new ListWidths::WidestRowDelegate(lstboxPreView);
+    lstboxPreView->setItemDelegate(m_previewRows);
     ToolWindow::setFont(lstboxPreView, 12);
     inBox(lstboxPreView, 416, 65, 249, 285);
 
@@ -236,9 +243,18 @@ void wndwRenameCurrentFilenames::placeControls()
     inBox(StaticText8, 307, 371 + dh, 352 + dw, 82);
     PushButton1->setGeometry(472 + dw, 461 + dh, 206, 22);
     PushButton2->setGeometry(20, 461 + dh, 206, 22);
-    const int listWidth = lstboxCurrentFilenames->viewport()->width();
-    lstboxCurrentFilenames->setColumnWidth(0, listWidth * 15 / 100);
-    lstboxCurrentFilenames->setColumnWidth(1, listWidth - listWidth * 15 / 100);
+    fitColumns();
+}
+
+void wndwRenameCurrentFilenames::fitColumns()
+{
+    // The numbers take at least their old share of the list, the names the
+    // rest; each at least as much as its widest text asks.
+    QTreeWidget* list = lstboxCurrentFilenames;
+    const int listWidth = list->viewport()->width();
+    const int numbers = std::max(listWidth * 15 / 100, m_columnNeeds[0]);
+    list->setColumnWidth(0, numbers);
+    list->setColumnWidth(1, std::max(listWidth - numbers, m_columnNeeds[1]));
 }
 
 void wndwRenameCurrentFilenames::resizeEvent(QResizeEvent* event)
@@ -262,6 +278,9 @@ void wndwRenameCurrentFilenames::keyPressEvent(QKeyEvent* event)
 
 bool wndwRenameCurrentFilenames::eventFilter(QObject* watched, QEvent* event)
 {
+    // A scroll bar that comes or goes changes the room of the names.
+    if (event->type() == QEvent::Resize && lstboxCurrentFilenames && watched == lstboxCurrentFilenames->viewport())
+        fitColumns();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool consumed = false;
@@ -338,6 +357,7 @@ void wndwRenameCurrentFilenames::PushButton1_Action(QPushButton*)
         return;
 
     SampleRename::Request request;
+    request.carried = sfzSampleNameProblem; // the instrument is saved as SFZ text
     request.searchMask = edtfield_srchmask->text();
     request.replaceThis = edtfield_rplthis->text();
     request.withThis = edtfield_rplthat->text();
@@ -369,7 +389,9 @@ void wndwRenameCurrentFilenames::PushButton1_Action(QPushButton*)
     host.sampleFilesChanged();
     host.CheckGroupsUndPasseFelderAn();
     if (!result.notRenamed.isEmpty())
-        host.showMessage(QStringLiteral("Some sample files were not renamed."), result.notRenamed.join(u'\n'));
+        host.showMessage(namesOnly ? QStringLiteral("Some sample names were not changed.")
+                                   : QStringLiteral("Some sample files were not renamed."),
+                         result.notRenamed.join(u'\n'));
     m_ins.CheckIfFilesExist(true);
 }
 
@@ -530,6 +552,13 @@ void wndwRenameCurrentFilenames::ListeFuellenMitFilenames()
         rows << new QTreeWidgetItem(QStringList({QString::number(i), z.Samplename}));
     }
     lstboxCurrentFilenames->addTopLevelItems(rows);
+    for (int c = 0; c < 2; ++c) {
+        const ListWidths::Widest widest = ListWidths::widestRow(lstboxCurrentFilenames->font(), int(rows.size()),
+                                                                [&](int r) { return rows[r]->text(c); });
+        const QModelIndex index = lstboxCurrentFilenames->model()->index(widest.row, c);
+        m_columnNeeds[c] = widest.row < 0 ? 0 : ListWidths::hintWidth(lstboxCurrentFilenames, index) + widest.slack;
+    }
+    fitColumns();
     UpdatePreViewList();
 }
 
@@ -568,6 +597,8 @@ void wndwRenameCurrentFilenames::showPreview(const QStringList& names)
     }
     if (names.size() > common)
         lstboxPreView->addItems(names.mid(common));
+    m_previewRows->setRow(
+        ListWidths::widestRow(lstboxPreView->font(), int(names.size()), [&](int r) { return names[r]; }));
 }
 
 qint64 wndwRenameCurrentFilenames::zoneOfRow(const QString& column0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/tools/ListWidths.h"
 #include "ui/tools/MenuBarRename.h"
 
 #include <QDialog>
@@ -115,6 +116,8 @@ private:
     void _CreateControls0();
     void _AddMenuHandler(const QString& itemName, std::function<bool()> handler);
     void placeControls();
+    // The current names' two columns: wide enough for their widest texts.
+    void fitColumns();
     // The preview rows become these texts.
     void showPreview(const QStringList& names);
     // The zone index that column 0 of a current-file row holds.
@@ -130,4 +133,7 @@ private:
     QHash<QString, std::function<bool()>> m_menuHandlers;
     // The group shown when the window opened: the scope it lists and renames.
     qint64 m_group = 0;
+    // The widths the widest number and the widest name ask for.
+    int m_columnNeeds[2] = {0, 0};
+    ListWidths::WidestRowDelegate* m_previewRows = nullptr;
 };

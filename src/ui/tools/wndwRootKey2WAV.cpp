@@ -1,6 +1,7 @@
 #include "ui/tools/wndwRootKey2WAV.h"
 
 #include "app/App.h"
+#include "formats/wav/PendingSyncs.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -126,15 +128,10 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
 {
     const int n = ListBox1->topLevelItemCount();
     // Only rows the command tries count: files the list left out were never offered.
-    struct Tried {
-        QString path;
-        WavWriteOutcome outcome;
-    };
-    std::vector<Tried> tried;
+    std::vector<int> tried;
+    // Each file's last step runs while the walk goes on; every outcome is final before the report.
+    wav::PendingSyncs syncs(size_t(std::max(n, 0)));
     if (n >= 1) {
-        tried.reserve(size_t(n)); // the syncs hold on to the outcomes
-        // Each file's sync runs while the walk goes on; every outcome is final before the report.
-        wav::PendingSyncs syncs;
         bool anySelected = false;
         for (int r = 0; r < n; ++r)
             anySelected = anySelected || ListBox1->topLevelItem(r)->isSelected();
@@ -146,25 +143,27 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
             if (!anySelected || row->isSelected()) {
                 bool ok = false;
                 const qint64 k = row->text(0).toLongLong(&ok);
-                Tried& t = tried.emplace_back();
-                t.path = row->data(0, kPathRole).toString();
+                tried.push_back(r);
                 // The row is written only for the zone and file it was made for.
-                if (!ok || k < 0 || k >= qint64(m_ins.ZoneSamples.size()) || m_ins.GetCompleteSamplePath(k) != t.path)
-                    t.outcome.result = WavWriteResult::NoFile;
+                if (!ok || k < 0 || k >= qint64(m_ins.ZoneSamples.size())
+                    || m_ins.GetCompleteSamplePath(k) != row->data(0, kPathRole).toString())
+                    syncs.setOutcome(size_t(r), {WavWriteResult::NoFile, {}});
                 else
                     SchreibeRootKeyInSample(m_ins, k, chkBoxOptimizeFileStructure->isChecked(),
-                                            m_prefs.boolSchreibeSMPLBeforeDATA, syncs, t.outcome);
+                                            m_prefs.boolSchreibeSMPLBeforeDATA, syncs, size_t(r));
             }
             ProgressBar1->repaint();
         }
-        syncs.finish();
     }
-    // One line per file not written: what became of it, and the system's reason.
+    const std::vector<WavWriteOutcome>& outcomes = syncs.finish();
+    // One line per file not written, in row order: what became of it, and the system's reason.
     QStringList notWritten;
-    for (const Tried& t : tried)
-        if (t.outcome.result != WavWriteResult::Done)
-            notWritten << t.path + QStringLiteral(": ") + wavWriteProblem(t.outcome.result)
-                    + (t.outcome.reason.isEmpty() ? QString() : QStringLiteral(" (") + t.outcome.reason + u')');
+    for (const int r : tried) {
+        const WavWriteOutcome& o = outcomes[size_t(r)];
+        if (o.result != WavWriteResult::Done)
+            notWritten << ListBox1->topLevelItem(r)->data(0, kPathRole).toString() + QStringLiteral(": ")
+                    + wavWriteProblem(o.result) + (o.reason.isEmpty() ? QString() : QStringLiteral(" (") + o.reason + u')');
+    }
     ProgressBar1->setVisible(false);
     m_ins.host().sampleFilesChanged();
     if (!notWritten.empty()) {

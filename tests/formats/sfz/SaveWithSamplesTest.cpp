@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -299,6 +301,9 @@ TEST(SaveWithSamples, ALinkInTheFolderIsReplacedNeverWrittenThrough)
         {"a dangling link", "gone.wav"},
         {"a link to the sample itself", nullptr},
     };
+    // The copy gets the mode a new file gets.
+    const mode_t umaskBefore = ::umask(027);
+    auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
     for (const auto& c : cases) {
         Fixture f;
         const QString elsewhere = f.root + "/elsewhere";
@@ -317,6 +322,9 @@ TEST(SaveWithSamples, ALinkInTheFolderIsReplacedNeverWrittenThrough)
         EXPECT_FALSE(copy.isSymLink()) << c.what;
         EXPECT_TRUE(copy.isFile()) << c.what;
         EXPECT_EQ(readFile(copy.filePath()), "RIFF-kick-bytes") << c.what;
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(copy.filePath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << c.what;
         EXPECT_EQ(snapshot(elsewhere), outside) << c.what << ": nothing written outside the folder";
         EXPECT_EQ(snapshot(f.root + "/lib"), library) << c.what;
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -463,12 +471,43 @@ TEST(SaveWithSamples, DestinationFolderProblems)
     EXPECT_EQ(f.host.messages, QStringList{kFolderProblem});
     EXPECT_EQ(readFile(f.out + "/Piano Samples"), "a file");
 
+    EXPECT_EQ(f.host.messageExplanations, QStringList{f.out + "/Piano Samples\nIt is not a folder."});
+
     // A destination inside a folder that does not exist.
     Fixture g;
     g.host.saveAnswers = {g.out + "/nowhere/Piano.sfz"};
     EXPECT_EQ(g.run(), SaveWithSamplesResult::Refused);
     EXPECT_EQ(g.host.messages, QStringList{kFolderProblem});
     EXPECT_EQ(g.in.offsetPath(), "set");
+
+    // A folder the system will not make: its reason.
+    Fixture h;
+    const QString stem(250, u'p'); // the file's name fits, the folder's does not
+    h.host.saveAnswers = {h.out + "/" + stem + ".sfz"};
+    EXPECT_EQ(h.run(), SaveWithSamplesResult::Refused);
+    EXPECT_EQ(h.host.messages, QStringList{kFolderProblem});
+    EXPECT_EQ(h.host.messageExplanations,
+              QStringList{h.out + "/" + stem + " Samples\n" + qt_error_string(ENAMETOOLONG)});
+    EXPECT_EQ(QDir(h.out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST(SaveWithSamples, AFileNameWhoseFolderSfzCannotNameIsRefused)
+{
+    Fixture f;
+    const ZonePaths before = f.paths();
+    f.host.saveAnswers = {f.out + "/Piano key=5.sfz"};
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+    EXPECT_EQ(f.host.messages, QStringList{"The samples folder \"Piano key=5 Samples\" cannot be named in an SFZ "
+                                           "file: its name would read back from an SFZ file as \"Piano\"."});
+    EXPECT_EQ(QDir(f.out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "nothing copied";
+    EXPECT_EQ(f.paths(), before);
+
+    // A name that reads back is saved, and opens as it was saved.
+    f.host.messages.clear();
+    f.host.saveAnswers = {f.out + "/Piano C#4 (soft).sfz"};
+    ASSERT_EQ(f.run(), SaveWithSamplesResult::Saved) << f.host.messages.join("|").toStdString();
+    EXPECT_TRUE(f.host.messages.isEmpty());
+    EXPECT_EQ(Fixture::defaultPath(readFile(f.out + "/Piano C#4 (soft).sfz")), "Piano C#4 (soft) Samples/");
 }
 
 TEST(SaveWithSamples, FileAndFolderNames)

@@ -1,5 +1,6 @@
 // How sample paths are written, the path question, the text-only run and
 // writing the file.
+#include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzWriter.h"
 
 #include "QtPrint.h"
@@ -253,7 +254,7 @@ TEST(SfzWriterPaths, TextOnlyRunAsksNothingAndChangesNothing)
     f.host.askAnswers = {1};
     EXPECT_EQ(f.save(f.sfz), text);
     EXPECT_EQ(f.host.questions.size(), 1);
-    EXPECT_EQ(f.host.messages.size(), 2) << "path error and lost zone";
+    EXPECT_EQ(f.host.messages.size(), 3) << "path error, lost zone, a name that does not read back";
     EXPECT_FALSE(f.in.ZoneSamples[0].OneShot) << "a save overrides in the model";
     EXPECT_FALSE(f.in.ZoneSamples[0].ConstantPitch);
     EXPECT_FALSE(f.in.mapGroups[0].TriggerOnRelease);
@@ -265,6 +266,73 @@ TEST(SfzWriterPaths, TextOnlyRunAsksNothingAndChangesNothing)
     f.in.OriginalOpenSFZFile.clear();
     EXPECT_FALSE(ErzeugeSFZFile(f.in, f.prefs).contains("<control>"));
     EXPECT_EQ(f.host.questions.size(), 1);
+}
+
+// Every save, a group export too, warns once about the names it writes that
+// will not read back, and writes them all the same; a name that reads back
+// opens as itself.
+TEST(SfzWriterPaths, ASaveWarnsOnceAboutNamesThatWillNotReadBack)
+{
+    PathFixture f(true);
+    for (const char* name : {"a b=c.wav", "x <group> y.wav", "C#4 =5.wav", "fine name.wav"})
+        touch(f.root + "/Samples/Piano/" + QLatin1String(name));
+    auto add = [&f](const char* name, qint64 group) {
+        f.in.ZoneSamples.push_back(zone(f.root + "/Samples/", QLatin1String(name)));
+        f.in.ZoneSamples.back().GroupNumber = group;
+    };
+    add("a b=c.wav", 0);
+    add("a b=c.wav", 0); // one file, named once
+    add("fine name.wav", 0);
+    add("*sine", 0);
+    add("x <group> y.wav", 1);
+    add("C#4 =5.wav", 1);
+
+    const QString text = f.save(f.sfz);
+    ASSERT_EQ(f.host.messages.size(), 1) << f.host.messages.join("|").toStdString();
+    EXPECT_TRUE(f.host.messages[0].contains("cannot be written so that the SFZ file reads them back"));
+    EXPECT_EQ(f.host.messageExplanations[0],
+              "\"a b=c.wav\" (would read back from an SFZ file as \"a\")\n"
+              "\"x <group> y.wav\" (would read back from an SFZ file as \"x\")\n"
+              "\"C#4 =5.wav\" (would read back from an SFZ file as \"C#4=5.wav\")");
+    EXPECT_TRUE(text.contains("<region> sample=a b=c.wav key=60")) << "written all the same";
+
+    ScriptedHost readerHost;
+    Instrument reopened{&readerHost};
+    ASSERT_TRUE(OpenSFZText(reopened, f.sfz, text, f.prefs));
+    QStringList names;
+    for (const mp_Zones& z : reopened.ZoneSamples)
+        names << z.Samplename;
+    for (const char* carried : {"C3.wav", "Soft/C4.wav", "fine name.wav", "*sine"})
+        EXPECT_TRUE(names.contains(QLatin1String(carried))) << carried << names.join("|").toStdString();
+    for (const char* lost : {"a b=c.wav", "x <group> y.wav", "C#4 =5.wav"})
+        EXPECT_FALSE(names.contains(QLatin1String(lost))) << lost;
+
+    // A group export names the group's own.
+    f.host.messages.clear();
+    f.host.messageExplanations.clear();
+    f.save(f.root + "/Instr/group.sfz", 0);
+    ASSERT_EQ(f.host.messages.size(), 1);
+    EXPECT_EQ(f.host.messageExplanations[0], "\"a b=c.wav\" (would read back from an SFZ file as \"a\")");
+
+    // A text-only run shows nothing.
+    f.host.messages.clear();
+    EXPECT_EQ(SFZTextOnly(f.in, f.prefs, f.sfz, -1), text);
+    EXPECT_TRUE(f.host.messages.isEmpty());
+}
+
+TEST(SfzWriterPaths, ADefaultPathThatWillNotReadBackIsNamed)
+{
+    QTemporaryDir dir;
+    touch(dir.path() + "/Piano key=5 Samples/C3.wav");
+    ScriptedHost host;
+    Instrument in{&host};
+    in.mapGroups = {Instrument::defaultGroup()};
+    in.ZoneSamples = {zone(dir.path() + "/Piano key=5 Samples/", "C3.wav")};
+    const QString text = SaveSFZFile(in, Preferences{}, dir.path() + "/Piano key=5.sfz", -1);
+    EXPECT_EQ(PathFixture::control(text), "Piano key=5 Samples/");
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messageExplanations[0],
+              "\"Piano key=5 Samples/\" (would read back from an SFZ file as \"Piano\")");
 }
 
 TEST(SfzWriterFile, WritesThroughASaveFile)

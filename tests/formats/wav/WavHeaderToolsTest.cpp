@@ -1,11 +1,14 @@
+#include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavHeaderUpdate.h"
 #include "formats/wav/WavRootKeys.h"
 
 #include "formats/wav/WavReader.h"
 #include "model/Instrument.h"
 
+#include "RefusedThreads.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
+#include "WavTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +18,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -72,6 +79,17 @@ struct WavTools : ::testing::Test {
         z.TuneOffset = 12;
         ins.ZoneSamples.push_back(z);
         return ins.ZoneSamples.back();
+    }
+    static QString walkName(int i) { return QStringLiteral("k%1.wav").arg(i, 3, 10, QLatin1Char('0')); }
+    // Files walkName(0) upward, each with a zone on key(i); every
+    // plainEvery-th file has no smpl chunk.
+    void walkFiles(int count, int plainEvery, const std::function<qint64(int)>& key)
+    {
+        for (int i = 0; i < count; ++i) {
+            file(walkName(i), i % plainEvery == 0 ? WavBuilder().fmt(1, 44100, 16).data(10)
+                                                  : WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
+            zone(walkName(i), 0, key(i));
+        }
     }
     static QByteArray bytesOf(const QString& path)
     {
@@ -238,6 +256,35 @@ TEST_F(WavTools, AZoneWhoseFileChangedDuringTheWalkIsReadFromItsNewFile)
     EXPECT_EQ(ins.ZoneSamples[2].Sampleend, 3);
 }
 
+// While the fine-tune warning is open, the zone read may go or name another
+// file: what its file gave goes into no other zone.
+TEST_F(WavTools, AZoneThatNamesAnotherFileAfterTheWarningTakesNothingOfTheFileRead)
+{
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the zone removed", [&] { ins.ZoneSamples.erase(ins.ZoneSamples.begin()); }},
+        {"the zone renamed", [&] { ins.ZoneSamples[0].Samplename = QStringLiteral("a.wav"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        ins.ZoneSamples.clear();
+        host.messages.clear();
+        file("w.wav", WavBuilder().fmt(1, 44100, 16).data(8).smpl(60, 3221225472u, {{1, 2}})); // warns for key 40
+        file("a.wav", WavBuilder().fmt(1, 44100, 16).data(16).smpl(50, 0));
+        zone("w.wav", 0, 40);
+        zone("a.wav", 0, 50);
+        host.atMessage = change;
+        HeaderReadChoice choice;
+        choice.tune = true;
+        choice.fineTuneSource = 1;
+        updateGroupZonesFromHeaders(ins, choice, 0, false);
+        ASSERT_EQ(host.messages.size(), 1) << what;
+        const mp_Zones& now = ins.ZoneSamples[0];
+        EXPECT_EQ(now.Samplename, QStringLiteral("a.wav")) << what;
+        EXPECT_EQ(now.Sampleend, -1) << what;
+        EXPECT_EQ(now.loopstart, -1) << what;
+        EXPECT_EQ(now.loopend, -1) << what;
+    }
+}
+
 TEST_F(WavTools, TheFlagStaysHeldFromTheFirstZoneToTheLastAcrossWarnings)
 {
     // 75 cents above unity 60, for zones whose keys are neither 60 nor 61.
@@ -394,20 +441,6 @@ TEST_F(WavTools, AKeyIntoAnExistingChunkIsWrittenInPlace)
 
 namespace {
 
-// While it lives, the data sync of every patched file whose name `fails`
-// accepts fails with EIO, as on a failing disk.
-class FailingSync {
-public:
-    explicit FailingSync(std::function<bool(const QString& path)> fails)
-    {
-        wav::setRootKeySyncFailureForTesting(
-            [fails = std::move(fails)](const QString& path) { return fails(path) ? EIO : 0; });
-    }
-    ~FailingSync() { wav::setRootKeySyncFailureForTesting({}); }
-    FailingSync(const FailingSync&) = delete;
-    FailingSync& operator=(const FailingSync&) = delete;
-};
-
 qsizetype openDescriptors()
 {
     return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
@@ -417,20 +450,28 @@ qsizetype openDescriptors()
 
 TEST_F(WavTools, AFailedSyncIsReportedAndTheKeyPutBack)
 {
-    const QString path = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
-    const QByteArray before = bytesOf(path);
+    // In order already, and not: patched in place, and written through a new file.
+    const QString inOrder = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
+    const QString outOfOrder = file("b.wav", WavBuilder().fmt(1, 44100, 16).smpl(40).inst(40).data(10));
     zone("a.wav", 0, 70);
+    zone("b.wav", 0, 70);
     FailingSync failing([](const QString&) { return true; });
-    for (bool reorder : {false, true}) {
-        QString reason;
-        EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, reorder, false, &reason), WavWriteResult::WriteFailed) << reorder;
-        EXPECT_EQ(reason, qt_error_string(EIO)) << reorder;
-        EXPECT_EQ(bytesOf(path), before) << reorder;
+    for (int z : {0, 1}) {
+        const QString path = z == 0 ? inOrder : outOfOrder;
+        const QByteArray before = bytesOf(path);
+        for (bool reorder : {false, true}) {
+            QString reason;
+            EXPECT_EQ(SchreibeRootKeyInSample(ins, z, reorder, false, &reason), WavWriteResult::WriteFailed) << z << reorder;
+            EXPECT_EQ(reason, qt_error_string(EIO)) << z << reorder;
+            EXPECT_EQ(bytesOf(path), before) << z << reorder;
+        }
     }
+    const QByteArray before = bytesOf(inOrder);
     QString reason;
-    EXPECT_EQ(WriteRK(path, 70, &reason), WavWriteResult::WriteFailed);
+    EXPECT_EQ(WriteRK(inOrder, 70, &reason), WavWriteResult::WriteFailed);
     EXPECT_EQ(reason, qt_error_string(EIO));
-    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(bytesOf(inOrder), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no new file is left";
 }
 
 // The syncs of a walk run beside it: every file still gets its own outcome,
@@ -440,12 +481,13 @@ TEST_F(WavTools, AWalkSyncsItsFilesAsItGoesAndKeepsEachOutcome)
 {
     constexpr int kFiles = 300;
     const auto name = [](int i) { return QStringLiteral("k%1.wav").arg(i, 3, 10, QLatin1Char('0')); };
-    const QSet<int> failing = {7, 150, kFiles - 1};
-    constexpr int kBig = 5, kLocked = 10, kHigh = 20, kNoSmpl = 30;
+    constexpr int kBig = 5, kLocked = 10, kHigh = 20, kNoSmpl = 30, kReordered = 40;
+    const QSet<int> failing = {7, kNoSmpl, kReordered, 150, kFiles - 1};
     std::vector<QByteArray> before;
     for (int i = 0; i < kFiles; ++i) {
-        WavBuilder b = i == kNoSmpl ? WavBuilder().fmt(1, 44100, 16).data(10)
-            : WavBuilder().fmt(1, 44100, 16).data(i == kBig ? 200000 : 10).smpl(40).inst(40);
+        WavBuilder b = i == kNoSmpl       ? WavBuilder().fmt(1, 44100, 16).data(10)
+            : i == kReordered           ? WavBuilder().fmt(1, 44100, 16).smpl(40).inst(40).data(10)
+                                        : WavBuilder().fmt(1, 44100, 16).data(i == kBig ? 200000 : 10).smpl(40).inst(40);
         before.push_back(bytesOf(file(name(i), b)));
         zone(name(i), 0, i == kHigh ? 128 : 41 + i % 80);
     }
@@ -462,12 +504,12 @@ TEST_F(WavTools, AWalkSyncsItsFilesAsItGoesAndKeepsEachOutcome)
         }
         return failing.contains(QFileInfo(path).baseName().mid(1).toInt());
     });
-    std::vector<WavWriteOutcome> out(kFiles);
+    std::vector<WavWriteOutcome> out;
     {
-        wav::PendingSyncs syncs;
+        wav::PendingSyncs syncs(kFiles);
         for (int i = 0; i < kFiles; ++i)
-            SchreibeRootKeyInSample(ins, i, false, false, syncs, out[size_t(i)]);
-        syncs.finish();
+            SchreibeRootKeyInSample(ins, i, i == kReordered, false, syncs, size_t(i));
+        out = syncs.finish();
     }
     EXPECT_LT(mostOpen - baseline, kFiles / 2) << "a descriptor held for every file";
     EXPECT_EQ(openDescriptors(), baseline);
@@ -500,13 +542,134 @@ TEST_F(WavTools, APutBackInAWalkNeverUndoesALaterPatchOfTheSameFile)
     zone("a.wav", 0, 50);
     zone("b.wav", 0, 51);
     FailingSync sync([&](const QString& p) { return p == path; });
-    std::vector<WavWriteOutcome> out(2);
+    std::vector<WavWriteOutcome> out;
     {
-        wav::PendingSyncs syncs;
+        wav::PendingSyncs syncs(2);
         for (int i = 0; i < 2; ++i)
-            SchreibeRootKeyInSample(ins, i, false, false, syncs, out[size_t(i)]);
+            SchreibeRootKeyInSample(ins, i, false, false, syncs, size_t(i));
+        out = syncs.finish();
     }
     EXPECT_EQ(out[0].result, WavWriteResult::WriteFailed);
     EXPECT_EQ(out[1].result, WavWriteResult::Done);
     EXPECT_EQ(GetRootKeyFromFolderitem(path), 51);
+}
+
+namespace {
+
+// While it lives, the process may hold no more than `limit` open files.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_was);
+        struct rlimit low = m_was;
+        low.rlim_cur = limit;
+        m_set = ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+    }
+    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &m_was); }
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    struct rlimit m_was {};
+    bool m_set = false;
+};
+
+} // namespace
+
+// A walk keeps the files it holds open within the limit, so every file is
+// written; a file that cannot be opened at all says so with the system's reason.
+TEST_F(WavTools, AWalkStaysWithinTheOpenFileLimit)
+{
+    constexpr int kFiles = 400;
+    const auto name = walkName;
+    walkFiles(kFiles, 50, [](int i) { return 41 + i % 80; });
+    std::vector<WavWriteOutcome> out;
+    {
+        // Slow syncs, so that the pool fills up.
+        FailingSync slow([](const QString&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return false;
+        });
+        OpenFileLimit limit(rlim_t(openDescriptors() + 24));
+        ASSERT_TRUE(limit.set());
+        wav::PendingSyncs syncs(kFiles);
+        for (int i = 0; i < kFiles; ++i)
+            SchreibeRootKeyInSample(ins, i, i % 50 == 1, false, syncs, size_t(i));
+        out = syncs.finish();
+    }
+    for (int i = 0; i < kFiles; ++i) {
+        EXPECT_EQ(out[size_t(i)].result, WavWriteResult::Done) << i << " " << out[size_t(i)].reason.toStdString();
+        EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath(name(i))), 41 + i % 80) << i;
+    }
+
+    const QByteArray before = bytesOf(dir.filePath(name(0)));
+    ins.ZoneSamples[0].RootKey = 90;
+    QString reason;
+    WavWriteResult result;
+    {
+        OpenFileLimit limit(rlim_t(openDescriptors() + 8));
+        ASSERT_TRUE(limit.set());
+        // Every descriptor left taken: not one file more can be opened.
+        std::vector<int> taken;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        result = SchreibeRootKeyInSample(ins, 0, false, false, &reason);
+        for (int fd : taken)
+            ::close(fd);
+    }
+    EXPECT_EQ(result, WavWriteResult::ReadFailed);
+    EXPECT_EQ(reason, qt_error_string(EMFILE));
+    EXPECT_EQ(bytesOf(dir.filePath(name(0))), before);
+}
+
+// The file is looked at through the descriptor the write goes through: a
+// file replaced by another of another size meanwhile is still read whole
+// (a reorder of a file in order writes nothing, so that many rounds are quick).
+TEST_F(WavTools, AFileReplacedDuringTheWriteIsReadAsTheOneOpened)
+{
+    const QString path = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
+    const QByteArray variants[] = {WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40).bytes(),
+                                   WavBuilder().fmt(1, 44100, 16).data(6000).smpl(40).inst(40).bytes()};
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const QByteArray target = QFile::encodeName(path);
+        for (int i = 0; !stop; ++i) {
+            const QByteArray next = target + ".next";
+            QFile f(QString::fromLocal8Bit(next));
+            if (f.open(QIODevice::WriteOnly) && f.write(variants[i % 2]) == variants[i % 2].size()) {
+                f.close();
+                ::rename(next.constData(), target.constData());
+            }
+        }
+    });
+    QMap<WavWriteResult, int> results;
+    for (int i = 0; i < 5000; ++i)
+        ++results[WAVHeaderRichtigeReihenfolgeBringen(path, false)];
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(results.keys(), QList<WavWriteResult>{WavWriteResult::Done}) << results.size();
+}
+
+// Threads are an optimisation: with none to be had, or only a few, the walk
+// takes the last steps itself and every file is still written.
+TEST_F(WavTools, AWalkWritesEveryFileWhenThreadsAreRefused)
+{
+    constexpr int kFiles = 60;
+    const auto name = walkName;
+    walkFiles(kFiles, 3, [](int) { return 60; });
+    for (int refusedFrom : {1, 3}) {
+        for (int i = 0; i < kFiles; ++i)
+            ins.ZoneSamples[size_t(i)].RootKey = 41 + i + refusedFrom;
+        RefusedThreads refused(refusedFrom);
+        wav::PendingSyncs syncs(kFiles);
+        for (int i = 0; i < kFiles; ++i)
+            SchreibeRootKeyInSample(ins, i, false, false, syncs, size_t(i));
+        const std::vector<WavWriteOutcome>& out = syncs.finish();
+        for (int i = 0; i < kFiles; ++i) {
+            EXPECT_EQ(out[size_t(i)].result, WavWriteResult::Done) << refusedFrom << " " << i;
+            EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath(name(i))), 41 + i + refusedFrom) << refusedFrom << " " << i;
+        }
+    }
 }

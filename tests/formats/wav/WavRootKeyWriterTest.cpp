@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,22 +49,6 @@ bool store(const QString& path, const QByteArray& bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
-
-// A file whose write number `failAt` (from 0) fails, as on a failing disk.
-class FailingFile : public QFile {
-public:
-    FailingFile(const QString& path, int failAt) : QFile(path), m_failAt(failAt) {}
-    int writes = 0;
-
-protected:
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        return writes++ == m_failAt ? -1 : QFile::writeData(data, len);
-    }
-
-private:
-    int m_failAt;
-};
 
 } // namespace
 
@@ -214,27 +200,58 @@ TEST(RootKeyWriter, ARefusedFileStaysByteForByte)
     EXPECT_EQ(contents(path), cases[0].wav);
 }
 
+// The smpl field is written first, then the inst field; a failure puts back
+// every field it may have touched, or says that it could not.
 TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.wav"));
     const QByteArray wav = WavBuilder().fmt(1, 44100, 16).smpl(40).inst(40).data(6).bytes();
-    // The smpl write fails; then the inst write fails after the smpl one.
-    for (int failAt : {0, 1}) {
+    QByteArray smplOnly = wav;
+    smplOnly.replace(wav.indexOf("smpl") + 8 + 12, 4, le32(70));
+    struct Case {
+        const char* what;
+        std::function<wav::WriteFault(int write)> fault;
+        bool syncFails;
+        WavWriteResult result;
+        QByteArray after;
+    };
+    const auto failAt = [](int failing, qint64 written = 0) {
+        return [=](int write) { return write == failing ? wav::WriteFault{written, EIO} : wav::WriteFault{}; };
+    };
+    const auto failFrom = [](int first) {
+        return [=](int write) { return write >= first ? wav::WriteFault{0, EIO} : wav::WriteFault{}; };
+    };
+    const Case cases[] = {
+        {"smpl write fails", failAt(0), false, WavWriteResult::WriteFailed, wav},
+        {"smpl written in part", failAt(0, 2), false, WavWriteResult::WriteFailed, wav},
+        {"inst write fails", failAt(1), false, WavWriteResult::WriteFailed, wav},
+        {"inst fails, then the put-back of smpl", failFrom(1), false, WavWriteResult::PutBackFailed, smplOnly},
+        {"sync fails, then the put-back of smpl", failFrom(2), true, WavWriteResult::PutBackFailed, {}},
+        {"sync fails, then the put-back of inst", failFrom(3), true, WavWriteResult::PutBackFailed, {}},
+        {"sync fails", failAt(99), true, WavWriteResult::WriteFailed, wav},
+    };
+    for (const Case& c : cases) {
         ASSERT_TRUE(store(path, wav));
-        FailingFile file(path, failAt);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+        FailingWrite failing(c.fault);
+        FailingSync sync([&](const QString&) { return c.syncFails; });
         QString reason;
-        EXPECT_EQ(wav::writeRootKeyInPlace(file, 70, &reason), WavWriteResult::WriteFailed) << failAt;
-        EXPECT_FALSE(reason.isEmpty()) << failAt;
-        file.close();
-        EXPECT_EQ(contents(path), wav) << failAt;
+        EXPECT_EQ(WriteRK(path, 70, &reason), c.result) << c.what;
+        EXPECT_EQ(reason, qt_error_string(EIO)) << c.what;
+        if (!c.after.isEmpty()) {
+            EXPECT_EQ(contents(path), c.after) << c.what;
+        }
     }
+    EXPECT_TRUE(wavWriteProblem(WavWriteResult::PutBackFailed).contains(
+        QStringLiteral("the key may now differ between the smpl and inst chunks")));
+
     ASSERT_TRUE(store(path, wav));
-    FailingFile file(path, 99);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
-    EXPECT_EQ(wav::writeRootKeyInPlace(file, 70), WavWriteResult::Done);
-    EXPECT_EQ(file.writes, 2) << "one write per chunk";
-    file.close();
+    int writes = 0;
+    FailingWrite counting([&](int) {
+        ++writes;
+        return wav::WriteFault{};
+    });
+    EXPECT_EQ(WriteRK(path, 70), WavWriteResult::Done);
+    EXPECT_EQ(writes, 2) << "one write per chunk";
     EXPECT_EQ(GetRootKeyFromFolderitem(path), 70);
 }

@@ -4,6 +4,7 @@
 #include "model/Instrument.h"
 #include "settings/Preferences.h"
 
+#include "RefusedThreads.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
 
@@ -166,6 +167,29 @@ TEST(WavSampleImport, RootKeysOfFilesOnDiskReadAsBefore)
         }
     }
     EXPECT_EQ(wav::importRootKeysFromFiles(oneFolder), oneFolderKeys);
+}
+
+// The background read of a long listing gets the same keys when the system
+// grants it no thread at all, only its own, or one helper more.
+TEST(WavSampleImport, RootKeysReadInTheBackgroundWhateverThreadsTheSystemGrants)
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    std::vector<qint64> expected;
+    for (int i = 0; i < 600; ++i) {
+        paths << dir.filePath(QStringLiteral("%1.wav").arg(i));
+        expected.push_back(i % 3 == 0 ? -1 : i % 128);
+        WavBuilder wav;
+        wav.fmt(1, 44100, 16).data(4);
+        if (i % 3 != 0)
+            wav.smpl(i % 128);
+        ASSERT_TRUE(wav.writeTo(paths.back()));
+    }
+    for (int refuseFrom : {1, 2, 3}) {
+        const RefusedThreads refused(refuseFrom);
+        wav::RootKeyReads reads(paths);
+        EXPECT_EQ(reads.keys(), expected) << refuseFrom;
+    }
 }
 
 TEST_F(Import, ZoneFieldsForAFile)

@@ -2,6 +2,7 @@
 // cannot be written: the result says so, with the system's reason, and the
 // file is as it was.
 #include "WavBuilder.h"
+#include "WavTestSupport.h"
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
@@ -10,7 +11,6 @@
 #include "formats/wav/WavWriter.h"
 #include "model/Instrument.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -20,54 +20,50 @@
 
 namespace {
 
-// A little over 1 MiB, its data chunk before its smpl chunk.
-QByteArray bigWav(bool withSmpl)
+// A little over 1 MiB, its data chunk before its smpl chunk or after it.
+QByteArray bigWav(bool withSmpl, bool smplFirst = false)
 {
     WavBuilder b;
-    b.fmt(1, 44100, 16).data((1 << 20) + 1000);
-    if (withSmpl)
+    b.fmt(1, 44100, 16);
+    if (withSmpl && smplFirst)
+        b.smpl(50);
+    b.data((1 << 20) + 1000);
+    if (withSmpl && !smplFirst)
         b.smpl(50);
     return b.bytes();
-}
-
-QByteArray withKey(const QByteArray& wav, qint64 key)
-{
-    QByteArray in = wav;
-    QBuffer src(&in);
-    src.open(QIODevice::ReadOnly);
-    QByteArray out;
-    QBuffer dst(&out);
-    dst.open(QIODevice::WriteOnly);
-    return wav::writeRootKey(src, dst, key) == WavWriteResult::Done ? out : QByteArray();
 }
 
 struct WriterCase {
     const char* name;
     bool withSmpl;
+    bool smplFirst; // a file already in order is left as it is
     std::function<WavWriteResult(const QString& path, QString* reason)> run;
-    // The root key may already be in the file when only the reorder after it failed.
-    bool keyMayBeWritten;
 };
 
+// Root key 61 written as the root-key window does, smpl and inst before data with reorder.
+WavWriteResult writeKey(const QString& path, bool reorder, QString* reason)
+{
+    ScriptedHost host;
+    Instrument ins(&host);
+    mp_Zones z;
+    z.pathtosample = QFileInfo(path).absolutePath() + u'/';
+    z.Samplename = QFileInfo(path).fileName();
+    z.RootKey = 61;
+    ins.ZoneSamples.push_back(z);
+    return SchreibeRootKeyInSample(ins, 0, reorder, true, reason);
+}
+
 const WriterCase kWriters[] = {
-    {"default smpl appended", false,
-     [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }, false},
-    {"chunks reordered", true,
-     [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, false, r); }, false},
-    {"chunks reordered, smpl first", true,
-     [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, true, r); }, false},
-    {"root key with reorder", true,
-     [](const QString& p, QString* r) {
-         ScriptedHost host;
-         Instrument ins(&host);
-         mp_Zones z;
-         z.pathtosample = QFileInfo(p).absolutePath() + u'/';
-         z.Samplename = QFileInfo(p).fileName();
-         z.RootKey = 61;
-         ins.ZoneSamples.push_back(z);
-         return SchreibeRootKeyInSample(ins, 0, true, true, r);
-     },
-     true},
+    {"default smpl appended", false, false,
+     [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }},
+    {"chunks reordered", true, true,
+     [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, false, r); }},
+    {"chunks reordered, smpl first", true, false,
+     [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, true, r); }},
+    // The key, a new chunk and a new order go through one temporary file.
+    {"root key with reorder", true, false, [](const QString& p, QString* r) { return writeKey(p, true, r); }},
+    {"root key, smpl added", false, false, [](const QString& p, QString* r) { return writeKey(p, false, r); }},
+    {"root key, smpl added, reorder", false, false, [](const QString& p, QString* r) { return writeKey(p, true, r); }},
 };
 
 void expectRefusedAndUntouched(const WriterCase& c, const QString& folder, const QByteArray& old,
@@ -80,24 +76,20 @@ void expectRefusedAndUntouched(const WriterCase& c, const QString& folder, const
     EXPECT_EQ(reason, expectedReason) << c.name;
     const auto after = snapshot(folder);
     EXPECT_EQ(after.keys(), before.keys()) << c.name << ": no temporary file is left";
-    const QByteArray now = after.value(QStringLiteral("a.wav"));
-    if (c.keyMayBeWritten && now != old)
-        EXPECT_EQ(now, withKey(old, 61)) << c.name;
-    else
-        EXPECT_TRUE(now == old) << c.name << ": the file is byte for byte as it was";
+    EXPECT_TRUE(after.value(QStringLiteral("a.wav")) == old) << c.name << ": the file is byte for byte as it was";
 }
 
-TEST(WavWriteFailure, AFailedFlushLeavesTheFileAsItWas)
+TEST(WavWriteFailure, AFailedSyncLeavesTheFileAsItWas)
 {
     for (const WriterCase& c : kWriters) {
         QTemporaryDir dir;
-        const QByteArray old = bigWav(c.withSmpl);
+        const QByteArray old = bigWav(c.withSmpl, c.smplFirst);
         {
             QFile f(dir.filePath(QStringLiteral("a.wav")));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
         }
-        FailingFlush failing([](const QString&) { return true; });
-        expectRefusedAndUntouched(c, dir.path(), old, QString::fromLatin1(FailingFlush::kReason));
+        FailingSync failing([](const QString&) { return true; });
+        expectRefusedAndUntouched(c, dir.path(), old, qt_error_string(EIO));
     }
 }
 
@@ -107,7 +99,7 @@ TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)
         FullDisk disk;
         if (!disk.mounted())
             GTEST_SKIP() << disk.whyNot().toStdString();
-        const QByteArray old = bigWav(c.withSmpl);
+        const QByteArray old = bigWav(c.withSmpl, c.smplFirst);
         {
             QFile f(disk.path() + QStringLiteral("/a.wav"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());

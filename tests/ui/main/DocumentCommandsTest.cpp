@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include "ui/tools/wndwExtraParameter.h"
 #include "ui/tools/wndwRenameCurrentFilenames.h"
+#include "formats/sfz/SfzNameReadBack.h"
+#include "model/SampleRename.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,6 +168,28 @@ TEST_F(DocumentCommands, SaveAsWritesTheFileAndMakesItTheDocument)
     EXPECT_EQ(win->saveSuggestions.size(), 1);
     EXPECT_NE(read(path("Piano.sfz")), text);
     EXPECT_TRUE(read(path("Piano.sfz")).contains(QStringLiteral("=61")));
+}
+
+// The save lets the zone's extra text override its One shot flag and asks
+// for no redisplay: the panel, still showing the box ticked, must not tick
+// it again at its next pass.
+TEST_F(DocumentCommands, AFlagTheSaveClearedStaysClearAfterTheNextPass)
+{
+    win->setTimerEnabled(false);
+    ins().ZoneSamples[0].Selected = true;
+    ins().ZoneSamples[0].OneShot = true;
+    ins().ZoneSamples[0].ExtendedParameters = QStringLiteral("loop_mode=no_loop");
+    win->Timer1_Action(win->Timer1);
+    ASSERT_TRUE(win->chkOneShot->isChecked());
+
+    win->saveAnswers = {path("Piano.sfz")};
+    EXPECT_FALSE(win->_FileSaveas_Action());
+    EXPECT_FALSE(ins().ZoneSamples[0].OneShot);
+    win->Timer1_Action(win->Timer1);
+    EXPECT_FALSE(ins().ZoneSamples[0].OneShot);
+    EXPECT_FALSE(win->chkOneShot->isChecked());
+    EXPECT_FALSE(read(path("Piano.sfz")).contains(QStringLiteral("one_shot")));
+    EXPECT_TRUE(win->messages.isEmpty());
 }
 
 TEST_F(DocumentCommands, OpenReadsTheChosenFileAndMakesItTheDocument)
@@ -435,6 +459,93 @@ TEST_F(DocumentCommands, TheSortSettingSortsOnceTheTargetIsSettled)
     EXPECT_EQ(firstKey(), 28);
 }
 
+// After a rename on disk the file on disk names files that are gone: until
+// it is saved, opening, importing or quitting asks to save first.
+TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst)
+{
+    const QString question =
+        QStringLiteral("Sample files of this instrument were renamed on disk. Do you want to save the instrument "
+                       "first?");
+    const QStringList buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+    writeFile(path("Keys.sfz"), "<group>\n<region> sample=Samples/low.wav pitch_keycenter=30\n");
+    writeFile(path("bad.exs"), "not an instrument");
+    auto renameOnDisk = [this] {
+        QFile::remove(samples + QStringLiteral("/soft2.wav")); // from the case before
+        SampleRename::Request r;
+        r.carried = sfzSampleNameProblem;
+        r.replaceThis = QStringLiteral("soft.wav");
+        r.withThis = QStringLiteral("soft2.wav");
+        r.allGroups = true;
+        ASSERT_EQ(SampleRename::applySampleRename(ins(), SampleRename::planSampleRename(ins(), r)).filesRenamed, 1);
+    };
+    const struct {
+        const char* what;
+        QList<int> answers;
+        bool replaced;
+        bool saved;
+    } cases[] = {
+        {"Cancel", {2}, false, false},
+        {"escaped", {}, false, false},
+        {"Don't Save", {1}, true, false},
+        {"Save", {0}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        writeFile(path("Piano.sfz"), "<region> sample=Samples/soft.wav\n");
+        ins().OriginalOpenSFZFile = path("Piano.sfz");
+        renameOnDisk();
+        ASSERT_TRUE(ins().sampleFilesRenamedOnDisk);
+
+        // Opening another instrument.
+        win->askAnswers = c.answers;
+        win->openAnswers = {{path("Keys.sfz")}};
+        win->_FileOpenMultisample_Action();
+        EXPECT_EQ(win->questions, QStringList{question});
+        EXPECT_EQ(win->questionButtons.value(0), buttons);
+        EXPECT_EQ(ins().ZoneSamples.size(), c.replaced ? 1u : 2u);
+        EXPECT_EQ(read(path("Piano.sfz")).contains(QStringLiteral("soft2.wav")), c.saved);
+        EXPECT_EQ(ins().sampleFilesRenamedOnDisk, !c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(ins().OriginalOpenSFZFile, path("Keys.sfz"));
+            continue;
+        }
+        // Importing and quitting ask alike; a refused import leaves the mark.
+        win->askAnswers = c.answers;
+        win->openAnswers = {{path("bad.exs")}};
+        win->_FileImportEXS24_Action();
+        EXPECT_EQ(win->questions.size(), 2);
+        EXPECT_TRUE(win->messages.isEmpty()) << "nothing was imported";
+        win->show();
+        win->askAnswers = c.answers;
+        EXPECT_FALSE(win->close());
+        EXPECT_EQ(win->questions.size(), 3);
+        EXPECT_TRUE(win->isVisible());
+        EXPECT_TRUE(ins().sampleFilesRenamedOnDisk);
+    }
+
+    // A save clears the mark: nothing more is asked.
+    SetUp();
+    renameOnDisk();
+    win->saveAnswers = {path("Saved.sfz")};
+    win->_FileSaveas_Action();
+    EXPECT_FALSE(ins().sampleFilesRenamedOnDisk);
+    win->openAnswers = {{path("Keys.sfz")}};
+    win->_FileOpenMultisample_Action();
+    EXPECT_TRUE(win->questions.isEmpty());
+    EXPECT_EQ(ins().OriginalOpenSFZFile, path("Keys.sfz"));
+
+    // A save that does not go through keeps the instrument.
+    SetUp();
+    renameOnDisk();
+    win->askAnswers = {0}; // Save, then no file chosen
+    win->openAnswers = {{path("Keys.sfz")}};
+    win->_FileOpenMultisample_Action();
+    EXPECT_EQ(win->saveSuggestions.size(), 1);
+    EXPECT_EQ(ins().ZoneSamples.size(), 2u);
+    EXPECT_TRUE(ins().sampleFilesRenamedOnDisk);
+}
+
 TEST_F(DocumentCommands, ImportEXS24AsksForAnExsFileAndIgnoresOneThatIsGone)
 {
     ins().OriginalOpenSFZFile = path("Opened.sfz");
@@ -674,9 +785,15 @@ TEST_F(DocumentCommands, ExtendedParametersOpenModalWithTheThreeTextsFromMenuAnd
     EXPECT_EQ(ins().ZoneSamples[0].ExtendedParameters, QStringLiteral(" loop_mode=one_shot")) << "Cancel stores nothing";
     EXPECT_EQ(ins().GlobalAdditionals, QStringLiteral("<curve>\r\ncurve_index=1\r\n"));
 
+    // The panel shows the zone as one shot; commit passes run only here, so
+    // the one after OK comes at a known point.
+    win->setTimerEnabled(false);
+    win->Timer1_Action(win->Timer1);
+    ASSERT_TRUE(win->chkOneShot->isChecked());
     answer(true);
     ASSERT_TRUE(win->BevelButton3->isEnabled());
     win->BevelButton3->click();
+    win->Timer1_Action(win->Timer1);
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[1].zone, QStringLiteral(" loop_mode=one_shot")) << "a fresh editor shows the model again";
     EXPECT_EQ(ins().ZoneSamples[0].ExtendedParameters, QStringLiteral("loop_mode=no_loop"));
@@ -684,4 +801,5 @@ TEST_F(DocumentCommands, ExtendedParametersOpenModalWithTheThreeTextsFromMenuAnd
     EXPECT_EQ(ins().mapGroups[0].ExtendedParameters, QStringLiteral("seq_length=2"));
     EXPECT_EQ(ins().GlobalAdditionals, QStringLiteral("<curve> curve_index=1"));
     EXPECT_FALSE(ins().ZoneSamples[0].OneShot) << "the stored text overrides the flag";
+    EXPECT_FALSE(win->chkOneShot->isChecked()) << "and the next pass shows it";
 }

@@ -458,6 +458,23 @@ TEST_F(MenuBar, ExitQuitsTheApplication)
     EXPECT_EQ(app.exec(), 0);
 }
 
+TEST_F(MenuBar, ExitAfterARenameOnDiskAsksFirstAndCancelKeepsRunning)
+{
+    win->instrument.ZoneSamples.emplace_back();
+    win->instrument.sampleFilesRenamedOnDisk = true;
+    win->show();
+    for (const int answer : {2, 1}) { // Cancel, then Don't Save
+        win->askAnswers = {answer};
+        QTimer::singleShot(0, &app, [this] { item("FileQuit")->trigger(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &app, [this] { app.exit(7); });
+        guard.start(500);
+        EXPECT_EQ(app.exec(), answer == 2 ? 7 : 0);
+    }
+    EXPECT_EQ(win->questions.size(), 2);
+}
+
 TEST_F(MenuBar, TheUpdateAddressIsTheServerSettingWithTheFixedPath)
 {
     Preferences p;

@@ -1,8 +1,12 @@
+#include "RefusedThreads.h"
 #include "ZoneMapTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -127,6 +131,33 @@ TEST(StatusLine, ACountStartedBeforeAPathChangeIsNotTaken)
     EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Memory usage: 3 MB     -     1 missing file(s)"));
 }
 
+TEST(StatusLine, CountedWithoutAThreadWhenTheSystemRefusesOne)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    makeFile(dir.filePath("a.wav"), 1024 * 1024);
+    const RefusedThreads refused(1);
+    addSample(m, dir.path() + "/", "a.wav");
+    addSample(m, dir.path() + "/", "gone.wav");
+    m.w.ZeichneNeu();
+    EXPECT_TRUE(m.w.txtStatusZeile->text().endsWith("Memory usage: 1 MB     -     1 missing file(s)"));
+}
+
+// A count under way may have read the disk before it changed: a recount
+// request drops it.
+TEST(StatusLine, ARecountRequestDropsACountUnderWay)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    makeFile(dir.filePath("a.wav"), 1024 * 1024);
+    addSample(m, dir.path() + "/", "a.wav");
+    m.w.startStatusCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // time enough to count one file
+    QFile::remove(dir.filePath("a.wav"));
+    m.w.StatusZeileNeuZaehlen();
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Group 01     -     1 missing file(s)"));
+}
+
 TEST(StatusLine, DiskChangesWaitForARecountRequest)
 {
     QTemporaryDir dir;
@@ -139,6 +170,31 @@ TEST(StatusLine, DiskChangesWaitForARecountRequest)
     m.w.instrument.host().sampleFilesChanged();
     EXPECT_TRUE(m.w.StatusZeilenText().endsWith("1 missing file(s)"));
     EXPECT_EQ(m.w.StatusZeileFilesToCheck, 0);
+}
+
+// The same instrument opened again reads the same texts; its samples may
+// have changed on disk since.
+TEST(StatusLine, AnOpenCountsAfresh)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    makeFile(dir.filePath("a.wav"), 1024 * 1024);
+    makeFile(dir.filePath("b.wav"), 1024 * 1024);
+    const QString sfz = dir.filePath("piano.sfz");
+    {
+        QFile f(sfz);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<region> sample=a.wav\n<region> sample=b.wav\n");
+    }
+    m.w.OpenSFZFile(sfz);
+    ASSERT_EQ(m.w.instrument.ZoneSamples.size(), 2u);
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Memory usage: 2 MB"));
+
+    makeFile(dir.filePath("a.wav"), 3 * 1024 * 1024);
+    QFile::remove(dir.filePath("b.wav"));
+    m.w.OpenSFZFile(sfz);
+    EXPECT_TRUE(m.w.StatusZeilenText().endsWith("Memory usage: 3 MB     -     1 missing file(s)"));
+    EXPECT_TRUE(m.w.txtStatusZeile->text().endsWith("Memory usage: 3 MB     -     1 missing file(s)"));
 }
 
 TEST(StatusLine, WrittenIntoTheLabelOnlyWhenItDiffers)

@@ -10,6 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -188,5 +192,63 @@ TEST_F(ToolsWindows, EveryWindowEntryOfTheMenusOpensItsWindow)
         }
         EXPECT_TRUE(seen) << "no " << row.window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Five files moved away and back while the status line still counts them
+// missing: whichever tool then runs and ends, the line counts them afresh.
+TEST_F(ToolsWindows, EveryToolThatEndsLeavesAFreshMissingCount)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("away"));
+    win->instrument.ZoneSamples.clear();
+    for (int i = 0; i < 5; ++i) {
+        const QString name = QStringLiteral("s%1.wav").arg(i);
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        mp_Zones z;
+        z.KeyLow = z.KeyHigh = z.RootKey = 40 + i;
+        z.pathtosample = dir.path() + u'/';
+        z.Samplename = name;
+        win->instrument.ZoneSamples.push_back(z);
+    }
+    const auto moveAll = [&](const QString& from, const QString& to) {
+        for (int i = 0; i < 5; ++i) {
+            const QString name = QStringLiteral("s%1.wav").arg(i);
+            ASSERT_TRUE(QFile::rename(QDir(from).filePath(name), QDir(to).filePath(name)));
+        }
+    };
+    const char* const tools[] = {
+        "ToolsUpdaterootkeyinwavheader",       "ToolsUpdateloopinfofromwavheader",
+        "ToolsKeyshiftzones",                  "ToolsRemovestartendloopinformation",
+        "ToolsActivateoneshotconstantpitchforallzones", "EditNewZoneSample",
+    };
+    for (const char* tool : tools) {
+        SCOPED_TRACE(tool);
+        moveAll(dir.path(), dir.filePath("away"));
+        win->sampleFilesChanged();
+        win->Statuszeile(QString());
+        ASSERT_TRUE(win->txtStatusZeile->text().endsWith("5 missing file(s)"));
+        moveAll(dir.filePath("away"), dir.path());
+
+        // The tool's window opens, waiting or not, and is closed.
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                poll.stop();
+                modal->close();
+            }
+        });
+        poll.start();
+        MenuBar1::instance()->enableMenuItems();
+        item(tool)->trigger();
+        poll.stop();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != win.get() && w->isVisible() && w->parentWidget() == win.get())
+                w->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(win->txtStatusZeile->text().contains("missing")) << qPrintable(win->txtStatusZeile->text());
     }
 }

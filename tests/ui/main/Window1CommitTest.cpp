@@ -356,6 +356,54 @@ TEST_F(Window1Commit, TextFieldsCheckBoxesAndTheWarningSign)
     EXPECT_TRUE(win.chkGroupReleaseGroup->isEnabled());
 }
 
+// Another window changed the shown zone and group (the extended-parameter
+// editor clears One shot, asking for no redisplay) while the user typed in
+// two fields: the pass stores the two typed values, keeps every other change
+// and shows it, the typed texts staying as they are.
+TEST_F(Window1Commit, APassKeepsAndShowsWhatAnotherWindowChanged)
+{
+    zone(0).OneShot = true;
+    showPanel();
+    ASSERT_TRUE(win.chkOneShot->isChecked());
+    win.refreshes = 0;
+    win.editFieldRootkey->setText(QStringLiteral("c4"));
+    win.edtGroupVoices->setText(QStringLiteral("7"));
+
+    zone(0).OneShot = false;
+    zone(0).KeyHigh = 80;
+    zone(0).Volume = -3.5;
+    zone(0).Samplename = QStringLiteral("other.wav");
+    group(0).Volume = -12;
+    group(0).TriggerOnRelease = true;
+    group(0).sw_last_notenr = 30;
+    win.UpdateAllFelder();
+
+    EXPECT_EQ(zone(0).RootKey, 60);
+    EXPECT_EQ(group(0).Voices, 7);
+    EXPECT_FALSE(zone(0).OneShot) << "the box the user left is no edit";
+    EXPECT_EQ(zone(0).KeyHigh, 80);
+    EXPECT_DOUBLE_EQ(zone(0).Volume, -3.5);
+    EXPECT_EQ(zone(0).Samplename, "other.wav");
+    EXPECT_DOUBLE_EQ(group(0).Volume, -12);
+    EXPECT_TRUE(group(0).TriggerOnRelease);
+    EXPECT_EQ(group(0).sw_last_notenr, 30);
+
+    EXPECT_FALSE(win.chkOneShot->isChecked());
+    EXPECT_EQ(win.editFieldKeyHigh->text(), "80");
+    EXPECT_EQ(win.editFieldVolume->text(), "-3.5");
+    EXPECT_EQ(win.edtFieldSampleName->text(), "other.wav");
+    EXPECT_EQ(win.edtGroupVolume->text(), "-12");
+    EXPECT_TRUE(win.chkGroupReleaseGroup->isChecked());
+    EXPECT_EQ(win.edtTriggerByNoteNr->text(), "30");
+    EXPECT_EQ(win.editFieldRootkey->text(), "60");
+    EXPECT_EQ(win.edtGroupVoices->text(), "7");
+
+    const int refreshes = win.refreshes;
+    win.UpdateAllFelder();
+    EXPECT_EQ(win.refreshes, refreshes) << "the panel shows the model again";
+    EXPECT_FALSE(zone(0).OneShot);
+}
+
 TEST_F(Window1Commit, ASampleFoundShowsItsPathInGrey)
 {
     QTemporaryDir dir;

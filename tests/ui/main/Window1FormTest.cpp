@@ -515,14 +515,20 @@ TEST_F(Window1Form, SamplePathLabelShowsOneOfThreeForms)
 
     win.showSamplePath(1);
     const QString missing = "- sample not found! - " + dir.path() + "/Samples/missing.wav";
-    EXPECT_EQ(label->text(), missing);
-    EXPECT_EQ(label->toolTip(), missing);
+    // Longer than the label: the tool tip holds it whole, the label keeps
+    // its start and its file name.
+    const auto showsMissing = [&](const QString& whole, const char* name) {
+        EXPECT_EQ(label->toolTip(), whole);
+        EXPECT_TRUE(label->text().startsWith("- sample not found! - /")) << label->text().toStdString();
+        EXPECT_TRUE(label->text().endsWith(QLatin1String(name))) << label->text().toStdString();
+    };
+    showsMissing(missing, "missing.wav");
     EXPECT_EQ(label->textColor(), QColor(255, 50, 50));
 
     // Shown again, a zone's state is computed anew: its file went away.
     ASSERT_TRUE(QFile::remove(found));
     win.showSamplePath(0);
-    EXPECT_EQ(label->text(), "- sample not found! - " + found);
+    showsMissing("- sample not found! - " + found, "c4.wav");
 
     win.showSamplePath(-1);
     EXPECT_TRUE(label->text().isEmpty());

@@ -444,7 +444,9 @@ TEST_F(PanelDisplay, SamplePathLabelFollowsTheShownZone)
     // Same sample name in another folder: its own, missing, path.
     select(1);
     const QString missing = "- sample not found! - " + dir.filePath("two/Piano C3.wav");
-    EXPECT_EQ(label->text(), missing);
+    // Too long for the label: shortened in the middle, whole in the tool tip.
+    EXPECT_TRUE(label->text().startsWith("- sample not found! - ")) << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith("Piano C3.wav")) << label->text().toStdString();
     EXPECT_EQ(label->toolTip(), missing);
     EXPECT_EQ(label->textColor(), QColor(255, 50, 50));
 
@@ -461,9 +463,11 @@ TEST_F(PanelDisplay, WithoutActiveZoneTheZoneFieldsStandEmpty)
     z.RootKey = 60;
     z.Samplestart = 0;
     z.OneShot = true;
-    z.ExtendedParameters = " loop_mode=one_shot";
+    z.ConstantPitch = true;
+    z.ExtendedParameters = " loop_mode=one_shot pitch_keytrack=0";
     zones() = {z};
     select(0);
+    ASSERT_TRUE(win.chkOneShot->isChecked());
     ASSERT_FALSE(win.chkOneShot->isEnabled());
 
     select(-1);
@@ -475,9 +479,18 @@ TEST_F(PanelDisplay, WithoutActiveZoneTheZoneFieldsStandEmpty)
         EXPECT_TRUE(f->text().isEmpty()) << f->objectName().toStdString();
     EXPECT_EQ(win.ZoneGroupZuordnung->currentIndex(), -1);
     EXPECT_TRUE(win.TrggerByNone->isChecked());
-    // The boxes keep what the zone shown last gave them.
+    // The boxes stand as in a fresh window: unticked and enabled.
+    for (QCheckBox* box : {win.chkOneShot, win.chkConstantPitch}) {
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+        EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+    }
+    // Clearing shows, it changes nothing: the zone keeps its flags.
+    EXPECT_TRUE(zones()[0].OneShot);
+    EXPECT_TRUE(zones()[0].ConstantPitch);
+    // The zone shown again ticks them again.
+    select(0);
     EXPECT_TRUE(win.chkOneShot->isChecked());
-    EXPECT_FALSE(win.chkOneShot->isEnabled());
+    EXPECT_TRUE(win.chkConstantPitch->isChecked());
 }
 
 TEST_F(PanelDisplay, ExtraOpcodesDisableTheFlagBoxes)

@@ -13,7 +13,8 @@ const QColor kWhite = rgb(255, 255, 255);
 const QColor kRed = rgb(228, 49, 40);
 
 // A filled and outlined rectangle: outline on its border pixels, fill inside,
-// something else just outside.
+// something else just outside. Probed away from the top rows, which hold the
+// key numbers.
 void expectTile(const MapWindow& m, QRect r, QColor fill)
 {
     SCOPED_TRACE(testing::Message() << "rect " << r.x() << "," << r.y() << " " << r.width() << "x"
@@ -22,7 +23,7 @@ void expectTile(const MapWindow& m, QRect r, QColor fill)
     EXPECT_EQ(m.at(r.right(), r.top() + r.height() / 2), kBlack);
     EXPECT_EQ(m.at(r.left() + r.width() / 2, r.top()), kBlack);
     EXPECT_EQ(m.at(r.left() + r.width() / 2, r.bottom()), kBlack);
-    EXPECT_EQ(m.at(r.left() + 2, r.top() + 2), fill);
+    EXPECT_EQ(m.at(r.left() + 2, r.top() + r.height() / 2), fill);
     EXPECT_EQ(m.at(r.right() - 2, r.bottom() - 2), fill);
     EXPECT_NE(m.at(r.left() - 1, r.top() + 2), fill);
     EXPECT_NE(m.at(r.right() + 1, r.top() + 2), fill);
@@ -112,7 +113,7 @@ TEST(ZoneMapPicture, SelectedZoneIsARaisedTileAndEnablesTheButton)
     m.w.ZeichneNeu();
     EXPECT_TRUE(m.w.bvlbtn_ChangeSample->isEnabled());
     EXPECT_EQ(m.at(300, 150), rgb(100, 200, 100));
-    EXPECT_EQ(m.at(300, 51), rgb(220, 220, 220)); // light top line
+    EXPECT_EQ(m.at(330, 51), rgb(220, 220, 220)); // light top line, between key numbers
     EXPECT_EQ(m.at(1, 120), rgb(220, 220, 220));  // light left line
     EXPECT_EQ(m.at(300, 243), rgb(150, 150, 150)); // grey bottom line
     EXPECT_EQ(m.at(766, 120), rgb(150, 150, 150)); // grey right line

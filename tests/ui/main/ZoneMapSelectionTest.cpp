@@ -239,8 +239,13 @@ TEST(ZoneEdgeDrag, EachEdgeMovesAloneAndNeverPastTheOppositeOne)
          "60..60/0..127", 1},
         {"one key wide widens to the right", {60, 60, 0, 127}, {362, 150}, {{361, 150}, {380, 150}},
          "60..63/0..127", 1},
-        {"near a key and a velocity line: the key edge", {60, 64, 0, 100}, {383, 93}, {{383, 92}, {400, 60}},
-         "60..66/0..100", 1},
+        {"as near a key line as a velocity line: the key edge", {60, 64, 0, 100}, {383, 93},
+         {{384, 92}, {400, 60}}, "60..66/0..100", 1},
+        {"nearer a velocity line than a key line: the velocity edge", {60, 64, 0, 100}, {383, 93},
+         {{383, 92}, {400, 60}}, "60..64/0..121", 3},
+        {"one key wide: its top edge", {60, 60, 0, 100}, {363, 92}, {{363, 91}, {363, 60}}, "60..60/0..121", 3},
+        {"one key wide: its bottom edge", {60, 60, 20, 100}, {362, 213}, {{362, 214}, {362, 240}},
+         "60..60/3..100", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -269,6 +269,25 @@ TEST_F(ImportWindow, UsedFileFilterTellsTwoFoldersWithEqualNamesApart)
     EXPECT_TRUE(rows().isEmpty());
 }
 
+// A folder opened through a link to it lists its files as used when zones
+// play them by the real path, and the other way round.
+TEST_F(ImportWindow, FilesReachedThroughALinkedFolderCountAsUsed)
+{
+    QDir(folder()).mkpath("real");
+    for (const char* f : {"real/C3.wav", "real/D3.wav", "real/E3.wav"})
+        touch(file(f));
+    ASSERT_TRUE(QFile::link(file("real"), file("linked")));
+    addZone(file("real/"), "C3.wav");
+    addZone(file("linked/"), "D3.wav");
+
+    w->LoadActionWithFolderitem(file("linked"));
+    EXPECT_EQ(rows(), QStringList({"E3.wav"}));
+    w->LoadActionWithFolderitem(file("real"));
+    EXPECT_EQ(rows(), QStringList({"E3.wav"}));
+    w->chkBoxUnusedFilename->setChecked(false);
+    EXPECT_EQ(rows().size(), 3);
+}
+
 TEST_F(ImportWindow, HandOverOfFilesAndOfAFolder)
 {
     samples({"a.wav", "b.wav", "c.wav", "Pad.flac"});
@@ -284,9 +303,9 @@ TEST_F(ImportWindow, HandOverOfFilesAndOfAFolder)
     EXPECT_EQ(w->pshBtnImportDoIt->text(), "Import 2 files");
     EXPECT_EQ(keys(), QStringList({"", "", "", ""})); // header source, no smpl chunks
 
-    // A later fill selects only the file handed over alone.
+    // A refill keeps the rows chosen.
     w->txtSearchField->setText(".wav");
-    EXPECT_EQ(selected(), QStringList({"a.wav"}));
+    EXPECT_EQ(selected(), QStringList({"a.wav", "c.wav"}));
 
     // Nothing handed over: everything stays, the label keeps its "/".
     w->LoadActionWithFolderitem(QString());
@@ -300,6 +319,40 @@ TEST_F(ImportWindow, HandOverOfFilesAndOfAFolder)
     EXPECT_TRUE(w->selectedopensamplename.isEmpty());
     EXPECT_TRUE(selected().isEmpty());
     EXPECT_EQ(w->pshBtnImportDoIt->text(), "Import 4 files");
+}
+
+// A folder handed over chooses every file; a refill by either filter keeps
+// the chosen rows that it lists again, and only those.
+TEST_F(ImportWindow, ARefillKeepsTheChosenRowsStillListed)
+{
+    samples({"a.wav", "b.wav", "c.wav", "d.wav"});
+    handOver = {"a.wav", "b.wav", "c.wav", "d.wav"};
+    w->LoadActionWithFolderitem(file("a.wav")); // as a dropped folder is opened
+    EXPECT_EQ(w->pshBtnImportDoIt->text(), "Import 4 files");
+
+    w->chkBoxUnusedFilename->setChecked(false);
+    w->chkBoxUnusedFilename->setChecked(true);
+    EXPECT_EQ(selected().size(), 4);
+    EXPECT_EQ(w->pshBtnImportDoIt->text(), "Import 4 files");
+
+    // A zone now uses b.wav: hidden, the others stay chosen.
+    addZone(folder() + '/', "b.wav");
+    w->chkBoxUnusedFilename->setChecked(false);
+    w->chkBoxUnusedFilename->setChecked(true);
+    EXPECT_EQ(selected(), QStringList({"a.wav", "c.wav", "d.wav"}));
+
+    select({1, 2});
+    w->txtSearchField->setText("d");
+    EXPECT_EQ(selected(), QStringList({"d.wav"}));
+    EXPECT_EQ(w->pshBtnImportDoIt->text(), "Import 1 file");
+    w->txtSearchField->clear();
+    EXPECT_EQ(selected(), QStringList({"d.wav"}));
+
+    // Nothing chosen stays nothing chosen: every row goes.
+    w->ListBox1->clearSelection();
+    w->txtSearchField->setText(".wav");
+    EXPECT_TRUE(selected().isEmpty());
+    EXPECT_EQ(w->pshBtnImportDoIt->text(), "Import 3 files");
 }
 
 TEST_F(ImportWindow, FlacHandedOverAloneReadsTheEndOfItsNameOnce)

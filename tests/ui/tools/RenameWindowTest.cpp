@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -80,6 +81,17 @@ struct RenameFixture : ::testing::Test {
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return *window;
+    }
+    // Opens the window, fills it, and answers Yes to its button.
+    void renameWith(bool namesOnly, const QString& replaceThis, const QString& withThis)
+    {
+        wndwRenameCurrentFilenames& w = open();
+        w.noRenamingOfFiles->setChecked(namesOnly);
+        w.edtfield_rplthis->setText(replaceThis);
+        w.edtfield_rplthat->setText(withThis);
+        host.askAnswers = {0};
+        QTest::mouseClick(w.PushButton1, Qt::LeftButton);
+        settle();
     }
     static QStringList rows(QTreeWidget* list)
     {
@@ -262,6 +274,51 @@ TEST_F(RenameFixture, ListsDistinctRenameableNamesOfTheScope)
     EXPECT_EQ(rows(w.lstboxPreView).size(), 4) << "selecting a row changes nothing";
 }
 
+TEST_F(RenameFixture, EveryRowReadsInFullOrScrollsIntoSight)
+{
+    // Five-digit zone numbers and a name far wider than either list.
+    const QString longName = QStringLiteral("Grand Piano Sustain Pedal Down Velocity Layer 12 Round Robin 3 C#4.wav");
+    zone("a.wav", 60, 0, false);
+    zone(longName, 60, 0, false);
+    for (int i = 2; i <= 10000; ++i)
+        zone("a.wav", 60, 0, false);
+    zone("b.wav", 60, 0, false);
+    wndwRenameCurrentFilenames& w = open();
+    w.noRenamingOfFiles->setChecked(true);
+    ASSERT_EQ(rows(w.lstboxCurrentFilenames), QStringList({"0|a.wav", "1|" + longName, "10001|b.wav"}));
+
+    const auto reachable = [](QAbstractScrollArea* list) {
+        return list->horizontalScrollBar()->maximum() + list->viewport()->width();
+    };
+    // Each column holds its widest text as the list itself measures it; what
+    // the list's width does not show, its scroll bar reaches.
+    const auto currentNamesReadInFull = [&] {
+        QTreeWidget* list = w.lstboxCurrentFilenames;
+        QCoreApplication::processEvents();
+        for (int c = 0; c < 2; ++c)
+            EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)) << "column " << c;
+        EXPECT_GE(reachable(list), list->columnWidth(0) + list->columnWidth(1));
+        EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+    };
+    const auto previewReadsInFull = [&] {
+        QListWidget* list = w.lstboxPreView;
+        QCoreApplication::processEvents();
+        EXPECT_GE(reachable(list), list->sizeHintForColumn(0));
+    };
+    currentNamesReadInFull();
+    previewReadsInFull();
+
+    // A new name wider still, on the last row.
+    w.edtfield_rplthis->setText("b.wav");
+    w.edtfield_rplthat->setText(longName + longName);
+    ASSERT_EQ(rows(w.lstboxPreView).value(2), longName + longName);
+    previewReadsInFull();
+    // And the window widened.
+    sizeForm(w, 1200, 900);
+    currentNamesReadInFull();
+    previewReadsInFull();
+}
+
 TEST_F(RenameFixture, PresetsFillTheFieldsAndTheBox)
 {
     zone("Piano.WAV");
@@ -360,13 +417,7 @@ TEST_F(RenameFixture, NamesOnlyAndFailuresListed)
     zone("a.wav");
     zone("gone.wav", 62, 0, false);
     {
-        wndwRenameCurrentFilenames& w = open();
-        w.noRenamingOfFiles->setChecked(true);
-        w.edtfield_rplthis->setText(".wav");
-        w.edtfield_rplthat->setText(".flac");
-        host.askAnswers = {0};
-        QTest::mouseClick(w.PushButton1, Qt::LeftButton);
-        settle();
+        renameWith(true, ".wav", ".flac");
         EXPECT_EQ(host.questions.value(0), QStringLiteral("Do you really want to rename sample names?"));
         EXPECT_EQ(names(), QStringList({"a.flac", "gone.flac"}));
         EXPECT_TRUE(QFileInfo::exists(path("a.wav")));
@@ -388,6 +439,30 @@ TEST_F(RenameFixture, NamesOnlyAndFailuresListed)
     EXPECT_TRUE(host.messageExplanations.value(0).contains(QStringLiteral("gone.wav")));
     ASSERT_EQ(host.missingFilesShown.size(), 1);
     EXPECT_EQ(host.missingFilesShown[0], QStringList({path("gone.wav")}));
+}
+
+// A name SFZ text cannot carry is refused with its reason, on disk and in
+// names only.
+TEST_F(RenameFixture, NamesThatSfzTextCannotCarryAreRefused)
+{
+    zone("a.wav", 60);
+    zone("b.wav", 62);
+    for (const bool namesOnly : {false, true}) {
+        SCOPED_TRACE(namesOnly ? "names only" : "on disk");
+        host.messages.clear();
+        host.messageExplanations.clear();
+        renameWith(namesOnly, "a.wav", "a b=c.wav");
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_EQ(host.messages[0], namesOnly ? QStringLiteral("Some sample names were not changed.")
+                                              : QStringLiteral("Some sample files were not renamed."));
+        EXPECT_EQ(host.messageExplanations[0],
+                  QStringLiteral("%1 -> a b=c.wav (the new name would read back from an SFZ file as \"a\")")
+                      .arg(namesOnly ? QStringLiteral("a.wav") : path("a.wav")));
+        EXPECT_EQ(names(), QStringList({"a.wav", "b.wav"}));
+        EXPECT_TRUE(QFileInfo::exists(path("a.wav")));
+        EXPECT_FALSE(QFileInfo::exists(path("a b=c.wav")));
+    }
+    EXPECT_FALSE(ins.sampleFilesRenamedOnDisk);
 }
 
 TEST_F(RenameFixture, CancelEscapeAndTheCloseBoxChangeNothing)

@@ -10,7 +10,6 @@
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
-#include "WriteFailures.h"
 #include "../../formats/wav/WavBuilder.h"
 
 #include <QApplication>
@@ -259,13 +258,16 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     const QByteArray oldB = b.readAll();
     b.close();
-    FailingFlush failing([](const QString&) { return true; });
+    struct FailingSyncs {
+        ~FailingSyncs() { wav::setRootKeySyncFailureForTesting({}); }
+    } restore;
+    wav::setRootKeySyncFailureForTesting([](const QString&) { return EIO; });
     wndwRootKey2WAV w(ins, prefs, {});
     w.show();
     w.chkBoxOptimizeFileStructure->setChecked(true);
     QTest::mouseClick(w.PushButton1, Qt::LeftButton);
     ASSERT_EQ(host.messages, QStringList{QStringLiteral("The root keys were not written into 2 files.")});
-    const QString reason = QStringLiteral(": the file could not be written (") + FailingFlush::kReason + u')';
+    const QString reason = QStringLiteral(": the file could not be written (") + qt_error_string(EIO) + u')';
     EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("a.wav") + reason))
         << host.messageExplanations[0].toStdString();
     EXPECT_TRUE(host.messageExplanations[0].contains(dir.filePath("b.wav") + reason));

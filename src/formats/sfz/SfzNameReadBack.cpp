@@ -1,0 +1,147 @@
+#include "formats/sfz/SfzNameReadBack.h"
+
+#include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzTextOut.h"
+#include "model/Instrument.h"
+
+namespace {
+
+struct Frame {
+    QStringView header;  // the section the value stands in
+    QStringView opcode;
+    QStringView before;  // the text in front of the value
+    QStringView after;   // what the writer may put behind it
+    QStringView trailer; // the one line that "after" gives
+};
+
+Frame frameOf(SfzNamedValue what)
+{
+    if (what == SfzNamedValue::DefaultPath)
+        return {u"<control>", u"default_path", u"<control>\ndefault_path=", u"\n\n<group>\n", u"<group>"};
+    return {u"<region>", u"sample", u"<region> sample=", u" key=0\n", u"key=0"};
+}
+
+// The lines as the reader's line loop takes them: a header, a directive or
+// an opcode; any other line it passes over. Only the frame's three lines
+// may come, in their order; the second gives the value.
+class ReadBack : public SfzLineSink {
+public:
+    ReadBack(const Frame& frame, QString& value) : m_frame(frame), m_value(value) { m_value.truncate(0); }
+
+    void line(QStringView line) override
+    {
+        if (line.isEmpty() || !m_ok)
+            return;
+        if (line.front() == u'#' && (line.startsWith(QLatin1String("#include"), Qt::CaseInsensitive) ||
+                                     line.startsWith(QLatin1String("#define"), Qt::CaseInsensitive))) {
+            m_ok = false;
+            return;
+        }
+        const bool header = line.front() == u'<';
+        const qsizetype eq = line.indexOf(u'=');
+        if (!header && eq < 0)
+            return;
+        switch (m_step++) {
+        case 0:
+            m_ok = header && equalsIgnoringCase(line, m_frame.header);
+            break;
+        case 1:
+            m_ok = !header && equalsIgnoringCase(trimmedQuickly(line.left(eq)), m_frame.opcode);
+            if (m_ok)
+                m_value.append(trimmedQuickly(line.mid(eq + 1)));
+            m_gotValue = m_ok;
+            break;
+        case 2:
+            m_ok = equalsIgnoringCase(line, m_frame.trailer);
+            break;
+        default:
+            m_ok = false;
+        }
+    }
+
+    // Whether the value came as the one opcode of its line and nothing else did.
+    bool clean() const { return m_ok && m_step == 3; }
+    bool gotValue() const { return m_gotValue; }
+
+private:
+    const Frame& m_frame;
+    QString& m_value;
+    int m_step = 0;
+    bool m_ok = true;
+    bool m_gotValue = false;
+};
+
+// Whether a and b are one path: equal, runs of "/" counted as one where
+// collapse asks for it.
+bool samePath(QStringView a, QStringView b, bool collapse)
+{
+    if (!collapse || !a.contains(QLatin1String("//")))
+        return a == b;
+    QString folded = a.toString();
+    while (folded.contains(QLatin1String("//")))
+        folded.replace(QLatin1String("//"), QLatin1String("/"));
+    return folded == b;
+}
+
+QString explanation(QStringView name, bool generator, const QString& readBack, bool gotValue)
+{
+    if (!generator && name.contains(u'\\'))
+        return QStringLiteral("holds a backslash, which SFZ files read as a folder separator");
+    if (name.contains(u'\r') || name.contains(u'\n'))
+        return QStringLiteral("holds a line break");
+    if (name.contains(u'\t'))
+        return QStringLiteral("holds a tab");
+    if (!generator && Instrument::isGeneratorName(readBack))
+        return QStringLiteral("begins with \"*\", which SFZ files read as a sound the player makes");
+    if (name != name.trimmed())
+        return QStringLiteral("begins or ends with a blank, which SFZ files drop");
+    if (!gotValue || readBack.isEmpty())
+        return QStringLiteral("would not read back from an SFZ file");
+    return QStringLiteral("would read back from an SFZ file as \"%1\"").arg(readBack);
+}
+
+} // namespace
+
+void writeSfzName(SfzTextOut& out, QStringView name, bool generator)
+{
+    out.value(name.trimmed(), !generator);
+}
+
+QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool generator)
+{
+    SfzTextOut out;
+    writeSfzName(out, name, generator);
+    const QString written = out.take();
+    return problemOfWritten(what, written, name, generator);
+}
+
+QString SfzNameReadBack::problemOfWritten(SfzNamedValue what, QStringView written, QStringView name,
+                                          bool generator)
+{
+    // Most names need no reading back: the reader takes them as they stand.
+    if (written == name && Instrument::isGeneratorName(name) == generator && readsAsItStands(written))
+        return {};
+    // A NUL makes the reader refuse the whole file.
+    if (name.contains(QChar(u'\0')))
+        return QStringLiteral("holds a NUL character");
+    const Frame frame = frameOf(what);
+    m_text.truncate(0);
+    m_text.append(frame.before);
+    m_text.append(written);
+    m_text.append(frame.after);
+    ReadBack sink(frame, m_value);
+    normaliseSfzInto(m_text, true, sink);
+    // The reader's own turn of a value into a name. A default_path that
+    // begins with "*" makes every name below it a generator's.
+    const bool readAsGenerator = Instrument::isGeneratorName(m_value);
+    if (!readAsGenerator || what == SfzNamedValue::DefaultPath)
+        m_value.replace(u'\\', u'/');
+    if (sink.clean() && readAsGenerator == generator && samePath(name, m_value, !generator))
+        return {};
+    return explanation(name, generator, m_value, sink.gotValue());
+}
+
+QString sfzSampleNameProblem(const QString& name)
+{
+    return SfzNameReadBack().problem(SfzNamedValue::Sample, name);
+}

@@ -1,0 +1,68 @@
+#include "formats/wav/FileIo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace fileio {
+
+qint64 readAt(int fd, char* out, qint64 n, qint64 pos)
+{
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, out + done, size_t(n - done), off_t(pos + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+int writeAt(int fd, const char* bytes, qint64 n, qint64 pos)
+{
+    while (n > 0) {
+        const ssize_t done = ::pwrite(fd, bytes, size_t(n), off_t(pos));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return done < 0 ? errno : EIO;
+        bytes += done;
+        pos += done;
+        n -= done;
+    }
+    return 0;
+}
+
+int syncData(int fd)
+{
+    int result;
+    do
+        result = ::fdatasync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, int& error)
+{
+    error = 0;
+    UniqueFd fd(::openat(folderFd, name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+        error = errno;
+        return {};
+    }
+    return fd;
+}
+
+void UniqueFd::reset(int fd)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+}
+
+} // namespace fileio

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <sys/stat.h>
+
+// Reads and writes on an open file descriptor, at absolute positions: an
+// interrupted call is made again and a short count goes on where it stopped,
+// here and nowhere else.
+namespace fileio {
+
+// Up to n bytes at pos into out, fewer only at the end of the file: how many,
+// or -1 when the system refused (errno holds why).
+qint64 readAt(int fd, char* out, qint64 n, qint64 pos);
+// All n bytes at pos: 0, or the errno of the failure (EIO for a write that
+// makes no progress).
+int writeAt(int fd, const char* bytes, qint64 n, qint64 pos);
+// The file's data on the disk: 0, or the errno of the failure.
+int syncData(int fd);
+
+class UniqueFd;
+// Opens `name`, relative to the open folder `folderFd` (AT_FDCWD: as it
+// stands), with `flags` (O_RDONLY or O_RDWR), and describes the open file
+// in `st`. Never blocks on a pipe, which callers refuse as no regular file.
+// An invalid descriptor with `error` set when the system refused.
+UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, int& error);
+
+// An open descriptor, closed when it goes.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void reset(int fd = -1);
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace fileio

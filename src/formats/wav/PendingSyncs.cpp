@@ -1,0 +1,206 @@
+#include "formats/wav/PendingSyncs.h"
+
+#include "model/HelperThread.h"
+
+#include <QDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <unordered_set>
+
+namespace wav {
+namespace {
+
+// Descriptors that may still be opened, counting the gaps below the limit.
+qint64 descriptorsLeft()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    const qint64 open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    return qint64(limit.rlim_cur) - open;
+}
+
+} // namespace
+
+struct PendingSyncs::Impl {
+    struct Job {
+        size_t index = 0;
+        std::unique_ptr<PendingWrite> write;
+    };
+    // Flushes of the disk's cache that wait together are sent as one, so
+    // more files in flight at once cost less each.
+    static constexpr unsigned kThreads = 32;
+    static constexpr qint64 kMostHeld = 2 * kThreads;
+    // Waking a thread costs the walk more than a patch does: files are
+    // handed over a few at a time, and a woken thread wakes the next.
+    static constexpr size_t kBatch = 8;
+
+    std::vector<WavWriteOutcome> outcomes;
+    // A write handed over holds up to two descriptors while it runs; a third
+    // of the descriptors left stays for the walk and the rest of the program.
+    const qint64 window = std::clamp(descriptorsLeft() / 3, qint64(1), kMostHeld);
+    const size_t batchSize = size_t(std::min<qint64>(qint64(kBatch), window));
+
+    mutable std::mutex mutex;
+    std::condition_variable work;
+    std::condition_variable room;
+    std::deque<Job> queue;
+    qint64 held = 0; // handed over and not yet complete
+    bool stopping = false;
+    std::vector<HelperThread> threads;
+    std::vector<Job> batch; // the walk's own, not yet handed over
+    // Device and inode of every file handed over, mixed into one number: two
+    // files that mix alike only cost a needless wait.
+    std::unordered_set<quint64> written;
+
+    void completeHere(Job& job)
+    {
+        WavWriteOutcome outcome = job.write->complete();
+        job.write.reset();
+        if (outcome.result != WavWriteResult::Done)
+            outcomes[job.index] = std::move(outcome);
+    }
+
+    void handOver()
+    {
+        if (batch.empty())
+            return;
+        addThread();
+        if (threads.empty()) {
+            // No thread to be had: the walk takes the last steps itself.
+            for (Job& job : batch)
+                completeHere(job);
+            batch.clear();
+            return;
+        }
+        {
+            std::unique_lock lock(mutex);
+            held += qint64(batch.size());
+            for (Job& job : batch)
+                queue.push_back(std::move(job));
+        }
+        batch.clear();
+        work.notify_one();
+        std::unique_lock lock(mutex);
+        room.wait(lock, [&] { return held < window; });
+    }
+
+    // One more thread for each hand-over up to kThreads: a walk over a few
+    // files starts no more than it can use.
+    void addThread()
+    {
+        if (threads.size() >= kThreads)
+            return;
+        // As many as the system would give.
+        if (HelperThread t = HelperThread::start([this] { run(); }); t.started())
+            threads.push_back(std::move(t));
+    }
+
+    void run()
+    {
+        for (;;) {
+            Job job;
+            bool more = false;
+            {
+                std::unique_lock lock(mutex);
+                work.wait(lock, [&] { return stopping || !queue.empty(); });
+                if (queue.empty())
+                    return;
+                job = std::move(queue.front());
+                queue.pop_front();
+                more = !queue.empty();
+            }
+            if (more)
+                work.notify_one();
+            WavWriteOutcome outcome = job.write->complete();
+            job.write.reset();
+            {
+                const std::lock_guard lock(mutex);
+                --held;
+                if (outcome.result != WavWriteResult::Done)
+                    outcomes[job.index] = std::move(outcome);
+            }
+            room.notify_one();
+        }
+    }
+
+    void drain()
+    {
+        handOver();
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        work.notify_all();
+        for (HelperThread& t : threads)
+            t.join();
+        threads.clear();
+        stopping = false;
+    }
+};
+
+PendingSyncs::PendingSyncs(size_t count)
+    : d(std::make_unique<Impl>())
+{
+    d->outcomes.resize(count);
+}
+
+PendingSyncs::~PendingSyncs()
+{
+    try {
+        d->drain();
+    } catch (...) {
+        // what a write threw was the caller's to hear from finish()
+    }
+}
+
+bool PendingSyncs::beforeWrite(quint64 device, quint64 inode)
+{
+    if (d->written.insert(inode ^ (device * 0x9E3779B97F4A7C15ull)).second)
+        return false;
+    d->drain();
+    d->written.clear();
+    d->written.insert(inode ^ (device * 0x9E3779B97F4A7C15ull));
+    return true;
+}
+
+void PendingSyncs::setOutcome(size_t index, WavWriteOutcome outcome)
+{
+    d->outcomes[index] = std::move(outcome);
+}
+
+void PendingSyncs::add(size_t index, std::unique_ptr<PendingWrite> write)
+{
+    d->batch.push_back({index, std::move(write)});
+    qint64 held;
+    {
+        const std::lock_guard lock(d->mutex);
+        held = d->held;
+    }
+    if (d->batch.size() >= d->batchSize || held + qint64(d->batch.size()) >= d->window)
+        d->handOver();
+}
+
+bool PendingSyncs::holdsFiles() const
+{
+    const std::lock_guard lock(d->mutex);
+    return d->held > 0 || !d->batch.empty();
+}
+
+void PendingSyncs::drain()
+{
+    d->drain();
+}
+
+const std::vector<WavWriteOutcome>& PendingSyncs::finish()
+{
+    d->drain();
+    return d->outcomes;
+}
+
+} // namespace wav

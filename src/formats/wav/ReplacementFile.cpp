@@ -1,0 +1,69 @@
+#include "formats/wav/ReplacementFile.h"
+
+#include "formats/wav/InPlaceWrite.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace wav {
+
+int ReplacementFile::create(const QString& target, mode_t mode)
+{
+    discard();
+    m_target = QFile::encodeName(target);
+    struct stat st {};
+    if (::lstat(m_target.constData(), &st) != 0)
+        return errno;
+    // A rename over a link would replace the link, not its file.
+    if (S_ISLNK(st.st_mode)) {
+        char* resolved = ::realpath(m_target.constData(), nullptr);
+        if (!resolved)
+            return errno;
+        m_target = resolved;
+        ::free(resolved);
+    }
+    const qsizetype slash = m_target.lastIndexOf('/');
+    m_path = m_target.left(slash + 1) + '.' + m_target.mid(slash + 1) + ".XXXXXX";
+    const int fd = ::mkostemp(m_path.data(), O_CLOEXEC);
+    if (fd < 0) {
+        m_path.clear();
+        return errno;
+    }
+    m_fd.reset(fd);
+    if (::fchmod(fd, mode & 07777) != 0) {
+        const int error = errno;
+        discard();
+        return error;
+    }
+    return 0;
+}
+
+int ReplacementFile::commit(const QString& target)
+{
+    int error = syncWrittenFile(m_fd.get(), target);
+    if (!error && ::rename(m_path.constData(), m_target.constData()) != 0)
+        error = errno;
+    if (error) {
+        discard();
+        return error;
+    }
+    m_path.clear();
+    m_fd.reset();
+    return 0;
+}
+
+void ReplacementFile::discard()
+{
+    if (!m_path.isEmpty())
+        ::unlink(m_path.constData());
+    m_path.clear();
+    m_fd.reset();
+}
+
+} // namespace wav

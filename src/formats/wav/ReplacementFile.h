@@ -1,0 +1,39 @@
+#pragma once
+
+#include "formats/wav/FileIo.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace wav {
+
+// A new file written beside the one it replaces, put in its place by rename
+// only once its data is synced; removed when it goes without that.
+class ReplacementFile {
+public:
+    // Beside `target` (a link followed to its file), with `mode`'s permissions.
+    // 0, or the errno of the failure.
+    int create(const QString& target, mode_t mode);
+    ~ReplacementFile() { discard(); }
+    ReplacementFile() = default;
+    ReplacementFile(ReplacementFile&&) noexcept = default;
+    ReplacementFile& operator=(ReplacementFile&&) = delete;
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    int fd() const { return m_fd.get(); }
+    // Syncs the data and renames the file over the target: 0, or the errno
+    // of the failure, the target then left as it was. `target` names the
+    // file for the sync's test seam.
+    int commit(const QString& target);
+    void discard();
+
+private:
+    fileio::UniqueFd m_fd;
+    QByteArray m_path;   // the new file's
+    QByteArray m_target; // the file it replaces, links followed
+};
+
+} // namespace wav

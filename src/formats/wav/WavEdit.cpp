@@ -1,0 +1,249 @@
+#include "formats/wav/WavEdit.h"
+
+#include "formats/wav/ByteReader.h"
+#include "formats/wav/ChunkWalk.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+
+namespace wav {
+namespace {
+
+constexpr qint64 kMaxRiffSize = 0xFFFFFFFFll;
+constexpr qint64 kSmplChunkSize = 44;
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+QByteArray defaultSmplChunk(quint32 samplePeriod, quint32 unityNote)
+{
+    QByteArray c = "smpl" + le32(36);
+    for (quint32 v : {0u, 0u, samplePeriod, unityNote, 0u, 0u, 0u, 0u, 0u})
+        c += le32(v);
+    return c;
+}
+
+enum Group { Fmt, Data, Smpl, Inst, Acid, Other, GroupCount };
+
+Group groupOf(const QString& id)
+{
+    if (id == QLatin1String("fmt"))
+        return Fmt;
+    if (id == QLatin1String("data"))
+        return Data;
+    if (id == QLatin1String("smpl"))
+        return Smpl;
+    if (id == QLatin1String("inst"))
+        return Inst;
+    if (id == QLatin1String("acid"))
+        return Acid;
+    return Other;
+}
+
+// Some writers leave out the pad byte behind the 7-byte inst chunk; the walk
+// then goes on where a plausible chunk header stands right behind the body.
+bool instPadMissing(const ByteReader& r, const Chunk& inst)
+{
+    const qint64 p = inst.bodyEnd();
+    const qint64 length = r.size();
+    if (!(p + 8 < length - 1))
+        return false;
+    const auto first = r.u8(p);
+    if (!first || *first < 33 || *first > 129)
+        return false;
+    const auto size = r.u32(p + 4);
+    return size && p + 8 + qint64(*size) <= length;
+}
+
+// What one walk over the chunks finds.
+struct Layout {
+    std::array<std::vector<WavEditPlan::Piece>, GroupCount> groups;
+    qint64 length = 12; // of the file with every chunk padded
+    bool hasSmpl = false;
+    qint64 smplNote = -1; // offset of the last smpl chunk's unity note, -1 none
+    qint64 instNote = -1; // of the last inst chunk's unshifted note
+    quint32 samplePeriod = 0;
+    bool padMended = false; // an inst chunk's missing pad byte was stepped over
+    WalkEnd end = WalkEnd::Running;
+};
+
+Layout walkLayout(const ByteReader& r)
+{
+    Layout l;
+    ChunkWalk walk(r);
+    Chunk c;
+    std::optional<Chunk> fmt;
+    while (walk.next(c)) {
+        const Group g = groupOf(c.id);
+        const bool odd = c.size & 1u;
+        l.groups[g].push_back({c.headerStart, 8 + qint64(c.size), odd, {}});
+        l.length += 8 + qint64(c.size) + (odd ? 1 : 0);
+        // The last chunk of each kind counts; one too short for its field is passed over.
+        if (g == Smpl) {
+            l.hasSmpl = true;
+            if (c.holds(12, 4))
+                l.smplNote = c.bodyStart() + 12;
+        } else if (g == Inst) {
+            if (c.holds(0, 1))
+                l.instNote = c.bodyStart();
+            if (odd && instPadMissing(r, c)) {
+                walk.continueAt(c.bodyEnd());
+                l.padMended = true;
+            }
+        } else if (g == Fmt) {
+            fmt = c;
+        }
+    }
+    l.end = walk.end();
+    const auto rate = fmt ? fieldI32(r, *fmt, 4) : std::nullopt;
+    l.samplePeriod = rate && *rate > 0 ? quint32(1000000000 / *rate) : 0;
+    return l;
+}
+
+// The pieces in the new order, and whether that order is the file's own.
+std::vector<WavEditPlan::Piece> ordered(const ByteReader& r, const Layout& l, bool smplBeforeData,
+                                        const std::optional<QByteArray>& added, bool& unchanged)
+{
+    const std::array<Group, GroupCount> order = smplBeforeData
+        ? std::array<Group, GroupCount>{Fmt, Smpl, Inst, Data, Acid, Other}
+        : std::array<Group, GroupCount>{Fmt, Data, Smpl, Inst, Acid, Other};
+    std::vector<WavEditPlan::Piece> out;
+    qint64 next = 12;
+    unchanged = !added && l.length == r.size();
+    for (Group g : order) {
+        for (const WavEditPlan::Piece& p : l.groups[g]) {
+            out.push_back(p);
+            unchanged = unchanged && p.pos == next && (!p.pad || r.u8(p.pos + p.len) == quint8(0));
+            next = p.pos + p.len + (p.pad ? 1 : 0);
+        }
+        if (g == Smpl && added)
+            out.push_back({0, 0, false, *added});
+    }
+    return out;
+}
+
+} // namespace
+
+WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
+{
+    WavEditPlan plan;
+    const auto refuse = [&](WavWriteResult why) {
+        plan.status = why;
+        return plan;
+    };
+    if (request.key && (*request.key < 0 || *request.key > 127))
+        return refuse(WavWriteResult::OutOfRange);
+    if (!isRiffWave(r))
+        return refuse(WavWriteResult::NotWav);
+    const Layout l = walkLayout(r);
+    if (request.smpl == WavEditRequest::Smpl::Append && l.hasSmpl)
+        return refuse(WavWriteResult::HasSmpl);
+    const bool append = request.smpl != WavEditRequest::Smpl::Keep && !l.hasSmpl;
+    const auto riff = r.u32(4);
+    if (append) {
+        // A chunk appended behind a walk that does not end at the file's
+        // length would never be found again.
+        if (l.end != WalkEnd::AtEnd || l.padMended || !riff || qint64(*riff) + kSmplChunkSize > kMaxRiffSize)
+            return refuse(WavWriteResult::Malformed);
+    } else if (l.end != WalkEnd::AtEnd && l.end != WalkEnd::MissingLastPad) {
+        // A last odd chunk without its pad byte still ends the walk as it should.
+        return refuse(WavWriteResult::Malformed);
+    }
+    const qint64 newLength = l.length + (append ? kSmplChunkSize : 0);
+    if (request.reorderSmplBeforeData && newLength - 8 > kMaxRiffSize)
+        return refuse(WavWriteResult::Malformed);
+    if (request.key && !append && l.smplNote < 0 && l.instNote < 0)
+        return refuse(WavWriteResult::NoKeyChunk);
+
+    const quint32 key = request.key ? quint32(*request.key) : 0;
+    if (request.key && l.smplNote >= 0)
+        plan.patches.push_back({l.smplNote, le32(key), {}});
+    if (request.key && l.instNote >= 0)
+        plan.patches.push_back({l.instNote, QByteArray(1, char(quint8(key))), {}});
+    std::sort(plan.patches.begin(), plan.patches.end(), [](const KeyPatch& a, const KeyPatch& b) { return a.pos < b.pos; });
+
+    // An added chunk carries the key itself, or the default unity note.
+    std::optional<QByteArray> added;
+    if (append)
+        added = defaultSmplChunk(l.samplePeriod, request.key ? key : 60u);
+    plan.status = WavWriteResult::Done;
+    if (request.reorderSmplBeforeData) {
+        bool unchanged = false;
+        std::vector<WavEditPlan::Piece> pieces = ordered(r, l, *request.reorderSmplBeforeData, added, unchanged);
+        const QByteArray header = "RIFF" + le32(quint32(newLength - 8)) + "WAVE";
+        if (!unchanged || r.bytes(0, 12) != header) {
+            plan.inPlace = false;
+            plan.header = header;
+            plan.pieces = std::move(pieces);
+            return plan;
+        }
+    } else if (added) {
+        const auto riffId = r.bytes(0, 4);
+        if (!riffId)
+            return refuse(WavWriteResult::ReadFailed);
+        plan.inPlace = false;
+        plan.header = *riffId + le32(*riff + quint32(kSmplChunkSize));
+        plan.pieces = {{8, r.size() - 8, false, {}}, {0, 0, false, *added}};
+        return plan;
+    }
+    plan.pieces = {{0, r.size(), false, {}}};
+    return plan;
+}
+
+namespace {
+
+// n bytes from pos of the old file, in blocks.
+WavWriteResult copyRange(const ByteReader& r, qint64 pos, qint64 n, WavSink& out)
+{
+    constexpr qint64 kBlock = 1 << 20;
+    while (n > 0) {
+        const auto block = r.bytes(pos, qMin(n, kBlock));
+        if (!block)
+            return WavWriteResult::ReadFailed;
+        if (!out.put(block->constData(), block->size()))
+            return WavWriteResult::WriteFailed;
+        pos += block->size();
+        n -= block->size();
+    }
+    return WavWriteResult::Done;
+}
+
+} // namespace
+
+WavWriteResult writeWavEdit(const ByteReader& r, const WavEditPlan& plan, WavSink& out)
+{
+    if (!out.put(plan.header.constData(), plan.header.size()))
+        return WavWriteResult::WriteFailed;
+    for (const WavEditPlan::Piece& piece : plan.pieces) {
+        if (!piece.literal.isEmpty()) {
+            if (!out.put(piece.literal.constData(), piece.literal.size()))
+                return WavWriteResult::WriteFailed;
+            continue;
+        }
+        // The patches are fields inside chunks, so each lies wholly in one piece.
+        qint64 pos = piece.pos;
+        const qint64 end = piece.pos + piece.len;
+        for (const KeyPatch& p : plan.patches) {
+            if (p.pos < pos || p.pos >= end)
+                continue;
+            if (const WavWriteResult copied = copyRange(r, pos, p.pos - pos, out); copied != WavWriteResult::Done)
+                return copied;
+            if (!out.put(p.bytes.constData(), p.bytes.size()))
+                return WavWriteResult::WriteFailed;
+            pos = p.pos + p.bytes.size();
+        }
+        if (const WavWriteResult copied = copyRange(r, pos, end - pos, out); copied != WavWriteResult::Done)
+            return copied;
+        if (piece.pad && !out.put("", 1))
+            return WavWriteResult::WriteFailed;
+    }
+    return WavWriteResult::Done;
+}
+
+} // namespace wav

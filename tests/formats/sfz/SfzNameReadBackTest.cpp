@@ -1,0 +1,95 @@
+// Which names SFZ text can carry: what the reader makes of the line written
+// for each decides.
+#include "formats/sfz/SfzNameReadBack.h"
+#include "formats/sfz/SfzNormaliser.h"
+#include "model/Instrument.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    QString name;
+    const char* problem; // empty: it reads back
+};
+
+} // namespace
+
+TEST(SfzNameReadBack, SampleNamesReadBackOrSayWhyNot)
+{
+    const Case cases[] = {
+        {"Piano C4.wav", ""},
+        {"Layer 3/Piano_5.wav", ""},
+        {"C#4 #1.wav", ""},
+        {"a=b.wav", ""},
+        {"=", ""},
+        {"Sub//a.wav", ""}, // the same path once "//" is one "/"
+        {QString::fromUtf8("Flügel – Ré.wav"), ""},
+        {"a b=c.wav", "would read back from an SFZ file as \"a\""},
+        {"b<region>x.wav", "would read back from an SFZ file as \"b\""},
+        {"x <group> y.wav", "would read back from an SFZ file as \"x\""},
+        {"x <unknown> y.wav", "would read back from an SFZ file as \"x\""}, // a header of its own
+        {"a #define x y.wav", "would read back from an SFZ file as \"a\""},
+        {"a /*x*/b.wav", "would read back from an SFZ file as \"a  b.wav\""},
+        {"a =b.wav", "would read back from an SFZ file as \"a=b.wav\""},
+        {"*sine.wav", "begins with \"*\", which SFZ files read as a sound the player makes"},
+        {"piano.wav ", "begins or ends with a blank, which SFZ files drop"},
+        {" piano.wav", "begins or ends with a blank, which SFZ files drop"},
+        {QString::fromUtf8("piano.wav\u00a0"), "begins or ends with a blank, which SFZ files drop"},
+        {"a\\b.wav", "holds a backslash, which SFZ files read as a folder separator"},
+        {"a\nb.wav", "holds a line break"},
+        {"a\rb.wav", "holds a line break"},
+        {"a\tb.wav", "holds a tab"},
+        {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b.wav"), "holds a NUL character"},
+    };
+    SfzNameReadBack check;
+    for (const Case& c : cases)
+        EXPECT_EQ(check.problem(SfzNamedValue::Sample, c.name), QLatin1String(c.problem)) << c.name.toStdString();
+}
+
+TEST(SfzNameReadBack, GeneratorsAndDefaultPaths)
+{
+    SfzNameReadBack check;
+    // A generator's name reads back as one where it is meant as one.
+    EXPECT_EQ(check.problem(SfzNamedValue::Sample, u"*sine", true), QString());
+    EXPECT_EQ(check.problem(SfzNamedValue::Sample, u"*a\\b", true), QString()) << "no folder: taken as it stands";
+    EXPECT_EQ(check.problem(SfzNamedValue::Sample, u"*a b=c", true), "would read back from an SFZ file as \"*a\"");
+    EXPECT_EQ(check.problem(SfzNamedValue::Sample, u"*a//b", true), "would read back from an SFZ file as \"*a\"");
+
+    EXPECT_EQ(check.problem(SfzNamedValue::DefaultPath, u"Piano Samples/"), QString());
+    EXPECT_EQ(check.problem(SfzNamedValue::DefaultPath, u"../a b/C#/"), QString());
+    EXPECT_EQ(check.problem(SfzNamedValue::DefaultPath, u"Piano key=5 Samples/"),
+              "would read back from an SFZ file as \"Piano\"");
+    EXPECT_EQ(check.problem(SfzNamedValue::DefaultPath, u"*x/"),
+              "begins with \"*\", which SFZ files read as a sound the player makes");
+    EXPECT_EQ(check.problem(SfzNamedValue::DefaultPath, u"a\\b/"),
+              "holds a backslash, which SFZ files read as a folder separator");
+}
+
+// The shortcut that spares most names the read back never passes one that
+// the normaliser would change: values built of the characters it acts on.
+TEST(SfzNameReadBack, WhatReadsAsItStandsComesOutOfTheNormaliserAsItStands)
+{
+    const QString alphabet = QStringLiteral("ab /*=<>#\t\r\n\\") + QChar(u'\0') + QStringLiteral("regionclud");
+    QRandomGenerator random(49);
+    int passed = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString value;
+        const int size = 1 + random.bounded(24);
+        for (int k = 0; k < size; ++k)
+            value += alphabet[random.bounded(alphabet.size())];
+        if (random.bounded(4) == 0)
+            value.insert(random.bounded(value.size() + 1), QStringLiteral("<region>"));
+        if (!readsAsItStands(value))
+            continue;
+        ++passed;
+        const QString read = normaliseSfz(QStringLiteral("<region> sample=") + value + QStringLiteral(" key=0\n")).text;
+        ASSERT_EQ(read, QStringLiteral("\r\n<region>\r\nsample=") + value + QStringLiteral("\r\nkey=0\r\n"))
+            << value.toStdString();
+        EXPECT_EQ(SfzNameReadBack().problem(SfzNamedValue::Sample, value, Instrument::isGeneratorName(value)), QString())
+            << value.toStdString();
+    }
+    EXPECT_GT(passed, 100) << "the shortcut must also be taken";
+}
