@@ -76,11 +76,11 @@ QString folderPart(const QString& name)
 }
 
 // Why the name cannot be carried, as a whole reason; empty when it can.
-QString notCarried(const NameCheck& carried, const QString& name)
+QString notCarried(const NameCheck& carried, const QString& name, bool generator = false)
 {
     if (!carried)
         return {};
-    const QString why = carried(name);
+    const QString why = carried(name, generator);
     return why.isEmpty() ? QString() : QStringLiteral("the new name ") + why;
 }
 
@@ -261,7 +261,9 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
         if (ruleResult.isEmpty())
             continue;
         if (request.namesOnly) {
-            if (const QString why = notCarried(request.carried, ruleResult); !why.isEmpty())
+            // One generator may become another; no file becomes one.
+            const bool generator = Instrument::isGeneratorName(z.Samplename) && Instrument::isGeneratorName(ruleResult);
+            if (const QString why = notCarried(request.carried, ruleResult, generator); !why.isEmpty())
                 plan.skipped << QStringLiteral("%1 -> %2 (%3)").arg(z.Samplename, ruleResult, why);
             else
                 plan.nameChanges.push_back({i, ruleResult});

@@ -52,9 +52,10 @@ private:
 };
 
 // Why the instrument's file cannot carry a sample name, as a phrase behind
-// "the new name" ("holds a tab"); empty when it can. The editor passes the
-// SFZ writer's rule (formats/sfz/SfzNameReadBack.h).
-using NameCheck = std::function<QString(const QString& name)>;
+// "the new name" ("holds a tab"); empty when it can. generator: the name is
+// meant as a sound the player makes. The editor passes the SFZ writer's rule
+// (formats/sfz/SfzNameReadBack.h).
+using NameCheck = std::function<QString(const QString& name, bool generator)>;
 
 struct Request {
     NameCheck carried; // empty: every name can be carried
@@ -94,7 +95,8 @@ struct Plan {
 };
 
 // What a run would do, changing nothing. Every new name must be carried
-// (request.carried): names only, the whole name; on disk, the file-name part.
+// (request.carried): names only, the whole name (a generator's when the old
+// one was too); on disk, the file-name part.
 // On disk a new name must also keep the file in its folder (same folder
 // part, a file-name part that is not empty, "." or "..") and hold no NUL.
 // Zones and files that may not take their new name are skipped and listed,

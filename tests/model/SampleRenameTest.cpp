@@ -417,27 +417,38 @@ TEST(SampleRenameRun, NamesOnlyRefuseWhatSfzTextCannotCarry)
         const char* reason;
     };
     const Case cases[] = {
-        {QStringLiteral("sub\\piano.wav"), "the new name holds a backslash, which SFZ files read as a folder separator"},
+        {QStringLiteral("sub\\piano.wav"),
+         "the new name holds a backslash, which SFZ files read as a folder separator"},
         {QStringLiteral("pia\nno.wav"), "the new name holds a line break"},
         {QStringLiteral("pia\tno.wav"), "the new name holds a tab"},
         {QStringLiteral("a b=c.wav"), "the new name would read back from an SFZ file as \"a\""},
-        {QStringLiteral("*sine.wav"), "the new name begins with \"*\", which SFZ files read as a sound the player makes"},
+        {QStringLiteral("*sine.wav"),
+         "the new name begins with \"*\", which SFZ files read as a sound the player makes"},
     };
     for (const Case& c : cases) {
         Named n;
         const qint64 kept = n.add(QStringLiteral("piano.wav"));
         const qint64 other = n.add(QStringLiteral("other.wav"));
-        const Result result = applySampleRename(n.ins, planSampleRename(n.ins, req("piano", "piano.wav", c.newName, true)));
+        const Request r = req("piano", "piano.wav", c.newName, true);
+        const Result result = applySampleRename(n.ins, planSampleRename(n.ins, r));
         EXPECT_EQ(result.zonesRenamed, 0) << c.reason;
         ASSERT_EQ(result.notRenamed.size(), 1) << c.reason;
         EXPECT_EQ(result.notRenamed[0], QStringLiteral("piano.wav -> %1 (%2)").arg(c.newName, QLatin1String(c.reason)));
         EXPECT_EQ(n.name(kept), QStringLiteral("piano.wav"));
         EXPECT_EQ(n.name(other), QStringLiteral("other.wav"));
     }
+    // One generator may become another.
+    {
+        Named n;
+        const qint64 sine = n.add(QStringLiteral("*sine"));
+        EXPECT_EQ(applySampleRename(n.ins, planSampleRename(n.ins, req({}, "*sine", "*saw", true))).zonesRenamed, 1);
+        EXPECT_EQ(n.name(sine), QStringLiteral("*saw"));
+    }
     // A name SFZ text carries is taken, sub-folder and all.
     Named n;
     const qint64 z = n.add(QStringLiteral("piano.wav"));
-    const Result r = applySampleRename(n.ins, planSampleRename(n.ins, req({}, "piano.wav", "Soft/C#4 piano.wav", true)));
+    const Request request = req({}, "piano.wav", "Soft/C#4 piano.wav", true);
+    const Result r = applySampleRename(n.ins, planSampleRename(n.ins, request));
     EXPECT_EQ(r.zonesRenamed, 1);
     EXPECT_TRUE(r.notRenamed.isEmpty());
     EXPECT_EQ(n.name(z), QStringLiteral("Soft/C#4 piano.wav"));

@@ -2,6 +2,7 @@
 
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzWriter.h"
+#include "formats/wav/ReplacementFile.h"
 #include "model/SafeFileWrite.h"
 #include "model/UpdateGuards.h"
 
@@ -9,17 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QSet>
 
 #include <cerrno>
-#include <cstdio>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <utility>
 #include <vector>
@@ -88,40 +84,24 @@ QString copyContents(QFile& in, QFileDevice& out)
 }
 
 // QSaveFile writes to the file a link names, wherever that lies (and makes it
-// when the link dangles). The copy is made beside the link, with the mode a
-// new file gets (0666 less the umask), synced and renamed over it, which
-// replaces the folder entry itself.
+// when the link dangles). The copy is made beside the link as a new file,
+// synced and renamed over it, which replaces the folder entry itself.
 QString copyOverLink(QFile& in, const QString& link)
 {
-    QByteArray temporary;
-    int fd = -1;
-    // A name of its own: O_EXCL never opens a file that is there already.
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(
-            link + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return qt_error_string(errno);
-    }
-    if (fd < 0)
-        return qt_error_string(EEXIST);
-    auto removeTemporary = qScopeGuard([&temporary] { ::unlink(temporary.constData()); });
+    wav::ReplacementFile copy;
+    if (const int error = copy.createForEntry(link))
+        return qt_error_string(error);
     QFile out;
-    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!out.open(copy.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return out.errorString();
-    }
     QString error = copyContents(in, out);
     if (error.isEmpty())
         error = flushFile(out, link);
-    if (error.isEmpty() && ::fdatasync(fd) != 0)
-        error = qt_error_string(errno);
+    out.close();
     if (!error.isEmpty())
         return error;
-    out.close();
-    if (::rename(temporary.constData(), QFile::encodeName(link).constData()) != 0)
-        return qt_error_string(errno);
-    removeTemporary.dismiss();
+    if (const int failed = copy.commit(link))
+        return qt_error_string(failed);
     return {};
 }
 
@@ -287,7 +267,8 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
             return SaveWithSamplesResult::Cancelled;
     } else if (!folder.exists() && !folder.isSymLink()) {
         if (::mkdir(QFile::encodeName(folderPath).constData(), 0777) != 0) {
-            host.showMessage(text(kFolderProblem), QDir::toNativeSeparators(folderPath) + u'\n' + qt_error_string(errno));
+            const QString reason = qt_error_string(errno);
+            host.showMessage(text(kFolderProblem), QDir::toNativeSeparators(folderPath) + u'\n' + reason);
             return SaveWithSamplesResult::Refused;
         }
     }

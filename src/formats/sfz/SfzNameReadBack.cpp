@@ -102,15 +102,33 @@ QString explanation(QStringView name, bool generator, const QString& readBack, b
 
 } // namespace
 
-void writeSfzName(SfzTextOut& out, QStringView name, bool generator)
+bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator)
 {
-    out.value(name.trimmed(), !generator);
+    if (readsAsItStands(trimmedName)) {
+        out.plain(trimmedName);
+        return true;
+    }
+    out.value(trimmedName, !generator);
+    return false;
 }
+
+namespace {
+
+// Most names need no reading back: the reader takes them as they stand, and
+// so does the writer.
+bool surelyReadsBack(QStringView name, bool generator)
+{
+    return Instrument::isGeneratorName(name) == generator && readsAsItStands(name);
+}
+
+} // namespace
 
 QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool generator)
 {
+    if (surelyReadsBack(name, generator))
+        return {};
     SfzTextOut out;
-    writeSfzName(out, name, generator);
+    writeSfzName(out, name.trimmed(), generator);
     const QString written = out.take();
     return problemOfWritten(what, written, name, generator);
 }
@@ -118,8 +136,7 @@ QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool gene
 QString SfzNameReadBack::problemOfWritten(SfzNamedValue what, QStringView written, QStringView name,
                                           bool generator)
 {
-    // Most names need no reading back: the reader takes them as they stand.
-    if (written == name && Instrument::isGeneratorName(name) == generator && readsAsItStands(written))
+    if (surelyReadsBack(name, generator))
         return {};
     // A NUL makes the reader refuse the whole file.
     if (name.contains(QChar(u'\0')))
@@ -141,7 +158,7 @@ QString SfzNameReadBack::problemOfWritten(SfzNamedValue what, QStringView writte
     return explanation(name, generator, m_value, sink.gotValue());
 }
 
-QString sfzSampleNameProblem(const QString& name)
+QString sfzSampleNameProblem(const QString& name, bool generator)
 {
-    return SfzNameReadBack().problem(SfzNamedValue::Sample, name);
+    return SfzNameReadBack().problem(SfzNamedValue::Sample, name, generator);
 }

@@ -16,10 +16,12 @@ enum class SfzNamedValue {
     DefaultPath, // behind "default_path=" in the control section
 };
 
-// Writes a name as the writer puts it behind its "=": trimmed, and "//" runs
-// made one "/" unless it is a generator's name (a reader takes "//" for a
-// comment; a generator's name is written as it stands).
-void writeSfzName(SfzTextOut& out, QStringView name, bool generator);
+// Writes a name, trimmed already, as the writer puts it behind its "=":
+// "//" runs made one "/" unless it is a generator's name (a reader takes
+// "//" for a comment; a generator's name is written as it stands). Returns
+// whether the reader takes it as it stands (readsAsItStands): then it was
+// copied as it is, as nothing in it needs a change.
+bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator);
 
 class SfzNameReadBack {
 public:
@@ -27,7 +29,8 @@ public:
     // ("holds a tab"); empty when it does. generator: the name is meant as a
     // sound the player makes.
     QString problem(SfzNamedValue what, QStringView name, bool generator = false);
-    // The same for the text a writer already put behind the "=" for it.
+    // The same for the text a writer already put behind the "=" for it
+    // with writeSfzName.
     QString problemOfWritten(SfzNamedValue what, QStringView written, QStringView name, bool generator);
 
 private:
@@ -35,5 +38,5 @@ private:
     QString m_value; // the value read back
 };
 
-// SfzNameReadBack::problem for a sample name that is not a generator's.
-QString sfzSampleNameProblem(const QString& name);
+// SfzNameReadBack::problem for a sample name.
+QString sfzSampleNameProblem(const QString& name, bool generator);

@@ -65,16 +65,6 @@ inline bool isSpecial(char16_t c)
     return (c < 64) & ((kSpecialBelow64 >> (c & 63)) & 1);
 }
 
-#if defined(__SSE2__)
-// isSpecial for eight characters, as all ones in the lane of each special one.
-inline __m128i special8(__m128i v)
-{
-    auto eq = [v](char16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
-    return _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(u'\r'), eq(u'\n')), _mm_or_si128(eq(u'/'), eq(u'\t'))),
-                        _mm_or_si128(_mm_or_si128(eq(u'<'), eq(u'#')), _mm_or_si128(eq(u' '), eq(u'='))));
-}
-#endif
-
 // Finds the special characters 64 at a time, as one bit each, so that the
 // short stretches of plain text between them cost no branch per character.
 class SpecialScan {
@@ -123,6 +113,12 @@ private:
         return static_cast<quint32>(_mm_movemask_epi8(_mm_packs_epi16(special8(a), special8(b))));
     }
 
+    static __m128i special8(__m128i v)
+    {
+        auto eq = [v](char16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
+        return _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(u'\r'), eq(u'\n')), _mm_or_si128(eq(u'/'), eq(u'\t'))),
+                            _mm_or_si128(_mm_or_si128(eq(u'<'), eq(u'#')), _mm_or_si128(eq(u' '), eq(u'='))));
+    }
 #endif
 
     const char16_t* m_data;
@@ -636,42 +632,42 @@ bool readsAsItStands(QStringView value)
     auto trimmable = [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x80; };
     if (n == 0 || trimmable(value.front()) || trimmable(value.back()))
         return false;
+    // Refused: every control character up to CR (NUL, tab and line breaks
+    // among them), "<", "=", a backslash, a "#" behind a blank (where a
+    // directive may begin) and a "/" before "/" or "*".
     const char16_t* d = reinterpret_cast<const char16_t*>(value.data());
-    qsizetype i = 0;
 #if defined(__SSE2__)
-    // Eight at a time, each beside the one behind it: a save asks this of
-    // every sample name.
-    auto load = [](const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-    auto eq = [](__m128i v, char16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
-    auto blockReads = [&](qsizetype at) {
-        const __m128i v = load(d + at);
-        const __m128i next = load(d + at + 1);
-        const __m128i slashes = eq(v, u'/');
-        const __m128i commentStarts = _mm_and_si128(slashes, _mm_or_si128(eq(next, u'/'), eq(next, u'*')));
-        const __m128i acted = _mm_andnot_si128(_mm_or_si128(slashes, eq(v, u' ')), special8(v));
-        const __m128i later = _mm_or_si128(eq(v, u'\0'), eq(v, u'\\'));
-        return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(acted, commentStarts), later)) == 0;
-    };
-    if (n >= 9) {
-        for (; i + 9 <= n; i += 8)
-            if (!blockReads(i))
+    if (n >= 8) {
+        // Eight at a time, each beside the one behind it (a save asks this of
+        // every sample name); the last block ends at the last character,
+        // which nothing follows in the value.
+        const __m128i zero = _mm_setzero_si128();
+        auto eq = [](__m128i v, char16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
+        auto refused = [&](__m128i v, __m128i next, __m128i previous) {
+            __m128i r = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(u'\r')), zero);
+            r = _mm_or_si128(r, _mm_or_si128(_mm_and_si128(eq(v, u'#'), eq(previous, u' ')), eq(v, u'\\')));
+            r = _mm_or_si128(r, eq(_mm_or_si128(v, _mm_set1_epi16(1)), u'=')); // "<" or "="
+            r = _mm_or_si128(r, _mm_and_si128(eq(v, u'/'), _mm_or_si128(eq(next, u'/'), eq(next, u'*'))));
+            return _mm_movemask_epi8(r) != 0;
+        };
+        auto load = [d](qsizetype at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)); };
+        // In front of the value stands the "=".
+        auto previous = [&](qsizetype at, __m128i v) { return at > 0 ? load(at - 1) : _mm_slli_si128(v, 2); };
+        for (qsizetype i = 0; i + 8 < n; i += 8) {
+            const __m128i v = load(i);
+            if (refused(v, load(i + 1), previous(i, v)))
                 return false;
-        // The rest but the last character, in one block that overlaps the one before.
-        if (i < n - 1 && !blockReads(n - 9))
-            return false;
-        i = n - 1;
+        }
+        const __m128i last = load(n - 8);
+        return !refused(last, _mm_srli_si128(last, 2), previous(n - 8, last));
     }
 #endif
-    for (; i < n; ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i];
-        if (c == 0 || c == u'\\')
+        if (c <= u'\r' || c == u'\\' || c == u'<' || c == u'=' || (c == u'#' && i > 0 && d[i - 1] == u' '))
             return false;
-        if (!isSpecial(c) || c == u' ')
-            continue;
-        // A "/" begins a comment only before another "/" or a "*".
-        if (c == u'/' && (i + 1 == n || (d[i + 1] != u'/' && d[i + 1] != u'*')))
-            continue;
-        return false;
+        if (c == u'/' && i + 1 < n && (d[i + 1] == u'/' || d[i + 1] == u'*'))
+            return false;
     }
     return true;
 }

@@ -43,11 +43,12 @@ SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals = tr
 
 // Whether a value the reader meets right behind an "=", with a blank or a
 // line break behind it, is certain to be read as it stands, as the one value
-// of its line: it holds none of the characters the normaliser acts on but
-// blanks (which cut only at an "=") and a "/" before anything but "/" or
-// "*", no NUL (the reader refuses a text that holds one) and no backslash
-// (a path's becomes "/"), and begins and ends with nothing a trim removes.
-// False says nothing: the value may still read as it stands.
+// of its line. It holds none of the characters the normaliser acts on but
+// blanks (which cut only at an "="), a "#" behind no blank and a "/" before
+// anything but "/" or "*"; no NUL (the reader refuses a text that holds one), no backslash (a
+// path's becomes "/") and no other control character; and it begins and
+// ends with nothing a trim removes. False says nothing: the value may still
+// read as it stands.
 bool readsAsItStands(QStringView value);
 
 // The normalised text alone, of a text whose blanks around "=" are already gone.

@@ -399,7 +399,11 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
 void Writer::sampleValue(const SampleValue& sample)
 {
     const qsizetype from = m_out.size();
-    writeSfzName(m_out, sample.text, sample.generator);
+    const bool asItStands = writeSfzName(m_out, sample.text, sample.generator);
+    // Most names: written as they stand, and read so.
+    if (asItStands && sample.text.size() == sample.name.size() &&
+        Instrument::isGeneratorName(sample.name) == sample.generator)
+        return;
     checkReadBack(SfzNamedValue::Sample, from, sample.name, sample.generator);
 }
 

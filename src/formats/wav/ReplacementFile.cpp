@@ -3,6 +3,7 @@
 #include "formats/wav/InPlaceWrite.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -42,6 +43,29 @@ int ReplacementFile::create(const QString& target, mode_t mode)
         return error;
     }
     return 0;
+}
+
+int ReplacementFile::createForEntry(const QString& target)
+{
+    discard();
+    m_target = QFile::encodeName(target);
+    const qsizetype slash = m_target.lastIndexOf('/');
+    const QByteArray stem = m_target.left(slash + 1) + '.' + m_target.mid(slash + 1) + '.';
+    // Made with O_EXCL rather than mkostemp, so that the system gives it the
+    // mode of a new file; a name another file took is tried again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_path = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd.reset(fd);
+            return 0;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    const int error = errno;
+    m_path.clear();
+    return error;
 }
 
 int ReplacementFile::commit(const QString& target)

@@ -16,6 +16,10 @@ public:
     // Beside `target` (a link followed to its file), with `mode`'s permissions.
     // 0, or the errno of the failure.
     int create(const QString& target, mode_t mode);
+    // Beside the folder entry `target`, which the rename replaces as it is
+    // (a link as a link), with the mode a new file gets (0666 less the
+    // umask). 0, or the errno of the failure.
+    int createForEntry(const QString& target);
     ~ReplacementFile() { discard(); }
     ReplacementFile() = default;
     ReplacementFile(ReplacementFile&&) noexcept = default;

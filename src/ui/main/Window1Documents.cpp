@@ -52,6 +52,8 @@ bool Window1::_FileNewMultisample_Action()
         if (answer != 0)
             return false;
     }
+    if (!mayReplaceRenamedInstrument())
+        return false;
     instrument.InitClearMultisample();
     return false;
 }

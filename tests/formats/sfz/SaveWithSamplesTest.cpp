@@ -1,6 +1,7 @@
 // Saving with samples: the checks, the samples folder and its question, the
 // copies, the repointed zones and the written file, on a temporary folder.
 #include "formats/sfz/SaveWithSamples.h"
+#include "formats/wav/WavWriter.h"
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
@@ -389,6 +390,32 @@ TEST(SaveWithSamples, OnAFullDiskAFailedCopySaysWhyAndLeavesTheFolderEntry)
     // Room for a part of the sample only.
     expectFailedCopyKeepsTheEntry(f, disk.path(), [&] { ASSERT_TRUE(disk.fill(16 * 1024)); },
                                   "No space left on device");
+}
+
+// The copy that replaces a link is synced before its rename: a failed sync
+// leaves the link as it was.
+TEST(SaveWithSamples, AFailedSyncOfTheCopyOverALinkKeepsTheLink)
+{
+    Fixture f;
+    writeFile(f.root + "/elsewhere/other.wav", "unrelated bytes");
+    const QString folder = f.out + "/Piano Samples";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::link(f.root + "/elsewhere/other.wav", folder + "/kick.wav"));
+    wav::setRootKeySyncFailureForTesting([](const QString& path) { return path.endsWith("/kick.wav") ? EIO : 0; });
+    auto stopFailing = qScopeGuard([] { wav::setRootKeySyncFailureForTesting({}); });
+    const ZonePaths before = f.paths();
+    f.host.saveAnswers = {f.out + "/Piano.sfz"};
+    f.host.askAnswers = {1}; // "Overwrite"
+
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+    ASSERT_EQ(f.host.messages.size(), 1);
+    EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied"));
+    EXPECT_TRUE(f.host.messageExplanations[0].endsWith(qt_error_string(EIO)))
+        << f.host.messageExplanations[0].toStdString();
+    EXPECT_TRUE(QFileInfo(folder + "/kick.wav").isSymLink());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList({"kick.wav"}));
+    EXPECT_EQ(f.paths(), before);
 }
 
 TEST(SaveWithSamples, AFailedCopyLeavesTheModelAsItWas)

@@ -2,6 +2,7 @@
 // for each decides.
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzTextOut.h"
 #include "model/Instrument.h"
 
 #include <QRandomGenerator>
@@ -24,6 +25,7 @@ TEST(SfzNameReadBack, SampleNamesReadBackOrSayWhyNot)
         {"Layer 3/Piano_5.wav", ""},
         {"C#4 #1.wav", ""},
         {"a=b.wav", ""},
+        {"(x) [y] {z} &+~.wav", ""},
         {"=", ""},
         {"Sub//a.wav", ""}, // the same path once "//" is one "/"
         {QString::fromUtf8("Flügel – Ré.wav"), ""},
@@ -69,7 +71,8 @@ TEST(SfzNameReadBack, GeneratorsAndDefaultPaths)
 }
 
 // The shortcut that spares most names the read back never passes one that
-// the normaliser would change: values built of the characters it acts on.
+// the writer or the normaliser would change: values built of the characters
+// they act on.
 TEST(SfzNameReadBack, WhatReadsAsItStandsComesOutOfTheNormaliserAsItStands)
 {
     const QString alphabet = QStringLiteral("ab /*=<>#\t\r\n\\") + QChar(u'\0') + QStringLiteral("regionclud");
@@ -88,8 +91,10 @@ TEST(SfzNameReadBack, WhatReadsAsItStandsComesOutOfTheNormaliserAsItStands)
         const QString read = normaliseSfz(QStringLiteral("<region> sample=") + value + QStringLiteral(" key=0\n")).text;
         ASSERT_EQ(read, QStringLiteral("\r\n<region>\r\nsample=") + value + QStringLiteral("\r\nkey=0\r\n"))
             << value.toStdString();
-        EXPECT_EQ(SfzNameReadBack().problem(SfzNamedValue::Sample, value, Instrument::isGeneratorName(value)), QString())
-            << value.toStdString();
+        // The writer leaves it as it stands too.
+        SfzTextOut out;
+        writeSfzName(out, value.trimmed(), Instrument::isGeneratorName(value));
+        ASSERT_EQ(out.take(), value);
     }
     EXPECT_GT(passed, 100) << "the shortcut must also be taken";
 }

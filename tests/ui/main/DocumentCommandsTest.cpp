@@ -524,6 +524,18 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
         EXPECT_TRUE(ins().sampleFilesRenamedOnDisk);
     }
 
+    // File > New asks too: Cancel keeps the instrument, Don't Save clears it.
+    for (const int answer : {2, 1}) {
+        SetUp();
+        app.prefs.prefs_nowarningfilenew = true;
+        renameOnDisk();
+        win->askAnswers = {answer};
+        win->_FileNewMultisample_Action();
+        EXPECT_EQ(win->questions, QStringList{question});
+        EXPECT_EQ(ins().ZoneSamples.size(), answer == 2 ? 2u : 0u);
+    }
+    app.prefs.prefs_nowarningfilenew = false;
+
     // A save clears the mark: nothing more is asked.
     SetUp();
     renameOnDisk();
