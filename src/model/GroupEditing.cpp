@@ -15,10 +15,7 @@ void Instrument::ActionDeleteGroup()
             // The dialog asks where the zones go and removes the group itself.
             m_host->openDeleteGroupDialog();
         } else {
-            for (mp_Zones& z : ZoneSamples)
-                if (z.GroupNumber >= SelectedGroup)
-                    --z.GroupNumber;
-            mapGroups.erase(mapGroups.begin() + SelectedGroup);
+            eraseGroup(SelectedGroup);
             SelectedGroup = mapGroups.size() < 2 ? 0 : lastGroup - 1;
             m_host->CheckGroupsUndPasseFelderAn();
             m_host->RefreshZoneImage();

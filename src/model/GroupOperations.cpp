@@ -147,10 +147,7 @@ bool MoveZonesAndDeleteGroup(Instrument& ins, qint64 deleted, qint64 target)
             z.GroupNumber = target;
     // No zone holds the deleted number any more: this lowers exactly the
     // zones of the groups behind it, the moved ones among them.
-    for (mp_Zones& z : ins.ZoneSamples)
-        if (z.GroupNumber >= deleted)
-            --z.GroupNumber;
-    ins.mapGroups.erase(ins.mapGroups.begin() + deleted);
+    ins.eraseGroup(deleted);
     showGroup(ins, target < deleted ? target : target - 1);
     redisplay(ins);
     return true;
@@ -167,10 +164,7 @@ bool DeleteGroupWithZones(Instrument& ins, qint64 deleted)
         // Zone numbers moved: the one under edge editing names another now.
         ins.SampleNrWirdPerMausEditiert = -1;
     }
-    for (mp_Zones& z : ins.ZoneSamples)
-        if (z.GroupNumber >= deleted)
-            --z.GroupNumber;
-    ins.mapGroups.erase(ins.mapGroups.begin() + deleted);
+    ins.eraseGroup(deleted);
     showGroup(ins, static_cast<qint64>(ins.mapGroups.size()) - 1);
     redisplay(ins);
     return true;

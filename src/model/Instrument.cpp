@@ -1,6 +1,7 @@
 #include "model/Instrument.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 Host g_quietHost;
@@ -49,6 +50,7 @@ void Instrument::InitClearMultisample()
     SampleNrWirdPerMausEditiert = -1;
     GeraedeLaeuftUpdate = true;
     GlobalAdditionals.clear();
+    keptSfzSections.clear();
     OriginalSFZFileText.clear();
     OriginalSFZPath.clear();
     FrageMerkDirDieAntwort.clear();
@@ -84,6 +86,19 @@ qint64 Instrument::GetActiveSamplezoneNumber() const
     }
     return -1;
 }
+
+namespace {
+
+// The group a kept section stood in has gone: it stands behind the regions
+// of the group before (-1: in front of every group, behind <control>).
+void standBehindGroup(SfzKeptSection& s, qint64 groupBefore)
+{
+    s.group = groupBefore;
+    s.regionsBefore = std::numeric_limits<qint64>::max();
+    s.beforeControl = false;
+}
+
+} // namespace
 
 void Instrument::BereinigeUngenutzteGruppen()
 {
@@ -123,11 +138,38 @@ void Instrument::BereinigeUngenutzteGruppen()
         // A number past the array is lowered by every removal below it.
         z.GroupNumber -= removedBelow[static_cast<size_t>(std::min(z.GroupNumber, groupCount))];
     }
+    for (SfzKeptSection& s : keptSfzSections) {
+        if (s.group < 0)
+            continue;
+        if (s.group >= groupCount) {
+            s.group -= removed;
+            continue;
+        }
+        const size_t g = static_cast<size_t>(s.group);
+        if (removedBelow[g + 1] > removedBelow[g])
+            standBehindGroup(s, s.group - removedBelow[g] - 1);
+        else
+            s.group -= removedBelow[g];
+    }
     SelectedGroup = std::min<qint64>(SelectedGroup, static_cast<qint64>(mapGroups.size()) - 1);
 
     GeraedeLaeuftUpdate = false;
     m_host->setTimerEnabled(true);
     m_host->CheckGroupsUndPasseFelderAn();
+}
+
+void Instrument::eraseGroup(qint64 removed)
+{
+    for (mp_Zones& z : ZoneSamples)
+        if (z.GroupNumber >= removed)
+            --z.GroupNumber;
+    mapGroups.erase(mapGroups.begin() + removed);
+    for (SfzKeptSection& s : keptSfzSections) {
+        if (s.group > removed)
+            --s.group;
+        else if (s.group == removed)
+            standBehindGroup(s, removed - 1);
+    }
 }
 
 void Instrument::LegeNeueZoneAnAusKopie(qint64 zoneIndex, qint64 groupIndex)

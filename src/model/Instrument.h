@@ -29,6 +29,8 @@ public:
     std::vector<mp_Groups> mapGroups;
     qint64 SelectedGroup = 0;
     QString GlobalAdditionals; // instrument-level extra SFZ text, CR LF lines
+    // In file order; each keeps its place among the groups (Records.h).
+    std::vector<SfzKeptSection> keptSfzSections;
 
     // The instrument name and offset path are shown and edited in the
     // instrument page; a change made here shows there (Host::instrumentTextsChanged).
@@ -66,6 +68,10 @@ public:
     void FillTestSamples();
     qint64 GetActiveSamplezoneNumber() const;
     void BereinigeUngenutzteGruppen();
+    // Removes group g, which no zone names any more: the zones and kept SFZ
+    // sections of the groups behind it move down with them; the sections
+    // that stood in it stand behind the group before it.
+    void eraseGroup(qint64 g);
     void LegeNeueZoneAnAusKopie(qint64 zoneIndex, qint64 groupIndex);
     void SortZones();
     // Deselects every zone and ends edge editing; the caller redraws.

@@ -252,7 +252,7 @@ bool Instrument::EditRemovaallextendedparameters_Action()
 {
     auto holdsOpcode = [](const QString& text) { return text.contains(u'='); };
     const bool anyOpcode =
-        holdsOpcode(GlobalAdditionals)
+        holdsOpcode(GlobalAdditionals) || !keptSfzSections.empty()
         || std::any_of(ZoneSamples.begin(), ZoneSamples.end(),
                        [&](const mp_Zones& z) { return holdsOpcode(z.ExtendedParameters); })
         || std::any_of(mapGroups.begin(), mapGroups.end(),
@@ -275,6 +275,7 @@ bool Instrument::EditRemovaallextendedparameters_Action()
     for (mp_Groups& g : mapGroups)
         g.ExtendedParameters.clear();
     GlobalAdditionals.clear();
+    keptSfzSections.clear();
     GeraedeLaeuftUpdate = false;
     m_host->CheckGroupsUndPasseFelderAn();
     return false;

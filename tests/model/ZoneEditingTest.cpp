@@ -315,7 +315,7 @@ struct ExtendedFixture : EditingFixture {
         for (const mp_Groups& g : ins.mapGroups)
             if (!g.ExtendedParameters.isEmpty())
                 return false;
-        return ins.GlobalAdditionals.isEmpty();
+        return ins.GlobalAdditionals.isEmpty() && ins.keptSfzSections.empty();
     }
 };
 
@@ -327,6 +327,7 @@ TEST(RemoveExtendedParameters, AsksOnlyWhenAnOpcodeIsSet)
         const char* what;
         QString global, zone0, zone1, group0, group1;
         bool asks;
+        bool keptSection = false; // an SFZ section of another name, kept as text
     };
     const std::vector<Case> cases{
         {"all empty", {}, {}, {}, {}, {}, false},
@@ -334,6 +335,7 @@ TEST(RemoveExtendedParameters, AsksOnlyWhenAnOpcodeIsSet)
         {"instrument text", " ampeg_release=2", {}, {}, {}, {}, true},
         {"zone of another group", {}, " tune=3", {}, {}, {}, true},
         {"last group only", {}, {}, {}, {}, " seq_length=2", true},
+        {"kept section", {}, {}, {}, {}, {}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -343,6 +345,8 @@ TEST(RemoveExtendedParameters, AsksOnlyWhenAnOpcodeIsSet)
         f.ins.ZoneSamples[1].ExtendedParameters = c.zone1;
         f.ins.mapGroups[0].ExtendedParameters = c.group0;
         f.ins.mapGroups[1].ExtendedParameters = c.group1;
+        if (c.keptSection)
+            f.ins.keptSfzSections.push_back({QStringLiteral("<curve>\r\n curve_index=1\r\n"), 0, 1, false});
         f.host.askAnswers = {1};
         EXPECT_FALSE(f.ins.EditRemovaallextendedparameters_Action());
         EXPECT_EQ(f.host.questions.size(), c.asks ? 1 : 0);

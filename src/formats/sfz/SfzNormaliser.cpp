@@ -137,6 +137,16 @@ QStringView knownHeaderAt(QStringView t, qsizetype i)
     return {};
 }
 
+// The end of a header of another name ("<curve>", "<effect>", ...) that
+// starts at position i, or -1 when none does.
+qsizetype otherHeaderEnd(QStringView t, qsizetype i)
+{
+    qsizetype j = i + 1;
+    while (j < t.size() && t[j].unicode() < 128 && (t[j].isLetterOrNumber() || t[j] == u'_'))
+        ++j;
+    return j > i + 1 && j < t.size() && t[j] == u'>' ? j + 1 : -1;
+}
+
 // Whether every line break in t is a CR LF.
 bool onlyCrLfBreaks(QStringView t)
 {
@@ -291,6 +301,20 @@ public:
 
     void finish() { hand(pending()); }
 
+    // Whether the line being read is that text (ASCII in lower case), letter
+    // case ignored.
+    bool lineIs(QStringView lower) const { return equalsIgnoringCase(pending(), lower); }
+
+    // Input characters as they stand, line breaks and all, that end the
+    // line being read (embedded data behind its "=").
+    void rawEnd(const QChar* p, qsizetype count)
+    {
+        m_passOver = false;
+        if (count > 0)
+            join(p, count);
+        lineBreak();
+    }
+
     // A line of its own, handed on as it stands: an "=" in it cuts nothing.
     void wholeLine(QStringView text)
     {
@@ -412,20 +436,32 @@ private:
     bool m_breakInFront = false;
 };
 
+// Where embedded data that begins at i ends: before the next "<" (which
+// also ends the <sample> section), or at the end of the text. Comment marks,
+// blanks, "=" and line breaks inside it are data.
+qsizetype embeddedDataEnd(QStringView t, qsizetype i)
+{
+    while (i < t.size() && t[i] != u'<')
+        ++i;
+    return i;
+}
+
 // Stage 1. One blank on either side of an "=" goes (when asked; a group
 // comment name is treated alike). Every line break becomes CR LF and one more
 // ends the text. A "//" comment runs to the end of its line and leaves that
 // line break in place, so the next line never joins the value before the
 // comment. A closed "/* */" comment becomes one blank; an unclosed "/*" is
 // kept as text; a "/*" counts only where a word may begin. Tabs become
-// blanks; each known header and each #include or #define directive gets a
-// line of its own, the headers in lower case.
+// blanks; each header and each #include or #define directive gets a line
+// of its own, the known headers in lower case. In a <sample> section the
+// value of base64data is taken as it stands (embeddedDataEnd).
 void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo& info)
 {
     const qsizetype n = t.size();
     bool crLfOnly = true;
     bool blockEndsLeft = true;
     bool afterBlock = false; // a closed block comment is a blank
+    bool inSampleSection = false;
     qsizetype i = 0;
     const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
     SpecialScan scan(data, n);
@@ -438,7 +474,19 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         }
         if (i >= n)
             break;
-        if (data[i] == u'=' || (data[i] == u' ' && !(dropBlanks && blankAroundEquals(t, i)))) {
+        if (data[i] == u'=') {
+            out.putSignificant(t.data() + i);
+            afterBlock = false;
+            ++i;
+            if (inSampleSection && out.lineIs(u"base64data=")) {
+                const qsizetype end = embeddedDataEnd(t, i);
+                crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, end - i));
+                out.rawEnd(t.data() + i, end - i);
+                i = end;
+            }
+            continue;
+        }
+        if (data[i] == u' ' && !(dropBlanks && blankAroundEquals(t, i))) {
             out.putSignificant(t.data() + i);
             afterBlock = false;
             ++i;
@@ -497,6 +545,18 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         }
         if (c == u'<') {
             const QStringView h = knownHeaderAt(t, i);
+            // Any "<" ends the <sample> section, as the writer expects.
+            inSampleSection = false;
+            if (h.isEmpty()) {
+                const qsizetype end = otherHeaderEnd(t, i);
+                if (end > i) {
+                    const QStringView other = t.mid(i, end - i);
+                    inSampleSection = equalsIgnoringCase(other, u"<sample>");
+                    out.header(other);
+                    i = end;
+                    continue;
+                }
+            }
             if (h.size() > 0) {
                 if (h == u"<group>") {
                     qsizetype j = i + h.size();

@@ -6,7 +6,9 @@
 
 // The SFZ text rewritten for the line loop: comments gone, tabs turned into
 // blanks, each of "<control>", "<global>", "<master>", "<group>" and
-// "<region>" on a line of its own in lower case, each #include or #define
+// "<region>" on a line of its own in lower case, any other header
+// ("<curve>", "<sample>", ...) on a line of its own as written, embedded
+// data (base64data in a <sample>) as it stands, each #include or #define
 // directive on a line of its own, a line break before every opcode, lines
 // trimmed, CR LF line breaks and no empty line but possibly the first.
 

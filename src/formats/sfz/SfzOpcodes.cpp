@@ -287,6 +287,7 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     st.groupItemNames = st.inheritedItemNames;
     st.groupEnded = false;
     st.ins->mapGroups.push_back(std::move(g));
+    st.firstZoneOfGroup = st.ins->ZoneSamples.size();
     st.headerOfGroup.push_back(headerIndex);
     st.defaultRootKey = -1;
     st.defaultLokey = -1;

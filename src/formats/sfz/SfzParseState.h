@@ -11,7 +11,8 @@
 
 class Instrument;
 
-enum class SfzSection { None, Control, Global, Master, Group, Region };
+// Kept: a header the editor does not model; its lines are kept as text.
+enum class SfzSection { None, Control, Global, Master, Group, Region, Kept };
 
 struct SfzParseState {
     // The instrument being filled: a scratch one during the parse, the real
@@ -22,6 +23,8 @@ struct SfzParseState {
     SfzSection section = SfzSection::None;
     QString defaultPathPrefix;
     qint64 octaveOffset = 0; // semitones
+    bool controlSeen = false;
+    size_t firstZoneOfGroup = 0; // of the current group
     QString globalText;      // CR LF, then one " opcode=value" CR LF line per global opcode
     QString masterText;      // the same for the opcodes of the current "<master>"
     // A "sample" of "<global>" or "<master>": the sample of every region

@@ -77,6 +77,7 @@ void headerLine(SfzParseState& st, QStringView header)
     auto is = [header](QStringView h) { return equalsIgnoringCase(header, h); };
     if (is(u"<control>")) {
         st.section = SfzSection::Control;
+        st.controlSeen = true;
         st.defaultPathPrefix.clear();
         st.octaveOffset = 0;
     } else if (is(u"<global>")) {
@@ -99,10 +100,51 @@ void headerLine(SfzParseState& st, QStringView header)
     } else if (is(u"<region>")) {
         sfzRegionHeader(st);
     } else {
-        st.ins->GlobalAdditionals += header.toString().toLower() + kCrLf;
-        if (st.section != SfzSection::Control)
-            st.section = SfzSection::None;
+        // A section of its own, also behind a control section: its opcodes
+        // are no control opcodes. A region behind it still belongs to the
+        // group before it.
+        SfzKeptSection kept;
+        kept.text = header.toString() + kCrLf;
+        kept.group = static_cast<qint64>(st.ins->mapGroups.size()) - 1;
+        if (kept.group >= 0)
+            kept.regionsBefore = static_cast<qint64>(st.ins->ZoneSamples.size() - st.firstZoneOfGroup);
+        kept.beforeControl = !st.controlSeen;
+        st.ins->keptSfzSections.push_back(std::move(kept));
+        st.section = SfzSection::Kept;
     }
+}
+
+// Embedded data as it is kept: its lines as they stand, but for the blanks
+// that begin them (the writer leaves those out), with CR LF line breaks;
+// the line break behind the "=", if any, stays.
+QString keptData(QStringView value)
+{
+    QString out;
+    out.reserve(value.size() + value.size() / 32 + 2);
+    bool lineStart = true;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == u'\r' || c == u'\n') {
+            out += kCrLf;
+            if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n')
+                ++i;
+            lineStart = true;
+        } else if (!(lineStart && (c == u' ' || c == u'\t'))) {
+            out += c;
+            lineStart = false;
+        }
+    }
+    return out;
+}
+
+// An opcode of a kept section; rest: the line behind the "=", untrimmed.
+void keptLine(SfzParseState& st, QStringView opcode, QStringView rest)
+{
+    QString& text = st.ins->keptSfzSections.back().text;
+    if (rest.contains(u'\n') || rest.contains(u'\r'))
+        addLine(text, opcode, keptData(rest));
+    else
+        addLine(text, opcode, trimmedQuickly(rest));
 }
 
 bool hasUpper(QStringView s)
@@ -140,6 +182,9 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         break;
     case SfzSection::Master:
         inheritedLine(st, st.masterText, st.masterSample, opcode, value);
+        break;
+    case SfzSection::Kept:
+        keptLine(st, opcode, line.mid(eq + 1));
         break;
     case SfzSection::None:
         addLine(st.ins->GlobalAdditionals, opcode, value);
@@ -396,6 +441,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     ins.mapGroups = std::move(scratch.mapGroups);
     ins.ZoneSamples = std::move(scratch.ZoneSamples);
     ins.GlobalAdditionals = std::move(scratch.GlobalAdditionals);
+    ins.keptSfzSections = std::move(scratch.keptSfzSections);
     st.ins = &ins;
 
     // A file of control or global opcodes alone still gets its group.

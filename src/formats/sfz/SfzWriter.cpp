@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzWriter.h"
 
+#include "formats/sfz/SfzKeptSections.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzTextOut.h"
 #include "model/ProductInfo.h"
@@ -156,6 +157,22 @@ private:
     void sampleValue(const SampleValue& sample);
     void checkReadBack(SfzNamedValue what, qsizetype writtenFrom, QStringView name, bool generator);
     void extraText(QStringView text, bool oneBlank);
+    // Writes the kept sections not written yet up to that place
+    // (KeptSectionPlace); whether there was one.
+    bool keptSections(qint64 group, qint64 region)
+    {
+        return m_keptWritten < m_kept.size() && m_kept[m_keptWritten].notAfter(group, region) &&
+               writeKeptSections(group, region);
+    }
+    bool writeKeptSections(qint64 group, qint64 region);
+    // The region of the group in front of which the next kept section
+    // stands; -1 when it stands elsewhere or there is none.
+    qint64 nextKeptRegion(qint64 group) const
+    {
+        if (m_keptWritten >= m_kept.size() || m_kept[m_keptWritten].group != group)
+            return -1;
+        return m_kept[m_keptWritten].region;
+    }
     // The opcode literal (blank, name and "=") and its value.
     template <size_t N>
     void opcode(const char16_t (&literal)[N], qint64 value)
@@ -186,6 +203,8 @@ private:
     Host* m_host; // null in a text-only run: nothing is shown
     const Instrument::FlagOverrides* m_overrides;
     SamplePaths m_paths;
+    std::vector<KeptSectionPlace> m_kept;
+    size_t m_keptWritten = 0;
     std::array<QString, 128> m_noteNames; // when keys are written as names
     SfzTextOut m_out;
     SfzNameReadBack m_readBack;
@@ -336,6 +355,18 @@ void Writer::extraText(QStringView text, bool oneBlank)
     m_out.text(text.mid(copied));
     if (text.trimmed().endsWith(u'='))
         m_out.plain(u'\n');
+}
+
+bool Writer::writeKeptSections(qint64 group, qint64 region)
+{
+    const size_t first = m_keptWritten;
+    for (; m_keptWritten < m_kept.size() && m_kept[m_keptWritten].notAfter(group, region); ++m_keptWritten) {
+        const QString& text = m_kept[m_keptWritten].section->text;
+        const qsizetype asItStands = keptTextAsItStands(text);
+        extraText(QStringView(text).left(asItStands), false);
+        m_out.text(QStringView(text).mid(asItStands));
+    }
+    return m_keptWritten > first;
 }
 
 SampleValue Writer::sampleText(qint64 zoneIndex)
@@ -518,6 +549,26 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         this->extraText(loose, false);
         m_out.plain(u'\n');
     }
+    // The zones of each group in their stored order, found in one pass.
+    // Those without a sample are not written, but where there are kept
+    // sections they count for their places.
+    const bool keptPlaces = extraText && !m_in.keptSfzSections.empty();
+    const qint64 groupCount = static_cast<qint64>(m_in.mapGroups.size());
+    std::vector<std::vector<qint64>> zonesOf(m_in.mapGroups.size());
+    for (qint64 i = 0; i < static_cast<qint64>(m_in.ZoneSamples.size()); ++i) {
+        const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(i)];
+        if (z.GroupNumber >= 0 && z.GroupNumber < groupCount && (keptPlaces || !z.Samplename.isEmpty()))
+            zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
+    }
+    if (keptPlaces) {
+        std::vector<qint64> zoneCounts;
+        zoneCounts.reserve(zonesOf.size());
+        for (const std::vector<qint64>& zones : zonesOf)
+            zoneCounts.push_back(static_cast<qint64>(zones.size()));
+        m_kept = keptSectionPlaces(m_in.keptSfzSections, zoneCounts, groupIndex);
+    }
+    if (keptSections(-1, 0))
+        m_out.plain(u'\n');
 
     const QStringView defaultPath = QStringView(m_paths.defaultPath).trimmed();
     if (!defaultPath.isEmpty()) {
@@ -528,30 +579,41 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_out.plain(u"\n\n");
     }
 
-    // The zones of each group in their stored order, found in one pass.
-    const qint64 groupCount = static_cast<qint64>(m_in.mapGroups.size());
-    std::vector<std::vector<qint64>> zonesOf(m_in.mapGroups.size());
-    for (qint64 i = 0; i < static_cast<qint64>(m_in.ZoneSamples.size()); ++i) {
-        const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(i)];
-        if (z.GroupNumber >= 0 && z.GroupNumber < groupCount && !z.Samplename.isEmpty())
-            zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
-    }
-
     for (qint64 gi = 0; gi < groupCount; ++gi) {
         if (groupIndex >= 0 && groupIndex != gi)
             continue;
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
+        if (keptSections(gi, -1))
+            m_out.plain(u'\n');
         groupLine(gi);
         m_out.plain(u'\n');
         const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
-        for (qint64 zi : zonesOf[static_cast<size_t>(gi)])
-            regionLine(zi, g, groupSetsKeys);
+        const std::vector<qint64>& zones = zonesOf[static_cast<size_t>(gi)];
+        if (!keptPlaces) {
+            for (qint64 zi : zones)
+                regionLine(zi, g, groupSetsKeys);
+        } else {
+            qint64 keptAt = nextKeptRegion(gi);
+            for (size_t k = 0; k < zones.size(); ++k) {
+                if (static_cast<qint64>(k) == keptAt) {
+                    keptSections(gi, keptAt);
+                    keptAt = nextKeptRegion(gi);
+                }
+                if (!m_in.ZoneSamples[static_cast<size_t>(zones[k])].Samplename.isEmpty())
+                    regionLine(zones[k], g, groupSetsKeys);
+            }
+        }
         m_out.plain(u'\n');
     }
 
-    if (extraText && !sections.trimmed().isEmpty()) {
+    // Behind the groups: the kept sections that stood there, then those of
+    // the instrument text.
+    const bool instrumentSections = extraText && !sections.trimmed().isEmpty();
+    if (m_keptWritten < m_kept.size() || instrumentSections) {
         m_out.plain(u'\n');
-        this->extraText(sections, false);
+        keptSections(groupCount, -1);
+        if (instrumentSections)
+            this->extraText(sections, false);
         m_out.plain(u'\n');
     }
     return m_out.take();

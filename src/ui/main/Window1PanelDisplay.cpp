@@ -169,7 +169,12 @@ void Window1::rewriteZoneList(const ZoneListRows& rows)
     const bool known = shown.size() == qsizetype(before);
     const int kept = std::min(before, after);
     {
-        // One change signal for all rewritten rows, not one per row.
+        // One change signal for all rewritten rows, not one per row: a
+        // signal per row (setText alone, also under setUpdatesEnabled) makes
+        // a sort of 50,000 zones a fifth slower (bench_ui_commands
+        // BM_SortZones), QListWidget has no batch change of texts, and a
+        // reset would lose the scroll place. Only the view listens (nothing
+        // connects itemChanged); it redraws the range as it would each row.
         QAbstractItemModel* model = list->model();
         const QSignalBlocker quiet(model);
         for (int i = 0; i < kept; ++i) {

@@ -8,6 +8,7 @@
 #include "formats/wav/WavReader.h"
 #include "formats/wav/WavWriter.h"
 
+#include "model/GroupOperations.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
@@ -18,10 +19,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -80,6 +83,44 @@ struct Trip {
     Preferences prefs;
 };
 
+QStringList keptTexts(const Instrument& in)
+{
+    QStringList out;
+    for (const SfzKeptSection& k : in.keptSfzSections)
+        out << k.text;
+    return out;
+}
+
+// The sections of other names in a text, each as its header and words
+// (opcodes and data lines alike), with the groups and regions in front of
+// it; <control> stands for itself. Comments are not looked for: the fixtures
+// put none into such a section, and embedded data holds "//".
+QStringList otherSectionsOf(const QString& text)
+{
+    static const QRegularExpression header(QStringLiteral("<([A-Za-z0-9_]+)>"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QStringList known = {"group", "region", "global", "master"};
+    QStringList out;
+    int groups = 0, regions = 0;
+    QList<QRegularExpressionMatch> matches;
+    for (auto it = header.globalMatch(text); it.hasNext();)
+        matches << it.next();
+    for (qsizetype i = 0; i < matches.size(); ++i) {
+        const QRegularExpressionMatch& m = matches[i];
+        const QString name = m.captured(1).toLower();
+        groups += name == QLatin1String("group");
+        regions += name == QLatin1String("region");
+        if (known.contains(name))
+            continue;
+        const qsizetype end = i + 1 < matches.size() ? matches[i + 1].capturedStart() : text.size();
+        const QString body = name == QLatin1String("control")
+                                 ? QString()
+                                 : text.mid(m.capturedEnd(), end - m.capturedEnd()).split(blanks, Qt::SkipEmptyParts).join(u' ');
+        out << QStringLiteral("%1 groups, %2 regions: %3 %4").arg(groups).arg(regions).arg(m.captured(0), body);
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(SfzMeaning, MasterOpcodesReachTheGroupsBelowThem)
@@ -126,8 +167,7 @@ TEST(SfzMeaning, OpcodesBeforeTheFirstHeaderStayThere)
            "<region> sample=b.wav lokey=41 hikey=45 pitch_keycenter=43\n"
            "<curve> curve_index=7 v000=0 v127=1\n"
            "<effect> type=reverb\n");
-    EXPECT_EQ(t.first.in.GlobalAdditionals.simplified(),
-              "fil_type=lpf_1p cutoff=20000 <curve> curve_index=7 v000=0 v127=1 <effect> type=reverb");
+    EXPECT_EQ(t.first.in.GlobalAdditionals.simplified(), "fil_type=lpf_1p cutoff=20000");
     const qsizetype loose = t.saved.indexOf("fil_type=lpf_1p\ncutoff=20000\n");
     ASSERT_GE(loose, 0) << (t.saved).toStdString();
     EXPECT_LT(loose, t.saved.indexOf("<control>")) << (t.saved).toStdString();
@@ -136,9 +176,83 @@ TEST(SfzMeaning, OpcodesBeforeTheFirstHeaderStayThere)
     // Blanks behind an "=" inside a value stay as they were.
     Trip blanks("label=a=  b\n<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n<curve> x=a=  b\n");
     EXPECT_EQ(blanks.second.in.GlobalAdditionals, blanks.first.in.GlobalAdditionals);
+    EXPECT_EQ(keptTexts(blanks.second.in), keptTexts(blanks.first.in));
     t.expectSameMeaning();
     // The live preview shows the same text.
     EXPECT_EQ(SFZTextOnly(t.first.in, t.prefs, t.dir.filePath("Saved.sfz"), -1), t.saved);
+}
+
+TEST(SfzMeaning, SectionsOfOtherNamesStayWhereTheyStood)
+{
+    const char* const fixtures[] = {
+        // As libraries write curves: right behind <control>, a value a line.
+        "<control> default_path=Samples/\n"
+        "<curve> curve_index=11\nv000=0\nv032=0\nv064=0.5\nv127=1\n"
+        "<curve> curve_index=12\nv000=1\nv127=0\n"
+        "<group> amp_velcurve_1=0\n<region> sample=a.wav key=60 amplitude_curvecc1=11\n",
+        // Effects between and behind the groups.
+        "<group> effect1=50\n<region> sample=a.wav key=60\n"
+        "<effect> bus=fx1 type=lofi bitred=90\n"
+        "<group>\n<region> sample=b.wav key=62\n"
+        "<effect>\ntype=apan\napan_depth=20\n",
+        // In front of everything, and a value of two words.
+        "<midi> set_cc7=100 label_cc7=Main Volume\n<control> default_path=Samples/\n"
+        "<group>\n<region> sample=a.wav key=60\n",
+        // Embedded data: its lines, comment marks and "=" as they stand.
+        "<sample> name=tone.wav base64data=\nUklGRiQAAABXQVZFZm10IBAAAAABAAEARKwAAIhYAQACABAA\n"
+        "ZGF0YQAAAAA=//8A/*8=\n  ////+/8=\n"
+        "<group>\n<region> sample=tone.wav key=60\n",
+        // A name of its own between two regions of one group.
+        "<group>\n<region> sample=a.wav key=60\n<foo_bar> x=1 y=2\n<region> sample=b.wav key=62\n",
+    };
+    for (const char* fixture : fixtures) {
+        Trip t(fixture);
+        EXPECT_EQ(otherSectionsOf(t.saved), otherSectionsOf(t.original)) << t.saved.toStdString();
+        EXPECT_FALSE(t.first.in.KeinSpeichernDaUnsupportedParams) << fixture;
+        EXPECT_TRUE(t.first.host.originalSfzShown.isEmpty()) << fixture;
+        EXPECT_EQ(keptTexts(t.second.in), keptTexts(t.first.in)) << fixture;
+        // Saved again, the text stays the same.
+        EXPECT_EQ(SFZTextOnly(t.second.in, t.prefs, t.dir.filePath("Saved.sfz"), -1), t.saved) << fixture;
+        t.expectSameMeaning();
+    }
+}
+
+TEST(SfzMeaning, KeptSectionsStayInPlaceWhenGroupsGo)
+{
+    const char* const threeGroups = "<group>\n<region> sample=a.wav key=60\n<curve> curve_index=1\n"
+                                    "<group>\n<region> sample=b.wav key=62\n<effect> type=x\n"
+                                    "<group>\n<region> sample=c.wav key=64\n";
+    const char* const emptyMiddle = "<group>\n<region> sample=a.wav key=60\n<curve> curve_index=1\n"
+                                    "<group>\n<effect> type=x\n<group>\n<region> sample=c.wav key=64\n";
+    struct Case {
+        const char* what;
+        const char* text;
+        std::function<void(Instrument&)> remove;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"with its zones", threeGroups, [](Instrument& in) { DeleteGroupWithZones(in, 1); },
+         {"1 groups, 1 regions: <curve> curve_index=1", "1 groups, 1 regions: <effect> type=x"}},
+        {"its zones moved", threeGroups, [](Instrument& in) { MoveZonesAndDeleteGroup(in, 0, 2); },
+         {"0 groups, 0 regions: <curve> curve_index=1", "1 groups, 1 regions: <effect> type=x"}},
+        {"unused", emptyMiddle, [](Instrument& in) { in.BereinigeUngenutzteGruppen(); },
+         {"1 groups, 1 regions: <curve> curve_index=1", "1 groups, 1 regions: <effect> type=x"}},
+        {"empty and shown", emptyMiddle,
+         [](Instrument& in) {
+             in.SelectedGroup = 1;
+             in.ActionDeleteGroup();
+         },
+         {"1 groups, 1 regions: <curve> curve_index=1", "1 groups, 1 regions: <effect> type=x"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedHost host;
+        Instrument in(&host);
+        ASSERT_TRUE(OpenSFZText(in, QStringLiteral("/nonexistent/Lib.sfz"), QString::fromUtf8(c.text), Preferences{}));
+        ASSERT_EQ(in.mapGroups.size(), 3u) << c.what;
+        c.remove(in);
+        ASSERT_EQ(in.mapGroups.size(), 2u) << c.what;
+        EXPECT_EQ(otherSectionsOf(SFZTextOnly(in, Preferences{}, QString(), -1)), c.expected) << c.what;
+    }
 }
 
 TEST(SfzMeaning, LoopContinuousIsKept)

@@ -32,6 +32,7 @@ TEST(SfzNameReadBack, SampleNamesReadBackOrSayWhyNot)
         {"a b=c.wav", "would read back from an SFZ file as \"a\""},
         {"b<region>x.wav", "would read back from an SFZ file as \"b\""},
         {"x <group> y.wav", "would read back from an SFZ file as \"x\""},
+        {"x <unknown> y.wav", "would read back from an SFZ file as \"x\""}, // a header of its own
         {"a #define x y.wav", "would read back from an SFZ file as \"a\""},
         {"a /*x*/b.wav", "would read back from an SFZ file as \"a  b.wav\""},
         {"a =b.wav", "would read back from an SFZ file as \"a=b.wav\""},

@@ -1,5 +1,7 @@
 #include "formats/sfz/SfzNormaliser.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,13 @@ TEST(SfzNormaliser, Layout)
         {"value holding =", "a=b=c d=1", lines({"", "a=b=c", "d=1"})},
         {"other header and directive", "#define $X 1\n<curve> v=1\n<region> sample=a.wav",
          lines({"#define $X 1", "<curve>", "v=1", "<region>", "sample=a.wav"})},
+        {"other headers glued to values", "<region> sample=a.wav <midi> x=1 <Foo_2>y=2<curve>",
+         lines({"", "<region>", "sample=a.wav", "<midi>", "x=1", "<Foo_2>", "y=2", "<curve>"})},
+        {"no header", "<region> sample=a<b>.wav c=<> d=< e>", lines({"", "<region>", "sample=a", "<b>", ".wav", "c=<>", "d=< e>"})},
+        // Embedded data runs to the next header, comment marks, "=" and line breaks and all.
+        {"embedded data", "<sample> name=s.wav base64data=\nAB//cd /*\n  QQ==\n<region> sample=s.wav",
+         lines({"", "<sample>", "name=s.wav", "base64data=\nAB//cd /*\n  QQ==", "<region>", "sample=s.wav"})},
+        {"base64data outside a sample", "<curve> base64data=AB//cd\nx=1", lines({"", "<curve>", "base64data=AB", "x=1"})},
         {"last line a comment without line break", "<region> sample=a.wav //x",
          lines({"", "<region>", "sample=a.wav"})},
         {"blank before = after the reader's pass", "lokey  =1", lines({"lokey", "=1"})},
@@ -129,6 +138,8 @@ QString referenceLayout(QString t)
     t.replace(u'\t', u' ');
     for (const char* h : {"<group>", "<region>", "<control>", "<global>", "<master>"})
         t.replace(QLatin1String(h), crlf + QLatin1String(h) + crlf, Qt::CaseInsensitive);
+    static const QRegularExpression other(QStringLiteral("(<(?!(?:group|region|control|global|master)>)[A-Za-z0-9_]+>)"));
+    t.replace(other, crlf + QStringLiteral("\\1") + crlf);
     qsizetype remembered = -1;
     for (qsizetype i = 0; i < t.size() - 1;) {
         if (t[i] == u' ' || t[i] == u'\r') {
@@ -164,7 +175,8 @@ QString referenceLayout(QString t)
 TEST(SfzNormaliser, SameAsTheRulesAppliedLiterally)
 {
     const char* const tokens[] = {"a", "b1", "=", "=", " ", " ", "  ", "\t", "\r", "\n", "\r\n", "//", "/*",
-                                  "*/", "<group>", "<REGION>", "<Control>", "<global>", "<curve>", "x=1", "<", "<Master>"};
+                                  "*/", "<group>", "<REGION>", "<Control>", "<global>", "<curve>", "x=1", "<", "<Master>",
+                                  "<Foo_1>", ">"};
     std::uint32_t seed = 7;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;

@@ -247,7 +247,12 @@ void dumpInstrument(QString& out, const Instrument& in)
         num("lt", z.looptune);
     }
     out += QStringLiteral("\nA|");
-    str("Global", in.GlobalAdditionals);
+    // The kept sections as the instrument text held them when the digests
+    // were taken: behind the opcodes that stood before every header.
+    QString global = in.GlobalAdditionals;
+    for (const SfzKeptSection& k : in.keptSfzSections)
+        global += k.text;
+    str("Global", global);
     str("Offset", in.offsetPath());
     str("Original", in.OriginalSFZFileText);
     str("OriginalPath", in.OriginalSFZPath);
