@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstring>
 
 namespace wav {
@@ -30,7 +31,10 @@ qint64 ByteReader::readAt(qint64 pos, char* out, qint64 n) const
             return -1;
         return m_device->read(out, n);
     }
-    return fileio::readAt(m_fd, out, n, pos);
+    const qint64 got = fileio::readAt(m_fd, out, n, pos);
+    if (got < 0)
+        m_error = errno;
+    return got;
 }
 
 bool ByteReader::readRaw(qint64 pos, char* out, qint64 n) const

@@ -32,6 +32,9 @@ public:
     std::optional<qint16> i16(qint64 pos) const;
     std::optional<quint32> u32(qint64 pos) const;
     std::optional<qint32> i32(qint64 pos) const;
+    // The system's reason for the last read it refused (errno), or 0: a field
+    // that is not there is no refusal.
+    int lastError() const { return m_error; }
 
 private:
     bool readRaw(qint64 pos, char* out, qint64 n) const;
@@ -44,6 +47,7 @@ private:
     // and each seek and read on a file is a system call.
     mutable QByteArray m_block;
     mutable qint64 m_blockPos = -1;
+    mutable int m_error = 0;
 };
 
 } // namespace wav

@@ -152,11 +152,14 @@ private:
         if (const int error = file.create(m_target, m_mode))
             return refused(WavWriteResult::WriteFailed, error);
         FdSink sink(file.fd());
-        WavWriteResult written = writeWavEdit(ByteReader(m_source.get(), m_size), m_plan, sink);
+        const ByteReader source(m_source.get(), m_size);
+        WavWriteResult written = writeWavEdit(source, m_plan, sink);
         if (written == WavWriteResult::Done && !sink.flush())
             written = WavWriteResult::WriteFailed;
+        if (written == WavWriteResult::WriteFailed)
+            return refused(written, sink.error());
         if (written != WavWriteResult::Done)
-            return refused(written, written == WavWriteResult::WriteFailed ? sink.error() : 0);
+            return refused(written, written == WavWriteResult::ReadFailed ? source.lastError() : 0);
         const int error = file.commit(m_target);
         return error ? refused(WavWriteResult::WriteFailed, error) : WavWriteOutcome{};
     }
@@ -221,7 +224,7 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
     const ByteReader r(f.fd.get(), qint64(f.st.st_size));
     WavEditPlan plan = planWavEdit(r, request);
     if (plan.status != WavWriteResult::Done)
-        return refused(plan.status);
+        return refused(plan.status, plan.status == WavWriteResult::ReadFailed ? r.lastError() : 0);
     if (f.locked)
         return refused(WavWriteResult::Locked);
 
@@ -231,7 +234,7 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
         for (KeyPatch& p : plan.patches) {
             auto old = r.bytes(p.pos, p.bytes.size());
             if (!old)
-                return refused(WavWriteResult::ReadFailed);
+                return refused(WavWriteResult::ReadFailed, r.lastError());
             p.old = std::move(*old);
         }
         if (WavWriteOutcome written = writePatches(f.fd.get(), path, plan.patches); written.result != WavWriteResult::Done)

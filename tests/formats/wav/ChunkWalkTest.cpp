@@ -3,8 +3,15 @@
 #include "WavBuilder.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 using namespace wav;
 
@@ -145,4 +152,23 @@ TEST(ByteReader, RefusesReadsOutsideTheDevice)
     EXPECT_FALSE(r.bytes(1, std::numeric_limits<qint64>::max()));
     EXPECT_FALSE(r.bytes(std::numeric_limits<qint64>::max(), 1));
     EXPECT_EQ(r.i16(3), qint16(0x0504));
+}
+
+// A read the system refuses keeps its reason, so the writers can name it; a
+// field past the end is no refusal.
+TEST(ByteReader, KeepsTheSystemsReasonForARefusedRead)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("w.wav")));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "RIFF", 4), 4);
+    {
+        const ByteReader r(fd, 4);
+        EXPECT_FALSE(r.u8(9));
+        EXPECT_EQ(r.lastError(), 0);
+        EXPECT_FALSE(r.u32(0)) << "the descriptor is open for writing only";
+        EXPECT_EQ(r.lastError(), EBADF);
+    }
+    ::close(fd);
 }
