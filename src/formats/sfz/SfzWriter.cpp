@@ -2,6 +2,7 @@
 
 #include "formats/sfz/SfzKeptSections.h"
 #include "formats/sfz/SfzNameReadBack.h"
+#include "formats/sfz/SfzSamplePaths.h"
 #include "formats/sfz/SfzTextOut.h"
 #include "model/ProductInfo.h"
 #include "notenames/RootkeyNameConv.h"
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace {
-
-const QLatin1String kKeepOriginal("ActionButton");
-const QLatin1String kAdjustRelatively("AlternateActionButton");
 
 // A sum of two doubles as a whole number, truncated toward zero; clamped into
 // the 64-bit range first (NaN counts as 0).
@@ -116,16 +114,6 @@ qsizetype firstHeaderLine(QStringView text)
     }
     return text.size();
 }
-
-// How the sample paths of one text are written.
-struct SamplePaths {
-    QString defaultPath;  // behind default_path=, untrimmed
-    QString commonFolder; // cut from the front of every complete sample path
-    // The instrument offset path is kept as default_path: each region then
-    // names its sample below that offset path.
-    bool keepOffsetPath = false;
-    CompleteSamplePaths complete; // when already formed
-};
 
 // The sample of a region line as it is written.
 struct SampleValue {
@@ -617,65 +605,6 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_out.plain(u'\n');
     }
     return m_out.take();
-}
-
-// How the sample paths are written for a text meant for targetFile. In a
-// text-only run (host null) nothing is asked and nothing remembered.
-SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, Host* host,
-                              QString* rememberedAnswer)
-{
-    SamplePaths out;
-    if (targetFile.isEmpty())
-        return out;
-
-    out.complete = in.GetCompleteSamplePaths();
-    const QString relative = in.GetDefaultPathForFile(out.complete, targetFile, out.commonFolder);
-
-    if (in.CheckIfFilesExistFast(out.complete)) {
-        out.defaultPath = relative;
-        return out;
-    }
-    const QString offset = in.offsetPath().trimmed();
-    // Players join default_path and sample as they stand: the folder needs
-    // its closing "/".
-    const QString keptOffset = offset.isEmpty() || offset.endsWith(u'/') ? offset : offset + u'/';
-    const QString& answer = in.FrageMerkDirDieAntwort;
-    if (!answer.isEmpty()) {
-        if (answer.compare(kKeepOriginal, Qt::CaseInsensitive) == 0) {
-            out.defaultPath = keptOffset;
-            out.keepOffsetPath = true;
-        } else {
-            out.defaultPath = relative;
-        }
-        return out;
-    }
-    if (relative.trimmed().compare(offset, Qt::CaseInsensitive) == 0 || !host) {
-        out.defaultPath = relative;
-        return out;
-    }
-
-    const QString none = QStringLiteral("<none>");
-    const QString relShown = relative.trimmed().isEmpty() ? none : relative.trimmed();
-    const QString offShown = offset.isEmpty() ? none : offset;
-    const QString explanation =
-        QStringLiteral("You now save the SFZ instrument file different from its original path.\n"
-                       "Do you want to adjust the file path relatively or do you want to keep the original file path?\n"
-                       "\n"
-                       "Adjust relatively: \n") +
-        relShown + QStringLiteral("\n\nKeep original: \n") + offShown;
-    const int pressed = host->ask(QStringLiteral("Sorry, but not all samples could be found in your current file path."),
-                                  {QStringLiteral("Keep original"), QStringLiteral("Adjust relatively")}, explanation);
-    if (pressed == 0) {
-        *rememberedAnswer = kKeepOriginal;
-        out.defaultPath = keptOffset;
-        out.keepOffsetPath = true;
-    } else if (pressed == 1) {
-        *rememberedAnswer = kAdjustRelatively;
-        out.defaultPath = relative;
-    } else {
-        out.defaultPath = relative;
-    }
-    return out;
 }
 
 void reportZonesWithoutGroup(const Instrument& in, Host& host)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/CompleteSamplePaths.h"
+
+#include <QString>
+
+class Host;
+class Instrument;
+
+// How the sample paths of one text are written.
+struct SamplePaths {
+    QString defaultPath;  // behind default_path=, untrimmed
+    QString commonFolder; // cut from the front of every complete sample path
+    // The instrument offset path is kept as default_path: each region then
+    // names its sample below that offset path.
+    bool keepOffsetPath = false;
+    CompleteSamplePaths complete; // when already formed
+};
+
+// How the sample paths are written for a text meant for targetFile: the
+// folder the files are written relative to, or the offset path kept, asking
+// the user (once, remembered in rememberedAnswer) when samples are missing.
+// In a text-only run (host null) nothing is asked and nothing remembered.
+SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, Host* host,
+                              QString* rememberedAnswer);
