@@ -1,6 +1,7 @@
 #include "formats/sfz/SfzWriter.h"
 
 #include "formats/sfz/SfzKeptSections.h"
+#include "formats/sfz/SfzKeptTextReadBack.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzSamplePaths.h"
 #include "formats/sfz/SfzTextOut.h"
@@ -144,7 +145,10 @@ private:
     SampleValue sampleText(qint64 zoneIndex);
     void sampleValue(const SampleValue& sample);
     void checkReadBack(SfzNamedValue what, qsizetype writtenFrom, QStringView name, bool generator);
-    void extraText(QStringView text, bool oneBlank);
+    // ownHeaders: the text may hold section headers (the instrument's, a kept section's).
+    void extraText(QStringView text, bool oneBlank, bool ownHeaders);
+    void unreadable(const QString& line);
+    void checkCommentEnd();
     // Writes the kept sections not written yet up to that place
     // (KeptSectionPlace); whether there was one.
     bool keptSections(qint64 group, qint64 region)
@@ -198,6 +202,10 @@ private:
     SfzNameReadBack m_readBack;
     QStringList m_unreadable;
     QSet<QString> m_unreadableSeen;
+    // The first "/*" that extra text wrote where a word begins, in the output.
+    qsizetype m_commentStart = -1;
+    QString m_commentText;
+    qsizetype m_commentAt = -1; // in m_commentText
 };
 
 const QString& dashLine()
@@ -294,12 +302,22 @@ void Writer::groupLine(qint64 groupIndex)
     }
     if (!QStringView(g.ExtendedParameters).trimmed().isEmpty()) {
         m_out.plain(u' ');
-        extraText(g.ExtendedParameters, true);
+        extraText(g.ExtendedParameters, true, false);
     }
 }
 
-void Writer::extraText(QStringView text, bool oneBlank)
+void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
 {
+    // What the next open would read as something else is told, not
+    // changed: written as it stands, it is the user's to mend.
+    const qsizetype from = m_out.size();
+    const bool check = m_host != nullptr;
+    KeptTextReading reading;
+    if (check) {
+        reading = readingOfKeptText(text, ownHeaders);
+        if (!reading.problem.isEmpty())
+            unreadable(reading.problem);
+    }
     // A reader drops one blank on either side of an "=": an item ending in
     // "=" (an empty value) would take in the item behind it, and an item
     // without a name would join the one before it. Both get a line break.
@@ -343,6 +361,15 @@ void Writer::extraText(QStringView text, bool oneBlank)
     m_out.text(text.mid(copied));
     if (text.trimmed().endsWith(u'='))
         m_out.plain(u'\n');
+    if (check && reading.commentStart >= 0 && m_commentStart < 0) {
+        // Where it stands as written: blanks and breaks may have moved it.
+        const qsizetype at = readingOfKeptText(m_out.since(from), ownHeaders).commentStart;
+        if (at >= 0) {
+            m_commentStart = from + at;
+            m_commentText = text.toString();
+            m_commentAt = reading.commentStart;
+        }
+    }
 }
 
 bool Writer::writeKeptSections(qint64 group, qint64 region)
@@ -351,7 +378,7 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
     for (; m_keptWritten < m_kept.size() && m_kept[m_keptWritten].notAfter(group, region); ++m_keptWritten) {
         const QString& text = m_kept[m_keptWritten].section->text;
         const qsizetype asItStands = keptTextAsItStands(text);
-        extraText(QStringView(text).left(asItStands), false);
+        extraText(QStringView(text).left(asItStands), false, true);
         m_out.text(QStringView(text).mid(asItStands));
     }
     return m_keptWritten > first;
@@ -402,11 +429,23 @@ void Writer::checkReadBack(SfzNamedValue what, qsizetype writtenFrom, QStringVie
     const QString why = m_readBack.problemOfWritten(what, m_out.since(writtenFrom), name, generator);
     if (why.isEmpty())
         return;
-    const QString line = QStringLiteral("\"%1\" (%2)").arg(name, why);
+    unreadable(QStringLiteral("\"%1\" (%2)").arg(name, why));
+}
+
+void Writer::unreadable(const QString& line)
+{
     if (!m_unreadableSeen.contains(line)) {
         m_unreadableSeen.insert(line);
         m_unreadable << line;
     }
+}
+
+// The reader takes a "/*" where a word begins for a comment only when a "*/"
+// follows it; an unclosed one stays text, and so does every later "/*".
+void Writer::checkCommentEnd()
+{
+    if (m_commentStart >= 0 && m_out.since(m_commentStart + 2).contains(QLatin1String("*/")))
+        unreadable(keptCommentProblem(m_commentText, m_commentAt));
 }
 
 void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys)
@@ -497,7 +536,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     if (!m_prefs.prefs_skipextendedparams && !QStringView(z.ExtendedParameters).trimmed().isEmpty()) {
         m_out.plain(u' ');
-        extraText(z.ExtendedParameters, false);
+        extraText(z.ExtendedParameters, false, false);
     }
     if (unify) {
         m_out.plain(u" sample=");
@@ -534,7 +573,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
     const QStringView loose = additionals.left(firstHeader);
     const QStringView sections = additionals.mid(firstHeader);
     if (extraText && !loose.trimmed().isEmpty()) {
-        this->extraText(loose, false);
+        this->extraText(loose, false, true);
         m_out.plain(u'\n');
     }
     // The zones of each group in their stored order, found in one pass.
@@ -601,9 +640,10 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_out.plain(u'\n');
         keptSections(groupCount, -1);
         if (instrumentSections)
-            this->extraText(sections, false);
+            this->extraText(sections, false, true);
         m_out.plain(u'\n');
     }
+    checkCommentEnd();
     return m_out.take();
 }
 
@@ -642,7 +682,7 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
     QString text = writer.build(std::move(paths), groupIndex);
     if (!writer.unreadableNames().isEmpty())
         instrument.host().showMessage(
-            QStringLiteral("Some sample names or folders cannot be written so that the SFZ file reads them back. "
+            QStringLiteral("Some sample names, folders or extra opcode texts cannot be written so that the SFZ file reads them back. "
                            "The file is written, but these will not open as they are now:"),
             writer.unreadableNames().join(u'\n'));
     return text;

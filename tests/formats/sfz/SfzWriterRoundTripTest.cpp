@@ -172,3 +172,51 @@ TEST(SfzWriterRoundTrip, AbsoluteNamesWithoutACommonFolder)
         roundTrip(path, QString::fromUtf8(c.text), prefs, c.text);
     }
 }
+
+// Extra text holding "/*" where a word begins reads back while no "*/"
+// follows it in the file; where one does, the reopen would take all between
+// for a comment, so the save warns once, as it does for names, and writes the
+// file all the same. "//", a directive or a header in a zone's or group's text
+// never reads back.
+TEST(SfzWriterRoundTrip, ExtraTextThatTheReaderWouldTakeForSomethingElse)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/comment.sfz";
+    const struct {
+        const char* firstGroup;
+        const char* zone;
+        const char* secondGroup;
+        const char* warned; // null: reads back
+    } cases[] = {
+        {" /*=1", "", "", nullptr},
+        {" x=/*", "", " y=*/", nullptr}, // behind "=" no comment begins
+        {" /*=1", "", " x=*/", "\"/*=1\""},
+        {" a=1", " x=a /*b", " y=1*/", "\"/*b\""},
+        {" a=1", " x=a//b", "", "\"x=a//b\""},
+        {" #define $A 1", "", "", "\"#define\""},
+        {" x=<region>", "", "", "\"x=<region>\""},
+    };
+    const Preferences prefs;
+    for (const auto& c : cases) {
+        auto first = read(path, "<group>\n<region> sample=a.wav\n<region> sample=b.wav\n<group>\n<region> sample=c.wav",
+                          prefs);
+        ASSERT_EQ(first->in.ZoneSamples.size(), 3u);
+        first->in.mapGroups[0].ExtendedParameters = QLatin1String(c.firstGroup);
+        first->in.ZoneSamples[0].ExtendedParameters = QLatin1String(c.zone);
+        first->in.mapGroups[1].ExtendedParameters = QLatin1String(c.secondGroup);
+        first->host.messages.clear();
+        const QString written = SaveSFZFile(first->in, prefs, path, -1);
+        if (!c.warned) {
+            EXPECT_TRUE(first->host.messages.isEmpty()) << c.firstGroup << first->host.messages.join("|").toStdString();
+            auto second = read(path, written, prefs);
+            expectSameInstrument(first->in, second->in, c.firstGroup);
+            continue;
+        }
+        ASSERT_EQ(first->host.messages.size(), 1) << c.zone << written.toStdString();
+        EXPECT_TRUE(first->host.messages[0].contains("cannot be written so that the SFZ file reads them back"));
+        EXPECT_TRUE(first->host.messageExplanations[0].startsWith(QLatin1String(c.warned)))
+            << first->host.messageExplanations[0].toStdString();
+        EXPECT_TRUE(written.contains(QString::fromLatin1(c.firstGroup).trimmed())) << "written all the same";
+    }
+}

@@ -492,7 +492,7 @@ TEST(SfzWriterRegion, PathErrorMessageInASave)
     ASSERT_EQ(f.host.messages.size(), 3);
     EXPECT_EQ(f.host.messages.mid(0, 2), QStringList({"A3.wav " + tail, "B3.wav\t" + tail}));
     // Neither name reads back as it is: one warning names both.
-    EXPECT_TRUE(f.host.messages[2].startsWith("Some sample names or folders cannot be written"));
+    EXPECT_TRUE(f.host.messages[2].startsWith("Some sample names, folders or extra opcode texts cannot be written"));
     EXPECT_EQ(f.host.messageExplanations[2], "\"A3.wav \" (begins or ends with a blank, which SFZ files drop)\n"
                                              "\"B3.wav\t\" (holds a tab)");
 
