@@ -188,8 +188,10 @@ TEST(SfzWriterRoundTrip, ExtraTextThatTheReaderWouldTakeForSomethingElse)
         const char* zone;
         const char* secondGroup;
         const char* warned; // null: reads back
+        const char* after = ""; // in the file read, behind the groups
     } cases[] = {
         {" /*=1", "", "", nullptr},
+        {" a=1", "", "", nullptr, "\n<curve> curve_index=1 v000=0\nx=1"}, // a header of its own
         {" x=/*", "", " y=*/", nullptr}, // behind "=" no comment begins
         {" /*=1", "", " x=*/", "\"/*=1\""},
         {" a=1", " x=a /*b", " y=1*/", "\"/*b\""},
@@ -199,7 +201,9 @@ TEST(SfzWriterRoundTrip, ExtraTextThatTheReaderWouldTakeForSomethingElse)
     };
     const Preferences prefs;
     for (const auto& c : cases) {
-        auto first = read(path, "<group>\n<region> sample=a.wav\n<region> sample=b.wav\n<group>\n<region> sample=c.wav",
+        auto first = read(path,
+                          "<group>\n<region> sample=a.wav\n<region> sample=b.wav\n<group>\n<region> sample=c.wav" +
+                              QLatin1String(c.after),
                           prefs);
         ASSERT_EQ(first->in.ZoneSamples.size(), 3u);
         first->in.mapGroups[0].ExtendedParameters = QLatin1String(c.firstGroup);
@@ -209,6 +213,7 @@ TEST(SfzWriterRoundTrip, ExtraTextThatTheReaderWouldTakeForSomethingElse)
         const QString written = SaveSFZFile(first->in, prefs, path, -1);
         if (!c.warned) {
             EXPECT_TRUE(first->host.messages.isEmpty()) << c.firstGroup << first->host.messages.join("|").toStdString();
+            EXPECT_TRUE(written.contains(QString::fromLatin1(c.after).trimmed().left(7))) << written.toStdString();
             auto second = read(path, written, prefs);
             expectSameInstrument(first->in, second->in, c.firstGroup);
             continue;
