@@ -69,12 +69,14 @@ void StatusLineCount::start(const Instrument& ins)
 {
     endPending();
     m_pending.parts = PathParts::of(ins);
+    m_pending.done = false;
     // The thread reads only the texts held here, which stay as they are
     // whatever the zones do meanwhile.
     m_pending.thread = HelperThread::start([&pending = m_pending] {
         const PathParts& parts = pending.parts;
         pending.totals = Instrument::sampleFileTotals(
             Instrument::completeSamplePaths(parts.folders, parts.names, parts.offsetPath));
+        pending.done = true;
     });
     if (!m_pending.thread.started())
         m_pending.parts = {};

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 // The size of the sample files and the number of missing ones that the
@@ -38,6 +39,8 @@ public:
     // Starts counting the instrument's sample files on a thread. With no
     // thread to be had, count() counts by itself.
     void start(const Instrument& ins);
+    // Whether a count started is still running (taking it would wait).
+    bool underWay() const { return m_pending.thread.started() && !m_pending.done.load(); }
     // The count for the instrument's paths as they are, now held: the one
     // started for them if there is one, else counted here.
     Instrument::SampleFileTotals count(const Instrument& ins);
@@ -52,6 +55,7 @@ private:
     struct Pending {
         PathParts parts; // read by the thread: goes only after it has ended
         Instrument::SampleFileTotals totals;
+        std::atomic<bool> done{false}; // set by the thread as its last step
         HelperThread thread; // last, so that it ends first
     } m_pending;
 };

@@ -411,6 +411,7 @@ public:
     // Every tool window that ends leaves the status line with a count made
     // after the tool was shown: files may have come and gone meanwhile.
     void toolWindowShown(bool shown);
+    void showStatusCountWhenDone();
     quint64 m_statusCounts = 0;       // counts the status line has made
     quint64 m_countsAtToolShown = 0;  // m_statusCounts when a tool window last showed
     // When the zone count moved, the sample files are counted on a thread

@@ -32,12 +32,24 @@ void Window1::toolWindowShown(bool shown)
         return;
     }
     // After what the tool does on its way out (a redisplay that counts
-    // already, say), in the event loop.
+    // already, say), in the event loop. The files are counted on a thread,
+    // so that closing a tool never waits for the disk.
     QTimer::singleShot(0, this, [this, mark = m_countsAtToolShown] {
-        if (m_statusCounts == mark)
+        if (m_statusCounts == mark) {
             StatusZeileNeuZaehlen();
-        Statuszeile(QString());
+            m_statusCount.start(instrument);
+        }
+        showStatusCountWhenDone();
     });
+}
+
+void Window1::showStatusCountWhenDone()
+{
+    if (m_statusCount.underWay()) {
+        QTimer::singleShot(10, this, [this] { showStatusCountWhenDone(); });
+        return;
+    }
+    Statuszeile(QString());
 }
 
 void Window1::startStatusCount()

@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -249,6 +251,11 @@ TEST_F(ToolsWindows, EveryToolThatEndsLeavesAFreshMissingCount)
                 w->close();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Counted on a thread: shown once the count is in.
+        QElapsedTimer waited;
+        waited.start();
+        while (win->txtStatusZeile->text().contains("missing") && waited.elapsed() < 5000)
+            QTest::qWait(5);
         EXPECT_FALSE(win->txtStatusZeile->text().contains("missing")) << qPrintable(win->txtStatusZeile->text());
     }
 }
