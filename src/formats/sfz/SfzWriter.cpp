@@ -658,13 +658,10 @@ void reportZonesWithoutGroup(const Instrument& in, Host& host)
     }
     if (lost.isEmpty())
         return;
-    constexpr qsizetype kListed = 20;
-    QString list = lost.mid(0, kListed).join(u'\n');
-    if (lost.size() > kListed)
-        list += QStringLiteral("\n...");
+    // The whole list: the message box shortens a long one itself.
     host.showMessage(QString::number(lost.size()) +
                          QStringLiteral(" zone(s) belong to no group and were not written to the SFZ file."),
-                     list);
+                     lost.join(u'\n'));
 }
 
 } // namespace
