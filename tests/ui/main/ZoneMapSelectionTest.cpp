@@ -424,8 +424,9 @@ TEST(ZoneEdgeDrag, ABorderOfTwoZonesMovesTheSelectedZonesEdge)
             EXPECT_EQ(m.selected(), std::vector<qint64>{c.selected});
             for (qint64 n = 0; n < 3; ++n) {
                 const Z& z = zones[size_t(n)];
-                EXPECT_EQ(m.zone(n), n == c.selected ? QString::fromLatin1(c.after)
-                                                     : QStringLiteral("%1..%2/%3..%4").arg(z.kl).arg(z.kh).arg(z.vl).arg(z.vh));
+                const QString unchanged =
+                    QStringLiteral("%1..%2/%3..%4").arg(z.kl).arg(z.kh).arg(z.vl).arg(z.vh);
+                EXPECT_EQ(m.zone(n), n == c.selected ? QString::fromLatin1(c.after) : unchanged);
             }
         }
 }
