@@ -262,7 +262,7 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
             continue;
         if (request.namesOnly) {
             // One generator may become another; no file becomes one.
-            const bool generator = Instrument::isGeneratorName(z.Samplename) && Instrument::isGeneratorName(ruleResult);
+            const bool generator = Instrument::isGeneratorZone(z) && Instrument::isGeneratorName(ruleResult);
             if (const QString why = notCarried(request.carried, ruleResult, generator); !why.isEmpty())
                 plan.skipped << QStringLiteral("%1 -> %2 (%3)").arg(z.Samplename, ruleResult, why);
             else
@@ -358,6 +358,7 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
         ins.sampleFilesRenamedOnDisk = true;
         mp_Zones& first = ins.ZoneSamples[size_t(m.zone)];
         first.Samplename = withLastPart(first.Samplename, m.fileName);
+        first.SampleIsFile = true; // whatever its new name
         ++result.zonesRenamed;
         // Every other zone that reached the file follows where the new name
         // reaches it too; a hard link elsewhere still does under its own name.
@@ -368,6 +369,7 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
             const QString oldName = z.Samplename;
             z.Samplename = withLastPart(oldName, m.fileName);
             if (fileIdentity(fileKey(ins, qint64(j))) == m.file) {
+                z.SampleIsFile = true;
                 ++result.zonesRenamed;
                 continue;
             }
