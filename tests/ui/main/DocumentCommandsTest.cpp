@@ -2,6 +2,8 @@
 // Tools menus, on the real main window with its dialogs answered by script.
 #include "ScriptedWindowFixture.h"
 
+#include "../../formats/exs/ExsBuilder.h"
+
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
@@ -556,6 +558,51 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
     EXPECT_EQ(win->saveSuggestions.size(), 1);
     EXPECT_EQ(ins().ZoneSamples.size(), 2u);
     EXPECT_TRUE(ins().sampleFilesRenamedOnDisk);
+}
+
+// The question after a rename on disk says what is on disk: an SFZ file
+// that names the old files, or, for an imported EXS24 instrument, none.
+TEST_F(DocumentCommands, AfterARenameOnDiskTheQuestionSaysWhichFileNamesTheOldNames)
+{
+    ExsBuilder exs;
+    exs.instrument(1, 1, 1);
+    exs.sample({.name = "soft.wav", .path = samples.toUtf8()});
+    exs.group({.name = "Soft"});
+    exs.zone({.root = 60, .group = 0, .sample = 0});
+    writeFile(path("Piano.exs"), exs.bytes());
+    writeFile(path("Keys.sfz"), "<region> sample=Samples/low.wav\n");
+    for (const bool fromExs : {false, true}) {
+        SCOPED_TRACE(fromExs ? "EXS24" : "SFZ");
+        SetUp();
+        QFile::remove(samples + QStringLiteral("/soft2.wav")); // from the case before
+        if (fromExs) {
+            win->openAnswers = {{path("Piano.exs")}};
+            win->_FileImportEXS24_Action();
+            ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+            ASSERT_TRUE(ins().OriginalOpenSFZFile.isEmpty());
+        } else {
+            writeFile(path("Piano.sfz"), "<region> sample=Samples/soft.wav\n");
+            ins().OriginalOpenSFZFile = path("Piano.sfz");
+        }
+        SampleRename::Request r;
+        r.carried = sfzSampleNameProblem;
+        r.replaceThis = QStringLiteral("soft.wav");
+        r.withThis = QStringLiteral("soft2.wav");
+        r.allGroups = true;
+        ASSERT_EQ(SampleRename::applySampleRename(ins(), SampleRename::planSampleRename(ins(), r)).filesRenamed, 1);
+        win->questions.clear();
+        win->askAnswers = {2};
+        win->openAnswers = {{path("Keys.sfz")}};
+        win->_FileOpenMultisample_Action();
+        ASSERT_EQ(win->questionExplanations.size(), 1);
+        EXPECT_EQ(win->questionExplanations[0],
+                  fromExs ? "Unless it is saved, no file on disk names the sample files by their new names."
+                          : "Unless it is saved, its SFZ file on disk still names the sample files by their old "
+                            "names.");
+        EXPECT_EQ(win->questionButtons.value(0),
+                  QStringList({QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}));
+        EXPECT_TRUE(ins().sampleFilesRenamedOnDisk) << "cancelled: the instrument stays";
+    }
 }
 
 TEST_F(DocumentCommands, ImportEXS24AsksForAnExsFileAndIgnoresOneThatIsGone)
