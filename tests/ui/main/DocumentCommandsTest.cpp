@@ -89,6 +89,17 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(missing)");
     }
+    // soft.wav becomes soft2.wav on disk, as the rename window does it.
+    void renameSoftOnDisk()
+    {
+        QFile::remove(samples + QStringLiteral("/soft2.wav")); // from a case before
+        SampleRename::Request r;
+        r.carried = sfzSampleNameProblem;
+        r.replaceThis = QStringLiteral("soft.wav");
+        r.withThis = QStringLiteral("soft2.wav");
+        r.allGroups = true;
+        ASSERT_EQ(SampleRename::applySampleRename(ins(), SampleRename::planSampleRename(ins(), r)).filesRenamed, 1);
+    }
     QString titleFor(const char* fileName) const
     {
         return app.strAppNameAndVersion + QStringLiteral(" - ") + QLatin1String(fileName);
@@ -471,15 +482,6 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
     const QStringList buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
     writeFile(path("Keys.sfz"), "<group>\n<region> sample=Samples/low.wav pitch_keycenter=30\n");
     writeFile(path("bad.exs"), "not an instrument");
-    auto renameOnDisk = [this] {
-        QFile::remove(samples + QStringLiteral("/soft2.wav")); // from the case before
-        SampleRename::Request r;
-        r.carried = sfzSampleNameProblem;
-        r.replaceThis = QStringLiteral("soft.wav");
-        r.withThis = QStringLiteral("soft2.wav");
-        r.allGroups = true;
-        ASSERT_EQ(SampleRename::applySampleRename(ins(), SampleRename::planSampleRename(ins(), r)).filesRenamed, 1);
-    };
     const struct {
         const char* what;
         QList<int> answers;
@@ -496,7 +498,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
         SetUp();
         writeFile(path("Piano.sfz"), "<region> sample=Samples/soft.wav\n");
         ins().OriginalOpenSFZFile = path("Piano.sfz");
-        renameOnDisk();
+        renameSoftOnDisk();
         ASSERT_TRUE(ins().sampleFilesRenamedOnDisk);
 
         // Opening another instrument.
@@ -530,7 +532,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
     for (const int answer : {2, 1}) {
         SetUp();
         app.prefs.prefs_nowarningfilenew = true;
-        renameOnDisk();
+        renameSoftOnDisk();
         win->askAnswers = {answer};
         win->_FileNewMultisample_Action();
         EXPECT_EQ(win->questions, QStringList{question});
@@ -540,7 +542,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
 
     // A save clears the mark: nothing more is asked.
     SetUp();
-    renameOnDisk();
+    renameSoftOnDisk();
     win->saveAnswers = {path("Saved.sfz")};
     win->_FileSaveas_Action();
     EXPECT_FALSE(ins().sampleFilesRenamedOnDisk);
@@ -551,7 +553,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
 
     // A save that does not go through keeps the instrument.
     SetUp();
-    renameOnDisk();
+    renameSoftOnDisk();
     win->askAnswers = {0}; // Save, then no file chosen
     win->openAnswers = {{path("Keys.sfz")}};
     win->_FileOpenMultisample_Action();
@@ -574,7 +576,6 @@ TEST_F(DocumentCommands, AfterARenameOnDiskTheQuestionSaysWhichFileNamesTheOldNa
     for (const bool fromExs : {false, true}) {
         SCOPED_TRACE(fromExs ? "EXS24" : "SFZ");
         SetUp();
-        QFile::remove(samples + QStringLiteral("/soft2.wav")); // from the case before
         if (fromExs) {
             win->openAnswers = {{path("Piano.exs")}};
             win->_FileImportEXS24_Action();
@@ -584,12 +585,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskTheQuestionSaysWhichFileNamesTheOldNa
             writeFile(path("Piano.sfz"), "<region> sample=Samples/soft.wav\n");
             ins().OriginalOpenSFZFile = path("Piano.sfz");
         }
-        SampleRename::Request r;
-        r.carried = sfzSampleNameProblem;
-        r.replaceThis = QStringLiteral("soft.wav");
-        r.withThis = QStringLiteral("soft2.wav");
-        r.allGroups = true;
-        ASSERT_EQ(SampleRename::applySampleRename(ins(), SampleRename::planSampleRename(ins(), r)).filesRenamed, 1);
+        renameSoftOnDisk();
         win->questions.clear();
         win->askAnswers = {2};
         win->openAnswers = {{path("Keys.sfz")}};
