@@ -358,7 +358,6 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
         ins.sampleFilesRenamedOnDisk = true;
         mp_Zones& first = ins.ZoneSamples[size_t(m.zone)];
         first.Samplename = withLastPart(first.Samplename, m.fileName);
-        first.SampleIsFile = true; // whatever its new name
         ++result.zonesRenamed;
         // Every other zone that reached the file follows where the new name
         // reaches it too; a hard link elsewhere still does under its own name.
@@ -369,7 +368,6 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
             const QString oldName = z.Samplename;
             z.Samplename = withLastPart(oldName, m.fileName);
             if (fileIdentity(fileKey(ins, qint64(j))) == m.file) {
-                z.SampleIsFile = true;
                 ++result.zonesRenamed;
                 continue;
             }
