@@ -19,24 +19,16 @@
 
 namespace wav {
 
-qint64 firstSmplUnityNote(QIODevice& device)
+qint64 smplUnityNote(QIODevice& device)
 {
-    return firstSmplUnityNote(ByteReader(device));
+    return smplUnityNote(ByteReader(device));
 }
 
-qint64 firstSmplUnityNote(const ByteReader& r)
+qint64 smplUnityNote(const ByteReader& r)
 {
-    if (!isRiffWave(r))
-        return -1;
-    ChunkWalk walk(r);
-    Chunk c;
-    while (walk.next(c)) {
-        if (c.id != QLatin1String("smpl"))
-            continue;
-        const auto note = fieldI32(r, c, 12);
-        return note && *note >= 0 && *note <= 127 ? qint64(*note) : -1;
-    }
-    return -1;
+    const Chunk* smpl = scanChunks(r).keySmpl();
+    const auto note = smpl ? fieldI32(r, *smpl, kSmplUnityNoteOffset) : std::nullopt;
+    return note && *note >= 0 && *note <= 127 ? qint64(*note) : -1;
 }
 
 namespace {
@@ -52,7 +44,7 @@ qint64 rootKeyAt(int folderFd, const QString& path)
     const fileio::UniqueFd fd = fileio::openFile(folderFd, QFile::encodeName(path).constData(), O_RDONLY, st, error);
     if (!fd.valid() || !S_ISREG(st.st_mode))
         return -1;
-    return firstSmplUnityNote(ByteReader(fd.get(), qint64(st.st_size)));
+    return smplUnityNote(ByteReader(fd.get(), qint64(st.st_size)));
 }
 
 // The folder that every path names its file in, or nothing.

@@ -72,22 +72,46 @@ TEST(ChunkWalk, MeetsEveryChunkAndNormalisesIds)
     EXPECT_EQ(r.end, WalkEnd::AtEnd);
 }
 
+// A pad byte that the file holds is stepped over; one its writer left out
+// is not looked for, unless no plausible header stands behind its place.
 TEST(ChunkWalk, PadBytes)
 {
-    // With its pad byte the chunk behind an odd one is found; without it the
-    // next header is read one byte late.
-    auto padded = walk(WavBuilder().inst(60).chunk("LIST", "ab").bytes());
-    EXPECT_EQ(padded.ids, (QStringList{"inst", "list"}));
-    EXPECT_EQ(padded.starts[1], 12 + 8 + 8);
-
-    auto unpadded = walk(WavBuilder().inst(60).noPad().chunk("LIST", "ab").bytes());
-    ASSERT_FALSE(unpadded.ids.isEmpty());
-    EXPECT_EQ(unpadded.ids[0], "inst");
-    EXPECT_FALSE(unpadded.ids.contains("list"));
-
-    auto lastUnpadded = walk(WavBuilder().data(3).noPad().bytes());
-    EXPECT_EQ(lastUnpadded.ids, QStringList{"data"});
-    EXPECT_EQ(lastUnpadded.end, WalkEnd::MissingLastPad);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QList<qint64> starts;
+        WalkEnd end;
+        bool steppedOver;
+    };
+    const QByteArray smpl28 = le32(0) + le32(0) + le32(22675) + le32(64) + QByteArray(12, '\0');
+    const Case cases[] = {
+        {"padded", WavBuilder().inst(60).chunk("LIST", "ab").bytes(), {12, 28}, WalkEnd::AtEnd, false},
+        {"pad left out", WavBuilder().inst(60).noPad().chunk("LIST", "ab").bytes(), {12, 27}, WalkEnd::AtEnd, true},
+        {"pad left out behind any odd chunk", WavBuilder().data(3).noPad().chunk("cue", {}).bytes(), {12, 23},
+         WalkEnd::AtEnd, true},
+        {"a printable pad byte stays a pad byte", WavBuilder().inst(60).padByte('L').chunk("LIST", "ab").bytes(),
+         {12, 28}, WalkEnd::AtEnd, false},
+        {"no header either way", WavBuilder().inst(60).noPad().raw(QByteArray("\x01\x02\x03\x04\0\0\0\0", 8)).bytes(),
+         {12}, WalkEnd::ShortTail, false},
+        {"last chunk padded", WavBuilder().data(3).bytes(), {12}, WalkEnd::AtEnd, false},
+        {"last chunk without its pad", WavBuilder().data(3).noPad().bytes(), {12}, WalkEnd::MissingLastPad, false},
+        // 99 bytes: fmt, 4 bytes of data, a 7-byte inst chunk without its pad byte, smpl.
+        {"99-byte file", WavBuilder().fmt(1, 44100, 16).data(4).inst(60).noPad().chunk("smpl", smpl28).bytes(),
+         {12, 36, 48, 63}, WalkEnd::AtEnd, true},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = c.bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        const ByteReader r(buf);
+        const ChunkLayout layout = scanChunks(r);
+        QList<qint64> starts;
+        for (const Chunk& chunk : layout.chunks)
+            starts << chunk.headerStart;
+        EXPECT_EQ(starts, c.starts) << c.what;
+        EXPECT_EQ(layout.end, c.end) << c.what;
+        EXPECT_EQ(layout.steppedOverMissingPad, c.steppedOver) << c.what;
+    }
 }
 
 TEST(ChunkWalk, SizeZeroAndFalseRiffSize)
@@ -120,22 +144,6 @@ TEST(ChunkWalk, MalformedFilesEndTheWalk)
         EXPECT_EQ(r.ids, c.ids) << c.name;
         EXPECT_EQ(r.end, c.end) << c.name;
     }
-}
-
-TEST(ChunkWalk, ContinueAtOnlyMovesForward)
-{
-    QByteArray bytes = WavBuilder().chunk("aaaa", "12").chunk("bbbb", "34").bytes();
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    ByteReader r(buf);
-    ChunkWalk w(r);
-    Chunk c;
-    ASSERT_TRUE(w.next(c));
-    w.continueAt(12); // back to the same header: ignored
-    ASSERT_TRUE(w.next(c));
-    EXPECT_EQ(c.id, "bbbb");
-    EXPECT_FALSE(w.next(c));
-    EXPECT_TRUE(w.endedCleanly());
 }
 
 TEST(ByteReader, RefusesReadsOutsideTheDevice)

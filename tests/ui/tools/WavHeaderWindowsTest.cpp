@@ -1,10 +1,12 @@
 #include "ui/tools/ImplicitInstance.h"
+#include "ui/tools/wndwNewZone.h"
 #include "ui/tools/wndwReadFileHeader.h"
 #include "ui/tools/wndwRootKey2WAV.h"
 
 #include "formats/wav/WavReader.h"
 #include "formats/wav/WavWriter.h"
 #include "model/Instrument.h"
+#include "model/SampleImportRules.h"
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
 
@@ -307,6 +309,35 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseSyncFailedInListOrder)
     EXPECT_TRUE(k4.readAll() == oldK4);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(GetRootKeyFromFolderitem(paths[i]), i == 4 || i == 9 || i == 13 ? 40 : 50 + i) << i;
+}
+
+// The import window reads the key from the smpl chunk that the root-key
+// window wrote it into: the last one that holds a key.
+TEST_F(HeaderWindows, ATwoSmplFileReadsTheWrittenKeyInTheImportWindow)
+{
+    ins.ZoneSamples.clear();
+    ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).smpl(40).data(20).smpl(50).writeTo(dir.filePath("two.wav")));
+    ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).smpl(40).data(20).chunk("smpl", QByteArray(8, '\x46')).writeTo(
+        dir.filePath("short.wav")));
+    zone("two.wav", 0, 72);
+    zone("short.wav", 0, 73);
+    {
+        wndwRootKey2WAV keys(ins, prefs, {});
+        keys.PushButton1->click();
+    }
+    ASSERT_TRUE(host.messages.isEmpty()) << host.messageExplanations.join(u'\n').toStdString();
+
+    ins.ZoneSamples.clear(); // files of zones are not listed for import
+    wndwNewZone::Owner owner;
+    owner.prefs = &prefs;
+    wndwNewZone import(ins, std::move(owner));
+    import.show();
+    import.LoadActionWithFolderitem(dir.path());
+    QMap<QString, QString> shown;
+    for (int r = 0; r < import.ListBox1->topLevelItemCount(); ++r)
+        shown[import.ListBox1->topLevelItem(r)->text(0)] = import.ListBox1->topLevelItem(r)->text(1);
+    EXPECT_EQ(shown.value(QStringLiteral("two.wav")), SampleImport::rootKeyCellText(72));
+    EXPECT_EQ(shown.value(QStringLiteral("short.wav")), SampleImport::rootKeyCellText(73));
 }
 
 TEST_F(HeaderWindows, TheWriteRepaintsTheBarAfterEachFileAndRunsNoEvents)
