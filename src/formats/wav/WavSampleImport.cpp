@@ -15,7 +15,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace wav {
 
@@ -75,16 +74,15 @@ std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
     // The files of one folder, the usual case, are opened by their names in
     // it: the folder's path is looked up once, not once per file.
     const QString folder = sharedFolder(paths);
-    const int folderFd =
-        folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
+    const fileio::UniqueFd folderFd(
+        folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid()) {
         forEachFileIndex(paths.size(), [&](qsizetype k) { keys[size_t(k)] = importRootKeyFromFile(paths[k]); });
         return keys;
     }
     const qsizetype nameStart = folder.size();
     forEachFileIndex(paths.size(),
-                     [&](qsizetype k) { keys[size_t(k)] = rootKeyAt(folderFd, paths[k].mid(nameStart)); });
-    ::close(folderFd);
+                     [&](qsizetype k) { keys[size_t(k)] = rootKeyAt(folderFd.get(), paths[k].mid(nameStart)); });
     return keys;
 }
 

@@ -1,4 +1,5 @@
 #include "formats/wav/ChunkWalk.h"
+#include "formats/wav/WavEdit.h"
 
 #include "WavBuilder.h"
 
@@ -176,6 +177,28 @@ TEST(ByteReader, KeepsTheSystemsReasonForARefusedRead)
         EXPECT_FALSE(r.u8(9));
         EXPECT_EQ(r.lastError(), 0);
         EXPECT_FALSE(r.u32(0)) << "the descriptor is open for writing only";
+        EXPECT_EQ(r.lastError(), EBADF);
+    }
+    ::close(fd);
+}
+
+// A file the system refuses to read is no file of another kind: the plan
+// says it could not be read, and the reader holds the system's reason.
+TEST(WavEditPlan, ARefusedReadIsReadFailedNotNotWavOrMalformed)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("w.wav")));
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(4).smpl(60).bytes();
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, wav.constData(), size_t(wav.size())), wav.size());
+    WavEditRequest key, append, reorder;
+    key.key = 61;
+    append.smpl = WavEditRequest::Smpl::Append;
+    reorder.reorderSmplBeforeData = true;
+    for (const WavEditRequest& request : {key, append, reorder}) {
+        const ByteReader r(fd, wav.size()); // open for writing only
+        EXPECT_EQ(planWavEdit(r, request).status, WavWriteResult::ReadFailed);
         EXPECT_EQ(r.lastError(), EBADF);
     }
     ::close(fd);
