@@ -14,9 +14,15 @@ namespace wav {
 class PendingWrite {
 public:
     virtual ~PendingWrite() = default;
-    // Takes the last step, or undoes the write where it fails; closes the files.
+    // Takes the last step, or undoes the write where it fails; closes the
+    // files. What it throws becomes the file's WriteFailed, with the reason.
     virtual WavWriteOutcome complete() = 0;
 };
+
+// Inside a catch handler: what was thrown, as a file's outcome. WriteFailed,
+// with the system's text for a bad_alloc and what() of another exception;
+// what a write left of its work before it threw is not undone.
+WavWriteOutcome thrownWriteOutcome() noexcept;
 
 // The last steps of the writes of a walk over many files, taken on a few
 // threads while the walk goes on with the next file. It holds the outcome
