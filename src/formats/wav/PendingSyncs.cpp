@@ -79,7 +79,7 @@ struct PendingSyncs::Impl {
 
     mutable std::mutex mutex;
     std::condition_variable work;
-    std::condition_variable room;
+    std::condition_variable room; // a write completed: the walk waits here for room or for progress
     std::deque<Job> queue;
     qint64 held = 0; // handed over and not yet complete
     bool stopping = false;
@@ -230,6 +230,22 @@ bool PendingSyncs::holdsFiles() const
 {
     const std::lock_guard lock(d->mutex);
     return d->held > 0 || !d->batch.empty();
+}
+
+qint64 PendingSyncs::inFlight() const
+{
+    const std::lock_guard lock(d->mutex);
+    return d->held + qint64(d->batch.size());
+}
+
+qint64 PendingSyncs::awaitCompletion(std::chrono::milliseconds timeout)
+{
+    d->handOver();
+    std::unique_lock lock(d->mutex);
+    const qint64 before = d->held;
+    if (before > 0)
+        d->room.wait_for(lock, timeout, [&] { return d->held < before; });
+    return d->held;
 }
 
 void PendingSyncs::drain()

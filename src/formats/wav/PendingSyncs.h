@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     void add(size_t index, std::unique_ptr<PendingWrite> write);
     // Whether files handed over are still open: waiting for them frees descriptors.
     bool holdsFiles() const;
+    // Files handed over whose write is not complete yet.
+    qint64 inFlight() const;
+    // Hands over what the walk holds, then waits until one more write is
+    // complete or `timeout` has passed: the files then still in flight.
+    qint64 awaitCompletion(std::chrono::milliseconds timeout);
     // Returns when every write handed over is complete.
     void drain();
     // The outcomes, each final, after every write handed over is complete.
