@@ -123,8 +123,7 @@ const Chunk* ChunkLayout::keySmpl() const
 ChunkLayout scanChunks(const ByteReader& reader)
 {
     ChunkLayout layout;
-    layout.riffWave = isRiffWave(reader);
-    if (!layout.riffWave)
+    if (!isRiffWave(reader))
         return layout;
     ChunkWalk walk(reader);
     Chunk c;

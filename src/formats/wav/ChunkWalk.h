@@ -79,12 +79,11 @@ private:
 // Where the smpl chunk's unity note lies in its body.
 constexpr qint64 kSmplUnityNoteOffset = 12;
 
-// The chunks of a RIFF/WAVE file as one walk meets them. Every reader and
-// the writer take their chunks from here, so that they agree on which one
-// counts where an ID occurs more than once.
+// The chunks of a RIFF/WAVE file as one walk meets them (none for another
+// file). Every reader and the writer take their chunks from here, so that
+// they agree on which one counts where an ID occurs more than once.
 struct ChunkLayout {
-    bool riffWave = false;         // false: the file is no RIFF/WAVE file and holds no chunks
-    std::vector<Chunk> chunks;     // in file order
+    std::vector<Chunk> chunks; // in file order
     WalkEnd end = WalkEnd::Running;
     bool steppedOverMissingPad = false;
 
