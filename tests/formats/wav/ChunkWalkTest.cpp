@@ -73,8 +73,8 @@ TEST(ChunkWalk, MeetsEveryChunkAndNormalisesIds)
     EXPECT_EQ(r.end, WalkEnd::AtEnd);
 }
 
-// A pad byte that the file holds is stepped over; one its writer left out
-// is not looked for, unless no plausible header stands behind its place.
+// A zero pad byte is stepped over; another byte in its place starts the
+// next header where the walk goes on from there and not from behind it.
 TEST(ChunkWalk, PadBytes)
 {
     struct Case {
