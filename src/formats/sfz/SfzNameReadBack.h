@@ -27,16 +27,19 @@ class SfzNameReadBack {
 public:
     // Why the name does not read back, as a phrase behind "the new name"
     // ("holds a tab"); empty when it does. generator: the name is meant as a
-    // sound the player makes.
+    // sound the player makes. A name that holds a mark of a block comment
+    // (sfzBlockCommentMarkIn) is refused too: it may take in other names.
     QString problem(SfzNamedValue what, QStringView name, bool generator = false);
-    // The same for the text a writer already put behind the "=" for it
-    // with writeSfzName.
-    QString problemOfWritten(SfzNamedValue what, QStringView written, QStringView name, bool generator);
 
 private:
-    QString m_text;  // the line read back; kept for its room, as a save asks for every zone
+    QString m_text;  // the line read back; kept for its room, as a caller may ask for many names
     QString m_value; // the value read back
 };
 
 // SfzNameReadBack::problem for a sample name.
 QString sfzSampleNameProblem(const QString& name, bool generator);
+
+// Why a name does not read back, as a phrase, from what the reader made of
+// the value written for it: gotValue tells whether its line gave one, value
+// is that value as the line held it. Empty when it reads back as the name.
+QString sfzReadBackProblem(SfzNamedValue what, QStringView name, bool generator, bool gotValue, QStringView value);

@@ -190,23 +190,15 @@ private:
     std::array<int, N> m_next;
 };
 
-// The sample name a sample line gives: the default_path prefix joined and
-// every "\\" turned into "/" (as strCorrectWinMacPathDirs); a generator's
-// name as it stands, since the player makes that sound. prefix receives the
-// prefix joined.
+// The sample name a sample line gives (SfzSampleName); prefix receives the
+// default_path prefix joined.
 QString sampleName(const SfzParseState& st, QStringView value, QString& prefix)
 {
-    if (Instrument::isGeneratorName(value)) {
+    if (Instrument::isGeneratorName(value))
         prefix.clear();
-        return value.toString();
-    }
-    QString name;
-    name.reserve(st.defaultPathPrefix.size() + value.size());
-    name += st.defaultPathPrefix;
-    name += value;
-    name.replace(u'\\', u'/');
-    prefix = st.defaultPathPrefix;
-    return name;
+    else
+        prefix = st.defaultPathPrefix;
+    return SfzSampleName(st.defaultPathPrefix, value);
 }
 
 // Loop modes the model has no field for, kept as extra text.
@@ -549,4 +541,16 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         z.KeyHigh = z.RootKey;
     if (st.oneShotDefault)
         z.OneShot = true;
+}
+
+QString SfzSampleName(const QString& defaultPathPrefix, QStringView value)
+{
+    if (Instrument::isGeneratorName(value))
+        return value.toString();
+    QString name;
+    name.reserve(defaultPathPrefix.size() + value.size());
+    name += defaultPathPrefix;
+    name += value;
+    name.replace(u'\\', u'/');
+    return name;
 }

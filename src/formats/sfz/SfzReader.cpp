@@ -160,13 +160,14 @@ bool hasUpper(QStringView s)
 // maybeUpper: the text before the "=" may hold an upper-case letter.
 void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpper)
 {
-    QStringView opcode = trimmedQuickly(line.left(eq));
+    const SfzOpcodeLine split = sfzOpcodeLineAt(line, eq);
+    QStringView opcode = split.name;
     QString lowered;
     if (maybeUpper && hasUpper(opcode)) {
         lowered = opcode.toString().toLower();
         opcode = lowered;
     }
-    const QStringView value = trimmedQuickly(line.mid(eq + 1));
+    const QStringView value = split.value;
     switch (st.section) {
     case SfzSection::Region:
         sfzRegionLine(st, opcode, value);
@@ -192,19 +193,6 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     }
 }
 
-bool isDirective(QStringView line)
-{
-    return line.startsWith(QLatin1String("#include"), Qt::CaseInsensitive) ||
-           line.startsWith(QLatin1String("#define"), Qt::CaseInsensitive);
-}
-
-// For the message on a file that loads nothing, which the line loop never saw.
-bool usesDirectives(const QString& text)
-{
-    return text.contains(QLatin1String("#include"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("#define"), Qt::CaseInsensitive);
-}
-
 // A refusal's explanation: the note on directives first, whenever the file
 // uses them, as it may be why nothing loaded.
 QString explanationAfterDirectives(bool usesThem, const QString& rest)
@@ -221,16 +209,18 @@ public:
     explicit LineDispatch(SfzParseState& st) : m_st(st) {}
     void line(QStringView line) override
     {
-        if (line.isEmpty())
+        switch (sfzLineKind(line)) {
+        case SfzLineKind::Empty:
             return;
-        if (line.front() == u'#' && isDirective(line)) {
+        case SfzLineKind::Directive:
             m_st.usesDirectives = true;
             return;
-        }
-        if (line.front() == u'<') {
+        case SfzLineKind::Header:
             sawEquals = sawEquals || line.contains(u'=');
             headerLine(m_st, line);
             return;
+        case SfzLineKind::Other:
+            break;
         }
         // Lines are short: a plain loop costs less than the call of a search.
         qsizetype eq = 0;
@@ -413,7 +403,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName),
-                               explanationAfterDirectives(usesDirectives(text), {}));
+                               explanationAfterDirectives(holdsSfzDirectiveName(text), {}));
         return false;
     }
     if (scratch.ZoneSamples.empty()) {
