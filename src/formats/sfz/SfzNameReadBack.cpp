@@ -49,7 +49,8 @@ public:
             break;
         case 1: {
             const SfzOpcodeLine opcode = sfzOpcodeLineAt(line, eq);
-            m_ok = !header && equalsIgnoringCase(opcode.name, m_frame.opcode);
+            QString lowered;
+            m_ok = !header && sfzOpcodeNameLowered(opcode.name, lowered) == m_frame.opcode;
             if (m_ok)
                 m_value.append(opcode.value);
             m_gotValue = m_ok;

@@ -659,6 +659,18 @@ qsizetype sfzBlockCommentMarkIn(QStringView value)
     return close;
 }
 
+QStringView sfzOpcodeNameLowered(QStringView name, QString& lowered)
+{
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 128 ? (u >= u'A' && u <= u'Z') : c.isUpper()) {
+            lowered = name.toString().toLower();
+            return lowered;
+        }
+    }
+    return name;
+}
+
 bool readsAsItStands(QStringView value)
 {
     const qsizetype n = value.size();

@@ -130,6 +130,10 @@ inline SfzOpcodeLine sfzOpcodeLineAt(QStringView line, qsizetype eq)
     return {trimmedQuickly(line.left(eq)), trimmedQuickly(line.mid(eq + 1))};
 }
 
+// An opcode's name as the line loop looks it up: in lower case; lowered
+// holds it when it had to change.
+QStringView sfzOpcodeNameLowered(QStringView name, QString& lowered);
+
 // Whether text equals lower (ASCII in lower case) with letter case ignored,
 // as compare with Qt::CaseInsensitive tells, without its call for ASCII text:
 // headers, loop modes and the like are compared on every line.

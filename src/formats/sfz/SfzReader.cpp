@@ -147,26 +147,12 @@ void keptLine(SfzParseState& st, QStringView opcode, QStringView rest)
         addLine(text, opcode, trimmedQuickly(rest));
 }
 
-bool hasUpper(QStringView s)
-{
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 128 ? (u >= u'A' && u <= u'Z') : c.isUpper())
-            return true;
-    }
-    return false;
-}
-
 // maybeUpper: the text before the "=" may hold an upper-case letter.
 void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpper)
 {
     const SfzOpcodeLine split = sfzOpcodeLineAt(line, eq);
-    QStringView opcode = split.name;
     QString lowered;
-    if (maybeUpper && hasUpper(opcode)) {
-        lowered = opcode.toString().toLower();
-        opcode = lowered;
-    }
+    const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(split.name, lowered) : split.name;
     const QStringView value = split.value;
     switch (st.section) {
     case SfzSection::Region:

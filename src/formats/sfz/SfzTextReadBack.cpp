@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -64,12 +65,19 @@ public:
             m_lastKnown = at;
         if (m_current < 0)
             return;
+        // The line begins with its opcode's name: most lines are passed over
+        // by an ASCII first letter that no case makes the name's.
+        const QStringView name = m_items[static_cast<size_t>(m_current)].kind == Kind::Sample
+                                     ? QStringView(u"sample")
+                                     : QStringView(u"default_path");
+        const char16_t first = line.front().unicode();
+        if (first < 128 && (first | 0x20) != name.front().unicode())
+            return;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
             return;
         const SfzOpcodeLine opcode = sfzOpcodeLineAt(line, eq);
-        const bool sample = m_items[m_current].kind == Kind::Sample;
-        if (equalsIgnoringCase(opcode.name, sample ? QStringView(u"sample") : QStringView(u"default_path"))) {
+        if (opcode.name.size() == name.size() && sfzOpcodeNameLowered(opcode.name, m_lowered) == name) {
             m_value.truncate(0);
             m_value.append(opcode.value);
             m_got = true;
@@ -127,9 +135,20 @@ private:
         if (m_current < 0)
             return;
         const Item& item = m_items[static_cast<size_t>(m_current)];
-        const SfzNamedValue what = item.kind == Kind::Sample ? SfzNamedValue::Sample : SfzNamedValue::DefaultPath;
-        valueWhy[static_cast<size_t>(m_current)] = sfzReadBackProblem(what, item.name, item.generator, m_got, m_value);
+        const size_t k = static_cast<size_t>(m_current);
         m_current = -1;
+        // A value the reader takes as it stands reads back as its name when
+        // it was read so.
+        if (m_got && item.asItStands && same(m_value, item.name))
+            return;
+        const SfzNamedValue what = item.kind == Kind::Sample ? SfzNamedValue::Sample : SfzNamedValue::DefaultPath;
+        valueWhy[k] = sfzReadBackProblem(what, item.name, item.generator, m_got, m_value);
+    }
+
+    // As ==, without its call: asked of every region.
+    static bool same(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size()) * sizeof(QChar)) == 0;
     }
 
     const QString& m_text;
@@ -138,6 +157,7 @@ private:
     size_t m_next = 0;             // the first of them not met yet
     qsizetype m_current = -1;      // the item whose section is being read
     QString m_value;
+    QString m_lowered;
     bool m_got = false;
     qsizetype m_lastKnown = 0;
 };
@@ -165,20 +185,21 @@ std::vector<Item>::const_iterator firstEndingBehind(const std::vector<Item>& ite
 
 } // namespace
 
-void SfzTextReadBack::sample(qsizetype header, qsizetype from, qsizetype to, QStringView name, bool generator)
+void SfzTextReadBack::sample(qsizetype header, qsizetype from, qsizetype to, QStringView name, bool generator,
+                             bool asItStands)
 {
-    m_items.push_back({header, from, to, name, Kind::Sample, generator, false});
+    m_items.push_back({header, from, to, name, Kind::Sample, generator, false, asItStands});
 }
 
 void SfzTextReadBack::defaultPath(qsizetype header, qsizetype from, qsizetype to, QStringView path)
 {
-    m_items.push_back({header, from, to, path, Kind::DefaultPath, false, false});
+    m_items.push_back({header, from, to, path, Kind::DefaultPath, false, false, false});
 }
 
 void SfzTextReadBack::keptText(qsizetype from, qsizetype to, bool ownHeaders)
 {
     if (to > from)
-        m_items.push_back({-1, from, to, {}, Kind::KeptText, false, ownHeaders});
+        m_items.push_back({-1, from, to, {}, Kind::KeptText, false, ownHeaders, false});
 }
 
 QStringList SfzTextReadBack::differences(const QString& text) const

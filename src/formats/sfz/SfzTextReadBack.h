@@ -15,8 +15,11 @@ class SfzTextReadBack {
 public:
     // The value of a region's "sample=" at from..to of the text, in the
     // region whose "<region>" stands at header: it is to read back as name,
-    // as a generator or as a file.
-    void sample(qsizetype header, qsizetype from, qsizetype to, QStringView name, bool generator);
+    // as a generator or as a file. asItStands: the value is the name, one
+    // the reader takes as it stands (readsAsItStands), meant as a generator
+    // exactly when its name says so.
+    void sample(qsizetype header, qsizetype from, qsizetype to, QStringView name, bool generator,
+                bool asItStands);
     // The value of "default_path=" at from..to, in the control section whose
     // "<control>" stands at header.
     void defaultPath(qsizetype header, qsizetype from, qsizetype to, QStringView path);
@@ -38,6 +41,7 @@ public:
         Kind kind;
         bool generator;  // a sample: meant as a generator
         bool ownHeaders; // kept text
+        bool asItStands; // a sample
     };
 
 private:

@@ -392,9 +392,11 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
 void Writer::sampleValue(const SampleValue& sample, qsizetype header)
 {
     const qsizetype from = m_out.size();
-    writeSfzName(m_out, sample.text, sample.generator);
+    const bool asItStands = writeSfzName(m_out, sample.text, sample.generator) &&
+                            sample.text.size() == sample.name.size() &&
+                            Instrument::isGeneratorName(sample.name) == sample.generator;
     if (m_host) // a text-only run shows nothing
-        m_readBack.sample(header, from, m_out.size(), sample.name, sample.generator);
+        m_readBack.sample(header, from, m_out.size(), sample.name, sample.generator, asItStands);
 }
 
 void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys)
