@@ -105,6 +105,32 @@ QString explanation(QStringView name, bool generator, const QString& readBack, b
     return QStringLiteral("would read back from an SFZ file as \"%1\"").arg(readBack);
 }
 
+// clean: the value came as the one opcode of its line and nothing else did.
+QString readBackProblem(SfzNamedValue what, QStringView name, bool generator, bool clean, bool gotValue,
+                        QStringView value)
+{
+    // The reader's own turn of a value into a name. A default_path that
+    // begins with "*" makes every name below it a generator's.
+    const QString read = what == SfzNamedValue::DefaultPath ? Instrument::strCorrectWinMacPathDirs(value.toString())
+                                                            : SfzSampleName({}, value);
+    if (clean && Instrument::isGeneratorName(read) == generator && samePath(name, read, !generator))
+        return {};
+    return explanation(name, generator, read, gotValue);
+}
+
+// Why a value written for a name holds a mark of a block comment; empty when it holds none.
+QString sfzBlockCommentMarkProblem(QStringView written)
+{
+    const qsizetype at = sfzBlockCommentMarkIn(written);
+    if (at < 0)
+        return {};
+    if (written.mid(at, 2) == QLatin1String("/*"))
+        return QStringLiteral("holds \"/*\" where a word begins, which SFZ files read as the start of a comment "
+                              "up to the next \"*/\" in the file");
+    return QStringLiteral("holds \"*/\", which SFZ files read as the end of a comment that a \"/*\" before it "
+                          "in the file opens");
+}
+
 } // namespace
 
 bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator)
@@ -128,38 +154,9 @@ bool surelyReadsBack(QStringView name, bool generator)
 
 } // namespace
 
-namespace {
-
-// clean: the value came as the one opcode of its line and nothing else did.
-QString readBackProblem(SfzNamedValue what, QStringView name, bool generator, bool clean, bool gotValue,
-                        QStringView value)
-{
-    // The reader's own turn of a value into a name. A default_path that
-    // begins with "*" makes every name below it a generator's.
-    const QString read = what == SfzNamedValue::DefaultPath ? Instrument::strCorrectWinMacPathDirs(value.toString())
-                                                            : SfzSampleName({}, value);
-    if (clean && Instrument::isGeneratorName(read) == generator && samePath(name, read, !generator))
-        return {};
-    return explanation(name, generator, read, gotValue);
-}
-
-} // namespace
-
 QString sfzReadBackProblem(SfzNamedValue what, QStringView name, bool generator, bool gotValue, QStringView value)
 {
     return readBackProblem(what, name, generator, gotValue, gotValue, value);
-}
-
-QString sfzBlockCommentMarkProblem(QStringView written)
-{
-    const qsizetype at = sfzBlockCommentMarkIn(written);
-    if (at < 0)
-        return {};
-    if (written.mid(at, 2) == QLatin1String("/*"))
-        return QStringLiteral("holds \"/*\" where a word begins, which SFZ files read as the start of a comment "
-                              "up to the next \"*/\" in the file");
-    return QStringLiteral("holds \"*/\", which SFZ files read as the end of a comment that a \"/*\" before it "
-                          "in the file opens");
 }
 
 QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool generator)

@@ -8,8 +8,10 @@ class SfzTextOut;
 // Whether a name can be carried by SFZ text: the value written for it behind
 // "sample=" or "default_path=", read back through the reader's own
 // normaliser and line split, gives exactly that name as one opcode, and a
-// generator only where one is meant. Renames refuse a name that fails this;
-// saves warn about it.
+// generator only where one is meant. Renames refuse a name that fails this,
+// and one that holds a mark of a block comment, which can take in other
+// names. A save reads its whole text back instead (SfzTextReadBack), with
+// sfzReadBackProblem for each value.
 
 enum class SfzNamedValue {
     Sample,      // behind "sample=" in a region line, other opcodes after it

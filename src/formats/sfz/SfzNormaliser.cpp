@@ -132,7 +132,6 @@ QStringView knownHeaderAt(QStringView t, qsizetype i)
     return {};
 }
 
-
 // Whether every line break in t is a CR LF.
 bool onlyCrLfBreaks(QStringView t)
 {

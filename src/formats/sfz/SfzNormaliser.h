@@ -72,7 +72,8 @@ inline bool isSfzBlankOrBreak(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 // Whether a comment or a directive may begin at position i: at the start of
-// the text or behind a blank or a line break.
+// the text or behind a blank or a line break. "/*" elsewhere is part of a
+// value (a generator name behind a folder).
 inline bool sfzWordStartsAt(QStringView t, qsizetype i)
 {
     return i == 0 || isSfzBlankOrBreak(t[i - 1]);
@@ -94,7 +95,8 @@ qsizetype sfzBlockCommentMarkIn(QStringView value);
 
 // How the reader's line loop takes a normalised line: an empty line and a
 // directive it passes over, a header opens a section, any other line is an
-// opcode where it holds an "=" (opcodeOf) and passed over where it holds none.
+// opcode where it holds an "=" (sfzOpcodeLineAt) and passed over where it
+// holds none.
 enum class SfzLineKind { Empty, Directive, Header, Other };
 inline SfzLineKind sfzLineKind(QStringView line)
 {
