@@ -6,7 +6,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -78,8 +77,13 @@ public:
             return;
         const SfzOpcodeLine opcode = sfzOpcodeLineAt(line, eq);
         if (opcode.name.size() == name.size() && sfzOpcodeNameLowered(opcode.name, m_lowered) == name) {
-            m_value.truncate(0);
-            m_value.append(opcode.value);
+            // A view of the text stays; any other is copied.
+            if (positionOf(opcode.value) >= 0) {
+                m_read = opcode.value;
+            } else {
+                m_value = opcode.value.toString();
+                m_read = m_value;
+            }
             m_got = true;
         }
     }
@@ -125,6 +129,7 @@ private:
         if (m_next < m_headers.size() && m_items[m_headers[m_next]].header == at) {
             m_current = static_cast<qsizetype>(m_headers[m_next++]);
             m_got = false;
+            m_read = {};
         } else {
             gainedHeaders.push_back(at);
         }
@@ -138,17 +143,12 @@ private:
         const size_t k = static_cast<size_t>(m_current);
         m_current = -1;
         // A value the reader takes as it stands reads back as its name when
-        // it was read so.
-        if (m_got && item.asItStands && same(m_value, item.name))
+        // it was read just as it was written.
+        const QStringView written = QStringView(m_text).mid(item.from, item.to - item.from);
+        if (m_got && item.asItStands && m_read.data() == written.data() && m_read.size() == written.size())
             return;
         const SfzNamedValue what = item.kind == Kind::Sample ? SfzNamedValue::Sample : SfzNamedValue::DefaultPath;
-        valueWhy[k] = sfzReadBackProblem(what, item.name, item.generator, m_got, m_value);
-    }
-
-    // As ==, without its call: asked of every region.
-    static bool same(QStringView a, QStringView b)
-    {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size()) * sizeof(QChar)) == 0;
+        valueWhy[k] = sfzReadBackProblem(what, item.name, item.generator, m_got, m_read);
     }
 
     const QString& m_text;
@@ -156,6 +156,7 @@ private:
     std::vector<size_t> m_headers; // the items with a section header, in text order
     size_t m_next = 0;             // the first of them not met yet
     qsizetype m_current = -1;      // the item whose section is being read
+    QStringView m_read; // the value read: a view of the text, or m_value
     QString m_value;
     QString m_lowered;
     bool m_got = false;
@@ -184,6 +185,11 @@ std::vector<Item>::const_iterator firstEndingBehind(const std::vector<Item>& ite
 }
 
 } // namespace
+
+void SfzTextReadBack::reserve(qsizetype items)
+{
+    m_items.reserve(static_cast<size_t>(items));
+}
 
 void SfzTextReadBack::sample(qsizetype header, qsizetype from, qsizetype to, QStringView name, bool generator,
                              bool asItStands)

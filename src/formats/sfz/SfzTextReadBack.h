@@ -13,6 +13,7 @@
 // names each one that does not.
 class SfzTextReadBack {
 public:
+    void reserve(qsizetype items);
     // The value of a region's "sample=" at from..to of the text, in the
     // region whose "<region>" stands at header: it is to read back as name,
     // as a generator or as a file. asItStands: the value is the name, one

@@ -512,6 +512,8 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         for (size_t k = 0; k < m_noteNames.size(); ++k)
             m_noteNames[k] = RootkeyNameConv::NoteNr2NoteName(static_cast<qint64>(k));
     m_out.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 160 + 2048);
+    if (m_host) // a sample and some kept text a zone
+        m_readBack.reserve(2 * static_cast<qsizetype>(m_in.ZoneSamples.size()) + 16);
 
     header();
     loopTuneWarning();
