@@ -76,7 +76,10 @@ class BlockComments : public SfzLineSink {
 public:
     BlockComments() { wantsPassedOver = true; }
     void line(QStringView) override {}
-    void passedOver(SfzPassedOver kind, qsizetype, qsizetype) override { found = found || kind == SfzPassedOver::BlockComment; }
+    void passedOver(SfzPassedOver kind, qsizetype, qsizetype) override
+    {
+        found = found || kind == SfzPassedOver::BlockComment;
+    }
     bool found = false;
 };
 

@@ -224,9 +224,10 @@ QStringList SfzTextReadBack::differences(const QString& text) const
     };
     if (text.contains(QChar(u'\0')))
         for (size_t k = 0; k < m_items.size(); ++k) {
-            const qsizetype at = QStringView(text).mid(m_items[k].from, m_items[k].to - m_items[k].from).indexOf(QChar(u'\0'));
+            const Item& item = m_items[k];
+            const qsizetype at = QStringView(text).mid(item.from, item.to - item.from).indexOf(QChar(u'\0'));
             if (at >= 0)
-                set(k, m_items[k].from + at, kNul);
+                set(k, item.from + at, kNul);
         }
     for (const Span& s : reading.spans) {
         for (auto it = firstEndingBehind(m_items, s.from); it != m_items.end() && it->from < s.to; ++it) {
