@@ -3,7 +3,7 @@
 // crash, no sanitizer report" it checks that every zone names a group after
 // each open, that a save loses or changes no zone, that the saved text comes
 // back the very same and that no input is slow.
-#include "formats/sfz/SfzKeptTextReadBack.h"
+#include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzWriter.h"
 #include "model/Instrument.h"
@@ -68,24 +68,26 @@ bool writableNames(const Instrument& in)
     return true;
 }
 
-// Extra text with a "/*" where a word begins, and a "*/" anywhere behind it
-// in the file, cannot read back: the reopen takes all between for a comment,
-// in every reader. A save warns about it; such an instrument is not compared.
-bool writableTexts(const Instrument& in, const QString& written)
+// A "/*" where a word begins, with a "*/" anywhere behind it in the file,
+// cannot read back: the reopen takes all between for a comment, in every
+// reader. A save warns about it; such an instrument is not compared. The
+// writer's own text holds no such comment.
+class BlockComments : public SfzLineSink {
+public:
+    BlockComments() { wantsPassedOver = true; }
+    void line(QStringView) override {}
+    void passedOver(SfzPassedOver kind, qsizetype, qsizetype) override
+    {
+        found = found || kind == SfzPassedOver::BlockComment;
+    }
+    bool found = false;
+};
+
+bool writableTexts(const QString& written)
 {
-    if (!written.contains(QLatin1String("*/")))
-        return true;
-    auto fine = [](const QString& text, bool ownHeaders) { return readingOfKeptText(text, ownHeaders).commentStart < 0; };
-    for (const mp_Zones& z : in.ZoneSamples)
-        if (!fine(z.ExtendedParameters, false))
-            return false;
-    for (const mp_Groups& g : in.mapGroups)
-        if (!fine(g.ExtendedParameters, false))
-            return false;
-    for (const SfzKeptSection& k : in.keptSfzSections)
-        if (!fine(k.text, true))
-            return false;
-    return fine(in.GlobalAdditionals, true);
+    BlockComments comments;
+    normaliseSfzInto(written, true, comments);
+    return !comments.found;
 }
 
 // The zones a save writes: those with a sample name.
@@ -149,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g_third.clear();
         // Zones without a sample are not written; a text of headers alone
         // loads nothing.
-        if (!writtenZones(first).empty() && writableNames(first) && writableTexts(first, written)) {
+        if (!writtenZones(first).empty() && writableNames(first) && writableTexts(written)) {
             // The first save may write text that the first open kept with
             // its line breaks on one line, and an opcode inherited from
             // <global> or <master> (or a repeated trigger line) that the

@@ -422,6 +422,13 @@ TEST(SampleRenameRun, NamesOnlyRefuseWhatSfzTextCannotCarry)
         {QStringLiteral("pia\nno.wav"), "the new name holds a line break"},
         {QStringLiteral("pia\tno.wav"), "the new name holds a tab"},
         {QStringLiteral("a b=c.wav"), "the new name would read back from an SFZ file as \"a\""},
+        // Each reads back alone; together the save would lose what stands between.
+        {QStringLiteral("a /*b.wav"),
+         "the new name holds \"/*\" where a word begins, which SFZ files read as the start of a comment up to the "
+         "next \"*/\" in the file"},
+        {QStringLiteral("c*/d.wav"),
+         "the new name holds \"*/\", which SFZ files read as the end of a comment that a \"/*\" before it in the "
+         "file opens"},
         {QStringLiteral("*sine.wav"),
          "the new name begins with \"*\", which SFZ files read as a sound the player makes"},
     };

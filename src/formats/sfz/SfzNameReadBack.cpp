@@ -1,6 +1,7 @@
 #include "formats/sfz/SfzNameReadBack.h"
 
 #include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzTextOut.h"
 #include "model/Instrument.h"
 
@@ -21,23 +22,24 @@ Frame frameOf(SfzNamedValue what)
     return {u"<region>", u"sample", u"<region> sample=", u" key=0\n", u"key=0"};
 }
 
-// The lines as the reader's line loop takes them: a header, a directive or
-// an opcode; any other line it passes over. Only the frame's three lines
-// may come, in their order; the second gives the value.
+// The lines as the reader's line loop takes them (sfzLineKind): only the
+// frame's three lines may come, in their order; the second gives the value.
 class ReadBack : public SfzLineSink {
 public:
     ReadBack(const Frame& frame, QString& value) : m_frame(frame), m_value(value) { m_value.truncate(0); }
 
     void line(QStringView line) override
     {
-        if (line.isEmpty() || !m_ok)
+        if (!m_ok)
             return;
-        if (line.front() == u'#' && (line.startsWith(QLatin1String("#include"), Qt::CaseInsensitive) ||
-                                     line.startsWith(QLatin1String("#define"), Qt::CaseInsensitive))) {
+        const SfzLineKind kind = sfzLineKind(line);
+        if (kind == SfzLineKind::Empty)
+            return;
+        if (kind == SfzLineKind::Directive) {
             m_ok = false;
             return;
         }
-        const bool header = line.front() == u'<';
+        const bool header = kind == SfzLineKind::Header;
         const qsizetype eq = line.indexOf(u'=');
         if (!header && eq < 0)
             return;
@@ -45,12 +47,15 @@ public:
         case 0:
             m_ok = header && equalsIgnoringCase(line, m_frame.header);
             break;
-        case 1:
-            m_ok = !header && equalsIgnoringCase(trimmedQuickly(line.left(eq)), m_frame.opcode);
+        case 1: {
+            const SfzOpcodeLine opcode = sfzOpcodeLineAt(line, eq);
+            QString lowered;
+            m_ok = !header && sfzOpcodeNameLowered(opcode.name, lowered) == m_frame.opcode;
             if (m_ok)
-                m_value.append(trimmedQuickly(line.mid(eq + 1)));
+                m_value.append(opcode.value);
             m_gotValue = m_ok;
             break;
+        }
         case 2:
             m_ok = equalsIgnoringCase(line, m_frame.trailer);
             break;
@@ -100,6 +105,32 @@ QString explanation(QStringView name, bool generator, const QString& readBack, b
     return QStringLiteral("would read back from an SFZ file as \"%1\"").arg(readBack);
 }
 
+// clean: the value came as the one opcode of its line and nothing else did.
+QString readBackProblem(SfzNamedValue what, QStringView name, bool generator, bool clean, bool gotValue,
+                        QStringView value)
+{
+    // The reader's own turn of a value into a name. A default_path that
+    // begins with "*" makes every name below it a generator's.
+    const QString read = what == SfzNamedValue::DefaultPath ? Instrument::strCorrectWinMacPathDirs(value.toString())
+                                                            : SfzSampleName({}, value);
+    if (clean && Instrument::isGeneratorName(read) == generator && samePath(name, read, !generator))
+        return {};
+    return explanation(name, generator, read, gotValue);
+}
+
+// Why a value written for a name holds a mark of a block comment; empty when it holds none.
+QString sfzBlockCommentMarkProblem(QStringView written)
+{
+    const qsizetype at = sfzBlockCommentMarkIn(written);
+    if (at < 0)
+        return {};
+    if (written.mid(at, 2) == QLatin1String("/*"))
+        return QStringLiteral("holds \"/*\" where a word begins, which SFZ files read as the start of a comment "
+                              "up to the next \"*/\" in the file");
+    return QStringLiteral("holds \"*/\", which SFZ files read as the end of a comment that a \"/*\" before it "
+                          "in the file opens");
+}
+
 } // namespace
 
 bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator)
@@ -123,24 +154,23 @@ bool surelyReadsBack(QStringView name, bool generator)
 
 } // namespace
 
-QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool generator)
+QString sfzReadBackProblem(SfzNamedValue what, QStringView name, bool generator, bool gotValue, QStringView value)
 {
-    if (surelyReadsBack(name, generator))
-        return {};
-    SfzTextOut out;
-    writeSfzName(out, name.trimmed(), generator);
-    const QString written = out.take();
-    return problemOfWritten(what, written, name, generator);
+    return readBackProblem(what, name, generator, gotValue, gotValue, value);
 }
 
-QString SfzNameReadBack::problemOfWritten(SfzNamedValue what, QStringView written, QStringView name,
-                                          bool generator)
+QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool generator)
 {
+    // A name that reads back alone may still end or open a comment that
+    // takes in other names.
     if (surelyReadsBack(name, generator))
-        return {};
+        return sfzBlockCommentMarkProblem(name);
     // A NUL makes the reader refuse the whole file.
     if (name.contains(QChar(u'\0')))
         return QStringLiteral("holds a NUL character");
+    SfzTextOut out;
+    writeSfzName(out, name.trimmed(), generator);
+    const QString written = out.take();
     const Frame frame = frameOf(what);
     m_text.truncate(0);
     m_text.append(frame.before);
@@ -148,14 +178,9 @@ QString SfzNameReadBack::problemOfWritten(SfzNamedValue what, QStringView writte
     m_text.append(frame.after);
     ReadBack sink(frame, m_value);
     normaliseSfzInto(m_text, true, sink);
-    // The reader's own turn of a value into a name. A default_path that
-    // begins with "*" makes every name below it a generator's.
-    const bool readAsGenerator = Instrument::isGeneratorName(m_value);
-    if (!readAsGenerator || what == SfzNamedValue::DefaultPath)
-        m_value.replace(u'\\', u'/');
-    if (sink.clean() && readAsGenerator == generator && samePath(name, m_value, !generator))
-        return {};
-    return explanation(name, generator, m_value, sink.gotValue());
+    if (QString why = readBackProblem(what, name, generator, sink.clean(), sink.gotValue(), m_value); !why.isEmpty())
+        return why;
+    return sfzBlockCommentMarkProblem(written);
 }
 
 QString sfzSampleNameProblem(const QString& name, bool generator)

@@ -23,11 +23,6 @@ bool isBreak(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
-bool isBlankOrBreak(QChar c)
-{
-    return c == u' ' || c == u'\t' || isBreak(c);
-}
-
 qsizetype nextBreak(QStringView t, qsizetype from)
 {
     for (qsizetype i = from; i < t.size(); ++i)
@@ -137,16 +132,6 @@ QStringView knownHeaderAt(QStringView t, qsizetype i)
     return {};
 }
 
-// The end of a header of another name ("<curve>", "<effect>", ...) that
-// starts at position i, or -1 when none does.
-qsizetype otherHeaderEnd(QStringView t, qsizetype i)
-{
-    qsizetype j = i + 1;
-    while (j < t.size() && t[j].unicode() < 128 && (t[j].isLetterOrNumber() || t[j] == u'_'))
-        ++j;
-    return j > i + 1 && j < t.size() && t[j] == u'>' ? j + 1 : -1;
-}
-
 // Whether every line break in t is a CR LF.
 bool onlyCrLfBreaks(QStringView t)
 {
@@ -159,29 +144,16 @@ bool onlyCrLfBreaks(QStringView t)
     return true;
 }
 
-// Where a comment, a directive or a word may begin: at the start of the
-// text or of a line, or behind a blank. "/*" elsewhere is part of a value
-// (a generator name behind a folder).
-bool atWordStart(QStringView t, qsizetype i)
-{
-    return i == 0 || isBlankOrBreak(t[i - 1]);
-}
-
 // The end of the #include or #define directive at i, or -1 when none
 // starts there. #include takes a quoted file name (or one word), #define a
 // name and a value; the rest of the line is read as usual.
 qsizetype directiveEnd(QStringView t, qsizetype i)
 {
-    int words = 0;
-    if (equalsIgnoringCase(t.mid(i, 8), u"#include")) {
-        i += 8;
-        words = 1;
-    } else if (equalsIgnoringCase(t.mid(i, 7), u"#define")) {
-        i += 7;
-        words = 2;
-    } else {
+    const qsizetype name = sfzDirectiveNameLength(t.mid(i));
+    if (name == 0)
         return -1;
-    }
+    const int words = name == 8 ? 1 : 2;
+    i += name;
     const qsizetype n = t.size();
     for (int w = 0; w < words; ++w) {
         while (i < n && (t[i] == u' ' || t[i] == u'\t'))
@@ -192,7 +164,7 @@ qsizetype directiveEnd(QStringView t, qsizetype i)
                 ++close;
             i = close < n && t[close] == u'"' ? close + 1 : close;
         } else {
-            while (i < n && !isBlankOrBreak(t[i]))
+            while (i < n && !isSfzBlankOrBreak(t[i]))
                 ++i;
         }
     }
@@ -446,6 +418,20 @@ qsizetype embeddedDataEnd(QStringView t, qsizetype i)
     return i;
 }
 
+// Where the "*/" that ends a block comment begun before from stands, or -1.
+qsizetype blockCommentEnd(QStringView t, qsizetype from)
+{
+    return t.indexOf(QLatin1String("*/"), from);
+}
+
+// A known header as the first stage hands it on: as written when it is in
+// lower case already, so that a check can tell where it stands.
+QStringView knownHeaderAsHanded(QStringView t, qsizetype i, QStringView h)
+{
+    const QStringView written = t.mid(i, h.size());
+    return written == h ? written : h;
+}
+
 // Stage 1. One blank on either side of an "=" goes (when asked; a group
 // comment name is treated alike). Every line break becomes CR LF and one more
 // ends the text. A "//" comment runs to the end of its line and leaves that
@@ -454,8 +440,9 @@ qsizetype embeddedDataEnd(QStringView t, qsizetype i)
 // kept as text; a "/*" counts only where a word may begin. Tabs become
 // blanks; each header and each #include or #define directive gets a line
 // of its own, the known headers in lower case. In a <sample> section the
-// value of base64data is taken as it stands (embeddedDataEnd).
-void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo& info)
+// value of base64data is taken as it stands (embeddedDataEnd). told, when
+// not null, hears what is passed over.
+void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo& info, SfzLineSink* told)
 {
     const qsizetype n = t.size();
     bool crLfOnly = true;
@@ -493,7 +480,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             continue;
         }
         const QChar c = t[i];
-        const bool wordStart = afterBlock || atWordStart(t, i);
+        const bool wordStart = afterBlock || sfzWordStartsAt(t, i);
         afterBlock = false;
         if (c == u'\r') {
             out.lineBreak();
@@ -509,13 +496,18 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             continue;
         }
         if (c == u'/' && i + 1 < n && t[i + 1] == u'/') {
-            i = nextBreak(t, i + 2);
+            const qsizetype end = nextBreak(t, i + 2);
+            if (told)
+                told->passedOver(SfzPassedOver::LineComment, i, end);
+            i = end;
             continue;
         }
         if (c == u'/' && i + 1 < n && t[i + 1] == u'*' && blockEndsLeft && wordStart) {
-            const qsizetype close = t.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype close = blockCommentEnd(t, i + 2);
             if (close >= 0) {
                 crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, close - i));
+                if (told)
+                    told->passedOver(SfzPassedOver::BlockComment, i, close + 2);
                 out.put(u' ');
                 i = close + 2;
                 afterBlock = true;
@@ -539,6 +531,8 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 QString directive = t.mid(i, end - i).toString();
                 directive.replace(u'\t', u' ');
                 out.wholeLine(directive);
+                if (told)
+                    told->passedOver(SfzPassedOver::Directive, i, end);
                 i = end;
                 continue;
             }
@@ -548,7 +542,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             // Any "<" ends the <sample> section, as the writer expects.
             inSampleSection = false;
             if (h.isEmpty()) {
-                const qsizetype end = otherHeaderEnd(t, i);
+                const qsizetype end = sfzHeaderEnd(t, i);
                 if (end > i) {
                     const QStringView other = t.mid(i, end - i);
                     inSampleSection = equalsIgnoringCase(other, u"<sample>");
@@ -560,7 +554,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             if (h.size() > 0) {
                 if (h == u"<group>") {
                     qsizetype j = i + h.size();
-                    while (j < n && isBlankOrBreak(t[j]))
+                    while (j < n && isSfzBlankOrBreak(t[j]))
                         ++j;
                     if (j + 1 < n && t[j] == u'/' && t[j + 1] == u'/') {
                         const QStringView name = t.mid(j + 2, nextBreak(t, j + 2) - (j + 2));
@@ -569,7 +563,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                         info.groupHeaderComments << QString();
                     }
                 }
-                out.header(h);
+                out.header(knownHeaderAsHanded(t, i, h));
                 i += h.size();
                 continue;
             }
@@ -626,6 +620,56 @@ QString toCrLf(const QString& text)
     return out;
 }
 
+qsizetype sfzDirectiveNameLength(QStringView text)
+{
+    if (text.isEmpty() || text.front() != u'#')
+        return 0;
+    if (equalsIgnoringCase(text.left(8), u"#include"))
+        return 8;
+    if (equalsIgnoringCase(text.left(7), u"#define"))
+        return 7;
+    return 0;
+}
+
+bool holdsSfzDirectiveName(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'#'); at >= 0; at = text.indexOf(u'#', at + 1))
+        if (sfzDirectiveNameLength(text.mid(at)) > 0)
+            return true;
+    return false;
+}
+
+qsizetype sfzHeaderEnd(QStringView t, qsizetype i)
+{
+    qsizetype j = i + 1;
+    while (j < t.size() && t[j].unicode() < 128 && (t[j].isLetterOrNumber() || t[j] == u'_'))
+        ++j;
+    return j > i + 1 && j < t.size() && t[j] == u'>' ? j + 1 : -1;
+}
+
+qsizetype sfzBlockCommentMarkIn(QStringView value)
+{
+    // Behind the "=" no word begins, so a "/*" right at the start opens nothing.
+    const qsizetype close = blockCommentEnd(value, 0);
+    for (qsizetype at = value.indexOf(QLatin1String("/*")); at >= 0 && (close < 0 || at < close);
+         at = value.indexOf(QLatin1String("/*"), at + 1))
+        if (at > 0 && sfzWordStartsAt(value, at))
+            return at;
+    return close;
+}
+
+QStringView sfzOpcodeNameLowered(QStringView name, QString& lowered)
+{
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 128 ? (u >= u'A' && u <= u'Z') : c.isUpper()) {
+            lowered = name.toString().toLower();
+            return lowered;
+        }
+    }
+    return name;
+}
+
 bool readsAsItStands(QStringView value)
 {
     const qsizetype n = value.size();
@@ -678,7 +722,7 @@ SfzNormalisedInfo normaliseSfzInto(const QString& text, bool dropBlanksAroundEqu
     if (!text.contains(u'='))
         return info;
     Splitter splitter(sink);
-    firstStage(text, dropBlanksAroundEquals, splitter, info);
+    firstStage(text, dropBlanksAroundEquals, splitter, info, sink.wantsPassedOver ? &sink : nullptr);
     return info;
 }
 

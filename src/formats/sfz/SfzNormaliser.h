@@ -26,11 +26,24 @@ struct SfzNormalised : SfzNormalisedInfo {
     QString text; // empty when the input holds no "="
 };
 
+// Source text that the line loop gets no opcode text from.
+enum class SfzPassedOver {
+    LineComment,  // "//" up to the line end: gone
+    BlockComment, // "/*" up to its "*/": one blank
+    Directive,    // #include or #define: a line of its own, which the line loop passes over
+};
+
 // Receives the normalised lines one by one, trimmed and without their CR LF.
+// A line the first stage leaves as the input has it (a header as written in
+// lower case among them) is a view of the input.
 class SfzLineSink {
 public:
     virtual ~SfzLineSink() = default;
     virtual void line(QStringView line) = 0;
+    // Where the text from..to of the input was passed over, in text order;
+    // told only when wantsPassedOver is set (a check of written text).
+    virtual void passedOver(SfzPassedOver, qsizetype /*from*/, qsizetype /*to*/) {}
+    bool wantsPassedOver = false;
 };
 
 // With dropBlanksAroundEquals (the reader's case, on the file's text as
@@ -51,6 +64,49 @@ SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals = tr
 // read as it stands.
 bool readsAsItStands(QStringView value);
 
+// The reader's rules, for every check that must agree with it.
+//
+// Blanks and line breaks, as the normaliser tells words apart.
+inline bool isSfzBlankOrBreak(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+// Whether a comment or a directive may begin at position i: at the start of
+// the text or behind a blank or a line break. "/*" elsewhere is part of a
+// value (a generator name behind a folder).
+inline bool sfzWordStartsAt(QStringView t, qsizetype i)
+{
+    return i == 0 || isSfzBlankOrBreak(t[i - 1]);
+}
+// The length of the directive name ("#include", "#define", letter case
+// ignored) that text begins with; 0 when it begins with none.
+qsizetype sfzDirectiveNameLength(QStringView text);
+// Whether the text holds a directive name anywhere.
+bool holdsSfzDirectiveName(QStringView text);
+// The end of a section header ("<curve>", "<region>", ...) that starts at
+// position i, or -1 when none does.
+qsizetype sfzHeaderEnd(QStringView t, qsizetype i);
+// Where a value written behind an "=" holds a mark that the reader would
+// take for part of a block comment opened or closed elsewhere in the file:
+// a "*/", which ends a comment opened anywhere before it, or a "/*" where a
+// word begins, which opens one up to the next "*/" anywhere behind it; -1
+// when it holds none.
+qsizetype sfzBlockCommentMarkIn(QStringView value);
+
+// How the reader's line loop takes a normalised line: an empty line and a
+// directive it passes over, a header opens a section, any other line is an
+// opcode where it holds an "=" (sfzOpcodeLineAt) and passed over where it
+// holds none.
+enum class SfzLineKind { Empty, Directive, Header, Other };
+inline SfzLineKind sfzLineKind(QStringView line)
+{
+    if (line.isEmpty())
+        return SfzLineKind::Empty;
+    if (line.front() == u'#' && sfzDirectiveNameLength(line) > 0)
+        return SfzLineKind::Directive;
+    return line.front() == u'<' ? SfzLineKind::Header : SfzLineKind::Other;
+}
+
 // The normalised text alone, of a text whose blanks around "=" are already gone.
 QString FormatiereSFZFile(const QString& text);
 
@@ -65,6 +121,20 @@ inline QStringView trimmedQuickly(QStringView s)
         return s;
     return s.trimmed();
 }
+
+// An opcode line split at its first "=", at eq: the name and the value, trimmed.
+struct SfzOpcodeLine {
+    QStringView name;
+    QStringView value;
+};
+inline SfzOpcodeLine sfzOpcodeLineAt(QStringView line, qsizetype eq)
+{
+    return {trimmedQuickly(line.left(eq)), trimmedQuickly(line.mid(eq + 1))};
+}
+
+// An opcode's name as the line loop looks it up: in lower case; lowered
+// holds it when it had to change.
+QStringView sfzOpcodeNameLowered(QStringView name, QString& lowered);
 
 // Whether text equals lower (ASCII in lower case) with letter case ignored,
 // as compare with Qt::CaseInsensitive tells, without its call for ASCII text:

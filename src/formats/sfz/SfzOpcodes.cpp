@@ -190,25 +190,17 @@ private:
     std::array<int, N> m_next;
 };
 
-// The zone's sample as a sample line gives it: a value beginning with "*"
-// is a generator, its name as it stands, since the player makes that sound;
-// any other is a file, the default_path prefix joined and every "\\" turned
-// into "/" (as strCorrectWinMacPathDirs). prefix receives the prefix joined.
+// The zone's sample as a sample line gives it (SfzSampleName): a value
+// beginning with "*" is a generator, any other a file. prefix receives the
+// default_path prefix joined.
 void readSample(const SfzParseState& st, QStringView value, mp_Zones& z, QString& prefix)
 {
     z.SampleIsFile = !Instrument::isGeneratorName(value);
-    if (!z.SampleIsFile) {
+    if (z.SampleIsFile)
+        prefix = st.defaultPathPrefix;
+    else
         prefix.clear();
-        z.Samplename = value.toString();
-        return;
-    }
-    QString name;
-    name.reserve(st.defaultPathPrefix.size() + value.size());
-    name += st.defaultPathPrefix;
-    name += value;
-    name.replace(u'\\', u'/');
-    prefix = st.defaultPathPrefix;
-    z.Samplename = std::move(name);
+    z.Samplename = SfzSampleName(st.defaultPathPrefix, value);
 }
 
 // Loop modes the model has no field for, kept as extra text.
@@ -551,4 +543,16 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         z.KeyHigh = z.RootKey;
     if (st.oneShotDefault)
         z.OneShot = true;
+}
+
+QString SfzSampleName(const QString& defaultPathPrefix, QStringView value)
+{
+    if (Instrument::isGeneratorName(value))
+        return value.toString();
+    QString name;
+    name.reserve(defaultPathPrefix.size() + value.size());
+    name += defaultPathPrefix;
+    name += value;
+    name.replace(u'\\', u'/');
+    return name;
 }

@@ -147,26 +147,13 @@ void keptLine(SfzParseState& st, QStringView opcode, QStringView rest)
         addLine(text, opcode, trimmedQuickly(rest));
 }
 
-bool hasUpper(QStringView s)
-{
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u < 128 ? (u >= u'A' && u <= u'Z') : c.isUpper())
-            return true;
-    }
-    return false;
-}
-
 // maybeUpper: the text before the "=" may hold an upper-case letter.
 void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpper)
 {
-    QStringView opcode = trimmedQuickly(line.left(eq));
+    const SfzOpcodeLine split = sfzOpcodeLineAt(line, eq);
     QString lowered;
-    if (maybeUpper && hasUpper(opcode)) {
-        lowered = opcode.toString().toLower();
-        opcode = lowered;
-    }
-    const QStringView value = trimmedQuickly(line.mid(eq + 1));
+    const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(split.name, lowered) : split.name;
+    const QStringView value = split.value;
     switch (st.section) {
     case SfzSection::Region:
         sfzRegionLine(st, opcode, value);
@@ -192,19 +179,6 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     }
 }
 
-bool isDirective(QStringView line)
-{
-    return line.startsWith(QLatin1String("#include"), Qt::CaseInsensitive) ||
-           line.startsWith(QLatin1String("#define"), Qt::CaseInsensitive);
-}
-
-// For the message on a file that loads nothing, which the line loop never saw.
-bool usesDirectives(const QString& text)
-{
-    return text.contains(QLatin1String("#include"), Qt::CaseInsensitive) ||
-           text.contains(QLatin1String("#define"), Qt::CaseInsensitive);
-}
-
 // A refusal's explanation: the note on directives first, whenever the file
 // uses them, as it may be why nothing loaded.
 QString explanationAfterDirectives(bool usesThem, const QString& rest)
@@ -221,16 +195,18 @@ public:
     explicit LineDispatch(SfzParseState& st) : m_st(st) {}
     void line(QStringView line) override
     {
-        if (line.isEmpty())
+        switch (sfzLineKind(line)) {
+        case SfzLineKind::Empty:
             return;
-        if (line.front() == u'#' && isDirective(line)) {
+        case SfzLineKind::Directive:
             m_st.usesDirectives = true;
             return;
-        }
-        if (line.front() == u'<') {
+        case SfzLineKind::Header:
             sawEquals = sawEquals || line.contains(u'=');
             headerLine(m_st, line);
             return;
+        case SfzLineKind::Other:
+            break;
         }
         // Lines are short: a plain loop costs less than the call of a search.
         qsizetype eq = 0;
@@ -413,7 +389,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName),
-                               explanationAfterDirectives(usesDirectives(text), {}));
+                               explanationAfterDirectives(holdsSfzDirectiveName(text), {}));
         return false;
     }
     if (scratch.ZoneSamples.empty()) {

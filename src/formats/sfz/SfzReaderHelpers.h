@@ -12,6 +12,11 @@ class Instrument;
 // leaves the note as it is.
 qint64 OctOffset(qint64 note, qint64 offset);
 
+// The sample name a sample line's value gives below a default_path prefix:
+// joined, every "\\" turned into "/" (as strCorrectWinMacPathDirs); a
+// generator's name ("*sine") as it stands, since the player makes that sound.
+QString SfzSampleName(const QString& defaultPathPrefix, QStringView value);
+
 // The text without its first item that begins with head (an opcode and "="),
 // letter case ignored: the head, its value and the white space after it. The
 // value does not begin with "=" or white space and runs, as the normaliser

@@ -1,16 +1,15 @@
 #include "formats/sfz/SfzWriter.h"
 
 #include "formats/sfz/SfzKeptSections.h"
-#include "formats/sfz/SfzKeptTextReadBack.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzSamplePaths.h"
 #include "formats/sfz/SfzTextOut.h"
+#include "formats/sfz/SfzTextReadBack.h"
 #include "model/ProductInfo.h"
 #include "notenames/RootkeyNameConv.h"
 
-#include <QSet>
-
 #include <array>
+#include <deque>
 #include <cmath>
 #include <vector>
 
@@ -134,7 +133,8 @@ public:
     }
 
     QString build(SamplePaths paths, qint64 groupIndex);
-    // In a save: each sample name or path written that will not read back, with the reason.
+    // In a save: each sample name, path or kept text written that will not
+    // read back, with the reason.
     const QStringList& unreadableNames() const { return m_unreadable; }
 
 private:
@@ -143,12 +143,10 @@ private:
     void groupLine(qint64 groupIndex);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     SampleValue sampleText(qint64 zoneIndex);
-    void sampleValue(const SampleValue& sample);
-    void checkReadBack(SfzNamedValue what, qsizetype writtenFrom, QStringView name, bool generator);
+    // header: where the region's "<region>" stands.
+    void sampleValue(const SampleValue& sample, qsizetype header);
     // ownHeaders: the text may hold section headers (the instrument's, a kept section's).
     void extraText(QStringView text, bool oneBlank, bool ownHeaders);
-    void unreadable(const QString& line);
-    void checkCommentEnd();
     // Writes the kept sections not written yet up to that place
     // (KeptSectionPlace); whether there was one.
     bool keptSections(qint64 group, qint64 region)
@@ -199,14 +197,11 @@ private:
     size_t m_keptWritten = 0;
     std::array<QString, 128> m_noteNames; // when keys are written as names
     SfzTextOut m_out;
-    QString m_fileName; // a sample value the writer made: a file behind "./"
-    SfzNameReadBack m_readBack;
+    // Sample values the writer made (a file behind "./"): the read-back holds
+    // views of them until the text is done.
+    std::deque<QString> m_fileNames;
+    SfzTextReadBack m_readBack; // in a save: what the finished text is to read back as
     QStringList m_unreadable;
-    QSet<QString> m_unreadableSeen;
-    // The first "/*" that extra text wrote where a word begins, in the output.
-    qsizetype m_commentStart = -1;
-    QString m_commentText;
-    qsizetype m_commentAt = -1; // in m_commentText
 };
 
 const QString& dashLine()
@@ -312,13 +307,6 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
     // What the next open would read as something else is told, not
     // changed: written as it stands, it is the user's to mend.
     const qsizetype from = m_out.size();
-    const bool check = m_host != nullptr;
-    KeptTextReading reading;
-    if (check) {
-        reading = readingOfKeptText(text, ownHeaders);
-        if (!reading.problem.isEmpty())
-            unreadable(reading.problem);
-    }
     // A reader drops one blank on either side of an "=": an item ending in
     // "=" (an empty value) would take in the item behind it, and an item
     // without a name would join the one before it. Both get a line break.
@@ -362,15 +350,8 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
     m_out.text(text.mid(copied));
     if (text.trimmed().endsWith(u'='))
         m_out.plain(u'\n');
-    if (check && reading.commentStart >= 0 && m_commentStart < 0) {
-        // Where it stands as written: blanks and breaks may have moved it.
-        const qsizetype at = readingOfKeptText(m_out.since(from), ownHeaders).commentStart;
-        if (at >= 0) {
-            m_commentStart = from + at;
-            m_commentText = text.toString();
-            m_commentAt = reading.commentStart;
-        }
-    }
+    if (m_host)
+        m_readBack.keptText(from, m_out.size(), ownHeaders);
 }
 
 bool Writer::writeKeptSections(qint64 group, qint64 region)
@@ -412,61 +393,34 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
     // A file whose name begins with "*" would read as a generator; "./"
     // names the same file.
     if (Instrument::isGeneratorName(name)) {
-        m_fileName = QStringLiteral("./");
-        m_fileName += name;
-        return {QStringView(m_fileName).trimmed(), m_fileName, false};
+        const QString& file = m_fileNames.emplace_back(QStringLiteral("./") + name.toString());
+        return {QStringView(file).trimmed(), file, false};
     }
     return {sample, name, false};
 }
 
-void Writer::sampleValue(const SampleValue& sample)
+void Writer::sampleValue(const SampleValue& sample, qsizetype header)
 {
     const qsizetype from = m_out.size();
-    const bool asItStands = writeSfzName(m_out, sample.text, sample.generator);
-    // Most names: written as they stand, and read so.
-    if (asItStands && sample.text.size() == sample.name.size() &&
-        Instrument::isGeneratorName(sample.name) == sample.generator)
-        return;
-    checkReadBack(SfzNamedValue::Sample, from, sample.name, sample.generator);
-}
-
-void Writer::checkReadBack(SfzNamedValue what, qsizetype writtenFrom, QStringView name, bool generator)
-{
-    if (!m_host)
-        return; // a text-only run shows nothing
-    const QString why = m_readBack.problemOfWritten(what, m_out.since(writtenFrom), name, generator);
-    if (why.isEmpty())
-        return;
-    unreadable(QStringLiteral("\"%1\" (%2)").arg(name, why));
-}
-
-void Writer::unreadable(const QString& line)
-{
-    if (!m_unreadableSeen.contains(line)) {
-        m_unreadableSeen.insert(line);
-        m_unreadable << line;
-    }
-}
-
-// The reader takes a "/*" where a word begins for a comment only when a "*/"
-// follows it; an unclosed one stays text, and so does every later "/*".
-void Writer::checkCommentEnd()
-{
-    if (m_commentStart >= 0 && m_out.since(m_commentStart + 2).contains(QLatin1String("*/")))
-        unreadable(keptCommentProblem(m_commentText, m_commentAt));
+    const bool asItStands = writeSfzName(m_out, sample.text, sample.generator) &&
+                            sample.text.size() == sample.name.size() &&
+                            Instrument::isGeneratorName(sample.name) == sample.generator;
+    if (m_host) // a text-only run shows nothing
+        m_readBack.sample(header, from, m_out.size(), sample.name, sample.generator, asItStands);
 }
 
 void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
     const bool unify = m_prefs.prefs_unifyplugingurumode;
+    const qsizetype header = m_out.size();
     m_out.plain(u"<region>");
 
     // Sample and keys.
     const SampleValue sample = sampleText(zoneIndex);
     if (!unify) {
         m_out.plain(u" sample=");
-        sampleValue(sample);
+        sampleValue(sample, header);
     }
     if (!m_prefs.prefs_alwaysignorekeyonexport)
         keyOpcode(u" key=", z.RootKey);
@@ -548,7 +502,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     if (unify) {
         m_out.plain(u" sample=");
-        sampleValue(sample);
+        sampleValue(sample, header);
     }
     if (z.looptune != 0) {
         opcode(u"\n// unsupported loop_tune=", z.looptune);
@@ -568,6 +522,8 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         for (size_t k = 0; k < m_noteNames.size(); ++k)
             m_noteNames[k] = RootkeyNameConv::NoteNr2NoteName(static_cast<qint64>(k));
     m_out.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 160 + 2048);
+    if (m_host) // a sample and some kept text a zone
+        m_readBack.reserve(2 * static_cast<qsizetype>(m_in.ZoneSamples.size()) + 16);
 
     header();
     loopTuneWarning();
@@ -607,10 +563,12 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
 
     const QStringView defaultPath = QStringView(m_paths.defaultPath).trimmed();
     if (!defaultPath.isEmpty()) {
+        const qsizetype header = m_out.size();
         m_out.plain(u"<control>\ndefault_path=");
         const qsizetype from = m_out.size();
         writeSfzName(m_out, defaultPath, false);
-        checkReadBack(SfzNamedValue::DefaultPath, from, m_paths.defaultPath, false);
+        if (m_host)
+            m_readBack.defaultPath(header, from, m_out.size(), m_paths.defaultPath);
         m_out.plain(u"\n\n");
     }
 
@@ -651,8 +609,10 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             this->extraText(sections, false, true);
         m_out.plain(u'\n');
     }
-    checkCommentEnd();
-    return m_out.take();
+    QString text = m_out.take();
+    if (m_host)
+        m_unreadable = m_readBack.differences(text);
+    return text;
 }
 
 void reportZonesWithoutGroup(const Instrument& in, Host& host)

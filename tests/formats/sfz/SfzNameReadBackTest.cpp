@@ -36,6 +36,15 @@ TEST(SfzNameReadBack, SampleNamesReadBackOrSayWhyNot)
         {"a #define x y.wav", "would read back from an SFZ file as \"a\""},
         {"a /*x*/b.wav", "would read back from an SFZ file as \"a  b.wav\""},
         {"a =b.wav", "would read back from an SFZ file as \"a=b.wav\""},
+        // Marks of a comment that another line may open or close.
+        {"a /*b.wav", "holds \"/*\" where a word begins, which SFZ files read as the start of a comment up to the "
+                      "next \"*/\" in the file"},
+        {"c*/d.wav", "holds \"*/\", which SFZ files read as the end of a comment that a \"/*\" before it in the "
+                     "file opens"},
+        {"Drums*/", "holds \"*/\", which SFZ files read as the end of a comment that a \"/*\" before it in the "
+                    "file opens"},
+        {"a/*b.wav", ""}, // no word begins there
+        {"/*b.wav", ""},  // nor right behind the "="
         {"*sine.wav", "begins with \"*\", which SFZ files read as a sound the player makes"},
         {"piano.wav ", "begins or ends with a blank, which SFZ files drop"},
         {" piano.wav", "begins or ends with a blank, which SFZ files drop"},
@@ -72,21 +81,13 @@ TEST(SfzNameReadBack, GeneratorsAndDefaultPaths)
 
 // The shortcut that spares most names the read back never passes one that
 // the writer or the normaliser would change: values built of the characters
-// they act on.
+// they act on, long ones (read eight at a time) and short ones alike.
 TEST(SfzNameReadBack, WhatReadsAsItStandsComesOutOfTheNormaliserAsItStands)
 {
-    const QString alphabet = QStringLiteral("ab /*=<>#\t\r\n\\") + QChar(u'\0') + QStringLiteral("regionclud");
-    QRandomGenerator random(49);
     int passed = 0;
-    for (int round = 0; round < 20000; ++round) {
-        QString value;
-        const int size = 1 + random.bounded(24);
-        for (int k = 0; k < size; ++k)
-            value += alphabet[random.bounded(alphabet.size())];
-        if (random.bounded(4) == 0)
-            value.insert(random.bounded(value.size() + 1), QStringLiteral("<region>"));
+    auto agrees = [&passed](const QString& value) {
         if (!readsAsItStands(value))
-            continue;
+            return;
         ++passed;
         const QString read = normaliseSfz(QStringLiteral("<region> sample=") + value + QStringLiteral(" key=0\n")).text;
         ASSERT_EQ(read, QStringLiteral("\r\n<region>\r\nsample=") + value + QStringLiteral("\r\nkey=0\r\n"))
@@ -95,6 +96,32 @@ TEST(SfzNameReadBack, WhatReadsAsItStandsComesOutOfTheNormaliserAsItStands)
         SfzTextOut out;
         writeSfzName(out, value.trimmed(), Instrument::isGeneratorName(value));
         ASSERT_EQ(out.take(), value);
+    };
+    // A closed comment, a "//" and a directive, in values under eight
+    // characters and over.
+    for (const char* value : {"a /*b*/", "a /*b*/c", "x /*yz*/ w.wav", "a//b", "abcdefg//h", "a #define", "a\tb",
+                              "#define", "a.wav #include", "a<b", "abcdefgh<i>"})
+        agrees(QString::fromLatin1(value));
+
+    QRandomGenerator random(49);
+    const QString alphabet = QStringLiteral("ab /*=<>#\t\r\n\\") + QChar(u'\0') + QStringLiteral("regionclud");
+    for (int round = 0; round < 20000; ++round) {
+        QString value;
+        const int size = 1 + random.bounded(24);
+        for (int k = 0; k < size; ++k)
+            value += alphabet[random.bounded(alphabet.size())];
+        if (random.bounded(4) == 0)
+            value.insert(random.bounded(value.size() + 1), QStringLiteral("<region>"));
+        agrees(value);
     }
-    EXPECT_GT(passed, 100) << "the shortcut must also be taken";
+    // Short values of comment marks alone, where a closed "/*...*/" is common.
+    const QString marks = QStringLiteral("a /*#");
+    for (int round = 0; round < 20000; ++round) {
+        QString value;
+        const int size = 1 + random.bounded(12);
+        for (int k = 0; k < size; ++k)
+            value += marks[random.bounded(marks.size())];
+        agrees(value);
+    }
+    EXPECT_GT(passed, 1000) << "the shortcut must also be taken";
 }

@@ -342,6 +342,7 @@ TEST(SfzWriterPaths, AFileNamedLikeAGeneratorReadsBackAsThatFile)
         const QString folder = f.root + '/' + QLatin1String(c.folder) + '/';
         touch(folder + "*sine.wav");
         touch(folder + "a.wav");
+        touch(folder + "*pad.wav");
         f.in.ZoneSamples.clear();
         f.in.setOffsetPath(*c.answer ? "Piano" : "");
         const QString zoneFolder = *c.answer ? f.root + "/Samples/" : folder;
@@ -352,6 +353,7 @@ TEST(SfzWriterPaths, AFileNamedLikeAGeneratorReadsBackAsThatFile)
             f.in.FrageMerkDirDieAntwort = c.answer;
             f.in.LegeNeueZoneAn(zoneFolder, "gone.wav", 64, 0, 127, false);
         }
+        f.in.LegeNeueZoneAn(zoneFolder, "*pad.wav", 66, 0, 127, false); // a second "./" value
         ASSERT_FALSE(f.in.isGeneratorZone(0));
         const QString sfz = f.root + '/' + QLatin1String(c.sfz);
         const QString text = f.save(sfz);
@@ -359,6 +361,7 @@ TEST(SfzWriterPaths, AFileNamedLikeAGeneratorReadsBackAsThatFile)
         const QStringList samples = PathFixture::samples(text);
         ASSERT_GE(samples.size(), 3) << text.toStdString();
         EXPECT_EQ(samples.mid(0, 3), QStringList({c.sample, "a.wav", "*saw"})) << c.folder;
+        EXPECT_EQ(samples.last(), "./*pad.wav") << c.folder;
         EXPECT_TRUE(f.host.messages.isEmpty()) << f.host.messages.join("|").toStdString();
 
         ScriptedHost readerHost;

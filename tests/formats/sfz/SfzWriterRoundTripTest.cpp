@@ -225,3 +225,44 @@ TEST(SfzWriterRoundTrip, ExtraTextThatTheReaderWouldTakeForSomethingElse)
         EXPECT_TRUE(written.contains(QString::fromLatin1(c.firstGroup).trimmed())) << "written all the same";
     }
 }
+
+// Comment marks that meet across lines: each value looks fine alone, but in
+// the saved text a "/*" in one line and a "*/" in a later one take in all
+// between. The save still writes the file, and its one warning names every
+// value that will not open as it is now; the reopen shows why.
+TEST(SfzWriterRoundTrip, CommentMarksThatMeetAcrossLinesAreNamed)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/marks.sfz";
+    const QString opens = "(holds \"/*\", which SFZ files read as a comment up to a later \"*/\", "
+                          "and so would lose what stands between)";
+    const QString closes = "(holds \"*/\", which ends a comment that an earlier \"/*\" opens, "
+                           "and so would lose what stands between)";
+    const QString inside = "(stands inside a comment from an earlier \"/*\" to a later \"*/\")";
+    const struct {
+        const char* text; // as a file written with backslashes has it
+        QStringList warned;
+        size_t reopened; // zones
+    } cases[] = {
+        {"<region> sample=Kit \\*Soft.wav\n<region> sample=Drums*\\Kick.wav\n<region> sample=c.wav\n",
+         {"\"Kit /*Soft.wav\" " + opens, "\"Drums*/Kick.wav\" " + closes},
+         2},
+        {"<control>\ndefault_path=Lib \\*x\\\n<region> sample=a.wav\n<region> sample=b.wav label=x*/y\n"
+         "<region> sample=c.wav\n",
+         {"\"Lib /*x/\" " + opens, "\"a.wav\" " + inside, "\"b.wav\" " + inside, "\"label=x*/y\" " + closes},
+         1},
+    };
+    const Preferences prefs;
+    for (const auto& c : cases) {
+        auto first = read(path, QString::fromUtf8(c.text), prefs);
+        ASSERT_EQ(first->in.ZoneSamples.size(), 3u) << c.text;
+        first->host.messages.clear();
+        first->host.messageExplanations.clear();
+        const QString written = SaveSFZFile(first->in, prefs, path, -1);
+        ASSERT_EQ(first->host.messages.size(), 1) << c.text << written.toStdString();
+        EXPECT_TRUE(first->host.messages[0].contains("cannot be written so that the SFZ file reads them back"));
+        EXPECT_EQ(first->host.messageExplanations[0], c.warned.join(u'\n')) << written.toStdString();
+        EXPECT_EQ(read(path, written, prefs)->in.ZoneSamples.size(), c.reopened) << written.toStdString();
+    }
+}
