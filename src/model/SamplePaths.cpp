@@ -23,22 +23,27 @@ bool isBlankView(QStringView s)
     return true;
 }
 
-// Whether "../" occurs: a plain loop, cheaper on a short path than a search.
-bool hasParentStep(QStringView s)
-{
-    for (qsizetype i = 2; i < s.size(); ++i)
-        if (s[i] == u'/' && s[i - 1] == u'.' && s[i - 2] == u'.')
-            return true;
-    return false;
-}
+// What a joined path holds besides plain folders: a "." segment or a doubled
+// "/" (cleaned away), a "../" (corrected). One plain loop over the path, which
+// is cheaper on short paths than a search.
+struct PathSteps {
+    bool dotOrDoubleSlash = false;
+    bool parent = false;
+};
 
-// Whether a "." segment or a doubled "/" occurs.
-bool hasDotOrDoubleSlash(QStringView s)
+PathSteps pathSteps(QStringView s)
 {
-    for (qsizetype i = 0; i + 1 < s.size(); ++i)
-        if (s[i + 1] == u'/' && (s[i] == u'/' || (s[i] == u'.' && (i == 0 || s[i - 1] == u'/'))))
-            return true;
-    return false;
+    PathSteps steps;
+    const char16_t* d = s.utf16();
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        if (d[i] != u'/' || (d[i - 1] != u'/' && d[i - 1] != u'.'))
+            continue;
+        if (d[i - 1] == u'/' || i == 1 || d[i - 2] == u'/')
+            steps.dotOrDoubleSlash = true;
+        else if (d[i - 2] == u'.')
+            steps.parent = true;
+    }
+    return steps;
 }
 
 } // namespace
@@ -76,7 +81,7 @@ bool Instrument::endsWithSampleName(QStringView completePath, const QString& sam
 {
     if (samplename.isEmpty())
         return false;
-    if (!hasDotOrDoubleSlash(samplename))
+    if (!pathSteps(samplename).dotOrDoubleSlash)
         return completePath.endsWith(samplename);
     return completePath.endsWith(withoutDotSegments(samplename));
 }
@@ -160,13 +165,14 @@ void appendCompletePath(QString& text, const QString& folder, const QString& nam
     text.truncate(start + (end - begin));
     QStringView path = QStringView(text).mid(start);
     // A default_path of "./" shows and opens as the folder itself.
-    if (hasDotOrDoubleSlash(path)) {
+    const PathSteps steps = pathSteps(path);
+    if (steps.dotOrDoubleSlash) {
         const QString cleaned = Instrument::withoutDotSegments(path);
         text.truncate(start);
         text += cleaned;
         path = QStringView(text).mid(start);
     }
-    if (hasParentStep(path)) {
+    if (steps.parent) {
         const QString corrected = Instrument::strPathCorrection(path.toString());
         text.truncate(start);
         text += corrected;
