@@ -9,12 +9,6 @@ std::function<WriteFault(const QString&, int)>& writeFailure()
     return failure;
 }
 
-std::function<int(const QString&)>& syncFailure()
-{
-    static std::function<int(const QString&)> failure;
-    return failure;
-}
-
 // The positioned writes of one file, counted for the test seam.
 class FieldWriter {
 public:
@@ -63,7 +57,7 @@ public:
     WavWriteOutcome complete() override
     {
         WavWriteOutcome outcome;
-        if (const int error = syncWrittenFile(m_fd.get(), m_path)) {
+        if (const int error = fileio::syncWrittenFile(m_fd.get(), m_path)) {
             // The put-back's writes are counted after the patches', one each.
             FieldWriter writer(m_fd.get(), m_path, int(m_patches.size()));
             outcome = failed(writer.putBack(m_patches, m_patches.size()), error);
@@ -79,14 +73,6 @@ private:
 };
 
 } // namespace
-
-int syncWrittenFile(int fd, const QString& path)
-{
-    if (const auto& failure = syncFailure())
-        if (const int error = failure(path))
-            return error;
-    return fileio::syncData(fd);
-}
 
 WavWriteOutcome writePatches(int fd, const QString& path, const std::vector<KeyPatch>& patches)
 {
@@ -105,11 +91,6 @@ std::unique_ptr<PendingWrite> patchedFileSync(fileio::UniqueFd fd, const QString
 void setInPlaceWriteFailureForTesting(std::function<WriteFault(const QString& path, int write)> failure)
 {
     writeFailure() = std::move(failure);
-}
-
-void setRootKeySyncFailureForTesting(std::function<int(const QString& path)> failure)
-{
-    syncFailure() = std::move(failure);
 }
 
 } // namespace wav

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/wav/FileIo.h"
+#include "fileio/FileIo.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
 
@@ -22,10 +22,6 @@ WavWriteOutcome writePatches(int fd, const QString& path, const std::vector<KeyP
 // The data sync of patched file, as the last step of its write: a failed
 // sync puts every patch back.
 std::unique_ptr<PendingWrite> patchedFileSync(fileio::UniqueFd fd, const QString& path, std::vector<KeyPatch> patches);
-
-// The data sync of a written file, through the test seam of
-// setRootKeySyncFailureForTesting: 0 or the errno.
-int syncWrittenFile(int fd, const QString& path);
 
 // Tests only. A positioned write of an in-place write (the patches, then any
 // put-back, counted from 0 for each file) made to fail: `written` bytes of

@@ -1,10 +1,11 @@
 #include "formats/wav/WavWriter.h"
 
+#include "fileio/FileId.h"
+#include "fileio/FileIo.h"
+#include "fileio/ReplacementFile.h"
 #include "formats/wav/ByteReader.h"
-#include "formats/wav/FileIo.h"
 #include "formats/wav/InPlaceWrite.h"
 #include "formats/wav/PendingSyncs.h"
-#include "formats/wav/ReplacementFile.h"
 #include "formats/wav/WavEdit.h"
 #include "formats/wav/WavFiles.h"
 #include "model/SafeFileWrite.h"
@@ -148,7 +149,7 @@ public:
 private:
     WavWriteOutcome write()
     {
-        ReplacementFile file;
+        fileio::ReplacementFile file;
         if (const int error = file.create(m_target, m_mode))
             return refused(WavWriteResult::WriteFailed, error);
         FdSink sink(file.fd());
@@ -208,15 +209,13 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
         return refused(WavWriteResult::NoFile);
     const QByteArray native = QFile::encodeName(path);
     OpenedWav f = openForWrite(native, syncs);
-    if (f.refusal.result == WavWriteResult::Done && syncs
-        && syncs->beforeWrite(quint64(f.st.st_dev), quint64(f.st.st_ino))) {
+    if (f.refusal.result == WavWriteResult::Done && syncs && syncs->beforeWrite(fileio::FileId::of(f.st))) {
         // The syncs waited for may have renamed a new file into place: the
         // one opened now is the one later paths must be told apart from.
-        const struct stat waited = f.st;
+        const fileio::FileId waited = fileio::FileId::of(f.st);
         f = openForWrite(native, syncs);
-        if (f.refusal.result == WavWriteResult::Done
-            && (f.st.st_dev != waited.st_dev || f.st.st_ino != waited.st_ino))
-            syncs->beforeWrite(quint64(f.st.st_dev), quint64(f.st.st_ino));
+        if (f.refusal.result == WavWriteResult::Done && fileio::FileId::of(f.st) != waited)
+            syncs->beforeWrite(fileio::FileId::of(f.st));
     }
     if (f.refusal.result != WavWriteResult::Done)
         return f.refusal;

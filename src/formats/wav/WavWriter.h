@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-
 class QIODevice;
 
 // What became of a WAV file handed to a writer. Anything but Done leaves the
@@ -56,10 +54,6 @@ class PendingSyncs;
 // returned.
 WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, PendingSyncs* syncs = nullptr,
                             size_t index = 0);
-
-// Tests only: makes the data sync of a written file fail with the errno
-// that `failure` gives for its path (0: no failure). An empty function ends it.
-void setRootKeySyncFailureForTesting(std::function<int(const QString& path)> failure);
 } // namespace wav
 
 // Appends a smpl chunk with unity note 60 and no loops to a WAV file without

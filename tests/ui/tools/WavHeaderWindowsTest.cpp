@@ -2,6 +2,7 @@
 #include "ui/tools/wndwReadFileHeader.h"
 #include "ui/tools/wndwRootKey2WAV.h"
 
+#include "fileio/FileIo.h"
 #include "formats/wav/WavReader.h"
 #include "formats/wav/WavWriter.h"
 #include "model/Instrument.h"
@@ -259,9 +260,9 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     const QByteArray oldB = b.readAll();
     b.close();
     struct FailingSyncs {
-        ~FailingSyncs() { wav::setRootKeySyncFailureForTesting({}); }
+        ~FailingSyncs() { fileio::setSyncFailureForTesting({}); }
     } restore;
-    wav::setRootKeySyncFailureForTesting([](const QString&) { return EIO; });
+    fileio::setSyncFailureForTesting([](const QString&) { return EIO; });
     wndwRootKey2WAV w(ins, prefs, {});
     w.show();
     w.chkBoxOptimizeFileStructure->setChecked(true);
@@ -293,9 +294,9 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseSyncFailedInListOrder)
     const QByteArray oldK4 = k4.readAll();
     k4.close();
     struct FailingSyncs {
-        ~FailingSyncs() { wav::setRootKeySyncFailureForTesting({}); }
+        ~FailingSyncs() { fileio::setSyncFailureForTesting({}); }
     } restore;
-    wav::setRootKeySyncFailureForTesting([&](const QString& path) { return path == paths[4] || path == paths[13] ? EIO : 0; });
+    fileio::setSyncFailureForTesting([&](const QString& path) { return path == paths[4] || path == paths[13] ? EIO : 0; });
     wndwRootKey2WAV w(ins, prefs, {});
     w.PushButton1->click();
 

@@ -1,6 +1,4 @@
-#include "formats/wav/ReplacementFile.h"
-
-#include "formats/wav/InPlaceWrite.h"
+#include "fileio/ReplacementFile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,7 +11,7 @@
 #include <cerrno>
 #include <climits>
 
-namespace wav {
+namespace fileio {
 
 namespace {
 
@@ -101,4 +99,4 @@ void ReplacementFile::discard()
     m_fd.reset();
 }
 
-} // namespace wav
+} // namespace fileio

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "formats/wav/FileIo.h"
+#include "fileio/FileIo.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
 
-namespace wav {
+namespace fileio {
 
 // A new file written beside the one it replaces, put in its place by rename
 // only once its data is synced; removed when it goes without that.
@@ -35,9 +35,9 @@ public:
     void discard();
 
 private:
-    fileio::UniqueFd m_fd;
+    UniqueFd m_fd;
     QByteArray m_path;   // the new file's
     QByteArray m_target; // the file it replaces, links followed
 };
 
-} // namespace wav
+} // namespace fileio
