@@ -1,11 +1,13 @@
 #include "fileio/ReplacementFile.h"
 
 #include <QFile>
+#include <QList>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,9 +25,74 @@ QByteArray hiddenStem(const QByteArray& target)
     return target.left(slash + 1) + '.' + target.mid(slash + 1).left(NAME_MAX - 9) + '.';
 }
 
+// The names of a file's extended attributes, each ended by a NUL; empty
+// where the file system keeps none. 0, or the errno of the failure.
+int attributeNames(int fd, QByteArray& names)
+{
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0 && errno == ENOTSUP) {
+            names.clear();
+            return 0;
+        }
+        if (size < 0)
+            return errno;
+        names.resize(size);
+        const ssize_t got = size == 0 ? 0 : ::flistxattr(fd, names.data(), size_t(size));
+        if (got >= 0) {
+            names.resize(got);
+            return 0;
+        }
+        if (errno != ERANGE) // grown since: asked again
+            return errno;
+    }
+}
+
+QList<QByteArray> splitNames(const QByteArray& names)
+{
+    QList<QByteArray> out = names.split('\0');
+    out.removeAll(QByteArray());
+    return out;
+}
+
+// Every extended attribute of `from` onto `to`, and none other: the ACL is
+// one of them (system.posix_acl_access), so is a default ACL the new file
+// took from its folder. 0, or the errno of the failure.
+int copyAttributes(int from, int to)
+{
+    QByteArray names;
+    if (const int error = attributeNames(from, names))
+        return error;
+    const QList<QByteArray> kept = splitNames(names);
+    QByteArray value;
+    for (const QByteArray& name : kept) {
+        ssize_t size;
+        for (;;) {
+            size = ::fgetxattr(from, name.constData(), nullptr, 0);
+            if (size < 0)
+                return errno;
+            value.resize(size);
+            size = size == 0 ? 0 : ::fgetxattr(from, name.constData(), value.data(), size_t(value.size()));
+            if (size >= 0 || errno != ERANGE)
+                break;
+        }
+        if (size < 0)
+            return errno;
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(size), 0) != 0)
+            return errno;
+    }
+    QByteArray taken;
+    if (const int error = attributeNames(to, taken))
+        return error;
+    for (const QByteArray& name : splitNames(taken))
+        if (!kept.contains(name) && ::fremovexattr(to, name.constData()) != 0)
+            return errno;
+    return 0;
+}
+
 } // namespace
 
-int ReplacementFile::create(const QString& target, mode_t mode)
+int ReplacementFile::create(const QString& target, int original)
 {
     discard();
     m_target = QFile::encodeName(target);
@@ -47,12 +114,17 @@ int ReplacementFile::create(const QString& target, mode_t mode)
         return errno;
     }
     m_fd.reset(fd);
-    if (::fchmod(fd, mode & 07777) != 0) {
-        const int error = errno;
+    // The owner first: a change of owner clears the set-id bits of the mode.
+    struct stat from {};
+    int error = 0;
+    if (::fstat(original, &from) != 0 || ::fchown(fd, from.st_uid, from.st_gid) != 0
+        || ::fchmod(fd, from.st_mode & 07777) != 0)
+        error = errno;
+    else
+        error = copyAttributes(original, fd);
+    if (error)
         discard();
-        return error;
-    }
-    return 0;
+    return error;
 }
 
 int ReplacementFile::createForEntry(const QString& target)
@@ -77,12 +149,18 @@ int ReplacementFile::createForEntry(const QString& target)
     return error;
 }
 
-int ReplacementFile::commit(const QString& target)
+int ReplacementFile::sync(const QString& target)
 {
-    int error = syncWrittenFile(m_fd.get(), target);
-    if (!error && ::rename(m_path.constData(), m_target.constData()) != 0)
-        error = errno;
-    if (error) {
+    const int error = syncWrittenFile(m_fd.get(), target);
+    if (error)
+        discard();
+    return error;
+}
+
+int ReplacementFile::rename()
+{
+    if (::rename(m_path.constData(), m_target.constData()) != 0) {
+        const int error = errno;
         discard();
         return error;
     }

@@ -4,6 +4,7 @@
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -12,20 +13,31 @@
 
 namespace wav {
 
-// The one writer of fields in place: each patch is one positioned write;
-// a failed write puts back every field it may have touched, the one written
-// in part included. Done, WriteFailed (the file is as it was) or
-// PutBackFailed (it may not be), with the system's reason of the first
-// failure. `fd` stays open.
-WavWriteOutcome writePatches(int fd, const QString& path, const std::vector<KeyPatch>& patches);
+// What a write in place changes: bytes added behind the file's last byte,
+// then fields of the file.
+struct InPlaceEdit {
+    qint64 length = 0;   // of the file before the write: where `appended` goes
+    QByteArray appended; // none: the file keeps its length
+    std::vector<KeyPatch> patches;
+};
 
-// The data sync of patched file, as the last step of its write: a failed
-// sync puts every patch back.
-std::unique_ptr<PendingWrite> patchedFileSync(fileio::UniqueFd fd, const QString& path, std::vector<KeyPatch> patches);
+// The one writer in place. The appended bytes are written and synced first,
+// then each patch is one positioned write, so that a file cut short at any
+// step still reads as the old one wherever its sizes are honoured. A failure
+// puts back every field it may have touched, the one written in part
+// included, then cuts the file back to its old length. Done, WriteFailed
+// (the file is as it was), PutBackFailed or CutBackFailed (it may not be),
+// with the system's reason of the first failure. `fd` stays open.
+WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edit);
 
-// Tests only. A positioned write of an in-place write (the patches, then any
-// put-back, counted from 0 for each file) made to fail: `written` bytes of
-// it reach the file (all with -1), then it fails with `error` (0: no failure).
+// The data sync of a file written in place, as the last step of its write:
+// a failed sync undoes the whole write.
+std::unique_ptr<PendingWrite> inPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit);
+
+// Tests only. A positioned write of an in-place write (the appended bytes,
+// the patches, then any put-back, counted from 0 for each file) made to
+// fail: `written` bytes of it reach the file (all with -1), then it fails
+// with `error` (0: no failure).
 struct WriteFault {
     qint64 written = -1;
     int error = 0;

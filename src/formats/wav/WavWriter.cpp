@@ -15,8 +15,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace wav {
 namespace {
@@ -130,13 +133,35 @@ OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
     return f;
 }
 
+// Why a new file could not stand in for the open file `st`, empty when it
+// can: it would leave the file's other hard links behind, or the system
+// would not let this user give it the old file's owner or group.
+QString whyNotReplaced(const struct stat& st)
+{
+    if (st.st_nlink > 1)
+        return QStringLiteral("it has other hard links");
+    const uid_t me = ::geteuid();
+    if (me == 0)
+        return {};
+    if (st.st_uid != me)
+        return QStringLiteral("it belongs to another user");
+    if (st.st_gid == ::getegid())
+        return {};
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(count, 0)));
+    const int got = count > 0 ? ::getgroups(count, groups.data()) : 0;
+    if (std::find(groups.begin(), groups.begin() + std::max(got, 0), st.st_gid) == groups.begin() + std::max(got, 0))
+        return QStringLiteral("its group is not one of yours");
+    return {};
+}
+
 // A write through a new file, made whole as its last step: the old file is
 // read, the new one written beside it, synced and renamed over it. The walk
 // only reads the header and plans.
 class Replacement : public PendingWrite {
 public:
-    Replacement(fileio::UniqueFd source, qint64 size, mode_t mode, WavEditPlan plan, const QString& target)
-        : m_source(std::move(source)), m_size(size), m_mode(mode), m_plan(std::move(plan)), m_target(target)
+    Replacement(fileio::UniqueFd source, const struct stat& planned, WavEditPlan plan, const QString& target)
+        : m_source(std::move(source)), m_planned(planned), m_plan(std::move(plan)), m_target(target)
     {
     }
     WavWriteOutcome complete() override
@@ -150,10 +175,10 @@ private:
     WavWriteOutcome write()
     {
         fileio::ReplacementFile file;
-        if (const int error = file.create(m_target, m_mode))
+        if (const int error = file.create(m_target, m_source.get()))
             return refused(WavWriteResult::WriteFailed, error);
         FdSink sink(file.fd());
-        const ByteReader source(m_source.get(), m_size);
+        const ByteReader source(m_source.get(), qint64(m_planned.st_size));
         WavWriteResult written = writeWavEdit(source, m_plan, sink);
         if (written == WavWriteResult::Done && !sink.flush())
             written = WavWriteResult::WriteFailed;
@@ -161,13 +186,22 @@ private:
             return refused(written, sink.error());
         if (written != WavWriteResult::Done)
             return refused(written, written == WavWriteResult::ReadFailed ? source.lastError() : 0);
-        const int error = file.commit(m_target);
+        if (const int error = file.sync(m_target))
+            return refused(WavWriteResult::WriteFailed, error);
+        // What another program wrote into the old file since the plan would
+        // be lost with it.
+        struct stat now {};
+        if (::fstat(m_source.get(), &now) != 0)
+            return refused(WavWriteResult::WriteFailed, errno);
+        if (now.st_size != m_planned.st_size || now.st_ctim.tv_sec != m_planned.st_ctim.tv_sec
+            || now.st_ctim.tv_nsec != m_planned.st_ctim.tv_nsec)
+            return {WavWriteResult::WriteFailed, QStringLiteral("another program changed the file meanwhile")};
+        const int error = file.rename();
         return error ? refused(WavWriteResult::WriteFailed, error) : WavWriteOutcome{};
     }
 
     fileio::UniqueFd m_source;
-    qint64 m_size;
-    mode_t m_mode;
+    struct stat m_planned; // the source as it was when planned
     WavEditPlan m_plan;
     QString m_target;
 };
@@ -178,6 +212,24 @@ WavWriteOutcome lastStep(std::unique_ptr<PendingWrite> write, PendingSyncs* sync
         return write->complete();
     syncs->add(index, std::move(write));
     return {};
+}
+
+// The in-place write of a plan, its final sync as the last step.
+WavWriteOutcome writeInPlaceStep(OpenedWav& f, const ByteReader& r, const QString& path, WavEditPlan plan,
+                                 PendingSyncs* syncs, size_t index)
+{
+    if (plan.patches.empty() && plan.appended.isEmpty())
+        return {};
+    InPlaceEdit edit{qint64(f.st.st_size), std::move(plan.appended), std::move(plan.patches)};
+    for (KeyPatch& p : edit.patches) {
+        auto old = r.bytes(p.pos, p.bytes.size());
+        if (!old)
+            return refused(WavWriteResult::ReadFailed, r.lastError());
+        p.old = std::move(*old);
+    }
+    if (WavWriteOutcome written = writeInPlace(f.fd.get(), path, edit); written.result != WavWriteResult::Done)
+        return written;
+    return lastStep(inPlaceSync(std::move(f.fd), path, std::move(edit)), syncs, index);
 }
 
 } // namespace
@@ -226,23 +278,27 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
         return refused(plan.status, plan.status == WavWriteResult::ReadFailed ? r.lastError() : 0);
     if (f.locked)
         return refused(WavWriteResult::Locked);
+    if (plan.inPlace)
+        return writeInPlaceStep(f, r, path, std::move(plan), syncs, index);
+    const QString notReplaced = whyNotReplaced(f.st);
+    if (notReplaced.isEmpty())
+        return lastStep(std::make_unique<Replacement>(std::move(f.fd), f.st, std::move(plan), path), syncs, index);
 
-    if (plan.inPlace) {
-        if (plan.patches.empty())
-            return {};
-        for (KeyPatch& p : plan.patches) {
-            auto old = r.bytes(p.pos, p.bytes.size());
-            if (!old)
-                return refused(WavWriteResult::ReadFailed, r.lastError());
-            p.old = std::move(*old);
-        }
-        if (WavWriteOutcome written = writePatches(f.fd.get(), path, plan.patches); written.result != WavWriteResult::Done)
-            return written;
-        return lastStep(patchedFileSync(std::move(f.fd), path, std::move(plan.patches)), syncs, index);
-    }
-
-    return lastStep(std::make_unique<Replacement>(std::move(f.fd), qint64(f.st.st_size), f.st.st_mode, std::move(plan), path),
-                    syncs, index);
+    // The order is left out; the rest still goes in place.
+    WavEditRequest unordered = request;
+    unordered.reorderSmplBeforeData.reset();
+    plan = planWavEdit(r, unordered);
+    if (plan.status != WavWriteResult::Done)
+        return refused(plan.status, plan.status == WavWriteResult::ReadFailed ? r.lastError() : 0);
+    if (plan.patches.empty() && plan.appended.isEmpty())
+        return {WavWriteResult::WriteFailed, notReplaced};
+    const WavWriteOutcome outcome{WavWriteResult::Done, notReplaced};
+    if (syncs)
+        syncs->setOutcome(index, outcome); // kept unless the last step fails
+    if (WavWriteOutcome written = writeInPlaceStep(f, r, path, std::move(plan), syncs, index);
+        written.result != WavWriteResult::Done)
+        return written;
+    return outcome;
 }
 
 } // namespace wav
@@ -306,6 +362,9 @@ QString wavWriteProblem(WavWriteResult result)
     case WavWriteResult::PutBackFailed:
         return QStringLiteral("the file could not be written, nor its old bytes put back: "
                               "the key may now differ between the smpl and inst chunks");
+    case WavWriteResult::CutBackFailed:
+        return QStringLiteral("the file could not be written, nor cut back to its old length: "
+                              "it may end in bytes behind its last chunk");
     }
     return QStringLiteral("the file could not be written");
 }

@@ -31,6 +31,8 @@
 #include <cerrno>
 #include <random>
 
+#include <unistd.h>
+
 namespace {
 
 // Two groups, the first shown; a.wav (unity 64, loop 500..900) in group 0,
@@ -275,6 +277,32 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_TRUE(b.readAll() == oldB);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "b.wav"}));
+}
+
+// A new file would split a file's hard links: its key is written in place,
+// its chunks stay where they are, and the report says why it was not optimized.
+TEST_F(HeaderWindows, WriteNamesAHardLinkedFileThatWasNotOptimized)
+{
+    const QString a = dir.filePath("a.wav");
+    const QString link = dir.filePath("a-link.wav");
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(link).constData()), 0);
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    prefs.boolSchreibeSMPLBeforeDATA = true; // a.wav has its data first
+    wndwRootKey2WAV w(ins, prefs, {});
+    w.chkBoxOptimizeFileStructure->setChecked(true);
+    w.PushButton1->click();
+
+    ASSERT_EQ(host.messages, QStringList{QStringLiteral("1 file was not optimized.")});
+    EXPECT_EQ(host.messageExplanations[0],
+              a + QStringLiteral(": the root key was written, but the file was not optimized: it has other hard links"));
+    EXPECT_EQ(GetRootKeyFromFolderitem(link), 60);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray now = f.readAll();
+    EXPECT_EQ(now.size(), old.size());
+    EXPECT_EQ(now.indexOf("data"), old.indexOf("data")) << "the chunks keep their order";
 }
 
 // A file whose sync fails is named with the system's reason and holds its
