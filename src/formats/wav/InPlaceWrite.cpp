@@ -1,5 +1,6 @@
 #include "formats/wav/InPlaceWrite.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,17 +70,19 @@ int writeCount(const InPlaceEdit& edit)
 
 class InPlaceSync : public PendingWrite {
 public:
-    InPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
-        : m_fd(std::move(fd)), m_path(path), m_edit(std::move(edit))
+    InPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit, bool written)
+        : m_fd(std::move(fd)), m_path(path), m_edit(std::move(edit)), m_written(written)
     {
     }
     WavWriteOutcome complete() override
     {
-        WavWriteOutcome outcome;
-        if (const int error = fileio::syncWrittenFile(m_fd.get(), m_path)) {
-            // The put-back's writes are counted after the edit's, one each.
-            FieldWriter writer(m_fd.get(), m_path, writeCount(m_edit));
-            outcome = {writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty()), qt_error_string(error)};
+        WavWriteOutcome outcome = m_written ? WavWriteOutcome{} : writeInPlace(m_fd.get(), m_path, m_edit);
+        if (outcome.result == WavWriteResult::Done) {
+            if (const int error = fileio::syncWrittenFile(m_fd.get(), m_path)) {
+                // The put-back's writes are counted after the edit's, one each.
+                FieldWriter writer(m_fd.get(), m_path, writeCount(m_edit));
+                outcome = {writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty()), qt_error_string(error)};
+            }
         }
         m_fd.reset();
         return outcome;
@@ -89,6 +92,7 @@ private:
     fileio::UniqueFd m_fd;
     QString m_path;
     InPlaceEdit m_edit;
+    bool m_written; // all but the sync
 };
 
 } // namespace
@@ -98,6 +102,12 @@ WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edi
     FieldWriter writer(fd, path);
     const bool appends = !edit.appended.isEmpty();
     if (appends) {
+        // Bytes another program appended since the plan would be overwritten.
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return {WavWriteResult::WriteFailed, qt_error_string(errno)};
+        if (qint64(st.st_size) != edit.length)
+            return {WavWriteResult::WriteFailed, changedMeanwhile()};
         // The new bytes are on the disk before any size counts them.
         int error = writer.write(edit.appended, edit.length);
         if (!error)
@@ -113,7 +123,17 @@ WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edi
 
 std::unique_ptr<PendingWrite> inPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
 {
-    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit));
+    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit), true);
+}
+
+std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
+{
+    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit), false);
+}
+
+QString changedMeanwhile()
+{
+    return QStringLiteral("another program changed the file meanwhile");
 }
 
 void setInPlaceWriteFailureForTesting(std::function<WriteFault(const QString& path, int write)> failure)

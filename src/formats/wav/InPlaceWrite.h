@@ -33,6 +33,14 @@ WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edi
 // The data sync of a file written in place, as the last step of its write:
 // a failed sync undoes the whole write.
 std::unique_ptr<PendingWrite> inPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit);
+// The whole write in place and its sync as one last step, for an edit whose
+// appended bytes are synced before its fields are written: each file's two
+// syncs then wait beside those of other files.
+std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit);
+
+// The reason of a write refused because another program changed the file
+// (its size, its change time) since the plan was made.
+QString changedMeanwhile();
 
 // Tests only. A positioned write of an in-place write (the appended bytes,
 // the patches, then any put-back, counted from 0 for each file) made to

@@ -133,25 +133,34 @@ OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
     return f;
 }
 
-// Why a new file could not stand in for the open file `st`, empty when it
-// can: it would leave the file's other hard links behind, or the system
-// would not let this user give it the old file's owner or group.
-QString whyNotReplaced(const struct stat& st)
+bool inMyGroups(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(count, 0)));
+    const int got = count > 0 ? ::getgroups(count, groups.data()) : 0;
+    const auto end = groups.begin() + std::max(got, 0);
+    return std::find(groups.begin(), end, group) != end;
+}
+
+// Why a new file could not stand in for the open file `st` at `native`,
+// empty when it can: it would leave the file's other hard links behind, the
+// system would not let this user give it the old file's owner or group, or
+// the folder takes no new file.
+QString whyNotReplaced(const struct stat& st, const QByteArray& native)
 {
     if (st.st_nlink > 1)
         return QStringLiteral("it has other hard links");
     const uid_t me = ::geteuid();
-    if (me == 0)
-        return {};
-    if (st.st_uid != me)
+    if (me != 0 && st.st_uid != me)
         return QStringLiteral("it belongs to another user");
-    if (st.st_gid == ::getegid())
-        return {};
-    const int count = ::getgroups(0, nullptr);
-    std::vector<gid_t> groups(size_t(std::max(count, 0)));
-    const int got = count > 0 ? ::getgroups(count, groups.data()) : 0;
-    if (std::find(groups.begin(), groups.begin() + std::max(got, 0), st.st_gid) == groups.begin() + std::max(got, 0))
+    if (me != 0 && !inMyGroups(st.st_gid))
         return QStringLiteral("its group is not one of yours");
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("its folder is not writable");
     return {};
 }
 
@@ -195,7 +204,7 @@ private:
             return refused(WavWriteResult::WriteFailed, errno);
         if (now.st_size != m_planned.st_size || now.st_ctim.tv_sec != m_planned.st_ctim.tv_sec
             || now.st_ctim.tv_nsec != m_planned.st_ctim.tv_nsec)
-            return {WavWriteResult::WriteFailed, QStringLiteral("another program changed the file meanwhile")};
+            return {WavWriteResult::WriteFailed, changedMeanwhile()};
         const int error = file.rename();
         return error ? refused(WavWriteResult::WriteFailed, error) : WavWriteOutcome{};
     }
@@ -214,7 +223,7 @@ WavWriteOutcome lastStep(std::unique_ptr<PendingWrite> write, PendingSyncs* sync
     return {};
 }
 
-// The in-place write of a plan, its final sync as the last step.
+// The in-place write of a plan, its final sync in the last step.
 WavWriteOutcome writeInPlaceStep(OpenedWav& f, const ByteReader& r, const QString& path, WavEditPlan plan,
                                  PendingSyncs* syncs, size_t index)
 {
@@ -227,6 +236,10 @@ WavWriteOutcome writeInPlaceStep(OpenedWav& f, const ByteReader& r, const QStrin
             return refused(WavWriteResult::ReadFailed, r.lastError());
         p.old = std::move(*old);
     }
+    // An append waits for two syncs: all of it is the last step. A patch is
+    // written at once, only its sync is left.
+    if (!edit.appended.isEmpty())
+        return lastStep(inPlaceWrite(std::move(f.fd), path, std::move(edit)), syncs, index);
     if (WavWriteOutcome written = writeInPlace(f.fd.get(), path, edit); written.result != WavWriteResult::Done)
         return written;
     return lastStep(inPlaceSync(std::move(f.fd), path, std::move(edit)), syncs, index);
@@ -280,7 +293,7 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
         return refused(WavWriteResult::Locked);
     if (plan.inPlace)
         return writeInPlaceStep(f, r, path, std::move(plan), syncs, index);
-    const QString notReplaced = whyNotReplaced(f.st);
+    const QString notReplaced = whyNotReplaced(f.st, native);
     if (notReplaced.isEmpty())
         return lastStep(std::make_unique<Replacement>(std::move(f.fd), f.st, std::move(plan), path), syncs, index);
 

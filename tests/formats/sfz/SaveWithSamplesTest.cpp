@@ -229,6 +229,12 @@ TEST(SaveWithSamples, OneFileReachedTwiceIsNoClash)
     f.in.ZoneSamples[2].Samplename = "linked/kick.wav";
     EXPECT_TRUE(CheckSamplesForCollecting(f.in, f.host));
     EXPECT_TRUE(f.host.messages.isEmpty());
+    // A hard link of the same name in another folder is the same file too.
+    ASSERT_EQ(::link(QFile::encodeName(f.root + "/lib/set/drums/kick.wav").constData(),
+                     QFile::encodeName(f.root + "/lib/set/keys/kick.wav").constData()), 0);
+    f.in.ZoneSamples[1].Samplename = "keys/kick.wav";
+    EXPECT_TRUE(CheckSamplesForCollecting(f.in, f.host));
+    EXPECT_TRUE(f.host.messages.isEmpty());
 }
 
 TEST(SaveWithSamples, NothingToDoOrCancelled)

@@ -7,6 +7,8 @@
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "WriteFailures.h"
+#include "formats/wav/PendingSyncs.h"
+#include "formats/wav/WavEdit.h"
 #include "formats/wav/WavRootKeys.h"
 #include "formats/wav/WavWriter.h"
 #include "model/Instrument.h"
@@ -153,6 +155,22 @@ TEST(WavWriteFailure, AFileThatGrewSinceThePlanIsNotReplaced)
     const auto after = snapshot(dir.path());
     EXPECT_EQ(after.keys(), QStringList{QStringLiteral("a.wav")});
     EXPECT_TRUE(after.value(QStringLiteral("a.wav")) == old + more);
+
+    // A chunk appended in a walk's last step would go over them.
+    const QByteArray noSmpl = WavBuilder().fmt(1, 44100, 16).data(100).bytes();
+    ASSERT_TRUE(store(path, noSmpl));
+    wav::WavEditRequest append;
+    append.smpl = wav::WavEditRequest::Smpl::Append;
+    wav::PendingSyncs syncs(1);
+    ASSERT_EQ(wav::editWavFile(path, append, &syncs, 0).result, WavWriteResult::Done);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append) && f.write(more) == more.size());
+    }
+    const WavWriteOutcome outcome = syncs.finish()[0];
+    EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+    EXPECT_EQ(outcome.reason, QStringLiteral("another program changed the file meanwhile"));
+    EXPECT_TRUE(snapshot(dir.path()).value(QStringLiteral("a.wav")) == noSmpl + more);
 }
 
 TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)

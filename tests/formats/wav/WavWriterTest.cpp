@@ -177,23 +177,27 @@ TEST_F(Append, TheChunkIsAddedToTheFileItself)
     EXPECT_EQ(statOf(link).st_nlink, 2u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "link.wav"}));
 
-    // Mode 0666, another owner, in a folder the writing user may not write.
-    QTemporaryDir locked;
-    const QString shared = locked.filePath("shared.wav");
-    {
-        QFile f(shared);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+    // Mode 0666, another owner, in a folder the writing user may not write;
+    // with a reorder asked for, the key and chunk still go in place.
+    for (const bool reorder : {false, true}) {
+        SCOPED_TRACE(reorder);
+        QTemporaryDir locked;
+        const QString shared = locked.filePath("shared.wav");
+        {
+            QFile f(shared);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0666), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(locked.path()).constData(), 0555), 0);
+        const struct stat sharedWas = statOf(shared);
+        EXPECT_EQ(asAnotherUser([&] { return writeKey61(shared, reorder); }), WavWriteResult::Done);
+        ::chmod(QFile::encodeName(locked.path()).constData(), 0755);
+        EXPECT_EQ(readAll(shared), expected);
+        const struct stat sharedNow = statOf(shared);
+        EXPECT_EQ(sharedNow.st_ino, sharedWas.st_ino);
+        EXPECT_EQ(sharedNow.st_uid, sharedWas.st_uid);
+        EXPECT_EQ(sharedNow.st_mode, sharedWas.st_mode);
     }
-    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0666), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(locked.path()).constData(), 0555), 0);
-    const struct stat sharedWas = statOf(shared);
-    EXPECT_EQ(asAnotherUser([&] { return writeKey61(shared, false); }), WavWriteResult::Done);
-    ::chmod(QFile::encodeName(locked.path()).constData(), 0755);
-    EXPECT_EQ(readAll(shared), expected);
-    const struct stat sharedNow = statOf(shared);
-    EXPECT_EQ(sharedNow.st_ino, sharedWas.st_ino);
-    EXPECT_EQ(sharedNow.st_uid, sharedWas.st_uid);
-    EXPECT_EQ(sharedNow.st_mode, sharedWas.st_mode);
 }
 
 TEST_F(Append, SamplePeriodFollowsTheLastFmt)
