@@ -286,9 +286,12 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
         return f.refusal;
 
     const ByteReader r(f.fd.get(), qint64(f.st.st_size));
+    const auto refusedPlan = [&](WavWriteResult why) {
+        return refused(why, why == WavWriteResult::ReadFailed ? r.lastError() : 0);
+    };
     WavEditPlan plan = planWavEdit(r, request);
     if (plan.status != WavWriteResult::Done)
-        return refused(plan.status, plan.status == WavWriteResult::ReadFailed ? r.lastError() : 0);
+        return refusedPlan(plan.status);
     if (f.locked)
         return refused(WavWriteResult::Locked);
     if (plan.inPlace)
@@ -302,7 +305,7 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
     unordered.reorderSmplBeforeData.reset();
     plan = planWavEdit(r, unordered);
     if (plan.status != WavWriteResult::Done)
-        return refused(plan.status, plan.status == WavWriteResult::ReadFailed ? r.lastError() : 0);
+        return refusedPlan(plan.status);
     if (plan.patches.empty() && plan.appended.isEmpty())
         return {WavWriteResult::WriteFailed, notReplaced};
     const WavWriteOutcome outcome{WavWriteResult::Done, notReplaced};
