@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 namespace wav {
@@ -164,13 +165,30 @@ QString whyNotReplaced(const struct stat& st, const QByteArray& native)
     return {};
 }
 
+// The fields' old bytes read, for an in-place write of `plan` to put back:
+// Done, or why not.
+WavWriteOutcome inPlaceEditOf(const ByteReader& r, WavEditPlan& plan, InPlaceEdit& edit)
+{
+    edit = {r.size(), std::move(plan.appended), std::move(plan.patches)};
+    for (KeyPatch& p : edit.patches) {
+        auto old = r.bytes(p.pos, p.bytes.size());
+        if (!old)
+            return refused(WavWriteResult::ReadFailed, r.lastError());
+        p.old = std::move(*old);
+    }
+    return {};
+}
+
 // A write through a new file, made whole as its last step: the old file is
 // read, the new one written beside it, synced and renamed over it. The walk
-// only reads the header and plans.
+// only reads the header and plans. Where the system refuses the new file
+// what it must keep of the old one, the rest of the change (`rest`) is
+// written in place.
 class Replacement : public PendingWrite {
 public:
-    Replacement(fileio::UniqueFd source, const struct stat& planned, WavEditPlan plan, const QString& target)
-        : m_source(std::move(source)), m_planned(planned), m_plan(std::move(plan)), m_target(target)
+    Replacement(fileio::UniqueFd source, const struct stat& planned, WavEditPlan plan, const QString& target,
+                std::optional<InPlaceEdit> rest)
+        : m_source(std::move(source)), m_planned(planned), m_plan(std::move(plan)), m_target(target), m_rest(std::move(rest))
     {
     }
     WavWriteOutcome complete() override
@@ -184,8 +202,14 @@ private:
     WavWriteOutcome write()
     {
         fileio::ReplacementFile file;
-        if (const int error = file.create(m_target, m_source.get()))
-            return refused(WavWriteResult::WriteFailed, error);
+        if (const int error = file.create(m_target, m_source.get())) {
+            if (!m_rest || !(error == EPERM || error == EACCES || error == ENOTSUP))
+                return refused(WavWriteResult::WriteFailed, error);
+            WavWriteOutcome outcome = inPlaceWrite(std::move(m_source), m_target, std::move(*m_rest))->complete();
+            if (outcome.result == WavWriteResult::Done)
+                outcome.reason = QStringLiteral("a new file could not take its place (%1)").arg(qt_error_string(error));
+            return outcome;
+        }
         FdSink sink(file.fd());
         const ByteReader source(m_source.get(), qint64(m_planned.st_size));
         WavWriteResult written = writeWavEdit(source, m_plan, sink);
@@ -213,6 +237,7 @@ private:
     struct stat m_planned; // the source as it was when planned
     WavEditPlan m_plan;
     QString m_target;
+    std::optional<InPlaceEdit> m_rest;
 };
 
 WavWriteOutcome lastStep(std::unique_ptr<PendingWrite> write, PendingSyncs* syncs, size_t index)
@@ -223,26 +248,19 @@ WavWriteOutcome lastStep(std::unique_ptr<PendingWrite> write, PendingSyncs* sync
     return {};
 }
 
-// The in-place write of a plan, its final sync in the last step.
-WavWriteOutcome writeInPlaceStep(OpenedWav& f, const ByteReader& r, const QString& path, WavEditPlan plan,
-                                 PendingSyncs* syncs, size_t index)
+// An in-place write, its final sync in the last step.
+WavWriteOutcome writeInPlaceStep(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit, PendingSyncs* syncs,
+                                 size_t index)
 {
-    if (plan.patches.empty() && plan.appended.isEmpty())
+    if (edit.patches.empty() && edit.appended.isEmpty())
         return {};
-    InPlaceEdit edit{qint64(f.st.st_size), std::move(plan.appended), std::move(plan.patches)};
-    for (KeyPatch& p : edit.patches) {
-        auto old = r.bytes(p.pos, p.bytes.size());
-        if (!old)
-            return refused(WavWriteResult::ReadFailed, r.lastError());
-        p.old = std::move(*old);
-    }
     // An append waits for two syncs: all of it is the last step. A patch is
     // written at once, only its sync is left.
     if (!edit.appended.isEmpty())
-        return lastStep(inPlaceWrite(std::move(f.fd), path, std::move(edit)), syncs, index);
-    if (WavWriteOutcome written = writeInPlace(f.fd.get(), path, edit); written.result != WavWriteResult::Done)
+        return lastStep(inPlaceWrite(std::move(fd), path, std::move(edit)), syncs, index);
+    if (WavWriteOutcome written = writeInPlace(fd.get(), path, edit); written.result != WavWriteResult::Done)
         return written;
-    return lastStep(inPlaceSync(std::move(f.fd), path, std::move(edit)), syncs, index);
+    return lastStep(inPlaceSync(std::move(fd), path, std::move(edit)), syncs, index);
 }
 
 } // namespace
@@ -294,24 +312,38 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
         return refusedPlan(plan.status);
     if (f.locked)
         return refused(WavWriteResult::Locked);
-    if (plan.inPlace)
-        return writeInPlaceStep(f, r, path, std::move(plan), syncs, index);
-    const QString notReplaced = whyNotReplaced(f.st, native);
-    if (notReplaced.isEmpty())
-        return lastStep(std::make_unique<Replacement>(std::move(f.fd), f.st, std::move(plan), path), syncs, index);
+    InPlaceEdit edit;
+    if (plan.inPlace) {
+        if (WavWriteOutcome read = inPlaceEditOf(r, plan, edit); read.result != WavWriteResult::Done)
+            return read;
+        return writeInPlaceStep(std::move(f.fd), path, std::move(edit), syncs, index);
+    }
 
-    // The order is left out; the rest still goes in place.
+    // Where no new file can stand in for the old one, the order is left
+    // out and the rest of the change written in place.
     WavEditRequest unordered = request;
     unordered.reorderSmplBeforeData.reset();
-    plan = planWavEdit(r, unordered);
-    if (plan.status != WavWriteResult::Done)
-        return refusedPlan(plan.status);
-    if (plan.patches.empty() && plan.appended.isEmpty())
+    WavEditPlan rest = planWavEdit(r, unordered);
+    const bool restWrites = rest.status == WavWriteResult::Done && (!rest.patches.empty() || !rest.appended.isEmpty());
+    const WavWriteOutcome restRead = restWrites ? inPlaceEditOf(r, rest, edit) : WavWriteOutcome{};
+    const QString notReplaced = whyNotReplaced(f.st, native);
+    if (notReplaced.isEmpty()) {
+        std::optional<InPlaceEdit> fallback;
+        if (restWrites && restRead.result == WavWriteResult::Done)
+            fallback = std::move(edit);
+        return lastStep(std::make_unique<Replacement>(std::move(f.fd), f.st, std::move(plan), path, std::move(fallback)),
+                        syncs, index);
+    }
+    if (rest.status != WavWriteResult::Done)
+        return refusedPlan(rest.status);
+    if (!restWrites)
         return {WavWriteResult::WriteFailed, notReplaced};
+    if (restRead.result != WavWriteResult::Done)
+        return restRead;
     const WavWriteOutcome outcome{WavWriteResult::Done, notReplaced};
     if (syncs)
         syncs->setOutcome(index, outcome); // kept unless the last step fails
-    if (WavWriteOutcome written = writeInPlaceStep(f, r, path, std::move(plan), syncs, index);
+    if (WavWriteOutcome written = writeInPlaceStep(std::move(f.fd), path, std::move(edit), syncs, index);
         written.result != WavWriteResult::Done)
         return written;
     return outcome;

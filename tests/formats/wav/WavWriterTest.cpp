@@ -403,6 +403,28 @@ TEST_F(Reorder, AFileWithOtherHardLinksIsNotReorderedButGetsItsKey)
     EXPECT_EQ(after.size(), in.size() + 44);
 }
 
+// An attribute that this user may read but not set: a new file could not
+// keep it, so the file is not reordered and its key goes in place.
+TEST_F(Reorder, AFileWhoseAttributesANewFileCannotTakeGetsItsKeyInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can set the attribute a user cannot copy";
+    const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(40).bytes();
+    const QString path = put("s.wav", in);
+    const QByteArray native = QFile::encodeName(path);
+    if (::setxattr(native.constData(), "security.zonaris", "x", 1, 0) != 0)
+        GTEST_SKIP() << "the file system keeps no security attributes here";
+    ASSERT_EQ(::chown(native.constData(), kSomeoneElse, kSomeoneElse), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const struct stat was = statOf(path);
+    EXPECT_EQ(asAnotherUser([&] { return writeKey61(path, true); }), WavWriteResult::Done);
+    EXPECT_EQ(statOf(path).st_ino, was.st_ino);
+    EXPECT_EQ(GetRootKeyFromFolderitem(path), 61);
+    EXPECT_EQ(readAll(path).indexOf("data"), in.indexOf("data")) << "the order is kept";
+    EXPECT_EQ(attribute(path, "security.zonaris"), QByteArray("x"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s.wav"});
+}
+
 TEST(MalformedWav, ReadersGiveNothingWhereTheFileIsBroken)
 {
     // The same broken files, seen by the readers: no crash, no value from outside a chunk.
