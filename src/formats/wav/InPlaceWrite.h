@@ -22,8 +22,8 @@ struct InPlaceEdit {
 };
 
 // The one writer in place. The appended bytes are written and synced first,
-// then each patch is one positioned write, so that a file cut short at any
-// step still reads as the old one wherever its sizes are honoured. A failure
+// then each patch is one positioned write: a crash between the steps leaves
+// a RIFF size that describes the old content. A failure
 // puts back every field it may have touched, the one written in part
 // included, then cuts the file back to its old length. Done, WriteFailed
 // (the file is as it was), PutBackFailed or CutBackFailed (it may not be),

@@ -52,8 +52,9 @@ class PendingSyncs;
 // new order goes through one new file that keeps the old one's owner,
 // group, permissions and extended attributes and replaces it once complete.
 // Where a new file cannot stand in for the old one (other hard links, an
-// owner or group this user cannot give), the order is left out, the rest
-// written in place and the outcome says why. A refusal leaves the file byte
+// owner, group or attribute the system will not give it, a folder that
+// takes no new file), the order is left out, the rest written in place and
+// the outcome says why. A refusal leaves the file byte
 // for byte and gives the system's reason where there is one. With `syncs`,
 // the last step may be left to it under `index`: the outcome returned is
 // then final once syncs.finish() has returned.
@@ -71,8 +72,8 @@ WavWriteResult AddSMPLDummyHeaderToFile(const QString& path, QString* reason = n
 // fmt, smpl, inst, data when smplBeforeData), acid, then the others in file
 // order; odd chunks get a zero pad byte and the RIFF size is made true.
 // A malformed file is refused; the file is replaced as a whole or not at all,
-// and not at all where the new file could not keep its owner, group or hard
-// links (WriteFailed, with why).
+// and not at all where a new file could not keep its owner, group,
+// attributes or hard links (WriteFailed, with why).
 WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smplBeforeData,
                                                   QString* reason = nullptr);
 
