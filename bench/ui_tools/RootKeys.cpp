@@ -2,9 +2,11 @@
 // does, and writing every listed file's root key.
 #include "Fixture.h"
 
+#include "settings/Preferences.h"
 #include "ui/main/Window1.h"
 #include "ui/tools/wndwRootKey2WAV.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -49,9 +51,10 @@ void BM_wndwRootKey2WAV_Open(benchmark::State& state)
 BENCHMARK(BM_wndwRootKey2WAV_Open)->Arg(5000)->Arg(15000)->Unit(benchmark::kMillisecond);
 
 // Times the write of every listed file's root key, each iteration after
-// `prepare` (not timed) has set the zones and their files up.
+// `prepare` (not timed) has set the zones and their files up; with
+// `optimize`, "Optimize file structure" is checked.
 template <typename Prepare>
-void timeRootKeyWrites(benchmark::State& state, Window1& w, int count, Prepare prepare)
+void timeRootKeyWrites(benchmark::State& state, Window1& w, int count, Prepare prepare, bool optimize = false)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -61,6 +64,7 @@ void timeRootKeyWrites(benchmark::State& state, Window1& w, int count, Prepare p
             state.SkipWithError("not every file is listed");
             break;
         }
+        window->chkBoxOptimizeFileStructure->setChecked(optimize);
         state.ResumeTiming();
         window->PushButton1->click();
         state.PauseTiming();
@@ -88,28 +92,52 @@ void BM_wndwRootKey2WAV_Run(benchmark::State& state)
 }
 BENCHMARK(BM_wndwRootKey2WAV_Run)->Arg(5000)->Arg(15000)->Unit(benchmark::kMillisecond);
 
+QByteArray le(quint32 v, int n)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b.left(n);
+}
+
+QByteArray fmtChunk()
+{
+    return "fmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(44100, 4) + le(88200, 4) + le(2, 2) + le(16, 2);
+}
+
+QByteArray dataChunk()
+{
+    return "data" + le(128, 4) + QByteArray(128, '\x10');
+}
+
+QByteArray riffWave(const QByteArray& chunks)
+{
+    return "RIFF" + le(quint32(4 + chunks.size()), 4) + "WAVE" + chunks;
+}
+
 // The fixture's files without their smpl chunk: fmt and 64 frames of data.
 QByteArray wavWithoutSmpl()
 {
-    const auto le = [](quint32 v, int n) {
-        QByteArray b(4, '\0');
-        qToLittleEndian(v, b.data());
-        return b.left(n);
-    };
-    const QByteArray body = "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(44100, 4) + le(88200, 4) + le(2, 2)
-        + le(16, 2) + "data" + le(128, 4) + QByteArray(128, '\x10');
-    return "RIFF" + le(quint32(body.size()), 4) + body;
+    return riffWave(fmtChunk() + dataChunk());
 }
 
-// A folder of `count` such files under the fixture's names, written anew.
-QString folderWithoutSmpl(int count)
+// The fixture's files with their smpl chunk in front of the data chunk, so
+// that "Optimize file structure" moves it behind.
+QByteArray wavSmplBeforeData()
+{
+    QByteArray smpl = "smpl" + le(36, 4);
+    for (quint32 v : {0u, 0u, 22675u, 60u, 0u, 0u, 0u, 0u, 0u})
+        smpl += le(v, 4);
+    return riffWave(fmtChunk() + smpl + dataChunk());
+}
+
+// A folder of `count` files of `bytes` under the fixture's names, written anew.
+QString folderOf(int count, const QByteArray& bytes)
 {
     static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
     auto& dir = folders[count];
     if (!dir)
         dir = std::make_unique<QTemporaryDir>();
     const QString path = QDir(dir->path()).absolutePath() + QLatin1Char('/');
-    const QByteArray bytes = wavWithoutSmpl();
     for (const QString& name : uitools::sampleNames(count)) {
         QFile f(path + name);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
@@ -126,11 +154,33 @@ void BM_wndwRootKey2WAV_Run_AddChunk(benchmark::State& state)
     Window1 w;
     uitools::fillInstrument(w, count);
     timeRootKeyWrites(state, w, count, [&] {
-        const QString folder = folderWithoutSmpl(count);
+        const QString folder = folderOf(count, wavWithoutSmpl());
         for (mp_Zones& z : w.instrument.ZoneSamples)
             z.pathtosample = folder;
     });
 }
 BENCHMARK(BM_wndwRootKey2WAV_Run_AddChunk)->Arg(5000)->Arg(15000)->Unit(benchmark::kMillisecond);
+
+// Every file has its smpl chunk in front of the data chunk and is written
+// with "Optimize file structure" checked under the default order, so each
+// one is rewritten as fmt, data, smpl; the files are written anew before
+// each iteration.
+void BM_wndwRootKey2WAV_Run_Reorder(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    Window1 w;
+    uitools::fillInstrument(w, count);
+    if (w.settings().boolSchreibeSMPLBeforeDATA)
+        state.SkipWithError("the reorder would keep smpl before data");
+    timeRootKeyWrites(
+        state, w, count,
+        [&] {
+            const QString folder = folderOf(count, wavSmplBeforeData());
+            for (mp_Zones& z : w.instrument.ZoneSamples)
+                z.pathtosample = folder;
+        },
+        true);
+}
+BENCHMARK(BM_wndwRootKey2WAV_Run_Reorder)->Arg(5000)->Arg(15000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -51,8 +51,10 @@ private:
 };
 
 // A text of many lines (a list of files or zones) shows its first lines and
-// how many more there are, each line at most so long: the box fits on the
-// screen. The whole text goes into the box's details, which scroll and can
+// how many more there are: the box fits on the screen. A list's lines (names,
+// paths) are each shown at most so long; a sentence is always shown whole,
+// and so is the text's first line, the message itself. Whatever is left out,
+// the box's details hold the whole text and explanation, which scroll and can
 // be selected and copied.
 constexpr qsizetype kShownLines = 20;
 constexpr qsizetype kShownLineLength = 160;
@@ -62,9 +64,17 @@ struct ShownText {
     bool cut = false;
 };
 
-QString shownLine(QStringView line, bool* cut)
+// The program's sentences end as sentences do; the entries of a list it
+// builds end with a name, a path or a reason in brackets.
+bool readsAsSentence(QStringView line)
 {
-    if (line.size() <= kShownLineLength)
+    line = line.trimmed();
+    return !line.isEmpty() && QStringView(u".!?:").contains(line.back());
+}
+
+QString shownLine(QStringView line, bool whole, bool* cut)
+{
+    if (whole || line.size() <= kShownLineLength || readsAsSentence(line))
         return line.toString();
     *cut = true;
     const qsizetype head = kShownLineLength * 2 / 3;
@@ -72,7 +82,7 @@ QString shownLine(QStringView line, bool* cut)
            line.right(kShownLineLength - head).toString();
 }
 
-ShownText shownText(const QString& full)
+ShownText shownText(const QString& full, bool firstLineWhole)
 {
     ShownText shown;
     QStringList lines;
@@ -87,7 +97,7 @@ ShownText shownText(const QString& full)
         if (end == full.size() && pos == end && !lines.isEmpty())
             break;
         if (lines.size() < kShownLines)
-            lines << shownLine(QStringView(full).mid(pos, end - pos), &shown.cut);
+            lines << shownLine(QStringView(full).mid(pos, end - pos), firstLineWhole && pos == 0, &shown.cut);
         else
             ++more;
         pos = next;
@@ -103,17 +113,16 @@ ShownText shownText(const QString& full)
 // Sets the box's text and explanation, each shortened where it is long.
 void setTexts(QMessageBox& box, const QString& text, const QString& explanation)
 {
-    const ShownText main = shownText(text);
-    const ShownText more = shownText(explanation);
+    const ShownText main = shownText(text, true);
+    const ShownText more = shownText(explanation, false);
     box.setText(main.text);
     box.setInformativeText(more.text);
-    QStringList details;
-    if (main.cut)
-        details << text;
-    if (more.cut)
+    if (!main.cut && !more.cut)
+        return;
+    QStringList details{text};
+    if (!explanation.isEmpty())
         details << explanation;
-    if (!details.isEmpty())
-        box.setDetailedText(details.join(QStringLiteral("\n\n")));
+    box.setDetailedText(details.join(QStringLiteral("\n\n")));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/LaunchDispatch.h"
 
 #include "app/MainWindowPort.h"
+#include "fileio/FileIo.h"
 #include "model/FileLookups.h"
 #include "model/SampleImportRules.h"
 
@@ -89,12 +90,13 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
     // QDir::Name's order: code unit by code unit, letter case counting.
     std::sort(items.begin(), items.end());
     // Asked relative to the folder: no walk down the whole path per item.
-    const int folderFd = ::open(QFile::encodeName(listing.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const fileio::UniqueFd folderFd(
+        ::open(QFile::encodeName(listing.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const QString prefix = SampleImport::withClosingSlash(listing.folder);
     const auto readable = [&](const QString& name) {
         // Fails for a missing item too, a dangling link included.
-        return folderFd >= 0 ? ::faccessat(folderFd, QFile::encodeName(name).constData(), R_OK, 0) == 0
-                             : ::access(QFile::encodeName(prefix + name).constData(), R_OK) == 0;
+        return folderFd.valid() ? ::faccessat(folderFd.get(), QFile::encodeName(name).constData(), R_OK, 0) == 0
+                                : ::access(QFile::encodeName(prefix + name).constData(), R_OK) == 0;
     };
     std::vector<char> taken(size_t(items.size()));
     forEachFileIndex(items.size(), [&](qsizetype k) { taken[size_t(k)] = readable(items[k]); });
@@ -107,8 +109,6 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
             first = dir.filePath(name);
         names << std::move(name);
     }
-    if (folderFd >= 0)
-        ::close(folderFd);
     const bool firstIsFile = !first.isEmpty() && !QFileInfo(first).isDir();
     window.showSampleImport();
     window.LoadActionWithListedFolder(firstIsFile ? first : folder.filePath(), listing);

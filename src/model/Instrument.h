@@ -103,21 +103,34 @@ public:
     FlagOverrides TriggerConstantPitchOverrides() const;
 
     // ---- sample paths ----
-    // A sample name beginning with "*" (*sine, *noise) names a sound the
+    // A sample value beginning with "*" (*sine, *noise) names a sound the
     // player makes itself: no folder joins it and no file stands behind it.
+    // That is how SFZ text and a typed name are read; a zone's record says
+    // more (isGeneratorZone).
     static bool isGeneratorName(QStringView sampleName)
     {
         return !sampleName.isEmpty() && sampleName.front() == u'*';
     }
+    // Whether the zone plays such a sound: its name says so, and it was not
+    // made from a file.
+    static bool isGeneratorZone(const mp_Zones& z) { return !z.SampleIsFile && isGeneratorName(z.Samplename); }
     bool isGeneratorZone(qint64 zoneIndex) const;
     // The folders and the name joined; a generator's name as it stands.
     QString GetCompleteSamplePath(qint64 zoneIndex) const;
     // Those of every zone, in zone order: a save needs each more than once.
     CompleteSamplePaths GetCompleteSamplePaths() const;
-    // The same for zones of these folders and names, as of this offset path.
+    // The same for zones of these folders and names, each a generator or not
+    // (isGeneratorZone), as of this offset path.
     static CompleteSamplePaths completeSamplePaths(const std::vector<QString>& folders,
-                                                   const std::vector<QString>& names, const QString& offsetPath);
+                                                   const std::vector<QString>& names,
+                                                   const std::vector<bool>& generators, const QString& offsetPath);
     static QString strPathCorrection(const QString& path);
+    // The path without its "." segments ("./" with more behind it) and with
+    // each run of "/" made one, as every complete sample path is joined.
+    static QString withoutDotSegments(QStringView path);
+    // Whether a complete path ends with the zone's sample name as it was
+    // joined into it.
+    static bool endsWithSampleName(QStringView completePath, const QString& samplename);
     static QString strCorrectWinMacPathDirs(const QString& path);
     void ConvertAlleFilenativepathToComplete();
 
@@ -246,10 +259,11 @@ public:
     bool ChangeZoneSample(qint64 zoneIndex, const QString& fileName);
 
 private:
-    // Every complete path, from the folder and name of zone i for i < count.
-    template <class FolderAt, class NameAt>
+    // Every complete path, from the folder and name of zone i for i < count,
+    // and whether it is a generator.
+    template <class FolderAt, class NameAt, class GeneratorAt>
     static CompleteSamplePaths joinSamplePaths(size_t count, FolderAt folderAt, NameAt nameAt,
-                                               const QString& offsetPath);
+                                               GeneratorAt generatorAt, const QString& offsetPath);
 
     Host* m_host;
     QString m_instrumentName;

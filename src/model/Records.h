@@ -8,6 +8,9 @@
 // points it does not know, since 0 is a real position).
 struct mp_Zones {
     QString Samplename;   // below pathtosample and the instrument offset path
+    // Made from a file (import, change sample, EXS24) or read as one: never a
+    // generator, even when the name begins with "*" (Instrument::isGeneratorZone).
+    bool SampleIsFile = false;
     qint64 RootKey = 0;
     qint64 KeyLow = 0;
     qint64 KeyHigh = 0;

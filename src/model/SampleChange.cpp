@@ -13,9 +13,10 @@ bool Instrument::ChangeZoneSample(qint64 zoneIndex, const QString& fileName)
         return false;
     mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
     const QString name = sampleNameWithFile(z.Samplename.trimmed(), fileName);
-    if (name == z.Samplename)
+    if (name == z.Samplename && !isGeneratorZone(z))
         return false;
     z.Samplename = name;
+    z.SampleIsFile = true;
     z.looptune = 0;
     return true;
 }

@@ -32,6 +32,57 @@ bool hasParentStep(QStringView s)
     return false;
 }
 
+// Whether a "." segment or a doubled "/" occurs.
+bool hasDotOrDoubleSlash(QStringView s)
+{
+    for (qsizetype i = 0; i + 1 < s.size(); ++i)
+        if (s[i + 1] == u'/' && (s[i] == u'/' || (s[i] == u'.' && (i == 0 || s[i - 1] == u'/'))))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Cleans only what names the same file whatever the folders are: ".."
+// through a linked folder is not.
+QString Instrument::withoutDotSegments(QStringView path)
+{
+    QString out;
+    out.reserve(path.size());
+    const qsizetype n = path.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (path[i] == u'/') {
+            if (!out.endsWith(u'/'))
+                out += u'/';
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && path[end] != u'/')
+            ++end;
+        const QStringView segment = path.mid(i, end - i);
+        if (segment == u"." && end + 1 < n) {
+            i = end + 1; // "./" with more behind it
+            continue;
+        }
+        out += segment;
+        i = end;
+    }
+    return out;
+}
+
+bool Instrument::endsWithSampleName(QStringView completePath, const QString& samplename)
+{
+    if (samplename.isEmpty())
+        return false;
+    if (!hasDotOrDoubleSlash(samplename))
+        return completePath.endsWith(samplename);
+    return completePath.endsWith(withoutDotSegments(samplename));
+}
+
+namespace {
+
 // A folder text that is not blank gets its closing "/".
 QString withClosingSlash(QString s)
 {
@@ -42,13 +93,26 @@ QString withClosingSlash(QString s)
 
 constexpr qint64 kMaxCompared = 1024;
 
+// What a folder split must leave behind it in every text.
+enum class Leave {
+    Anything,
+    Name,         // a file name: the SFZ writer puts "./" in front of one beginning with "*"
+    NoGenerator,  // a name that does not begin with "*" either, as it would read as a generator
+};
+
+// Whether a name cannot begin with c.
+bool refusedStart(QChar c, Leave leave)
+{
+    return c.isSpace() || (leave == Leave::NoGenerator && c == u'*');
+}
+
 // Whether a folder may not end before at: some name would be left empty
-// (a region without a sample is not written), begin with white space
-// (readers trim the value behind default_path) or with "*" (a generator).
-bool noNameLeft(const std::vector<QStringView>& texts, qint64 at)
+// (a region without a sample is not written) or begin as refusedStart says
+// (readers trim the value behind default_path).
+bool noNameLeft(const std::vector<QStringView>& texts, qint64 at, Leave leave)
 {
     for (QStringView t : texts)
-        if (at >= t.size() || t.at(at).isSpace() || t.at(at) == u'*')
+        if (at >= t.size() || refusedStart(t.at(at), leave))
             return true;
     return false;
 }
@@ -58,7 +122,7 @@ bool noNameLeft(const std::vector<QStringView>& texts, qint64 at)
 bool Instrument::isGeneratorZone(qint64 zoneIndex) const
 {
     return zoneIndex >= 0 && zoneIndex < static_cast<qint64>(ZoneSamples.size()) &&
-           isGeneratorName(ZoneSamples[static_cast<size_t>(zoneIndex)].Samplename);
+           isGeneratorZone(ZoneSamples[static_cast<size_t>(zoneIndex)]);
 }
 
 namespace {
@@ -94,7 +158,14 @@ void appendCompletePath(QString& text, const QString& folder, const QString& nam
     closeFolder();
     put(name);
     text.truncate(start + (end - begin));
-    const QStringView path = QStringView(text).mid(start);
+    QStringView path = QStringView(text).mid(start);
+    // A default_path of "./" shows and opens as the folder itself.
+    if (hasDotOrDoubleSlash(path)) {
+        const QString cleaned = Instrument::withoutDotSegments(path);
+        text.truncate(start);
+        text += cleaned;
+        path = QStringView(text).mid(start);
+    }
     if (hasParentStep(path)) {
         const QString corrected = Instrument::strPathCorrection(path.toString());
         text.truncate(start);
@@ -109,7 +180,7 @@ QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
     if (zoneIndex < 0 || zoneIndex >= static_cast<qint64>(ZoneSamples.size()))
         return {};
     const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
-    if (isGeneratorName(z.Samplename))
+    if (isGeneratorZone(z))
         return z.Samplename;
     QString path;
     path.reserve(roomForPath(z.pathtosample, z.Samplename, m_offsetPath));
@@ -117,9 +188,9 @@ QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
     return path;
 }
 
-template <class FolderAt, class NameAt>
+template <class FolderAt, class NameAt, class GeneratorAt>
 CompleteSamplePaths Instrument::joinSamplePaths(size_t count, FolderAt folderAt, NameAt nameAt,
-                                                const QString& offsetPath)
+                                                GeneratorAt generatorAt, const QString& offsetPath)
 {
     CompleteSamplePaths out;
     qsizetype room = 0;
@@ -130,7 +201,7 @@ CompleteSamplePaths Instrument::joinSamplePaths(size_t count, FolderAt folderAt,
     out.m_generator.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const QString& name = nameAt(i);
-        const bool generator = isGeneratorName(name);
+        const bool generator = generatorAt(i);
         if (generator)
             out.m_text += name;
         else
@@ -145,15 +216,18 @@ CompleteSamplePaths Instrument::GetCompleteSamplePaths() const
 {
     return joinSamplePaths(
         ZoneSamples.size(), [this](size_t i) -> const QString& { return ZoneSamples[i].pathtosample; },
-        [this](size_t i) -> const QString& { return ZoneSamples[i].Samplename; }, m_offsetPath);
+        [this](size_t i) -> const QString& { return ZoneSamples[i].Samplename; },
+        [this](size_t i) { return isGeneratorZone(ZoneSamples[i]); }, m_offsetPath);
 }
 
 CompleteSamplePaths Instrument::completeSamplePaths(const std::vector<QString>& folders,
-                                                    const std::vector<QString>& names, const QString& offsetPath)
+                                                    const std::vector<QString>& names,
+                                                    const std::vector<bool>& generators, const QString& offsetPath)
 {
     return joinSamplePaths(
         names.size(), [&](size_t i) -> const QString& { return folders[i]; },
-        [&](size_t i) -> const QString& { return names[i]; }, offsetPath);
+        [&](size_t i) -> const QString& { return names[i]; }, [&](size_t i) { return bool(generators[i]); },
+        offsetPath);
 }
 
 QString Instrument::strPathCorrection(const QString& path)
@@ -207,9 +281,9 @@ void Instrument::ConvertAlleFilenativepathToComplete()
 
 namespace {
 
-// The length of the folder the texts share. With keepNames, only a folder
-// that leaves every text a name behind it (see noNameLeft).
-qint64 commonFolderLength(const std::vector<QStringView>& texts, bool keepNames)
+// The length of the folder the texts share, leaving behind it what leave
+// says (see noNameLeft).
+qint64 commonFolderLength(const std::vector<QStringView>& texts, Leave leave)
 {
     if (texts.empty())
         return 0;
@@ -228,7 +302,7 @@ qint64 commonFolderLength(const std::vector<QStringView>& texts, bool keepNames)
             ++p;
         common = p;
     }
-    if (!keepNames) {
+    if (leave == Leave::Anything) {
         const qint64 slash = first.left(common).lastIndexOf(u'/');
         return slash + 1;
     }
@@ -242,12 +316,12 @@ qint64 commonFolderLength(const std::vector<QStringView>& texts, bool keepNames)
         const qint64 at = p + 1;
         if (at < common) {
             const QChar c = first.at(at);
-            if (!c.isSpace() && c != u'*')
+            if (!refusedStart(c, leave))
                 return at;
             continue;
         }
         if (!lastChecked) {
-            lastLeavesNames = !noNameLeft(texts, at);
+            lastLeavesNames = !noNameLeft(texts, at, leave);
             lastChecked = true;
         }
         if (lastLeavesNames)
@@ -260,7 +334,7 @@ qint64 commonFolderLength(const std::vector<QStringView>& texts, bool keepNames)
 
 qint64 Instrument::BisWohinIstStringArrayGleich(const QStringList& texts)
 {
-    return commonFolderLength(std::vector<QStringView>(texts.begin(), texts.end()), false);
+    return commonFolderLength(std::vector<QStringView>(texts.begin(), texts.end()), Leave::Anything);
 }
 
 qint64 Instrument::BisWohinIstPfadGleich() const
@@ -268,9 +342,10 @@ qint64 Instrument::BisWohinIstPfadGleich() const
     std::vector<QStringView> names;
     names.reserve(ZoneSamples.size());
     for (const mp_Zones& z : ZoneSamples)
-        if (!isGeneratorName(z.Samplename))
+        if (!isGeneratorZone(z))
             names.push_back(z.Samplename);
-    return commonFolderLength(names, true);
+    // A name behind the folder that begins with "*" could turn a zone into a generator.
+    return commonFolderLength(names, Leave::NoGenerator);
 }
 
 QString Instrument::GetDefaultPath(const QString& instrumentFolder, QString& commonSampleFolder,
@@ -304,7 +379,7 @@ QString Instrument::GetDefaultPath(const CompleteSamplePaths& completePaths, con
     }
     if (paths.empty())
         return {};
-    commonSampleFolder = paths.front().left(commonFolderLength(paths, true)).toString();
+    commonSampleFolder = paths.front().left(commonFolderLength(paths, Leave::Name)).toString();
     const qint64 m = BisWohinIstStringArrayGleich({commonSampleFolder, instrumentFolder});
     commonPrefix = instrumentFolder.left(m);
     const QString rest = commonSampleFolder.mid(m);

@@ -248,7 +248,7 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
             continue;
         if (request.namesOnly) {
             // One generator may become another; no file becomes one.
-            const bool generator = Instrument::isGeneratorName(z.Samplename) && Instrument::isGeneratorName(ruleResult);
+            const bool generator = Instrument::isGeneratorZone(z) && Instrument::isGeneratorName(ruleResult);
             if (const QString why = notCarried(request.carried, ruleResult, generator); !why.isEmpty())
                 plan.skipped << QStringLiteral("%1 -> %2 (%3)").arg(z.Samplename, ruleResult, why);
             else

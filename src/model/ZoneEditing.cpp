@@ -48,6 +48,7 @@ void Instrument::LegeNeueZoneAn(const QString& folder, const QString& fileName, 
     z.OneShot = oneShot;
     z.GroupNumber = std::clamp<qint64>(SelectedGroup, 0, lastGroup);
     z.Samplename = fileName;
+    z.SampleIsFile = true;
     z.pathtosample = folder;
     ZoneSamples.push_back(std::move(z));
 }

@@ -140,9 +140,72 @@ TEST(DialogHost, LongListsShowTheirFirstLinesAndTheRestInTheDetails)
         if (!c.explanation.isEmpty()) {
             EXPECT_EQ(text, c.text); // the message itself as it stands
         }
-        EXPECT_EQ(details, QString(full).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        // The details hold the whole message: its text and its explanation.
+        const QString whole = c.explanation.isEmpty() ? c.text : c.text + QStringLiteral("\n\n") + c.explanation;
+        EXPECT_EQ(details, QString(whole).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         EXPECT_TRUE(selectable);
         EXPECT_LT(height, 600);
+    }
+}
+
+// Only the lines of a list (names, paths) are shortened: a sentence, however
+// long, and the message's own first line are shown whole. Whenever a line is
+// shortened, the details hold the whole message, sentence and list, also
+// when the list is short.
+TEST(DialogHost, SentencesAreShownWholeAndOnlyListLinesShortened)
+{
+    const QString warning = QStringLiteral(
+        "Some sample names, folders or extra opcode texts cannot be written so that the SFZ file reads them back. "
+        "The file is written, but these will not open as they are now:");
+    const QString shortNames = QStringLiteral("\"a.wav \" (begins or ends with a blank, which SFZ files drop)\n"
+                                              "\"b\tc.wav\" (holds a tab)");
+    const QString longName = QStringLiteral("\"/library/") + QString(200, u'x') +
+                             QStringLiteral(".wav \" (begins or ends with a blank, which SFZ files drop)");
+    const QString longSentence = QStringLiteral(
+        "All SFZ parameters that are not directly supported by this editor will be removed from the file. If you "
+        "are unsure, save the file under a new filename after executing this function and check the result in your "
+        "sampler!");
+    const QString paragraphs = QStringLiteral(
+        "Sorry, the same file name x.wav is used for different files!\n\nThis function copies all samples into a "
+        "common folder and would therefore overwrite the two files with a single file in the new folder. Please "
+        "rename one of the sample files and change the mapping so that they can be copied into a common folder!");
+    const QString namedFirstLine = QStringLiteral("There is a problem with fine tuning in your file: /library/") +
+                                   QString(200, u'y') + QStringLiteral(".wav\n\nPlease check the value manually.");
+    const struct {
+        const char* what;
+        QString text, explanation;
+        bool listLineCut; // the explanation's last line
+    } cases[] = {
+        {"a long warning over a short list", warning, shortNames, false},
+        {"a long warning over a list with a long line", warning, shortNames + u'\n' + longName, true},
+        {"a long sentence as the explanation", QStringLiteral("Remove them?"), longSentence, false},
+        {"paragraphs of long sentences", paragraphs, {}, false},
+        {"the message's first line, whatever its end", namedFirstLine, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogHost host;
+        QString text, informative, details;
+        whenBoxShows([&](QMessageBox* box) {
+            text = box->text();
+            informative = box->informativeText();
+            details = box->detailedText();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        host.showMessage(c.text, c.explanation);
+        EXPECT_EQ(text, c.text);
+        if (!c.listLineCut) {
+            EXPECT_EQ(informative, c.explanation);
+            EXPECT_TRUE(details.isEmpty());
+            continue;
+        }
+        const QStringList shown = informative.split(u'\n');
+        const QStringList given = c.explanation.split(u'\n');
+        ASSERT_EQ(shown.size(), given.size());
+        EXPECT_EQ(shown.mid(0, shown.size() - 1), given.mid(0, given.size() - 1));
+        EXPECT_LE(shown.last().size(), 200);
+        EXPECT_TRUE(shown.last().startsWith(QStringLiteral("\"/library/xxx")));
+        EXPECT_EQ(details, c.text + QStringLiteral("\n\n") + c.explanation);
     }
 }
 

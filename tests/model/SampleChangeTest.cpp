@@ -38,6 +38,17 @@ TEST(SampleChange, TheNewFileKeepsTheFolderPartOfTheName)
     EXPECT_TRUE(f.ins.ChangeZoneSample(0, QStringLiteral("d3.wav"))) << "another file on this system";
     EXPECT_FALSE(f.ins.ChangeZoneSample(1, QStringLiteral("D3.wav")));
     EXPECT_FALSE(f.ins.ChangeZoneSample(-1, QStringLiteral("D3.wav")));
+
+    // The file chosen is a file whatever its name, also in place of a
+    // generator of that name.
+    EXPECT_TRUE(f.ins.ChangeZoneSample(0, QStringLiteral("*sine.wav")));
+    EXPECT_FALSE(f.ins.isGeneratorZone(0));
+    EXPECT_EQ(f.ins.GetCompleteSamplePath(0), QStringLiteral("/s/Piano/*sine.wav"));
+    mp_Zones& generator = f.add(62, 62, 0, 127, 1, QStringLiteral("*sine.wav"));
+    generator.pathtosample = QStringLiteral("/s");
+    ASSERT_TRUE(f.ins.isGeneratorZone(1));
+    EXPECT_TRUE(f.ins.ChangeZoneSample(1, QStringLiteral("*sine.wav")));
+    EXPECT_EQ(f.ins.GetCompleteSamplePath(1), QStringLiteral("/s/*sine.wav"));
 }
 
 TEST(SampleChange, AFileIsUsedWhenAZoneOfAnyGroupPointsAtIt)

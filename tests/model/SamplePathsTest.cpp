@@ -32,8 +32,16 @@ TEST(SamplePaths, CompletePath)
         {"", "", "c4.wav", "c4.wav"},
         {"", "Samples", "c4.wav", "Samples/c4.wav"},
         {"/a/", "", "", "/a/"},
-        {"/a//b/", "", "c.wav", "/a//b/c.wav"},
+        // "." segments and doubled slashes go; ".." is resolved in the text.
+        {"/a//b/", "", "c.wav", "/a/b/c.wav"},
         {"/a//b/", "../", "c.wav", "/a/c.wav"},
+        {"/t3/", "./", "a.wav", "/t3/a.wav"},
+        {"/t3/", "", "./*sine.wav", "/t3/*sine.wav"},
+        {"/t3/./", "sub/.", "./x/./a.wav", "/t3/sub/x/a.wav"},
+        {"/t3/", "./../", "a.wav", "/a.wav"},
+        {"", "./", "a.wav", "a.wav"},
+        {"/t3/", " ./", "a.wav", "/t3/ ./a.wav"},
+        {"/t3/", "", ".a/..b/a.", "/t3/.a/..b/a."},
         {"/a/", " ", "c.wav", "/a/ /c.wav"},
         {"  ", "", "c.wav", "  c.wav"},
     };

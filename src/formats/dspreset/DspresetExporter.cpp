@@ -134,7 +134,7 @@ void Export::sample(qint64 zi, const mp_Groups& g)
     const QString path = in.GetCompleteSamplePath(zi);
     const QString fileName = path.mid(path.lastIndexOf(u'/') + 1);
     QString relative;
-    if (keepOffsetPath && !z.Samplename.isEmpty() && path.endsWith(z.Samplename))
+    if (keepOffsetPath && Instrument::endsWithSampleName(path, z.Samplename))
         relative = z.Samplename.trimmed(); // below the kept offset path, sub-folders and all
     else
         relative = path.mid(commonFolder.size()).trimmed();

@@ -127,6 +127,7 @@ void buildModel(const ExsFile& file, Instrument& out)
             continue;
         z.Samplenr4EXS = -1;
         z.Samplename = names[i];
+        z.SampleIsFile = true;
         z.pathtosample = paths[i];
         if (s.length >= 1 && z.Sampleend >= s.length - 1)
             z.Sampleend = s.length - 1;

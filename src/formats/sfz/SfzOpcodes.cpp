@@ -190,15 +190,17 @@ private:
     std::array<int, N> m_next;
 };
 
-// The sample name a sample line gives: the default_path prefix joined and
-// every "\\" turned into "/" (as strCorrectWinMacPathDirs); a generator's
-// name as it stands, since the player makes that sound. prefix receives the
-// prefix joined.
-QString sampleName(const SfzParseState& st, QStringView value, QString& prefix)
+// The zone's sample as a sample line gives it: a value beginning with "*"
+// is a generator, its name as it stands, since the player makes that sound;
+// any other is a file, the default_path prefix joined and every "\\" turned
+// into "/" (as strCorrectWinMacPathDirs). prefix receives the prefix joined.
+void readSample(const SfzParseState& st, QStringView value, mp_Zones& z, QString& prefix)
 {
-    if (Instrument::isGeneratorName(value)) {
+    z.SampleIsFile = !Instrument::isGeneratorName(value);
+    if (!z.SampleIsFile) {
         prefix.clear();
-        return value.toString();
+        z.Samplename = value.toString();
+        return;
     }
     QString name;
     name.reserve(st.defaultPathPrefix.size() + value.size());
@@ -206,7 +208,7 @@ QString sampleName(const SfzParseState& st, QStringView value, QString& prefix)
     name += value;
     name.replace(u'\\', u'/');
     prefix = st.defaultPathPrefix;
-    return name;
+    z.Samplename = std::move(name);
 }
 
 // Loop modes the model has no field for, kept as extra text.
@@ -433,7 +435,7 @@ void sfzRegionHeader(SfzParseState& st)
                                                             : st.globalSample;
     QString namePrefix;
     if (!inherited.isEmpty())
-        z.Samplename = sampleName(st, inherited, namePrefix);
+        readSample(st, inherited, z, namePrefix);
     if (st.defaultLokey != -1) {
         z.KeyLow = st.defaultLokey;
         lacksLo = false;
@@ -480,7 +482,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
                 z.KeyHigh = 127;
             break;
         case RegionOp::Sample:
-            z.Samplename = sampleName(st, value, st.ZoneNamePrefix[n]);
+            readSample(st, value, z, st.ZoneNamePrefix[n]);
             if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
                 z.KeyHigh = 127;
             if (z.VeloHigh == 0)

@@ -314,12 +314,12 @@ void moveCommonFolder(SfzParseState& st)
     QString offset;
     if (n > 0) {
         for (const mp_Zones& z : ins.ZoneSamples)
-            if (!Instrument::isGeneratorName(z.Samplename)) {
+            if (!Instrument::isGeneratorZone(z)) {
                 offset = z.Samplename.left(n);
                 break;
             }
         for (mp_Zones& z : ins.ZoneSamples)
-            if (!Instrument::isGeneratorName(z.Samplename))
+            if (!Instrument::isGeneratorZone(z))
                 z.Samplename.remove(0, n);
     } else if (!st.defaultPathPrefix.trimmed().isEmpty()) {
         // The offset path takes the prefix; it comes out of the names that

@@ -199,6 +199,7 @@ private:
     size_t m_keptWritten = 0;
     std::array<QString, 128> m_noteNames; // when keys are written as names
     SfzTextOut m_out;
+    QString m_fileName; // a sample value the writer made: a file behind "./"
     SfzNameReadBack m_readBack;
     QStringList m_unreadable;
     QSet<QString> m_unreadableSeen;
@@ -395,7 +396,7 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
         --nameStart;
     const QStringView fileName = path.mid(nameStart);
     QStringView name;
-    if (m_paths.keepOffsetPath && !z.Samplename.isEmpty() && path.endsWith(z.Samplename))
+    if (m_paths.keepOffsetPath && Instrument::endsWithSampleName(path, z.Samplename))
         name = z.Samplename; // below the kept offset path, sub-folders and all
     else
         name = path.mid(m_paths.commonFolder.size());
@@ -407,6 +408,13 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
                                 QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
                                                "Please check the saved file, possibly the file paths and / "
                                                "or the file names are incorrect."));
+    }
+    // A file whose name begins with "*" would read as a generator; "./"
+    // names the same file.
+    if (Instrument::isGeneratorName(name)) {
+        m_fileName = QStringLiteral("./");
+        m_fileName += name;
+        return {QStringView(m_fileName).trimmed(), m_fileName, false};
     }
     return {sample, name, false};
 }
@@ -658,13 +666,10 @@ void reportZonesWithoutGroup(const Instrument& in, Host& host)
     }
     if (lost.isEmpty())
         return;
-    constexpr qsizetype kListed = 20;
-    QString list = lost.mid(0, kListed).join(u'\n');
-    if (lost.size() > kListed)
-        list += QStringLiteral("\n...");
+    // The whole list: the message box shortens a long one itself.
     host.showMessage(QString::number(lost.size()) +
                          QStringLiteral(" zone(s) belong to no group and were not written to the SFZ file."),
-                     list);
+                     lost.join(u'\n'));
 }
 
 } // namespace

@@ -50,16 +50,88 @@ bool ChunkWalk::next(Chunk& chunk)
         m_end = WalkEnd::PastEnd;
         return false;
     }
-    m_currentHeader = m_pos;
     m_pos = c.next();
+    // A pad byte the file does not hold at its end leaves the walk past the
+    // end (MissingLastPad); one left out before the next header is stepped over.
+    if ((c.size & 1u) && m_pos < length && padLeftOut(c.bodyEnd())) {
+        m_pos = c.bodyEnd();
+        m_steppedOverPad = true;
+    }
     chunk = c;
     return true;
 }
 
-void ChunkWalk::continueAt(qint64 pos)
+// A pad byte is zero. Another byte at its place starts the next header when
+// the walk goes on from there, and not from behind it.
+bool ChunkWalk::padLeftOut(qint64 padPos) const
 {
-    if (m_end == WalkEnd::Running && pos > m_currentHeader)
-        m_pos = pos;
+    const auto pad = m_reader.u8(padPos);
+    return pad && *pad != 0 && goesOnFrom(padPos) && !goesOnFrom(padPos + 1);
+}
+
+// Whether a plausible header stands at pos and the walk can go on behind its
+// chunk: the file ends there, or another plausible header follows.
+bool ChunkWalk::goesOnFrom(qint64 pos) const
+{
+    const auto size = plausibleSize(pos);
+    if (!size)
+        return false;
+    const qint64 bodyEnd = pos + 8 + qint64(*size);
+    const qint64 padded = bodyEnd + (*size & 1u);
+    const qint64 length = m_reader.size();
+    return padded == length || bodyEnd == length || plausibleSize(padded) || plausibleSize(bodyEnd);
+}
+
+// The size of a header at pos with four printable ID characters, the first
+// no blank, and a body inside the file; nothing for any other bytes.
+std::optional<quint32> ChunkWalk::plausibleSize(qint64 pos) const
+{
+    const auto id = m_reader.bytes(pos, 4);
+    const auto size = m_reader.u32(pos + 4);
+    if (!id || !size || id->at(0) == ' ' || !m_reader.contains(pos + 8, qint64(*size)))
+        return std::nullopt;
+    for (const char ch : *id)
+        if (ch < 0x20 || ch > 0x7E)
+            return std::nullopt;
+    return size;
+}
+
+const Chunk* ChunkLayout::first(QLatin1String id) const
+{
+    for (const Chunk& c : chunks)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+const Chunk* ChunkLayout::last(QLatin1String id) const
+{
+    for (auto c = chunks.rbegin(); c != chunks.rend(); ++c)
+        if (c->id == id)
+            return &*c;
+    return nullptr;
+}
+
+const Chunk* ChunkLayout::keySmpl() const
+{
+    for (auto c = chunks.rbegin(); c != chunks.rend(); ++c)
+        if (c->id == QLatin1String("smpl") && c->holds(kSmplUnityNoteOffset, 4))
+            return &*c;
+    return nullptr;
+}
+
+ChunkLayout scanChunks(const ByteReader& reader)
+{
+    ChunkLayout layout;
+    if (!isRiffWave(reader))
+        return layout;
+    ChunkWalk walk(reader);
+    Chunk c;
+    while (walk.next(c))
+        layout.chunks.push_back(std::move(c));
+    layout.end = walk.end();
+    layout.steppedOverMissingPad = walk.steppedOverMissingPad();
+    return layout;
 }
 
 std::optional<quint8> fieldU8(const ByteReader& r, const Chunk& c, qint64 offset)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace wav {
 
 // One chunk met by the walk: its 8-byte header and where its body lies.
@@ -44,26 +46,55 @@ enum class WalkEnd {
 // Walks the chunks from offset 12 forwards. Sizes are unsigned, so every step
 // moves forward, and a chunk whose body runs past the end ends the walk
 // without being handed out: no input can make the walk loop or leave the file.
+//
+// A chunk of odd size is followed by a pad byte of zero. Some writers leave
+// the pad byte out: where the byte behind the body is not zero, the walk goes
+// on right there when a plausible chunk header stands there and not behind
+// it (a header is plausible when its ID is four printable characters and its
+// body lies inside the file, and the walk can go on behind that body).
 class ChunkWalk {
 public:
     explicit ChunkWalk(const ByteReader& reader, qint64 start = 12);
 
     // The next chunk, or false when the walk has ended (see end()).
     bool next(Chunk& chunk);
-    // Lets the next header be read elsewhere than the current chunk's next(),
-    // but only further on than the current header; otherwise ignored.
-    void continueAt(qint64 pos);
 
     WalkEnd end() const { return m_end; }
     // True when the walk ended without a fault the file itself carries.
     bool endedCleanly() const { return m_end == WalkEnd::AtEnd; }
+    // Whether a missing pad byte was stepped over.
+    bool steppedOverMissingPad() const { return m_steppedOverPad; }
 
 private:
+    bool padLeftOut(qint64 padPos) const;
+    bool goesOnFrom(qint64 pos) const;
+    std::optional<quint32> plausibleSize(qint64 pos) const;
+
     const ByteReader& m_reader;
     qint64 m_pos;
-    qint64 m_currentHeader = -1;
     WalkEnd m_end = WalkEnd::Running;
+    bool m_steppedOverPad = false;
 };
+
+// Where the smpl chunk's unity note lies in its body.
+constexpr qint64 kSmplUnityNoteOffset = 12;
+
+// The chunks of a RIFF/WAVE file as one walk meets them (none for another
+// file). Every reader and the writer take their chunks from here, so that
+// they agree on which one counts where an ID occurs more than once.
+struct ChunkLayout {
+    std::vector<Chunk> chunks; // in file order
+    WalkEnd end = WalkEnd::Running;
+    bool steppedOverMissingPad = false;
+
+    const Chunk* first(QLatin1String id) const;
+    const Chunk* last(QLatin1String id) const;
+    // The smpl chunk that counts: the last one long enough for its unity
+    // note. A shorter one is no place to read or write a root key.
+    const Chunk* keySmpl() const;
+};
+
+ChunkLayout scanChunks(const ByteReader& reader);
 
 // Fields of a chunk's body, read only when the chunk is long enough for them.
 std::optional<quint8> fieldU8(const ByteReader& r, const Chunk& c, qint64 offset);

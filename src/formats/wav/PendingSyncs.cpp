@@ -7,9 +7,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 
 namespace wav {
@@ -25,7 +27,36 @@ qint64 descriptorsLeft()
     return qint64(limit.rlim_cur) - open;
 }
 
+// The last step of a write; what it throws is the file's outcome.
+WavWriteOutcome completeWrite(PendingWrite& write) noexcept
+{
+    try {
+        return write.complete();
+    } catch (...) {
+        return thrownWriteOutcome();
+    }
+}
+
 } // namespace
+
+WavWriteOutcome thrownWriteOutcome() noexcept
+{
+    WavWriteOutcome outcome{WavWriteResult::WriteFailed, {}};
+    try {
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            outcome.reason = qt_error_string(ENOMEM);
+        } catch (const std::exception& e) {
+            outcome.reason = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            outcome.reason = QStringLiteral("an unexpected error");
+        }
+    } catch (...) {
+        // no memory even for the reason: the result says enough
+    }
+    return outcome;
+}
 
 struct PendingSyncs::Impl {
     struct Job {
@@ -48,7 +79,7 @@ struct PendingSyncs::Impl {
 
     mutable std::mutex mutex;
     std::condition_variable work;
-    std::condition_variable room;
+    std::condition_variable room; // a write completed: the walk waits here for room or for progress
     std::deque<Job> queue;
     qint64 held = 0; // handed over and not yet complete
     bool stopping = false;
@@ -58,7 +89,7 @@ struct PendingSyncs::Impl {
 
     void completeHere(Job& job)
     {
-        WavWriteOutcome outcome = job.write->complete();
+        WavWriteOutcome outcome = completeWrite(*job.write);
         job.write.reset();
         if (outcome.result != WavWriteResult::Done)
             outcomes[job.index] = std::move(outcome);
@@ -76,11 +107,17 @@ struct PendingSyncs::Impl {
             batch.clear();
             return;
         }
-        {
-            std::unique_lock lock(mutex);
-            held += qint64(batch.size());
-            for (Job& job : batch)
+        try {
+            const std::lock_guard lock(mutex);
+            for (Job& job : batch) {
                 queue.push_back(std::move(job));
+                ++held;
+            }
+        } catch (...) {
+            // No room in the queue: the jobs not in it are taken here.
+            for (Job& job : batch)
+                if (job.write)
+                    completeHere(job);
         }
         batch.clear();
         work.notify_one();
@@ -115,7 +152,7 @@ struct PendingSyncs::Impl {
             }
             if (more)
                 work.notify_one();
-            WavWriteOutcome outcome = job.write->complete();
+            WavWriteOutcome outcome = completeWrite(*job.write);
             job.write.reset();
             {
                 const std::lock_guard lock(mutex);
@@ -146,6 +183,9 @@ PendingSyncs::PendingSyncs(size_t count)
     : d(std::make_unique<Impl>())
 {
     d->outcomes.resize(count);
+    // A hand-over never has to find memory for the walk's batch or a thread.
+    d->batch.reserve(d->batchSize);
+    d->threads.reserve(Impl::kThreads);
 }
 
 PendingSyncs::~PendingSyncs()
@@ -188,6 +228,22 @@ bool PendingSyncs::holdsFiles() const
 {
     const std::lock_guard lock(d->mutex);
     return d->held > 0 || !d->batch.empty();
+}
+
+qint64 PendingSyncs::inFlight() const
+{
+    const std::lock_guard lock(d->mutex);
+    return d->held + qint64(d->batch.size());
+}
+
+qint64 PendingSyncs::awaitCompletion(std::chrono::milliseconds timeout)
+{
+    d->handOver();
+    std::unique_lock lock(d->mutex);
+    const qint64 before = d->held;
+    if (before > 0)
+        d->room.wait_for(lock, timeout, [&] { return d->held < before; });
+    return d->held;
 }
 
 void PendingSyncs::drain()

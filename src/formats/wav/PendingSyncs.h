@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -15,9 +16,15 @@ namespace wav {
 class PendingWrite {
 public:
     virtual ~PendingWrite() = default;
-    // Takes the last step, or undoes the write where it fails; closes the files.
+    // Takes the last step, or undoes the write where it fails; closes the
+    // files. What it throws becomes the file's WriteFailed, with the reason.
     virtual WavWriteOutcome complete() = 0;
 };
+
+// Inside a catch handler: what was thrown, as a file's outcome. WriteFailed,
+// with the system's text for a bad_alloc and what() of another exception;
+// what a write left of its work before it threw is not undone.
+WavWriteOutcome thrownWriteOutcome() noexcept;
 
 // The last steps of the writes of a walk over many files, taken on a few
 // threads while the walk goes on with the next file. It holds the outcome
@@ -44,6 +51,11 @@ public:
     void add(size_t index, std::unique_ptr<PendingWrite> write);
     // Whether files handed over are still open: waiting for them frees descriptors.
     bool holdsFiles() const;
+    // Files handed over whose write is not complete yet.
+    qint64 inFlight() const;
+    // Hands over what the walk holds, then waits until one more write is
+    // complete or `timeout` has passed: the files then still in flight.
+    qint64 awaitCompletion(std::chrono::milliseconds timeout);
     // Returns when every write handed over is complete.
     void drain();
     // The outcomes, each final, after every write handed over is complete.

@@ -46,61 +46,37 @@ Group groupOf(const QString& id)
     return Other;
 }
 
-// Some writers leave out the pad byte behind the 7-byte inst chunk; the walk
-// then goes on where a plausible chunk header stands right behind the body.
-bool instPadMissing(const ByteReader& r, const Chunk& inst)
-{
-    const qint64 p = inst.bodyEnd();
-    const qint64 length = r.size();
-    if (!(p + 8 < length - 1))
-        return false;
-    const auto first = r.u8(p);
-    if (!first || *first < 33 || *first > 129)
-        return false;
-    const auto size = r.u32(p + 4);
-    return size && p + 8 + qint64(*size) <= length;
-}
-
 // What one walk over the chunks finds.
 struct Layout {
     std::array<std::vector<WavEditPlan::Piece>, GroupCount> groups;
     qint64 length = 12; // of the file with every chunk padded
     bool hasSmpl = false;
-    qint64 smplNote = -1; // offset of the last smpl chunk's unity note, -1 none
+    qint64 smplNote = -1; // offset of the unity note of the smpl chunk that counts, -1 none
     qint64 instNote = -1; // of the last inst chunk's unshifted note
     quint32 samplePeriod = 0;
-    bool padMended = false; // an inst chunk's missing pad byte was stepped over
+    bool padMended = false; // a chunk's missing pad byte was stepped over
     WalkEnd end = WalkEnd::Running;
 };
 
 Layout walkLayout(const ByteReader& r)
 {
+    const ChunkLayout scan = scanChunks(r);
     Layout l;
-    ChunkWalk walk(r);
-    Chunk c;
-    std::optional<Chunk> fmt;
-    while (walk.next(c)) {
+    for (const Chunk& c : scan.chunks) {
         const Group g = groupOf(c.id);
         const bool odd = c.size & 1u;
         l.groups[g].push_back({c.headerStart, 8 + qint64(c.size), odd, {}});
         l.length += 8 + qint64(c.size) + (odd ? 1 : 0);
-        // The last chunk of each kind counts; one too short for its field is passed over.
-        if (g == Smpl) {
-            l.hasSmpl = true;
-            if (c.holds(12, 4))
-                l.smplNote = c.bodyStart() + 12;
-        } else if (g == Inst) {
-            if (c.holds(0, 1))
-                l.instNote = c.bodyStart();
-            if (odd && instPadMissing(r, c)) {
-                walk.continueAt(c.bodyEnd());
-                l.padMended = true;
-            }
-        } else if (g == Fmt) {
-            fmt = c;
-        }
+        // The last inst chunk counts; one too short for its field is passed over.
+        if (g == Inst && c.holds(0, 1))
+            l.instNote = c.bodyStart();
     }
-    l.end = walk.end();
+    l.hasSmpl = scan.first(QLatin1String("smpl")) != nullptr;
+    if (const Chunk* smpl = scan.keySmpl())
+        l.smplNote = smpl->bodyStart() + kSmplUnityNoteOffset;
+    l.padMended = scan.steppedOverMissingPad;
+    l.end = scan.end;
+    const Chunk* fmt = scan.last(QLatin1String("fmt"));
     const auto rate = fmt ? fieldI32(r, *fmt, 4) : std::nullopt;
     l.samplePeriod = rate && *rate > 0 ? quint32(1000000000 / *rate) : 0;
     return l;
@@ -140,12 +116,15 @@ WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
     if (request.key && (*request.key < 0 || *request.key > 127))
         return refuse(WavWriteResult::OutOfRange);
     if (!isRiffWave(r))
-        return refuse(WavWriteResult::NotWav);
+        return refuse(r.lastError() ? WavWriteResult::ReadFailed : WavWriteResult::NotWav);
     const Layout l = walkLayout(r);
+    const auto riff = r.u32(4);
+    // What a refused read hid is unknown, not malformed.
+    if (r.lastError() || l.end == WalkEnd::ReadError)
+        return refuse(WavWriteResult::ReadFailed);
     if (request.smpl == WavEditRequest::Smpl::Append && l.hasSmpl)
         return refuse(WavWriteResult::HasSmpl);
     const bool append = request.smpl != WavEditRequest::Smpl::Keep && !l.hasSmpl;
-    const auto riff = r.u32(4);
     if (append) {
         // A chunk appended behind a walk that does not end at the file's
         // length would never be found again.

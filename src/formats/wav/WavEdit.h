@@ -51,6 +51,7 @@ struct WavEditPlan {
     std::vector<Piece> pieces;
 };
 
+// ReadFailed when the system refused a read (the reader keeps its reason).
 WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request);
 
 // Where the new file goes; put() says whether all n bytes went.

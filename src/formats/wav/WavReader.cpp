@@ -27,25 +27,13 @@ WavHeaderInfo readHeaderInfo(QIODevice& device)
 {
     WavHeaderInfo info;
     const ByteReader r(device);
-    if (!isRiffWave(r))
-        return info;
-
-    std::optional<Chunk> fmt, data, smpl;
-    ChunkWalk walk(r);
-    Chunk c;
-    while (walk.next(c)) {
-        if (c.id == QLatin1String("fmt")) {
-            fmt = c;
-        } else if (c.id == QLatin1String("data")) {
-            data = c;
-            info.dataSizePos = c.headerStart + 4;
-        } else if (c.id == QLatin1String("smpl")) {
-            smpl = c;
-        }
-    }
-
-    if (smpl) {
-        if (const auto note = fieldI32(r, *smpl, 12))
+    const ChunkLayout layout = scanChunks(r);
+    const Chunk* fmt = layout.last(QLatin1String("fmt"));
+    const Chunk* data = layout.last(QLatin1String("data"));
+    if (data)
+        info.dataSizePos = data->headerStart + 4;
+    if (const Chunk* smpl = layout.keySmpl()) {
+        if (const auto note = fieldI32(r, *smpl, kSmplUnityNoteOffset))
             info.unityNote = *note;
         if (const auto fraction = fieldU32(r, *smpl, 16))
             info.pitchCents = pitchFractionCents(*fraction);
@@ -72,28 +60,20 @@ WavInstInfo readInstInfo(QIODevice& device)
 {
     WavInstInfo info;
     const ByteReader r(device);
-    if (!isRiffWave(r))
-        return info;
-    ChunkWalk walk(r);
-    Chunk c;
-    while (walk.next(c)) {
-        if (c.id != QLatin1String("inst"))
-            continue;
-        // Only the first inst chunk counts; one too short for its seven bytes gives nothing.
-        const auto body = c.holds(0, 7) ? r.bytes(c.bodyStart(), 7) : std::nullopt;
-        if (body) {
-            const auto u = [&](int i) { return qint64(quint8(body->at(i))); };
-            const auto s = [&](int i) { return qint64(qint8(body->at(i))); };
-            info.instPos = c.headerStart;
-            info.unshiftedNote = u(0);
-            info.fineTune = s(1);
-            info.gain = s(2);
-            info.lowNote = u(3);
-            info.highNote = u(4);
-            info.lowVelocity = u(5);
-            info.highVelocity = u(6);
-        }
-        break;
+    // Only the first inst chunk counts; one too short for its seven bytes gives nothing.
+    const Chunk* inst = scanChunks(r).first(QLatin1String("inst"));
+    const auto body = inst && inst->holds(0, 7) ? r.bytes(inst->bodyStart(), 7) : std::nullopt;
+    if (body) {
+        const auto u = [&](int i) { return qint64(quint8(body->at(i))); };
+        const auto s = [&](int i) { return qint64(qint8(body->at(i))); };
+        info.instPos = inst->headerStart;
+        info.unshiftedNote = u(0);
+        info.fineTune = s(1);
+        info.gain = s(2);
+        info.lowNote = u(3);
+        info.highNote = u(4);
+        info.lowVelocity = u(5);
+        info.highVelocity = u(6);
     }
     return info;
 }
@@ -105,15 +85,7 @@ bool hasSmplChunk(QIODevice& device)
 
 bool hasSmplChunk(const ByteReader& r)
 {
-    if (!isRiffWave(r))
-        return false;
-    ChunkWalk walk(r);
-    Chunk c;
-    while (walk.next(c)) {
-        if (c.id == QLatin1String("smpl"))
-            return true;
-    }
-    return false;
+    return scanChunks(r).first(QLatin1String("smpl")) != nullptr;
 }
 
 } // namespace wav

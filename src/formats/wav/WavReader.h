@@ -9,10 +9,10 @@ class QIODevice;
 // file does not give it.
 struct WavHeaderInfo {
     qint64 dataSizePos = -1; // file offset of the last data chunk's size field
-    qint64 unityNote = -1;   // last smpl chunk, as stored
+    qint64 unityNote = -1;   // the smpl chunk that counts (wav::ChunkLayout::keySmpl), as stored
     qint64 pitchCents = 0;   // its pitch fraction in cents, 0..100
     qint64 frameCount = -1;  // frames in the last data chunk
-    qint64 loopStart = -1;   // first loop of the last smpl chunk, as stored
+    qint64 loopStart = -1;   // first loop of that smpl chunk, as stored
     qint64 loopEnd = -1;
 };
 

@@ -122,8 +122,14 @@ WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, 
 void SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
                              wav::PendingSyncs& syncs, size_t index)
 {
-    // A file handed over has no outcome yet; any other's is final.
-    if (WavWriteOutcome out = writeZoneRootKey(ins, zoneIndex, reorder, smplBeforeData, &syncs, index);
-        out.result != WavWriteResult::Done)
+    // A file handed over has no outcome yet; any other's is final, also
+    // that of a write that threw.
+    WavWriteOutcome out;
+    try {
+        out = writeZoneRootKey(ins, zoneIndex, reorder, smplBeforeData, &syncs, index);
+    } catch (...) {
+        out = wav::thrownWriteOutcome();
+    }
+    if (out.result != WavWriteResult::Done)
         syncs.setOutcome(index, std::move(out));
 }

@@ -48,6 +48,7 @@ class PendingSyncs;
 WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
                                        QString* reason = nullptr);
 // The same for file `index` of a walk over many: the last step of the write
-// is left to `syncs`, which holds the file's outcome.
+// is left to `syncs`, which holds the file's outcome, also that of a write
+// that threw.
 void SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
                              wav::PendingSyncs& syncs, size_t index);

@@ -15,28 +15,19 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace wav {
 
-qint64 firstSmplUnityNote(QIODevice& device)
+qint64 smplUnityNote(QIODevice& device)
 {
-    return firstSmplUnityNote(ByteReader(device));
+    return smplUnityNote(ByteReader(device));
 }
 
-qint64 firstSmplUnityNote(const ByteReader& r)
+qint64 smplUnityNote(const ByteReader& r)
 {
-    if (!isRiffWave(r))
-        return -1;
-    ChunkWalk walk(r);
-    Chunk c;
-    while (walk.next(c)) {
-        if (c.id != QLatin1String("smpl"))
-            continue;
-        const auto note = fieldI32(r, c, 12);
-        return note && *note >= 0 && *note <= 127 ? qint64(*note) : -1;
-    }
-    return -1;
+    const Chunk* smpl = scanChunks(r).keySmpl();
+    const auto note = smpl ? fieldI32(r, *smpl, kSmplUnityNoteOffset) : std::nullopt;
+    return note && *note >= 0 && *note <= 127 ? qint64(*note) : -1;
 }
 
 namespace {
@@ -52,7 +43,7 @@ qint64 rootKeyAt(int folderFd, const QString& path)
     const fileio::UniqueFd fd = fileio::openFile(folderFd, QFile::encodeName(path).constData(), O_RDONLY, st, error);
     if (!fd.valid() || !S_ISREG(st.st_mode))
         return -1;
-    return firstSmplUnityNote(ByteReader(fd.get(), qint64(st.st_size)));
+    return smplUnityNote(ByteReader(fd.get(), qint64(st.st_size)));
 }
 
 // The folder that every path names its file in, or nothing.
@@ -83,16 +74,15 @@ std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
     // The files of one folder, the usual case, are opened by their names in
     // it: the folder's path is looked up once, not once per file.
     const QString folder = sharedFolder(paths);
-    const int folderFd =
-        folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
+    const fileio::UniqueFd folderFd(
+        folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid()) {
         forEachFileIndex(paths.size(), [&](qsizetype k) { keys[size_t(k)] = importRootKeyFromFile(paths[k]); });
         return keys;
     }
     const qsizetype nameStart = folder.size();
     forEachFileIndex(paths.size(),
-                     [&](qsizetype k) { keys[size_t(k)] = rootKeyAt(folderFd, paths[k].mid(nameStart)); });
-    ::close(folderFd);
+                     [&](qsizetype k) { keys[size_t(k)] = rootKeyAt(folderFd.get(), paths[k].mid(nameStart)); });
     return keys;
 }
 

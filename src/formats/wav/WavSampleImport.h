@@ -18,12 +18,12 @@ struct Preferences;
 // fine tune, sample end and loops read from the files' headers.
 namespace wav {
 
-// The unity note of the first smpl chunk of a RIFF/WAVE file, -1 when the
-// file has none (or a note outside 0..127). The import window takes the
-// first smpl chunk; the header tools take the last.
-qint64 firstSmplUnityNote(QIODevice& device);
+// The unity note of a RIFF/WAVE file's smpl chunk, the one that the header
+// reader and the root-key writer take too; -1 when the file has none (or a
+// note outside 0..127).
+qint64 smplUnityNote(QIODevice& device);
 class ByteReader;
-qint64 firstSmplUnityNote(const ByteReader& reader);
+qint64 smplUnityNote(const ByteReader& reader);
 qint64 importRootKeyFromFile(const QString& path);
 // importRootKeyFromFile of each path, in the paths' order.
 std::vector<qint64> importRootKeysFromFiles(const QStringList& paths);

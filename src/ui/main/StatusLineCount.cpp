@@ -7,9 +7,11 @@ StatusLineCount::PathParts StatusLineCount::PathParts::of(const Instrument& ins)
     parts.offsetPath = ins.offsetPath();
     parts.folders.reserve(ins.ZoneSamples.size());
     parts.names.reserve(ins.ZoneSamples.size());
+    parts.generators.reserve(ins.ZoneSamples.size());
     for (const mp_Zones& z : ins.ZoneSamples) {
         parts.folders.push_back(z.pathtosample);
         parts.names.push_back(z.Samplename);
+        parts.generators.push_back(Instrument::isGeneratorZone(z));
     }
     return parts;
 }
@@ -35,7 +37,8 @@ bool partsMatch(const StatusLineCount::PathParts& parts, const Instrument& ins, 
         return false;
     for (size_t i = 0; i < parts.names.size(); ++i) {
         const mp_Zones& z = ins.ZoneSamples[i];
-        if (!same(parts.folders[i], z.pathtosample) || !same(parts.names[i], z.Samplename))
+        if (!same(parts.folders[i], z.pathtosample) || !same(parts.names[i], z.Samplename) ||
+            parts.generators[i] != Instrument::isGeneratorZone(z))
             return false;
     }
     return true;
@@ -75,7 +78,7 @@ void StatusLineCount::start(const Instrument& ins)
     m_pending.thread = HelperThread::start([&pending = m_pending] {
         const PathParts& parts = pending.parts;
         pending.totals = Instrument::sampleFileTotals(
-            Instrument::completeSamplePaths(parts.folders, parts.names, parts.offsetPath));
+            Instrument::completeSamplePaths(parts.folders, parts.names, parts.generators, parts.offsetPath));
         pending.done = true;
     });
     if (!m_pending.thread.started())

@@ -23,6 +23,7 @@ public:
         QString offsetPath;
         std::vector<QString> folders;
         std::vector<QString> names;
+        std::vector<bool> generators; // Instrument::isGeneratorZone
         static PathParts of(const Instrument& ins);
         bool heldBy(const Instrument& ins) const; // the same characters
         bool sameTextsAs(const Instrument& ins) const;

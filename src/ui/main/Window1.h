@@ -606,9 +606,13 @@ public:
     qint64 SampleUnten(qint64 n) const;
     // The magnitudes of a and b lie at most c apart.
     static bool isintherange(qint64 a, qint64 b, qint64 c);
-    // The edge of zone z near a pointer at x, y on a canvas of width x
-    // height: 0 none, 1 KeyHigh, 2 KeyLow, 3 VeloHigh, 4 VeloLow.
+    // The edge of zone z whose drawn line lies nearest a pointer at x, y on a
+    // canvas of width x height, within 4 pixels and below the keyboard strip:
+    // 0 none, 1 KeyHigh, 2 KeyLow, 3 VeloHigh, 4 VeloLow.
     static qint64 edgeNearPointer(const mp_Zones& z, int x, int y, int width, int height);
+    // The edge of the zone under edge editing that a pointer there catches;
+    // 0 none. The hover cursor, the press and the drag all ask this one.
+    qint64 edgeUnderPointer(int x, int y, int width, int height);
     // The zone under edge editing; null when none. An index that names no
     // zone any more ends the editing.
     mp_Zones* zoneUnderEdit();

@@ -234,6 +234,8 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
     Slot<QString> sample = p(&mp_Zones::Samplename);
     if (!sample.untouched(sameText(name, sample.shown))) {
         sample.store(name.trimmed());
+        // A typed name says itself whether it is a generator.
+        z.SampleIsFile = !Instrument::isGeneratorName(z.Samplename);
         z.looptune = 0; // a new sample carries no loop tuning of the old one
         w.showSamplePath(zoneIndex);
         changed = true;

@@ -152,12 +152,15 @@ bool Window1::mayReplaceRenamedInstrument()
 {
     if (!instrument.sampleFilesRenamedOnDisk || instrument.ZoneSamples.empty())
         return true; // nothing a save would write
+    // An imported EXS24 instrument, or one made here, has no SFZ file yet.
+    const QString why = instrument.OriginalOpenSFZFile.isEmpty()
+        ? QStringLiteral("Unless it is saved, no file on disk names the sample files by their new names.")
+        : QStringLiteral("Unless it is saved, its SFZ file on disk still names the sample files by their old "
+                         "names.");
     const int answer =
         ask(QStringLiteral("Sample files of this instrument were renamed on disk. Do you want to save the "
                            "instrument first?"),
-            {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")},
-            QStringLiteral("Unless it is saved, its SFZ file on disk still names the sample files by their old "
-                           "names."));
+            {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}, why);
     if (answer == 1)
         return true;
     return answer == 0 && saveInstrument(*this);

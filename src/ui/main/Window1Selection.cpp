@@ -3,6 +3,8 @@
 // of a pointer to the edges of the zone under edge editing.
 #include "ui/main/Window1.h"
 
+#include "ui/main/ZoneMapGeometry.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -144,18 +146,20 @@ bool Window1::isintherange(qint64 a, qint64 b, qint64 c)
 
 qint64 Window1::edgeNearPointer(const mp_Zones& z, int x, int y, int width, int height)
 {
-    const double column = width * 0.0078125;
-    const double row = (height - 50) * 0.0078125;
-    const qint64 dy = qint64(y) - 50;
-    // The key lines start the edge's key column, the velocity lines end the
-    // edge's velocity row; values outside 0..127 are measured where drawn.
+    // Over the keyboard strip and its first pixel row nothing is caught.
+    if (y <= ZoneMapGeometry::kStrip)
+        return 0;
+    // Values outside 0..127 are measured where drawn.
+    const ZoneMapGeometry::EdgeLines lines =
+        ZoneMapGeometry::edgeLines(clamp0to127(z.KeyLow), clamp0to127(z.KeyHigh), clamp0to127(z.VeloLow),
+                                   clamp0to127(z.VeloHigh), ZoneMapGeometry::Geometry(QSize(width, height)));
     const struct {
         qint64 line, pointer;
     } edges[] = {
-        {truncated(clamp0to127(z.KeyHigh) * column), x},
-        {truncated(clamp0to127(z.KeyLow) * column), x},
-        {truncated((128 - clamp0to127(z.VeloHigh)) * row), dy},
-        {truncated((128 - clamp0to127(z.VeloLow)) * row), dy},
+        {lines.keyHigh, x},
+        {lines.keyLow, x},
+        {lines.veloHigh, y},
+        {lines.veloLow, y},
     };
     // The nearest edge within 4 pixels: a narrow zone's key lines lie within
     // 4 pixels of every point of it. The order only breaks ties.
@@ -165,6 +169,16 @@ qint64 Window1::edgeNearPointer(const mp_Zones& z, int x, int y, int width, int 
             if (isintherange(edges[e].line, edges[e].pointer, c))
                 best = e + 1;
     return best;
+}
+
+qint64 Window1::edgeUnderPointer(int x, int y, int width, int height)
+{
+    const mp_Zones* z = zoneUnderEdit();
+    // Only the zone drawn as selected shows the edges to catch: one of
+    // another group is not drawn at all.
+    if (!z || !z->Selected || z->GroupNumber != instrument.SelectedGroup)
+        return 0;
+    return edgeNearPointer(*z, x, y, width, height);
 }
 
 mp_Zones* Window1::zoneUnderEdit()

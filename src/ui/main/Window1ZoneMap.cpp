@@ -6,12 +6,11 @@
 #include "app/App.h"
 #include "model/UpdateGuards.h"
 #include "ui/main/SamplePreview.h"
+#include "ui/main/ZoneMapGeometry.h"
 
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-#include <functional>
+#include <cstdlib>
 
 namespace {
 
@@ -27,12 +26,23 @@ void showCursor(ZoneMapCanvas* canvas, Qt::CursorShape shape)
         canvas->setCursor(shape);
 }
 
-// The key or velocity under a pointer coordinate, held inside the map.
-qint64 pointerValue(double v)
+// The value 0..127 whose line (lineOf) lies nearest the pointer coordinate;
+// of two as near, the lower. A dragged edge goes to the line nearest the
+// pointer: it neither jumps on the first pixel past its line nor waits a
+// whole key or velocity.
+template <class Line>
+qint64 nearestValue(int pointer, Line lineOf)
 {
-    if (std::isnan(v))
-        return 0;
-    return static_cast<qint64>(std::clamp(v, 0.0, 127.0));
+    qint64 best = 0;
+    long long bestDistance = -1;
+    for (qint64 v = 0; v < 128; ++v) {
+        const long long d = std::llabs(static_cast<long long>(lineOf(v)) - pointer);
+        if (bestDistance < 0 || d < bestDistance) {
+            bestDistance = d;
+            best = v;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -56,19 +66,8 @@ void Window1::Canvas1_MouseMove(ZoneMapCanvas* canvas, int x, int y)
             showCursor(canvas, Qt::ArrowCursor);
             return;
         }
-        const mp_Zones* z = zoneUnderEdit();
-        if (!z) {
-            showCursor(canvas, Qt::ArrowCursor);
-            return;
-        }
-        const int W = canvas->width(), H = canvas->height();
-        // Over the keyboard strip and its first pixel row nothing is caught.
-        const double row = (H - 50) * 0.0078125;
-        if (!(128 - (y - 50) / row < 128)) {
-            showCursor(canvas, Qt::ArrowCursor);
-            return;
-        }
-        showCursor(canvas, edgeNearPointer(*z, x, y, W, H) != 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        const bool onEdge = edgeUnderPointer(x, y, canvas->width(), canvas->height()) != 0;
+        showCursor(canvas, onEdge ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
 }
 
@@ -98,34 +97,41 @@ void Window1::Canvas1_MouseDrag(ZoneMapCanvas* canvas, int x, int y)
         if (!z)
             return;
         const int W = canvas->width(), H = canvas->height();
-        const double column = W * 0.0078125;
-        const double row = (H - 50) * 0.0078125;
-        const qint64 key = pointerValue(std::trunc(x / column));
-        const qint64 velocity = pointerValue(std::trunc(128 - (y - 50) / row));
-
         if (MoveSampleDimension == 0) {
-            MoveSampleDimension = edgeNearPointer(*z, x, y, W, H);
+            MoveSampleDimension = edgeUnderPointer(x, y, W, H);
             if (MoveSampleDimension == 0)
                 return;
         }
         // The held edge follows the pointer but never passes the opposite one.
+        const ZoneMapGeometry::Geometry geo(QSize(W, H));
+        const auto nearest = [&geo](int pointer, int ZoneMapGeometry::EdgeLines::*line) {
+            return nearestValue(pointer, [&](qint64 v) { return ZoneMapGeometry::edgeLines(v, v, v, v, geo).*line; });
+        };
         switch (MoveSampleDimension) {
-        case 1:
+        case 1: {
+            const qint64 key = nearest(x, &ZoneMapGeometry::EdgeLines::keyHigh);
             if (key >= z->KeyLow)
                 z->KeyHigh = key;
             break;
-        case 2:
+        }
+        case 2: {
+            const qint64 key = nearest(x, &ZoneMapGeometry::EdgeLines::keyLow);
             if (key <= z->KeyHigh)
                 z->KeyLow = key;
             break;
-        case 3:
+        }
+        case 3: {
+            const qint64 velocity = nearest(y, &ZoneMapGeometry::EdgeLines::veloHigh);
             if (velocity >= z->VeloLow)
                 z->VeloHigh = velocity;
             break;
-        case 4:
+        }
+        case 4: {
+            const qint64 velocity = nearest(y, &ZoneMapGeometry::EdgeLines::veloLow);
             if (velocity <= z->VeloHigh)
                 z->VeloLow = velocity;
             break;
+        }
         default: break;
         }
         z->checkValuesFrom0to127();
@@ -138,9 +144,16 @@ bool Window1::Canvas1_MouseDown(ZoneMapCanvas* canvas, int x, int y)
     App::runGuarded([&] {
         MoveSampleDimension = 0;
         mapButtonHeld = true;
-        const qint64 hit = zoneAtMapPoint(x, y, canvas->width(), canvas->height());
+        const int W = canvas->width(), H = canvas->height();
+        // A press on an edge of the zone under editing keeps that zone, also
+        // where its neighbour lies under the pointer, and holds the edge from
+        // the press on, however far the first step of the drag goes.
+        const bool onEdge = mouseEditing() && edgeUnderPointer(x, y, W, H) != 0;
+        const qint64 hit = onEdge ? instrument.SampleNrWirdPerMausEditiert : zoneAtMapPoint(x, y, W, H);
         DeaktiviereAlleTextFelder();
         SelectSingleSampleByNumber(hit);
+        if (mouseEditing())
+            MoveSampleDimension = edgeUnderPointer(x, y, W, H);
         if (chkBoxAutoPlay->isChecked() && m_preview)
             m_preview->Audio_PlayAutoPlay(instrument.GetCompleteSamplePath(hit));
     });

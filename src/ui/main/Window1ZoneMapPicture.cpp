@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "ui/main/ZoneMapCanvas.h"
+#include "ui/main/ZoneMapGeometry.h"
 #include "ui/main/ZoneMapLabels.h"
 #include "ui/main/ZoneMapOverlaps.h"
 #include "ui/main/ZoneMapPixels.h"
@@ -16,31 +17,11 @@
 
 using ZoneMapPixels::Surface;
 using ZoneMapPixels::truncToInt;
+using ZoneMapGeometry::Geometry;
+using ZoneMapGeometry::kStrip;
+using ZoneMapGeometry::zoneRect;
 
 namespace {
-
-constexpr int kStrip = 50; // the keyboard strip's height
-
-// Zone map geometry of one picture: key column width and velocity row height,
-// never rounded.
-struct Geometry {
-    double W, H, c, b;
-    explicit Geometry(const QImage& pic)
-        : W(pic.width()), H(pic.height()), c(W / 128.0), b((H - kStrip) / 128.0)
-    {
-    }
-};
-
-// The rectangle of keys lo..hi and velocities vlo..vhi; right and bottom edges
-// come from the truncated left and top, so neighbours meet without a gap.
-QRect zoneRect(qint64 lo, qint64 hi, qint64 vlo, qint64 vhi, const Geometry& g)
-{
-    const int x = truncToInt(static_cast<double>(lo) * g.c);
-    const int y = truncToInt((127.0 - static_cast<double>(vhi)) * g.b + kStrip);
-    const int w = truncToInt((static_cast<double>(hi) + 1.0) * g.c - x);
-    const int h = truncToInt((128.0 - static_cast<double>(vlo)) * g.b + kStrip - y);
-    return QRect(x, y, w, h); // width and height may be zero or less
-}
 
 // The application's hatch pictures; none without the application object.
 const QImage& hatch(bool keyboard)
@@ -188,7 +169,7 @@ void Window1::ZeichneNeu()
 
     picOfflineBuffer = QImage(offscreenCanvas1.width(), offscreenCanvas1.height(),
                               QImage::Format_RGB32);
-    const Geometry geo(picOfflineBuffer);
+    const Geometry geo(picOfflineBuffer.size());
     {
         QPainter g(&picOfflineBuffer);
         g.fillRect(0, 0, picOfflineBuffer.width(), picOfflineBuffer.height(), QColor(200, 200, 200));
@@ -236,7 +217,7 @@ void Window1::ZeichneSamples()
 {
     if (picOfflineBuffer.isNull())
         return;
-    const Geometry geo(picOfflineBuffer);
+    const Geometry geo(picOfflineBuffer.size());
     const qint64 shown = instrument.SelectedGroup;
     const QRgb black = qRgb(0, 0, 0);
     Surface s(picOfflineBuffer);
@@ -333,7 +314,7 @@ void Window1::ShowOverlapsSpeed()
     }
     ZoneMapOverlaps::Grid grid{};
     if (!picOfflineBuffer.isNull()) {
-        const Geometry geo(picOfflineBuffer);
+        const Geometry geo(picOfflineBuffer.size());
         for (int k = 0; k < 128; ++k)
             grid.column[k] = zoneRect(k, k, 0, 0, geo).x();
         grid.column[128] = zoneRect(127, 127, 0, 0, geo).right() + 1;
@@ -355,7 +336,7 @@ void Window1::ZeichneOverlaps(qint64 keyLow1, qint64 keyHigh1, qint64 veloLow1, 
 {
     if (picOfflineBuffer.isNull())
         return;
-    const Geometry geo(picOfflineBuffer);
+    const Geometry geo(picOfflineBuffer.size());
     const QRect r = zoneRect(std::max(keyLow1, keyLow2), std::min(keyHigh1, keyHigh2),
                              std::max(veloLow1, veloLow2), std::min(veloHigh1, veloHigh2), geo);
     Surface s(picOfflineBuffer);

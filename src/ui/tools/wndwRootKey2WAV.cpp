@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -135,10 +136,14 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
         bool anySelected = false;
         for (int r = 0; r < n; ++r)
             anySelected = anySelected || ListBox1->topLevelItem(r)->isSelected();
-        ProgressBar1->setMaximum(n - 1);
+        // The bar counts the files whose write is complete: a row the pool
+        // still holds is not. It repaints itself as its fill grows, with no
+        // event loop run, so that nothing else can change the zones meanwhile.
+        ProgressBar1->setMaximum(n);
+        ProgressBar1->setValue(0);
         ProgressBar1->setVisible(true);
+        ProgressBar1->repaint();
         for (int r = 0; r < n; ++r) {
-            ProgressBar1->setValue(r);
             const QTreeWidgetItem* row = ListBox1->topLevelItem(r);
             if (!anySelected || row->isSelected()) {
                 bool ok = false;
@@ -152,7 +157,12 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
                     SchreibeRootKeyInSample(m_ins, k, chkBoxOptimizeFileStructure->isChecked(),
                                             m_prefs.boolSchreibeSMPLBeforeDATA, syncs, size_t(r));
             }
-            ProgressBar1->repaint();
+            ProgressBar1->setValue(r + 1 - int(syncs.inFlight()));
+        }
+        // While the pool finishes, the bar follows each write as it completes.
+        for (qint64 left = syncs.inFlight(); left > 0;) {
+            left = syncs.awaitCompletion(std::chrono::milliseconds(100));
+            ProgressBar1->setValue(n - int(left));
         }
     }
     const std::vector<WavWriteOutcome>& outcomes = syncs.finish();

@@ -418,3 +418,19 @@ TEST(ExsImport, FromAFile)
         EXPECT_TRUE(quiet.timerStates.isEmpty());
     }
 }
+
+TEST(ExsImport, ASampleNamedLikeAGeneratorIsAFile)
+{
+    ExsBuilder b;
+    b.instrument(1, 1, 1);
+    b.sample({.name = "*x.wav", .path = "/lib"});
+    b.group({.name = "first"});
+    b.zone({.root = 60, .group = 0, .sample = 0});
+    ScriptedHost host;
+    Instrument ins(&host);
+    importExsBytes(ins, b.bytes(), "x.exs");
+    ASSERT_EQ(ins.ZoneSamples.size(), 1u);
+    EXPECT_EQ(ins.ZoneSamples[0].Samplename, "*x.wav");
+    EXPECT_FALSE(ins.isGeneratorZone(0));
+    EXPECT_EQ(ins.GetCompleteSamplePath(0), "/lib/*x.wav");
+}

@@ -434,8 +434,12 @@ TEST(SfzMeaning, GeneratorZonesInExports)
         z.KeyHigh = z.VeloHigh = 127;
         in.ZoneSamples.push_back(z);
     }
+    // A file named like a generator is a file.
+    Trip::write(dir.filePath("*pad.wav"), "RIFF");
+    in.LegeNeueZoneAn(dir.path() + '/', "*pad.wav", 60, 0, 127, false);
     const QString preset = SaveDSPRESETFile(in, Preferences{}, dir.filePath("out.dspreset"), -1);
-    EXPECT_EQ(preset.count("<sample "), 1) << (preset).toStdString();
+    EXPECT_EQ(preset.count("<sample "), 2) << (preset).toStdString();
+    EXPECT_TRUE(preset.contains("path=\"*pad.wav\"")) << (preset).toStdString();
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages.first(), "2 zone(s) were left out of the DecentSampler preset.");
 
@@ -446,9 +450,13 @@ TEST(SfzMeaning, GeneratorZonesInExports)
     EXPECT_EQ(in.ZoneSamples[0].Samplename, "*sine");
     EXPECT_EQ(in.ZoneSamples[2].Samplename, "*saw");
     EXPECT_TRUE(QFile::exists(dir.filePath("Kit Samples/pad.wav")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Kit Samples/*pad.wav")));
+    EXPECT_EQ(in.GetCompleteSamplePath(3), dir.filePath("Kit Samples/*pad.wav"));
     QFile saved(dir.filePath("Kit.sfz"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll().contains("sample=*sine"));
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(text.contains("sample=*sine"));
+    EXPECT_TRUE(text.contains("sample=./*pad.wav")) << text.toStdString();
 }
 
 TEST(SfzMeaning, ARestatedInheritedOpcodeGoesWhole)

@@ -598,6 +598,32 @@ TEST(SfzAfterParse, CommonSampleFolder)
     EXPECT_EQ(o->zone(0).pathtosample, "");
 }
 
+// A sample value beginning with "*" is a generator; any other names a file,
+// whatever the folder in front of it.
+TEST(SfzAfterParse, OnlyAValueBeginningWithAStarIsAGenerator)
+{
+    const struct {
+        const char* text;
+        size_t zone;
+        bool generator;
+        const char* complete;
+    } cases[] = {
+        {"<region> sample=*sine", 0, true, "*sine"},
+        {"<group> sample=*noise <region> key=60", 0, true, "*noise"},
+        {"<control> default_path=Lib/ <region> sample=*saw", 0, true, "*saw"},
+        {"<control> default_path=*Lib/ <region> sample=a.wav", 0, false, "/data/inst/*Lib/a.wav"},
+        {"<region> sample=./*sine.wav", 0, false, "/data/inst/*sine.wav"},
+        {"<region> sample=Synth/*a.wav <region> sample=Synth/*b.wav", 1, false, "/data/inst/Synth/*b.wav"},
+        {"<region> sample=Synth/*a.wav <region> sample=*a", 0, false, "/data/inst/Synth/*a.wav"},
+    };
+    for (const auto& c : cases) {
+        auto o = open(c.text);
+        ASSERT_TRUE(o->ok) << c.text;
+        EXPECT_EQ(o->ins.isGeneratorZone(qint64(c.zone)), c.generator) << c.text;
+        EXPECT_EQ(o->ins.GetCompleteSamplePath(qint64(c.zone)), c.complete) << c.text;
+    }
+}
+
 TEST(SfzAfterParse, GroupNamesFromHeaderComments)
 {
     auto o = open("<group>   //  Piano soft  \nlovel=0\n<group>\nname=Opcode\n<group> // Loud\nhivel=100\n"

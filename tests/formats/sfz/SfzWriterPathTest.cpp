@@ -320,6 +320,64 @@ TEST(SfzWriterPaths, ASaveWarnsOnceAboutNamesThatWillNotReadBack)
     EXPECT_TRUE(f.host.messages.isEmpty());
 }
 
+// A sample file whose name begins with "*" is written so that the next open
+// finds that file, not a generator; a generator named so stays one.
+TEST(SfzWriterPaths, AFileNamedLikeAGeneratorReadsBackAsThatFile)
+{
+    const struct {
+        const char* sfz;     // below the root
+        const char* folder;  // of the files
+        const char* defaultPath;
+        const char* sample;  // written for *sine.wav
+        const char* answer;  // remembered; with one file missing, below the offset path "Piano"
+        const char* opened;  // the folder the next open finds them in
+    } cases[] = {
+        {"Instr/x.sfz", "Instr", "", "./*sine.wav", "", "Instr"},
+        {"Instr/x.sfz", "Instr/Samples", "Samples/", "./*sine.wav", "", "Instr/Samples"},
+        {"Instr/x.sfz", "Samples/Piano", "../Samples/Piano/", "./*sine.wav", "", "Samples/Piano"},
+        {"Instr/x.sfz", "Samples/Piano", "Piano/", "./*sine.wav", "ActionButton", "Instr/Piano"},
+    };
+    for (const auto& c : cases) {
+        PathFixture f(true);
+        const QString folder = f.root + '/' + QLatin1String(c.folder) + '/';
+        touch(folder + "*sine.wav");
+        touch(folder + "a.wav");
+        f.in.ZoneSamples.clear();
+        f.in.setOffsetPath(*c.answer ? "Piano" : "");
+        const QString zoneFolder = *c.answer ? f.root + "/Samples/" : folder;
+        f.in.LegeNeueZoneAn(zoneFolder, "*sine.wav", 60, 0, 127, false);
+        f.in.LegeNeueZoneAn(zoneFolder, "a.wav", 62, 0, 127, false);
+        f.in.ZoneSamples.push_back(zone({}, "*saw"));
+        if (*c.answer) {
+            f.in.FrageMerkDirDieAntwort = c.answer;
+            f.in.LegeNeueZoneAn(zoneFolder, "gone.wav", 64, 0, 127, false);
+        }
+        ASSERT_FALSE(f.in.isGeneratorZone(0));
+        const QString sfz = f.root + '/' + QLatin1String(c.sfz);
+        const QString text = f.save(sfz);
+        EXPECT_EQ(PathFixture::control(text), c.defaultPath) << c.folder;
+        const QStringList samples = PathFixture::samples(text);
+        ASSERT_GE(samples.size(), 3) << text.toStdString();
+        EXPECT_EQ(samples.mid(0, 3), QStringList({c.sample, "a.wav", "*saw"})) << c.folder;
+        EXPECT_TRUE(f.host.messages.isEmpty()) << f.host.messages.join("|").toStdString();
+
+        ScriptedHost readerHost;
+        Instrument reopened{&readerHost};
+        ASSERT_TRUE(OpenSFZText(reopened, sfz, text, f.prefs));
+        ASSERT_GE(reopened.ZoneSamples.size(), 3u);
+        const QString opened = f.root + '/' + QLatin1String(c.opened) + '/';
+        EXPECT_FALSE(reopened.isGeneratorZone(0)) << c.folder;
+        EXPECT_EQ(reopened.GetCompleteSamplePath(0), opened + "*sine.wav") << c.folder;
+        EXPECT_EQ(reopened.GetCompleteSamplePath(1), opened + "a.wav") << c.folder;
+        EXPECT_TRUE(reopened.isGeneratorZone(2));
+        // Saved again, the paths stay as they are.
+        reopened.FrageMerkDirDieAntwort = c.answer;
+        const QString again = SaveSFZFile(reopened, f.prefs, sfz, -1);
+        EXPECT_EQ(PathFixture::control(again), c.defaultPath) << c.folder;
+        EXPECT_EQ(PathFixture::samples(again), samples) << c.folder;
+    }
+}
+
 TEST(SfzWriterPaths, ADefaultPathThatWillNotReadBackIsNamed)
 {
     QTemporaryDir dir;

@@ -528,6 +528,19 @@ TEST(SfzWriterRegion, ZonesOfNoGroupAreReportedInASave)
     EXPECT_TRUE(f.host.messages.isEmpty()) << "a single-group export is not about them";
     SFZTextOnly(f.in, f.prefs, QStringLiteral("/nonexistent-folder/x.sfz"), -1);
     EXPECT_TRUE(f.host.messages.isEmpty());
+
+    // Many of them: every one is named, the box shortens the list itself.
+    f.in.ZoneSamples = {zone("a.wav", 60, 60, 60)};
+    QStringList named;
+    for (int i = 1; i <= 30; ++i) {
+        f.in.ZoneSamples.push_back(zone(QStringLiteral("lost%1.wav").arg(i), 61, 61, 61, 5));
+        named << QStringLiteral("%1: lost%1.wav").arg(i);
+    }
+    f.host.messageExplanations.clear();
+    SaveSFZFile(f.in, f.prefs, {}, -1);
+    ASSERT_EQ(f.host.messages.size(), 1);
+    EXPECT_EQ(f.host.messages[0], "30 zone(s) belong to no group and were not written to the SFZ file.");
+    EXPECT_EQ(f.host.messageExplanations[0], named.join(u'\n'));
 }
 
 TEST(SfzWriterTrimLineStarts, Cases)

@@ -1,4 +1,5 @@
 #include "formats/wav/ChunkWalk.h"
+#include "formats/wav/WavEdit.h"
 
 #include "WavBuilder.h"
 
@@ -72,22 +73,46 @@ TEST(ChunkWalk, MeetsEveryChunkAndNormalisesIds)
     EXPECT_EQ(r.end, WalkEnd::AtEnd);
 }
 
+// A zero pad byte is stepped over; another byte in its place starts the
+// next header where the walk goes on from there and not from behind it.
 TEST(ChunkWalk, PadBytes)
 {
-    // With its pad byte the chunk behind an odd one is found; without it the
-    // next header is read one byte late.
-    auto padded = walk(WavBuilder().inst(60).chunk("LIST", "ab").bytes());
-    EXPECT_EQ(padded.ids, (QStringList{"inst", "list"}));
-    EXPECT_EQ(padded.starts[1], 12 + 8 + 8);
-
-    auto unpadded = walk(WavBuilder().inst(60).noPad().chunk("LIST", "ab").bytes());
-    ASSERT_FALSE(unpadded.ids.isEmpty());
-    EXPECT_EQ(unpadded.ids[0], "inst");
-    EXPECT_FALSE(unpadded.ids.contains("list"));
-
-    auto lastUnpadded = walk(WavBuilder().data(3).noPad().bytes());
-    EXPECT_EQ(lastUnpadded.ids, QStringList{"data"});
-    EXPECT_EQ(lastUnpadded.end, WalkEnd::MissingLastPad);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QList<qint64> starts;
+        WalkEnd end;
+        bool steppedOver;
+    };
+    const QByteArray smpl28 = le32(0) + le32(0) + le32(22675) + le32(64) + QByteArray(12, '\0');
+    const Case cases[] = {
+        {"padded", WavBuilder().inst(60).chunk("LIST", "ab").bytes(), {12, 28}, WalkEnd::AtEnd, false},
+        {"pad left out", WavBuilder().inst(60).noPad().chunk("LIST", "ab").bytes(), {12, 27}, WalkEnd::AtEnd, true},
+        {"pad left out behind any odd chunk", WavBuilder().data(3).noPad().chunk("cue", {}).bytes(), {12, 23},
+         WalkEnd::AtEnd, true},
+        {"a printable pad byte stays a pad byte", WavBuilder().inst(60).padByte('L').chunk("LIST", "ab").bytes(),
+         {12, 28}, WalkEnd::AtEnd, false},
+        {"no header either way", WavBuilder().inst(60).noPad().raw(QByteArray("\x01\x02\x03\x04\0\0\0\0", 8)).bytes(),
+         {12}, WalkEnd::ShortTail, false},
+        {"last chunk padded", WavBuilder().data(3).bytes(), {12}, WalkEnd::AtEnd, false},
+        {"last chunk without its pad", WavBuilder().data(3).noPad().bytes(), {12}, WalkEnd::MissingLastPad, false},
+        // 99 bytes: fmt, 4 bytes of data, a 7-byte inst chunk without its pad byte, smpl.
+        {"99-byte file", WavBuilder().fmt(1, 44100, 16).data(4).inst(60).noPad().chunk("smpl", smpl28).bytes(),
+         {12, 36, 48, 63}, WalkEnd::AtEnd, true},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = c.bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        const ByteReader r(buf);
+        const ChunkLayout layout = scanChunks(r);
+        QList<qint64> starts;
+        for (const Chunk& chunk : layout.chunks)
+            starts << chunk.headerStart;
+        EXPECT_EQ(starts, c.starts) << c.what;
+        EXPECT_EQ(layout.end, c.end) << c.what;
+        EXPECT_EQ(layout.steppedOverMissingPad, c.steppedOver) << c.what;
+    }
 }
 
 TEST(ChunkWalk, SizeZeroAndFalseRiffSize)
@@ -122,22 +147,6 @@ TEST(ChunkWalk, MalformedFilesEndTheWalk)
     }
 }
 
-TEST(ChunkWalk, ContinueAtOnlyMovesForward)
-{
-    QByteArray bytes = WavBuilder().chunk("aaaa", "12").chunk("bbbb", "34").bytes();
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    ByteReader r(buf);
-    ChunkWalk w(r);
-    Chunk c;
-    ASSERT_TRUE(w.next(c));
-    w.continueAt(12); // back to the same header: ignored
-    ASSERT_TRUE(w.next(c));
-    EXPECT_EQ(c.id, "bbbb");
-    EXPECT_FALSE(w.next(c));
-    EXPECT_TRUE(w.endedCleanly());
-}
-
 TEST(ByteReader, RefusesReadsOutsideTheDevice)
 {
     QByteArray bytes("\x01\x02\x03\x04\x05", 5);
@@ -168,6 +177,28 @@ TEST(ByteReader, KeepsTheSystemsReasonForARefusedRead)
         EXPECT_FALSE(r.u8(9));
         EXPECT_EQ(r.lastError(), 0);
         EXPECT_FALSE(r.u32(0)) << "the descriptor is open for writing only";
+        EXPECT_EQ(r.lastError(), EBADF);
+    }
+    ::close(fd);
+}
+
+// A file the system refuses to read is no file of another kind: the plan
+// says it could not be read, and the reader holds the system's reason.
+TEST(WavEditPlan, ARefusedReadIsReadFailedNotNotWavOrMalformed)
+{
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("w.wav")));
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(4).smpl(60).bytes();
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, wav.constData(), size_t(wav.size())), wav.size());
+    WavEditRequest key, append, reorder;
+    key.key = 61;
+    append.smpl = WavEditRequest::Smpl::Append;
+    reorder.reorderSmplBeforeData = true;
+    for (const WavEditRequest& request : {key, append, reorder}) {
+        const ByteReader r(fd, wav.size()); // open for writing only
+        EXPECT_EQ(planWavEdit(r, request).status, WavWriteResult::ReadFailed);
         EXPECT_EQ(r.lastError(), EBADF);
     }
     ::close(fd);

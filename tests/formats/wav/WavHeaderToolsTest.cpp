@@ -27,7 +27,11 @@
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -530,6 +534,57 @@ TEST_F(WavTools, AWalkSyncsItsFilesAsItGoesAndKeepsEachOutcome)
             continue;
         }
         EXPECT_EQ(bytesOf(path), before[size_t(i)]) << i;
+    }
+}
+
+// A write whose last step throws, out of memory or otherwise, ends as that
+// file's outcome with the reason; the walk ends and every other file is
+// written. A walk that hangs fails the test instead of holding it.
+TEST_F(WavTools, AThrowingJobEndsTheWalkWithItsOutcome)
+{
+    constexpr int kFiles = 200;
+    constexpr int kGone = 101;
+    const auto throws = [](int i) { return i % 4 == 3 || i == kGone; };
+    walkFiles(kFiles, kFiles + 1, [](int i) { return 41 + i % 80; });
+    struct ThrowingSync {
+        ThrowingSync(std::function<bool(int)> throws)
+        {
+            fileio::setSyncFailureForTesting([throws = std::move(throws)](const QString& path) -> int {
+                const int i = QFileInfo(path).baseName().mid(1).toInt();
+                if (i == kGone)
+                    throw std::runtime_error("the disk went away");
+                if (throws(i))
+                    throw std::bad_alloc();
+                return 0;
+            });
+        }
+        ~ThrowingSync() { fileio::setSyncFailureForTesting({}); }
+    } sync(throws);
+
+    auto walk = std::make_shared<std::promise<std::vector<WavWriteOutcome>>>();
+    std::future<std::vector<WavWriteOutcome>> walked = walk->get_future();
+    std::thread([this, walk] {
+        try {
+            wav::PendingSyncs syncs(kFiles);
+            for (int i = 0; i < kFiles; ++i)
+                SchreibeRootKeyInSample(ins, i, false, false, syncs, size_t(i));
+            walk->set_value(syncs.finish());
+        } catch (...) {
+            walk->set_exception(std::current_exception());
+        }
+    }).detach();
+    ASSERT_EQ(walked.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the walk never ends";
+    const std::vector<WavWriteOutcome> out = walked.get();
+
+    for (int i = 0; i < kFiles; ++i) {
+        const WavWriteOutcome& o = out[size_t(i)];
+        if (throws(i)) {
+            EXPECT_EQ(o.result, WavWriteResult::WriteFailed) << i;
+            EXPECT_EQ(o.reason, i == kGone ? QStringLiteral("the disk went away") : qt_error_string(ENOMEM)) << i;
+        } else {
+            EXPECT_EQ(o.result, WavWriteResult::Done) << i;
+            EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath(walkName(i))), 41 + i % 80) << i;
+        }
     }
 }
 

@@ -97,6 +97,12 @@ TEST(WavHeader, LastChunkOfEachKindCounts)
     EXPECT_EQ(before.unityNote, after.unityNote);
     EXPECT_EQ(before.loopEnd, after.loopEnd);
     EXPECT_EQ(before.frameCount, after.frameCount);
+
+    // A smpl chunk too short for its unity note is no smpl chunk to read.
+    auto shortLast = headerOf(WavBuilder().smpl(50, 1u << 31, {{1, 2}}).chunk("smpl", QByteArray(8, '\x46')).bytes());
+    EXPECT_EQ(shortLast.unityNote, 50);
+    EXPECT_EQ(shortLast.pitchCents, 50);
+    EXPECT_EQ(shortLast.loopEnd, 2);
 }
 
 TEST(WavHeader, UnityNoteAndRootKey)
@@ -216,6 +222,7 @@ TEST(WavInst, ReadsTheFirstInstChunk)
 
     EXPECT_EQ(instOf(WavBuilder("riff", "wave").inst(61, 12, 0, 0, 127, 0, 127, "INST").data(2).bytes()).fineTune, 12);
     EXPECT_EQ(instOf(WavBuilder().inst(61, 5).bytes()).instPos, 12);
+    EXPECT_EQ(instOf(WavBuilder().data(3).noPad().inst(60, 5).bytes()).fineTune, 5) << "behind a missing pad byte";
 }
 
 TEST(WavInst, NothingOrAll)
@@ -231,7 +238,6 @@ TEST(WavInst, NothingOrAll)
     expectNone(instOf(WavBuilder().bytes()), "header alone");
     expectNone(instOf(WavBuilder().fmt(1, 44100, 16).data(20).bytes()), "no inst");
     expectNone(instOf(WavBuilder().chunk("inst", "\x3c\x05\x00").chunk("LIST", "abcd").bytes()), "inst of 3 bytes");
-    expectNone(instOf(WavBuilder().data(3).noPad().inst(60, 5).bytes()), "inst behind an unpadded chunk");
     expectNone(instOf(WavBuilder().data(3).size(0xFFFFFFFFu).inst(60, 5).bytes()), "inst behind a size past the end");
     expectNone(instOf(WavBuilder("RF64").inst(60, 5).bytes()), "RF64");
 

@@ -1,6 +1,7 @@
 #include "formats/wav/WavWriter.h"
 
 #include "formats/wav/WavReader.h"
+#include "formats/wav/WavSampleImport.h"
 
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
@@ -73,15 +74,14 @@ TEST(RootKeyWriter, LastChunksCountAndOddOrShortOnesAreHandled)
         const char* what;
         QByteArray wav;
         WavWriteResult result;
-        qint64 unity; // read back after a write; -2: looked up in the bytes
+        qint64 unity; // read back after a write
     };
     const Case cases[] = {
         {"later smpl wins", WavBuilder().smpl(1).data(2).smpl(2).bytes(), WavWriteResult::Done, 72},
         {"odd LIST before smpl", WavBuilder().chunk("LIST", QByteArray(25, 'x')).smpl(1).bytes(), WavWriteResult::Done, 72},
         {"upper-case IDs, lower-case form", WavBuilder("riff", "wave").smpl(1, 0, {}, "SMPL").bytes(), WavWriteResult::Done, 72},
         {"inst only", WavBuilder().inst(5).data(2).bytes(), WavWriteResult::Done, -1},
-        // The reader does not step over a missing pad byte; the bytes show the write.
-        {"inst without its pad byte", WavBuilder().inst(5).noPad().smpl(1).bytes(), WavWriteResult::Done, -2},
+        {"inst without its pad byte", WavBuilder().inst(5).noPad().smpl(1).bytes(), WavWriteResult::Done, 72},
         {"smpl too short", WavBuilder().chunk("smpl", QByteArray(12, 0)).data(2).bytes(), WavWriteResult::NoKeyChunk, -1},
         {"no chunk to write", WavBuilder().fmt(1, 44100, 16).data(4).bytes(), WavWriteResult::NoKeyChunk, -1},
         {"12 bytes", WavBuilder().bytes(), WavWriteResult::NoKeyChunk, -1},
@@ -97,16 +97,48 @@ TEST(RootKeyWriter, LastChunksCountAndOddOrShortOnesAreHandled)
             continue;
         }
         EXPECT_EQ(out.size(), c.wav.size()) << c.what;
-        if (c.unity == -2)
-            EXPECT_EQ(out.mid(12 + 15 + 8 + 12, 4), le32(72)) << c.what;
-        else
-            EXPECT_EQ(headerOf(out).unityNote, c.unity) << c.what;
+        EXPECT_EQ(headerOf(out).unityNote, c.unity) << c.what;
         EXPECT_LE(differences(c.wav, out).size(), 5) << c.what;
     }
     // Of two smpl chunks only the later one changes.
     QByteArray out;
     ASSERT_EQ(writeKey(WavBuilder().smpl(1).smpl(2).bytes(), out, 72), WavWriteResult::Done);
     EXPECT_EQ(qFromLittleEndian<qint32>(out.constData() + 12 + 8 + 12), 1);
+}
+
+// The header reader, the import window's key read and the writer take the
+// same smpl chunk, so a key written is the key read, whatever the layout.
+TEST(RootKeyWriter, EveryReaderFindsTheKeyWhereItWasWritten)
+{
+    struct Case {
+        const char* what;
+        QByteArray wav;
+        qint64 key; // read before the write
+    };
+    const QByteArray smpl28 = le32(0) + le32(0) + le32(22675) + le32(64) + QByteArray(12, '\0');
+    const QByteArray smpl8(8, '\x46');
+    const Case cases[] = {
+        {"inst without its pad byte, 99 bytes",
+         WavBuilder().fmt(1, 44100, 16).data(4).inst(64).noPad().chunk("smpl", smpl28).bytes(), 64},
+        {"a short smpl behind a full one", WavBuilder().fmt(1, 44100, 16).smpl(40).data(4).chunk("smpl", smpl8).bytes(), 40},
+        {"the same with an inst chunk", WavBuilder().smpl(40).chunk("smpl", smpl8).inst(40).bytes(), 40},
+        {"two smpl chunks", WavBuilder().fmt(1, 44100, 16).smpl(40).data(4).smpl(50).bytes(), 50},
+    };
+    ASSERT_EQ(cases[0].wav.size(), 99);
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("k.wav"));
+        ASSERT_TRUE(store(path, c.wav));
+        EXPECT_EQ(GetRootKeyFromFolderitem(path), c.key) << c.what;
+        EXPECT_EQ(wav::importRootKeyFromFile(path), c.key) << c.what;
+        EXPECT_TRUE(CheckObEsSMPLAbschnittGibt(path)) << c.what;
+
+        ASSERT_EQ(WriteRK(path, 72), WavWriteResult::Done) << c.what;
+        EXPECT_EQ(GetRootKeyFromFolderitem(path), 72) << c.what;
+        EXPECT_EQ(wav::importRootKeyFromFile(path), 72) << c.what;
+        EXPECT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::HasSmpl) << c.what;
+        EXPECT_EQ(contents(path).size(), c.wav.size()) << c.what;
+    }
 }
 
 TEST(RootKeyWriter, KeysOutsideTheNoteRangeAreNeverWritten)

@@ -26,7 +26,7 @@ qint64 firstNoteOf(QByteArray bytes)
 {
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
-    return wav::firstSmplUnityNote(buf);
+    return wav::smplUnityNote(buf);
 }
 
 struct Import : ::testing::Test {
@@ -57,7 +57,7 @@ struct Import : ::testing::Test {
 
 } // namespace
 
-TEST(WavSampleImport, RootKeyFromTheFirstSmplChunk)
+TEST(WavSampleImport, RootKeyFromTheSmplChunkThatCounts)
 {
     struct Case {
         const char* what;
@@ -70,7 +70,8 @@ TEST(WavSampleImport, RootKeyFromTheFirstSmplChunk)
         {"unity 127", WavBuilder().smpl(127).bytes(), 127},
         {"out of range", WavBuilder().smpl(300).bytes(), -1},
         {"negative", WavBuilder().smpl(-5).bytes(), -1},
-        {"first of two", WavBuilder().smpl(40).smpl(70).bytes(), 40},
+        {"last of two", WavBuilder().smpl(40).smpl(70).bytes(), 70},
+        {"a short one behind", WavBuilder().smpl(40).chunk("smpl", QByteArray(8, '\x46')).bytes(), 40},
         {"behind an odd chunk", WavBuilder().chunk("LIST", "abc").smpl(61, 0, {}, "SMPL").bytes(), 61},
         {"lower-case ids", WavBuilder("riff", "Wave").smpl(62).bytes(), 62},
         {"inst only", WavBuilder().inst(64).bytes(), -1},
@@ -95,7 +96,7 @@ namespace {
 qint64 referenceRootKey(const QString& path)
 {
     QFile file;
-    return wav::openExistingFile(path, file, QIODevice::ReadOnly) ? wav::firstSmplUnityNote(file) : -1;
+    return wav::openExistingFile(path, file, QIODevice::ReadOnly) ? wav::smplUnityNote(file) : -1;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // Tools menus, on the real main window with its dialogs answered by script.
 #include "ScriptedWindowFixture.h"
 
+#include "../../formats/exs/ExsBuilder.h"
+
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
@@ -86,6 +88,17 @@ protected:
     {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(missing)");
+    }
+    // soft.wav becomes soft2.wav on disk, as the rename window does it.
+    void renameSoftOnDisk()
+    {
+        QFile::remove(samples + QStringLiteral("/soft2.wav")); // from a case before
+        SampleRename::Request r;
+        r.carried = sfzSampleNameProblem;
+        r.replaceThis = QStringLiteral("soft.wav");
+        r.withThis = QStringLiteral("soft2.wav");
+        r.allGroups = true;
+        ASSERT_EQ(SampleRename::applySampleRename(ins(), SampleRename::planSampleRename(ins(), r)).filesRenamed, 1);
     }
     QString titleFor(const char* fileName) const
     {
@@ -469,15 +482,6 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
     const QStringList buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
     writeFile(path("Keys.sfz"), "<group>\n<region> sample=Samples/low.wav pitch_keycenter=30\n");
     writeFile(path("bad.exs"), "not an instrument");
-    auto renameOnDisk = [this] {
-        QFile::remove(samples + QStringLiteral("/soft2.wav")); // from the case before
-        SampleRename::Request r;
-        r.carried = sfzSampleNameProblem;
-        r.replaceThis = QStringLiteral("soft.wav");
-        r.withThis = QStringLiteral("soft2.wav");
-        r.allGroups = true;
-        ASSERT_EQ(SampleRename::applySampleRename(ins(), SampleRename::planSampleRename(ins(), r)).filesRenamed, 1);
-    };
     const struct {
         const char* what;
         QList<int> answers;
@@ -494,7 +498,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
         SetUp();
         writeFile(path("Piano.sfz"), "<region> sample=Samples/soft.wav\n");
         ins().OriginalOpenSFZFile = path("Piano.sfz");
-        renameOnDisk();
+        renameSoftOnDisk();
         ASSERT_TRUE(ins().sampleFilesRenamedOnDisk);
 
         // Opening another instrument.
@@ -528,7 +532,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
     for (const int answer : {2, 1}) {
         SetUp();
         app.prefs.prefs_nowarningfilenew = true;
-        renameOnDisk();
+        renameSoftOnDisk();
         win->askAnswers = {answer};
         win->_FileNewMultisample_Action();
         EXPECT_EQ(win->questions, QStringList{question});
@@ -538,7 +542,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
 
     // A save clears the mark: nothing more is asked.
     SetUp();
-    renameOnDisk();
+    renameSoftOnDisk();
     win->saveAnswers = {path("Saved.sfz")};
     win->_FileSaveas_Action();
     EXPECT_FALSE(ins().sampleFilesRenamedOnDisk);
@@ -549,13 +553,52 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
 
     // A save that does not go through keeps the instrument.
     SetUp();
-    renameOnDisk();
+    renameSoftOnDisk();
     win->askAnswers = {0}; // Save, then no file chosen
     win->openAnswers = {{path("Keys.sfz")}};
     win->_FileOpenMultisample_Action();
     EXPECT_EQ(win->saveSuggestions.size(), 1);
     EXPECT_EQ(ins().ZoneSamples.size(), 2u);
     EXPECT_TRUE(ins().sampleFilesRenamedOnDisk);
+}
+
+// The question after a rename on disk says what is on disk: an SFZ file
+// that names the old files, or, for an imported EXS24 instrument, none.
+TEST_F(DocumentCommands, AfterARenameOnDiskTheQuestionSaysWhichFileNamesTheOldNames)
+{
+    ExsBuilder exs;
+    exs.instrument(1, 1, 1);
+    exs.sample({.name = "soft.wav", .path = samples.toUtf8()});
+    exs.group({.name = "Soft"});
+    exs.zone({.root = 60, .group = 0, .sample = 0});
+    writeFile(path("Piano.exs"), exs.bytes());
+    writeFile(path("Keys.sfz"), "<region> sample=Samples/low.wav\n");
+    for (const bool fromExs : {false, true}) {
+        SCOPED_TRACE(fromExs ? "EXS24" : "SFZ");
+        SetUp();
+        if (fromExs) {
+            win->openAnswers = {{path("Piano.exs")}};
+            win->_FileImportEXS24_Action();
+            ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+            ASSERT_TRUE(ins().OriginalOpenSFZFile.isEmpty());
+        } else {
+            writeFile(path("Piano.sfz"), "<region> sample=Samples/soft.wav\n");
+            ins().OriginalOpenSFZFile = path("Piano.sfz");
+        }
+        renameSoftOnDisk();
+        win->questions.clear();
+        win->askAnswers = {2};
+        win->openAnswers = {{path("Keys.sfz")}};
+        win->_FileOpenMultisample_Action();
+        ASSERT_EQ(win->questionExplanations.size(), 1);
+        EXPECT_EQ(win->questionExplanations[0],
+                  fromExs ? "Unless it is saved, no file on disk names the sample files by their new names."
+                          : "Unless it is saved, its SFZ file on disk still names the sample files by their old "
+                            "names.");
+        EXPECT_EQ(win->questionButtons.value(0),
+                  QStringList({QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}));
+        EXPECT_TRUE(ins().sampleFilesRenamedOnDisk) << "cancelled: the instrument stays";
+    }
 }
 
 TEST_F(DocumentCommands, ImportEXS24AsksForAnExsFileAndIgnoresOneThatIsGone)

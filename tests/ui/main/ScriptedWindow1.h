@@ -18,6 +18,7 @@ public:
     QStringList messageExplanations; // one per message
     QStringList questions;
     QList<QStringList> questionButtons;
+    QStringList questionExplanations; // one per question
     QStringList openTypes;    // file types of each open dialog, joined by ";"
     QStringList saveSuggestions;
     QStringList saveTypes;
@@ -27,10 +28,11 @@ public:
         messages << text;
         messageExplanations << explanation;
     }
-    int ask(const QString& text, const QStringList& buttons, const QString& = {}) override
+    int ask(const QString& text, const QStringList& buttons, const QString& explanation = {}) override
     {
         questions << text;
         questionButtons << buttons;
+        questionExplanations << explanation;
         return askAnswers.isEmpty() ? -1 : askAnswers.takeFirst();
     }
     QStringList chooseOpenFiles(const QString&, const QStringList& fileTypes, bool) override

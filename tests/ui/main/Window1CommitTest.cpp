@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -508,3 +509,40 @@ TEST_F(Window1Commit, WithoutGroupsOnlyTheZoneFieldsAreCommitted)
 }
 
 } // namespace
+
+// A zone made from a file whose name begins with "*" shows that file; a name
+// typed into the field says itself whether it is a generator.
+TEST_F(Window1Commit, AFileNamedLikeAGeneratorShowsItsPathAndATypedNameSaysWhatItIs)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"*sine.wav", "a.wav"}) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Instrument& in = win.instrument;
+    in.ZoneSamples.erase(in.ZoneSamples.begin());
+    in.LegeNeueZoneAn(dir.path() + QLatin1Char('/'), QStringLiteral("*sine.wav"), 60, 0, 127, false);
+    std::rotate(in.ZoneSamples.rbegin(), in.ZoneSamples.rbegin() + 1, in.ZoneSamples.rend());
+    zone(0).Selected = true;
+    showPanel();
+    EXPECT_EQ(win.edtFieldSampleName->text(), "*sine.wav");
+    EXPECT_EQ(win.edtFieldFullPath->toolTip(), dir.filePath("*sine.wav"));
+    EXPECT_EQ(win.edtFieldFullPath->textColor(), QColor(200, 200, 200));
+
+    const struct {
+        const char* typed;
+        bool generator;
+        const char* shown;
+    } cases[] = {
+        {"*sine", true, "- sample not found! - *sine"},
+        {"a.wav", false, "a.wav"},
+        {"*sine.wav", true, "- sample not found! - *sine.wav"},
+    };
+    for (const auto& c : cases) {
+        win.edtFieldSampleName->setText(QString::fromUtf8(c.typed));
+        win.UpdateAllFelder();
+        EXPECT_EQ(in.isGeneratorZone(0), c.generator) << c.typed;
+        const QString shown = QString::fromUtf8(c.shown);
+        EXPECT_EQ(win.edtFieldFullPath->toolTip(), shown.startsWith(u'-') ? shown : dir.filePath(shown)) << c.typed;
+    }
+}

@@ -5,6 +5,10 @@
 #include "settings/Preferences.h"
 #include "ui/main/Window1.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,3 +149,18 @@ TEST_F(PanelFromSfz, GroupWithBothTriggersSavesBothAfterBeingShown)
 }
 
 } // namespace
+
+// The path shown is the file's own: no "." folder of default_path=./ in it.
+TEST_F(PanelFromSfz, ThePathShownHasNoDotFolder)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("t3")));
+    QFile file(dir.filePath(QStringLiteral("t3/a.wav")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(OpenSFZText(win.instrument, dir.filePath(QStringLiteral("t3/x.sfz")),
+                            QStringLiteral("<control> default_path=./\n<region> sample=a.wav\n"), Preferences{}));
+    select(0);
+    EXPECT_EQ(win.edtFieldFullPath->toolTip(), file.fileName());
+    EXPECT_EQ(win.edtFieldFullPath->textColor(), QColor(200, 200, 200));
+}

@@ -215,37 +215,39 @@ TEST(ZoneEdgeDrag, EachEdgeMovesAloneAndNeverPastTheOppositeOne)
         const char* after;
         qint64 held;
     } cases[] = {
-        {"KeyHigh caught at 381: 63 at once", {60, 64, 0, 127}, {382, 150}, {{381, 150}}, "60..63/0..127", 1},
-        {"KeyHigh caught at 386 stays", {60, 64, 0, 127}, {382, 150}, {{386, 150}}, "60..64/0..127", 1},
-        {"KeyHigh widened", {60, 64, 0, 127}, {382, 150}, {{384, 150}, {420, 150}}, "60..70/0..127", 1},
-        {"KeyHigh past the right side", {60, 64, 0, 127}, {382, 150}, {{383, 150}, {2000, 150}},
-         "60..127/0..127", 1},
-        {"KeyHigh refused left of KeyLow", {60, 64, 0, 127}, {382, 150}, {{383, 150}, {300, 150}},
-         "60..63/0..127", 1},
+        // At 768 x 245 a key column is 6 pixels wide: zone 60..64 is drawn on
+        // 360..389, its key lines lie at 360 and 390; a velocity row is 1.52
+        // pixels high: velocity 100's top line lies at 91, velocity 20's
+        // bottom line at 214.
+        {"KeyHigh caught on its drawn border, no jump a pixel past it", {60, 64, 0, 127}, {389, 150},
+         {{390, 150}, {392, 150}}, "60..64/0..127", 1},
+        {"KeyHigh caught 2 pixels inside, widened in steps", {60, 64, 0, 127}, {387, 150},
+         {{395, 150}, {403, 150}}, "60..66/0..127", 1},
+        {"KeyHigh past the right side", {60, 64, 0, 127}, {389, 150}, {{2000, 150}}, "60..127/0..127", 1},
+        {"KeyHigh narrowed, refused left of KeyLow", {60, 64, 0, 127}, {389, 150}, {{374, 150}, {300, 150}},
+         "60..61/0..127", 1},
         {"KeyLow narrowed to one key, refused beyond, follows back", {60, 64, 0, 127}, {362, 150},
-         {{363, 150}, {384, 150}, {500, 150}, {370, 150}}, "61..64/0..127", 2},
+         {{363, 150}, {384, 150}, {500, 150}, {370, 150}}, "62..64/0..127", 2},
         {"KeyLow past the left side", {60, 64, 0, 127}, {362, 150}, {{358, 150}, {-50, 150}}, "0..64/0..127",
          2},
-        {"VeloHigh", {60, 64, 0, 100}, {370, 93}, {{370, 92}, {370, 60}}, "60..64/0..121", 3},
+        {"VeloHigh", {60, 64, 0, 100}, {370, 93}, {{370, 92}, {370, 60}}, "60..64/0..120", 3},
         {"VeloHigh above the map", {60, 64, 0, 100}, {370, 93}, {{370, 92}, {370, -300}}, "60..64/0..127", 3},
-        {"VeloHigh refused below VeloLow", {60, 64, 20, 100}, {370, 93}, {{370, 92}, {370, 240}},
-         "60..64/20..100", 3},
+        {"VeloHigh refused below VeloLow", {60, 64, 20, 100}, {370, 93}, {{370, 240}}, "60..64/20..100", 3},
         {"VeloLow", {60, 64, 20, 100}, {370, 212}, {{370, 213}, {370, 240}}, "60..64/3..100", 4},
         {"VeloLow below the map", {60, 64, 20, 100}, {370, 212}, {{370, 213}, {370, 900}}, "60..64/0..100", 4},
         {"no line near: nothing", {60, 64, 0, 127}, {372, 150}, {{373, 150}, {372, 120}}, "60..64/0..127", 0},
-        {"caught when it comes near", {60, 64, 0, 127}, {372, 150}, {{373, 150}, {380, 150}, {400, 150}},
+        {"caught when it comes near", {60, 64, 0, 127}, {372, 150}, {{373, 150}, {387, 150}, {400, 150}},
          "60..66/0..127", 1},
-        {"one key wide: KeyHigh is caught", {60, 60, 0, 127}, {362, 150}, {{361, 150}, {330, 150}},
-         "60..60/0..127", 1},
-        {"one key wide widens to the right", {60, 60, 0, 127}, {362, 150}, {{361, 150}, {380, 150}},
-         "60..63/0..127", 1},
-        {"as near a key line as a velocity line: the key edge", {60, 64, 0, 100}, {383, 93},
-         {{384, 92}, {400, 60}}, "60..66/0..100", 1},
-        {"nearer a velocity line than a key line: the velocity edge", {60, 64, 0, 100}, {383, 93},
-         {{383, 92}, {400, 60}}, "60..64/0..121", 3},
-        {"one key wide: its top edge", {60, 60, 0, 100}, {363, 92}, {{363, 91}, {363, 60}}, "60..60/0..121", 3},
-        {"one key wide: its bottom edge", {60, 60, 20, 100}, {362, 213}, {{362, 214}, {362, 240}},
-         "60..60/3..100", 4},
+        {"one key wide: the nearer key line", {60, 60, 0, 127}, {362, 150}, {{361, 150}, {330, 150}},
+         "55..60/0..127", 2},
+        {"one key wide: as near both key lines, KeyHigh", {60, 60, 0, 127}, {363, 150}, {{380, 150}},
+         "60..62/0..127", 1},
+        {"as near a key line as a velocity line: the key edge", {60, 64, 0, 100}, {387, 94}, {{400, 60}},
+         "60..66/0..100", 1},
+        {"nearer a velocity line than a key line: the velocity edge", {60, 64, 0, 100}, {387, 93},
+         {{400, 60}}, "60..64/0..120", 3},
+        {"one key wide: its top edge", {60, 60, 0, 100}, {363, 92}, {{363, 60}}, "60..60/0..120", 3},
+        {"one key wide: its bottom edge", {60, 60, 20, 100}, {363, 213}, {{363, 240}}, "60..60/3..100", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,7 +282,7 @@ TEST(ZoneEdgeDrag, OffSettingStaleIndexAndButtonUp)
     // A drag step brings the whole zone into 0..127.
     m.load({{-5, 64, 0, 140}});
     m.w.instrument.ZoneSamples[0].RootKey = 300;
-    m.drag({100, 150}, {{383, 150}, {400, 150}});
+    m.drag({100, 150}, {{387, 150}, {400, 150}});
     EXPECT_EQ(m.zone(0), QLatin1String("0..66/0..127"));
     EXPECT_EQ(m.w.instrument.ZoneSamples[0].RootKey, 127);
 
@@ -314,22 +316,150 @@ TEST(ZoneEdgeDrag, HoverCursor)
     struct Case {
         QPoint p;
         Qt::CursorShape shape;
-    } cases[] = {{{384, 150}, Qt::PointingHandCursor}, {{380, 150}, Qt::PointingHandCursor},
-                 {{389, 150}, Qt::ArrowCursor},        {{370, 150}, Qt::ArrowCursor},
-                 {{356, 150}, Qt::PointingHandCursor}, {{384, 50}, Qt::ArrowCursor},
-                 {{384, 51}, Qt::PointingHandCursor},  {{370, 51}, Qt::PointingHandCursor},
-                 {{370, 244}, Qt::PointingHandCursor}, {{370, 200}, Qt::ArrowCursor}};
+    } cases[] = {{{389, 150}, Qt::PointingHandCursor}, {{386, 150}, Qt::PointingHandCursor},
+                 {{394, 150}, Qt::PointingHandCursor}, {{385, 150}, Qt::ArrowCursor},
+                 {{395, 150}, Qt::ArrowCursor},        {{370, 150}, Qt::ArrowCursor},
+                 {{356, 150}, Qt::PointingHandCursor}, {{355, 150}, Qt::ArrowCursor},
+                 {{384, 50}, Qt::ArrowCursor},         {{384, 51}, Qt::PointingHandCursor},
+                 {{370, 54}, Qt::PointingHandCursor},  {{370, 55}, Qt::ArrowCursor},
+                 {{370, 244}, Qt::PointingHandCursor}, {{370, 241}, Qt::PointingHandCursor},
+                 {{370, 240}, Qt::ArrowCursor},        {{370, 200}, Qt::ArrowCursor}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p.x() << "," << c.p.y());
         m.w.Canvas1_MouseMove(m.map(), c.p.x(), c.p.y());
         EXPECT_EQ(m.map()->cursor().shape(), c.shape);
     }
-    m.w.Canvas1_MouseMove(m.map(), 384, 150);
+    m.w.Canvas1_MouseMove(m.map(), 389, 150);
     m.w.Canvas1_MouseExit(m.map());
     EXPECT_EQ(m.map()->cursor().shape(), Qt::ArrowCursor);
     App::instance()->prefs.prefs_mouseediting = false;
-    m.w.Canvas1_MouseMove(m.map(), 384, 150);
+    m.w.Canvas1_MouseMove(m.map(), 389, 150);
     EXPECT_EQ(m.map()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// A map of 1590 x 1000 pixels: a key column is 12.42 pixels wide and a
+// velocity row 7.42 pixels high, each more than the 4 pixels of reach.
+struct WideWindow : SelectionWindow {
+    WideWindow()
+    {
+        w.resize(w.width() + 1590 - map()->width(), w.height() + 1000 - map()->height());
+        EXPECT_TRUE(QTest::qWaitFor([this] { return map()->size() == QSize(1590, 1000); }));
+        setSize(1590, 1000);
+    }
+    // The first black pixel from a point on, in steps: a zone's outline as drawn.
+    QPoint outline(QPoint from, QPoint step)
+    {
+        QPoint p = from;
+        while (QRect(0, 0, 1590, 1000).contains(p) && at(p.x(), p.y()) != rgb(0, 0, 0))
+            p += step;
+        return p;
+    }
+    qint64 keyHigh(qint64 n) const { return w.instrument.ZoneSamples[size_t(n)].KeyHigh; }
+    qint64 veloHigh(qint64 n) const { return w.instrument.ZoneSamples[size_t(n)].VeloHigh; }
+};
+
+// The right and the top edge are caught where they are drawn: a press a
+// little inside the drawn border holds the edge, however far the first step
+// of the drag goes, and the edge follows to the line nearest the pointer.
+TEST(ZoneEdgeDrag, TheDrawnRightAndTopEdgesAreCaughtOnAWideMap)
+{
+    WideWindow m;
+    m.load({{60, 64, 0, 100}});
+    m.click({770, 600});
+    ASSERT_EQ(m.selected(), std::vector<qint64>{0});
+    const int right = m.outline({790, 600}, {1, 0}).x();
+    const int top = m.outline({770, 270}, {0, -1}).y();
+    EXPECT_EQ(right, 806); // the line of KeyHigh lies just past it, where key 65 starts
+    EXPECT_EQ(top, 250);
+
+    std::vector<qint64> seen;
+    QTest::mousePress(m.map(), Qt::LeftButton, Qt::NoModifier, {right - 2, 600});
+    for (int x = right - 2 + 8; x <= right - 2 + 48; x += 8) {
+        QTest::mouseMove(m.map(), {x, 600});
+        seen.push_back(m.keyHigh(0));
+    }
+    QTest::mouseRelease(m.map(), Qt::LeftButton, Qt::NoModifier, {right - 2 + 48, 600});
+    EXPECT_EQ(seen, (std::vector<qint64>{64, 65, 66, 66, 67, 68}));
+
+    m.load({{60, 64, 0, 100}});
+    m.click({770, 600});
+    seen.clear();
+    QTest::mousePress(m.map(), Qt::LeftButton, Qt::NoModifier, {770, top + 2});
+    for (int y = top + 2 - 8; y >= top + 2 - 32; y -= 8) {
+        QTest::mouseMove(m.map(), {770, y});
+        seen.push_back(m.veloHigh(0));
+    }
+    QTest::mouseRelease(m.map(), Qt::LeftButton, Qt::NoModifier, {770, top + 2 - 32});
+    EXPECT_EQ(seen, (std::vector<qint64>{101, 102, 103, 104}));
+    EXPECT_EQ(m.zone(0), QLatin1String("60..64/0..104"));
+}
+
+// On the border of two zones that touch, the press catches the selected
+// zone's edge there: the selection does not go to the neighbour under the
+// pointer, and no key or velocity is left empty between them.
+TEST(ZoneEdgeDrag, ABorderOfTwoZonesMovesTheSelectedZonesEdge)
+{
+    WideWindow m;
+    // 0 in the middle, 1 on its right, 2 above it; their outlines touch at
+    // x 806 | 807 and y 249 | 250.
+    const std::vector<Z> zones = {{50, 64, 0, 100}, {65, 80, 0, 100}, {50, 64, 101, 127}};
+    const struct {
+        const char* what;
+        qint64 selected;
+        QPoint pressedFrom, step, to;
+        const char* after; // of the selected zone
+    } cases[] = {
+        {"right edge of the zone on the left", 0, {805, 600}, {1, 0}, {832, 600}, "50..66/0..100"},
+        {"left edge of the zone on the right", 1, {805, 600}, {1, 0}, {795, 600}, "64..80/0..100"},
+        {"top edge of the zone below", 0, {700, 248}, {0, 1}, {700, 235}, "50..64/0..102"},
+        {"bottom edge of the zone above", 2, {700, 248}, {0, 1}, {700, 265}, "50..64/99..127"},
+    };
+    for (const auto& c : cases)
+        for (int i = 0; i < 5; ++i) {
+            const QPoint press = c.pressedFrom + i * c.step;
+            SCOPED_TRACE(testing::Message() << c.what << " pressed at " << press.x() << "," << press.y());
+            m.load(zones);
+            m.w.SelectSingleSampleByNumber(c.selected);
+            m.drag(press, {press + c.step, c.to});
+            EXPECT_EQ(m.selected(), std::vector<qint64>{c.selected});
+            for (qint64 n = 0; n < 3; ++n) {
+                const Z& z = zones[size_t(n)];
+                const QString unchanged =
+                    QStringLiteral("%1..%2/%3..%4").arg(z.kl).arg(z.kh).arg(z.vl).arg(z.vh);
+                EXPECT_EQ(m.zone(n), n == c.selected ? QString::fromLatin1(c.after) : unchanged);
+            }
+        }
+}
+
+// The finger pointer shows exactly where a press catches an edge.
+TEST(ZoneEdgeDrag, TheHoverCursorShowsWhereAPressCatches)
+{
+    WideWindow m;
+    m.load({{50, 64, 0, 100}, {65, 80, 0, 100}, {50, 64, 101, 127}});
+    std::vector<QPoint> points;
+    for (int x = 780; x <= 830; ++x)
+        points.push_back({x, 600});
+    for (int y = 40; y <= 275; ++y)
+        points.push_back({700, y});
+    for (int y = 990; y <= 999; ++y)
+        points.push_back({700, y});
+    int caught = 0;
+    for (const QPoint& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
+        m.w.SelectSingleSampleByNumber(0);
+        m.w.Canvas1_MouseMove(m.map(), p.x(), p.y());
+        const bool finger = m.map()->cursor().shape() == Qt::PointingHandCursor;
+        QTest::mousePress(m.map(), Qt::LeftButton, Qt::NoModifier, p);
+        // Elsewhere the press selects the zone under it, which may hold an
+        // edge of its own there.
+        const bool heldOnZone0 = m.w.heldEdge() != 0 && m.selected() == std::vector<qint64>{0};
+        QTest::mouseRelease(m.map(), Qt::LeftButton, Qt::NoModifier, p);
+        EXPECT_EQ(finger, heldOnZone0);
+        caught += finger ? 1 : 0;
+    }
+    // 4 pixels either side of the right line (807) and the top line (250),
+    // and the 4 pixels above the bottom line, which lies at the map's end.
+    EXPECT_EQ(caught, 9 + 9 + 4);
 }
 
 // ---- spans, nearness and neighbours ----

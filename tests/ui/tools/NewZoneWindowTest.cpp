@@ -621,3 +621,19 @@ TEST_F(ImportWindow, KeysFromFilesFollowTheFilesAndTheChosenRows)
     EXPECT_EQ(keys(), (QStringList{"61 / c#4", "71 / b4", "50 / d3"}));
     EXPECT_EQ(w->pshBtnImportDoIt->text(), "Import 3 files");
 }
+
+// A file whose name begins with "*" is imported as that file, not as a
+// sound the player makes.
+TEST_F(ImportWindow, AFileNamedLikeAGeneratorIsImportedAsAFile)
+{
+    samples({"*sine.wav", "a.wav"});
+    w->LoadActionWithFolderitem(folder());
+    select({0, 1});
+    QTest::mouseClick(w->pshBtnImportDoIt, Qt::LeftButton);
+    ASSERT_EQ(ins.ZoneSamples.size(), 2u);
+    const qint64 sine = ins.ZoneSamples[0].Samplename == "*sine.wav" ? 0 : 1;
+    EXPECT_EQ(ins.ZoneSamples[size_t(sine)].Samplename, "*sine.wav");
+    EXPECT_FALSE(ins.isGeneratorZone(sine));
+    EXPECT_EQ(ins.GetCompleteSamplePath(sine), file("*sine.wav"));
+    EXPECT_EQ(ins.CheckIfFilesExist(false), 0);
+}

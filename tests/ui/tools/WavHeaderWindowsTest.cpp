@@ -1,4 +1,5 @@
 #include "ui/tools/ImplicitInstance.h"
+#include "ui/tools/wndwNewZone.h"
 #include "ui/tools/wndwReadFileHeader.h"
 #include "ui/tools/wndwRootKey2WAV.h"
 
@@ -6,6 +7,7 @@
 #include "formats/wav/WavReader.h"
 #include "formats/wav/WavWriter.h"
 #include "model/Instrument.h"
+#include "model/SampleImportRules.h"
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
 
@@ -20,6 +22,7 @@
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,8 +31,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include <unistd.h>
 
@@ -338,7 +345,38 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseSyncFailedInListOrder)
         EXPECT_EQ(GetRootKeyFromFolderitem(paths[i]), i == 4 || i == 9 || i == 13 ? 40 : 50 + i) << i;
 }
 
-TEST_F(HeaderWindows, TheWriteRepaintsTheBarAfterEachFileAndRunsNoEvents)
+// The import window reads the key from the smpl chunk that the root-key
+// window wrote it into: the last one that holds a key.
+TEST_F(HeaderWindows, ATwoSmplFileReadsTheWrittenKeyInTheImportWindow)
+{
+    ins.ZoneSamples.clear();
+    ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).smpl(40).data(20).smpl(50).writeTo(dir.filePath("two.wav")));
+    ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).smpl(40).data(20).chunk("smpl", QByteArray(8, '\x46')).writeTo(
+        dir.filePath("short.wav")));
+    zone("two.wav", 0, 72);
+    zone("short.wav", 0, 73);
+    {
+        wndwRootKey2WAV keys(ins, prefs, {});
+        keys.PushButton1->click();
+    }
+    ASSERT_TRUE(host.messages.isEmpty()) << host.messageExplanations.join(u'\n').toStdString();
+
+    ins.ZoneSamples.clear(); // files of zones are not listed for import
+    wndwNewZone::Owner owner;
+    owner.prefs = &prefs;
+    wndwNewZone import(ins, std::move(owner));
+    import.show();
+    import.LoadActionWithFolderitem(dir.path());
+    QMap<QString, QString> shown;
+    for (int r = 0; r < import.ListBox1->topLevelItemCount(); ++r)
+        shown[import.ListBox1->topLevelItem(r)->text(0)] = import.ListBox1->topLevelItem(r)->text(1);
+    EXPECT_EQ(shown.value(QStringLiteral("two.wav")), SampleImport::rootKeyCellText(72));
+    EXPECT_EQ(shown.value(QStringLiteral("short.wav")), SampleImport::rootKeyCellText(73));
+}
+
+// The bar is painted as files are written, never ahead of them, up to its
+// end; the walk runs no event loop meanwhile.
+TEST_F(HeaderWindows, TheWriteRepaintsTheBarAsFilesAreWrittenAndRunsNoEvents)
 {
     ins.ZoneSamples.clear();
     for (int i = 0; i < 3; ++i) {
@@ -352,12 +390,15 @@ TEST_F(HeaderWindows, TheWriteRepaintsTheBarAfterEachFileAndRunsNoEvents)
     struct PaintLog : QObject {
         QProgressBar* bar = nullptr;
         QString folder;
-        QList<std::pair<int, qint64>> paints; // value shown, key then in that row's file
+        QList<std::pair<int, int>> paints; // value shown, files then holding their new key
         bool eventFilter(QObject*, QEvent* e) override
         {
-            if (e->type() == QEvent::Paint && bar->value() >= 0 && bar->value() < 3)
-                paints << std::make_pair(bar->value(),
-                                         GetRootKeyFromFolderitem(folder + QStringLiteral("/k%1.wav").arg(bar->value())));
+            if (e->type() == QEvent::Paint) {
+                int written = 0;
+                for (int r = 0; r < 3; ++r)
+                    written += GetRootKeyFromFolderitem(folder + QStringLiteral("/k%1.wav").arg(r)) == 50 + r;
+                paints << std::make_pair(bar->value(), written);
+            }
             return false;
         }
     } log;
@@ -372,11 +413,93 @@ TEST_F(HeaderWindows, TheWriteRepaintsTheBarAfterEachFileAndRunsNoEvents)
 
     w.PushButton1->click();
     EXPECT_EQ(fired, 0) << "the walk ran the event loop";
-    for (int r = 0; r < 3; ++r)
-        EXPECT_TRUE(log.paints.contains(std::make_pair(r, qint64(50 + r))))
-            << "row " << r << " not painted after its file; painted: " << ::testing::PrintToString(log.paints);
+    ASSERT_FALSE(log.paints.isEmpty());
+    EXPECT_TRUE(std::all_of(log.paints.begin(), log.paints.end(), [](const auto& p) { return p.first <= p.second; }))
+        << "the bar ran ahead of the files: " << ::testing::PrintToString(log.paints);
+    EXPECT_EQ(log.paints.back().first, 3);
     QCoreApplication::processEvents();
     EXPECT_GT(fired, 0);
+}
+
+// While the pool finishes the writes handed to it, the bar follows each one
+// that completes, up to the file count, and never runs ahead of them.
+TEST_F(HeaderWindows, TheBarFollowsTheWritesWhileThePoolFinishes)
+{
+    constexpr int kFiles = 20;
+    ins.ZoneSamples.clear();
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("k%1.wav").arg(i);
+        WavBuilder().fmt(1, 44100, 16).data(20).smpl(40).writeTo(dir.filePath(name));
+        zone(name.toLatin1().constData(), 0, 50 + i);
+    }
+    // Slow syncs, let go one after another from the first on, so that the
+    // walk ends long before the pool does; none waits longer than a few seconds.
+    struct HeldSyncs {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int entered = 0;
+        int released = 0;
+        std::atomic<int> returned{0};
+        std::thread releaser;
+        HeldSyncs()
+        {
+            fileio::setSyncFailureForTesting([this](const QString&) {
+                std::unique_lock lock(mutex);
+                const int ticket = entered++;
+                changed.notify_all();
+                changed.wait_for(lock, std::chrono::seconds(5), [&] { return released > ticket; });
+                ++returned;
+                return 0;
+            });
+            releaser = std::thread([this] {
+                std::unique_lock lock(mutex);
+                changed.wait_for(lock, std::chrono::seconds(5), [&] { return entered > 0; });
+                while (released < kFiles) {
+                    lock.unlock();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                    lock.lock();
+                    ++released;
+                    changed.notify_all();
+                }
+            });
+        }
+        ~HeldSyncs()
+        {
+            releaser.join();
+            fileio::setSyncFailureForTesting({});
+        }
+    } held;
+    wndwRootKey2WAV w(ins, prefs, {});
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    struct PaintLog : QObject {
+        QProgressBar* bar = nullptr;
+        HeldSyncs* held = nullptr;
+        QList<std::pair<int, int>> paints; // value shown, syncs then complete
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                paints << std::make_pair(bar->value(), held->returned.load());
+            return false;
+        }
+    } log;
+    log.bar = w.ProgressBar1;
+    log.held = &held;
+    w.ProgressBar1->installEventFilter(&log);
+
+    w.PushButton1->click();
+    ASSERT_TRUE(host.messages.isEmpty());
+    QSet<int> between;
+    bool ahead = false;
+    for (const auto& [value, complete] : log.paints) {
+        ahead = ahead || value > complete;
+        if (value > 0 && value < kFiles)
+            between << value;
+    }
+    EXPECT_FALSE(ahead) << "the bar ran ahead of the writes: " << ::testing::PrintToString(log.paints);
+    EXPECT_GE(between.size(), 3) << "the bar did not follow the writes: " << ::testing::PrintToString(log.paints);
+    ASSERT_FALSE(log.paints.isEmpty());
+    EXPECT_EQ(log.paints.back().first, kFiles);
 }
 
 namespace {
