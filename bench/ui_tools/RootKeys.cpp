@@ -146,8 +146,8 @@ QString folderOf(int count, const QByteArray& bytes)
     return path;
 }
 
-// Every file lacks a smpl chunk, so each one gains one through a new file
-// that replaces it; the files are written anew before each iteration.
+// Every file lacks a smpl chunk, so each one gains one, appended in place;
+// the files are written anew before each iteration.
 void BM_wndwRootKey2WAV_Run_AddChunk(benchmark::State& state)
 {
     const int count = int(state.range(0));

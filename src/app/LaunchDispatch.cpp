@@ -1,7 +1,7 @@
 #include "app/LaunchDispatch.h"
 
 #include "app/MainWindowPort.h"
-#include "formats/wav/FileIo.h"
+#include "fileio/FileIo.h"
 #include "model/FileLookups.h"
 #include "model/SampleImportRules.h"
 

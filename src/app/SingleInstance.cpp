@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "fileio/FileIo.h"
+
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -59,14 +61,13 @@ QString privateTempFolder()
     const QString folder = QDir::tempPath() + QStringLiteral("/zonaris-") + QString::number(::getuid());
     const QByteArray path = QFile::encodeName(folder);
     const bool made = ::mkdir(path.constData(), 0700) == 0;
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const fileio::UniqueFd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
         return {};
     if (made)
-        ::fchmod(fd, 0700); // whatever the umask took away
+        ::fchmod(fd.get(), 0700); // whatever the umask took away
     struct stat st {};
-    const bool own = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 07777) == 0700;
-    ::close(fd);
+    const bool own = ::fstat(fd.get(), &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 07777) == 0700;
     return own ? folder : QString();
 }
 

@@ -5,12 +5,8 @@
 #include "model/Instrument.h"
 
 #include <QDir>
-#include <QFile>
-#include <QHashFunctions>
 
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -23,19 +19,6 @@ QString lookedUpPath(const QString& path)
 }
 
 } // namespace
-
-size_t qHash(const SampleFilesInUse::FileOnDisk& file, size_t seed)
-{
-    return qHashMulti(seed, file.device, file.inode);
-}
-
-std::optional<SampleFilesInUse::FileOnDisk> SampleFilesInUse::fileOnDisk(const QString& path)
-{
-    struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileOnDisk{quint64(st.st_dev), quint64(st.st_ino)};
-}
 
 SampleFilesInUse::SampleFilesInUse(const CompleteSamplePaths& zonePaths)
 {
@@ -60,16 +43,16 @@ bool SampleFilesInUse::contains(const QString& path) const
         return false;
     if (m_paths.contains(wanted))
         return true;
-    const std::optional<FileOnDisk> file = fileOnDisk(wanted);
+    const std::optional<fileio::FileId> file = fileio::FileId::ofPath(wanted);
     if (!file)
         return false;
     if (!m_files) {
         const std::vector<QString> paths(m_paths.cbegin(), m_paths.cend());
-        std::vector<std::optional<FileOnDisk>> found(paths.size());
-        forEachFileIndex(qsizetype(paths.size()), [&](qsizetype i) { found[size_t(i)] = fileOnDisk(paths[size_t(i)]); });
+        std::vector<std::optional<fileio::FileId>> found(paths.size());
+        forEachFileIndex(qsizetype(paths.size()), [&](qsizetype i) { found[size_t(i)] = fileio::FileId::ofPath(paths[size_t(i)]); });
         m_files.emplace();
         m_files->reserve(qsizetype(found.size()));
-        for (const std::optional<FileOnDisk>& f : found)
+        for (const std::optional<fileio::FileId>& f : found)
             if (f)
                 m_files->insert(*f);
     }

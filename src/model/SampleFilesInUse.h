@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileio/FileId.h"
+
 #include <QSet>
 #include <QString>
 
@@ -20,20 +22,9 @@ public:
     bool contains(const QString& path) const;
     bool isEmpty() const { return m_paths.isEmpty(); }
 
-    // The file on disk a path reaches, the same for every way to it; none
-    // when nothing is there.
-    struct FileOnDisk {
-        quint64 device = 0;
-        quint64 inode = 0;
-        friend bool operator==(const FileOnDisk&, const FileOnDisk&) = default;
-    };
-    static std::optional<FileOnDisk> fileOnDisk(const QString& path);
-
 private:
     QSet<QString> m_paths; // cleaned
     // Looked up on the first path not found by its text: most questions are
     // answered by the text alone, and then no zone's file is looked up.
-    mutable std::optional<QSet<FileOnDisk>> m_files;
+    mutable std::optional<QSet<fileio::FileId>> m_files;
 };
-
-size_t qHash(const SampleFilesInUse::FileOnDisk& file, size_t seed = 0);

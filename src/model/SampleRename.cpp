@@ -102,14 +102,6 @@ QString refusalOf(const QString& oldName, const QString& newName, const NameChec
     return {};
 }
 
-// The file a path reaches, by device and inode: the same for every path to
-// it (through a linked folder, a hard link). Empty when nothing is there.
-QString fileIdentity(const QString& path)
-{
-    const std::optional<SampleFilesInUse::FileOnDisk> file = SampleFilesInUse::fileOnDisk(path);
-    return file ? QStringLiteral("@%1:%2").arg(file->device).arg(file->inode) : QString();
-}
-
 bool entryExists(const QString& path)
 {
     const QFileInfo fi(path);
@@ -221,12 +213,6 @@ bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex)
     return ::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode) && ::access(native.constData(), W_OK) == 0;
 }
 
-RenameableFiles::~RenameableFiles()
-{
-    if (m_folderFd >= 0)
-        ::close(m_folderFd);
-}
-
 bool RenameableFiles::operator()(qint64 zoneIndex)
 {
     const QByteArray native = nativeSamplePath(m_ins, zoneIndex);
@@ -236,23 +222,23 @@ bool RenameableFiles::operator()(qint64 zoneIndex)
     const QByteArray folder = slash == 0 ? QByteArray("/") : native.left(slash);
     const char* name = native.constData() + slash + 1;
     if (folder != m_folder) {
-        if (m_folderFd >= 0)
-            ::close(m_folderFd);
         m_folder = folder;
-        m_folderFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_folderFd.reset(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
-    if (m_folderFd < 0 || *name == '\0')
+    if (!m_folderFd.valid() || *name == '\0')
         return GibtEsDateiAufFestplatte(m_ins, zoneIndex);
     struct stat st;
-    return ::fstatat(m_folderFd, name, &st, 0) == 0 && !S_ISDIR(st.st_mode) &&
-           ::faccessat(m_folderFd, name, W_OK, 0) == 0;
+    return ::fstatat(m_folderFd.get(), name, &st, 0) == 0 && !S_ISDIR(st.st_mode) &&
+           ::faccessat(m_folderFd.get(), name, W_OK, 0) == 0;
 }
 
 Plan planSampleRename(const Instrument& ins, const Request& request)
 {
     Plan plan;
     plan.namesOnly = request.namesOnly;
-    QSet<QString> handled;
+    // A file is told by its identity; a path that reaches none, by its text.
+    QSet<fileio::FileId> handledFiles;
+    QSet<QString> handledPaths;
     for (qint64 i = 0; i < static_cast<qint64>(ins.ZoneSamples.size()); ++i) {
         const mp_Zones& z = ins.ZoneSamples[static_cast<size_t>(i)];
         if (!request.allGroups && z.GroupNumber != request.group)
@@ -272,11 +258,14 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
         const QString newName = nameOnDisk(z.Samplename, ruleResult);
         // One decision per file: the first zone in scope that reaches it.
         const QString from = fileKey(ins, i);
-        const QString file = fileIdentity(from);
-        const QString handledKey = !file.isEmpty() ? file : from.isEmpty() ? QStringLiteral("#%1").arg(i) : from;
-        if (handled.contains(handledKey))
+        const std::optional<fileio::FileId> file = fileio::FileId::ofPath(from);
+        const QString handledPath = from.isEmpty() ? QStringLiteral("#%1").arg(i) : from;
+        if (file ? handledFiles.contains(*file) : handledPaths.contains(handledPath))
             continue;
-        handled.insert(handledKey);
+        if (file)
+            handledFiles.insert(*file);
+        else
+            handledPaths.insert(handledPath);
         if (newName == z.Samplename)
             continue;
         const QString shown = from.isEmpty() ? z.Samplename : from;
@@ -335,12 +324,10 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
     }
 
     // The zones of every file before any rename: a renamed zone's path changes.
-    QHash<QString, std::vector<size_t>> zonesByFile;
-    for (size_t j = 0; j < ins.ZoneSamples.size(); ++j) {
-        const QString file = fileIdentity(fileKey(ins, qint64(j)));
-        if (!file.isEmpty())
-            zonesByFile[file].push_back(j);
-    }
+    QHash<fileio::FileId, std::vector<size_t>> zonesByFile;
+    for (size_t j = 0; j < ins.ZoneSamples.size(); ++j)
+        if (const std::optional<fileio::FileId> file = fileio::FileId::ofPath(fileKey(ins, qint64(j))))
+            zonesByFile[*file].push_back(j);
 
     for (const Plan::FileMove& m : plan.moves) {
         if (m.zone < 0 || m.zone >= static_cast<qint64>(ins.ZoneSamples.size()))
@@ -361,19 +348,21 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
         ++result.zonesRenamed;
         // Every other zone that reached the file follows where the new name
         // reaches it too; a hard link elsewhere still does under its own name.
-        for (size_t j : std::as_const(zonesByFile[m.file])) {
+        if (!m.file)
+            continue;
+        for (size_t j : std::as_const(zonesByFile[*m.file])) {
             if (qint64(j) == m.zone)
                 continue;
             mp_Zones& z = ins.ZoneSamples[j];
             const QString oldName = z.Samplename;
             z.Samplename = withLastPart(oldName, m.fileName);
-            if (fileIdentity(fileKey(ins, qint64(j))) == m.file) {
+            if (fileio::FileId::ofPath(fileKey(ins, qint64(j))) == m.file) {
                 ++result.zonesRenamed;
                 continue;
             }
             z.Samplename = oldName;
             const QString path = fileKey(ins, qint64(j));
-            if (fileIdentity(path) != m.file)
+            if (fileio::FileId::ofPath(path) != m.file)
                 result.notRenamed << QStringLiteral("%1 (a link to %2, which was renamed)").arg(path, m.from);
         }
     }

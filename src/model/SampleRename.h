@@ -1,11 +1,15 @@
 #pragma once
 
+#include "fileio/FileId.h"
+#include "fileio/FileIo.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Instrument;
@@ -40,7 +44,6 @@ bool GibtEsDateiAufFestplatte(const Instrument& ins, qint64 zoneIndex);
 class RenameableFiles {
 public:
     explicit RenameableFiles(const Instrument& ins) : m_ins(ins) {}
-    ~RenameableFiles();
     RenameableFiles(const RenameableFiles&) = delete;
     RenameableFiles& operator=(const RenameableFiles&) = delete;
     bool operator()(qint64 zoneIndex);
@@ -48,7 +51,7 @@ public:
 private:
     const Instrument& m_ins;
     QByteArray m_folder;
-    int m_folderFd = -1;
+    fileio::UniqueFd m_folderFd;
 };
 
 // Why the instrument's file cannot carry a sample name, as a phrase behind
@@ -80,7 +83,7 @@ struct Plan {
         QString from;     // complete path now
         QString to;       // complete path afterwards, in the same folder
         QString fileName; // the new last part of the name
-        QString file;     // the file itself (device and inode), whatever path reaches it
+        std::optional<fileio::FileId> file; // the file itself, whatever path reaches it
     };
     bool namesOnly = false;
     std::vector<NameChange> nameChanges;

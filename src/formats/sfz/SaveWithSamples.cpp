@@ -1,8 +1,9 @@
 #include "formats/sfz/SaveWithSamples.h"
 
+#include "fileio/FileId.h"
+#include "fileio/ReplacementFile.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzWriter.h"
-#include "formats/wav/ReplacementFile.h"
 #include "model/SafeFileWrite.h"
 #include "model/UpdateGuards.h"
 
@@ -88,7 +89,7 @@ QString copyContents(QFile& in, QFileDevice& out)
 // synced and renamed over it, which replaces the folder entry itself.
 QString copyOverLink(QFile& in, const QString& link)
 {
-    wav::ReplacementFile copy;
+    fileio::ReplacementFile copy;
     if (const int error = copy.createForEntry(link))
         return qt_error_string(error);
     QFile out;
@@ -168,7 +169,8 @@ bool CheckSamplesForCollecting(const Instrument& ins, Host& host)
     const qint64 count = static_cast<qint64>(ins.ZoneSamples.size());
     // Only regular files can be copied: a zone whose path names its folder
     // (no sample name) or anything else is refused before anything is done.
-    std::vector<QString> identities;
+    // One file reached by two paths (a link, a hard link) is still one file.
+    std::vector<fileio::FileId> identities;
     identities.reserve(ins.ZoneSamples.size());
     for (qint64 i = 0; i < count; ++i) {
         if (ins.isGeneratorZone(i)) {
@@ -176,18 +178,16 @@ bool CheckSamplesForCollecting(const Instrument& ins, Host& host)
             continue;
         }
         const QString path = ins.GetCompleteSamplePath(i);
-        const QFileInfo info(path);
-        if (path.isEmpty() || !info.isFile()) {
+        const std::optional<fileio::FileId> id = fileio::FileId::ofPath(path);
+        if (path.isEmpty() || !QFileInfo(path).isFile() || !id) {
             host.showMessage(text(kNotAFile).arg(i).arg(QDir::toNativeSeparators(path)));
             return false;
         }
-        // One file reached by two paths (a link) is still one file.
-        const QString canonical = info.canonicalFilePath();
-        identities.push_back(canonical.isEmpty() ? path : canonical);
+        identities.push_back(*id);
     }
     // Names compared without letter case: the folder must also hold them
     // apart where the file system ignores case.
-    QHash<QString, QString> firstFileOfName;
+    QHash<QString, fileio::FileId> firstFileOfName;
     QSet<QString> clashing;
     std::vector<QString> names;
     names.reserve(ins.ZoneSamples.size());
@@ -299,11 +299,10 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         if (copied.contains(names[i]))
             continue; // one file used by several zones
         const QString dest = target.filePath(names[i]);
-        const QString sourceCanonical = QFileInfo(sources[i]).canonicalFilePath();
+        const std::optional<fileio::FileId> source = fileio::FileId::ofPath(sources[i]);
         // A sample that already lies in the folder is its own copy; a link
         // there is replaced by a copy of the file.
-        const QFileInfo destInfo(dest);
-        if (sourceCanonical.isEmpty() || destInfo.isSymLink() || sourceCanonical != destInfo.canonicalFilePath()) {
+        if (!source || QFileInfo(dest).isSymLink() || source != fileio::FileId::ofPath(dest)) {
             const QString error = copyFile(sources[i], dest);
             if (!error.isEmpty()) {
                 host.showMessage(text(kCopyFailed).arg(names[i]),

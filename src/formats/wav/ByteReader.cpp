@@ -1,6 +1,6 @@
 #include "formats/wav/ByteReader.h"
 
-#include "formats/wav/FileIo.h"
+#include "fileio/FileIo.h"
 
 #include <QIODevice>
 #include <QtEndian>

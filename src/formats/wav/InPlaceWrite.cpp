@@ -1,17 +1,16 @@
 #include "formats/wav/InPlaceWrite.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace wav {
 namespace {
 
 std::function<WriteFault(const QString&, int)>& writeFailure()
 {
     static std::function<WriteFault(const QString&, int)> failure;
-    return failure;
-}
-
-std::function<int(const QString&)>& syncFailure()
-{
-    static std::function<int(const QString&)> failure;
     return failure;
 }
 
@@ -34,13 +33,27 @@ public:
         return fileio::writeAt(m_fd, bytes.constData(), bytes.size(), pos);
     }
 
-    // The first `count` patches undone and synced: whether all of it went.
-    bool putBack(const std::vector<KeyPatch>& patches, size_t count)
+    // The first `patched` patches undone, then the file cut back to its old
+    // length when anything may have been appended, and synced.
+    WavWriteResult undo(const InPlaceEdit& edit, size_t patched, bool appended)
     {
-        bool ok = true;
-        for (size_t j = 0; j < count; ++j)
-            ok = write(patches[j].old, patches[j].pos) == 0 && ok;
-        return fileio::syncData(m_fd) == 0 && ok;
+        bool putBack = true;
+        for (size_t j = 0; j < patched; ++j)
+            putBack = write(edit.patches[j].old, edit.patches[j].pos) == 0 && putBack;
+        bool cut = true;
+        if (appended) {
+            int result;
+            do
+                result = ::ftruncate(m_fd, off_t(edit.length));
+            while (result != 0 && errno == EINTR);
+            cut = result == 0;
+        }
+        const bool synced = fileio::syncData(m_fd) == 0;
+        if (!putBack || (!synced && patched > 0))
+            return WavWriteResult::PutBackFailed;
+        if (!cut || !synced)
+            return WavWriteResult::CutBackFailed;
+        return WavWriteResult::WriteFailed;
     }
 
 private:
@@ -49,24 +62,27 @@ private:
     int m_count;
 };
 
-WavWriteOutcome failed(bool putBackWent, int error)
+// The writes of an edit, one per appended block and per patch.
+int writeCount(const InPlaceEdit& edit)
 {
-    return {putBackWent ? WavWriteResult::WriteFailed : WavWriteResult::PutBackFailed, qt_error_string(error)};
+    return int(edit.patches.size()) + (edit.appended.isEmpty() ? 0 : 1);
 }
 
-class PatchedFileSync : public PendingWrite {
+class InPlaceSync : public PendingWrite {
 public:
-    PatchedFileSync(fileio::UniqueFd fd, const QString& path, std::vector<KeyPatch> patches)
-        : m_fd(std::move(fd)), m_path(path), m_patches(std::move(patches))
+    InPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit, bool written)
+        : m_fd(std::move(fd)), m_path(path), m_edit(std::move(edit)), m_written(written)
     {
     }
     WavWriteOutcome complete() override
     {
-        WavWriteOutcome outcome;
-        if (const int error = syncWrittenFile(m_fd.get(), m_path)) {
-            // The put-back's writes are counted after the patches', one each.
-            FieldWriter writer(m_fd.get(), m_path, int(m_patches.size()));
-            outcome = failed(writer.putBack(m_patches, m_patches.size()), error);
+        WavWriteOutcome outcome = m_written ? WavWriteOutcome{} : writeInPlace(m_fd.get(), m_path, m_edit);
+        if (outcome.result == WavWriteResult::Done) {
+            if (const int error = fileio::syncWrittenFile(m_fd.get(), m_path)) {
+                // The put-back's writes are counted after the edit's, one each.
+                FieldWriter writer(m_fd.get(), m_path, writeCount(m_edit));
+                outcome = {writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty()), qt_error_string(error)};
+            }
         }
         m_fd.reset();
         return outcome;
@@ -75,41 +91,54 @@ public:
 private:
     fileio::UniqueFd m_fd;
     QString m_path;
-    std::vector<KeyPatch> m_patches;
+    InPlaceEdit m_edit;
+    bool m_written; // all but the sync
 };
 
 } // namespace
 
-int syncWrittenFile(int fd, const QString& path)
-{
-    if (const auto& failure = syncFailure())
-        if (const int error = failure(path))
-            return error;
-    return fileio::syncData(fd);
-}
-
-WavWriteOutcome writePatches(int fd, const QString& path, const std::vector<KeyPatch>& patches)
+WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edit)
 {
     FieldWriter writer(fd, path);
-    for (size_t i = 0; i < patches.size(); ++i)
-        if (const int error = writer.write(patches[i].bytes, patches[i].pos))
-            return failed(writer.putBack(patches, i + 1), error);
+    const bool appends = !edit.appended.isEmpty();
+    if (appends) {
+        // Bytes another program appended since the plan would be overwritten.
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return {WavWriteResult::WriteFailed, qt_error_string(errno)};
+        if (qint64(st.st_size) != edit.length)
+            return {WavWriteResult::WriteFailed, changedMeanwhile()};
+        // The new bytes are on the disk before any size counts them.
+        int error = writer.write(edit.appended, edit.length);
+        if (!error)
+            error = fileio::syncWrittenFile(fd, path);
+        if (error)
+            return {writer.undo(edit, 0, true), qt_error_string(error)};
+    }
+    for (size_t i = 0; i < edit.patches.size(); ++i)
+        if (const int error = writer.write(edit.patches[i].bytes, edit.patches[i].pos))
+            return {writer.undo(edit, i + 1, appends), qt_error_string(error)};
     return {};
 }
 
-std::unique_ptr<PendingWrite> patchedFileSync(fileio::UniqueFd fd, const QString& path, std::vector<KeyPatch> patches)
+std::unique_ptr<PendingWrite> inPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
 {
-    return std::make_unique<PatchedFileSync>(std::move(fd), path, std::move(patches));
+    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit), true);
+}
+
+std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
+{
+    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit), false);
+}
+
+QString changedMeanwhile()
+{
+    return QStringLiteral("another program changed the file meanwhile");
 }
 
 void setInPlaceWriteFailureForTesting(std::function<WriteFault(const QString& path, int write)> failure)
 {
     writeFailure() = std::move(failure);
-}
-
-void setRootKeySyncFailureForTesting(std::function<int(const QString& path)> failure)
-{
-    syncFailure() = std::move(failure);
 }
 
 } // namespace wav

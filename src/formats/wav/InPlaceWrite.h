@@ -1,9 +1,10 @@
 #pragma once
 
-#include "formats/wav/FileIo.h"
+#include "fileio/FileIo.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -12,24 +13,39 @@
 
 namespace wav {
 
-// The one writer of fields in place: each patch is one positioned write;
-// a failed write puts back every field it may have touched, the one written
-// in part included. Done, WriteFailed (the file is as it was) or
-// PutBackFailed (it may not be), with the system's reason of the first
-// failure. `fd` stays open.
-WavWriteOutcome writePatches(int fd, const QString& path, const std::vector<KeyPatch>& patches);
+// What a write in place changes: bytes added behind the file's last byte,
+// then fields of the file.
+struct InPlaceEdit {
+    qint64 length = 0;   // of the file before the write: where `appended` goes
+    QByteArray appended; // none: the file keeps its length
+    std::vector<KeyPatch> patches;
+};
 
-// The data sync of patched file, as the last step of its write: a failed
-// sync puts every patch back.
-std::unique_ptr<PendingWrite> patchedFileSync(fileio::UniqueFd fd, const QString& path, std::vector<KeyPatch> patches);
+// The one writer in place. The appended bytes are written and synced first,
+// then each patch is one positioned write: a crash between the steps leaves
+// a RIFF size that describes the old content. A failure
+// puts back every field it may have touched, the one written in part
+// included, then cuts the file back to its old length. Done, WriteFailed
+// (the file is as it was), PutBackFailed or CutBackFailed (it may not be),
+// with the system's reason of the first failure. `fd` stays open.
+WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edit);
 
-// The data sync of a written file, through the test seam of
-// setRootKeySyncFailureForTesting: 0 or the errno.
-int syncWrittenFile(int fd, const QString& path);
+// The data sync of a file written in place, as the last step of its write:
+// a failed sync undoes the whole write.
+std::unique_ptr<PendingWrite> inPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit);
+// The whole write in place and its sync as one last step, for an edit whose
+// appended bytes are synced before its fields are written: each file's two
+// syncs then wait beside those of other files.
+std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit);
 
-// Tests only. A positioned write of an in-place write (the patches, then any
-// put-back, counted from 0 for each file) made to fail: `written` bytes of
-// it reach the file (all with -1), then it fails with `error` (0: no failure).
+// The reason of a write refused because another program changed the file
+// (its size, its change time) since the plan was made.
+QString changedMeanwhile();
+
+// Tests only. A positioned write of an in-place write (the appended bytes,
+// the patches, then any put-back, counted from 0 for each file) made to
+// fail: `written` bytes of it reach the file (all with -1), then it fails
+// with `error` (0: no failure).
 struct WriteFault {
     qint64 written = -1;
     int error = 0;

@@ -85,9 +85,7 @@ struct PendingSyncs::Impl {
     bool stopping = false;
     std::vector<HelperThread> threads;
     std::vector<Job> batch; // the walk's own, not yet handed over
-    // Device and inode of every file handed over, mixed into one number: two
-    // files that mix alike only cost a needless wait.
-    std::unordered_set<quint64> written;
+    std::unordered_set<fileio::FileId> written; // every file handed over
 
     void completeHere(Job& job)
     {
@@ -199,13 +197,13 @@ PendingSyncs::~PendingSyncs()
     }
 }
 
-bool PendingSyncs::beforeWrite(quint64 device, quint64 inode)
+bool PendingSyncs::beforeWrite(const fileio::FileId& file)
 {
-    if (d->written.insert(inode ^ (device * 0x9E3779B97F4A7C15ull)).second)
+    if (d->written.insert(file).second)
         return false;
     d->drain();
     d->written.clear();
-    d->written.insert(inode ^ (device * 0x9E3779B97F4A7C15ull));
+    d->written.insert(file);
     return true;
 }
 

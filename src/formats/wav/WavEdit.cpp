@@ -163,12 +163,11 @@ WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
             return plan;
         }
     } else if (added) {
-        const auto riffId = r.bytes(0, 4);
-        if (!riffId)
-            return refuse(WavWriteResult::ReadFailed);
-        plan.inPlace = false;
-        plan.header = *riffId + le32(*riff + quint32(kSmplChunkSize));
-        plan.pieces = {{8, r.size() - 8, false, {}}, {0, 0, false, *added}};
+        // The format's own way: the chunk behind the last byte, and its size
+        // added to the RIFF size.
+        plan.appended = *added;
+        plan.patches.insert(plan.patches.begin(), {4, le32(*riff + quint32(kSmplChunkSize)), {}});
+        plan.pieces = {{0, r.size(), false, {}}, {0, 0, false, *added}};
         return plan;
     }
     plan.pieces = {{0, r.size(), false, {}}};

@@ -25,7 +25,7 @@ struct WavEditRequest {
     std::optional<bool> reorderSmplBeforeData; // fmt, data, smpl, inst or fmt, smpl, inst, data; none: kept
 };
 
-// One field of the file changed in place.
+// One field of the file changed in place (a root key, the RIFF size).
 struct KeyPatch {
     qint64 pos = 0;
     QByteArray bytes; // written there
@@ -35,9 +35,11 @@ struct KeyPatch {
 // What the change makes of the file.
 struct WavEditPlan {
     WavWriteResult status = WavWriteResult::NotWav;
-    // Only the patches change bytes, and nothing moves: they can be written
-    // in place. Otherwise the new file is header + pieces.
+    // Only the patches change bytes and `appended` goes behind the last one;
+    // nothing moves: it can be written in place. Otherwise the new file is
+    // header + pieces.
     bool inPlace = true;
+    QByteArray appended;
     std::vector<KeyPatch> patches; // fields of the old file, in file order
     QByteArray header;
     struct Piece {

@@ -39,11 +39,12 @@ class PendingSyncs;
 // added where the file has none, the key patched into the smpl and inst
 // chunks and, with reorder, the chunks put into order (smpl and inst before
 // the data chunk with smplBeforeData). A key outside 0..127 is never
-// written. When only the key changes it is patched in place; otherwise the
-// key, the new chunk and the new order go through one new file that
-// replaces the old one once complete (wav::editWavFile). A refusal leaves
-// the file byte for byte; the system's reason goes to `reason` when it is
-// given.
+// written. The key and the new chunk are written in place; a new order goes
+// through one new file that replaces the old one once complete, and is left
+// out where a new file cannot stand in for the old one (wav::editWavFile).
+// A refusal leaves the file byte for byte; the system's reason goes to
+// `reason` when it is given, and so does why a written file was not put
+// into order.
 WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reorder, bool smplBeforeData,
                                        QString* reason = nullptr);
 // The same for file `index` of a walk over many: the last step of the write

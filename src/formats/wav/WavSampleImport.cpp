@@ -1,7 +1,7 @@
 #include "formats/wav/WavSampleImport.h"
 
+#include "fileio/FileIo.h"
 #include "formats/wav/ChunkWalk.h"
-#include "formats/wav/FileIo.h"
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
 #include "model/FileLookups.h"

@@ -1,10 +1,11 @@
 #include "formats/wav/WavWriter.h"
 
+#include "fileio/FileId.h"
+#include "fileio/FileIo.h"
+#include "fileio/ReplacementFile.h"
 #include "formats/wav/ByteReader.h"
-#include "formats/wav/FileIo.h"
 #include "formats/wav/InPlaceWrite.h"
 #include "formats/wav/PendingSyncs.h"
-#include "formats/wav/ReplacementFile.h"
 #include "formats/wav/WavEdit.h"
 #include "formats/wav/WavFiles.h"
 #include "model/SafeFileWrite.h"
@@ -14,8 +15,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <vector>
 
 namespace wav {
 namespace {
@@ -129,13 +134,61 @@ OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
     return f;
 }
 
+bool inMyGroups(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(count, 0)));
+    const int got = count > 0 ? ::getgroups(count, groups.data()) : 0;
+    const auto end = groups.begin() + std::max(got, 0);
+    return std::find(groups.begin(), end, group) != end;
+}
+
+// Why a new file could not stand in for the open file `st` at `native`,
+// empty when it can: it would leave the file's other hard links behind, the
+// system would not let this user give it the old file's owner or group, or
+// the folder takes no new file.
+QString whyNotReplaced(const struct stat& st, const QByteArray& native)
+{
+    if (st.st_nlink > 1)
+        return QStringLiteral("it has other hard links");
+    const uid_t me = ::geteuid();
+    if (me != 0 && st.st_uid != me)
+        return QStringLiteral("it belongs to another user");
+    if (me != 0 && !inMyGroups(st.st_gid))
+        return QStringLiteral("its group is not one of yours");
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("its folder is not writable");
+    return {};
+}
+
+// The fields' old bytes read, for an in-place write of `plan` to put back:
+// Done, or why not.
+WavWriteOutcome inPlaceEditOf(const ByteReader& r, WavEditPlan& plan, InPlaceEdit& edit)
+{
+    edit = {r.size(), std::move(plan.appended), std::move(plan.patches)};
+    for (KeyPatch& p : edit.patches) {
+        auto old = r.bytes(p.pos, p.bytes.size());
+        if (!old)
+            return refused(WavWriteResult::ReadFailed, r.lastError());
+        p.old = std::move(*old);
+    }
+    return {};
+}
+
 // A write through a new file, made whole as its last step: the old file is
 // read, the new one written beside it, synced and renamed over it. The walk
-// only reads the header and plans.
+// only reads the header and plans. Where the system refuses the new file
+// what it must keep of the old one, the rest of the change (`rest`) is
+// written in place.
 class Replacement : public PendingWrite {
 public:
-    Replacement(fileio::UniqueFd source, qint64 size, mode_t mode, WavEditPlan plan, const QString& target)
-        : m_source(std::move(source)), m_size(size), m_mode(mode), m_plan(std::move(plan)), m_target(target)
+    Replacement(fileio::UniqueFd source, const struct stat& planned, WavEditPlan plan, const QString& target,
+                std::optional<InPlaceEdit> rest)
+        : m_source(std::move(source)), m_planned(planned), m_plan(std::move(plan)), m_target(target), m_rest(std::move(rest))
     {
     }
     WavWriteOutcome complete() override
@@ -148,11 +201,17 @@ public:
 private:
     WavWriteOutcome write()
     {
-        ReplacementFile file;
-        if (const int error = file.create(m_target, m_mode))
-            return refused(WavWriteResult::WriteFailed, error);
+        fileio::ReplacementFile file;
+        if (const int error = file.create(m_target, m_source.get())) {
+            if (!m_rest || !(error == EPERM || error == EACCES || error == ENOTSUP))
+                return refused(WavWriteResult::WriteFailed, error);
+            WavWriteOutcome outcome = inPlaceWrite(std::move(m_source), m_target, std::move(*m_rest))->complete();
+            if (outcome.result == WavWriteResult::Done)
+                outcome.reason = QStringLiteral("a new file could not take its place (%1)").arg(qt_error_string(error));
+            return outcome;
+        }
         FdSink sink(file.fd());
-        const ByteReader source(m_source.get(), m_size);
+        const ByteReader source(m_source.get(), qint64(m_planned.st_size));
         WavWriteResult written = writeWavEdit(source, m_plan, sink);
         if (written == WavWriteResult::Done && !sink.flush())
             written = WavWriteResult::WriteFailed;
@@ -160,15 +219,25 @@ private:
             return refused(written, sink.error());
         if (written != WavWriteResult::Done)
             return refused(written, written == WavWriteResult::ReadFailed ? source.lastError() : 0);
-        const int error = file.commit(m_target);
+        if (const int error = file.sync(m_target))
+            return refused(WavWriteResult::WriteFailed, error);
+        // What another program wrote into the old file since the plan would
+        // be lost with it.
+        struct stat now {};
+        if (::fstat(m_source.get(), &now) != 0)
+            return refused(WavWriteResult::WriteFailed, errno);
+        if (now.st_size != m_planned.st_size || now.st_ctim.tv_sec != m_planned.st_ctim.tv_sec
+            || now.st_ctim.tv_nsec != m_planned.st_ctim.tv_nsec)
+            return {WavWriteResult::WriteFailed, changedMeanwhile()};
+        const int error = file.rename();
         return error ? refused(WavWriteResult::WriteFailed, error) : WavWriteOutcome{};
     }
 
     fileio::UniqueFd m_source;
-    qint64 m_size;
-    mode_t m_mode;
+    struct stat m_planned; // the source as it was when planned
     WavEditPlan m_plan;
     QString m_target;
+    std::optional<InPlaceEdit> m_rest;
 };
 
 WavWriteOutcome lastStep(std::unique_ptr<PendingWrite> write, PendingSyncs* syncs, size_t index)
@@ -177,6 +246,21 @@ WavWriteOutcome lastStep(std::unique_ptr<PendingWrite> write, PendingSyncs* sync
         return write->complete();
     syncs->add(index, std::move(write));
     return {};
+}
+
+// An in-place write, its final sync in the last step.
+WavWriteOutcome writeInPlaceStep(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit, PendingSyncs* syncs,
+                                 size_t index)
+{
+    if (edit.patches.empty() && edit.appended.isEmpty())
+        return {};
+    // An append waits for two syncs: all of it is the last step. A patch is
+    // written at once, only its sync is left.
+    if (!edit.appended.isEmpty())
+        return lastStep(inPlaceWrite(std::move(fd), path, std::move(edit)), syncs, index);
+    if (WavWriteOutcome written = writeInPlace(fd.get(), path, edit); written.result != WavWriteResult::Done)
+        return written;
+    return lastStep(inPlaceSync(std::move(fd), path, std::move(edit)), syncs, index);
 }
 
 } // namespace
@@ -208,42 +292,61 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
         return refused(WavWriteResult::NoFile);
     const QByteArray native = QFile::encodeName(path);
     OpenedWav f = openForWrite(native, syncs);
-    if (f.refusal.result == WavWriteResult::Done && syncs
-        && syncs->beforeWrite(quint64(f.st.st_dev), quint64(f.st.st_ino))) {
+    if (f.refusal.result == WavWriteResult::Done && syncs && syncs->beforeWrite(fileio::FileId::of(f.st))) {
         // The syncs waited for may have renamed a new file into place: the
         // one opened now is the one later paths must be told apart from.
-        const struct stat waited = f.st;
+        const fileio::FileId waited = fileio::FileId::of(f.st);
         f = openForWrite(native, syncs);
-        if (f.refusal.result == WavWriteResult::Done
-            && (f.st.st_dev != waited.st_dev || f.st.st_ino != waited.st_ino))
-            syncs->beforeWrite(quint64(f.st.st_dev), quint64(f.st.st_ino));
+        if (f.refusal.result == WavWriteResult::Done && fileio::FileId::of(f.st) != waited)
+            syncs->beforeWrite(fileio::FileId::of(f.st));
     }
     if (f.refusal.result != WavWriteResult::Done)
         return f.refusal;
 
     const ByteReader r(f.fd.get(), qint64(f.st.st_size));
+    const auto refusedPlan = [&](WavWriteResult why) {
+        return refused(why, why == WavWriteResult::ReadFailed ? r.lastError() : 0);
+    };
     WavEditPlan plan = planWavEdit(r, request);
     if (plan.status != WavWriteResult::Done)
-        return refused(plan.status, plan.status == WavWriteResult::ReadFailed ? r.lastError() : 0);
+        return refusedPlan(plan.status);
     if (f.locked)
         return refused(WavWriteResult::Locked);
-
+    InPlaceEdit edit;
     if (plan.inPlace) {
-        if (plan.patches.empty())
-            return {};
-        for (KeyPatch& p : plan.patches) {
-            auto old = r.bytes(p.pos, p.bytes.size());
-            if (!old)
-                return refused(WavWriteResult::ReadFailed, r.lastError());
-            p.old = std::move(*old);
-        }
-        if (WavWriteOutcome written = writePatches(f.fd.get(), path, plan.patches); written.result != WavWriteResult::Done)
-            return written;
-        return lastStep(patchedFileSync(std::move(f.fd), path, std::move(plan.patches)), syncs, index);
+        if (WavWriteOutcome read = inPlaceEditOf(r, plan, edit); read.result != WavWriteResult::Done)
+            return read;
+        return writeInPlaceStep(std::move(f.fd), path, std::move(edit), syncs, index);
     }
 
-    return lastStep(std::make_unique<Replacement>(std::move(f.fd), qint64(f.st.st_size), f.st.st_mode, std::move(plan), path),
-                    syncs, index);
+    // Where no new file can stand in for the old one, the order is left
+    // out and the rest of the change written in place.
+    WavEditRequest unordered = request;
+    unordered.reorderSmplBeforeData.reset();
+    WavEditPlan rest = planWavEdit(r, unordered);
+    const bool restWrites = rest.status == WavWriteResult::Done && (!rest.patches.empty() || !rest.appended.isEmpty());
+    const WavWriteOutcome restRead = restWrites ? inPlaceEditOf(r, rest, edit) : WavWriteOutcome{};
+    const QString notReplaced = whyNotReplaced(f.st, native);
+    if (notReplaced.isEmpty()) {
+        std::optional<InPlaceEdit> fallback;
+        if (restWrites && restRead.result == WavWriteResult::Done)
+            fallback = std::move(edit);
+        return lastStep(std::make_unique<Replacement>(std::move(f.fd), f.st, std::move(plan), path, std::move(fallback)),
+                        syncs, index);
+    }
+    if (rest.status != WavWriteResult::Done)
+        return refusedPlan(rest.status);
+    if (!restWrites)
+        return {WavWriteResult::WriteFailed, notReplaced};
+    if (restRead.result != WavWriteResult::Done)
+        return restRead;
+    const WavWriteOutcome outcome{WavWriteResult::Done, notReplaced};
+    if (syncs)
+        syncs->setOutcome(index, outcome); // kept unless the last step fails
+    if (WavWriteOutcome written = writeInPlaceStep(std::move(f.fd), path, std::move(edit), syncs, index);
+        written.result != WavWriteResult::Done)
+        return written;
+    return outcome;
 }
 
 } // namespace wav
@@ -307,6 +410,9 @@ QString wavWriteProblem(WavWriteResult result)
     case WavWriteResult::PutBackFailed:
         return QStringLiteral("the file could not be written, nor its old bytes put back: "
                               "the key may now differ between the smpl and inst chunks");
+    case WavWriteResult::CutBackFailed:
+        return QStringLiteral("the file could not be written, nor cut back to its old length: "
+                              "it may end in bytes behind its last chunk");
     }
     return QStringLiteral("the file could not be written");
 }

@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-
 class QIODevice;
 
 // What became of a WAV file handed to a writer. Anything but Done leaves the
@@ -21,10 +19,12 @@ enum class WavWriteResult {
     NoKeyChunk,  // neither a smpl nor an inst chunk holds a root key field
     OutOfRange,  // the value to write lies outside its field's range
     PutBackFailed, // a write failed, and so did putting the old bytes back
+    CutBackFailed, // an append failed, and so did cutting the file back to its old length
 };
 
 // What became of one file of a walk over many, with the system's reason of
-// a WriteFailed.
+// a WriteFailed. The reason of a Done says why the file was not put into
+// order as asked ("it has other hard links"); the rest was written.
 struct WavWriteOutcome {
     WavWriteResult result = WavWriteResult::Done;
     QString reason;
@@ -47,36 +47,38 @@ WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key);
 
 struct WavEditRequest;
 class PendingSyncs;
-// Makes `request` on the file at `path` in one step. A change of a few
-// bytes only is patched in place (wav::writePatches) and synced; any other
-// goes through one new file that replaces the old one once complete. A
-// refusal leaves the file byte for byte and gives the system's reason where
-// there is one. With `syncs`, the last step may be left to it under
-// `index`: the outcome returned is then final once syncs.finish() has
-// returned.
+// Makes `request` on the file at `path` in one step. A root key and an
+// added smpl chunk are written in place (wav::writeInPlace) and synced; a
+// new order goes through one new file that keeps the old one's owner,
+// group, permissions and extended attributes and replaces it once complete.
+// Where a new file cannot stand in for the old one (other hard links, an
+// owner, group or attribute the system will not give it, a folder that
+// takes no new file), the order is left out, the rest written in place and
+// the outcome says why. A refusal leaves the file byte
+// for byte and gives the system's reason where there is one. With `syncs`,
+// the last step may be left to it under `index`: the outcome returned is
+// then final once syncs.finish() has returned.
 WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, PendingSyncs* syncs = nullptr,
                             size_t index = 0);
-
-// Tests only: makes the data sync of a written file fail with the errno
-// that `failure` gives for its path (0: no failure). An empty function ends it.
-void setRootKeySyncFailureForTesting(std::function<int(const QString& path)> failure);
 } // namespace wav
 
 // Appends a smpl chunk with unity note 60 and no loops to a WAV file without
 // one, and enlarges its RIFF size by 44. Only a file whose chunk walk ends
 // exactly at its length is extended, so the walk always reaches the new chunk.
-// The file is replaced as a whole or not at all.
+// The file is extended in place, all or nothing: it stays the same file.
 WavWriteResult AddSMPLDummyHeaderToFile(const QString& path, QString* reason = nullptr);
 
 // Rewrites a WAV file with its chunks in the order fmt, data, smpl, inst (or
 // fmt, smpl, inst, data when smplBeforeData), acid, then the others in file
 // order; odd chunks get a zero pad byte and the RIFF size is made true.
-// A malformed file is refused; the file is replaced as a whole or not at all.
+// A malformed file is refused; the file is replaced as a whole or not at all,
+// and not at all where a new file could not keep its owner, group,
+// attributes or hard links (WriteFailed, with why).
 WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smplBeforeData,
                                                   QString* reason = nullptr);
 
 // Writes a root key of 0..127 into the smpl and inst chunks of a WAV file in
-// place (wav::writePatches): no copy, hard links keep seeing the file.
+// place (wav::writeInPlace): no copy, hard links keep seeing the file.
 // A malformed or locked file is refused untouched. A failed write gives the
 // system's reason to `reason` when it is given.
 WavWriteResult WriteRK(const QString& path, qint64 key, QString* reason = nullptr);

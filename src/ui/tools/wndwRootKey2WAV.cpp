@@ -166,22 +166,34 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
         }
     }
     const std::vector<WavWriteOutcome>& outcomes = syncs.finish();
-    // One line per file not written, in row order: what became of it, and the system's reason.
-    QStringList notWritten;
+    // One line per file not written or not optimized, in row order: what
+    // became of it, and the reason.
+    QStringList lines;
+    qsizetype notWritten = 0;
+    qsizetype notOptimized = 0;
     for (const int r : tried) {
         const WavWriteOutcome& o = outcomes[size_t(r)];
-        if (o.result != WavWriteResult::Done)
-            notWritten << ListBox1->topLevelItem(r)->data(0, kPathRole).toString() + QStringLiteral(": ")
-                    + wavWriteProblem(o.result) + (o.reason.isEmpty() ? QString() : QStringLiteral(" (") + o.reason + u')');
+        const QString path = ListBox1->topLevelItem(r)->data(0, kPathRole).toString();
+        if (o.result != WavWriteResult::Done) {
+            ++notWritten;
+            lines << path + QStringLiteral(": ") + wavWriteProblem(o.result)
+                    + (o.reason.isEmpty() ? QString() : QStringLiteral(" (") + o.reason + u')');
+        } else if (!o.reason.isEmpty()) {
+            ++notOptimized;
+            lines << path + QStringLiteral(": the root key was written, but the file was not optimized: ") + o.reason;
+        }
     }
     ProgressBar1->setVisible(false);
     m_ins.host().sampleFilesChanged();
-    if (!notWritten.empty()) {
-        m_ins.host().showMessage(notWritten.size() == 1
-                                     ? QStringLiteral("The root key was not written into 1 file.")
-                                     : QStringLiteral("The root keys were not written into %1 files.").arg(notWritten.size()),
-                                 notWritten.join(u'\n'));
-    }
+    QStringList summary;
+    if (notWritten > 0)
+        summary << (notWritten == 1 ? QStringLiteral("The root key was not written into 1 file.")
+                                    : QStringLiteral("The root keys were not written into %1 files.").arg(notWritten));
+    if (notOptimized > 0)
+        summary << (notOptimized == 1 ? QStringLiteral("1 file was not optimized.")
+                                      : QStringLiteral("%1 files were not optimized.").arg(notOptimized));
+    if (!lines.empty())
+        m_ins.host().showMessage(summary.join(u' '), lines.join(u'\n'));
     close();
 }
 

@@ -1,6 +1,8 @@
 // Saving with samples: the checks, the samples folder and its question, the
 // copies, the repointed zones and the written file, on a temporary folder.
 #include "formats/sfz/SaveWithSamples.h"
+
+#include "fileio/FileIo.h"
 #include "formats/wav/WavWriter.h"
 
 #include "QtPrint.h"
@@ -227,6 +229,12 @@ TEST(SaveWithSamples, OneFileReachedTwiceIsNoClash)
     f.in.ZoneSamples[2].Samplename = "linked/kick.wav";
     EXPECT_TRUE(CheckSamplesForCollecting(f.in, f.host));
     EXPECT_TRUE(f.host.messages.isEmpty());
+    // A hard link of the same name in another folder is the same file too.
+    ASSERT_EQ(::link(QFile::encodeName(f.root + "/lib/set/drums/kick.wav").constData(),
+                     QFile::encodeName(f.root + "/lib/set/keys/kick.wav").constData()), 0);
+    f.in.ZoneSamples[1].Samplename = "keys/kick.wav";
+    EXPECT_TRUE(CheckSamplesForCollecting(f.in, f.host));
+    EXPECT_TRUE(f.host.messages.isEmpty());
 }
 
 TEST(SaveWithSamples, NothingToDoOrCancelled)
@@ -401,8 +409,8 @@ TEST(SaveWithSamples, AFailedSyncOfTheCopyOverALinkKeepsTheLink)
     const QString folder = f.out + "/Piano Samples";
     QDir().mkpath(folder);
     ASSERT_TRUE(QFile::link(f.root + "/elsewhere/other.wav", folder + "/kick.wav"));
-    wav::setRootKeySyncFailureForTesting([](const QString& path) { return path.endsWith("/kick.wav") ? EIO : 0; });
-    auto stopFailing = qScopeGuard([] { wav::setRootKeySyncFailureForTesting({}); });
+    fileio::setSyncFailureForTesting([](const QString& path) { return path.endsWith("/kick.wav") ? EIO : 0; });
+    auto stopFailing = qScopeGuard([] { fileio::setSyncFailureForTesting({}); });
     const ZonePaths before = f.paths();
     f.host.saveAnswers = {f.out + "/Piano.sfz"};
     f.host.askAnswers = {1}; // "Overwrite"

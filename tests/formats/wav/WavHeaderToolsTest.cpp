@@ -549,7 +549,7 @@ TEST_F(WavTools, AThrowingJobEndsTheWalkWithItsOutcome)
     struct ThrowingSync {
         ThrowingSync(std::function<bool(int)> throws)
         {
-            wav::setRootKeySyncFailureForTesting([throws = std::move(throws)](const QString& path) -> int {
+            fileio::setSyncFailureForTesting([throws = std::move(throws)](const QString& path) -> int {
                 const int i = QFileInfo(path).baseName().mid(1).toInt();
                 if (i == kGone)
                     throw std::runtime_error("the disk went away");
@@ -558,7 +558,7 @@ TEST_F(WavTools, AThrowingJobEndsTheWalkWithItsOutcome)
                 return 0;
             });
         }
-        ~ThrowingSync() { wav::setRootKeySyncFailureForTesting({}); }
+        ~ThrowingSync() { fileio::setSyncFailureForTesting({}); }
     } sync(throws);
 
     auto walk = std::make_shared<std::promise<std::vector<WavWriteOutcome>>>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/FileIo.h"
 #include "formats/wav/InPlaceWrite.h"
 #include "formats/wav/WavReader.h"
 #include "formats/wav/WavWriter.h"
@@ -39,10 +40,10 @@ class FailingSync {
 public:
     explicit FailingSync(std::function<bool(const QString& path)> fails)
     {
-        wav::setRootKeySyncFailureForTesting(
+        fileio::setSyncFailureForTesting(
             [fails = std::move(fails)](const QString& path) { return fails(path) ? EIO : 0; });
     }
-    ~FailingSync() { wav::setRootKeySyncFailureForTesting({}); }
+    ~FailingSync() { fileio::setSyncFailureForTesting({}); }
     FailingSync(const FailingSync&) = delete;
     FailingSync& operator=(const FailingSync&) = delete;
 };

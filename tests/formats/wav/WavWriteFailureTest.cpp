@@ -1,12 +1,14 @@
-// The WAV writers that replace a file whole, when the last block or the flush
-// cannot be written: the result says so, with the system's reason, and the
-// file is as it was.
+// The WAV writers that replace a file whole or append to it in place, when
+// the last block or the sync cannot be written: the result says so, with the
+// system's reason, and the file is as it was.
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "WriteFailures.h"
+#include "formats/wav/PendingSyncs.h"
+#include "formats/wav/WavEdit.h"
 #include "formats/wav/WavRootKeys.h"
 #include "formats/wav/WavWriter.h"
 #include "model/Instrument.h"
@@ -21,13 +23,15 @@
 namespace {
 
 // A little over 1 MiB, its data chunk before its smpl chunk or after it.
+// Without one, it ends at the end of a page: a chunk added in place needs
+// one more.
 QByteArray bigWav(bool withSmpl, bool smplFirst = false)
 {
     WavBuilder b;
     b.fmt(1, 44100, 16);
     if (withSmpl && smplFirst)
         b.smpl(50);
-    b.data((1 << 20) + 1000);
+    b.data(withSmpl ? (1 << 20) + 1000 : (1 << 20) + 4096 - 44);
     if (withSmpl && !smplFirst)
         b.smpl(50);
     return b.bytes();
@@ -38,6 +42,7 @@ struct WriterCase {
     bool withSmpl;
     bool smplFirst; // a file already in order is left as it is
     std::function<WavWriteResult(const QString& path, QString* reason)> run;
+    bool inPlace = false; // the chunk is appended: synced, then the sizes patched and synced
 };
 
 // Root key 61 written as the root-key window does, smpl and inst before data with reorder.
@@ -55,14 +60,14 @@ WavWriteResult writeKey(const QString& path, bool reorder, QString* reason)
 
 const WriterCase kWriters[] = {
     {"default smpl appended", false, false,
-     [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }},
+     [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }, true},
     {"chunks reordered", true, true,
      [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, false, r); }},
     {"chunks reordered, smpl first", true, false,
      [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, true, r); }},
     // The key, a new chunk and a new order go through one temporary file.
     {"root key with reorder", true, false, [](const QString& p, QString* r) { return writeKey(p, true, r); }},
-    {"root key, smpl added", false, false, [](const QString& p, QString* r) { return writeKey(p, false, r); }},
+    {"root key, smpl added", false, false, [](const QString& p, QString* r) { return writeKey(p, false, r); }, true},
     {"root key, smpl added, reorder", false, false, [](const QString& p, QString* r) { return writeKey(p, true, r); }},
 };
 
@@ -79,18 +84,93 @@ void expectRefusedAndUntouched(const WriterCase& c, const QString& folder, const
     EXPECT_TRUE(after.value(QStringLiteral("a.wav")) == old) << c.name << ": the file is byte for byte as it was";
 }
 
+bool store(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 TEST(WavWriteFailure, AFailedSyncLeavesTheFileAsItWas)
 {
     for (const WriterCase& c : kWriters) {
-        QTemporaryDir dir;
-        const QByteArray old = bigWav(c.withSmpl, c.smplFirst);
-        {
-            QFile f(dir.filePath(QStringLiteral("a.wav")));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+        // In place, the sync of the appended chunk or the last one after the size patch.
+        for (int failing = 0; failing < (c.inPlace ? 2 : 1); ++failing) {
+            SCOPED_TRACE(failing);
+            QTemporaryDir dir;
+            const QByteArray old = bigWav(c.withSmpl, c.smplFirst);
+            ASSERT_TRUE(store(dir.filePath(QStringLiteral("a.wav")), old));
+            int syncs = 0;
+            FailingSync sync([&](const QString&) { return syncs++ == failing; });
+            expectRefusedAndUntouched(c, dir.path(), old, qt_error_string(EIO));
         }
-        FailingSync failing([](const QString&) { return true; });
-        expectRefusedAndUntouched(c, dir.path(), old, qt_error_string(EIO));
     }
+}
+
+// The chunk is written, then the RIFF size, then the inst key: a failure at
+// any write cuts the file back and puts the fields back.
+TEST(WavWriteFailure, AFailedAppendOrSizePatchCutsTheFileBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    const QByteArray old = WavBuilder().fmt(1, 44100, 16).inst(40).data(1000).bytes();
+    struct Case {
+        const char* what;
+        int failing;       // the write made to fail
+        qint64 written;    // bytes of it that reach the file
+    };
+    const Case cases[] = {
+        {"the chunk", 0, 0},
+        {"the chunk in part", 0, 20},
+        {"the RIFF size", 1, 0},
+        {"the RIFF size in part", 1, 2},
+        {"the inst key", 2, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store(path, old));
+        FailingWrite failing([&](int write) { return write == c.failing ? wav::WriteFault{c.written, ENOSPC} : wav::WriteFault{}; });
+        QString reason;
+        EXPECT_EQ(writeKey(path, false, &reason), WavWriteResult::WriteFailed) << c.what;
+        EXPECT_EQ(reason, qt_error_string(ENOSPC)) << c.what;
+        EXPECT_TRUE(snapshot(dir.path()).value(QStringLiteral("a.wav")) == old) << c.what << ": byte for byte as it was";
+    }
+}
+
+// Bytes another program appends while the new file is written would be lost
+// with the old file: the rename is refused.
+TEST(WavWriteFailure, AFileThatGrewSinceThePlanIsNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    const QByteArray old = WavBuilder().fmt(1, 44100, 16).data(100).smpl(50).bytes();
+    ASSERT_TRUE(store(path, old));
+    const QByteArray more = WavBuilder().chunk("LIST", "INFOmore").bytes().mid(12);
+    // The new file's sync is the last step before the rename.
+    FailingSync appendMeanwhile([&](const QString&) {
+        QFile f(path);
+        return !(f.open(QIODevice::Append) && f.write(more) == more.size());
+    });
+    QString reason;
+    EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true, &reason), WavWriteResult::WriteFailed);
+    EXPECT_EQ(reason, QStringLiteral("another program changed the file meanwhile"));
+    const auto after = snapshot(dir.path());
+    EXPECT_EQ(after.keys(), QStringList{QStringLiteral("a.wav")});
+    EXPECT_TRUE(after.value(QStringLiteral("a.wav")) == old + more);
+
+    // A chunk appended in a walk's last step would go over them.
+    const QByteArray noSmpl = WavBuilder().fmt(1, 44100, 16).data(100).bytes();
+    ASSERT_TRUE(store(path, noSmpl));
+    wav::WavEditRequest append;
+    append.smpl = wav::WavEditRequest::Smpl::Append;
+    wav::PendingSyncs syncs(1);
+    ASSERT_EQ(wav::editWavFile(path, append, &syncs, 0).result, WavWriteResult::Done);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append) && f.write(more) == more.size());
+    }
+    const WavWriteOutcome outcome = syncs.finish()[0];
+    EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+    EXPECT_EQ(outcome.reason, QStringLiteral("another program changed the file meanwhile"));
+    EXPECT_TRUE(snapshot(dir.path()).value(QStringLiteral("a.wav")) == noSmpl + more);
 }
 
 TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)
@@ -100,12 +180,10 @@ TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)
         if (!disk.mounted())
             GTEST_SKIP() << disk.whyNot().toStdString();
         const QByteArray old = bigWav(c.withSmpl, c.smplFirst);
-        {
-            QFile f(disk.path() + QStringLiteral("/a.wav"));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
-        }
-        // Room for the whole pages of the old size: the new file's tail is short.
-        ASSERT_TRUE(disk.fill(old.size() / 4096 * 4096));
+        ASSERT_TRUE(store(disk.path() + QStringLiteral("/a.wav"), old));
+        // Room for the whole pages of the old size: the new file's tail is
+        // short. In place, no room: the appended chunk needs a new page.
+        ASSERT_TRUE(disk.fill(c.inPlace ? 0 : old.size() / 4096 * 4096));
         expectRefusedAndUntouched(c, disk.path(), old, QStringLiteral("No space left on device"));
     }
 }

@@ -1,17 +1,80 @@
 #include "formats/wav/WavWriter.h"
 
+#include "formats/wav/WavEdit.h"
 #include "formats/wav/WavReader.h"
 
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
 namespace {
+
+constexpr uid_t kSomeoneElse = 65534;
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << qPrintable(path);
+    return st;
+}
+
+// An extended attribute's bytes, or none.
+std::optional<QByteArray> attribute(const QString& path, const char* name)
+{
+    QByteArray value(4096, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    if (n < 0)
+        return std::nullopt;
+    value.resize(n);
+    return value;
+}
+
+// The root-key window's write: key 61, a default smpl chunk where none is.
+WavWriteResult writeKey61(const QString& path, bool reorder, QString* reason = nullptr)
+{
+    wav::WavEditRequest request;
+    request.key = 61;
+    request.smpl = wav::WavEditRequest::Smpl::AppendIfMissing;
+    if (reorder)
+        request.reorderSmplBeforeData = true;
+    const WavWriteOutcome outcome = wav::editWavFile(path, request);
+    if (reason)
+        *reason = outcome.reason;
+    return outcome.result;
+}
+
+// `run`'s result, run by a user who may write the test's files but not its
+// folder: as root, in a child that becomes another user.
+WavWriteResult asAnotherUser(const std::function<WavWriteResult()>& run)
+{
+    if (::geteuid() != 0)
+        return run();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kSomeoneElse) != 0 || ::setuid(kSomeoneElse) != 0)
+            ::_exit(100);
+        ::_exit(int(run()));
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return WavWriteResult::WriteFailed;
+    EXPECT_NE(WEXITSTATUS(status), 100) << "the child could not change its user";
+    return WavWriteResult(WEXITSTATUS(status));
+}
 
 QByteArray readAll(const QString& path)
 {
@@ -91,6 +154,50 @@ TEST_F(Append, DefaultSmplChunk)
     EXPECT_EQ(GetRootKeyFromFolderitem(path), 60);
     EXPECT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::HasSmpl);
     EXPECT_EQ(readAll(path), after);
+}
+
+// The chunk goes behind the file's last byte: the file keeps its inode, so
+// every hard link sees it, and a file the user may write gains it in a
+// folder the user may not.
+TEST_F(Append, TheChunkIsAddedToTheFileItself)
+{
+    const QByteArray before = WavBuilder().fmt(1, 44100, 16).inst(40).data(964).bytes();
+    QByteArray expected = before + "smpl" + le32(36) + le32(0) + le32(0) + le32(22675) + le32(61) + QByteArray(20, '\0');
+    expected.replace(4, 4, le32(u32At(before, 4) + 44));
+    expected[before.indexOf("inst") + 8] = char(61);
+
+    const QString path = put("a.wav", before);
+    const QString link = dir.filePath("link.wav");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    const struct stat was = statOf(path);
+    ASSERT_EQ(writeKey61(path, false), WavWriteResult::Done);
+    EXPECT_EQ(readAll(path), expected);
+    EXPECT_EQ(readAll(link), expected) << "both names see the chunk";
+    EXPECT_EQ(statOf(path).st_ino, was.st_ino);
+    EXPECT_EQ(statOf(link).st_nlink, 2u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "link.wav"}));
+
+    // Mode 0666, another owner, in a folder the writing user may not write;
+    // with a reorder asked for, the key and chunk still go in place.
+    for (const bool reorder : {false, true}) {
+        SCOPED_TRACE(reorder);
+        QTemporaryDir locked;
+        const QString shared = locked.filePath("shared.wav");
+        {
+            QFile f(shared);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0666), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(locked.path()).constData(), 0555), 0);
+        const struct stat sharedWas = statOf(shared);
+        EXPECT_EQ(asAnotherUser([&] { return writeKey61(shared, reorder); }), WavWriteResult::Done);
+        ::chmod(QFile::encodeName(locked.path()).constData(), 0755);
+        EXPECT_EQ(readAll(shared), expected);
+        const struct stat sharedNow = statOf(shared);
+        EXPECT_EQ(sharedNow.st_ino, sharedWas.st_ino);
+        EXPECT_EQ(sharedNow.st_uid, sharedWas.st_uid);
+        EXPECT_EQ(sharedNow.st_mode, sharedWas.st_mode);
+    }
 }
 
 TEST_F(Append, SamplePeriodFollowsTheLastFmt)
@@ -240,6 +347,83 @@ TEST_F(Reorder, MalformedFilesAreRefusedUnchanged)
     }
     EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(dir.path(), false), WavWriteResult::NoFile);
     EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(dir.filePath("gone.wav"), false), WavWriteResult::NoFile);
+}
+
+// The new file of a reorder stands in for the old one: another user's file,
+// its group, mode, ACL and attributes stay as they were.
+TEST_F(Reorder, TheNewFileKeepsOwnerGroupAclAndAttributes)
+{
+    const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(60).bytes();
+    const QString path = put("owned.wav", in);
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
+        GTEST_SKIP() << "the file system keeps no extended attributes here";
+    // An ACL of owner rw, user 4242 rw, group r, mask rw, others nothing.
+    const auto entry = [](quint16 tag, quint16 perm, quint32 id) { return le16(tag) + le16(perm) + le32(id); };
+    const QByteArray acl = le32(2) + entry(0x01, 6, 0xFFFFFFFF) + entry(0x02, 6, 4242) + entry(0x04, 4, 0xFFFFFFFF)
+        + entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
+    const bool hasAcl = ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(native.constData(), kSomeoneElse, kSomeoneElse), 0);
+    }
+    const struct stat was = statOf(path);
+    const auto aclWas = attribute(path, "system.posix_acl_access");
+
+    ASSERT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true), WavWriteResult::Done);
+    EXPECT_EQ(readAll(path), WavBuilder().fmt(1, 44100, 16).smpl(60).data(8).bytes());
+    const struct stat now = statOf(path);
+    EXPECT_NE(now.st_ino, was.st_ino) << "a new file";
+    EXPECT_EQ(now.st_uid, was.st_uid);
+    EXPECT_EQ(now.st_gid, was.st_gid);
+    EXPECT_EQ(now.st_mode, was.st_mode);
+    EXPECT_EQ(attribute(path, "user.origin"), QByteArray("field"));
+    if (hasAcl) {
+        EXPECT_EQ(attribute(path, "system.posix_acl_access"), aclWas);
+    }
+}
+
+// A new file would leave the other names with the old one: the file is
+// not reordered, and the reason says why.
+TEST_F(Reorder, AFileWithOtherHardLinksIsNotReorderedButGetsItsKey)
+{
+    const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).inst(40).bytes();
+    const QString path = put("h.wav", in);
+    const QString link = dir.filePath("h2.wav");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    QString reason;
+    EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true, &reason), WavWriteResult::WriteFailed);
+    EXPECT_EQ(reason, QStringLiteral("it has other hard links"));
+    EXPECT_EQ(readAll(path), in);
+
+    ASSERT_EQ(writeKey61(path, true, &reason), WavWriteResult::Done);
+    EXPECT_EQ(reason, QStringLiteral("it has other hard links"));
+    const QByteArray after = readAll(link);
+    EXPECT_EQ(after.indexOf("data"), in.indexOf("data")) << "the order is kept";
+    EXPECT_EQ(GetRootKeyFromFolderitem(link), 61);
+    EXPECT_EQ(after.size(), in.size() + 44);
+}
+
+// An attribute that this user may read but not set: a new file could not
+// keep it, so the file is not reordered and its key goes in place.
+TEST_F(Reorder, AFileWhoseAttributesANewFileCannotTakeGetsItsKeyInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can set the attribute a user cannot copy";
+    const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(40).bytes();
+    const QString path = put("s.wav", in);
+    const QByteArray native = QFile::encodeName(path);
+    if (::setxattr(native.constData(), "security.zonaris", "x", 1, 0) != 0)
+        GTEST_SKIP() << "the file system keeps no security attributes here";
+    ASSERT_EQ(::chown(native.constData(), kSomeoneElse, kSomeoneElse), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const struct stat was = statOf(path);
+    EXPECT_EQ(asAnotherUser([&] { return writeKey61(path, true); }), WavWriteResult::Done);
+    EXPECT_EQ(statOf(path).st_ino, was.st_ino);
+    EXPECT_EQ(GetRootKeyFromFolderitem(path), 61);
+    EXPECT_EQ(readAll(path).indexOf("data"), in.indexOf("data")) << "the order is kept";
+    EXPECT_EQ(attribute(path, "security.zonaris"), QByteArray("x"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s.wav"});
 }
 
 TEST(MalformedWav, ReadersGiveNothingWhereTheFileIsBroken)

@@ -3,6 +3,7 @@
 #include "ui/tools/wndwReadFileHeader.h"
 #include "ui/tools/wndwRootKey2WAV.h"
 
+#include "fileio/FileIo.h"
 #include "formats/wav/WavReader.h"
 #include "formats/wav/WavWriter.h"
 #include "model/Instrument.h"
@@ -36,6 +37,8 @@
 #include <mutex>
 #include <random>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -266,9 +269,9 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     const QByteArray oldB = b.readAll();
     b.close();
     struct FailingSyncs {
-        ~FailingSyncs() { wav::setRootKeySyncFailureForTesting({}); }
+        ~FailingSyncs() { fileio::setSyncFailureForTesting({}); }
     } restore;
-    wav::setRootKeySyncFailureForTesting([](const QString&) { return EIO; });
+    fileio::setSyncFailureForTesting([](const QString&) { return EIO; });
     wndwRootKey2WAV w(ins, prefs, {});
     w.show();
     w.chkBoxOptimizeFileStructure->setChecked(true);
@@ -281,6 +284,32 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_TRUE(b.readAll() == oldB);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "b.wav"}));
+}
+
+// A new file would split a file's hard links: its key is written in place,
+// its chunks stay where they are, and the report says why it was not optimized.
+TEST_F(HeaderWindows, WriteNamesAHardLinkedFileThatWasNotOptimized)
+{
+    const QString a = dir.filePath("a.wav");
+    const QString link = dir.filePath("a-link.wav");
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(link).constData()), 0);
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+    prefs.boolSchreibeSMPLBeforeDATA = true; // a.wav has its data first
+    wndwRootKey2WAV w(ins, prefs, {});
+    w.chkBoxOptimizeFileStructure->setChecked(true);
+    w.PushButton1->click();
+
+    ASSERT_EQ(host.messages, QStringList{QStringLiteral("1 file was not optimized.")});
+    EXPECT_EQ(host.messageExplanations[0],
+              a + QStringLiteral(": the root key was written, but the file was not optimized: it has other hard links"));
+    EXPECT_EQ(GetRootKeyFromFolderitem(link), 60);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray now = f.readAll();
+    EXPECT_EQ(now.size(), old.size());
+    EXPECT_EQ(now.indexOf("data"), old.indexOf("data")) << "the chunks keep their order";
 }
 
 // A file whose sync fails is named with the system's reason and holds its
@@ -300,9 +329,9 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseSyncFailedInListOrder)
     const QByteArray oldK4 = k4.readAll();
     k4.close();
     struct FailingSyncs {
-        ~FailingSyncs() { wav::setRootKeySyncFailureForTesting({}); }
+        ~FailingSyncs() { fileio::setSyncFailureForTesting({}); }
     } restore;
-    wav::setRootKeySyncFailureForTesting([&](const QString& path) { return path == paths[4] || path == paths[13] ? EIO : 0; });
+    fileio::setSyncFailureForTesting([&](const QString& path) { return path == paths[4] || path == paths[13] ? EIO : 0; });
     wndwRootKey2WAV w(ins, prefs, {});
     w.PushButton1->click();
 
@@ -414,7 +443,7 @@ TEST_F(HeaderWindows, TheBarFollowsTheWritesWhileThePoolFinishes)
         std::thread releaser;
         HeldSyncs()
         {
-            wav::setRootKeySyncFailureForTesting([this](const QString&) {
+            fileio::setSyncFailureForTesting([this](const QString&) {
                 std::unique_lock lock(mutex);
                 const int ticket = entered++;
                 changed.notify_all();
@@ -437,7 +466,7 @@ TEST_F(HeaderWindows, TheBarFollowsTheWritesWhileThePoolFinishes)
         ~HeldSyncs()
         {
             releaser.join();
-            wav::setRootKeySyncFailureForTesting({});
+            fileio::setSyncFailureForTesting({});
         }
     } held;
     wndwRootKey2WAV w(ins, prefs, {});

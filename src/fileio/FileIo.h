@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 // Reads and writes on an open file descriptor, at absolute positions: an
 // interrupted call is made again and a short count goes on where it stopped,
@@ -17,6 +20,14 @@ qint64 readAt(int fd, char* out, qint64 n, qint64 pos);
 int writeAt(int fd, const char* bytes, qint64 n, qint64 pos);
 // The file's data on the disk: 0, or the errno of the failure.
 int syncData(int fd);
+// The data sync that completes a write of the file at `path` (a patch, an
+// appended chunk, a new file before its rename), through the test seam of
+// setSyncFailureForTesting: 0, or the errno of the failure.
+int syncWrittenFile(int fd, const QString& path);
+
+// Tests only: makes syncWrittenFile fail with the errno that `failure` gives
+// for the path (0: no failure). An empty function ends it.
+void setSyncFailureForTesting(std::function<int(const QString& path)> failure);
 
 class UniqueFd;
 // Opens `name`, relative to the open folder `folderFd` (AT_FDCWD: as it

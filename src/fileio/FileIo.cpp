@@ -1,4 +1,4 @@
-#include "formats/wav/FileIo.h"
+#include "fileio/FileIo.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,6 +6,15 @@
 #include <cerrno>
 
 namespace fileio {
+namespace {
+
+std::function<int(const QString&)>& syncFailure()
+{
+    static std::function<int(const QString&)> failure;
+    return failure;
+}
+
+} // namespace
 
 qint64 readAt(int fd, char* out, qint64 n, qint64 pos)
 {
@@ -45,6 +54,19 @@ int syncData(int fd)
         result = ::fdatasync(fd);
     while (result != 0 && errno == EINTR);
     return result == 0 ? 0 : errno;
+}
+
+int syncWrittenFile(int fd, const QString& path)
+{
+    if (const auto& failure = syncFailure())
+        if (const int error = failure(path))
+            return error;
+    return syncData(fd);
+}
+
+void setSyncFailureForTesting(std::function<int(const QString& path)> failure)
+{
+    syncFailure() = std::move(failure);
 }
 
 UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, int& error)
