@@ -134,8 +134,9 @@ QString referenceLayout(QString t, bool dropBlanks = false)
     // Comments: "//" up to its line break (kept); a closed "/* */" is a
     // blank where it starts a word.
     for (qsizetype i = 0; i + 1 < t.size();) {
-        const bool wordStart = i == 0 || t[i - 1] == u' ' || t[i - 1] == u'\t' || t[i - 1] == u'\r' || t[i - 1] == u'\n' ||
-                               t[i - 1] == dropped;
+        const QChar before = i > 0 ? t[i - 1] : QChar(u' ');
+        const bool wordStart =
+            before == u' ' || before == u'\t' || before == u'\r' || before == u'\n' || before == dropped;
         if (t[i] == u'/' && t[i + 1] == u'/') {
             t.remove(i, t.indexOf(u'\r', i) - i);
         } else if (t[i] == u'/' && t[i + 1] == u'*' && wordStart && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
