@@ -82,6 +82,22 @@ public:
         return m_size;
     }
 
+    // The 64 characters from base, their special ones as bits, for a loop
+    // that takes them one by one.
+    struct Block {
+        qsizetype base;
+        quint64 bits;
+    };
+    // The block that holds i (below the size), its bits from i on.
+    Block blockAt(qsizetype i)
+    {
+        if (i >= m_base + 64) {
+            m_base = i;
+            m_bits = bitsAt(i);
+        }
+        return {m_base, m_bits & (~quint64(0) << (i - m_base))};
+    }
+
 private:
     quint64 bitsAt(qsizetype from) const
     {
@@ -287,6 +303,67 @@ public:
         lineBreak();
     }
 
+    // From input position i of t on: plain characters, the blanks that
+    // keep(k) lets stay and "=", taken as putPlain and putSignificant take
+    // them, while the line being read is a view of the input that they
+    // continue. Most of a file is such a stretch; here its state stays in
+    // locals. Returns where it stopped: at any other character the first
+    // stage acts on, or at i when the line is not such a view.
+    template <typename Keep>
+    qsizetype viewRun(const QChar* t, qsizetype i, qsizetype n, SpecialScan& scan, Keep keep)
+    {
+        if (pendingSize() == 0) {
+            m_view = t + i;
+            m_inView = true;
+        } else if (!m_inView || m_view + pendingSize() != t + i) {
+            return i;
+        }
+        const qint64 base = m_pos - i; // position = base + input index
+        qint64 start = m_start;
+        qint64 remembered = m_remembered;
+        bool passOver = m_passOver;
+        const char16_t* data = reinterpret_cast<const char16_t*>(t);
+        SpecialScan::Block block = scan.blockAt(i);
+        for (;;) {
+            while (block.bits == 0 && block.base + 64 < n)
+                block = scan.blockAt(block.base + 64);
+            const qsizetype j = block.bits ? block.base + __builtin_ctzll(block.bits) : n;
+            block.bits &= block.bits - 1;
+            if (j > i)
+                passOver = false;
+            i = j;
+            if (i >= n)
+                break;
+            const char16_t c = data[i];
+            if (c == u' ' && keep(i)) {
+                // As step: a blank right behind the "=" is noted too.
+                passOver = false;
+                remembered = base + i;
+            } else if (c == u'=') {
+                if (passOver) {
+                    passOver = false;
+                } else if (remembered >= 0) {
+                    if (remembered >= start) { // as cutAt
+                        hand(QStringView(t + (start - base), static_cast<qsizetype>(remembered - start)));
+                        start = remembered + 1;
+                    }
+                    passOver = true;
+                } else {
+                    m_breakInFront = true;
+                }
+            } else {
+                break;
+            }
+            ++i;
+        }
+        m_pos = base + i;
+        m_start = start;
+        m_view = t + (start - base);
+        m_remembered = remembered;
+        m_passOver = passOver;
+        return i;
+    }
+
     // A line of its own, handed on as it stands: an "=" in it cuts nothing.
     void wholeLine(QStringView text)
     {
@@ -452,7 +529,18 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     qsizetype i = 0;
     const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
     SpecialScan scan(data, n);
+    auto keepsBlank = [&](qsizetype k) { return !(dropBlanks && blankAroundEquals(t, k)); };
     while (i < n) {
+        // In a <sample> section each "=" asks whether base64data begins.
+        if (!inSampleSection) {
+            const qsizetype end = out.viewRun(t.data(), i, n, scan, keepsBlank);
+            if (end > i) {
+                afterBlock = false;
+                i = end;
+                if (i >= n)
+                    break;
+            }
+        }
         const qsizetype runStart = i;
         i = scan.next(i);
         if (i > runStart) {

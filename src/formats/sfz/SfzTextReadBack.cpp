@@ -23,6 +23,10 @@ const char kHeader[] = "holds a section header, which SFZ files read as a new se
 const char kNul[] = "holds a NUL character";
 const char kNotRead[] = "would not read back from an SFZ file";
 
+// Made once: a view of a literal counts its characters each time it is made.
+constexpr QStringView kSampleName(u"sample");
+constexpr QStringView kDefaultPathName(u"default_path");
+
 struct Span {
     SfzPassedOver kind;
     qsizetype from;
@@ -66,26 +70,10 @@ public:
             return;
         // The line begins with its opcode's name: most lines are passed over
         // by an ASCII first letter that no case makes the name's.
-        const QStringView name = m_items[static_cast<size_t>(m_current)].kind == Kind::Sample
-                                     ? QStringView(u"sample")
-                                     : QStringView(u"default_path");
         const char16_t first = line.front().unicode();
-        if (first < 128 && (first | 0x20) != name.front().unicode())
+        if (first < 128 && (first | 0x20) != m_name.front().unicode())
             return;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
-            return;
-        const SfzOpcodeLine opcode = sfzOpcodeLineAt(line, eq);
-        if (opcode.name.size() == name.size() && sfzOpcodeNameLowered(opcode.name, m_lowered) == name) {
-            // A view of the text stays; any other is copied.
-            if (positionOf(opcode.value) >= 0) {
-                m_read = opcode.value;
-            } else {
-                m_value = opcode.value.toString();
-                m_read = m_value;
-            }
-            m_got = true;
-        }
+        readValue(line);
     }
 
     void passedOver(SfzPassedOver kind, qsizetype from, qsizetype to) override
@@ -107,6 +95,27 @@ public:
     std::vector<QString> valueWhy;        // per item: why its value did not read back
 
 private:
+    // Out of line, as are the section's start and end, so that the lines
+    // passed over (nearly all) cost a call that saves no registers.
+    __attribute__((noinline)) void readValue(QStringView line)
+    {
+        const QStringView name = m_name;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            return;
+        const SfzOpcodeLine opcode = sfzOpcodeLineAt(line, eq);
+        if (opcode.name.size() == name.size() && sfzOpcodeNameLowered(opcode.name, m_lowered) == name) {
+            // A view of the text stays; any other is copied.
+            if (positionOf(opcode.value) >= 0) {
+                m_read = opcode.value;
+            } else {
+                m_value = opcode.value.toString();
+                m_read = m_value;
+            }
+            m_got = true;
+        }
+    }
+
     qsizetype positionOf(QStringView line) const
     {
         const auto at = reinterpret_cast<quintptr>(line.data());
@@ -118,7 +127,7 @@ private:
 
     // at: where the header stands; -1 when it is made of the text around
     // it (a header in upper case): then it stands behind what was last known.
-    void openSection(qsizetype at)
+    __attribute__((noinline)) void openSection(qsizetype at)
     {
         if (at < 0) {
             gainedHeaders.push_back(m_lastKnown);
@@ -128,6 +137,7 @@ private:
             lost.push_back(m_headers[m_next]);
         if (m_next < m_headers.size() && m_items[m_headers[m_next]].header == at) {
             m_current = static_cast<qsizetype>(m_headers[m_next++]);
+            m_name = m_items[static_cast<size_t>(m_current)].kind == Kind::Sample ? kSampleName : kDefaultPathName;
             m_got = false;
             m_read = {};
         } else {
@@ -135,7 +145,7 @@ private:
         }
     }
 
-    void endSection()
+    __attribute__((noinline)) void endSection()
     {
         if (m_current < 0)
             return;
@@ -156,6 +166,7 @@ private:
     std::vector<size_t> m_headers; // the items with a section header, in text order
     size_t m_next = 0;             // the first of them not met yet
     qsizetype m_current = -1;      // the item whose section is being read
+    QStringView m_name; // the opcode whose value the section's item is
     QStringView m_read; // the value read: a view of the text, or m_value
     QString m_value;
     QString m_lowered;

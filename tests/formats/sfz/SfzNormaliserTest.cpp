@@ -114,18 +114,29 @@ TEST(SfzNormaliser, LargeTextIsLinear)
 namespace {
 
 // The layout rules applied literally, one step after the other, each step
-// rewriting the whole text: slow, but plainly right.
-QString referenceLayout(QString t)
+// rewriting the whole text: slow, but plainly right. dropBlanks: one blank
+// on either side of each "=" goes; it still ends a word where a comment may
+// begin, so it goes only once the comments are gone (marked until then).
+QString referenceLayout(QString t, bool dropBlanks = false)
 {
     const QString crlf = QStringLiteral("\r\n");
     if (!t.contains(u'='))
         return {};
+    const QChar dropped(1);
+    if (dropBlanks) {
+        const QString in = t;
+        for (qsizetype i = 0; i < in.size(); ++i)
+            if (in[i] == u' ' && ((i > 0 && in[i - 1] == u'=') || (i + 1 < in.size() && in[i + 1] == u'=')))
+                t[i] = dropped;
+    }
     t.replace(crlf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), crlf);
     t += crlf;
     // Comments: "//" up to its line break (kept); a closed "/* */" is a
     // blank where it starts a word.
     for (qsizetype i = 0; i + 1 < t.size();) {
-        const bool wordStart = i == 0 || t[i - 1] == u' ' || t[i - 1] == u'\t' || t[i - 1] == u'\r' || t[i - 1] == u'\n';
+        const QChar before = i > 0 ? t[i - 1] : QChar(u' ');
+        const bool wordStart =
+            before == u' ' || before == u'\t' || before == u'\r' || before == u'\n' || before == dropped;
         if (t[i] == u'/' && t[i + 1] == u'/') {
             t.remove(i, t.indexOf(u'\r', i) - i);
         } else if (t[i] == u'/' && t[i + 1] == u'*' && wordStart && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
@@ -135,6 +146,7 @@ QString referenceLayout(QString t)
             ++i;
         }
     }
+    t.remove(dropped);
     t.replace(u'\t', u' ');
     for (const char* h : {"<group>", "<region>", "<control>", "<global>", "<master>"})
         t.replace(QLatin1String(h), crlf + QLatin1String(h) + crlf, Qt::CaseInsensitive);
@@ -174,9 +186,11 @@ QString referenceLayout(QString t)
 
 TEST(SfzNormaliser, SameAsTheRulesAppliedLiterally)
 {
+    // Words, blanks and "=" come most often, as in a file: most of the text
+    // is taken by the normaliser's path for them.
     const char* const tokens[] = {"a", "b1", "=", "=", " ", " ", "  ", "\t", "\r", "\n", "\r\n", "//", "/*",
                                   "*/", "<group>", "<REGION>", "<Control>", "<global>", "<curve>", "x=1", "<", "<Master>",
-                                  "<Foo_1>", ">"};
+                                  "<Foo_1>", ">", "a", "=", " ", " x=1", "/", "c d"};
     std::uint32_t seed = 7;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -184,10 +198,13 @@ TEST(SfzNormaliser, SameAsTheRulesAppliedLiterally)
     };
     for (int round = 0; round < 3000; ++round) {
         QString text;
-        const int count = 1 + next() % 24;
+        // Every fourth text is long enough to span the normaliser's
+        // 64-character blocks.
+        const int count = 1 + next() % (round % 4 == 0 ? 96 : 24);
         for (int k = 0; k < count; ++k)
             text += QString::fromUtf8(tokens[next() % std::size(tokens)]);
         ASSERT_EQ(FormatiereSFZFile(text), referenceLayout(text)) << text.toStdString();
+        ASSERT_EQ(normaliseSfz(text).text, referenceLayout(text, true)) << text.toStdString();
         // The reader keeps the text as it stands when this says so.
         if (text.contains(u'=')) {
             ASSERT_EQ(normaliseSfz(text).crLfOnly, toCrLf(text) == text) << text.toStdString();
