@@ -96,7 +96,7 @@ std::optional<quint32> ChunkWalk::plausibleSize(qint64 pos) const
     return size;
 }
 
-const Chunk* ChunkLayout::first(QLatin1String id) const
+const Chunk* ChunkLayout::first(QLatin1String id) const&
 {
     for (const Chunk& c : chunks)
         if (c.id == id)
@@ -104,7 +104,7 @@ const Chunk* ChunkLayout::first(QLatin1String id) const
     return nullptr;
 }
 
-const Chunk* ChunkLayout::last(QLatin1String id) const
+const Chunk* ChunkLayout::last(QLatin1String id) const&
 {
     for (auto c = chunks.rbegin(); c != chunks.rend(); ++c)
         if (c->id == id)
@@ -112,7 +112,7 @@ const Chunk* ChunkLayout::last(QLatin1String id) const
     return nullptr;
 }
 
-const Chunk* ChunkLayout::keySmpl() const
+const Chunk* ChunkLayout::keySmpl() const&
 {
     for (auto c = chunks.rbegin(); c != chunks.rend(); ++c)
         if (c->id == QLatin1String("smpl") && c->holds(kSmplUnityNoteOffset, 4))

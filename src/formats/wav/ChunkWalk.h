@@ -87,11 +87,15 @@ struct ChunkLayout {
     WalkEnd end = WalkEnd::Running;
     bool steppedOverMissingPad = false;
 
-    const Chunk* first(QLatin1String id) const;
-    const Chunk* last(QLatin1String id) const;
+    // Pointers into chunks: asked only of a layout that outlives them.
+    const Chunk* first(QLatin1String id) const&;
+    const Chunk* last(QLatin1String id) const&;
     // The smpl chunk that counts: the last one long enough for its unity
     // note. A shorter one is no place to read or write a root key.
-    const Chunk* keySmpl() const;
+    const Chunk* keySmpl() const&;
+    const Chunk* first(QLatin1String id) const&& = delete;
+    const Chunk* last(QLatin1String id) const&& = delete;
+    const Chunk* keySmpl() const&& = delete;
 };
 
 ChunkLayout scanChunks(const ByteReader& reader);

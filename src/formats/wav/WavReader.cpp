@@ -61,7 +61,8 @@ WavInstInfo readInstInfo(QIODevice& device)
     WavInstInfo info;
     const ByteReader r(device);
     // Only the first inst chunk counts; one too short for its seven bytes gives nothing.
-    const Chunk* inst = scanChunks(r).first(QLatin1String("inst"));
+    const ChunkLayout layout = scanChunks(r);
+    const Chunk* inst = layout.first(QLatin1String("inst"));
     const auto body = inst && inst->holds(0, 7) ? r.bytes(inst->bodyStart(), 7) : std::nullopt;
     if (body) {
         const auto u = [&](int i) { return qint64(quint8(body->at(i))); };
@@ -85,7 +86,8 @@ bool hasSmplChunk(QIODevice& device)
 
 bool hasSmplChunk(const ByteReader& r)
 {
-    return scanChunks(r).first(QLatin1String("smpl")) != nullptr;
+    const ChunkLayout layout = scanChunks(r);
+    return layout.first(QLatin1String("smpl")) != nullptr;
 }
 
 } // namespace wav

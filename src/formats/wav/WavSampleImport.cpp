@@ -25,7 +25,8 @@ qint64 smplUnityNote(QIODevice& device)
 
 qint64 smplUnityNote(const ByteReader& r)
 {
-    const Chunk* smpl = scanChunks(r).keySmpl();
+    const ChunkLayout layout = scanChunks(r);
+    const Chunk* smpl = layout.keySmpl();
     const auto note = smpl ? fieldI32(r, *smpl, kSmplUnityNoteOffset) : std::nullopt;
     return note && *note >= 0 && *note <= 127 ? qint64(*note) : -1;
 }
