@@ -10,14 +10,18 @@
 #include <QtEndian>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-void require(bool ok)
+// The line of a failed requirement, so that a crash says which one.
+void require(bool ok, int line = __builtin_LINE())
 {
-    if (!ok)
+    if (!ok) {
+        std::fprintf(stderr, "WavFuzz.cpp:%d: requirement failed\n", line);
         std::abort();
+    }
 }
 
 struct Reader {

@@ -3,10 +3,12 @@
 #include "formats/wav/ByteReader.h"
 #include "formats/wav/ChunkWalk.h"
 
+#include <QIODevice>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace wav {
 namespace {
@@ -80,6 +82,54 @@ Layout walkLayout(const ByteReader& r)
     const auto rate = fmt ? fieldI32(r, *fmt, 4) : std::nullopt;
     l.samplePeriod = rate && *rate > 0 ? quint32(1000000000 / *rate) : 0;
     return l;
+}
+
+// The file as it reads once `tail` is written behind its last byte, read
+// without writing it.
+class ExtendedFile : public QIODevice {
+public:
+    ExtendedFile(const ByteReader& r, const QByteArray& tail) : m_r(r), m_tail(tail) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_r.size() + m_tail.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 at = pos();
+        const qint64 n = std::min(max, size() - at);
+        if (n <= 0)
+            return 0;
+        const qint64 fromFile = std::clamp(m_r.size() - at, qint64(0), n);
+        if (fromFile > 0) {
+            const auto bytes = m_r.bytes(at, fromFile);
+            if (!bytes)
+                return -1;
+            std::memcpy(data, bytes->constData(), size_t(fromFile));
+        }
+        std::memcpy(data + fromFile, m_tail.constData() + (at + fromFile - m_r.size()), size_t(n - fromFile));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const ByteReader& m_r;
+    const QByteArray& m_tail;
+};
+
+// Whether the walk over the file with `chunk` behind its last byte meets the
+// file's own chunks as before and then the new one. Where a pad byte is
+// missing or doubtful, what lies behind can change how the walk reads it.
+bool appendReadsBack(const ByteReader& r, const QByteArray& chunk)
+{
+    const ChunkLayout before = scanChunks(r);
+    ExtendedFile extended(r, chunk);
+    const ChunkLayout after = scanChunks(ByteReader(extended));
+    if (after.end != WalkEnd::AtEnd || after.chunks.size() != before.chunks.size() + 1)
+        return false;
+    for (size_t i = 0; i < before.chunks.size(); ++i)
+        if (after.chunks[i].headerStart != before.chunks[i].headerStart || after.chunks[i].size != before.chunks[i].size)
+            return false;
+    return after.chunks.back().headerStart == r.size() && after.chunks.back().id == QLatin1String("smpl");
 }
 
 // The pieces in the new order, and whether that order is the file's own.
@@ -165,6 +215,8 @@ WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
     } else if (added) {
         // The format's own way: the chunk behind the last byte, and its size
         // added to the RIFF size.
+        if (!appendReadsBack(r, *added))
+            return refuse(WavWriteResult::Malformed);
         plan.appended = *added;
         plan.patches.insert(plan.patches.begin(), {4, le32(*riff + quint32(kSmplChunkSize)), {}});
         plan.pieces = {{0, r.size(), false, {}}, {0, 0, false, *added}};

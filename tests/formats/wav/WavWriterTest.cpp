@@ -240,6 +240,13 @@ TEST_F(Append, RefusesAndLeavesTheFileAlone)
         {"tail under 8 bytes", WavBuilder().fmt(1, 44100, 16).data(4).raw("smpl").bytes(), WavWriteResult::Malformed},
         {"RIFF size would overflow", WavBuilder().riffSize(0xFFFFFFF0u).data(4).bytes(), WavWriteResult::Malformed},
         {"shorter than a header", QByteArray("RIFF\x04\0\0\0WAV", 11), WavWriteResult::NotWav},
+        // The walk reaches the end, but with a chunk behind it reads the
+        // odd chunk's doubtful pad byte otherwise and never finds the chunk.
+        {"a chunk behind it changes the walk",
+         QByteArray("RIFF\xf9\xcf\xef\x27wave\0\0\0\0\x03\0\0\0waveWAVE\0\0\0\0\0\0\0\0\x10\0\0\0"
+                    "S\0\0\x01\0\0\0\xf5\0\0\0\0\x07\0\0e",
+                    56),
+         WavWriteResult::Malformed},
     };
     for (const Case& c : cases) {
         const QString path = put("r.wav", c.wav);
