@@ -65,10 +65,12 @@ struct PendingSyncs::Impl {
     };
     // Flushes of the disk's cache that wait together are sent as one, so
     // more files in flight at once cost less each. An appended chunk waits
-    // for two in a row: 64 rather than 32 threads take a fifth off a walk
-    // that adds chunks to 15,000 files, and cost a key-only walk nothing.
+    // for two in a row: a thread for each file held (64, not 32) takes a
+    // fifth off a walk that adds chunks to 15,000 files, and costs a
+    // key-only walk nothing. The files held stay 64, and their descriptors
+    // with them.
     static constexpr unsigned kThreads = 64;
-    static constexpr qint64 kMostHeld = 2 * kThreads;
+    static constexpr qint64 kMostHeld = 64;
     // Waking a thread costs the walk more than a patch does: files are
     // handed over a few at a time, and a woken thread wakes the next.
     static constexpr size_t kBatch = 8;
