@@ -56,6 +56,15 @@ int syncData(int fd)
     return result == 0 ? 0 : errno;
 }
 
+int truncateTo(int fd, qint64 length)
+{
+    int result;
+    do
+        result = ::ftruncate(fd, off_t(length));
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
 int syncWrittenFile(int fd, const QString& path)
 {
     if (const auto& failure = syncFailure())

@@ -20,6 +20,8 @@ qint64 readAt(int fd, char* out, qint64 n, qint64 pos);
 int writeAt(int fd, const char* bytes, qint64 n, qint64 pos);
 // The file's data on the disk: 0, or the errno of the failure.
 int syncData(int fd);
+// The file cut to `length` bytes: 0, or the errno of the failure.
+int truncateTo(int fd, qint64 length);
 // The data sync that completes a write of the file at `path` (a patch, an
 // appended chunk, a new file before its rename), through the test seam of
 // setSyncFailureForTesting: 0, or the errno of the failure.

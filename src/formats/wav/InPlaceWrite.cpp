@@ -1,7 +1,6 @@
 #include "formats/wav/InPlaceWrite.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -40,14 +39,7 @@ public:
         bool putBack = true;
         for (size_t j = 0; j < patched; ++j)
             putBack = write(edit.patches[j].old, edit.patches[j].pos) == 0 && putBack;
-        bool cut = true;
-        if (appended) {
-            int result;
-            do
-                result = ::ftruncate(m_fd, off_t(edit.length));
-            while (result != 0 && errno == EINTR);
-            cut = result == 0;
-        }
+        const bool cut = !appended || fileio::truncateTo(m_fd, edit.length) == 0;
         const bool synced = fileio::syncData(m_fd) == 0;
         if (!putBack || (!synced && patched > 0))
             return WavWriteResult::PutBackFailed;

@@ -58,11 +58,12 @@ struct Layout {
     quint32 samplePeriod = 0;
     bool padMended = false; // a chunk's missing pad byte was stepped over
     WalkEnd end = WalkEnd::Running;
+    std::vector<Chunk> chunks; // as the walk met them
 };
 
 Layout walkLayout(const ByteReader& r)
 {
-    const ChunkLayout scan = scanChunks(r);
+    ChunkLayout scan = scanChunks(r);
     Layout l;
     for (const Chunk& c : scan.chunks) {
         const Group g = groupOf(c.id);
@@ -81,6 +82,7 @@ Layout walkLayout(const ByteReader& r)
     const Chunk* fmt = scan.last(QLatin1String("fmt"));
     const auto rate = fmt ? fieldI32(r, *fmt, 4) : std::nullopt;
     l.samplePeriod = rate && *rate > 0 ? quint32(1000000000 / *rate) : 0;
+    l.chunks = std::move(scan.chunks);
     return l;
 }
 
@@ -119,15 +121,14 @@ private:
 // Whether the walk over the file with `chunk` behind its last byte meets the
 // file's own chunks as before and then the new one. Where a pad byte is
 // missing or doubtful, what lies behind can change how the walk reads it.
-bool appendReadsBack(const ByteReader& r, const QByteArray& chunk)
+bool appendReadsBack(const ByteReader& r, const Layout& l, const QByteArray& chunk)
 {
-    const ChunkLayout before = scanChunks(r);
     ExtendedFile extended(r, chunk);
     const ChunkLayout after = scanChunks(ByteReader(extended));
-    if (after.end != WalkEnd::AtEnd || after.chunks.size() != before.chunks.size() + 1)
+    if (after.end != WalkEnd::AtEnd || after.chunks.size() != l.chunks.size() + 1)
         return false;
-    for (size_t i = 0; i < before.chunks.size(); ++i)
-        if (after.chunks[i].headerStart != before.chunks[i].headerStart || after.chunks[i].size != before.chunks[i].size)
+    for (size_t i = 0; i < l.chunks.size(); ++i)
+        if (after.chunks[i].headerStart != l.chunks[i].headerStart || after.chunks[i].size != l.chunks[i].size)
             return false;
     return after.chunks.back().headerStart == r.size() && after.chunks.back().id == QLatin1String("smpl");
 }
@@ -215,7 +216,7 @@ WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
     } else if (added) {
         // The format's own way: the chunk behind the last byte, and its size
         // added to the RIFF size.
-        if (!appendReadsBack(r, *added))
+        if (!appendReadsBack(r, l, *added))
             return refuse(WavWriteResult::Malformed);
         plan.appended = *added;
         plan.patches.insert(plan.patches.begin(), {4, le32(*riff + quint32(kSmplChunkSize)), {}});
