@@ -1,3 +1,4 @@
+#include "AnotherUser.h"
 #include "RecordingWindow.h"
 #include "app/App.h"
 #include "app/SingleInstance.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <tuple>
 
 namespace {
 
@@ -137,12 +139,16 @@ TEST_F(AppEvents, UnreadableLaunchFileIsSaid)
 {
     const QString locked = file(QStringLiteral("Locked.sfz"));
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
-    if (QFileInfo(locked).isReadable())
-        GTEST_SKIP() << "every file is readable here";
-    app.Event_OpenDocument(locked);
-    ASSERT_EQ(windowsMade, 1);
-    EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
-    EXPECT_EQ(window->dialogs.messages, QStringList{"The file \"Locked.sfz\" could not be read."});
+    giveToAnotherUser(dir.path());
+    const auto seen = asAnotherUser([&] {
+        app.Event_OpenDocument(locked);
+        return std::tuple(windowsMade, app.commandlinefolderitem, window ? window->dialogs.messages : QStringList());
+    });
+    ASSERT_TRUE(seen);
+    const auto& [made, launchFile, messages] = *seen;
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(launchFile.isEmpty());
+    EXPECT_EQ(messages, QStringList{"The file \"Locked.sfz\" could not be read."});
 }
 
 TEST_F(AppEvents, DocumentWhileRunningAsksAndOpensByItsKind)

@@ -5,6 +5,7 @@
 #include "fileio/FileIo.h"
 #include "formats/wav/WavWriter.h"
 
+#include "AnotherUser.h"
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "WriteFailures.h"
@@ -21,7 +22,7 @@
 #include <unistd.h>
 
 #include <functional>
-
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -450,8 +451,6 @@ TEST(SaveWithSamples, AFailedCopyLeavesTheModelAsItWas)
 
 TEST(SaveWithSamples, AReadOnlyTargetLeavesTheModelAsItWas)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
     Fixture f;
     const QString folder = f.out + "/Piano Samples";
     QDir().mkpath(folder);
@@ -459,13 +458,24 @@ TEST(SaveWithSamples, AReadOnlyTargetLeavesTheModelAsItWas)
     f.host.saveAnswers = {f.out + "/Piano.sfz"};
     f.host.askAnswers = {1};
     const ZonePaths before = f.paths();
+    giveToAnotherUser(f.root);
 
-    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
-    ASSERT_EQ(f.host.messages.size(), 1);
-    EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied")) << f.host.messages[0].toStdString();
-    EXPECT_EQ(f.paths(), before);
-    EXPECT_EQ(f.in.offsetPath(), "set");
+    const auto seen = asAnotherUser([&] {
+        const SaveWithSamplesResult result = f.run();
+        const ZonePaths after = f.paths();
+        return std::tuple(result, f.host.messages, QList<std::pair<QString, QString>>(after.begin(), after.end()),
+                          f.in.offsetPath());
+    });
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(seen);
+    const auto& [result, messages, after, offsetPath] = *seen;
+    EXPECT_EQ(result, SaveWithSamplesResult::Refused);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("The file kick.wav could not be copied")) << messages[0].toStdString();
+    EXPECT_EQ(ZonePaths(after.begin(), after.end()), before);
+    EXPECT_EQ(offsetPath, "set");
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano.sfz"));
 }
 
 TEST(SaveWithSamples, AFailedWritePointsTheZonesBack)
