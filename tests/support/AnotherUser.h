@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 
 #include <sys/types.h>
 
@@ -30,24 +31,37 @@ void giveToAnotherUser(const QString& path);
 // why, when the child could not change its user or ended otherwise.
 std::optional<QByteArray> bytesFromAnotherUser(const std::function<QByteArray()>& run);
 
-// The tuple of values `run` returns in the child, each of a type QDataStream
-// carries. `run` must not use GoogleTest's checks: the child's are lost.
+namespace another_user_detail {
+template <typename T>
+struct IsTuple : std::false_type {};
+template <typename... T>
+struct IsTuple<std::tuple<T...>> : std::true_type {};
+} // namespace another_user_detail
+
+// What `run` returns in the child: a value or a tuple of values, each of a
+// type QDataStream carries. `run` must not use GoogleTest's checks: the
+// child's are lost.
 template <typename Run>
 auto asAnotherUser(Run&& run) -> std::optional<decltype(run())>
 {
-    using Values = decltype(run());
-    const std::optional<QByteArray> bytes = bytesFromAnotherUser([&run] {
-        QByteArray out;
-        QDataStream stream(&out, QIODevice::WriteOnly);
-        std::apply([&stream](const auto&... v) { (stream << ... << v); }, run());
-        return out;
-    });
-    if (!bytes)
-        return std::nullopt;
-    Values values;
-    QDataStream stream(*bytes);
-    std::apply([&stream](auto&... v) { (stream >> ... >> v); }, values);
-    if (stream.status() != QDataStream::Ok || !stream.atEnd())
-        return std::nullopt;
-    return values;
+    using Result = decltype(run());
+    if constexpr (!another_user_detail::IsTuple<Result>::value) {
+        const auto values = asAnotherUser([&run] { return std::tuple<Result>(run()); });
+        return values ? std::optional<Result>(std::get<0>(*values)) : std::nullopt;
+    } else {
+        const std::optional<QByteArray> bytes = bytesFromAnotherUser([&run] {
+            QByteArray out;
+            QDataStream stream(&out, QIODevice::WriteOnly);
+            std::apply([&stream](const auto&... v) { (stream << ... << v); }, run());
+            return out;
+        });
+        if (!bytes)
+            return std::nullopt;
+        Result values;
+        QDataStream stream(*bytes);
+        std::apply([&stream](auto&... v) { (stream >> ... >> v); }, values);
+        if (stream.status() != QDataStream::Ok || !stream.atEnd())
+            return std::nullopt;
+        return values;
+    }
 }
