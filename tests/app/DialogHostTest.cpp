@@ -86,7 +86,8 @@ TEST(DialogHost, LongListsShowTheirFirstLinesAndTheRestInTheDetails)
     for (int i = 0; i < 15000; ++i)
         paths << QStringLiteral("/library/Piano/sample %1.wav").arg(i, 5, 10, QLatin1Char('0'));
     const QString manyLines = paths.join(u'\n');
-    const QString oneLongLine = paths.join(QStringLiteral(", ")) + QStringLiteral(" -> x.wav (several files, one new name)");
+    const QString oneLongLine =
+        paths.join(QStringLiteral(", ")) + QStringLiteral(" -> x.wav (several files, one new name)");
     const QString shortList = paths.mid(0, 3).join(u'\n');
     const struct {
         const char* what;
