@@ -1,3 +1,4 @@
+#include "AnotherUser.h"
 #include "RecordingWindow.h"
 #include "app/App.h"
 #include "app/SingleInstance.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <tuple>
 
 namespace {
 
@@ -122,27 +124,36 @@ TEST_F(AppEvents, LaunchFileIsStoredBeforeTheWindowIsMade)
     EXPECT_EQ(window->calls, QStringList{"Show"}); // the window's own opening dispatches it
 }
 
-TEST_F(AppEvents, MissingLaunchFileStartsTheEditorAndIsSaid)
-{
-    app.Event_OpenDocument(dir.filePath(QStringLiteral("gone.sfz")));
-    ASSERT_EQ(windowsMade, 1);
-    EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
-    EXPECT_TRUE(overviewSettingAtCreation);
-    // The editor starts and says so, after its window shows.
-    EXPECT_EQ(window->calls, QStringList{"Show"});
-    EXPECT_EQ(window->dialogs.messages, QStringList{"The file \"gone.sfz\" could not be found."});
-}
-
-TEST_F(AppEvents, UnreadableLaunchFileIsSaid)
+// The editor starts and says so, after its window shows.
+TEST_F(AppEvents, ALaunchFileThatCannotBeOpenedStartsTheEditorAndIsSaid)
 {
     const QString locked = file(QStringLiteral("Locked.sfz"));
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
-    if (QFileInfo(locked).isReadable())
-        GTEST_SKIP() << "every file is readable here";
-    app.Event_OpenDocument(locked);
-    ASSERT_EQ(windowsMade, 1);
-    EXPECT_TRUE(app.commandlinefolderitem.isEmpty());
-    EXPECT_EQ(window->dialogs.messages, QStringList{"The file \"Locked.sfz\" could not be read."});
+    giveToAnotherUser(dir.path());
+    const struct {
+        const char* what;
+        QString path;
+        QString message;
+    } cases[] = {
+        {"missing", dir.filePath(QStringLiteral("gone.sfz")), "The file \"gone.sfz\" could not be found."},
+        {"unreadable", locked, "The file \"Locked.sfz\" could not be read."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto seen = asAnotherUser([&] {
+            app.Event_OpenDocument(c.path);
+            const QStringList none;
+            return std::tuple(windowsMade, overviewSettingAtCreation, app.commandlinefolderitem,
+                              window ? window->calls : none, window ? window->dialogs.messages : none);
+        });
+        ASSERT_TRUE(seen);
+        const auto& [made, overviewSetting, launchFile, calls, messages] = *seen;
+        EXPECT_EQ(made, 1);
+        EXPECT_TRUE(overviewSetting);
+        EXPECT_TRUE(launchFile.isEmpty());
+        EXPECT_EQ(calls, QStringList{"Show"});
+        EXPECT_EQ(messages, QStringList{c.message});
+    }
 }
 
 TEST_F(AppEvents, DocumentWhileRunningAsksAndOpensByItsKind)
@@ -160,7 +171,8 @@ TEST_F(AppEvents, DocumentWhileRunningAsksAndOpensByItsKind)
         EXPECT_EQ(window->calls, QStringList{"Show"});
     }
     ASSERT_EQ(window->dialogs.questions.size(), 2);
-    EXPECT_EQ(window->dialogs.questions.first(), QStringLiteral("Do you really want to load a new multisample Piano.sfz?"));
+    EXPECT_EQ(window->dialogs.questions.first(),
+              QStringLiteral("Do you really want to load a new multisample Piano.sfz?"));
     EXPECT_EQ(window->dialogs.questionButtons.first(), (QStringList{"Yes", "No"}));
 
     window->calls.clear();

@@ -86,7 +86,8 @@ TEST(DialogHost, LongListsShowTheirFirstLinesAndTheRestInTheDetails)
     for (int i = 0; i < 15000; ++i)
         paths << QStringLiteral("/library/Piano/sample %1.wav").arg(i, 5, 10, QLatin1Char('0'));
     const QString manyLines = paths.join(u'\n');
-    const QString oneLongLine = paths.join(QStringLiteral(", ")) + QStringLiteral(" -> x.wav (several files, one new name)");
+    const QString oneLongLine =
+        paths.join(QStringLiteral(", ")) + QStringLiteral(" -> x.wav (several files, one new name)");
     const QString shortList = paths.mid(0, 3).join(u'\n');
     const struct {
         const char* what;
@@ -206,6 +207,55 @@ TEST(DialogHost, SentencesAreShownWholeAndOnlyListLinesShortened)
         EXPECT_LE(shown.last().size(), 200);
         EXPECT_TRUE(shown.last().startsWith(QStringLiteral("\"/library/xxx")));
         EXPECT_EQ(details, c.text + QStringLiteral("\n\n") + c.explanation);
+    }
+}
+
+// A list line of more than 160 characters keeps its first 106 and its last
+// 54, where a file's reason in brackets stands; a line that ends as a
+// sentence does, blanks behind it aside, is never cut. The same below the
+// message's first line as in the explanation.
+TEST(DialogHost, AListLineLongerThan160CharactersKeepsItsHeadAndTail)
+{
+    const QString cut = QStringLiteral(" \u2026 ");
+    const QString head(106, u'h'), tail(54, u't'), sentence(170, u's');
+    const struct {
+        const char* what;
+        QString line, shown;
+    } cases[] = {
+        {"160 characters", QString(160, u'p'), QString(160, u'p')},
+        {"161 characters", head + u'm' + tail, head + cut + tail},
+        {"160 characters before a CRLF", QString(160, u'p') + QStringLiteral("\r\nb.wav"),
+         QString(160, u'p') + QStringLiteral("\r\nb.wav")},
+        {"a path and its reason", QStringLiteral("/library/Piano/") + QString(150, u'p') +
+                                      QStringLiteral(".wav -> x.wav (another file has this name)"),
+         QStringLiteral("/library/Piano/") + QString(91, u'p') + cut + QString(12, u'p') +
+             QStringLiteral(".wav -> x.wav (another file has this name)")},
+        {"a colon", sentence + u':', sentence + u':'},
+        {"a full stop", sentence + u'.', sentence + u'.'},
+        {"an exclamation mark", sentence + u'!', sentence + u'!'},
+        {"a question mark", sentence + u'?', sentence + u'?'},
+        {"a full stop before blanks", sentence + QStringLiteral(".  "), sentence + QStringLiteral(".  ")},
+        {"a semicolon", sentence + u';', QString(106, u's') + cut + QString(53, u's') + u';'},
+        {"blanks only", QString(170, u' '), QString(106, u' ') + cut + QString(54, u' ')},
+    };
+    const QString heading = QStringLiteral("Some sample files were not renamed.");
+    for (const auto& c : cases) {
+        for (const bool inText : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inText ? " in the text" : " in the explanation"));
+            const QString text = inText ? heading + u'\n' + c.line : heading;
+            const QString explanation = inText ? QString() : c.line;
+            DialogHost host;
+            QString shown, details;
+            whenBoxShows([&](QMessageBox* box) {
+                shown = inText ? box->text() : box->informativeText();
+                details = box->detailedText();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            host.showMessage(text, explanation);
+            EXPECT_EQ(shown, inText ? heading + u'\n' + c.shown : c.shown);
+            const QString whole = inText ? text : text + QStringLiteral("\n\n") + explanation;
+            EXPECT_EQ(details, c.shown == c.line ? QString() : whole);
+        }
     }
 }
 

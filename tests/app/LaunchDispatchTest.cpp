@@ -1,3 +1,4 @@
+#include "AnotherUser.h"
 #include "RecordingWindow.h"
 #include "app/LaunchDispatch.h"
 #include "model/SampleImportRules.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -70,10 +73,14 @@ TEST_F(Dispatch, UnreadableLaunchFileOpensNothing)
 {
     const QString path = file(QStringLiteral("Locked.sfz"));
     QFile::setPermissions(path, QFileDevice::WriteOwner);
-    if (QFileInfo(path).isReadable())
-        GTEST_SKIP() << "running with rights that read everything";
-    EXPECT_EQ(dispatchDocument(path, window), DocumentKind::None);
-    EXPECT_TRUE(window.calls.isEmpty());
+    giveToAnotherUser(dir.path());
+    const auto seen = asAnotherUser(
+        [&] { return std::tuple(QFileInfo::exists(path), dispatchDocument(path, window), window.calls); });
+    ASSERT_TRUE(seen);
+    const auto& [found, kind, calls] = *seen;
+    EXPECT_TRUE(found) << "only its permissions keep the file from being read";
+    EXPECT_EQ(kind, DocumentKind::None);
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(u' ').toStdString();
 }
 
 TEST_F(Dispatch, DroppedSamplesAreHandedOverWithTheirNames)

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "AnotherUser.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,8 +70,6 @@ TEST(SingleInstance, WithoutARunningEditorNothingIsHandedOver)
     EXPECT_TRUE(lone.listen()); // and it becomes the running editor
     EXPECT_TRUE(lone.isListening());
 }
-
-constexpr uid_t kSomeoneElse = 65534;
 
 sockaddr_un addressOf(const QString& path)
 {
@@ -145,12 +145,12 @@ TEST_F(SingleInstancePlaces, SocketsOfOtherUsersAreNeverHandedAFile)
     if (::getuid() != 0)
         GTEST_SKIP() << "needs root to make a socket owned by another user";
     // The old name in the shared temporary folder, and the new places.
-    PlantedSocket oldName(tmp + QStringLiteral("/zonaris-editor-") + QString::number(::getuid()), kSomeoneElse);
+    PlantedSocket oldName(tmp + QStringLiteral("/zonaris-editor-") + QString::number(::getuid()), kAnotherUser);
     for (bool runtime : {true, false}) {
         SCOPED_TRACE(runtime ? "runtime folder" : "temporary folder");
         if (!runtime)
             qunsetenv("XDG_RUNTIME_DIR");
-        PlantedSocket planted(SingleInstance::defaultServerName(), kSomeoneElse);
+        PlantedSocket planted(SingleInstance::defaultServerName(), kAnotherUser);
         SingleInstance start;
         EXPECT_FALSE(start.handOver({QStringLiteral("private.sfz")}, 300));
         EXPECT_FALSE(oldName.wasReached());
@@ -170,7 +170,7 @@ TEST_F(SingleInstancePlaces, SocketsOfOtherUsersAreNeverHandedAFile)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::setgid(kSomeoneElse) != 0 || ::setuid(kSomeoneElse) != 0)
+        if (!becomeAnotherUser())
             ::_exit(1);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         const sockaddr_un address = addressOf(path);
@@ -268,7 +268,7 @@ TEST_F(SingleInstancePlaces, FoldersOthersCanReachAreNotUsed)
             ASSERT_EQ(::mkdir(name.constData(), c.mode), 0);
             ::chmod(name.constData(), c.mode);
             if (c.foreign) {
-                ASSERT_EQ(::chown(name.constData(), kSomeoneElse, kSomeoneElse), 0);
+                ASSERT_EQ(::chown(name.constData(), kAnotherUser, kAnotherUser), 0);
             }
         }
         if (c.runtime)

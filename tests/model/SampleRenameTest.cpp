@@ -4,6 +4,7 @@
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 
+#include "AnotherUser.h"
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 
@@ -12,9 +13,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace SampleRename;
 
@@ -193,13 +194,23 @@ TEST(RenameFileCheck, AWriteProtectedFileIsLeftAlone)
     Disk d;
     const qint64 a = d.addFile("a.wav");
     QFile::setPermissions(d.path("a.wav"), QFileDevice::ReadOwner);
-    if (QFileInfo(d.path("a.wav")).isWritable())
-        GTEST_SKIP() << "running with rights that ignore file permissions";
-    EXPECT_FALSE(GibtEsDateiAufFestplatte(d.ins, a));
-    const Result r = d.run(req({}, "a.wav", "b.wav"));
-    EXPECT_EQ(r.notRenamed.size(), 1);
-    EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
-    EXPECT_TRUE(d.exists("a.wav"));
+    giveToAnotherUser(d.root);
+    const auto seen = asAnotherUser([&] {
+        const bool readable = QFileInfo(d.path("a.wav")).isReadable();
+        const bool renamable = GibtEsDateiAufFestplatte(d.ins, a);
+        const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+        const Result r = plan.refused() ? Result{} : applySampleRename(d.ins, plan);
+        return std::tuple(readable, renamable, plan.refused(), r.notRenamed, d.name(a));
+    });
+    ASSERT_TRUE(seen);
+    const auto& [readable, renamable, refused, notRenamed, name] = *seen;
+    EXPECT_TRUE(readable) << "only the missing write permission holds the file back";
+    EXPECT_FALSE(renamable);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(notRenamed.size(), 1) << notRenamed.join(u'\n').toStdString();
+    EXPECT_EQ(name, QStringLiteral("a.wav"));
+    EXPECT_EQ(d.read("a.wav"), QByteArray("a.wav"));
+    EXPECT_FALSE(d.exists("b.wav"));
 }
 
 // ---- renaming ----
@@ -358,20 +369,28 @@ TEST(SampleRenameRun, RefusedRenamesKeepTheZoneName)
 
 TEST(SampleRenameRun, AFolderThatRefusesTheRenameKeepsTheZoneName)
 {
-    {
-        Disk d;
-        d.write("ro/a.wav");
-        const qint64 a = d.add("a.wav", 60, 0, d.path("ro"));
-        const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
-        QFile::setPermissions(d.path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Disk d;
+    d.write("ro/a.wav");
+    const qint64 a = d.add("a.wav", 60, 0, d.path("ro"));
+    const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+    ASSERT_FALSE(plan.refused());
+    QFile::setPermissions(d.path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    giveToAnotherUser(d.root);
+    const auto seen = asAnotherUser([&] {
+        const bool found = QFileInfo::exists(d.path("ro/a.wav"));
         const Result r = applySampleRename(d.ins, plan);
-        QFile::setPermissions(d.path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (r.filesRenamed == 1)
-            GTEST_SKIP() << "running with rights that ignore folder permissions";
-        EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
-        EXPECT_EQ(r.notRenamed.size(), 1);
-        EXPECT_TRUE(d.exists("ro/a.wav"));
-    }
+        return std::tuple(found, r.filesRenamed, r.notRenamed, d.name(a));
+    });
+    QFile::setPermissions(d.path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(seen);
+    const auto& [found, renamed, notRenamed, name] = *seen;
+    EXPECT_TRUE(found) << "only the folder's missing write permission holds the file back";
+    EXPECT_EQ(renamed, 0);
+    ASSERT_EQ(notRenamed.size(), 1);
+    EXPECT_TRUE(notRenamed[0].contains(QStringLiteral("(the rename was refused: "))) << notRenamed[0].toStdString();
+    EXPECT_EQ(name, QStringLiteral("a.wav"));
+    EXPECT_TRUE(d.exists("ro/a.wav"));
+    EXPECT_FALSE(d.exists("ro/b.wav"));
 }
 
 TEST(SampleRenameRun, EachRefusedNameSaysWhy)

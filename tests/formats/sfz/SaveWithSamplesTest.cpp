@@ -5,6 +5,7 @@
 #include "fileio/FileIo.h"
 #include "formats/wav/WavWriter.h"
 
+#include "AnotherUser.h"
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "WriteFailures.h"
@@ -21,7 +22,7 @@
 #include <unistd.h>
 
 #include <functional>
-
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -426,46 +427,63 @@ TEST(SaveWithSamples, AFailedSyncOfTheCopyOverALinkKeepsTheLink)
     EXPECT_EQ(f.paths(), before);
 }
 
+// A copy that fails, whatever stands in its way, leaves the zones, the offset
+// path and the file name as they were, and writes no SFZ file. Run by
+// another user, as root may write into any folder.
 TEST(SaveWithSamples, AFailedCopyLeavesTheModelAsItWas)
 {
-    Fixture f;
-    // Something that cannot be replaced by a file stands in the copy's way.
-    QDir().mkpath(f.out + "/Piano Samples/c4.wav");
-    f.host.saveAnswers = {f.out + "/Piano.sfz"};
-    f.host.askAnswers = {1};
-    const ZonePaths before = f.paths();
+    const struct {
+        const char* what;
+        void (*block)(const QString& folder);
+        const char* sample; // the copy that fails
+        const char* source;
+        QStringList left; // in the samples folder
+    } cases[] = {
+        {"something that cannot be replaced by a file",
+         [](const QString& folder) { QDir().mkpath(folder + "/c4.wav"); }, "c4.wav", "/lib/set/keys/soft/c4.wav",
+         {"c4.wav", "kick.wav"}},
+        {"a samples folder that may not be written",
+         [](const QString& folder) {
+             QDir().mkpath(folder);
+             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+         },
+         "kick.wav", "/lib/set/drums/kick.wav", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const QString folder = f.out + "/Piano Samples";
+        c.block(folder);
+        f.host.saveAnswers = {f.out + "/Piano.sfz"};
+        f.host.askAnswers = {1};
+        const ZonePaths before = f.paths();
+        giveToAnotherUser(f.root);
 
-    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
-    ASSERT_EQ(f.host.messages.size(), 1);
-    EXPECT_EQ(f.host.messages[0], "Sorry, something went wrong here!!\n\n"
-                                  "The file c4.wav could not be copied to the destination folder! The copy "
-                                  "process is aborted!");
-    EXPECT_TRUE(f.host.messageExplanations[0].startsWith(f.root + "/lib/set/keys/soft/c4.wav\n"));
-    EXPECT_EQ(f.paths(), before);
-    EXPECT_EQ(f.in.offsetPath(), "set");
-    EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano.sfz"));
-    EXPECT_TRUE(f.in.OriginalOpenSFZFile.isEmpty());
-    EXPECT_TRUE(f.host.titles.isEmpty());
-}
-
-TEST(SaveWithSamples, AReadOnlyTargetLeavesTheModelAsItWas)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
-    Fixture f;
-    const QString folder = f.out + "/Piano Samples";
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    f.host.saveAnswers = {f.out + "/Piano.sfz"};
-    f.host.askAnswers = {1};
-    const ZonePaths before = f.paths();
-
-    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
-    ASSERT_EQ(f.host.messages.size(), 1);
-    EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied")) << f.host.messages[0].toStdString();
-    EXPECT_EQ(f.paths(), before);
-    EXPECT_EQ(f.in.offsetPath(), "set");
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto seen = asAnotherUser([&] {
+            const SaveWithSamplesResult result = f.run();
+            const ZonePaths after = f.paths();
+            return std::tuple(result, f.host.messages, f.host.messageExplanations,
+                              QList<std::pair<QString, QString>>(after.begin(), after.end()), f.in.offsetPath(),
+                              f.in.OriginalOpenSFZFile, f.host.titles);
+        });
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(seen);
+        const auto& [result, messages, explanations, after, offsetPath, openFile, titles] = *seen;
+        EXPECT_EQ(result, SaveWithSamplesResult::Refused);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], QStringLiteral("Sorry, something went wrong here!!\n\n"
+                                              "The file %1 could not be copied to the destination folder! The copy "
+                                              "process is aborted!")
+                                   .arg(QLatin1String(c.sample)));
+        EXPECT_TRUE(explanations[0].startsWith(f.root + QLatin1String(c.source) + u'\n'))
+            << explanations[0].toStdString();
+        EXPECT_EQ(ZonePaths(after.begin(), after.end()), before);
+        EXPECT_EQ(offsetPath, "set");
+        EXPECT_TRUE(openFile.isEmpty());
+        EXPECT_TRUE(titles.isEmpty());
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.left);
+        EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano.sfz"));
+    }
 }
 
 TEST(SaveWithSamples, AFailedWritePointsTheZonesBack)

@@ -3,6 +3,7 @@
 #include "formats/wav/WavEdit.h"
 #include "formats/wav/WavReader.h"
 
+#include "AnotherUser.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
@@ -13,17 +14,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr uid_t kSomeoneElse = 65534;
 
 struct stat statOf(const QString& path)
 {
@@ -55,25 +52,6 @@ WavWriteResult writeKey61(const QString& path, bool reorder, QString* reason = n
     if (reason)
         *reason = outcome.reason;
     return outcome.result;
-}
-
-// `run`'s result, run by a user who may write the test's files but not its
-// folder: as root, in a child that becomes another user.
-WavWriteResult asAnotherUser(const std::function<WavWriteResult()>& run)
-{
-    if (::geteuid() != 0)
-        return run();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(kSomeoneElse) != 0 || ::setuid(kSomeoneElse) != 0)
-            ::_exit(100);
-        ::_exit(int(run()));
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return WavWriteResult::WriteFailed;
-    EXPECT_NE(WEXITSTATUS(status), 100) << "the child could not change its user";
-    return WavWriteResult(WEXITSTATUS(status));
 }
 
 QByteArray readAll(const QString& path)
@@ -372,7 +350,7 @@ TEST_F(Reorder, TheNewFileKeepsOwnerGroupAclAndAttributes)
         + entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
     const bool hasAcl = ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(native.constData(), kSomeoneElse, kSomeoneElse), 0);
+        ASSERT_EQ(::chown(native.constData(), kAnotherUser, kAnotherUser), 0);
     }
     const struct stat was = statOf(path);
     const auto aclWas = attribute(path, "system.posix_acl_access");
@@ -422,7 +400,7 @@ TEST_F(Reorder, AFileWhoseAttributesANewFileCannotTakeGetsItsKeyInPlace)
     const QByteArray native = QFile::encodeName(path);
     if (::setxattr(native.constData(), "security.zonaris", "x", 1, 0) != 0)
         GTEST_SKIP() << "the file system keeps no security attributes here";
-    ASSERT_EQ(::chown(native.constData(), kSomeoneElse, kSomeoneElse), 0);
+    ASSERT_EQ(::chown(native.constData(), kAnotherUser, kAnotherUser), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
     const struct stat was = statOf(path);
     EXPECT_EQ(asAnotherUser([&] { return writeKey61(path, true); }), WavWriteResult::Done);

@@ -1,0 +1,124 @@
+#include "AnotherUser.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Exit codes of a child that never got to hand its bytes over.
+constexpr int kCouldNotChangeUser = 100;
+constexpr int kThrew = 101;
+constexpr int kCouldNotHandOver = 102;
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+QByteArray readToEnd(int fd)
+{
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return bytes;
+        bytes.append(buffer, n);
+    }
+}
+
+} // namespace
+
+bool becomeAnotherUser()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kAnotherUser) == 0 && ::setuid(kAnotherUser) == 0;
+}
+
+void giveToAnotherUser(const QString& path)
+{
+    if (::geteuid() != 0)
+        return;
+    const auto give = [](const QString& entry) {
+        EXPECT_EQ(::lchown(QFile::encodeName(entry).constData(), kAnotherUser, kAnotherUser), 0)
+            << entry.toStdString() << ": " << std::strerror(errno);
+    };
+    give(path);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        give(it.next());
+    for (QString above = QFileInfo(path).absolutePath(); above != QLatin1String("/"); above = QFileInfo(above).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(above).constData(), &st) == 0 && !(st.st_mode & S_IXOTH))
+            ADD_FAILURE() << above.toStdString() << " keeps user " << kAnotherUser << " out";
+    }
+}
+
+std::optional<QByteArray> bytesFromAnotherUser(const std::function<QByteArray()>& run)
+{
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        return std::nullopt;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::geteuid() == 0 && !becomeAnotherUser())
+            ::_exit(kCouldNotChangeUser);
+        QByteArray bytes;
+        try {
+            bytes = run();
+        } catch (...) {
+            ::_exit(kThrew);
+        }
+        // Nothing of the parent's is flushed or destroyed on the way out.
+        ::_exit(writeAll(channel[1], bytes.constData(), bytes.size()) ? 0 : kCouldNotHandOver);
+    }
+    ::close(channel[1]);
+    if (child < 0) {
+        ::close(channel[0]);
+        ADD_FAILURE() << "no child: " << std::strerror(errno);
+        return std::nullopt;
+    }
+    const QByteArray bytes = readToEnd(channel[0]);
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return bytes;
+    if (WIFSIGNALED(status))
+        ADD_FAILURE() << "the child died of signal " << WTERMSIG(status);
+    else if (WEXITSTATUS(status) == kCouldNotChangeUser)
+        ADD_FAILURE() << "the child could not become user " << kAnotherUser;
+    else if (WEXITSTATUS(status) == kThrew)
+        ADD_FAILURE() << "the child threw";
+    else
+        ADD_FAILURE() << "the child ended with " << WEXITSTATUS(status);
+    return std::nullopt;
+}
