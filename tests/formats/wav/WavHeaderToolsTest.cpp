@@ -317,6 +317,50 @@ TEST_F(WavTools, OnlyRegularFilesAreReadOrWritten)
     EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, false, false), WavWriteResult::NoFile);
 }
 
+// A zone whose ".wav" file gives no header is named with the reason, in zone
+// order; zones that are no WAV file (another type, a generator) are not.
+TEST_F(WavTools, HeaderReadsNameTheZonesWhoseFilesGaveNothing)
+{
+    file("a.wav", looped());
+    QDir(dir.path()).mkdir(QStringLiteral("folder.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("p.wav"))).constData(), 0644), 0);
+    QFile junk(dir.filePath(QStringLiteral("junk.wav")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly) && junk.write("not a wave file") == 15);
+    junk.close();
+    file("c.flac", looped());
+    zone("a.wav");
+    zone("missing.wav");
+    zone("folder.wav");
+    zone("p.wav");
+    zone("junk.wav");
+    zone("c.flac");
+    zone("*sine");
+    zone("*noise.wav");
+    zone("gone.wav", 1); // another group
+    const auto named = [](const std::vector<HeaderReadFailure>& failures) {
+        QStringList out;
+        for (const HeaderReadFailure& f : failures)
+            out << QString::number(f.zone) + u' ' + QFileInfo(f.path).fileName() + QStringLiteral(": ") + f.reason;
+        return out;
+    };
+    const QStringList inGroup = {
+        "1 missing.wav: the file is missing",
+        "2 folder.wav: it is a folder",
+        "3 p.wav: it is not a regular file",
+        "4 junk.wav: it is no RIFF/WAVE file with a data chunk",
+    };
+    EXPECT_EQ(named(updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, false)), inGroup);
+    EXPECT_EQ(named(updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, true)),
+              inGroup + QStringList{"8 gone.wav: the file is missing"});
+    EXPECT_EQ(ins.ZoneSamples[0].Sampleend, 799);
+
+    for (const int i : {0, 1, 6, 7})
+        ins.ZoneSamples[size_t(i)].Selected = true;
+    EXPECT_EQ(named(updateSelectedZonesFromHeaders(ins, HeaderReadChoice())),
+              QStringList{"1 missing.wav: the file is missing"});
+    EXPECT_TRUE(host.messages.isEmpty()) << "the caller names them";
+}
+
 TEST_F(WavTools, TheFileListShowsEachWriteableWavOnceAndNamesTheOthers)
 {
     file("a.wav", looped());
@@ -331,6 +375,7 @@ TEST_F(WavTools, TheFileListShowsEachWriteableWavOnceAndNamesTheOthers)
     zone("ro.wav");
     zone("gone.wav");
     zone("A.wav", 0, 71);
+    zone("*noise.wav"); // a sound the player makes: no file, nor one left out
 
     const RootKeyFileList shown = listRootKeyFiles(ins, 0, false);
     ASSERT_EQ(shown.files.size(), 3u);
