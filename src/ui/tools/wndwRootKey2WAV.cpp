@@ -27,9 +27,9 @@ constexpr int kHeight = 439;
 constexpr int kPathRole = Qt::UserRole; // on column 0: the complete path the row was made for
 // The file list alone, and shortened to make room for the files left out below it.
 const QRect kWholeList(20, 14, 515, 333);
-const QRect kShortList(20, 14, 515, 233);
-const QRect kLeftOutHeading(20, 253, 515, 18);
-const QRect kLeftOutList(20, 273, 515, 74);
+const QRect kShortList(20, 14, 515, 213);
+const QRect kLeftOutHeading(20, 235, 515, 18);
+const QRect kLeftOutList(20, 255, 515, 92);
 
 // The bar shows no text, which Qt would still format at every step of the walk.
 class TextlessProgressBar : public QProgressBar {
