@@ -115,6 +115,7 @@ void wndwRootKey2WAV::_CreateControls0()
     leftOutList = new QPlainTextEdit(this);
     leftOutList->setObjectName(QStringLiteral("leftOutList"));
     leftOutList->setReadOnly(true);
+    leftOutList->setTabChangesFocus(true);
     leftOutList->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     leftOutList->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     ToolWindow::setFont(leftOutList, 12);
