@@ -6,6 +6,7 @@
 #include "model/Instrument.h"
 #include "model/UpdateGuards.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -26,12 +27,17 @@ QString fineTuneWarning(const QString& sampleName)
 
 namespace {
 
+bool hasWavName(const QFileInfo& file)
+{
+    return file.fileName().right(4).toLower() == QLatin1String(".wav");
+}
+
 bool isWavPath(const QString& path)
 {
     if (path.isEmpty())
         return false;
     const QFileInfo file(path);
-    return !file.isDir() && file.fileName().right(4).toLower() == QLatin1String(".wav");
+    return !file.isDir() && hasWavName(file);
 }
 
 bool isNote(qint64 n)
@@ -75,17 +81,44 @@ bool tuneStep(Instrument& ins, mp_Zones& z, const QString& path, qint64& unity, 
 // What a zone's file gives, read for the path it had.
 struct HeaderRead {
     QString path;
-    bool wav = false;
-    qint64 dataSizePos = -1, unity = -1, cents = -1, frames = -1, loopStart = -1, loopEnd = -1;
+    bool wav = false;  // a ".wav" name that is no folder: the zone takes its values
+    QString failure;   // why nothing was read from a ".wav" name; empty when read
+    // The header reader's not-found values until the file gives others.
+    qint64 dataSizePos = -1, unity = -1, cents = 0, frames = -1, loopStart = -1, loopEnd = -1;
 };
 
 HeaderRead readHeader(const QString& path)
 {
     HeaderRead h;
     h.path = path;
-    h.wav = isWavPath(path);
-    if (h.wav)
-        GetHeaderInfosFromFolderItem(path, h.dataSizePos, h.unity, h.cents, h.frames, h.loopStart, h.loopEnd);
+    if (path.isEmpty())
+        return h;
+    const QFileInfo info(path);
+    if (!hasWavName(info))
+        return h;
+    if (info.isDir()) {
+        h.failure = QStringLiteral("it is a folder");
+        return h;
+    }
+    h.wav = true;
+    QFile file;
+    if (!info.exists()) {
+        h.failure = QStringLiteral("the file is missing");
+    } else if (!info.isFile()) {
+        h.failure = QStringLiteral("it is not a regular file");
+    } else if (!wav::openExistingFile(path, file, QIODevice::ReadOnly)) {
+        h.failure = QStringLiteral("the file could not be read (") + file.errorString() + u')';
+    } else {
+        const WavHeaderInfo v = wav::readHeaderInfo(file);
+        h.dataSizePos = v.dataSizePos;
+        h.unity = v.unityNote;
+        h.cents = v.pitchCents;
+        h.frames = v.frameCount;
+        h.loopStart = v.loopStart;
+        h.loopEnd = v.loopEnd;
+        if (h.dataSizePos < 0)
+            h.failure = QStringLiteral("it is no RIFF/WAVE file with a data chunk");
+    }
     return h;
 }
 
@@ -116,16 +149,18 @@ void applyHeader(Instrument& ins, qint64 zoneIndex, HeaderRead h, const HeaderRe
 // Reads the files of the zones `wanted` picks, all at once on a few threads,
 // then updates those zones in order. A zone whose path moved meanwhile (a
 // warning box lets other code run) has its file read again on the spot.
-void updateZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice,
-                            const std::function<bool(const mp_Zones&)>& wanted)
+std::vector<HeaderReadFailure> updateZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice,
+                                                      const std::function<bool(const mp_Zones&)>& wanted)
 {
+    const auto takesPart = [&](const mp_Zones& z) { return !Instrument::isGeneratorZone(z) && wanted(z); };
+    std::vector<HeaderReadFailure> failures;
     const qint64 last = qint64(ins.ZoneSamples.size()) - 1;
     if (last < 0)
-        return;
+        return failures;
     std::vector<qint64> zones;
     QStringList paths;
     for (qint64 i = 0; i <= last; ++i)
-        if (wanted(ins.ZoneSamples[size_t(i)])) {
+        if (takesPart(ins.ZoneSamples[size_t(i)])) {
             zones.push_back(i);
             paths << ins.GetCompleteSamplePath(i);
         }
@@ -135,13 +170,16 @@ void updateZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice,
         const qint64 i = zones[k];
         if (i >= qint64(ins.ZoneSamples.size()))
             break;
-        if (!wanted(ins.ZoneSamples[size_t(i)]))
+        if (!takesPart(ins.ZoneSamples[size_t(i)]))
             continue;
         const QString path = ins.GetCompleteSamplePath(i);
         HeaderRead h = path == read[k].path ? std::move(read[k]) : readHeader(path);
+        if (!h.failure.isEmpty())
+            failures.push_back({i, h.path, h.failure});
         if (h.wav)
             applyHeader(ins, i, std::move(h), choice);
     }
+    return failures;
 }
 
 } // namespace
@@ -161,19 +199,20 @@ void updateZoneFromHeader(Instrument& ins, qint64 zoneIndex, const HeaderReadCho
     applyHeader(ins, zoneIndex, std::move(h), choice);
 }
 
-void updateGroupZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice, qint64 group, bool allGroups)
+std::vector<HeaderReadFailure> updateGroupZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice,
+                                                           qint64 group, bool allGroups)
 {
     if (ins.ZoneSamples.empty())
-        return;
+        return {};
     const UpdateFlagGuard hold(ins);
     ins.SelectNone();
-    updateZonesFromHeaders(ins, choice, [&](const mp_Zones& z) { return allGroups || z.GroupNumber == group; });
+    return updateZonesFromHeaders(ins, choice, [&](const mp_Zones& z) { return allGroups || z.GroupNumber == group; });
 }
 
-void updateSelectedZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice)
+std::vector<HeaderReadFailure> updateSelectedZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice)
 {
     if (ins.ZoneSamples.empty())
-        return;
+        return {};
     const UpdateFlagGuard hold(ins);
-    updateZonesFromHeaders(ins, choice, [](const mp_Zones& z) { return z.Selected; });
+    return updateZonesFromHeaders(ins, choice, [](const mp_Zones& z) { return z.Selected; });
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 class Instrument;
 
 // Which zone values a header read takes from a zone's WAV file.
@@ -31,10 +33,20 @@ bool zoneHasWavPath(const Instrument& ins, qint64 zoneIndex);
 // where that key is 127 or below. The fine-tune warning goes to the host.
 void updateZoneFromHeader(Instrument& ins, qint64 zoneIndex, const HeaderReadChoice& choice);
 
+// A zone whose WAV file gave no header to read: missing, a folder, not a
+// regular file, refused, or no RIFF/WAVE file with a data chunk.
+struct HeaderReadFailure {
+    qint64 zone = -1;
+    QString path;   // the complete sample path that was tried
+    QString reason; // for the user
+};
+
 // "Update all files in group": deselects every zone, then reads the WAV
 // zones of `group`, or of every group with allGroups.
-void updateGroupZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice, qint64 group, bool allGroups);
+std::vector<HeaderReadFailure> updateGroupZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice,
+                                                           qint64 group, bool allGroups);
 // "Update current zone": reads every selected WAV zone of any group.
-void updateSelectedZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice);
+std::vector<HeaderReadFailure> updateSelectedZonesFromHeaders(Instrument& ins, const HeaderReadChoice& choice);
 // Both hold the update flag until the last zone is done, also while a
-// warning is open; the caller redisplays afterwards.
+// warning is open; the caller redisplays afterwards. A generator zone is no
+// file: it is neither read nor among the failures, which are in zone order.

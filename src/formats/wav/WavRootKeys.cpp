@@ -64,7 +64,8 @@ RootKeyFileList listRootKeyFiles(const Instrument& ins, qint64 group, bool allGr
     QSet<QString> seen;
     for (qint64 i = 0; i < qint64(ins.ZoneSamples.size()); ++i) {
         const mp_Zones& z = ins.ZoneSamples[size_t(i)];
-        if (!hasWavName(z.Samplename) || !(allGroups || z.GroupNumber == group))
+        // A generator is no file to write into, nor one left out.
+        if (!hasWavName(z.Samplename) || !(allGroups || z.GroupNumber == group) || Instrument::isGeneratorZone(z))
             continue;
         QString path = ins.GetCompleteSamplePath(i);
         if (seen.contains(path))

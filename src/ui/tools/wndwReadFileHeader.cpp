@@ -104,16 +104,34 @@ void wndwReadFileHeader::chk_UpdateAllGroups_Action(QCheckBox* box)
 
 void wndwReadFileHeader::PushButton1_Action(QPushButton*)
 {
-    updateGroupZonesFromHeaders(m_ins, choice(), m_group, chk_UpdateAllGroups->isChecked());
+    const std::vector<HeaderReadFailure> failures =
+        updateGroupZonesFromHeaders(m_ins, choice(), m_group, chk_UpdateAllGroups->isChecked());
     m_ins.host().CheckGroupsUndPasseFelderAn();
+    reportFailures(failures);
     close();
 }
 
 void wndwReadFileHeader::btncurrentzone_Action(QPushButton*)
 {
-    updateSelectedZonesFromHeaders(m_ins, choice());
+    const std::vector<HeaderReadFailure> failures = updateSelectedZonesFromHeaders(m_ins, choice());
     m_ins.host().CheckGroupsUndPasseFelderAn();
+    reportFailures(failures);
     close();
+}
+
+void wndwReadFileHeader::reportFailures(const std::vector<HeaderReadFailure>& failures)
+{
+    if (failures.empty())
+        return;
+    QStringList lines;
+    lines.reserve(qsizetype(failures.size()));
+    for (const HeaderReadFailure& f : failures)
+        lines << QStringLiteral("zone %1: ").arg(f.zone) + f.path + QStringLiteral(": ") + f.reason;
+    m_ins.host().showMessage(failures.size() == 1
+                                 ? QStringLiteral("The header of 1 zone's file could not be read.")
+                                 : QStringLiteral("The headers of %1 zones' files could not be read.")
+                                       .arg(qsizetype(failures.size())),
+                             lines.join(u'\n'));
 }
 
 void wndwReadFileHeader::btncurrentzone1_Action(QPushButton*)

@@ -3,12 +3,14 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class Instrument;
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
 struct HeaderReadChoice;
+struct HeaderReadFailure;
 struct Preferences;
 
 // "Read start/end/loop/tune from wav header": which values the zones take
@@ -51,6 +53,9 @@ private:
     // Enabled exactly while some zone of any group is selected.
     void enableCurrentZoneButton();
     HeaderReadChoice choice() const;
+    // Names the zones whose files gave nothing, while this window is still
+    // there to be the box's parent.
+    void reportFailures(const std::vector<HeaderReadFailure>& failures);
 
     Instrument& m_ins;
     const Preferences& m_prefs;

@@ -1,6 +1,7 @@
 #include "ui/tools/wndwRootKey2WAV.h"
 
 #include "app/App.h"
+#include "app/ShownText.h"
 #include "formats/wav/PendingSyncs.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
@@ -9,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -22,6 +25,11 @@ namespace {
 constexpr int kWidth = 555;
 constexpr int kHeight = 439;
 constexpr int kPathRole = Qt::UserRole; // on column 0: the complete path the row was made for
+// The file list alone, and shortened to make room for the files left out below it.
+const QRect kWholeList(20, 14, 515, 333);
+const QRect kShortList(20, 14, 515, 213);
+const QRect kLeftOutHeading(20, 235, 515, 18);
+const QRect kLeftOutList(20, 255, 515, 92);
 
 // The bar shows no text, which Qt would still format at every step of the walk.
 class TextlessProgressBar : public QProgressBar {
@@ -70,7 +78,7 @@ void wndwRootKey2WAV::_CreateControls0()
     ListBox1->header()->setSectionsMovable(false);
     ListBox1->header()->setSectionResizeMode(QHeaderView::Interactive);
     ToolWindow::setFont(ListBox1, 12);
-    ListBox1->setGeometry(20, 14, 515, 333);
+    ListBox1->setGeometry(kWholeList);
     // "10%, 60%,15%,15%" of the list's width.
     const int widths[] = {52, 309, 77, 77};
     for (int c = 0; c < 4; ++c)
@@ -98,7 +106,24 @@ void wndwRootKey2WAV::_CreateControls0()
     PushButton2 = ToolWindow::pushButton(this, "PushButton2", "Cancel", {395, 363, 140, 22});
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(PushButton2); });
 
-    ToolWindow::chainTabOrder({ListBox1, chkBoxOptimizeFileStructure, chkAllGroups, PushButton1, PushButton2});
+    leftOutHeading = new QLabel(this);
+    leftOutHeading->setObjectName(QStringLiteral("leftOutHeading"));
+    ToolWindow::setFont(leftOutHeading, 12);
+    leftOutHeading->setGeometry(kLeftOutHeading);
+    leftOutHeading->setVisible(false);
+
+    leftOutList = new QPlainTextEdit(this);
+    leftOutList->setObjectName(QStringLiteral("leftOutList"));
+    leftOutList->setReadOnly(true);
+    leftOutList->setTabChangesFocus(true);
+    leftOutList->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    leftOutList->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    ToolWindow::setFont(leftOutList, 12);
+    leftOutList->setGeometry(kLeftOutList);
+    leftOutList->setVisible(false);
+
+    ToolWindow::chainTabOrder(
+        {ListBox1, leftOutList, chkBoxOptimizeFileStructure, chkAllGroups, PushButton1, PushButton2});
 }
 
 void wndwRootKey2WAV::ListeFuellen()
@@ -118,6 +143,22 @@ void wndwRootKey2WAV::ListeFuellen()
         items.push_back(item);
     }
     ListBox1->addTopLevelItems(items);
+    showLeftOut(list);
+}
+
+void wndwRootKey2WAV::showLeftOut(const RootKeyFileList& list)
+{
+    const qsizetype n = qsizetype(list.leftOut.size());
+    QStringList lines;
+    lines.reserve(n);
+    for (const auto& [path, why] : list.leftOut)
+        lines << path + QStringLiteral(": ") + wavWriteProblem(why);
+    leftOutHeading->setText(n == 1 ? QStringLiteral("1 file is not listed:")
+                                   : QStringLiteral("%1 files are not listed:").arg(n));
+    leftOutList->setPlainText(n > 0 ? shownText(lines.join(u'\n'), false).text : QString());
+    leftOutHeading->setVisible(n > 0);
+    leftOutList->setVisible(n > 0);
+    ListBox1->setGeometry(n > 0 ? kShortList : kWholeList);
 }
 
 void wndwRootKey2WAV::chkAllGroups_Action(QCheckBox*)

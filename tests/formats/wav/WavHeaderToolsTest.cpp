@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -317,6 +319,118 @@ TEST_F(WavTools, OnlyRegularFilesAreReadOrWritten)
     EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, false, false), WavWriteResult::NoFile);
 }
 
+// A zone whose ".wav" file gives no header is named with the reason, in zone
+// order; zones that are no WAV file (another type, a generator) are not.
+TEST_F(WavTools, HeaderReadsNameTheZonesWhoseFilesGaveNothing)
+{
+    file("a.wav", looped());
+    QDir(dir.path()).mkdir(QStringLiteral("folder.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("p.wav"))).constData(), 0644), 0);
+    QFile junk(dir.filePath(QStringLiteral("junk.wav")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly) && junk.write("not a wave file") == 15);
+    junk.close();
+    file("c.flac", looped());
+    zone("a.wav");
+    zone("missing.wav");
+    zone("folder.wav");
+    zone("p.wav");
+    zone("junk.wav");
+    zone("c.flac");
+    zone("*sine");
+    zone("*noise.wav");
+    zone("gone.wav", 1); // another group
+    const auto named = [](const std::vector<HeaderReadFailure>& failures) {
+        QStringList out;
+        for (const HeaderReadFailure& f : failures)
+            out << QString::number(f.zone) + u' ' + QFileInfo(f.path).fileName() + QStringLiteral(": ") + f.reason;
+        return out;
+    };
+    const QStringList inGroup = {
+        "1 missing.wav: the file is missing",
+        "2 folder.wav: it is a folder",
+        "3 p.wav: it is not a regular file",
+        "4 junk.wav: it is no RIFF/WAVE file with a data chunk",
+    };
+    EXPECT_EQ(named(updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, false)), inGroup);
+    EXPECT_EQ(named(updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, true)),
+              inGroup + QStringList{"8 gone.wav: the file is missing"});
+    EXPECT_EQ(ins.ZoneSamples[0].Sampleend, 799);
+
+    for (const int i : {0, 1, 6, 7})
+        ins.ZoneSamples[size_t(i)].Selected = true;
+    EXPECT_EQ(named(updateSelectedZonesFromHeaders(ins, HeaderReadChoice())),
+              QStringList{"1 missing.wav: the file is missing"});
+    EXPECT_TRUE(host.messages.isEmpty()) << "the caller names them";
+}
+
+// What another user meets in a folder of root's that it may not write: files
+// of root's it may read but not write, one it may not read, one of its own.
+// As root the tools run in a child that is that user; the child's findings
+// come back through a pipe, one per line.
+TEST_F(WavTools, AnotherUserIsToldOfTheFilesItMayNotWriteOrRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make files that another user may not write";
+    constexpr uid_t kSomeoneElse = 65534;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("roots"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const auto put = [&](const char* name, mode_t mode, uid_t owner) {
+        const QString path = folder + u'/' + QLatin1String(name);
+        ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).data(8).writeTo(path));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+    };
+    put("ro1.wav", 0644, 0);
+    put("ro2.wav", 0644, 0);
+    put("secret.wav", 0600, 0);
+    put("mine.wav", 0644, kSomeoneElse);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    for (const char* name : {"ro1.wav", "ro2.wav", "secret.wav", "mine.wav", "gone.wav"})
+        zone(QStringLiteral("roots/") + QLatin1String(name));
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(out[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kSomeoneElse) != 0 || ::setuid(kSomeoneElse) != 0)
+            ::_exit(1);
+        QStringList found;
+        const RootKeyFileList list = listRootKeyFiles(ins, 0, false);
+        for (const RootKeyFile& f : list.files)
+            found << QStringLiteral("listed ") + QFileInfo(f.path).fileName();
+        for (const auto& [path, why] : list.leftOut)
+            found << QStringLiteral("left out ") + QFileInfo(path).fileName() + QStringLiteral(": ")
+                         + wavWriteProblem(why);
+        for (const HeaderReadFailure& f : updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, false))
+            found << QStringLiteral("not read ") + QFileInfo(f.path).fileName() + QStringLiteral(": ") + f.reason;
+        const QByteArray bytes = found.join(u'\n').toUtf8();
+        const bool sent = ::write(out[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(out[1]);
+    QByteArray got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(QString::fromUtf8(got).split(u'\n'), (QStringList{
+        "listed mine.wav",
+        "left out ro1.wav: the file is read-only",
+        "left out ro2.wav: the file is read-only",
+        "left out secret.wav: the file is read-only",
+        "left out gone.wav: the file is missing or no file",
+        "not read secret.wav: the file could not be read (" + qt_error_string(EACCES) + ")",
+        "not read gone.wav: the file is missing",
+    }));
+}
+
 TEST_F(WavTools, TheFileListShowsEachWriteableWavOnceAndNamesTheOthers)
 {
     file("a.wav", looped());
@@ -331,6 +445,7 @@ TEST_F(WavTools, TheFileListShowsEachWriteableWavOnceAndNamesTheOthers)
     zone("ro.wav");
     zone("gone.wav");
     zone("A.wav", 0, 71);
+    zone("*noise.wav"); // a sound the player makes: no file, nor one left out
 
     const RootKeyFileList shown = listRootKeyFiles(ins, 0, false);
     ASSERT_EQ(shown.files.size(), 3u);

@@ -20,6 +20,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -38,6 +41,7 @@
 #include <random>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -592,4 +596,127 @@ TEST_F(HeaderWindows, TheFileListIsTheOneItAlwaysWas)
             EXPECT_EQ(rows(w.ListBox1), referenceRows(want)) << round << all;
         }
     }
+}
+
+namespace {
+
+// The controls of the root-key window shown side by side: none may cover
+// another or leave the window, also the bar the write will show.
+void expectNoOverlap(const wndwRootKey2WAV& w)
+{
+    const QWidget* controls[] = {w.ListBox1, w.leftOutHeading, w.leftOutList, w.chkBoxOptimizeFileStructure,
+                                 w.chkAllGroups, w.PushButton1, w.ProgressBar1, w.PushButton2};
+    const QRect window(QPoint(0, 0), w.size());
+    for (const QWidget* a : controls) {
+        if (!a->isVisibleTo(&w) && a != w.ProgressBar1)
+            continue;
+        EXPECT_TRUE(window.contains(a->geometry())) << a->objectName().toStdString();
+        for (const QWidget* b : controls) {
+            if (a != b && (b->isVisibleTo(&w) || b == w.ProgressBar1)) {
+                EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                    << a->objectName().toStdString() << " and " << b->objectName().toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Files it may not write and missing files get no row; they are named under
+// the list with the reason, shortened as a message's list is.
+TEST_F(HeaderWindows, RootKeyWindowNamesTheFilesItLeavesOutUnderTheList)
+{
+    {
+        wndwRootKey2WAV w(ins, prefs, {});
+        EXPECT_FALSE(w.leftOutList->isVisibleTo(&w));
+        EXPECT_FALSE(w.leftOutHeading->isVisibleTo(&w));
+        EXPECT_EQ(w.ListBox1->geometry(), QRect(20, 14, 515, 333)) << "nothing left out: the list as it was";
+    }
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const char* name : {"ro1.wav", "ro2.wav"}) {
+        WavBuilder().fmt(1, 44100, 16).data(20).writeTo(dir.filePath(name));
+        ASSERT_TRUE(QFile::setPermissions(dir.filePath(name), readOnly));
+        zone(name, 0, 50);
+    }
+    zone("gone.wav", 0, 50);
+    zone("gone.wav", 0, 52); // the same missing file, named once
+    zone("*sine", 0, 60);    // no file at all
+    wndwRootKey2WAV w(ins, prefs, {});
+    w.show();
+    EXPECT_EQ(rows(w.ListBox1), QStringList{"0|a.wav|c4|e4"});
+    ASSERT_TRUE(w.leftOutList->isVisible());
+    EXPECT_EQ(w.leftOutHeading->text(), QStringLiteral("3 files are not listed:"));
+    EXPECT_EQ(w.leftOutList->toPlainText(),
+              dir.filePath("ro1.wav") + QStringLiteral(": the file is read-only\n") + dir.filePath("ro2.wav")
+                  + QStringLiteral(": the file is read-only\n") + dir.filePath("gone.wav")
+                  + QStringLiteral(": the file is missing or no file"));
+    EXPECT_TRUE(w.leftOutList->isReadOnly());
+    expectNoOverlap(w);
+
+    // A long list shows its first files and counts the rest.
+    for (int i = 0; i < 30; ++i)
+        zone(QStringLiteral("lost%1.wav").arg(i).toLatin1().constData(), 1, 50);
+    QTest::mouseClick(w.chkAllGroups, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_EQ(rows(w.ListBox1).size(), 2);
+    EXPECT_EQ(w.leftOutHeading->text(), QStringLiteral("33 files are not listed:"));
+    const QStringList shown = w.leftOutList->toPlainText().split(u'\n');
+    ASSERT_EQ(shown.size(), 21);
+    EXPECT_EQ(shown.back(), QStringLiteral("and 13 more"));
+    expectNoOverlap(w);
+
+    // Once every file is there again, the list has its whole height back.
+    ins.ZoneSamples.resize(2);
+    QTest::mouseClick(w.chkAllGroups, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_FALSE(w.leftOutList->isVisible());
+    EXPECT_EQ(w.ListBox1->geometry(), QRect(20, 14, 515, 333));
+}
+
+// The zones whose files gave no header are named once the run is done,
+// while the window is still there to own the box; a generator is no file.
+TEST_F(HeaderWindows, ReadWindowNamesTheZonesWhoseFilesCouldNotBeRead)
+{
+    struct SeeingHost : ScriptedHost {
+        QPointer<QWidget> window;
+        QList<bool> windowShown; // at each message
+        int rebuildsAtMessage = -1;
+        void showMessage(const QString& text, const QString& explanation) override
+        {
+            windowShown << (window && window->isVisible());
+            rebuildsAtMessage = groupRebuilds;
+            ScriptedHost::showMessage(text, explanation);
+        }
+    } seeing;
+    zone("gone.wav", 0, 60);
+    zone("*sine", 0, 60);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("p.wav")).constData(), 0644), 0);
+    zone("p.wav", 1, 60);
+    Instrument in{&seeing};
+    in.mapGroups = ins.mapGroups;
+    in.ZoneSamples = ins.ZoneSamples;
+
+    auto* w = new wndwReadFileHeader(in, prefs, {});
+    seeing.window = w;
+    w->show();
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    ASSERT_EQ(seeing.messages, QStringList{QStringLiteral("The header of 1 zone's file could not be read.")});
+    EXPECT_EQ(seeing.messageExplanations[0], QStringLiteral("zone 2: ") + dir.filePath("gone.wav")
+                                                 + QStringLiteral(": the file is missing"));
+    EXPECT_EQ(seeing.windowShown, QList<bool>{true});
+    EXPECT_EQ(seeing.rebuildsAtMessage, 1) << "the zones are redisplayed first";
+    EXPECT_EQ(in.ZoneSamples[0].Sampleend, 799);
+    delete w;
+
+    for (const int i : {0, 2, 3, 4})
+        in.ZoneSamples[size_t(i)].Selected = true;
+    w = new wndwReadFileHeader(in, prefs, {});
+    seeing.window = w;
+    w->show();
+    QTest::mouseClick(w->btncurrentzone, Qt::LeftButton);
+    ASSERT_EQ(seeing.messages.size(), 2);
+    EXPECT_EQ(seeing.messages[1], QStringLiteral("The headers of 2 zones' files could not be read."));
+    EXPECT_EQ(seeing.messageExplanations[1],
+              QStringLiteral("zone 2: ") + dir.filePath("gone.wav") + QStringLiteral(": the file is missing\nzone 4: ")
+                  + dir.filePath("p.wav") + QStringLiteral(": it is not a regular file"));
+    EXPECT_EQ(seeing.windowShown, (QList<bool>{true, true}));
+    delete w;
 }
