@@ -5,6 +5,7 @@
 #include "formats/wav/WavReader.h"
 #include "model/Instrument.h"
 
+#include "AnotherUser.h"
 #include "RefusedThreads.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
@@ -19,8 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -365,13 +364,11 @@ TEST_F(WavTools, HeaderReadsNameTheZonesWhoseFilesGaveNothing)
 
 // What another user meets in a folder of root's that it may not write: files
 // of root's it may read but not write, one it may not read, one of its own.
-// As root the tools run in a child that is that user; the child's findings
-// come back through a pipe, one per line.
+// The tools run in a child that is that user.
 TEST_F(WavTools, AnotherUserIsToldOfTheFilesItMayNotWriteOrRead)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can make files that another user may not write";
-    constexpr uid_t kSomeoneElse = 65534;
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString folder = dir.filePath(QStringLiteral("roots"));
     ASSERT_TRUE(QDir().mkdir(folder));
@@ -384,43 +381,26 @@ TEST_F(WavTools, AnotherUserIsToldOfTheFilesItMayNotWriteOrRead)
     put("ro1.wav", 0644, 0);
     put("ro2.wav", 0644, 0);
     put("secret.wav", 0600, 0);
-    put("mine.wav", 0644, kSomeoneElse);
+    put("mine.wav", 0644, kAnotherUser);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     for (const char* name : {"ro1.wav", "ro2.wav", "secret.wav", "mine.wav", "gone.wav"})
         zone(QStringLiteral("roots/") + QLatin1String(name));
 
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(out[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kSomeoneElse) != 0 || ::setuid(kSomeoneElse) != 0)
-            ::_exit(1);
-        QStringList found;
+    const std::optional<QStringList> found = asAnotherUser([&] {
+        QStringList out;
         const RootKeyFileList list = listRootKeyFiles(ins, 0, false);
         for (const RootKeyFile& f : list.files)
-            found << QStringLiteral("listed ") + QFileInfo(f.path).fileName();
+            out << QStringLiteral("listed ") + QFileInfo(f.path).fileName();
         for (const auto& [path, why] : list.leftOut)
-            found << QStringLiteral("left out ") + QFileInfo(path).fileName() + QStringLiteral(": ")
-                         + wavWriteProblem(why);
+            out << QStringLiteral("left out ") + QFileInfo(path).fileName() + QStringLiteral(": ")
+                       + wavWriteProblem(why);
         for (const HeaderReadFailure& f : updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, false))
-            found << QStringLiteral("not read ") + QFileInfo(f.path).fileName() + QStringLiteral(": ") + f.reason;
-        const QByteArray bytes = found.join(u'\n').toUtf8();
-        const bool sent = ::write(out[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(out[1]);
-    QByteArray got;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        got.append(buffer, n);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+            out << QStringLiteral("not read ") + QFileInfo(f.path).fileName() + QStringLiteral(": ") + f.reason;
+        return out;
+    });
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(QString::fromUtf8(got).split(u'\n'), (QStringList{
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, (QStringList{
         "listed mine.wav",
         "left out ro1.wav: the file is read-only",
         "left out ro2.wav: the file is read-only",
