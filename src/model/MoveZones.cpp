@@ -60,10 +60,6 @@ bool passes(const Instrument& ins, const mp_Zones& z, const PreparedCriterion& p
     return false;
 }
 
-} // namespace
-
-namespace {
-
 QStringList rootKeyItems(const QString& list)
 {
     static const QRegularExpression separators(QStringLiteral("[ ,]"));
