@@ -136,6 +136,9 @@ public:
 
     // ---- sample files on disk ----
     qint64 CheckIfFilesExist(bool showList) const;
+    // The complete paths of the sample files that are not on disk, each once,
+    // in the order of their first zone.
+    QStringList MissingSampleFiles() const;
     bool CheckIfFilesExistFast() const;
     // The same over paths from GetCompleteSamplePaths.
     bool CheckIfFilesExistFast(const CompleteSamplePaths& completePaths) const;

@@ -3,6 +3,8 @@
 #include "model/UpdateGuards.h"
 #include "notenames/RootkeyNameConv.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
@@ -23,9 +25,15 @@ PreparedCriterion prepare(const MoveCriterion& c)
     case MoveCriterion::Kind::FileName:
         p.lowerText = c.text.toLower();
         break;
-    case MoveCriterion::Kind::RootKeys:
-        p.keys = RootKeysOfList(c.text);
+    case MoveCriterion::Kind::RootKeys: {
+        // A list with an item that cannot be read matches nothing: the
+        // user meant some key that it does not name.
+        QStringList unreadable;
+        p.keys = RootKeysOfList(c.text, &unreadable);
+        if (!unreadable.isEmpty())
+            p.keys.reset();
         break;
+    }
     case MoveCriterion::Kind::Velocity:
         p.velocity = MoveVelocityOf(c.text);
         break;
@@ -52,24 +60,37 @@ bool passes(const Instrument& ins, const mp_Zones& z, const PreparedCriterion& p
     return false;
 }
 
+QStringList rootKeyItems(const QString& list)
+{
+    static const QRegularExpression separators(QStringLiteral("[ ,]"));
+    return list.split(separators, Qt::SkipEmptyParts);
+}
+
+// The key an item names, -1 for a number outside 0..127, -2 for an item
+// that is no number or note name.
+qint64 rootKeyOfItem(const QString& item)
+{
+    bool isNumber = false;
+    const double v = item.toDouble(&isNumber);
+    if (isNumber) {
+        // A number is never a note name, also when it is out of range.
+        return v > -1 && v < 128 ? static_cast<qint64>(std::trunc(v)) : -1; // -0.5 cuts to 0
+    }
+    const qint64 note = RootkeyNameConv::NoteName2NoteNr(item);
+    return note >= 0 && note <= 127 ? note : -2;
+}
+
 } // namespace
 
-std::bitset<128> RootKeysOfList(const QString& list)
+std::bitset<128> RootKeysOfList(const QString& list, QStringList* unreadable)
 {
     std::bitset<128> keys;
-    // Only the blank separates; a tab or comma stays inside its item.
-    for (const QString& item : list.split(u' ', Qt::SkipEmptyParts)) {
-        bool isNumber = false;
-        const double v = item.toDouble(&isNumber);
-        if (isNumber) {
-            // A number is never a note name, also when it is out of range.
-            if (v > -1 && v < 128)
-                keys.set(static_cast<size_t>(std::trunc(v))); // -0.5 cuts to 0
-            continue;
-        }
-        const qint64 note = RootkeyNameConv::NoteName2NoteNr(item);
-        if (note >= 0 && note <= 127)
-            keys.set(static_cast<size_t>(note));
+    for (const QString& item : rootKeyItems(list)) {
+        const qint64 key = rootKeyOfItem(item);
+        if (key >= 0)
+            keys.set(static_cast<size_t>(key));
+        else if (key == -2 && unreadable && !unreadable->contains(item))
+            *unreadable << item;
     }
     return keys;
 }
@@ -121,6 +142,16 @@ QString NewGroupNameFor(const MoveCriterion& criterion)
 
 qint64 MoveZonesToNewGroup(Instrument& ins, const MoveCriterion& criterion)
 {
+    if (criterion.kind == MoveCriterion::Kind::RootKeys) {
+        QStringList unreadable;
+        RootKeysOfList(criterion.text, &unreadable);
+        if (!unreadable.isEmpty()) {
+            ins.host().showMessage(QStringLiteral("Nothing was moved: some root keys could not be read."),
+                                   QStringLiteral("Neither a number nor a note name from 0 to 127:\n") +
+                                       unreadable.join(u'\n'));
+            return kUnreadableRootKeys;
+        }
+    }
     const PreparedCriterion p = prepare(criterion);
     if (WievieleZonenSindBetroffen(ins, criterion) < 1)
         return -1;

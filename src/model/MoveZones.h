@@ -3,6 +3,7 @@
 #include "model/Instrument.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <bitset>
 
@@ -13,16 +14,18 @@ struct MoveCriterion {
     enum class Kind { None, FileName, RootKeys, Velocity };
     Kind kind = Kind::None;
     // The chosen criterion's field as typed: a text to find in the sample
-    // name, root keys between blanks (numbers or note names), or a velocity.
+    // name, root keys between blanks or commas (numbers or note names), or a velocity.
     QString text;
     // Zones of every group, not only of the shown one.
     bool allGroups = false;
 };
 
-// The keys a root-key list names. Items stand between blanks; an item that
-// reads as a number counts when it lies above -1 and below 128 (cut toward
-// zero), any other item is looked up as a note name.
-std::bitset<128> RootKeysOfList(const QString& list);
+// The keys a root-key list names. Items stand between blanks or commas; an
+// item that reads as a number counts when it lies above -1 and below 128
+// (cut toward zero), any other item is looked up as a note name. The items
+// that are neither a number nor the name of a note from 0 to 127 go to
+// unreadable, when given, each once, in list order.
+std::bitset<128> RootKeysOfList(const QString& list, QStringList* unreadable = nullptr);
 
 // The velocity a text names, 0..127; -1 for a blank, out-of-range or
 // non-numeric text, which matches no zone.
@@ -42,6 +45,8 @@ QString NewGroupNameFor(const MoveCriterion& criterion);
 
 // Appends a group named after the criterion (no trigger, full key and
 // velocity range), moves every matching zone into it, deselects every zone
-// and shows it. Nothing changes when no zone matches: -1. Otherwise the new
-// group's index.
+// and shows it. Nothing changes when no zone matches: -1; nor when the
+// root-key list holds an item that cannot be read: the items are named in a
+// message, kUnreadableRootKeys. Otherwise the new group's index.
+constexpr qint64 kUnreadableRootKeys = -2;
 qint64 MoveZonesToNewGroup(Instrument& ins, const MoveCriterion& criterion);

@@ -125,7 +125,7 @@ DistinctFiles lookUpDistinctFiles(const CompleteSamplePaths& paths)
 
 } // namespace
 
-qint64 Instrument::CheckIfFilesExist(bool showList) const
+QStringList Instrument::MissingSampleFiles() const
 {
     const CompleteSamplePaths paths = GetCompleteSamplePaths();
     const DistinctFiles files = lookUpDistinctFiles(paths);
@@ -133,6 +133,12 @@ qint64 Instrument::CheckIfFilesExist(bool showList) const
     for (size_t f = 0; f < files.paths.size(); ++f)
         if (files.sizes[f] == kMissing)
             missing << files.paths[f].toString();
+    return missing;
+}
+
+qint64 Instrument::CheckIfFilesExist(bool showList) const
+{
+    const QStringList missing = MissingSampleFiles();
     if (showList && !missing.isEmpty())
         m_host->showMissingFiles(missing);
     return missing.size();

@@ -246,7 +246,8 @@ QString Instrument::strPathCorrection(const QString& path)
     const bool relative = !parts.first().isEmpty();
     bool folderSeen = false;
     for (qsizetype i = 1; i < parts.size(); ++i) {
-        if (parts[i].trimmed() != QLatin1String("..")) {
+        // A folder may be named ".. ": only ".." itself climbs.
+        if (parts[i] != QLatin1String("..")) {
             folderSeen = true;
             continue;
         }

@@ -101,7 +101,15 @@ TEST(MoveZonesCriteria, RootKeyListOfNumbersAndNoteNames)
         {"h4 e#4 60a g#9", 0},
         {"", 0},
         {"   ", 0},
-        {"42,44", 0},    // only the blank separates
+        // A comma separates as a blank does.
+        {"42,44", 2},
+        {"42, 44", 2},
+        {",42 ,, 44,", 2},
+        {"c4,d4", 2},
+        // One item that cannot be read and the list matches nothing.
+        {"60 abc", 0},
+        {"42,4x4", 0},
+        {"60;62", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(f.count(criterion(Kind::RootKeys, QString::fromLatin1(c.list))), c.expected) << c.list;
@@ -192,6 +200,27 @@ TEST(MoveZonesToNewGroup, NoMatchChangesNothing)
 
     EditingFixture empty(1, 0);
     EXPECT_EQ(MoveZonesToNewGroup(empty.ins, criterion(Kind::FileName, QStringLiteral("a"), true)), -1);
+}
+
+TEST(MoveZonesToNewGroup, UnreadableRootKeysAreNamedAndNothingMoves)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    SmallInstrument f;
+    f.ins.ZoneSamples[0].Selected = true;
+    const auto before = f.zoneGroups();
+    EXPECT_EQ(MoveZonesToNewGroup(f.ins, criterion(Kind::RootKeys, QStringLiteral("60, 6O x 200 g#9 x"))),
+              kUnreadableRootKeys);
+    EXPECT_EQ(f.ins.mapGroups.size(), 2u);
+    EXPECT_EQ(f.zoneGroups(), before);
+    EXPECT_TRUE(f.ins.ZoneSamples[0].Selected);
+    EXPECT_EQ(f.host.groupRebuilds, 0);
+    ASSERT_EQ(f.host.messages.size(), 1);
+    EXPECT_EQ(f.host.messages[0], "Nothing was moved: some root keys could not be read.");
+    // A number out of range is read, only as no key; g#9 lies above 127.
+    EXPECT_EQ(f.host.messageExplanations[0], "Neither a number nor a note name from 0 to 127:\n6O\nx\ng#9");
+
+    EXPECT_EQ(MoveZonesToNewGroup(f.ins, criterion(Kind::RootKeys, QStringLiteral("60 200"))), 2);
+    EXPECT_EQ(f.host.messages.size(), 1);
 }
 
 TEST(MoveZonesToNewGroup, TheUpdateFlagIsPutBackAsItWas)

@@ -25,7 +25,7 @@ namespace {
 
 const char kNotAllFound[] =
     "Sorry, not all audio files could be found!\n\n"
-    "This function creates a folder 'Samples' in the destination directory and copies all audio files into "
+    "This function creates a folder '%1' in the destination directory and copies all audio files into "
     "this folder.\n\n"
     "Afterwards, the path specifications in the internal structure are set to this new folder. But if not all "
     "files are available, this function makes no sense...";
@@ -160,10 +160,16 @@ private:
 
 } // namespace
 
-bool CheckSamplesForCollecting(const Instrument& ins, Host& host)
+bool CheckSamplesForCollecting(const Instrument& ins, Host& host, const QString& sfzFileName)
 {
     if (!ins.CheckIfFilesExistFast()) {
-        host.showMessage(text(kNotAllFound));
+        const QString fileName =
+            sfzFileName.isEmpty() ? ins.instrumentName().trimmed() + QStringLiteral(".sfz") : sfzFileName;
+        QStringList missing = ins.MissingSampleFiles();
+        for (QString& path : missing)
+            path = QDir::toNativeSeparators(path);
+        host.showMessage(text(kNotAllFound).arg(SamplesFolderName(fileName)),
+                         QStringLiteral("Missing files:\n") + missing.join(u'\n'));
         return false;
     }
     const qint64 count = static_cast<qint64>(ins.ZoneSamples.size());
@@ -232,10 +238,10 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         return SaveWithSamplesResult::Cancelled;
     // Checked again: the panel may have changed a sample while the save
     // dialog was open.
-    if (!CheckSamplesForCollecting(ins, host))
+    const QFileInfo sfzFile(CompleteSFZFilePath(chosenPath));
+    if (!CheckSamplesForCollecting(ins, host, sfzFile.fileName()))
         return SaveWithSamplesResult::Refused;
 
-    const QFileInfo sfzFile(CompleteSFZFilePath(chosenPath));
     const QString sfzPath = sfzFile.absoluteFilePath();
 
     if (prefs.prefs_alwayssortzones)

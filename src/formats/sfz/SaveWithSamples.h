@@ -23,8 +23,10 @@ enum class SaveWithSamplesResult {
 
 // Whether the samples can be collected into one folder: every zone names an
 // existing regular file, and no two different files share a file name
-// (letter case ignored). Shows the reason and returns false when not.
-bool CheckSamplesForCollecting(const Instrument& instrument, Host& host);
+// (letter case ignored). Shows the reason and returns false when not; the
+// missing files are named, with the samples folder of sfzFileName (by default
+// the file name the save dialog offers).
+bool CheckSamplesForCollecting(const Instrument& instrument, Host& host, const QString& sfzFileName = {});
 
 // "Piano.sfz" -> "Piano Samples"; ".sfz" -> "Samples".
 QString SamplesFolderName(const QString& sfzFileName);

@@ -71,7 +71,10 @@ struct SfzParseState {
     std::vector<qint64> headerOfGroup;
     qint64 groupHeadersSeen = 0;
 
-    QString report; // CR LF "Control: "/"Region: " opcode=value entries
+    // CR LF "Control: "/"Region: " opcode=value entries; a value that uses a
+    // #define name also under "Group: ", "Global: ", "Master: " or the header
+    // of a kept section.
+    QString report;
 };
 
 // Line steps of the group and region sections.

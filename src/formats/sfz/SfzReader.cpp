@@ -31,8 +31,60 @@ struct ClearUpdateFlagOnExit {
     ~ClearUpdateFlagOnExit() { ins.GeraedeLaeuftUpdate = false; }
 };
 
+// Whether the text holds a "$" name, as a #define makes one.
+bool holdsDefineName(QStringView text)
+{
+    for (qsizetype i = text.indexOf(u'$'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'$', i + 1)) {
+        const QChar c = text[i + 1];
+        if (c.isLetterOrNumber() || c == u'_')
+            return true;
+    }
+    return false;
+}
+
+// The label of the section a report entry belongs to.
+QString sectionLabel(const SfzParseState& st)
+{
+    switch (st.section) {
+    case SfzSection::Control:
+        return QStringLiteral("Control");
+    case SfzSection::Global:
+        return QStringLiteral("Global");
+    case SfzSection::Master:
+        return QStringLiteral("Master");
+    case SfzSection::Group:
+        return QStringLiteral("Group");
+    case SfzSection::Region:
+        return QStringLiteral("Region");
+    case SfzSection::Kept: {
+        const QString& text = st.ins->keptSfzSections.back().text;
+        return text.left(text.indexOf(kCrLf));
+    }
+    case SfzSection::None:
+        break;
+    }
+    return QStringLiteral("Before any header");
+}
+
+// Directives are not expanded: a value that uses a name one defines is not
+// the value a player reads, whatever the editor makes of it. A name before
+// the first directive is plain text to a player too.
+void reportDefineNameUse(SfzParseState& st, QStringView opcode, QStringView value)
+{
+    if (!st.usesDirectives || !(holdsDefineName(value) || holdsDefineName(opcode)))
+        return;
+    st.report += kCrLf;
+    st.report += sectionLabel(st);
+    st.report += QLatin1String(": ");
+    st.report += opcode;
+    st.report += u'=';
+    st.report += value;
+}
+
 void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
+    if (opcode == QLatin1String("default_path") || opcode == QLatin1String("octave_offset"))
+        reportDefineNameUse(st, opcode, value);
     if (opcode == QLatin1String("default_path")) {
         st.defaultPathPrefix = Instrument::strCorrectWinMacPathDirs(value.toString());
     } else if (opcode == QLatin1String("octave_offset")) {
@@ -154,6 +206,9 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     QString lowered;
     const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(split.name, lowered) : split.name;
     const QStringView value = split.value;
+    // The control section reports every opcode it does not take anyway.
+    if (st.section != SfzSection::Control)
+        reportDefineNameUse(st, opcode, value);
     switch (st.section) {
     case SfzSection::Region:
         sfzRegionLine(st, opcode, value);

@@ -17,7 +17,7 @@ const QString kSfzExtension = QStringLiteral(".sfz");
 const QString kDspresetExtension = QStringLiteral(".dspreset");
 
 const char kUnsupportedRefusal[] =
-    "There where unsupported parameters in your file. Please use 'Save As...' and check the result carefully!";
+    "There were unsupported parameters in your file. Please use 'Save As...' and check the result carefully!";
 
 // The file a command writes: the chosen one when its name ends in the
 // extension (any letter case), else the chosen path with the extension

@@ -189,7 +189,13 @@ void wndwMoveSampleToNewGroup::BevelButton3_Action(QToolButton*)
 
 void wndwMoveSampleToNewGroup::btnOK_Action(QPushButton*)
 {
-    App::runGuarded([this] { MoveZonesToNewGroup(m_instrument, criterion()); });
+    qint64 moved = -1;
+    App::runGuarded([this, &moved] { moved = MoveZonesToNewGroup(m_instrument, criterion()); });
+    // The list the message names stays for mending.
+    if (moved == kUnreadableRootKeys) {
+        txtFieldRootKey->setFocus();
+        return;
+    }
     close();
 }
 

@@ -42,7 +42,10 @@ void wndwViewOriginalSFZFile::_CreateControls0()
     EditField1 = new QPlainTextEdit(this);
     EditField1->setObjectName(QStringLiteral("EditField1"));
     EditField1->setReadOnly(true);
-    EditField1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The report above the file is one line a sentence: cut at the edge, it
+    // would be scrolled to rather than read.
+    EditField1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    EditField1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     EditField1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     EditField1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     EditField1->setTabChangesFocus(true);

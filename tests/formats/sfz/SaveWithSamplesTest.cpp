@@ -171,7 +171,8 @@ TEST(SaveWithSamples, RefusedBeforeTheSaveDialog)
 {
     const QString kNotFound =
         "Sorry, not all audio files could be found!\n\n"
-        "This function creates a folder 'Samples' in the destination directory and copies all audio files into "
+        "This function creates a folder 'Piano Samples' in the destination directory and copies all audio files "
+        "into "
         "this folder.\n\n"
         "Afterwards, the path specifications in the internal structure are set to this new folder. But if not "
         "all files are available, this function makes no sense...";
@@ -220,6 +221,28 @@ TEST(SaveWithSamples, RefusedBeforeTheSaveDialog)
         EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano Samples")) << c.what;
         EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano.sfz")) << c.what;
     }
+}
+
+// The refusal names the folder the save makes and each missing file once.
+TEST(SaveWithSamples, MissingFilesAreNamedWithTheFolderThatIsMade)
+{
+    Fixture f;
+    f.in.ZoneSamples[0].Samplename = "drums/gone.wav";
+    f.in.ZoneSamples[2].Samplename = "drums/gone.wav";
+    f.in.ZoneSamples[1].Samplename = "keys/lost.wav";
+    const QString missing = "Missing files:\n" + f.root + "/lib/set/drums/gone.wav\n" + f.root +
+                            "/lib/set/keys/lost.wav";
+
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+    ASSERT_EQ(f.host.messages.size(), 1);
+    EXPECT_TRUE(f.host.messages[0].contains("a folder 'Piano Samples' in")) << f.host.messages[0].toStdString();
+    EXPECT_EQ(f.host.messageExplanations[0], missing);
+
+    EXPECT_EQ(SaveSFZWithSamples(f.in, f.prefs, f.host, f.out + "/Drum kit"), SaveWithSamplesResult::Refused);
+    ASSERT_EQ(f.host.messages.size(), 2);
+    EXPECT_TRUE(f.host.messages[1].contains("a folder 'Drum kit Samples' in")) << f.host.messages[1].toStdString();
+    EXPECT_EQ(f.host.messageExplanations[1], missing);
+    EXPECT_FALSE(QFileInfo::exists(f.out + "/Drum kit Samples"));
 }
 
 TEST(SaveWithSamples, OneFileReachedTwiceIsNoClash)

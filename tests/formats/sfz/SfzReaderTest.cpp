@@ -229,6 +229,28 @@ TEST(SfzOpen, ReportOfWhatCannotBeTakenAndSaveRefusal)
     EXPECT_EQ(again.ins.OriginalSFZFileText, "<region> sample=a.wav");
 }
 
+// Directives are not expanded: each value that uses a defined name is named
+// with its section, as the editor's reading of it is not the player's.
+TEST(SfzOpen, ReportNamesValuesThatUseADefinedName)
+{
+    auto o = open("<region> sample=Cash$Money.wav\n"
+                  "#define $VOL -6\n"
+                  "<control> default_path=$DIR/ label_cc1=$L\n"
+                  "<global> cutoff=$CUT\n"
+                  "<group> volume=$VOL\n"
+                  "<region> sample=a.wav volume=$VOL pan=10 tune=5$ lokey=$ hikey=$_HI\n"
+                  "<curve> v000=$CUT\n");
+    ASSERT_TRUE(o->ok);
+    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams);
+    const QString report = o->ins.OriginalSFZFileText.section(QString(45, u'/'), 0, 0);
+    EXPECT_EQ(report, "This file uses #include or #define, which are not expanded: regions in included files are not "
+                      "loaded.\r\nUnsupported opcodes by Zonaris 1.0:\r\n\r\n"
+                      "Control: default_path=$DIR/\r\nControl: label_cc1=$L\r\nGlobal: cutoff=$CUT\r\n"
+                      "Group: volume=$VOL\r\nRegion: volume=$VOL\r\nRegion: hikey=$_HI\r\n<curve>: v000=$CUT"
+                      "\r\n\r\n\r\n")
+        << report.toStdString();
+}
+
 TEST(SfzOpen, TextOutsideKnownSections)
 {
     auto o = open("volume=1 pan=2\n<group> <curve> pan=10 <region> sample=a.wav");

@@ -396,6 +396,29 @@ TEST(SfzWriterPaths, ADefaultPathThatWillNotReadBackIsNamed)
               "\"Piano key=5 Samples/\" (would read back from an SFZ file as \"Piano\")");
 }
 
+// "../.. /s.wav" climbs one folder and enters the folder ".. ": a save must
+// keep naming that file, not the s.wav two folders up.
+TEST(SfzWriterPaths, AFolderNamedDotDotBlankIsNoParentStep)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    touch(root + "/i/.. /s.wav");
+    touch(root + "/s.wav");
+    QDir().mkpath(root + "/i/sub");
+    const QString sfz = root + "/i/sub/x.sfz";
+    ScriptedHost host;
+    Instrument in{&host};
+    ASSERT_TRUE(OpenSFZText(in, sfz, "<region> sample=../.. /s.wav\n", Preferences{}));
+    ASSERT_EQ(in.GetCompleteSamplePath(0), root + "/i/.. /s.wav");
+
+    const QString text = SaveSFZFile(in, Preferences{}, sfz, -1);
+    EXPECT_EQ(PathFixture::control(text), "../.. /");
+    ScriptedHost againHost;
+    Instrument again{&againHost};
+    ASSERT_TRUE(OpenSFZText(again, sfz, text, Preferences{}));
+    EXPECT_EQ(again.GetCompleteSamplePath(0), root + "/i/.. /s.wav") << text.toStdString();
+}
+
 TEST(SfzWriterFile, WritesThroughASaveFile)
 {
     QTemporaryDir dir;

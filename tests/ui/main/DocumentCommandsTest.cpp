@@ -39,7 +39,7 @@
 namespace {
 
 const char kRefusal[] =
-    "There where unsupported parameters in your file. Please use 'Save As...' and check the result carefully!";
+    "There were unsupported parameters in your file. Please use 'Save As...' and check the result carefully!";
 
 class DocumentCommands : public ScriptedWindowFixture {
 protected:

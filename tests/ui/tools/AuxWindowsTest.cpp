@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,25 @@ TEST(ViewOriginalSfz, FormAndResizing)
     resizeTo(&w, 800, 600);
     EXPECT_EQ(w.EditField1->geometry(), QRect(0, 0, 800, 580));
     EXPECT_EQ(w.PushButton1->geometry(), QRect(0, 577, 200, 22));
+}
+
+// The report above the file is read, not scrolled to: no line of it runs
+// past the window's edge.
+TEST(ViewOriginalSfz, LongLinesWrapAtTheWindowsEdge)
+{
+    wndwViewOriginalSFZFile w;
+    w.show();
+    w.EditField1->setPlainText(
+        "This file uses #include or #define, which are not expanded: regions in included files are not loaded.\r\n"
+        "Unsupported opcodes by Zonaris 1.0:\r\n\r\nRegion: volume=$VOL\r\n");
+    QCoreApplication::processEvents();
+    const int room = w.EditField1->viewport()->width();
+    const QTextBlock notice = w.EditField1->document()->firstBlock();
+    ASSERT_NE(notice.layout(), nullptr);
+    EXPECT_GT(notice.layout()->lineCount(), 1);
+    for (QTextBlock b = notice; b.isValid(); b = b.next())
+        for (int i = 0; b.layout() && i < b.layout()->lineCount(); ++i)
+            EXPECT_LE(b.layout()->lineAt(i).naturalTextWidth(), room) << b.text().toStdString();
 }
 
 TEST(ViewOriginalSfz, OkAndReturnCloseButEscapeDoesNot)

@@ -220,6 +220,28 @@ TEST(MoveZonesWindow, OkMovesTheCountedZonesIntoANewShownGroup)
     EXPECT_EQ(m.host.zoneImageRefreshes, 1);
 }
 
+TEST(MoveZonesWindow, OkWithAnUnreadableRootKeyNamesItAndStaysOpen)
+{
+    Model m;
+    wndwMoveSampleToNewGroup w(m.ins);
+    w.show();
+    w.rdbtn_MoveOnlyWithNotes->click();
+    w.txtFieldRootKey->setText(QStringLiteral("42, 44 4z"));
+    EXPECT_EQ(w.lblErgebnis->text(), "no zones match the criteria");
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(m.host.messages.size(), 1);
+    EXPECT_EQ(m.host.messageExplanations[0], "Neither a number nor a note name from 0 to 127:\n4z");
+    EXPECT_EQ(m.ins.mapGroups.size(), 2u);
+    EXPECT_EQ(m.zoneGroups(), (std::vector<qint64>{0, 0, 0, 1}));
+
+    w.txtFieldRootKey->setText(QStringLiteral("42, 44"));
+    EXPECT_EQ(w.lblErgebnis->text(), "2 zones match the criteria");
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(m.zoneGroups(), (std::vector<qint64>{2, 2, 0, 1}));
+}
+
 TEST(MoveZonesWindow, OkWithoutAMatchAndCancelOnlyClose)
 {
     for (bool ok : {true, false}) {
