@@ -160,9 +160,12 @@ TEST_F(ReplacementFileTest, WhatThePathLeadsToIsWhatIsReplaced)
              isLinkTo("sub/b.sfz", "sub/real.sfz")(t);
          }},
         {"a link whose file is not there yet",
-         [](ReplacementFileTest& t) { ASSERT_EQ(::symlink("made.sfz", QFile::encodeName(t.path("a.sfz")).constData()), 0); },
+         [](ReplacementFileTest& t) {
+             ASSERT_EQ(::symlink("made.sfz", QFile::encodeName(t.path("a.sfz")).constData()), 0);
+         },
          "", "made.sfz", isLinkTo("a.sfz", "made.sfz")},
-        {"a pipe", [](ReplacementFileTest& t) { ASSERT_EQ(::mkfifo(QFile::encodeName(t.path("a.sfz")).constData(), 0644), 0); },
+        {"a pipe",
+         [](ReplacementFileTest& t) { ASSERT_EQ(::mkfifo(QFile::encodeName(t.path("a.sfz")).constData(), 0644), 0); },
          "It is not a regular file.", nullptr,
          [](ReplacementFileTest& t) { EXPECT_TRUE(S_ISFIFO(statOf(t.path("a.sfz")).st_mode)); }},
         {"a folder", [](ReplacementFileTest& t) { ASSERT_TRUE(QDir(t.dir.path()).mkdir("a.sfz")); },
@@ -181,8 +184,10 @@ TEST_F(ReplacementFileTest, WhatThePathLeadsToIsWhatIsReplaced)
         // Names only: reading the pipe would block.
         QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
-        while (it.hasNext())
-            EXPECT_FALSE(it.nextFileInfo().fileName().startsWith(u'.')) << "left behind: " << it.filePath().toStdString();
+        while (it.hasNext()) {
+            const QFileInfo entry = it.nextFileInfo();
+            EXPECT_FALSE(entry.fileName().startsWith(u'.')) << "left behind: " << entry.filePath().toStdString();
+        }
     }
 }
 

@@ -53,7 +53,8 @@ bool FullDisk::fill(qint64 room)
 
 FailingFlush::FailingFlush(std::function<bool(const QString& path)> fails)
 {
-    fileio::setSyncFailureForTesting([fails = std::move(fails)](const QString& path) { return fails(path) ? EDQUOT : 0; });
+    fileio::setSyncFailureForTesting(
+        [fails = std::move(fails)](const QString& path) { return fails(path) ? EDQUOT : 0; });
 }
 
 FailingFlush::~FailingFlush()

@@ -192,4 +192,24 @@ TEST_F(SavedFilesKeepOwner, EveryCommandKeepsTheReplacedFilesOwnerGroupModeAclAn
     }
 }
 
+// A save through a link writes the file the link names: the link stays, and
+// so does the file's owner; the document is the path the user chose.
+TEST_F(SavedFilesKeepOwner, SaveAsThroughALinkWritesItsFileAndKeepsTheLink)
+{
+    prepare();
+    writeFile(QStringLiteral("Piano v2.sfz"), "<region> sample=old.wav\n");
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Piano.sfz"))));
+    ASSERT_EQ(::symlink("Piano v2.sfz", QFile::encodeName(path(QStringLiteral("Piano.sfz"))).constData()), 0);
+    if (!makePrivate(QStringLiteral("Piano v2.sfz")))
+        GTEST_SKIP() << "the file system keeps no extended attributes here";
+    const Kept before = Kept::of(path(QStringLiteral("Piano v2.sfz")));
+    win->saveAnswers = {path(QStringLiteral("Piano.sfz"))};
+    win->_FileSaveas_Action();
+    EXPECT_EQ(win->messages, QStringList());
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("Piano.sfz"))).symLinkTarget(), path(QStringLiteral("Piano v2.sfz")));
+    EXPECT_TRUE(readAll(QStringLiteral("Piano v2.sfz")).contains("soft.wav")) << "the instrument written";
+    EXPECT_EQ(Kept::of(path(QStringLiteral("Piano v2.sfz"))), before);
+    EXPECT_EQ(win->instrument.OriginalOpenSFZFile, path(QStringLiteral("Piano.sfz")));
+}
+
 } // namespace
