@@ -164,6 +164,15 @@ TEST_F(ReplacementFileTest, WhatThePathLeadsToIsWhatIsReplaced)
              ASSERT_EQ(::symlink("made.sfz", QFile::encodeName(t.path("a.sfz")).constData()), 0);
          },
          "", "made.sfz", isLinkTo("a.sfz", "made.sfz")},
+        {"a file with a second name",
+         [](ReplacementFileTest& t) {
+             t.put("a.sfz", "old");
+             ASSERT_EQ(::link(QFile::encodeName(t.path("a.sfz")).constData(),
+                              QFile::encodeName(t.path("other.sfz")).constData()),
+                       0);
+         },
+         "", "a.sfz",
+         [](ReplacementFileTest& t) { EXPECT_EQ(readAll(t.path("other.sfz")), QByteArray("old")) << "split"; }},
         {"a pipe",
          [](ReplacementFileTest& t) { ASSERT_EQ(::mkfifo(QFile::encodeName(t.path("a.sfz")).constData(), 0644), 0); },
          "It is not a regular file.", nullptr,
