@@ -201,9 +201,23 @@ int ReplacementFile::createOver(const QString& target)
     m_target = QFile::encodeName(target);
     if (const int error = followLinks(m_target))
         return error;
+    return createBesideEntry();
+}
+
+int ReplacementFile::createForEntry(const QString& target)
+{
+    discard();
+    m_target = QFile::encodeName(target);
+    return createBesideEntry();
+}
+
+int ReplacementFile::createBesideEntry()
+{
     struct stat st {};
     if (::lstat(m_target.constData(), &st) != 0)
         return errno == ENOENT ? open(0666) : errno;
+    if (S_ISLNK(st.st_mode))
+        return open(0666);
     if (!S_ISREG(st.st_mode))
         return kNotARegularFile;
     if (::faccessat(AT_FDCWD, m_target.constData(), W_OK, AT_EACCESS) != 0)
@@ -219,13 +233,6 @@ int ReplacementFile::createOver(const QString& target)
         return error;
     keepWhatIsAllowed(fd(), st, sameFile ? source.get() : -1);
     return 0;
-}
-
-int ReplacementFile::createForEntry(const QString& target)
-{
-    discard();
-    m_target = QFile::encodeName(target);
-    return open(0666);
 }
 
 int ReplacementFile::append(const QByteArray& bytes)

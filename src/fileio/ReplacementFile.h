@@ -37,9 +37,9 @@ public:
     // A file this user may not write is refused, as an editor would refuse
     // to write it in place. 0, or the errno of the failure.
     int createOver(const QString& target);
-    // Beside the folder entry `target`, which the rename replaces as it is
-    // (a link as a link), with the mode a new file gets. 0, or the errno of
-    // the failure.
+    // Beside the folder entry `target`, which the rename replaces as it is:
+    // a link as a link, by a file with the mode a new file gets; a file as
+    // createOver() replaces it. 0, or the errno of the failure.
     int createForEntry(const QString& target);
     ~ReplacementFile() { discard(); }
     ReplacementFile() = default;
@@ -69,6 +69,8 @@ public:
 private:
     // The temporary file beside m_target, made with `mode` (less the umask).
     int open(mode_t mode);
+    // The temporary file for m_target as the entry stands, links not followed.
+    int createBesideEntry();
 
     UniqueFd m_fd;
     QByteArray m_path;   // the new file's

@@ -81,8 +81,7 @@ QString copyFile(const QString& source, const QString& target)
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
     fileio::ReplacementFile copy;
-    const int made = QFileInfo(target).isSymLink() ? copy.createForEntry(target) : copy.createOver(target);
-    if (made)
+    if (const int made = copy.createForEntry(target))
         return fileio::ReplacementFile::reason(made);
     constexpr qint64 kChunk = 1 << 20;
     while (!in.atEnd()) {
