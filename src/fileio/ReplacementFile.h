@@ -19,8 +19,9 @@ namespace fileio {
 // only once its data is synced; removed when it goes without that.
 class ReplacementFile {
 public:
-    // The failure of createOver() for a target that is neither a file nor
-    // missing (a folder, a pipe, a device): no errno says that.
+    // The failure of createOver() and createForEntry() for a target that is
+    // neither a file nor missing (a folder, a pipe, a device): no errno says
+    // that.
     static constexpr int kNotARegularFile = -1;
     // The text for a failure of this class: the system's reason, or ours.
     static QString reason(int error);
@@ -37,9 +38,10 @@ public:
     // A file this user may not write is refused, as an editor would refuse
     // to write it in place. 0, or the errno of the failure.
     int createOver(const QString& target);
-    // Beside the folder entry `target`, which the rename replaces as it is:
-    // a link as a link, by a file with the mode a new file gets; a file as
-    // createOver() replaces it. 0, or the errno of the failure.
+    // Beside the folder entry `target`, which the rename replaces as it
+    // stands: a link is never written through but replaced by a file with the
+    // mode a new file gets; a file is replaced as by createOver(). 0, or the
+    // errno of the failure.
     int createForEntry(const QString& target);
     ~ReplacementFile() { discard(); }
     ReplacementFile() = default;
