@@ -7,19 +7,41 @@
 
 #include <sys/types.h>
 
+class QIODevice;
+
+// Every file the program replaces whole (an SFZ text, a preset, a sample
+// copy, a reordered WAV file) is made here: written beside the file it
+// replaces, synced, and only then renamed over it, so that a failure at any
+// step leaves the old file as it was.
 namespace fileio {
 
 // A new file written beside the one it replaces, put in its place by rename
 // only once its data is synced; removed when it goes without that.
 class ReplacementFile {
 public:
+    // The failure of createOver() and createForEntry() for a target that is
+    // neither a file nor missing (a folder, a pipe, a device): no errno says
+    // that.
+    static constexpr int kNotARegularFile = -1;
+    // The text for a failure of this class: the system's reason, or ours.
+    static QString reason(int error);
+
     // Beside `target` (a link followed to its file), with the permissions,
     // owner, group and extended attributes (the ACL among them) of the open
-    // file `original`. 0, or the errno of the failure.
+    // file `original`, all of them or nothing: 0, or the errno of the failure.
     int create(const QString& target, int original);
-    // Beside the folder entry `target`, which the rename replaces as it is
-    // (a link as a link), with the mode a new file gets (0666 less the
-    // umask). 0, or the errno of the failure.
+    // Beside the file `target` names, a link followed to it (also one whose
+    // file is not there yet), so the rename keeps the link. Over an existing
+    // file, the new one takes its owner, group, mode, ACL and extended
+    // attributes as far as the system allows, and goes ahead without what it
+    // refuses; a new file gets the mode a new file gets (0666 less the umask).
+    // A file this user may not write is refused, as an editor would refuse
+    // to write it in place. 0, or the errno of the failure.
+    int createOver(const QString& target);
+    // Beside the folder entry `target`, which the rename replaces as it
+    // stands: a link is never written through but replaced by a file with the
+    // mode a new file gets; a file is replaced as by createOver(). 0, or the
+    // errno of the failure.
     int createForEntry(const QString& target);
     ~ReplacementFile() { discard(); }
     ReplacementFile() = default;
@@ -29,6 +51,9 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     int fd() const { return m_fd.get(); }
+    // `bytes` after what append() wrote before: 0, or the errno of the
+    // failure (a full disk among them).
+    int append(const QByteArray& bytes);
     // Syncs the data and renames the file over the target: 0, or the errno
     // of the failure, the target then left as it was. `target` names the
     // file for the sync's test seam.
@@ -44,9 +69,24 @@ public:
     void discard();
 
 private:
+    // The temporary file beside m_target, made with `mode` (less the umask).
+    int open(mode_t mode);
+    // The temporary file for m_target as the entry stands, links not followed.
+    int createBesideEntry();
+
     UniqueFd m_fd;
     QByteArray m_path;   // the new file's
     QByteArray m_target; // the file it replaces, links followed
+    qint64 m_written = 0;
 };
+
+// The whole file `target` names (see createOver) replaced by `bytes`.
+// Empty: written; otherwise the reason, the old file left as it was.
+QString replaceFileWith(const QString& target, const QByteArray& bytes);
+
+// Writes all of `bytes` into a device, going on after a short write: a device
+// that a full disk cuts short gives its reason only on the write after.
+// Whether all was written.
+bool writeFully(QIODevice& out, const QByteArray& bytes);
 
 } // namespace fileio

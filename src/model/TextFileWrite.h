@@ -10,8 +10,9 @@ enum class TextFileWrite {
     Failed,         // reported to the user; an existing file is left as it was
 };
 
-// Writes a text as UTF-8 through a temporary file that replaces the target
-// only once it is complete. A failure shows failureMessage with the path and
-// the reason.
+// Writes a text as UTF-8 in place of the file `path` names, through
+// fileio::replaceFileWith: an existing file keeps its owner, group, mode and
+// attributes where the system allows. A failure shows failureMessage with the
+// path and the reason.
 TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host& host,
                                   const QString& failureMessage);

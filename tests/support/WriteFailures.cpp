@@ -1,6 +1,6 @@
 #include "WriteFailures.h"
 
-#include "model/SafeFileWrite.h"
+#include "fileio/FileIo.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -53,14 +53,13 @@ bool FullDisk::fill(qint64 room)
 
 FailingFlush::FailingFlush(std::function<bool(const QString& path)> fails)
 {
-    setSaveFileFlushFailureForTesting([fails = std::move(fails)](const QString& path) {
-        return fails(path) ? QString::fromLatin1(kReason) : QString();
-    });
+    fileio::setSyncFailureForTesting(
+        [fails = std::move(fails)](const QString& path) { return fails(path) ? EDQUOT : 0; });
 }
 
 FailingFlush::~FailingFlush()
 {
-    setSaveFileFlushFailureForTesting({});
+    fileio::setSyncFailureForTesting({});
 }
 
 QMap<QString, QByteArray> snapshot(const QString& folder)

@@ -31,11 +31,12 @@ private:
     QString m_whyNot;
 };
 
-// While it lives, every commit of a QSaveFile whose target path `fails`
-// accepts fails as a failed flush would, saying kReason.
+// While it lives, every replacement file whose target path `fails` accepts
+// fails at the sync before its rename, as a disk that cannot take the rest of
+// its data would, saying kReason (EDQUOT, which no test meets otherwise).
 class FailingFlush {
 public:
-    static constexpr const char* kReason = "No space left on device (made to fail)";
+    static constexpr const char* kReason = "Disk quota exceeded";
     explicit FailingFlush(std::function<bool(const QString& path)> fails);
     ~FailingFlush();
     FailingFlush(const FailingFlush&) = delete;

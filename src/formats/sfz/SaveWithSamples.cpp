@@ -4,14 +4,12 @@
 #include "fileio/ReplacementFile.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzWriter.h"
-#include "model/SafeFileWrite.h"
 #include "model/UpdateGuards.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cerrno>
@@ -70,44 +68,11 @@ QString fileNameOf(const QString& path)
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
-// Copies the whole of `in` into `out`. Empty: copied; otherwise the reason.
-QString copyContents(QFile& in, QFileDevice& out)
-{
-    constexpr qint64 kChunk = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(kChunk);
-        if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
-            return in.errorString();
-        if (!writeFully(out, bytes))
-            return out.errorString();
-    }
-    return {};
-}
-
-// QSaveFile writes to the file a link names, wherever that lies (and makes it
-// when the link dangles). The copy is made beside the link as a new file,
-// synced and renamed over it, which replaces the folder entry itself.
-QString copyOverLink(QFile& in, const QString& link)
-{
-    fileio::ReplacementFile copy;
-    if (const int error = copy.createForEntry(link))
-        return qt_error_string(error);
-    QFile out;
-    if (!out.open(copy.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        return out.errorString();
-    QString error = copyContents(in, out);
-    if (error.isEmpty())
-        error = flushFile(out, link);
-    out.close();
-    if (!error.isEmpty())
-        return error;
-    if (const int failed = copy.commit(link))
-        return qt_error_string(failed);
-    return {};
-}
-
-// Copies source to target through a temporary file that replaces the target
-// only when complete. Empty result: copied; otherwise the reason.
+// Copies source to target through a new file that replaces the target only
+// when complete: an existing copy keeps its owner, group, mode and attributes
+// where the system allows. A link in the folder is replaced as an entry, so
+// the copy never lands where it points. Empty result: copied; otherwise the
+// reason.
 QString copyFile(const QString& source, const QString& target)
 {
     if (!QFileInfo(source).isFile())
@@ -115,16 +80,20 @@ QString copyFile(const QString& source, const QString& target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
-    if (QFileInfo(target).isSymLink())
-        return copyOverLink(in, target);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    if (const QString error = copyContents(in, out); !error.isEmpty()) {
-        cancelSaveFile(out);
-        return error;
+    fileio::ReplacementFile copy;
+    if (const int made = copy.createForEntry(target))
+        return fileio::ReplacementFile::reason(made);
+    constexpr qint64 kChunk = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray bytes = in.read(kChunk);
+        if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
+            return in.errorString();
+        if (const int error = copy.append(bytes))
+            return fileio::ReplacementFile::reason(error);
     }
-    return commitSaveFile(out);
+    if (const int error = copy.commit(target))
+        return fileio::ReplacementFile::reason(error);
+    return {};
 }
 
 // What repointing changes, put back unless the save went through (also when

@@ -8,7 +8,6 @@
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
 #include "formats/wav/WavFiles.h"
-#include "model/SafeFileWrite.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -28,7 +27,10 @@ namespace {
 class DeviceSink : public WavSink {
 public:
     explicit DeviceSink(QIODevice& out) : m_out(out) {}
-    bool put(const char* bytes, qint64 n) override { return writeFully(m_out, QByteArray::fromRawData(bytes, n)); }
+    bool put(const char* bytes, qint64 n) override
+    {
+        return fileio::writeFully(m_out, QByteArray::fromRawData(bytes, n));
+    }
 
 private:
     QIODevice& m_out;

@@ -1,0 +1,260 @@
+#include "fileio/ReplacementFile.h"
+
+#include "QtPrint.h"
+#include "WriteFailures.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr uid_t kOwner = 65534; // the file's owner, not the user who saves
+constexpr uid_t kSaver = 4243;  // a user with neither the owner's rights nor root's
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+QByteArray attribute(const QString& path, const char* name)
+{
+    char value[256];
+    const ssize_t n = ::lgetxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return n < 0 ? QByteArray("<none>") : QByteArray(value, n);
+}
+
+QByteArray le(quint32 v, int bytes)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian(v, out.data());
+    return out.left(bytes);
+}
+
+// An ACL of owner rw, user 4242 rw, group r, mask rw, others nothing, in the
+// bytes the kernel takes, so no ACL library is needed.
+QByteArray someAcl()
+{
+    const auto entry = [](quint16 tag, quint16 perm, quint32 id) { return le(tag, 2) + le(perm, 2) + le(id, 4); };
+    return le(2, 4) + entry(0x01, 6, 0xFFFFFFFF) + entry(0x02, 6, 4242) + entry(0x04, 4, 0xFFFFFFFF)
+        + entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+struct ReplacementFileTest : ::testing::Test {
+    QTemporaryDir dir;
+
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    void put(const char* name, const QByteArray& bytes)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+};
+
+// Someone else's private file, saved over by root: it stays theirs, as
+// private as it was, with its ACL and attributes.
+TEST_F(ReplacementFileTest, OverAnExistingFileTheNewOneKeepsOwnerGroupModeAclAndAttributes)
+{
+    put("a.sfz", "old");
+    const QString target = path("a.sfz");
+    const QByteArray native = QFile::encodeName(target);
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
+        GTEST_SKIP() << "the file system keeps no extended attributes here";
+    const QByteArray acl = someAcl();
+    const bool hasAcl =
+        ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(native.constData(), kOwner, kOwner), 0);
+    }
+    const struct stat was = statOf(target);
+    const QByteArray aclWas = attribute(target, "system.posix_acl_access");
+
+    EXPECT_EQ(fileio::replaceFileWith(target, "new text"), QString());
+    EXPECT_EQ(readAll(target), QByteArray("new text"));
+    const struct stat now = statOf(target);
+    EXPECT_NE(now.st_ino, was.st_ino) << "a new file";
+    EXPECT_EQ(now.st_uid, was.st_uid);
+    EXPECT_EQ(now.st_gid, was.st_gid);
+    EXPECT_EQ(now.st_mode, was.st_mode);
+    EXPECT_EQ(attribute(target, "user.origin"), QByteArray("field"));
+    if (hasAcl) {
+        EXPECT_EQ(attribute(target, "system.posix_acl_access"), aclWas);
+    }
+    EXPECT_EQ(entries(), QStringList{"a.sfz"});
+}
+
+// What a path leads to decides what is written: a link's file (the link
+// kept), a new file, or nothing at all.
+TEST_F(ReplacementFileTest, WhatThePathLeadsToIsWhatIsReplaced)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ReplacementFileTest&)> make;
+        const char* reason;  // empty: written
+        const char* written; // the file that holds the new text
+        std::function<void(ReplacementFileTest&)> check;
+    };
+    const auto isLinkTo = [](const char* link, const char* to) {
+        return [=](ReplacementFileTest& t) {
+            EXPECT_TRUE(S_ISLNK(statOf(t.path(link)).st_mode)) << "the link is kept";
+            EXPECT_EQ(QFile::symLinkTarget(t.path(link)), t.path(to));
+        };
+    };
+    const Case cases[] = {
+        {"nothing there yet", [](ReplacementFileTest&) {}, "", "a.sfz",
+         [](ReplacementFileTest& t) { EXPECT_EQ(statOf(t.path("a.sfz")).st_mode & 07777, newFileMode()); }},
+        {"a link to a file",
+         [](ReplacementFileTest& t) {
+             t.put("real.sfz", "old");
+             ASSERT_EQ(::chmod(QFile::encodeName(t.path("real.sfz")).constData(), 0604), 0);
+             ASSERT_EQ(::symlink("real.sfz", QFile::encodeName(t.path("a.sfz")).constData()), 0);
+         },
+         "", "real.sfz",
+         [&](ReplacementFileTest& t) {
+             isLinkTo("a.sfz", "real.sfz")(t);
+             EXPECT_EQ(statOf(t.path("real.sfz")).st_mode & 07777, mode_t(0604));
+         }},
+        {"a link to a link to a file in a subfolder",
+         [](ReplacementFileTest& t) {
+             ASSERT_TRUE(QDir(t.dir.path()).mkdir("sub"));
+             t.put("sub/real.sfz", "old");
+             ASSERT_EQ(::symlink("real.sfz", QFile::encodeName(t.path("sub/b.sfz")).constData()), 0);
+             ASSERT_EQ(::symlink("sub/b.sfz", QFile::encodeName(t.path("a.sfz")).constData()), 0);
+         },
+         "", "sub/real.sfz",
+         [&](ReplacementFileTest& t) {
+             isLinkTo("a.sfz", "sub/b.sfz")(t);
+             isLinkTo("sub/b.sfz", "sub/real.sfz")(t);
+         }},
+        {"a link whose file is not there yet",
+         [](ReplacementFileTest& t) {
+             ASSERT_EQ(::symlink("made.sfz", QFile::encodeName(t.path("a.sfz")).constData()), 0);
+         },
+         "", "made.sfz", isLinkTo("a.sfz", "made.sfz")},
+        {"a file with a second name",
+         [](ReplacementFileTest& t) {
+             t.put("a.sfz", "old");
+             ASSERT_EQ(::link(QFile::encodeName(t.path("a.sfz")).constData(),
+                              QFile::encodeName(t.path("other.sfz")).constData()),
+                       0);
+         },
+         "", "a.sfz",
+         [](ReplacementFileTest& t) { EXPECT_EQ(readAll(t.path("other.sfz")), QByteArray("old")) << "split"; }},
+        {"a pipe",
+         [](ReplacementFileTest& t) { ASSERT_EQ(::mkfifo(QFile::encodeName(t.path("a.sfz")).constData(), 0644), 0); },
+         "It is not a regular file.", nullptr,
+         [](ReplacementFileTest& t) { EXPECT_TRUE(S_ISFIFO(statOf(t.path("a.sfz")).st_mode)); }},
+        {"a folder", [](ReplacementFileTest& t) { ASSERT_TRUE(QDir(t.dir.path()).mkdir("a.sfz")); },
+         "It is not a regular file.", nullptr,
+         [](ReplacementFileTest& t) { EXPECT_TRUE(S_ISDIR(statOf(t.path("a.sfz")).st_mode)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        c.make(*this);
+        EXPECT_EQ(fileio::replaceFileWith(path("a.sfz"), "new text"), QString::fromUtf8(c.reason));
+        if (c.written) {
+            EXPECT_EQ(readAll(path(c.written)), QByteArray("new text"));
+        }
+        c.check(*this);
+        // Names only: reading the pipe would block.
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry = it.nextFileInfo();
+            EXPECT_FALSE(entry.fileName().startsWith(u'.')) << "left behind: " << entry.filePath().toStdString();
+        }
+    }
+}
+
+// A user who may write the file and its folder, but may not give the new file
+// its owner, nor set one of its attributes: the save still goes ahead.
+TEST_F(ReplacementFileTest, WhatTheSystemRefusesIsLeftOutAndTheFileIsStillWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file owned by someone else";
+    put("a.sfz", "old");
+    const QString target = path("a.sfz");
+    const QByteArray native = QFile::encodeName(target);
+    if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
+        GTEST_SKIP() << "the file system keeps no extended attributes here";
+    const bool hasSecurity = ::setxattr(native.constData(), "security.zonaris", "x", 1, 0) == 0;
+    ASSERT_EQ(::chown(native.constData(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(kSaver) != 0 || ::setuid(kSaver) != 0)
+            ::_exit(100);
+        ::_exit(fileio::replaceFileWith(target, "new text").isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 100) << "the child could not change its user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "written";
+    EXPECT_EQ(readAll(target), QByteArray("new text"));
+    const struct stat now = statOf(target);
+    EXPECT_EQ(now.st_uid, kSaver);
+    EXPECT_EQ(now.st_mode & 07777, mode_t(0666));
+    EXPECT_EQ(attribute(target, "user.origin"), QByteArray("field"));
+    if (hasSecurity) {
+        EXPECT_EQ(attribute(target, "security.zonaris"), QByteArray("<none>"));
+    }
+    EXPECT_EQ(entries(), QStringList{"a.sfz"});
+}
+
+// The disk takes the first part of the text and then no more: the system's
+// reason, the old file as it was and no temporary file beside it.
+TEST(ReplacementFileOnAFullDisk, AShortWriteGivesTheSystemsReasonAndKeepsTheOldFile)
+{
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString target = disk.path() + QStringLiteral("/a.sfz");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    }
+    const auto before = snapshot(disk.path());
+    ASSERT_TRUE(disk.fill(4096));
+    EXPECT_EQ(fileio::replaceFileWith(target, QByteArray(3 * 4096, 'x')), QStringLiteral("No space left on device"));
+    EXPECT_EQ(snapshot(disk.path()), before);
+}
+
+} // namespace

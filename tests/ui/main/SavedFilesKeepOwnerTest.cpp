@@ -1,0 +1,215 @@
+// Every command that writes an instrument over an existing file, run by root
+// over someone else's private file: the new file stays that user's, with the
+// mode, ACL and attributes it had.
+#include "ScriptedWindowFixture.h"
+
+#include "QtPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr uid_t kSomeoneElse = 65534;
+
+QByteArray le(quint32 v, int bytes)
+{
+    QByteArray out(4, '\0');
+    qToLittleEndian(v, out.data());
+    return out.left(bytes);
+}
+
+// Owner rw, user 4242 rw, group r, mask rw, others nothing, as the kernel
+// takes it.
+QByteArray someAcl()
+{
+    const auto entry = [](quint16 tag, quint16 perm, quint32 id) { return le(tag, 2) + le(perm, 2) + le(id, 4); };
+    return le(2, 4) + entry(0x01, 6, 0xFFFFFFFF) + entry(0x02, 6, 4242) + entry(0x04, 4, 0xFFFFFFFF)
+        + entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
+}
+
+QByteArray attribute(const QString& path, const char* name)
+{
+    char value[256];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return n < 0 ? QByteArray("<none>") : QByteArray(value, n);
+}
+
+// What a replacement must keep of the file it replaces.
+struct Kept {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    QByteArray origin, acl;
+
+    static Kept of(const QString& path)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        return {st.st_uid, st.st_gid, st.st_mode, attribute(path, "user.origin"),
+                attribute(path, "system.posix_acl_access")};
+    }
+    friend bool operator==(const Kept&, const Kept&) = default;
+};
+
+void PrintTo(const Kept& k, std::ostream* os)
+{
+    *os << k.uid << ':' << k.gid << " mode " << std::oct << k.mode << std::dec << " origin "
+        << k.origin.toStdString() << " acl " << k.acl.toHex().toStdString();
+}
+
+class SavedFilesKeepOwner : public ScriptedWindowFixture {
+protected:
+    QTemporaryDir dir;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path(name)).absolutePath());
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QByteArray readAll(const QString& name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Someone else's 0640 file with an attribute and an ACL; whether the file
+    // system keeps attributes.
+    bool makePrivate(const QString& name)
+    {
+        const QByteArray native = QFile::encodeName(path(name));
+        EXPECT_EQ(::chmod(native.constData(), 0640), 0);
+        if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
+            return false;
+        const QByteArray acl = someAcl();
+        ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(native.constData(), kSomeoneElse, kSomeoneElse), 0);
+        }
+        return true;
+    }
+    // Two zones on samples in "Samples", and the old files the commands
+    // replace.
+    void prepare()
+    {
+        writeFile(QStringLiteral("Samples/soft.wav"), "RIFF soft sample");
+        writeFile(QStringLiteral("Samples/hard.wav"), "RIFF hard sample");
+        writeFile(QStringLiteral("Piano.sfz"), "<region> sample=old.wav\n");
+        writeFile(QStringLiteral("Piano.dspreset"), "<DecentSampler><groups/></DecentSampler>\r\n");
+        writeFile(QStringLiteral("Piano Samples/soft.wav"), "RIFF an older soft sample");
+        win->instrument.setInstrumentName(QStringLiteral("Piano"));
+        for (const char* name : {"soft.wav", "hard.wav"}) {
+            mp_Zones z;
+            z.pathtosample = path(QStringLiteral("Samples"));
+            z.Samplename = QLatin1String(name);
+            z.RootKey = z.KeyLow = z.KeyHigh = win->instrument.ZoneSamples.empty() ? 60 : 64;
+            z.VeloHigh = 127;
+            z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+            win->instrument.ZoneSamples.push_back(z);
+        }
+    }
+
+    struct Command {
+        const char* name;
+        std::function<void(SavedFilesKeepOwner&)> run;
+        std::vector<QString> replaced; // the existing files it writes anew
+    };
+    static std::vector<Command> commands()
+    {
+        const QString sfz = QStringLiteral("Piano.sfz");
+        return {
+            {"save",
+             [](SavedFilesKeepOwner& t) {
+                 t.win->instrument.OriginalOpenSFZFile = t.path(QStringLiteral("Piano.sfz"));
+                 t.win->_FileSaveMultisample_Action();
+             },
+             {sfz}},
+            {"save as",
+             [](SavedFilesKeepOwner& t) {
+                 t.win->saveAnswers = {t.path(QStringLiteral("Piano.sfz"))};
+                 t.win->_FileSaveas_Action();
+             },
+             {sfz}},
+            {"group export",
+             [](SavedFilesKeepOwner& t) {
+                 t.win->saveAnswers = {t.path(QStringLiteral("Piano.sfz"))};
+                 t.win->_FileExportGroupasSFZinstrument_Action();
+             },
+             {sfz}},
+            {"DecentSampler export",
+             [](SavedFilesKeepOwner& t) {
+                 t.win->saveAnswers = {t.path(QStringLiteral("Piano.dspreset"))};
+                 t.win->_FileExportdspresetfile_Action();
+             },
+             {QStringLiteral("Piano.dspreset")}},
+            {"save with samples",
+             [](SavedFilesKeepOwner& t) {
+                 t.win->saveAnswers = {t.path(QStringLiteral("Piano.sfz"))};
+                 t.win->askAnswers = {1}; // "Overwrite"
+                 t.win->_FileSaveSFZinstrumentwithsamples_Action();
+             },
+             {sfz, QStringLiteral("Piano Samples/soft.wav")}},
+        };
+    }
+};
+
+TEST_F(SavedFilesKeepOwner, EveryCommandKeepsTheReplacedFilesOwnerGroupModeAclAndAttributes)
+{
+    for (const Command& c : commands()) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        prepare();
+        std::vector<Kept> before;
+        std::vector<QByteArray> contents;
+        for (const QString& name : c.replaced) {
+            if (!makePrivate(name))
+                GTEST_SKIP() << "the file system keeps no extended attributes here";
+            before.push_back(Kept::of(path(name)));
+            contents.push_back(readAll(name));
+        }
+        c.run(*this);
+        EXPECT_EQ(win->messages, QStringList());
+        for (size_t i = 0; i < c.replaced.size(); ++i) {
+            SCOPED_TRACE(c.replaced[i].toStdString());
+            EXPECT_NE(readAll(c.replaced[i]), contents[i]) << "written anew";
+            EXPECT_EQ(Kept::of(path(c.replaced[i])), before[i]);
+        }
+    }
+}
+
+// A save through a link writes the file the link names: the link stays, and
+// so does the file's owner; the document is the path the user chose.
+TEST_F(SavedFilesKeepOwner, SaveAsThroughALinkWritesItsFileAndKeepsTheLink)
+{
+    prepare();
+    writeFile(QStringLiteral("Piano v2.sfz"), "<region> sample=old.wav\n");
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("Piano.sfz"))));
+    ASSERT_EQ(::symlink("Piano v2.sfz", QFile::encodeName(path(QStringLiteral("Piano.sfz"))).constData()), 0);
+    if (!makePrivate(QStringLiteral("Piano v2.sfz")))
+        GTEST_SKIP() << "the file system keeps no extended attributes here";
+    const Kept before = Kept::of(path(QStringLiteral("Piano v2.sfz")));
+    win->saveAnswers = {path(QStringLiteral("Piano.sfz"))};
+    win->_FileSaveas_Action();
+    EXPECT_EQ(win->messages, QStringList());
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("Piano.sfz"))).symLinkTarget(), path(QStringLiteral("Piano v2.sfz")));
+    EXPECT_TRUE(readAll(QStringLiteral("Piano v2.sfz")).contains("soft.wav")) << "the instrument written";
+    EXPECT_EQ(Kept::of(path(QStringLiteral("Piano v2.sfz"))), before);
+    EXPECT_EQ(win->instrument.OriginalOpenSFZFile, path(QStringLiteral("Piano.sfz")));
+}
+
+} // namespace
