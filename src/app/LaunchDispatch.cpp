@@ -2,7 +2,7 @@
 
 #include "app/MainWindowPort.h"
 #include "fileio/FileIo.h"
-#include "model/FileLookups.h"
+#include "fileio/FileLookups.h"
 #include "model/SampleImportRules.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Whether the zones' sample files are on disk, and their total size.
 #include "model/Instrument.h"
 
-#include "model/FileLookups.h"
+#include "fileio/FileLookups.h"
 
 #include <QDir>
 #include <QFileInfo>

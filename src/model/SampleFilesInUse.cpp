@@ -1,7 +1,7 @@
 #include "model/SampleFilesInUse.h"
 
+#include "fileio/FileLookups.h"
 #include "model/CompleteSamplePaths.h"
-#include "model/FileLookups.h"
 #include "model/Instrument.h"
 
 #include <QDir>

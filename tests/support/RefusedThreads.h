@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/HelperThread.h"
+#include "fileio/HelperThread.h"
 
 // While it lives, the system refuses every helper thread from the n-th
 // start on (1: every one), as it does when the process is out of threads.

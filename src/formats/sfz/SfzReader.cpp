@@ -3,7 +3,7 @@
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
-#include "formats/wav/WavZoneRefresh.h"
+#include "model/WavZoneRefresh.h"
 
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"

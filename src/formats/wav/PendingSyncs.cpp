@@ -1,6 +1,6 @@
 #include "formats/wav/PendingSyncs.h"
 
-#include "model/HelperThread.h"
+#include "fileio/HelperThread.h"
 
 #include <QDir>
 

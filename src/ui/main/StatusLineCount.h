@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/HelperThread.h"
+#include "fileio/HelperThread.h"
 #include "model/Instrument.h"
 
 #include <QString>

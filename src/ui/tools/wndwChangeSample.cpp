@@ -2,9 +2,9 @@
 
 #include "app/App.h"
 #include "app/Pictures.h"
-#include "formats/wav/WavZoneRefresh.h"
 #include "model/Instrument.h"
 #include "model/SampleImportRules.h"
+#include "model/WavZoneRefresh.h"
 #include "settings/Preferences.h"
 #include "ui/tools/ToolWindow.h"
 

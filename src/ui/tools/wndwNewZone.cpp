@@ -9,6 +9,7 @@
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
 #include "model/SampleImportRules.h"
+#include "model/SampleImportZones.h"
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
 

@@ -1,8 +1,8 @@
 #include "ui/tools/wndwReadFileHeader.h"
 
 #include "app/App.h"
-#include "formats/wav/WavHeaderUpdate.h"
 #include "model/Instrument.h"
+#include "model/WavHeaderUpdate.h"
 #include "settings/Preferences.h"
 #include "ui/tools/ToolWindow.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/wav/WavRootKeys.h"
+#include "model/WavRootKeys.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "formats/wav/WavZoneRefresh.h"
+#include "model/WavZoneRefresh.h"
 
 #include "model/Instrument.h"
 

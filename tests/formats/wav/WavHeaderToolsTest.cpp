@@ -1,6 +1,6 @@
 #include "formats/wav/PendingSyncs.h"
-#include "formats/wav/WavHeaderUpdate.h"
-#include "formats/wav/WavRootKeys.h"
+#include "model/WavHeaderUpdate.h"
+#include "model/WavRootKeys.h"
 
 #include "formats/wav/WavReader.h"
 #include "model/Instrument.h"

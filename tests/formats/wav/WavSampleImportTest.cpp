@@ -1,4 +1,5 @@
 #include "formats/wav/WavSampleImport.h"
+#include "model/SampleImportZones.h"
 
 #include "formats/wav/WavFiles.h"
 #include "model/Instrument.h"

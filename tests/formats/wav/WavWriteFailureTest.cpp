@@ -9,9 +9,9 @@
 #include "WriteFailures.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
-#include "formats/wav/WavRootKeys.h"
 #include "formats/wav/WavWriter.h"
 #include "model/Instrument.h"
+#include "model/WavRootKeys.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "model/FileLookups.h"
+#include "fileio/FileLookups.h"
 
-#include "model/HelperThread.h"
+#include "fileio/HelperThread.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
-#include "formats/wav/WavHeaderUpdate.h"
+#include "model/WavHeaderUpdate.h"
 
+#include "fileio/FileLookups.h"
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
-#include "model/FileLookups.h"
 #include "model/Instrument.h"
 #include "model/UpdateGuards.h"
 

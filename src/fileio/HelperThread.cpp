@@ -1,4 +1,4 @@
-#include "model/HelperThread.h"
+#include "fileio/HelperThread.h"
 
 #include <atomic>
 #include <new>

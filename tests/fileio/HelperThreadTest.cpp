@@ -1,5 +1,5 @@
-#include "model/FileLookups.h"
-#include "model/HelperThread.h"
+#include "fileio/FileLookups.h"
+#include "fileio/HelperThread.h"
 
 #include "RefusedThreads.h"
 

@@ -1,10 +1,10 @@
-#include "formats/wav/WavRootKeys.h"
+#include "model/WavRootKeys.h"
 
+#include "fileio/FileLookups.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
-#include "model/FileLookups.h"
 #include "model/Instrument.h"
 
 #include <QFile>
