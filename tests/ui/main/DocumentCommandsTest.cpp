@@ -61,6 +61,8 @@ protected:
         ins().mapGroups.push_back(hard);
         addZone("soft.wav", 60, 0);
         addZone("hard.wav", 64, 1);
+        // As if just opened: only what a case does to it is a change.
+        win->markInstrumentUnchanged();
     }
 
     Instrument& ins() { return win->instrument; }
@@ -102,7 +104,7 @@ protected:
     }
     QString titleFor(const char* fileName) const
     {
-        return app.strAppNameAndVersion + QStringLiteral(" - ") + QLatin1String(fileName);
+        return app.strAppNameAndVersion + QStringLiteral(" - ") + QLatin1String(fileName) + QStringLiteral("[*]");
     }
 };
 
@@ -150,12 +152,12 @@ TEST_F(DocumentCommands, NewAsksUnlessTheSettingSaysNot)
             EXPECT_TRUE(ins().ZoneSamples.empty());
             EXPECT_EQ(ins().instrumentName(), QString());
             EXPECT_EQ(win->edtFieldInstrumentName->text(), QString());
-            EXPECT_EQ(win->windowTitle(), app.strAppNameAndVersion);
+            EXPECT_EQ(win->windowTitle(), app.strAppNameAndVersion + QStringLiteral("[*]"));
             EXPECT_EQ(ins().OriginalOpenSFZFile, QString());
         } else {
             EXPECT_EQ(ins().ZoneSamples.size(), 2u);
             EXPECT_EQ(ins().mapGroups.size(), 2u);
-            EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+            EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
             EXPECT_EQ(ins().OriginalOpenSFZFile, path("old.sfz"));
         }
     }
@@ -233,7 +235,7 @@ TEST_F(DocumentCommands, AFileTheReaderRefusesIsNeverTheDocument)
     EXPECT_EQ(ins().ZoneSamples.size(), 2u);
     EXPECT_EQ(ins().OriginalOpenSFZFile, path("Opened.sfz"));
     EXPECT_EQ(ins().instrumentName(), QStringLiteral(" Piano "));
-    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
 
     // A plain save still goes to the document, not to the refused file.
     win->_FileSaveMultisample_Action();
@@ -298,7 +300,7 @@ TEST_F(DocumentCommands, PlainSaveWithoutADocumentAsksOnceThenWritesThere)
     win->setWindowTitle(QStringLiteral("before"));
     EXPECT_FALSE(win->_FileSaveMultisample_Action());
     EXPECT_EQ(ins().OriginalOpenSFZFile, QString());
-    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
 }
 
 TEST_F(DocumentCommands, PlainSaveIsRefusedWhileTheReportStandsAndSaveAsIsNot)
@@ -426,7 +428,7 @@ TEST_F(DocumentCommands, GroupExportWritesTheShownGroupAndLeavesTheDocumentAlone
     EXPECT_TRUE(text.contains(QStringLiteral("soft.wav")));
     EXPECT_FALSE(text.contains(QStringLiteral("hard.wav")));
     EXPECT_EQ(ins().OriginalOpenSFZFile, path("Opened.sfz"));
-    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
     EXPECT_TRUE(ins().KeinSpeichernDaUnsupportedParams);
 
     ins().SelectedGroup = 1;
@@ -450,7 +452,7 @@ TEST_F(DocumentCommands, DecentSamplerExportWritesThePresetAndLeavesTheDocumentA
     EXPECT_TRUE(text.contains(QStringLiteral("hard.wav")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\n")));
     EXPECT_EQ(ins().OriginalOpenSFZFile, QString());
-    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
 
     win->saveAnswers = {path("Loud.DSPRESET")};
     win->_FileExportdspresetfile_Action();
