@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QPushButton>
+#include "ui/tools/wndwErgebnis.h"
 #include "ui/tools/wndwExtraParameter.h"
 #include "ui/tools/wndwRenameCurrentFilenames.h"
 #include "formats/sfz/SfzNameReadBack.h"
@@ -1068,4 +1069,32 @@ TEST_F(UnsavedChanges, NewAsksItsOwnQuestionOnlyWhileNothingChanged)
     EXPECT_EQ(win->questions, QStringList{QString::fromLatin1(kUnsavedQuestion)});
     EXPECT_EQ(ins().ZoneSamples.size(), 1u);
     app.prefs.prefs_nowarningfilenew = false;
+}
+
+// The preview's text is written for the opened file: a save to another file
+// shows at once.
+TEST_F(DocumentCommands, AnOpenPreviewFollowsASave)
+{
+    win->sfzTextSource = [this] { return QFileInfo(ins().OriginalOpenSFZFile).fileName(); };
+    win->_mnuFilePreViewSFZEXport_Action();
+    wndwErgebnis* preview = win->sfzPreviewWindow.existing();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->EditField1->toPlainText(), QString());
+    win->saveAnswers = {path("Saved.sfz")};
+    win->_FileSaveas_Action();
+    EXPECT_EQ(preview->EditField1->toPlainText(), QStringLiteral("Saved.sfz"));
+}
+
+// The instrument page's two texts go straight into the instrument, with no
+// redraw behind them; the preview shows them all the same.
+TEST_F(DocumentCommands, AnOpenPreviewFollowsTheInstrumentNameAndOffsetPath)
+{
+    win->sfzTextSource = [this] { return ins().instrumentName() + u'|' + ins().offsetPath(); };
+    win->_mnuFilePreViewSFZEXport_Action();
+    wndwErgebnis* preview = win->sfzPreviewWindow.existing();
+    ASSERT_NE(preview, nullptr);
+    win->edtFieldInstrumentName->clear();
+    QTest::keyClicks(win->edtFieldInstrumentName, "Harp");
+    QTest::keyClicks(win->edtInstrumentOffsetPath, "sub/");
+    EXPECT_EQ(preview->EditField1->toPlainText(), QStringLiteral("Harp|sub/"));
 }
