@@ -41,6 +41,12 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+void TextField::showText(const QString& text)
+{
+    setText(text);
+    setCursorPosition(0);
+}
+
 void TextField::keyPressEvent(QKeyEvent* event)
 {
     bool consumed = false;
