@@ -35,6 +35,9 @@ public:
     // A text the program puts in, shown from its start: setText leaves the
     // caret, and with it the view of a long value, at the end.
     void showText(const QString& text);
+    // For a field of one line: a line break the user puts in (pasted or
+    // dropped; CR LF, CR or LF) becomes one blank.
+    void takeLineBreaksAsBlanks();
     // Where the last press on the field was, in the field's coordinates; set
     // before mouseDown is raised.
     QPoint lastPressPosition() const { return m_pressPosition; }
