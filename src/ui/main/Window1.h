@@ -557,7 +557,8 @@ public:
     bool mayReplaceInstrument();
     // A hidden window was closed, and asked then.
     bool mayQuit() override { return !isVisible() || mayReplaceInstrument(); }
-    // What it was last opened, imported, saved or made new as counts as unchanged.
+    // The instrument as it stands is the one last opened or saved: unchanged
+    // from here on, and the title unmarked.
     void markInstrumentUnchanged();
     // The instrument may have changed: the title's mark follows once the
     // events of the moment are done. Only while unmarked does it compare.

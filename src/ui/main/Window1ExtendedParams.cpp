@@ -57,7 +57,7 @@ void Window1::ActionExtendedParams()
     wndwExtraParameter::setAreaText(editor->EditField3, instrument.GlobalAdditionals);
     editor->rememberTarget();
     editor->exec();
-    // "OK!" changed the texts (and maybe the flags they override) without a
-    // redraw of its own; the map, the panel and the preview show them now.
+    // What "OK!" stored (the texts, and the flags they override) came with no
+    // redraw of its own: the map, the panel and the preview show it now.
     RefreshZoneImage();
 }
