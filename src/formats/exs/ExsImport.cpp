@@ -148,7 +148,7 @@ void TesteAufLoopTune(Instrument& ins)
     }
 }
 
-void importExsBytes(Instrument& ins, const QByteArray& bytes, const QString& fileName)
+bool importExsBytes(Instrument& ins, const QByteArray& bytes, const QString& fileName)
 {
     Host& host = ins.host();
     // Off from here, on again when the import ends, however it ends.
@@ -158,7 +158,7 @@ void importExsBytes(Instrument& ins, const QByteArray& bytes, const QString& fil
     if (parsed.error != ExsError::None) {
         host.showMessage(QString::fromLatin1(parsed.error == ExsError::NoZonesOrSamples ? kNoZonesMessage
                                                                                         : kNoValidExsMessage));
-        return;
+        return false;
     }
 
     // Built and folded apart from the instrument, so that a file without a
@@ -168,7 +168,7 @@ void importExsBytes(Instrument& ins, const QByteArray& bytes, const QString& fil
     CombineGroupsIntoZones(scratch);
     if (scratch.ZoneSamples.empty()) {
         host.showMessage(QString::fromLatin1(kNoZonesMessage));
-        return;
+        return false;
     }
 
     ins.InitClearMultisample();
@@ -187,29 +187,30 @@ void importExsBytes(Instrument& ins, const QByteArray& bytes, const QString& fil
     ins.SelectNone();
     TesteAufLoopTune(ins);
     host.CheckGroupsUndPasseFelderAn();
+    return true;
 }
 
-void OpenEXSFileEndian(Instrument& ins, const QString& path)
+bool OpenEXSFileEndian(Instrument& ins, const QString& path)
 {
     if (path.isEmpty())
-        return;
+        return false;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir() || !info.isReadable())
-        return;
+        return false;
     if (!info.isFile()) {
         // A pipe or device would block the read.
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                QStringLiteral("It is not a regular file."));
-        return;
+        return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return false;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return;
+        return false;
     file.close();
-    importExsBytes(ins, bytes, info.fileName());
+    return importExsBytes(ins, bytes, info.fileName());
 }
 
 } // namespace exs

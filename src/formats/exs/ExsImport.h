@@ -20,10 +20,11 @@ inline constexpr const char* kLoopTuneMessage =
 // missing, a folder or unreadable is passed over silently; a file that is
 // refused, or that yields no zone that can play, says so and leaves the
 // instrument and its bookkeeping as they were. The timer is off while it runs.
-void OpenEXSFileEndian(Instrument& instrument, const QString& path);
+// Whether it took the file.
+bool OpenEXSFileEndian(Instrument& instrument, const QString& path);
 
 // The same on bytes already read; fileName names the window and instrument.
-void importExsBytes(Instrument& instrument, const QByteArray& bytes, const QString& fileName);
+bool importExsBytes(Instrument& instrument, const QByteArray& bytes, const QString& fileName);
 
 // Tells the user once when any zone uses a loop tune, which SFZ cannot hold.
 void TesteAufLoopTune(Instrument& instrument);

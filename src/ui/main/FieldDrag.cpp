@@ -108,7 +108,7 @@ void FieldDrag::step()
         if (g > static_cast<double>(m_highest))
             g = static_cast<double>(m_highest);
         if (g != v) {
-            f->setText(DoubleDefaultText(g));
+            f->showText(DoubleDefaultText(g));
             f->repaint();
         }
     } else {
@@ -120,7 +120,7 @@ void FieldDrag::step()
         if (n > m_highest)
             n = m_highest;
         if (n != v) {
-            f->setText(QString::number(n));
+            f->showText(QString::number(n));
             f->repaint();
         }
     }

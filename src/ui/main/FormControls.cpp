@@ -41,6 +41,29 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+void TextField::showText(const QString& text)
+{
+    setText(text);
+    setCursorPosition(0);
+}
+
+void TextField::takeLineBreaksAsBlanks()
+{
+    const auto oneLine = [](QString text) {
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        text.replace(u'\r', u' ');
+        text.replace(u'\n', u' ');
+        return text;
+    };
+    connect(this, &QLineEdit::textEdited, this, [this, oneLine](const QString& text) {
+        if (!text.contains(u'\n') && !text.contains(u'\r'))
+            return;
+        const qsizetype caret = oneLine(text.left(cursorPosition())).size();
+        setText(oneLine(text));
+        setCursorPosition(int(caret));
+    });
+}
+
 void TextField::keyPressEvent(QKeyEvent* event)
 {
     bool consumed = false;

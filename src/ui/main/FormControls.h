@@ -32,6 +32,12 @@ class TextField : public QLineEdit {
     Q_OBJECT
 public:
     explicit TextField(QWidget* parent = nullptr);
+    // A text the program puts in, shown from its start: setText leaves the
+    // caret, and with it the view of a long value, at the end.
+    void showText(const QString& text);
+    // For a field of one line: a line break the user puts in (pasted or
+    // dropped; CR LF, CR or LF) becomes one blank.
+    void takeLineBreaksAsBlanks();
     // Where the last press on the field was, in the field's coordinates; set
     // before mouseDown is raised.
     QPoint lastPressPosition() const { return m_pressPosition; }

@@ -45,9 +45,10 @@ private:
 
 // The application's one menu bar: File, Edit, Tools and Help. Items are
 // QActions named as the commands are (objectName); a menu's title is its
-// QMenu's menuAction, named like the QMenu. Each action carries its spec
-// values as properties: "AutoEnabled", "Shortcut" (the shortcut text, "Cmd"
-// for Ctrl), "MenuKind" ("MenuItem", "QuitMenuItem", "PrefsMenuItem",
+// QMenu's menuAction, named like the QMenu. Each action carries the values
+// of its row in the menu table (the builders' addEntry calls) as
+// properties: "AutoEnabled", "Shortcut" (the shortcut text, "Cmd" for
+// Ctrl), "MenuKind" ("MenuItem", "QuitMenuItem", "PrefsMenuItem",
 // "ApplicationMenuItem") and, on the one indexed item, "Index".
 //
 // Enabling: before a menu opens, and whenever the window holding the bar

@@ -4,6 +4,7 @@
 #include "app/MainWindowPort.h"
 #include "model/Host.h"
 #include "model/Instrument.h"
+#include "model/InstrumentSnapshot.h"
 #include "ui/main/FormAnchors.h"
 #include "ui/main/FormControls.h"
 #include "ui/main/MenuBar1.h"
@@ -424,7 +425,8 @@ public:
 
     // ---- Host ----
     void instrumentTextsChanged() override;
-    void setWindowTitle(const QString& title) override { QMainWindow::setWindowTitle(title); }
+    // Every title carries the place of the mark of unsaved changes.
+    void setWindowTitle(const QString& title) override;
     QString strAppNameAndVersion() const override; // the application's, Window1Shell.cpp
 
     // ---- form, fourth batch: loop marks, random range, tool bar, group popup, status line, timer ----
@@ -545,11 +547,29 @@ public:
     // fixed path.
     static QString versionInfoAddress(const Preferences& prefs);
 
-    // After sample files were renamed on disk, asks whether to save before
-    // another instrument takes this one's place; whether to go ahead.
-    bool mayReplaceRenamedInstrument();
+    // Whether a save would write what the file on disk does not hold: the
+    // instrument changed since it was last opened, imported, saved or made
+    // new, or its sample files were renamed on disk. A value still in the
+    // fields is committed first. An instrument without zones saves nothing.
+    bool hasUnsavedChanges();
+    // With unsaved changes, asks whether to save before another instrument
+    // takes this one's place or the editor quits; whether to go ahead.
+    bool mayReplaceInstrument();
     // A hidden window was closed, and asked then.
-    bool mayQuit() override { return !isVisible() || mayReplaceRenamedInstrument(); }
+    bool mayQuit() override { return !isVisible() || mayReplaceInstrument(); }
+    // The instrument as it stands is the one last opened or saved: unchanged
+    // from here on, and the title unmarked.
+    void markInstrumentUnchanged();
+    // The instrument may have changed: the title's mark follows once the
+    // events of the moment are done. Only while unmarked does it compare.
+    void noteInstrumentEdited();
+    bool instrumentMarkedModified() const { return m_instrumentModified; }
+    // The instrument name or offset path typed into its field: no redraw
+    // follows, so the preview and the mark are told here.
+    void instrumentTextEdited();
+    InstrumentSnapshot m_savedInstrument;
+    bool m_instrumentModified = false;
+    bool m_modifiedCheckPending = false;
     bool _FileNewMultisample_Action();
     bool _FileOpenMultisample_Action();
     bool _FileSaveMultisample_Action();

@@ -7,6 +7,7 @@
 #include "settings/Preferences.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -46,15 +47,19 @@ QString settleTarget(Window1& w, const QString& chosen, const QString& extension
 
 bool Window1::_FileNewMultisample_Action()
 {
-    if (!settings().prefs_nowarningfilenew) {
-        const int answer = ask(QStringLiteral("Do you really want to create a new multisample?"),
-                               {QStringLiteral("Yes"), QStringLiteral("No")});
-        if (answer != 0)
-            return false;
-    }
-    if (!mayReplaceRenamedInstrument())
+    // With unsaved changes the save-first question stands in for this one.
+    if (!hasUnsavedChanges()) {
+        if (!settings().prefs_nowarningfilenew) {
+            const int answer = ask(QStringLiteral("Do you really want to create a new multisample?"),
+                                   {QStringLiteral("Yes"), QStringLiteral("No")});
+            if (answer != 0)
+                return false;
+        }
+    } else if (!mayReplaceInstrument()) {
         return false;
+    }
     instrument.InitClearMultisample();
+    markInstrumentUnchanged();
     return false;
 }
 
@@ -101,6 +106,9 @@ bool writeInstrument(Window1& w, const QString& target)
     ins.OriginalOpenSFZFile = target;
     ins.sampleFilesRenamedOnDisk = false;
     w.setWindowTitle(w.strAppNameAndVersion() + QStringLiteral(" - ") + QFileInfo(target).fileName());
+    w.markInstrumentUnchanged();
+    // The preview's paths are seen from the file just written.
+    w.FallsSichtbarAktualisiereSFZPreview();
     return true;
 }
 
@@ -148,22 +156,75 @@ bool Window1::_FileSaveMultisample_Action()
     return false;
 }
 
-bool Window1::mayReplaceRenamedInstrument()
+bool Window1::hasUnsavedChanges()
 {
-    if (!instrument.sampleFilesRenamedOnDisk || instrument.ZoneSamples.empty())
-        return true; // nothing a save would write
-    // An imported EXS24 instrument, or one made here, has no SFZ file yet.
-    const QString why = instrument.OriginalOpenSFZFile.isEmpty()
-        ? QStringLiteral("Unless it is saved, no file on disk names the sample files by their new names.")
-        : QStringLiteral("Unless it is saved, its SFZ file on disk still names the sample files by their old "
-                         "names.");
+    if (instrument.ZoneSamples.empty())
+        return false; // nothing a save would write
+    // A value typed just before the command is part of the instrument.
+    if (!instrument.updateInProgress())
+        UpdateAllFelder();
+    const bool changed = instrument.sampleFilesRenamedOnDisk || m_savedInstrument.differsFrom(instrument);
+    if (changed != m_instrumentModified) {
+        m_instrumentModified = changed;
+        setWindowModified(changed);
+    }
+    return changed;
+}
+
+bool Window1::mayReplaceInstrument()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    QString question;
+    QString why;
+    if (instrument.sampleFilesRenamedOnDisk) {
+        question = QStringLiteral("Sample files of this instrument were renamed on disk. Do you want to save the "
+                                  "instrument first?");
+        // An imported EXS24 instrument, or one made here, has no SFZ file yet.
+        why = instrument.OriginalOpenSFZFile.isEmpty()
+            ? QStringLiteral("Unless it is saved, no file on disk names the sample files by their new names.")
+            : QStringLiteral("Unless it is saved, its SFZ file on disk still names the sample files by their old "
+                             "names.");
+    } else {
+        question = QStringLiteral("This instrument has changes that were not saved. Do you want to save the "
+                                  "instrument first?");
+        why = QStringLiteral("Unless it is saved, the changes are lost.");
+    }
     const int answer =
-        ask(QStringLiteral("Sample files of this instrument were renamed on disk. Do you want to save the "
-                           "instrument first?"),
-            {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}, why);
+        ask(question, {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}, why);
     if (answer == 1)
         return true;
     return answer == 0 && saveInstrument(*this);
+}
+
+void Window1::markInstrumentUnchanged()
+{
+    m_savedInstrument = InstrumentSnapshot(instrument);
+    m_instrumentModified = false;
+    setWindowModified(false);
+}
+
+void Window1::noteInstrumentEdited()
+{
+    if (m_instrumentModified || m_modifiedCheckPending)
+        return;
+    m_modifiedCheckPending = true;
+    // Once for all the redraws of one drag step or command; a selection
+    // alone compares equal.
+    QTimer::singleShot(0, this, [this] {
+        m_modifiedCheckPending = false;
+        if (m_instrumentModified || instrument.ZoneSamples.empty())
+            return;
+        if (instrument.sampleFilesRenamedOnDisk || m_savedInstrument.differsFrom(instrument)) {
+            m_instrumentModified = true;
+            setWindowModified(true);
+        }
+    });
+}
+
+void Window1::setWindowTitle(const QString& title)
+{
+    QMainWindow::setWindowTitle(title + QStringLiteral("[*]"));
 }
 
 bool Window1::_FileExportGroupasSFZinstrument_Action()

@@ -57,4 +57,7 @@ void Window1::ActionExtendedParams()
     wndwExtraParameter::setAreaText(editor->EditField3, instrument.GlobalAdditionals);
     editor->rememberTarget();
     editor->exec();
+    // What "OK!" stored (the texts, and the flags they override) came with no
+    // redraw of its own: the map, the panel and the preview show it now.
+    RefreshZoneImage();
 }

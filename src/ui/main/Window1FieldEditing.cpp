@@ -36,7 +36,7 @@ qint64 stepped(qint64 v, int step)
 
 void setAndShow(TextField* field, const QString& text)
 {
-    field->setText(text);
+    field->showText(text);
     field->repaint();
 }
 

@@ -96,6 +96,7 @@ void Window1::_CreateControls1()
 
     StaticText12 = caption(make<Label>(group, "StaticText12", {0, 309, 85, 20}, L::None, 0), "Group name");
     edtGroupName = make<TextField>(group, "edtGroupName", {94, 309, 305, 22}, L::None, 1);
+    edtGroupName->takeLineBreaksAsBlanks();
     StaticText13 = caption(make<Label>(group, "StaticText13", {20, 341, 62, 22}, L::None, 2), "Volume");
     edtGroupVolume = make<TextField>(group, "edtGroupVolume", {94, 341, 39, 22}, L::None, 3);
     Hooks::mouseDown(this, edtGroupVolume, &Window1::edtGroupVolume_MouseDown);

@@ -69,7 +69,10 @@ void Window1::_CreateControls2()
     Hooks::textChange(this, edtInstrumentOffsetPath, &Window1::edtInstrumentOffsetPath_TextChange);
     // The field shows the instrument's offset path; an edit goes straight into it.
     connect(edtInstrumentOffsetPath, &QLineEdit::textEdited, this,
-            [this](const QString& text) { instrument.setOffsetPath(text); });
+            [this](const QString& text) {
+                instrument.setOffsetPath(text);
+                instrumentTextEdited();
+            });
 
     edtFieldFullPath = make<Label>(zone, "edtFieldFullPath", {94, 334, 305, 15}, kLB, 40);
     edtFieldFullPath->setText(QStringLiteral("Untitled"));
@@ -81,7 +84,10 @@ void Window1::_CreateControls2()
         make<TextField>(inst, "edtFieldInstrumentName", {94, 309, 305, 22}, L::None, 2);
     Form::setFont(edtFieldInstrumentName, 0, true);
     connect(edtFieldInstrumentName, &QLineEdit::textEdited, this,
-            [this](const QString& text) { instrument.setInstrumentName(text); });
+            [this](const QString& text) {
+                instrument.setInstrumentName(text);
+                instrumentTextEdited();
+            });
     StaticText17 = caption(make<Label>(inst, "StaticText17", {31, 311, 54, 20}, L::None, 3), "Name",
                            Qt::AlignRight);
 

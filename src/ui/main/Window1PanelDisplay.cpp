@@ -26,7 +26,7 @@ bool writeText(TextField* field, const QString& text, bool refresh = true)
 {
     if (QString::compare(field->text(), text, Qt::CaseInsensitive) == 0)
         return false;
-    field->setText(text);
+    field->showText(text);
     if (refresh)
         field->repaint();
     return true;

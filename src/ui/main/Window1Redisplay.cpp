@@ -10,7 +10,14 @@ void Window1::RefreshZoneImage()
     // overlaps and status line.
     ZeichneNeu();
     FallsSichtbarAktualisiereSFZPreview();
+    noteInstrumentEdited();
     Canvas1->update();
     // The overview follows also while hidden, so it is current when shown.
     globalZones()->Canvas2()->update();
+}
+
+void Window1::instrumentTextEdited()
+{
+    FallsSichtbarAktualisiereSFZPreview();
+    noteInstrumentEdited();
 }

@@ -31,5 +31,7 @@ bool Window1::_FileSaveSFZinstrumentwithsamples_Action()
             showMessage(QStringLiteral("Sorry, something went wrong here!!"));
         }
     }
+    if (saved)
+        markInstrumentUnchanged();
     return saved;
 }

@@ -89,7 +89,7 @@ void Window1::Event_Open()
     // The zone map hands its drops to the same routine itself.
     new FileDropFilter(Canvas1, dropTypes);
 
-    QMainWindow::setWindowTitle(app().composeNameAndVersion());
+    setWindowTitle(app().composeNameAndVersion());
 
     // The overview comes back as it was left; the triangle's handler places
     // and shows it.
@@ -196,12 +196,12 @@ void Window1::keyPressEvent(QKeyEvent* event)
 
 void Window1::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window quits; nothing is asked but after sample files
-    // were renamed on disk (a quit has asked already). An open import window
-    // closes first, so that its choices reach the settings written at quit.
+    // Closing the main window quits; with unsaved changes it asks first (a
+    // quit has asked already). An open import window closes first, so that
+    // its choices reach the settings written at quit.
     bool goOn = true;
     if (!App::quitting())
-        App::runGuarded([this, &goOn] { goOn = mayReplaceRenamedInstrument(); });
+        App::runGuarded([this, &goOn] { goOn = mayReplaceInstrument(); });
     if (!goOn) {
         event->ignore();
         return;
@@ -233,20 +233,24 @@ void Window1::Show()
 // they may have changed on disk since.
 void Window1::OpenSFZFile(const QString& path)
 {
-    if (!mayReplaceRenamedInstrument())
+    if (!mayReplaceInstrument())
         return;
     StatusZeileNeuZaehlen();
     const App* a = App::instance();
-    if (::OpenSFZFile(instrument, path, a ? a->prefs : Preferences{}))
+    if (::OpenSFZFile(instrument, path, a ? a->prefs : Preferences{})) {
         instrument.sampleFilesRenamedOnDisk = false;
+        markInstrumentUnchanged();
+    }
 }
 
 void Window1::OpenEXSFileEndian(const QString& path)
 {
-    if (!mayReplaceRenamedInstrument())
+    if (!mayReplaceInstrument())
         return;
     StatusZeileNeuZaehlen();
-    // The import clears the instrument, and with it the mark, once it takes the file.
-    exs::OpenEXSFileEndian(instrument, path);
+    // The import clears the instrument, and with it the renamed mark, once it
+    // takes the file; a refused file leaves the instrument as it was.
+    if (exs::OpenEXSFileEndian(instrument, path))
+        markInstrumentUnchanged();
 }
 

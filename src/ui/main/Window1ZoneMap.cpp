@@ -10,6 +10,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -102,36 +103,17 @@ void Window1::Canvas1_MouseDrag(ZoneMapCanvas* canvas, int x, int y)
             if (MoveSampleDimension == 0)
                 return;
         }
-        // The held edge follows the pointer but never passes the opposite one.
+        // The held edge follows the pointer and stops at the opposite one, so
+        // a fast drag ends where a slow one does.
         const ZoneMapGeometry::Geometry geo(QSize(W, H));
         const auto nearest = [&geo](int pointer, int ZoneMapGeometry::EdgeLines::*line) {
             return nearestValue(pointer, [&](qint64 v) { return ZoneMapGeometry::edgeLines(v, v, v, v, geo).*line; });
         };
         switch (MoveSampleDimension) {
-        case 1: {
-            const qint64 key = nearest(x, &ZoneMapGeometry::EdgeLines::keyHigh);
-            if (key >= z->KeyLow)
-                z->KeyHigh = key;
-            break;
-        }
-        case 2: {
-            const qint64 key = nearest(x, &ZoneMapGeometry::EdgeLines::keyLow);
-            if (key <= z->KeyHigh)
-                z->KeyLow = key;
-            break;
-        }
-        case 3: {
-            const qint64 velocity = nearest(y, &ZoneMapGeometry::EdgeLines::veloHigh);
-            if (velocity >= z->VeloLow)
-                z->VeloHigh = velocity;
-            break;
-        }
-        case 4: {
-            const qint64 velocity = nearest(y, &ZoneMapGeometry::EdgeLines::veloLow);
-            if (velocity <= z->VeloHigh)
-                z->VeloLow = velocity;
-            break;
-        }
+        case 1: z->KeyHigh = std::max(nearest(x, &ZoneMapGeometry::EdgeLines::keyHigh), z->KeyLow); break;
+        case 2: z->KeyLow = std::min(nearest(x, &ZoneMapGeometry::EdgeLines::keyLow), z->KeyHigh); break;
+        case 3: z->VeloHigh = std::max(nearest(y, &ZoneMapGeometry::EdgeLines::veloHigh), z->VeloLow); break;
+        case 4: z->VeloLow = std::min(nearest(y, &ZoneMapGeometry::EdgeLines::veloLow), z->VeloHigh); break;
         default: break;
         }
         z->checkValuesFrom0to127();

@@ -5,6 +5,7 @@
 #include "../../formats/exs/ExsBuilder.h"
 
 #include "app/App.h"
+#include "app/LaunchDispatch.h"
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
 #include "ui/tools/wndwPrefs.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QPushButton>
+#include "ui/tools/wndwErgebnis.h"
 #include "ui/tools/wndwExtraParameter.h"
 #include "ui/tools/wndwRenameCurrentFilenames.h"
 #include "formats/sfz/SfzNameReadBack.h"
@@ -25,7 +27,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -61,6 +66,8 @@ protected:
         ins().mapGroups.push_back(hard);
         addZone("soft.wav", 60, 0);
         addZone("hard.wav", 64, 1);
+        // As if just opened: only what a case does to it is a change.
+        win->markInstrumentUnchanged();
     }
 
     Instrument& ins() { return win->instrument; }
@@ -102,7 +109,7 @@ protected:
     }
     QString titleFor(const char* fileName) const
     {
-        return app.strAppNameAndVersion + QStringLiteral(" - ") + QLatin1String(fileName);
+        return app.strAppNameAndVersion + QStringLiteral(" - ") + QLatin1String(fileName) + QStringLiteral("[*]");
     }
 };
 
@@ -150,12 +157,12 @@ TEST_F(DocumentCommands, NewAsksUnlessTheSettingSaysNot)
             EXPECT_TRUE(ins().ZoneSamples.empty());
             EXPECT_EQ(ins().instrumentName(), QString());
             EXPECT_EQ(win->edtFieldInstrumentName->text(), QString());
-            EXPECT_EQ(win->windowTitle(), app.strAppNameAndVersion);
+            EXPECT_EQ(win->windowTitle(), app.strAppNameAndVersion + QStringLiteral("[*]"));
             EXPECT_EQ(ins().OriginalOpenSFZFile, QString());
         } else {
             EXPECT_EQ(ins().ZoneSamples.size(), 2u);
             EXPECT_EQ(ins().mapGroups.size(), 2u);
-            EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+            EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
             EXPECT_EQ(ins().OriginalOpenSFZFile, path("old.sfz"));
         }
     }
@@ -233,7 +240,7 @@ TEST_F(DocumentCommands, AFileTheReaderRefusesIsNeverTheDocument)
     EXPECT_EQ(ins().ZoneSamples.size(), 2u);
     EXPECT_EQ(ins().OriginalOpenSFZFile, path("Opened.sfz"));
     EXPECT_EQ(ins().instrumentName(), QStringLiteral(" Piano "));
-    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
 
     // A plain save still goes to the document, not to the refused file.
     win->_FileSaveMultisample_Action();
@@ -298,7 +305,7 @@ TEST_F(DocumentCommands, PlainSaveWithoutADocumentAsksOnceThenWritesThere)
     win->setWindowTitle(QStringLiteral("before"));
     EXPECT_FALSE(win->_FileSaveMultisample_Action());
     EXPECT_EQ(ins().OriginalOpenSFZFile, QString());
-    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
 }
 
 TEST_F(DocumentCommands, PlainSaveIsRefusedWhileTheReportStandsAndSaveAsIsNot)
@@ -426,7 +433,7 @@ TEST_F(DocumentCommands, GroupExportWritesTheShownGroupAndLeavesTheDocumentAlone
     EXPECT_TRUE(text.contains(QStringLiteral("soft.wav")));
     EXPECT_FALSE(text.contains(QStringLiteral("hard.wav")));
     EXPECT_EQ(ins().OriginalOpenSFZFile, path("Opened.sfz"));
-    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
     EXPECT_TRUE(ins().KeinSpeichernDaUnsupportedParams);
 
     ins().SelectedGroup = 1;
@@ -450,7 +457,7 @@ TEST_F(DocumentCommands, DecentSamplerExportWritesThePresetAndLeavesTheDocumentA
     EXPECT_TRUE(text.contains(QStringLiteral("hard.wav")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\n")));
     EXPECT_EQ(ins().OriginalOpenSFZFile, QString());
-    EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
 
     win->saveAnswers = {path("Loud.DSPRESET")};
     win->_FileExportdspresetfile_Action();
@@ -857,4 +864,237 @@ TEST_F(DocumentCommands, ExtendedParametersOpenModalWithTheThreeTextsFromMenuAnd
     EXPECT_EQ(ins().GlobalAdditionals, QStringLiteral("<curve> curve_index=1"));
     EXPECT_FALSE(ins().ZoneSamples[0].OneShot) << "the stored text overrides the flag";
     EXPECT_FALSE(win->chkOneShot->isChecked()) << "and the next pass shows it";
+}
+
+// ---- unsaved changes ----
+
+namespace {
+
+const char kUnsavedQuestion[] =
+    "This instrument has changes that were not saved. Do you want to save the instrument first?";
+
+// Every way another instrument (the SFZ or EXS24 file given) takes the place
+// of the one shown, and quit.
+struct Replacement {
+    const char* what;
+    std::function<void(ScriptedWindow1&, const QString& sfz, const QString& exs)> run;
+};
+
+} // namespace
+
+class UnsavedChanges : public DocumentCommands {
+protected:
+    void SetUp() override
+    {
+        DocumentCommands::SetUp();
+        writeFile(path("Piano.sfz"), "<group>\n<region> sample=Samples/soft.wav pitch_keycenter=60\n");
+        writeFile(path("Keys.sfz"), "<group>\n<region> sample=Samples/low.wav\n<region> sample=Samples/hard.wav\n"
+                                    "<region> sample=Samples/soft.wav\n");
+        win->OpenSFZFile(path("Piano.sfz"));
+        ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+        win->show();
+        settle();
+    }
+    static void settle() { QCoreApplication::processEvents(); }
+    // The zone shown in the panel, its root key typed over and not yet
+    // committed by the timer.
+    void typeRootKey(const char* text)
+    {
+        win->SelectSingleSampleByNumber(0);
+        win->editFieldRootkey->setText(QLatin1String(text));
+    }
+    static std::vector<Replacement> replacements()
+    {
+        using W = ScriptedWindow1;
+        return {
+            {"open", [](W& w, const QString& sfz, const QString&) {
+                 w.openAnswers = {{sfz}};
+                 w._FileOpenMultisample_Action();
+             }},
+            {"drop", [](W& w, const QString& sfz, const QString&) { w.FolderItemDropOnWindow({sfz}); }},
+            {"hand-over", [](W& w, const QString& sfz, const QString&) { dispatchDocument(sfz, w); }},
+            {"EXS24 import", [](W& w, const QString&, const QString& exs) {
+                 w.openAnswers = {{exs}};
+                 w._FileImportEXS24_Action();
+             }},
+            {"new", [](W& w, const QString&, const QString&) { w._FileNewMultisample_Action(); }},
+            {"quit", [](W& w, const QString&, const QString&) { w.close(); }},
+        };
+    }
+    void writeKeysExs()
+    {
+        ExsBuilder exs;
+        exs.instrument(1, 1, 1);
+        exs.sample({.name = "low.wav", .path = samples.toUtf8()});
+        exs.group({.name = "Low"});
+        exs.zone({.root = 40, .group = 0, .sample = 0});
+        writeFile(path("Keys.exs"), exs.bytes());
+    }
+};
+
+TEST_F(UnsavedChanges, AnEditAsksToSaveFirstWhereverAnotherInstrumentWouldTakeItsPlace)
+{
+    const QStringList buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+    const struct {
+        const char* what;
+        QList<int> answers;
+        bool goesAhead;
+        bool saved;
+    } answers[] = {
+        {"Cancel", {2}, false, false},
+        {"escaped", {}, false, false},
+        {"Don't Save", {1}, true, false},
+        {"Save", {0}, true, true},
+    };
+    for (const Replacement& r : replacements()) {
+        for (const auto& a : answers) {
+            SCOPED_TRACE(std::string(r.what) + ", " + a.what);
+            SetUp();
+            writeKeysExs();
+            // The key typed just before the command, before the timer stored it.
+            typeRootKey("d4");
+            ASSERT_EQ(ins().ZoneSamples[0].RootKey, 60);
+            win->askAnswers = a.answers;
+            r.run(*win, path("Keys.sfz"), path("Keys.exs"));
+            ASSERT_EQ(win->questions, QStringList{QString::fromLatin1(kUnsavedQuestion)});
+            EXPECT_EQ(win->questionButtons.value(0), buttons);
+            EXPECT_EQ(win->questionExplanations.value(0), QStringLiteral("Unless it is saved, the changes are lost."));
+            EXPECT_EQ(read(path("Piano.sfz")).contains(QStringLiteral("pitch_keycenter=60")), !a.saved);
+            const bool replaced = ins().ZoneSamples.size() != 1u || ins().OriginalOpenSFZFile != path("Piano.sfz");
+            if (QLatin1String(r.what) == QLatin1String("quit"))
+                EXPECT_EQ(win->isVisible(), !a.goesAhead);
+            else
+                EXPECT_EQ(replaced, a.goesAhead);
+            if (!a.goesAhead) {
+                EXPECT_NE(ins().ZoneSamples[0].RootKey, 60) << "the edit stays";
+                EXPECT_TRUE(win->isWindowModified());
+            }
+        }
+    }
+}
+
+TEST_F(UnsavedChanges, AFailedOrCancelledSaveStopsTheCommand)
+{
+    // Without a document the save asks for a file; none chosen.
+    ins().OriginalOpenSFZFile.clear();
+    typeRootKey("70");
+    win->askAnswers = {0};
+    win->openAnswers = {{path("Keys.sfz")}};
+    win->_FileOpenMultisample_Action();
+    EXPECT_EQ(win->saveSuggestions.size(), 1);
+    EXPECT_EQ(ins().ZoneSamples.size(), 1u);
+    EXPECT_EQ(ins().ZoneSamples[0].RootKey, 70);
+
+    // An opened file with unsupported opcodes refuses the plain save.
+    SetUp();
+    ins().KeinSpeichernDaUnsupportedParams = true;
+    typeRootKey("70");
+    win->askAnswers = {0};
+    EXPECT_FALSE(win->close());
+    EXPECT_EQ(win->messages, QStringList{QString::fromLatin1(kRefusal)});
+    EXPECT_TRUE(win->isVisible());
+}
+
+// Showing is not changing: the panel, the selection, the shown group and the
+// map leave an opened instrument unchanged, and nothing is asked.
+TEST_F(UnsavedChanges, OpeningShowingAndSavingLeaveNothingToAsk)
+{
+    auto expectNoQuestionOnOpen = [this](const char* what) {
+        SCOPED_TRACE(what);
+        settle();
+        EXPECT_FALSE(win->isWindowModified());
+        win->openAnswers = {{path("Keys.sfz")}};
+        win->_FileOpenMultisample_Action();
+        EXPECT_TRUE(win->questions.isEmpty());
+        EXPECT_EQ(ins().OriginalOpenSFZFile, path("Keys.sfz"));
+        EXPECT_FALSE(win->isWindowModified());
+    };
+    win->SelectSingleSampleByNumber(0);
+    win->UpdateAllFelder();
+    win->SelectSingleSampleByNumber(-1);
+    win->mnuGroup->setListIndex(0);
+    win->CheckGroupsUndPasseFelderAn();
+    win->RefreshZoneImage();
+    expectNoQuestionOnOpen("after showing");
+
+    // A typed value that was saved is no change any more.
+    SetUp();
+    typeRootKey("70");
+    win->UpdateAllFelder();
+    settle();
+    EXPECT_TRUE(win->isWindowModified()) << "the title marks the edit";
+    EXPECT_TRUE(win->windowHandle()->title().endsWith(QStringLiteral("Piano.sfz*")))
+        << win->windowHandle()->title().toStdString();
+    win->_FileSaveMultisample_Action();
+    EXPECT_TRUE(read(path("Piano.sfz")).contains(QStringLiteral(" key=70")));
+    expectNoQuestionOnOpen("after a save");
+
+    // An EXS24 import is what was last opened, too.
+    SetUp();
+    writeKeysExs();
+    win->openAnswers = {{path("Keys.exs")}};
+    win->_FileImportEXS24_Action();
+    ASSERT_EQ(ins().instrumentName(), QStringLiteral("Keys"));
+    win->show();
+    EXPECT_TRUE(win->close());
+    EXPECT_TRUE(win->questions.isEmpty());
+}
+
+// New keeps its own question while nothing changed; a change puts the
+// save-first question in its place.
+TEST_F(UnsavedChanges, NewAsksItsOwnQuestionOnlyWhileNothingChanged)
+{
+    app.prefs.prefs_nowarningfilenew = false;
+    win->askAnswers = {1};
+    win->_FileNewMultisample_Action();
+    EXPECT_EQ(win->questions, QStringList{QStringLiteral("Do you really want to create a new multisample?")});
+
+    SetUp();
+    typeRootKey("70");
+    win->askAnswers = {1};
+    win->_FileNewMultisample_Action();
+    EXPECT_EQ(win->questions, QStringList{QString::fromLatin1(kUnsavedQuestion)});
+    EXPECT_TRUE(ins().ZoneSamples.empty());
+    settle();
+    EXPECT_FALSE(win->isWindowModified());
+
+    // The instrument name typed in its field is a change too.
+    SetUp();
+    app.prefs.prefs_nowarningfilenew = true;
+    QTest::keyClicks(win->edtFieldInstrumentName, "x");
+    settle();
+    EXPECT_TRUE(win->isWindowModified());
+    win->askAnswers = {2};
+    win->_FileNewMultisample_Action();
+    EXPECT_EQ(win->questions, QStringList{QString::fromLatin1(kUnsavedQuestion)});
+    EXPECT_EQ(ins().ZoneSamples.size(), 1u);
+    app.prefs.prefs_nowarningfilenew = false;
+}
+
+// The preview's text is written for the opened file: a save to another file
+// shows at once.
+TEST_F(DocumentCommands, AnOpenPreviewFollowsASave)
+{
+    win->sfzTextSource = [this] { return QFileInfo(ins().OriginalOpenSFZFile).fileName(); };
+    win->_mnuFilePreViewSFZEXport_Action();
+    wndwErgebnis* preview = win->sfzPreviewWindow.existing();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->EditField1->toPlainText(), QString());
+    win->saveAnswers = {path("Saved.sfz")};
+    win->_FileSaveas_Action();
+    EXPECT_EQ(preview->EditField1->toPlainText(), QStringLiteral("Saved.sfz"));
+}
+
+// The instrument page's two texts go straight into the instrument, with no
+// redraw behind them; the preview shows them all the same.
+TEST_F(DocumentCommands, AnOpenPreviewFollowsTheInstrumentNameAndOffsetPath)
+{
+    win->sfzTextSource = [this] { return ins().instrumentName() + u'|' + ins().offsetPath(); };
+    win->_mnuFilePreViewSFZEXport_Action();
+    wndwErgebnis* preview = win->sfzPreviewWindow.existing();
+    ASSERT_NE(preview, nullptr);
+    win->edtFieldInstrumentName->clear();
+    QTest::keyClicks(win->edtFieldInstrumentName, "Harp");
+    QTest::keyClicks(win->edtInstrumentOffsetPath, "sub/");
+    EXPECT_EQ(preview->EditField1->toPlainText(), QStringLiteral("Harp|sub/"));
 }

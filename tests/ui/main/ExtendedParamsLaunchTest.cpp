@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "settings/PreferencesStore.h"
 #include "ui/main/MenuBar1.h"
+#include "ui/tools/wndwErgebnis.h"
 #include "ui/tools/wndwExtraParameter.h"
 
 #include <QAction>
@@ -123,4 +124,28 @@ TEST_F(ExtendedParamsLaunch, TheUnifyModeOpensNoEditor)
     EXPECT_FALSE(seen.open);
     EXPECT_EQ(win->extraParameterWindow.existing(), nullptr);
     EXPECT_EQ(texts(), before);
+}
+
+// What "OK!" stores shows in an open SFZ preview at once, as a field edit does.
+TEST_F(ExtendedParamsLaunch, AnOpenPreviewShowsWhatOkStored)
+{
+    win->sfzTextSource = [this] {
+        const Instrument& ins = win->instrument;
+        return ins.mapGroups[0].ExtendedParameters + u'|' + ins.GlobalAdditionals;
+    };
+    win->_mnuFilePreViewSFZEXport_Action();
+    wndwErgebnis* preview = win->sfzPreviewWindow.existing();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->EditField1->toPlainText().startsWith(QStringLiteral(" loop_mode=one_shot|")));
+    QTimer::singleShot(0, win.get(), [this] {
+        wndwExtraParameter* e = win->extraParameterWindow.existing();
+        ASSERT_NE(e, nullptr);
+        e->EditField2->setPlainText(QStringLiteral("cutoff=1200"));
+        e->EditField3->setPlainText(QStringLiteral("amp_veltrack=50"));
+        e->btnOKExtraParam->click();
+    });
+    win->ActionExtendedParams();
+    const QString shown = preview->EditField1->toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("cutoff=1200|")) && shown.endsWith(QStringLiteral("amp_veltrack=50")))
+        << shown.toStdString();
 }

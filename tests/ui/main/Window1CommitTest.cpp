@@ -8,6 +8,7 @@
 #include "ui/main/Window1.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -545,4 +546,36 @@ TEST_F(Window1Commit, AFileNamedLikeAGeneratorShowsItsPathAndATypedNameSaysWhatI
         const QString shown = QString::fromUtf8(c.shown);
         EXPECT_EQ(win.edtFieldFullPath->toolTip(), shown.startsWith(u'-') ? shown : dir.filePath(shown)) << c.typed;
     }
+}
+
+// A group name is one line: a line break pasted into its field, of any of the
+// three kinds, becomes one blank there and in the group.
+TEST_F(Window1Commit, ALineBreakPastedIntoTheGroupNameIsABlank)
+{
+    const struct {
+        const char* pasted;
+        const char* shown;
+    } cases[] = {
+        {"Soft\nLayer", "Soft Layer"},
+        {"Soft\r\nLayer\rTwo\n", "Soft Layer Two "},
+        {"Soft", "Soft"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        showPanel();
+        win.edtGroupName->setFocus();
+        win.edtGroupName->selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(win.edtGroupName, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(win.edtGroupName->text(), QLatin1String(c.shown));
+        EXPECT_EQ(win.edtGroupName->cursorPosition(), win.edtGroupName->text().size()) << "behind the pasted text";
+        QTest::keyClicks(win.edtGroupName, "!");
+        win.UpdateAllFelder();
+        EXPECT_EQ(group(0).Name, QLatin1String(c.shown) + u'!');
+    }
+    // Only what the user puts in: a name shown as it stands is no edit.
+    group(0).Name = QStringLiteral("Two\nLines");
+    showPanel();
+    win.UpdateAllFelder();
+    EXPECT_EQ(group(0).Name, QStringLiteral("Two\nLines"));
 }

@@ -118,6 +118,7 @@ TEST_F(Window1FieldEditing, ArrowButtonsStepByOneWithoutBounds)
         {win.editFieldKeyLow, win.LittleArrows2, true, "c4", "61"},
         {win.editFieldVolume, win.LittleArrows8, true, "2,5", "3.5"},
         {win.editFieldPan, win.LittleArrows9, false, "2,5", "1.5"},
+        {win.editFieldVolume, win.LittleArrows8, false, "-2.9151498112135", "-3.9151498112135"},
         {win.edtGroupVolume, win.LittleArrows10, true, "-3.5", "-2.5"},
         {win.edtGroupPan, win.LittleArrows11, false, "1", "0"},
         {win.edtGroupVeloLo, win.LittleArrows12, true, "5", "6"},
@@ -136,6 +137,7 @@ TEST_F(Window1FieldEditing, ArrowButtonsStepByOneWithoutBounds)
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_EQ(c.field->text(), QString::fromUtf8(c.after))
             << c.field->objectName().toStdString() << " " << c.before;
+        EXPECT_EQ(c.field->cursorPosition(), 0) << "a long value shows its start";
     }
 
     // Clicks between two passes add up in the text.
@@ -251,6 +253,7 @@ TEST_F(Window1FieldEditing, DecimalDragsKeepTheirFraction)
         d.moveTo(17); // 8 down
         QTest::qWait(80);
         EXPECT_EQ(f->text(), "-1.75");
+        EXPECT_EQ(f->cursorPosition(), 0);
         d.release(17);
     }
     // A note name or "," is read as the commit reads it.

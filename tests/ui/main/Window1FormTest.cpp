@@ -189,7 +189,7 @@ TEST_F(Window1Form, ThirdBatchStandsAtItsPlaces) { checkBatch(kBatch2, std::size
 
 TEST_F(Window1Form, FrameAndDesignValues)
 {
-    EXPECT_EQ(win.windowTitle(), "Zonaris");
+    EXPECT_EQ(win.windowTitle(), "Zonaris[*]");
     EXPECT_EQ(win.form()->size(), QSize(768, 540));
     EXPECT_EQ(win.form()->minimumSize(), QSize(768, 540));
     EXPECT_EQ(win.form()->palette().color(QPalette::Window), QColor(Qt::white));

@@ -385,6 +385,31 @@ TEST_F(PanelDisplay, ZoneFieldsShowTheActiveZone)
     EXPECT_EQ(zones()[1].loopend, -5) << "showing changes no value";
 }
 
+// A value longer than its field shows its start, the sign and the whole
+// part, as a short one does; and so after the next zone's fill.
+TEST_F(PanelDisplay, AFilledFieldShowsTheStartOfALongValue)
+{
+    mp_Zones z = zone("A very long sample name that does not fit its field at all.wav", 0);
+    z.Volume = -2.9151498112135;
+    z.pan = -11.111111111111;
+    z.Sampleend = 123456789012345;
+    zones() = {z, zone("short.wav", 0)};
+    zones()[1].Volume = -12.345678901234;
+    win.instrument.mapGroups[0].Volume = -2.9151498112135;
+    win.instrument.mapGroups[0].Pan = 33.333333333333;
+    for (const qint64 n : {0, 1}) {
+        SCOPED_TRACE(n);
+        select(n);
+        const QLineEdit* fields[] = {win.edtFieldSampleName, win.editFieldVolume, win.editFieldPan,
+                                     win.edtSampleEnd,       win.edtGroupVolume,  win.edtGroupPan};
+        for (const QLineEdit* f : fields) {
+            if (!f->text().isEmpty())
+                EXPECT_EQ(f->cursorPosition(), 0) << f->objectName().toStdString() << " " << f->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(win.editFieldVolume->text().startsWith(QStringLiteral("-12.34")));
+}
+
 TEST_F(PanelDisplay, FieldsAlreadyShowingTheValueAreNotWritten)
 {
     mp_Zones z = zone("Piano C3.wav", 0);

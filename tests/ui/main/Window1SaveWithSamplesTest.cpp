@@ -73,7 +73,7 @@ TEST_F(Window1SaveWithSamples, SavesAndNamesTheWindow)
     EXPECT_TRUE(QFileInfo::exists(root + "/Drums Samples/a.wav"));
     EXPECT_EQ(win.instrument.ZoneSamples[0].Samplename, "a.wav");
     EXPECT_EQ(win.instrument.OriginalOpenSFZFile, root + "/Drums.sfz");
-    EXPECT_TRUE(win.windowTitle().endsWith(" - Drums.sfz")) << win.windowTitle().toStdString();
+    EXPECT_TRUE(win.windowTitle().endsWith(" - Drums.sfz[*]")) << win.windowTitle().toStdString();
 }
 
 TEST_F(Window1SaveWithSamples, NoCommitWhileAMessageIsUpAfterRepointing)

@@ -55,7 +55,7 @@ TEST_F(Shell, StartUpLoadsTheSettingsAndShowsTheWindowWithTheDefaultInstrument)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(app.prefs.prefs_nowarningfilenew);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zonaris 0.7.0.8"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zonaris 0.7.0.8[*]"));
     EXPECT_EQ(app.strAppNameAndVersion, QStringLiteral("Zonaris 0.7.0.8"));
     ASSERT_EQ(w->instrument.mapGroups.size(), 1u);
     EXPECT_EQ(w->instrument.mapGroups[0].Name, QStringLiteral("Group 01"));
@@ -92,7 +92,7 @@ TEST_F(Shell, TitleFollowsTheVersionFields)
         app.version = c.version;
         app.Event_NewDocument();
         ASSERT_NE(window(), nullptr);
-        EXPECT_EQ(window()->windowTitle().toStdString(), c.title);
+        EXPECT_EQ(window()->windowTitle().toStdString(), std::string(c.title) + "[*]");
     }
 }
 

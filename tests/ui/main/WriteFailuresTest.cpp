@@ -154,7 +154,7 @@ protected:
         EXPECT_EQ(zones(), zonesBefore);
         EXPECT_EQ(ins().offsetPath(), offsetBefore);
         EXPECT_EQ(ins().OriginalOpenSFZFile, document);
-        EXPECT_EQ(win->windowTitle(), QStringLiteral("before"));
+        EXPECT_EQ(win->windowTitle(), QStringLiteral("before[*]"));
     }
 };
 

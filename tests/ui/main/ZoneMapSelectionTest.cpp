@@ -224,15 +224,15 @@ TEST(ZoneEdgeDrag, EachEdgeMovesAloneAndNeverPastTheOppositeOne)
         {"KeyHigh caught 2 pixels inside, widened in steps", {60, 64, 0, 127}, {387, 150},
          {{395, 150}, {403, 150}}, "60..66/0..127", 1},
         {"KeyHigh past the right side", {60, 64, 0, 127}, {389, 150}, {{2000, 150}}, "60..127/0..127", 1},
-        {"KeyHigh narrowed, refused left of KeyLow", {60, 64, 0, 127}, {389, 150}, {{374, 150}, {300, 150}},
-         "60..61/0..127", 1},
-        {"KeyLow narrowed to one key, refused beyond, follows back", {60, 64, 0, 127}, {362, 150},
+        {"KeyHigh narrowed, stops at KeyLow", {60, 64, 0, 127}, {389, 150}, {{374, 150}, {300, 150}},
+         "60..60/0..127", 1},
+        {"KeyLow narrowed to one key, stops there, follows back", {60, 64, 0, 127}, {362, 150},
          {{363, 150}, {384, 150}, {500, 150}, {370, 150}}, "62..64/0..127", 2},
         {"KeyLow past the left side", {60, 64, 0, 127}, {362, 150}, {{358, 150}, {-50, 150}}, "0..64/0..127",
          2},
         {"VeloHigh", {60, 64, 0, 100}, {370, 93}, {{370, 92}, {370, 60}}, "60..64/0..120", 3},
         {"VeloHigh above the map", {60, 64, 0, 100}, {370, 93}, {{370, 92}, {370, -300}}, "60..64/0..127", 3},
-        {"VeloHigh refused below VeloLow", {60, 64, 20, 100}, {370, 93}, {{370, 240}}, "60..64/20..100", 3},
+        {"VeloHigh stops at VeloLow", {60, 64, 20, 100}, {370, 93}, {{370, 240}}, "60..64/20..20", 3},
         {"VeloLow", {60, 64, 20, 100}, {370, 212}, {{370, 213}, {370, 240}}, "60..64/3..100", 4},
         {"VeloLow below the map", {60, 64, 20, 100}, {370, 212}, {{370, 213}, {370, 900}}, "60..64/0..100", 4},
         {"no line near: nothing", {60, 64, 0, 127}, {372, 150}, {{373, 150}, {372, 120}}, "60..64/0..127", 0},
@@ -306,6 +306,37 @@ TEST(ZoneEdgeDrag, OffSettingStaleIndexAndButtonUp)
     EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, -1);
     EXPECT_EQ(m.selected(), std::vector<qint64>{0});
     EXPECT_EQ(m.zone(0), QLatin1String("60..64/0..127"));
+}
+
+// A drag past the opposite edge stops at it, however many steps the pointer
+// takes to get there.
+TEST(ZoneEdgeDrag, PastTheOppositeEdgeStopsThereAtAnySpeed)
+{
+    // Keys 70..80, velocities 30..90 on the 768 x 245 map: key columns of 6
+    // pixels; the edges' lines at x 420 and 486, y 106 and 199.
+    const struct {
+        const char* edge;
+        QPoint press, target; // target: the line of key 93, key 50, velocity 10, velocity 110
+        const char* result;
+    } cases[] = {
+        {"low key to 93", {420, 150}, {558, 150}, "80..80/30..90"},
+        {"high key to 50", {486, 150}, {306, 150}, "70..70/30..90"},
+        {"high velocity to 10", {450, 106}, {450, 228}, "70..80/30..30"},
+        {"low velocity to 110", {450, 199}, {450, 77}, "70..80/90..90"},
+    };
+    for (const auto& c : cases) {
+        for (const int steps : {1, 10}) {
+            SCOPED_TRACE(std::string(c.edge) + ", steps " + std::to_string(steps));
+            SelectionWindow m;
+            m.load({{70, 80, 30, 90}});
+            m.w.SelectSingleSampleByNumber(0);
+            std::vector<QPoint> through;
+            for (int i = 1; i <= steps; ++i)
+                through.push_back(c.press + (c.target - c.press) * i / steps);
+            m.drag(c.press, through);
+            EXPECT_EQ(m.zone(0), QLatin1String(c.result));
+        }
+    }
 }
 
 TEST(ZoneEdgeDrag, HoverCursor)
