@@ -133,8 +133,33 @@ QString sfzBlockCommentMarkProblem(QStringView written)
 
 } // namespace
 
+namespace {
+
+// A file's name with each folder separator that stands beside a "*" made a
+// backslash, which readers take for a folder separator too: "/*" and "*/"
+// would open or close a comment. "//" runs are made one "/" first.
+QString withCommentSafeSeparators(QStringView name)
+{
+    QString s;
+    s.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (!(name[i] == u'/' && i > 0 && name[i - 1] == u'/'))
+            s += name[i];
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s[i] == u'/' && ((i + 1 < s.size() && s[i + 1] == u'*') || (i > 0 && s[i - 1] == u'*')))
+            s[i] = u'\\';
+    return s;
+}
+
+} // namespace
+
 bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator)
 {
+    if (!generator && trimmedName.contains(u'*') &&
+        (trimmedName.contains(QLatin1String("/*")) || trimmedName.contains(QLatin1String("*/")))) {
+        out.value(withCommentSafeSeparators(trimmedName), false);
+        return false;
+    }
     if (readsAsItStands(trimmedName)) {
         out.plain(trimmedName);
         return true;
@@ -149,7 +174,8 @@ namespace {
 // so does the writer.
 bool surelyReadsBack(QStringView name, bool generator)
 {
-    return Instrument::isGeneratorName(name) == generator && readsAsItStands(name);
+    return Instrument::isGeneratorName(name) == generator && readsAsItStands(name) &&
+           (generator || !name.contains(u'*'));
 }
 
 } // namespace
