@@ -135,9 +135,10 @@ QString sfzBlockCommentMarkProblem(QStringView written)
 
 namespace {
 
-// A file's name with each folder separator that stands beside a "*" made a
-// backslash, which readers take for a folder separator too: "/*" and "*/"
-// would open or close a comment. "//" runs are made one "/" first.
+// A file's name with each folder separator that the reader would take for
+// part of a comment mark ("/*" where a word begins, "*/") made a backslash,
+// which readers take for a folder separator too; "//" runs made one "/"
+// first. Null when the name holds no such mark.
 QString withCommentSafeSeparators(QStringView name)
 {
     QString s;
@@ -145,20 +146,23 @@ QString withCommentSafeSeparators(QStringView name)
     for (qsizetype i = 0; i < name.size(); ++i)
         if (!(name[i] == u'/' && i > 0 && name[i - 1] == u'/'))
             s += name[i];
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (s[i] == u'/' && ((i + 1 < s.size() && s[i + 1] == u'*') || (i > 0 && s[i - 1] == u'*')))
-            s[i] = u'\\';
-    return s;
+    bool changed = false;
+    for (qsizetype at = sfzBlockCommentMarkIn(s); at >= 0; at = sfzBlockCommentMarkIn(s)) {
+        s[s[at] == u'/' ? at : at + 1] = u'\\';
+        changed = true;
+    }
+    return changed ? s : QString();
 }
 
 } // namespace
 
 bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator)
 {
-    if (!generator && trimmedName.contains(u'*') &&
-        (trimmedName.contains(QLatin1String("/*")) || trimmedName.contains(QLatin1String("*/")))) {
-        out.value(withCommentSafeSeparators(trimmedName), false);
-        return false;
+    if (!generator && trimmedName.contains(u'*')) {
+        if (const QString safe = withCommentSafeSeparators(trimmedName); !safe.isNull()) {
+            out.value(safe, false);
+            return false;
+        }
     }
     if (readsAsItStands(trimmedName)) {
         out.plain(trimmedName);

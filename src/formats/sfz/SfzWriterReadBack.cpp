@@ -137,7 +137,10 @@ private:
 
 QString groupWho(const Instrument& in, qint64 g)
 {
-    return QStringLiteral("group %1 (%2)").arg(g).arg(in.mapGroups[static_cast<size_t>(g)].Name.trimmed());
+    if (g < 0 || static_cast<size_t>(g) >= in.mapGroups.size())
+        return QStringLiteral("no group");
+    const QString name = in.mapGroups[static_cast<size_t>(g)].Name.trimmed();
+    return name.isEmpty() ? QStringLiteral("group %1").arg(g) : QStringLiteral("group %1 (%2)").arg(g).arg(name);
 }
 
 void compareGroup(const mp_Groups& g, const mp_Groups& r, Lines& lines, const Preferences& prefs)
@@ -247,13 +250,9 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         const mp_Zones& z = saved.ZoneSamples[static_cast<size_t>(w.zone)];
         const mp_Zones& r = read.ZoneSamples[k];
         Lines lines(out, QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename));
-        if (r.GroupNumber != w.group) {
-            const qint64 readGroup = r.GroupNumber >= 0 && static_cast<size_t>(r.GroupNumber) < written.groups.size()
-                                         ? written.groups[static_cast<size_t>(r.GroupNumber)]
-                                         : -1;
-            lines.add("in", groupWho(saved, z.GroupNumber),
-                      readGroup >= 0 ? groupWho(saved, readGroup) : QStringLiteral("a new group"));
-        }
+        // The groups by their numbers in each instrument, the read one's as the text has them.
+        if (r.GroupNumber != w.group)
+            lines.add("in", groupWho(saved, z.GroupNumber), QStringLiteral("the text's ") + groupWho(read, r.GroupNumber));
         compareZone(saved, z, w, r, lines, prefs);
     }
     return out;
