@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -100,10 +101,11 @@ QString number(double v)
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-// The lines of one group or zone: "what: meant value, reads back as value".
+// The lines of one group or zone: "who: what meant value, reads back as
+// value". who is made only for a line: nearly every zone has none.
 class Lines {
 public:
-    Lines(QStringList& out, QString who) : m_out(out), m_who(std::move(who)) {}
+    Lines(QStringList& out, std::function<QString()> who) : m_out(out), m_who(std::move(who)) {}
 
     void same(const char* what, qint64 meant, qint64 read)
     {
@@ -127,12 +129,12 @@ public:
     }
     void add(const char* what, const QString& meant, const QString& read)
     {
-        m_out << QStringLiteral("%1: %2 %3, reads back as %4").arg(m_who, QLatin1String(what), meant, read);
+        m_out << QStringLiteral("%1: %2 %3, reads back as %4").arg(m_who(), QLatin1String(what), meant, read);
     }
 
 private:
     QStringList& m_out;
-    QString m_who;
+    std::function<QString()> m_who;
 };
 
 QString groupWho(const Instrument& in, qint64 g)
@@ -237,19 +239,19 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
     if (written.zones.size() != read.ZoneSamples.size())
         out << QStringLiteral("%1 zone(s), reads back as %2").arg(written.zones.size()).arg(read.ZoneSamples.size());
     if (!written.looseText.isEmpty() || !read.GlobalAdditionals.isEmpty()) {
-        Lines lines(out, QStringLiteral("instrument"));
+        Lines lines(out, [] { return QStringLiteral("instrument"); });
         lines.sameItemsIn("extra text", written.looseText, read.GlobalAdditionals);
     }
     for (size_t k = 0; k < groups; ++k) {
         const qint64 g = written.groups[k];
-        Lines lines(out, groupWho(saved, g));
+        Lines lines(out, [&saved, g] { return groupWho(saved, g); });
         compareGroup(saved.mapGroups[static_cast<size_t>(g)], read.mapGroups[k], lines, prefs);
     }
     for (size_t k = 0; k < zones; ++k) {
         const SfzWrittenZone& w = written.zones[k];
         const mp_Zones& z = saved.ZoneSamples[static_cast<size_t>(w.zone)];
         const mp_Zones& r = read.ZoneSamples[k];
-        Lines lines(out, QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename));
+        Lines lines(out, [&w, &z] { return QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename); });
         // The groups by their numbers in each instrument, the read one's as the text has them.
         if (r.GroupNumber != w.group)
             lines.add("in", groupWho(saved, z.GroupNumber), QStringLiteral("the text's ") + groupWho(read, r.GroupNumber));
