@@ -380,7 +380,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         m_out.plain(u" sample=");
         sampleValue(sample, header);
     }
-    SfzWrittenZone written{zoneIndex, static_cast<qint64>(m_written.groups.size()) - 1, {}, {}, {}, false};
+    SfzWrittenZone written{zoneIndex, static_cast<qint64>(m_written.groups.size()) - 1, {}, false, false, false};
     if (!m_prefs.prefs_alwaysignorekeyonexport) {
         keyOpcode(u" key=", z.RootKey);
         written.root = z.RootKey;
@@ -406,11 +406,11 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     // Keys from the group's extra text would win over those that only "key" gives.
     if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey) {
         keyOpcode(u" hikey=", z.KeyHigh);
-        written.high = z.KeyHigh;
+        written.high = true;
     }
     if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey) {
         keyOpcode(u" lokey=", z.KeyLow);
-        written.low = z.KeyLow;
+        written.low = true;
     }
     if (m_host)
         m_written.zones.push_back(written);
@@ -626,8 +626,9 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
     QString text = writer.build(std::move(paths), groupIndex);
     if (!writer.unreadableNames().isEmpty())
         instrument.host().showMessage(
-            QStringLiteral("Some sample names, folders, extra opcode texts, groups or zones cannot be written so that "
-                           "the SFZ file reads them back. The file is written, but these will not open as they are now:"),
+            QStringLiteral("Some sample names, folders, extra opcode texts, groups or zones cannot be written so "
+                           "that the SFZ file reads them back. The file is written, but these will not open as they "
+                           "are now:"),
             writer.unreadableNames().join(u'\n'));
     return text;
 }

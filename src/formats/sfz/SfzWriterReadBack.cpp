@@ -78,9 +78,10 @@ bool sameItems(QStringView a, QStringView b)
             ++ej;
         const QStringView wa = a.mid(i, ei - i), wb = b.mid(j, ej - j);
         const qsizetype eq = wa.indexOf(u'=');
-        if (eq < 0 ? wa != wb
-                   : wb.size() < eq + 1 || wb[eq] != u'=' || wa.left(eq).compare(wb.left(eq), Qt::CaseInsensitive) != 0 ||
-                         wa.mid(eq) != wb.mid(eq))
+        const bool same = eq < 0 ? wa == wb
+                                 : wb.size() > eq && wb[eq] == u'=' && wa.mid(eq) == wb.mid(eq) &&
+                                       wa.left(eq).compare(wb.left(eq), Qt::CaseInsensitive) == 0;
+        if (!same)
             return false;
         i = ei;
         j = ej;
@@ -94,6 +95,11 @@ QString shown(QStringView text)
     s.replace(QLatin1String("\r\n"), QLatin1String(" "));
     s.replace(u'\r', u' ').replace(u'\n', u' ');
     return u'"' + s + u'"';
+}
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
 }
 
 QString number(double v)
@@ -120,7 +126,7 @@ public:
     void sameFlag(const char* what, bool meant, bool read)
     {
         if (meant != read)
-            add(what, meant ? QStringLiteral("on") : QStringLiteral("off"), read ? QStringLiteral("on") : QStringLiteral("off"));
+            add(what, onOff(meant), onOff(read));
     }
     void sameItemsIn(const char* what, QStringView meant, QStringView read)
     {
@@ -180,12 +186,13 @@ void compareZone(const Instrument& in, const mp_Zones& z, const SfzWrittenZone& 
 {
     if (w.root)
         lines.same("root key", *w.root, r.RootKey);
-    // A bound without its opcode follows the root key only behind "key=";
-    // otherwise the open widens it.
-    if (w.low || (w.keyOpcode && w.root))
-        lines.same("low key", w.low.value_or(w.root.value_or(0)), r.KeyLow);
-    if (w.high || (w.keyOpcode && w.root))
-        lines.same("high key", w.high.value_or(w.root.value_or(0)), r.KeyHigh);
+    // A bound left out follows the root key as written (in Unify the key
+    // centre carries the transpose, and the bounds with it); without "key="
+    // the open widens it.
+    if (w.low || w.keyOpcode)
+        lines.same("low key", w.low ? z.KeyLow : w.root.value_or(z.RootKey), r.KeyLow);
+    if (w.high || w.keyOpcode)
+        lines.same("high key", w.high ? z.KeyHigh : w.root.value_or(z.RootKey), r.KeyHigh);
 
     const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
     const bool unify = prefs.prefs_unifyplugingurumode;
@@ -254,7 +261,8 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         Lines lines(out, [&w, &z] { return QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename); });
         // The groups by their numbers in each instrument, the read one's as the text has them.
         if (r.GroupNumber != w.group)
-            lines.add("in", groupWho(saved, z.GroupNumber), QStringLiteral("the text's ") + groupWho(read, r.GroupNumber));
+            lines.add("in", groupWho(saved, z.GroupNumber),
+                      QStringLiteral("the text's ") + groupWho(read, r.GroupNumber));
         compareZone(saved, z, w, r, lines, prefs);
     }
     return out;

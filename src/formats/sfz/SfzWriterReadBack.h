@@ -13,15 +13,15 @@ struct Preferences;
 // What a save has written of the instrument, and the comparison of the
 // instrument with the one its finished text reads back as (SfzTextReading).
 
-// A region as written; the key values are those its opcodes give, the last
-// root key opcode's for the root key, none where no opcode was written.
+// A region as written: the key opcodes it got, with the last root key
+// opcode's value (the key centre may carry a transpose).
 struct SfzWrittenZone {
     qint64 zone;  // in ZoneSamples
     qint64 group; // in SfzWritten::groups
     std::optional<qint64> root;
-    std::optional<qint64> low;
-    std::optional<qint64> high;
-    bool keyOpcode; // "key=": a bound not written follows the root key
+    bool low;
+    bool high;
+    bool keyOpcode; // "key=": a bound left out follows the root key
 };
 
 struct SfzWritten {

@@ -82,13 +82,13 @@ TEST(SfzSaveReadBack, AnInstrumentOfEveryValueReadsBackWithoutAWord)
              p.prefs_alwaysignorekeyonexport = true;
          }},
         {"no sample points", [](Preferences& p) { p.prefs_deleteloopinfos = true; }},
-        {"no extra text", [](Preferences& p) { p.prefs_skipextendedparams = true; }},
-        {"Unify", [](Preferences& p) { p.prefs_unifyplugingurumode = true; }},
-        {"Unify with numbers and key centre",
+        {"Unify's key centre carrying the transpose",
          [](Preferences& p) {
              p.prefs_unifyplugingurumode = true;
              p.prefs_alwayswritepitchkeycenter = true;
          }},
+        {"no extra text", [](Preferences& p) { p.prefs_skipextendedparams = true; }},
+        {"Unify", [](Preferences& p) { p.prefs_unifyplugingurumode = true; }},
     };
     for (const auto& way : ways) {
         Saved s;
@@ -127,6 +127,7 @@ TEST(SfzSaveReadBack, AnInstrumentOfEveryValueReadsBackWithoutAWord)
         a.loopend = 3000;
         a.ExtendedParameters = QStringLiteral(" ampeg_release=0.4 AMPEG_attack=0.01");
         s.zone(QStringLiteral("c.wav"), 0, 1).KeyHigh = 127;
+        s.zone(QStringLiteral("d.wav"), 70, 1).SemitoneOffset = -3; // its bounds are its root key
         s.zone(QStringLiteral("*sine"), 127, 2).KeyLow = 100;
         s.in.GlobalAdditionals = QStringLiteral(" volume=-6\r\n");
         const QString text = s.save();
@@ -152,7 +153,8 @@ TEST(SfzSaveReadBack, AGroupNameKeepsItsLineBreaksOutOfTheText)
         Instrument reopened{&h};
         ASSERT_TRUE(OpenSFZText(reopened, s.path(), text, s.prefs));
         ASSERT_EQ(reopened.mapGroups.size(), 1u) << name;
-        EXPECT_EQ(reopened.mapGroups[0].Name, QString::fromUtf8(name).replace("\r\n", " ").replace(u'\r', u' ').replace(u'\n', u' '));
+        QString oneLine = QString::fromUtf8(name).replace("\r\n", " ");
+        EXPECT_EQ(reopened.mapGroups[0].Name, oneLine.replace(u'\r', u' ').replace(u'\n', u' '));
         EXPECT_EQ(reopened.mapGroups[0].VeloLow, 0);
         ASSERT_EQ(reopened.ZoneSamples.size(), 2u) << name;
         EXPECT_EQ(reopened.ZoneSamples[0].KeyHigh, 60);
@@ -192,7 +194,8 @@ TEST(SfzSaveReadBack, WhatOpensDifferentlyIsNamed)
     } cases[] = {
         {"a key in a zone's extra text",
          [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " key=10"; },
-         {"zone 0 (a.wav): root key 61, reads back as 10", "zone 0 (a.wav): extra text \"key=10\", reads back as \"\""}},
+         {"zone 0 (a.wav): root key 61, reads back as 10",
+          "zone 0 (a.wav): extra text \"key=10\", reads back as \"\""}},
         {"a sample in a zone's extra text",
          [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " sample=b.wav"; },
          {"\"a.wav\" (would read back from an SFZ file as \"b.wav\")",
