@@ -56,36 +56,53 @@ bool isBreakOrBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-// Whether two extra texts hold the same items: the same words in the same
-// order, their opcode names (up to the "=") in any letter case. The reader
+// The words of an extra text, split at blanks and line breaks as the reader
 // keeps its own blanks between items.
-bool sameItems(QStringView a, QStringView b)
+std::vector<QStringView> wordsOf(QStringView text)
 {
-    if (a == b)
-        return true;
-    qsizetype i = 0, j = 0;
-    for (;;) {
-        while (i < a.size() && isBreakOrBlank(a[i]))
+    std::vector<QStringView> words;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isBreakOrBlank(text[i]))
             ++i;
-        while (j < b.size() && isBreakOrBlank(b[j]))
-            ++j;
-        if (i == a.size() || j == b.size())
-            return i == a.size() && j == b.size();
-        qsizetype ei = i, ej = j;
-        while (ei < a.size() && !isBreakOrBlank(a[ei]))
-            ++ei;
-        while (ej < b.size() && !isBreakOrBlank(b[ej]))
-            ++ej;
-        const QStringView wa = a.mid(i, ei - i), wb = b.mid(j, ej - j);
-        const qsizetype eq = wa.indexOf(u'=');
-        const bool same = eq < 0 ? wa == wb
-                                 : wb.size() > eq && wb[eq] == u'=' && wa.mid(eq) == wb.mid(eq) &&
-                                       wa.left(eq).compare(wb.left(eq), Qt::CaseInsensitive) == 0;
-        if (!same)
-            return false;
-        i = ei;
-        j = ej;
+        const qsizetype start = i;
+        while (i < text.size() && !isBreakOrBlank(text[i]))
+            ++i;
+        if (i > start)
+            words.push_back(text.mid(start, i - start));
     }
+    return words;
+}
+
+// One word as another: its opcode name (up to the "=") in any letter case.
+bool sameWord(QStringView a, QStringView b)
+{
+    const qsizetype eq = a.indexOf(u'=');
+    if (eq < 0)
+        return a == b;
+    return b.size() > eq && b[eq] == u'=' && a.mid(eq) == b.mid(eq) &&
+           a.left(eq).compare(b.left(eq), Qt::CaseInsensitive) == 0;
+}
+
+// How the items of an extra text read back.
+enum class ItemsRead {
+    Same,
+    Fewer, // some went (into a value of the zone or group); the rest are as they were
+    Other,
+};
+
+ItemsRead itemsRead(QStringView meant, QStringView read)
+{
+    if (meant == read)
+        return ItemsRead::Same;
+    const std::vector<QStringView> m = wordsOf(meant), r = wordsOf(read);
+    size_t k = 0;
+    for (size_t i = 0; i < m.size() && k < r.size(); ++i)
+        if (sameWord(m[i], r[k]))
+            ++k;
+    if (k < r.size())
+        return ItemsRead::Other;
+    return m.size() == r.size() ? ItemsRead::Same : ItemsRead::Fewer;
 }
 
 // An extra text as a list line shows it: on one line, trimmed.
@@ -109,38 +126,60 @@ QString number(double v)
 
 // The lines of one group or zone: "who: what meant value, reads back as
 // value". who is made only for a line: nearly every zone has none.
+//
+// A value the text states reads back as itself, or is named. A value left
+// out (at its default) that an item of the extra text gives on the open is
+// the same text read into another place: the player makes the same of it,
+// so that alone is not named (a file's <global> and <master> items come to
+// the groups as extra text, and the reopen takes them into the fields).
 class Lines {
 public:
-    Lines(QStringList& out, std::function<QString()> who) : m_out(out), m_who(std::move(who)) {}
-
-    void same(const char* what, qint64 meant, qint64 read)
+    // extraGoes: the extra text the values may take items from loses some.
+    Lines(QStringList& out, std::function<QString()> who, bool extraGoes)
+        : m_out(out), m_who(std::move(who)), m_extraGoes(extraGoes)
     {
-        if (meant != read)
+    }
+
+    void same(const char* what, bool written, qint64 meant, qint64 read)
+    {
+        if (meant != read && named(written))
             add(what, QString::number(meant), QString::number(read));
     }
-    void same(const char* what, double meant, double read)
+    void same(const char* what, bool written, double meant, double read)
     {
-        if (meant != read && !(meant != meant && read != read))
+        if (meant != read && !(meant != meant && read != read) && named(written))
             add(what, number(meant), number(read));
     }
     void sameFlag(const char* what, bool meant, bool read)
     {
-        if (meant != read)
+        if (meant != read && named(meant))
             add(what, onOff(meant), onOff(read));
     }
+    // Last: items that went into values not named stay unnamed too.
     void sameItemsIn(const char* what, QStringView meant, QStringView read)
     {
-        if (!sameItems(meant, read))
+        const ItemsRead how = itemsRead(meant, read);
+        if (how == ItemsRead::Other || (how == ItemsRead::Fewer && m_added))
             add(what, shown(meant), shown(read));
+    }
+    void differs(const char* what, bool written, const QString& meant, const QString& read)
+    {
+        if (named(written))
+            add(what, meant, read);
     }
     void add(const char* what, const QString& meant, const QString& read)
     {
         m_out << QStringLiteral("%1: %2 %3, reads back as %4").arg(m_who(), QLatin1String(what), meant, read);
+        m_added = true;
     }
 
 private:
+    bool named(bool written) const { return written || !m_extraGoes; }
+
     QStringList& m_out;
     std::function<QString()> m_who;
+    bool m_extraGoes;
+    bool m_added = false;
 };
 
 QString groupWho(const Instrument& in, qint64 g)
@@ -158,23 +197,23 @@ void compareGroup(const mp_Groups& g, const mp_Groups& r, Lines& lines, const Pr
         lines.add("name", u'"' + name + u'"', u'"' + r.Name + u'"');
     if (prefs.prefs_unifyplugingurumode)
         return; // the group values went into the regions
-    lines.same("low velocity", g.VeloLow > 0 ? g.VeloLow : 0, r.VeloLow);
-    lines.same("high velocity", g.VeloHigh < 127 ? g.VeloHigh : 127, r.VeloHigh);
-    lines.same("volume", g.Volume, r.Volume);
-    lines.same("pan", g.Pan, r.Pan);
-    lines.same("polyphony", g.Voices > 0 ? g.Voices : 0, r.Voices);
+    lines.same("low velocity", g.VeloLow > 0, g.VeloLow > 0 ? g.VeloLow : 0, r.VeloLow);
+    lines.same("high velocity", g.VeloHigh < 127, g.VeloHigh < 127 ? g.VeloHigh : 127, r.VeloHigh);
+    lines.same("volume", g.Volume != 0.0, g.Volume, r.Volume);
+    lines.same("pan", g.Pan != 0.0, g.Pan, r.Pan);
+    lines.same("polyphony", g.Voices > 0, g.Voices > 0 ? g.Voices : 0, r.Voices);
     lines.sameFlag("release trigger", g.TriggerOnRelease, r.TriggerOnRelease);
-    lines.same("sw_last", g.sw_last_notenr >= 0 ? g.sw_last_notenr : -1, r.sw_last_notenr);
+    const bool note = g.sw_last_notenr >= 0;
+    lines.same("sw_last", note, note ? g.sw_last_notenr : -1, r.sw_last_notenr);
     const bool cc = g.sw_controllernr >= 0;
-    lines.same("controller", cc ? g.sw_controllernr : -1, r.sw_controllernr);
-    lines.same("controller low", cc ? g.sw_controllerlow : -1, r.sw_controllerlow);
-    lines.same("controller high", cc ? g.sw_controllerhigh : -1, r.sw_controllerhigh);
+    lines.same("controller", cc, cc ? g.sw_controllernr : -1, r.sw_controllernr);
+    lines.same("controller low", cc, cc ? g.sw_controllerlow : -1, r.sw_controllerlow);
+    lines.same("controller high", cc, cc ? g.sw_controllerhigh : -1, r.sw_controllerhigh);
     const auto randomBound = [&](const char* what, const QString& meant, const QString& read) {
         const std::optional<double> bound = sfzWrittenRandomBound(meant);
-        if (!bound && !read.isEmpty())
-            lines.add(what, QStringLiteral("none"), u'"' + read + u'"');
-        else if (bound && (read.isEmpty() || leadingNumber(read) != *bound))
-            lines.add(what, number(*bound), read.isEmpty() ? QStringLiteral("none") : u'"' + read + u'"');
+        if (bound ? read.isEmpty() || leadingNumber(read) != *bound : !read.isEmpty())
+            lines.differs(what, bound.has_value(), bound ? number(*bound) : QStringLiteral("none"),
+                          read.isEmpty() ? QStringLiteral("none") : u'"' + read + u'"');
     };
     randomBound("lorand", g.lorand, r.lorand);
     randomBound("hirand", g.hirand, r.hirand);
@@ -185,34 +224,37 @@ void compareZone(const Instrument& in, const mp_Zones& z, const SfzWrittenZone& 
                  const Preferences& prefs)
 {
     if (w.root)
-        lines.same("root key", *w.root, r.RootKey);
+        lines.same("root key", true, *w.root, r.RootKey);
     // A bound left out follows the root key as written (in Unify the key
     // centre carries the transpose, and the bounds with it); without "key="
     // the open widens it.
     if (w.low || w.keyOpcode)
-        lines.same("low key", w.low ? z.KeyLow : w.root.value_or(z.RootKey), r.KeyLow);
+        lines.same("low key", true, w.low ? z.KeyLow : w.root.value_or(z.RootKey), r.KeyLow);
     if (w.high || w.keyOpcode)
-        lines.same("high key", w.high ? z.KeyHigh : w.root.value_or(z.RootKey), r.KeyHigh);
+        lines.same("high key", true, w.high ? z.KeyHigh : w.root.value_or(z.RootKey), r.KeyHigh);
 
     const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
     const bool unify = prefs.prefs_unifyplugingurumode;
     const qint64 veloLow = unify ? std::max(z.VeloLow, g.VeloLow) : z.VeloLow;
     const qint64 veloHigh = unify ? std::min(z.VeloHigh, g.VeloHigh) : z.VeloHigh;
-    lines.same("low velocity", veloLow > 0 ? veloLow : 0, r.VeloLow);
-    lines.same("high velocity", veloHigh <= 126 ? veloHigh : 127, r.VeloHigh);
-    lines.same("tune", z.TuneOffset, r.TuneOffset);
+    lines.same("low velocity", veloLow > 0, veloLow > 0 ? veloLow : 0, r.VeloLow);
+    lines.same("high velocity", veloHigh <= 126, veloHigh <= 126 ? veloHigh : 127, r.VeloHigh);
+    lines.same("tune", z.TuneOffset != 0, z.TuneOffset, r.TuneOffset);
     if (!unify) { // there the group's level and the transpose go into other values
-        lines.same("transpose", z.SemitoneOffset, r.SemitoneOffset);
-        lines.same("volume", z.Volume, r.Volume);
-        lines.same("pan", z.pan, r.pan);
+        lines.same("transpose", z.SemitoneOffset != 0, z.SemitoneOffset, r.SemitoneOffset);
+        lines.same("volume", z.Volume != 0.0, z.Volume, r.Volume);
+        lines.same("pan", z.pan != 0.0, z.pan, r.pan);
     }
     lines.sameFlag("one shot", z.OneShot, r.OneShot);
     lines.sameFlag("constant pitch", z.ConstantPitch, r.ConstantPitch);
     const bool points = !prefs.prefs_deleteloopinfos;
-    lines.same("offset", points && z.Samplestart > 0 ? z.Samplestart : -1, r.Samplestart);
-    lines.same("end", points && z.Sampleend >= 0 ? z.Sampleend : -1, r.Sampleend);
-    lines.same("loop start", points && z.loopstart >= 0 ? z.loopstart : -1, r.loopstart);
-    lines.same("loop end", points && z.loopend >= 0 ? z.loopend : -1, r.loopend);
+    const auto point = [&](const char* what, bool written, qint64 meant, qint64 read) {
+        lines.same(what, points && written, points && written ? meant : -1, read);
+    };
+    point("offset", z.Samplestart > 0, z.Samplestart, r.Samplestart);
+    point("end", z.Sampleend >= 0, z.Sampleend, r.Sampleend);
+    point("loop start", z.loopstart >= 0, z.loopstart, r.loopstart);
+    point("loop end", z.loopend >= 0, z.loopend, r.loopend);
     const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
     lines.sameItemsIn("extra text", extra, r.ExtendedParameters);
 }
@@ -246,19 +288,29 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
     if (written.zones.size() != read.ZoneSamples.size())
         out << QStringLiteral("%1 zone(s), reads back as %2").arg(written.zones.size()).arg(read.ZoneSamples.size());
     if (!written.looseText.isEmpty() || !read.GlobalAdditionals.isEmpty()) {
-        Lines lines(out, [] { return QStringLiteral("instrument"); });
+        Lines lines(out, [] { return QStringLiteral("instrument"); }, false);
         lines.sameItemsIn("extra text", written.looseText, read.GlobalAdditionals);
     }
+    // Per group read back: whether its extra text lost items, which its
+    // values and its zones' may have taken.
+    std::vector<bool> groupExtraGoes(read.mapGroups.size(), false);
     for (size_t k = 0; k < groups; ++k) {
         const qint64 g = written.groups[k];
-        Lines lines(out, [&saved, g] { return groupWho(saved, g); });
-        compareGroup(saved.mapGroups[static_cast<size_t>(g)], read.mapGroups[k], lines, prefs);
+        const mp_Groups& meant = saved.mapGroups[static_cast<size_t>(g)];
+        groupExtraGoes[k] = itemsRead(meant.ExtendedParameters, read.mapGroups[k].ExtendedParameters) != ItemsRead::Same;
+        Lines lines(out, [&saved, g] { return groupWho(saved, g); }, groupExtraGoes[k]);
+        compareGroup(meant, read.mapGroups[k], lines, prefs);
     }
     for (size_t k = 0; k < zones; ++k) {
         const SfzWrittenZone& w = written.zones[k];
         const mp_Zones& z = saved.ZoneSamples[static_cast<size_t>(w.zone)];
         const mp_Zones& r = read.ZoneSamples[k];
-        Lines lines(out, [&w, &z] { return QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename); });
+        const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
+        const bool extraGoes = itemsRead(extra, r.ExtendedParameters) != ItemsRead::Same ||
+                               (r.GroupNumber >= 0 && static_cast<size_t>(r.GroupNumber) < groupExtraGoes.size() &&
+                                groupExtraGoes[static_cast<size_t>(r.GroupNumber)]);
+        Lines lines(out, [&w, &z] { return QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename); },
+                    extraGoes);
         // The groups by their numbers in each instrument, the read one's as the text has them.
         if (r.GroupNumber != w.group)
             lines.add("in", groupWho(saved, z.GroupNumber),

@@ -198,22 +198,25 @@ TEST(SfzSaveReadBack, WhatOpensDifferentlyIsNamed)
           "zone 0 (a.wav): extra text \"key=10\", reads back as \"\""}},
         {"a sample in a zone's extra text",
          [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " sample=b.wav"; },
-         {"\"a.wav\" (would read back from an SFZ file as \"b.wav\")",
-          "zone 0 (a.wav): extra text \"sample=b.wav\", reads back as \"\""}},
+         {"\"a.wav\" (would read back from an SFZ file as \"b.wav\")"}},
         {"a sample in upper case in a zone's extra text",
          [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " SAMPLE=b.wav"; },
-         {"\"a.wav\" (would read back from an SFZ file as \"b.wav\")",
-          "zone 0 (a.wav): extra text \"SAMPLE=b.wav\", reads back as \"\""}},
-        {"a velocity in a group's extra text",
+         {"\"a.wav\" (would read back from an SFZ file as \"b.wav\")"}},
+        {"a velocity in a group's extra text that its own overrides",
          [](Saved& s) {
+             s.in.mapGroups[0].VeloLow = 5;
              s.in.mapGroups[0].ExtendedParameters = " lovel=100";
              s.zone("a.wav", 61);
          },
-         {"group 0 (Soft): low velocity 0, reads back as 100",
+         {"group 0 (Soft): low velocity 5, reads back as 100",
           "group 0 (Soft): extra text \"lovel=100\", reads back as \"\""}},
-        {"a loop mode in a zone's extra text",
-         [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " loop_mode=one_shot"; },
-         {"zone 0 (a.wav): one shot off, reads back as on"}},
+        {"a tune in a zone's extra text that its own overrides",
+         [](Saved& s) {
+             mp_Zones& z = s.zone("a.wav", 61);
+             z.TuneOffset = 5;
+             z.ExtendedParameters = " tune=-3";
+         },
+         {"zone 0 (a.wav): tune 5, reads back as -3"}},
         {"a sample name that holds a region",
          [](Saved& s) {
              s.zone("x <region>.wav", 61);
@@ -233,6 +236,31 @@ TEST(SfzSaveReadBack, WhatOpensDifferentlyIsNamed)
             EXPECT_TRUE(lines.contains(line)) << c.what << ": " << line.toStdString() << "\nin\n"
                                               << s.warning.toStdString();
         EXPECT_FALSE(text.isEmpty()) << "written all the same";
+    }
+}
+
+
+// A value left at its default that an item of the extra text gives on the
+// open reads as the same sound: the items of a file's <global> and <master>
+// come to its groups as extra text, and a reopen takes them into the
+// values. Nothing to warn about.
+TEST(SfzSaveReadBack, ValuesThatOnlyTheExtraTextGivesAreNotNamed)
+{
+    const char* texts[] = {
+        "<global> volume=-6 loop_mode=one_shot ampeg_release=0.3\n<group> lovel=1\n<region> sample=a.wav key=60\n",
+        "<master> trigger=release pan=10 lorand=0.5\n<group>\n<region> sample=a.wav key=60\n"
+        "<region> sample=b.wav key=62\n",
+        "<global> lokey=0 hikey=127\n<group>\n<region> sample=a.wav pitch_keycenter=60\n",
+        "<group> lovel=3\n<region> sample=a.wav key=60 lovel=100 offset=5 tune=3\n",
+    };
+    for (const char* t : texts) {
+        Saved s;
+        s.in.ZoneSamples.clear();
+        ASSERT_TRUE(OpenSFZText(s.in, s.dir.path() + "/x.sfz", QString::fromUtf8(t), s.prefs)) << t;
+        for (mp_Zones& z : s.in.ZoneSamples)
+            z.ExtendedParameters += QStringLiteral(" pitch_keytrack=0 hivel=90");
+        const QString text = s.save();
+        EXPECT_EQ(s.host.messages, QStringList()) << t << "\n" << s.warning.toStdString() << "\n" << text.toStdString();
     }
 }
 
