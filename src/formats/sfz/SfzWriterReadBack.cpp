@@ -297,7 +297,8 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
     for (size_t k = 0; k < groups; ++k) {
         const qint64 g = written.groups[k];
         const mp_Groups& meant = saved.mapGroups[static_cast<size_t>(g)];
-        groupExtraGoes[k] = itemsRead(meant.ExtendedParameters, read.mapGroups[k].ExtendedParameters) != ItemsRead::Same;
+        groupExtraGoes[k] =
+            itemsRead(meant.ExtendedParameters, read.mapGroups[k].ExtendedParameters) != ItemsRead::Same;
         Lines lines(out, [&saved, g] { return groupWho(saved, g); }, groupExtraGoes[k]);
         compareGroup(meant, read.mapGroups[k], lines, prefs);
     }
