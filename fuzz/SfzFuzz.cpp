@@ -147,6 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(groupsValid(first), "zone without group after the open");
         const QString written = SFZTextOnly(first, prefs, g_path, -1);
         g_written = written;
+        {
+            // A save reads its own text back and compares: under the sanitizers too.
+            Instrument saving = first;
+            SaveSFZFile(saving, prefs, g_path, -1);
+        }
         g_rewritten.clear();
         g_third.clear();
         // Zones without a sample are not written; a text of headers alone

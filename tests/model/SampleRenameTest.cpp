@@ -441,13 +441,6 @@ TEST(SampleRenameRun, NamesOnlyRefuseWhatSfzTextCannotCarry)
         {QStringLiteral("pia\nno.wav"), "the new name holds a line break"},
         {QStringLiteral("pia\tno.wav"), "the new name holds a tab"},
         {QStringLiteral("a b=c.wav"), "the new name would read back from an SFZ file as \"a\""},
-        // Each reads back alone; together the save would lose what stands between.
-        {QStringLiteral("a /*b.wav"),
-         "the new name holds \"/*\" where a word begins, which SFZ files read as the start of a comment up to the "
-         "next \"*/\" in the file"},
-        {QStringLiteral("c*/d.wav"),
-         "the new name holds \"*/\", which SFZ files read as the end of a comment that a \"/*\" before it in the "
-         "file opens"},
         {QStringLiteral("*sine.wav"),
          "the new name begins with \"*\", which SFZ files read as a sound the player makes"},
     };
@@ -470,15 +463,19 @@ TEST(SampleRenameRun, NamesOnlyRefuseWhatSfzTextCannotCarry)
         EXPECT_EQ(applySampleRename(n.ins, planSampleRename(n.ins, req({}, "*sine", "*saw", true))).zonesRenamed, 1);
         EXPECT_EQ(n.name(sine), QStringLiteral("*saw"));
     }
-    // A name SFZ text carries is taken, sub-folder and all.
-    Named n;
-    const qint64 z = n.add(QStringLiteral("piano.wav"));
-    const Request request = req({}, "piano.wav", "Soft/C#4 piano.wav", true);
-    const Result r = applySampleRename(n.ins, planSampleRename(n.ins, request));
-    EXPECT_EQ(r.zonesRenamed, 1);
-    EXPECT_TRUE(r.notRenamed.isEmpty());
-    EXPECT_EQ(n.name(z), QStringLiteral("Soft/C#4 piano.wav"));
-    EXPECT_FALSE(n.ins.sampleFilesRenamedOnDisk) << "no file was renamed";
+    // A name SFZ text carries is taken, sub-folder and all; a folder
+    // separator beside a "*" is written as a backslash, so that it makes no
+    // comment mark.
+    for (const char* carried : {"Soft/C#4 piano.wav", "Kit /*Soft.wav", "Drums*/Kick.wav"}) {
+        Named n;
+        const qint64 z = n.add(QStringLiteral("piano.wav"));
+        const Request request = req({}, "piano.wav", carried, true);
+        const Result r = applySampleRename(n.ins, planSampleRename(n.ins, request));
+        EXPECT_EQ(r.zonesRenamed, 1) << carried;
+        EXPECT_TRUE(r.notRenamed.isEmpty()) << carried;
+        EXPECT_EQ(n.name(z), QLatin1String(carried));
+        EXPECT_FALSE(n.ins.sampleFilesRenamedOnDisk) << "no file was renamed";
+    }
 }
 
 TEST(SampleRenameRun, ARenameTheSystemRefusesGivesItsReason)

@@ -133,8 +133,37 @@ QString sfzBlockCommentMarkProblem(QStringView written)
 
 } // namespace
 
+namespace {
+
+// A file's name with each folder separator that the reader would take for
+// part of a comment mark ("/*" where a word begins, "*/") made a backslash,
+// which readers take for a folder separator too; "//" runs made one "/"
+// first. Null when the name holds no such mark.
+QString withCommentSafeSeparators(QStringView name)
+{
+    QString s;
+    s.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (!(name[i] == u'/' && i > 0 && name[i - 1] == u'/'))
+            s += name[i];
+    bool changed = false;
+    for (qsizetype at = sfzBlockCommentMarkIn(s); at >= 0; at = sfzBlockCommentMarkIn(s)) {
+        s[s[at] == u'/' ? at : at + 1] = u'\\';
+        changed = true;
+    }
+    return changed ? s : QString();
+}
+
+} // namespace
+
 bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator)
 {
+    if (!generator && trimmedName.contains(u'*')) {
+        if (const QString safe = withCommentSafeSeparators(trimmedName); !safe.isNull()) {
+            out.value(safe, false);
+            return false;
+        }
+    }
     if (readsAsItStands(trimmedName)) {
         out.plain(trimmedName);
         return true;
@@ -149,7 +178,8 @@ namespace {
 // so does the writer.
 bool surelyReadsBack(QStringView name, bool generator)
 {
-    return Instrument::isGeneratorName(name) == generator && readsAsItStands(name);
+    return Instrument::isGeneratorName(name) == generator && readsAsItStands(name) &&
+           (generator || !name.contains(u'*'));
 }
 
 } // namespace

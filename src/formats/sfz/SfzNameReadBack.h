@@ -11,7 +11,8 @@ class SfzTextOut;
 // generator only where one is meant. Renames refuse a name that fails this,
 // and one that holds a mark of a block comment, which can take in other
 // names. A save reads its whole text back instead (SfzTextReadBack), with
-// sfzReadBackProblem for each value.
+// sfzReadBackProblem for each value. A "/" that would make a comment mark
+// with a "*" beside it is written as a backslash, a folder separator too.
 
 enum class SfzNamedValue {
     Sample,      // behind "sample=" in a region line, other opcodes after it

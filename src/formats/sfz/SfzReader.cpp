@@ -382,6 +382,26 @@ void moveCommonFolder(SfzParseState& st)
     ins.setOffsetPath(offset);
 }
 
+// What follows the parse of every text: a text of control or global opcodes
+// alone still gets its group; groups get their names, open key ranges grow.
+void settleGroupsAndKeys(SfzParseState& st, const QStringList& groupHeaderComments)
+{
+    Instrument& ins = *st.ins;
+    if (ins.mapGroups.empty())
+        sfzAppendGroup(st, -1);
+    WidenOpenKeyRanges(ins, st.ZoneLacksLokey, st.ZoneLacksHikey, st.ZoneHadKey);
+    BenenneGruppenKorrekt(ins, groupHeaderComments, st.headerOfGroup);
+}
+
+void reserveZones(SfzParseState& st, size_t zones)
+{
+    st.ins->ZoneSamples.reserve(zones);
+    st.ZoneNamePrefix.reserve(zones);
+    st.ZoneHadKey.reserve(zones);
+    st.ZoneLacksLokey.reserve(zones);
+    st.ZoneLacksHikey.reserve(zones);
+}
+
 void showReport(SfzParseState& st)
 {
     Instrument& ins = *st.ins;
@@ -431,13 +451,8 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     // something, and until then the instrument stays as it was.
     Instrument scratch;
     scratch.OriginalSFZPath = folder;
-    const auto regions = static_cast<size_t>(survey.regionHeaders);
-    scratch.ZoneSamples.reserve(regions);
     SfzParseState st(scratch);
-    st.ZoneNamePrefix.reserve(regions);
-    st.ZoneHadKey.reserve(regions);
-    st.ZoneLacksLokey.reserve(regions);
-    st.ZoneLacksHikey.reserve(regions);
+    reserveZones(st, static_cast<size_t>(survey.regionHeaders));
     LineDispatch dispatch(st);
     SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);
     sfzEndRegion(st);
@@ -475,12 +490,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     ins.keptSfzSections = std::move(scratch.keptSfzSections);
     st.ins = &ins;
 
-    // A file of control or global opcodes alone still gets its group.
-    if (ins.mapGroups.empty())
-        sfzAppendGroup(st, -1);
-
-    WidenOpenKeyRanges(ins, st.ZoneLacksLokey, st.ZoneLacksHikey, st.ZoneHadKey);
-    BenenneGruppenKorrekt(ins, ins.GruppenNamenNurBeimImport, st.headerOfGroup);
+    settleGroupsAndKeys(st, ins.GruppenNamenNurBeimImport);
     moveCommonFolder(st);
     showReport(st);
 
@@ -493,6 +503,32 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
 }
 
 } // namespace
+
+struct SfzTextReading::State {
+    Instrument ins;
+    SfzParseState st{ins};
+    LineDispatch dispatch{st};
+};
+
+SfzTextReading::SfzTextReading(const QString& folder, qsizetype zones) : m(std::make_unique<State>())
+{
+    m->ins.OriginalSFZPath = folder;
+    reserveZones(m->st, static_cast<size_t>(std::max<qsizetype>(zones, 0)));
+}
+
+SfzTextReading::~SfzTextReading() = default;
+
+SfzLineSink& SfzTextReading::lines()
+{
+    return m->dispatch;
+}
+
+const Instrument& SfzTextReading::finish(const SfzNormalisedInfo& found)
+{
+    sfzEndRegion(m->st);
+    settleGroupsAndKeys(m->st, found.groupHeaderComments);
+    return m->ins;
+}
 
 bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, const Preferences& prefs)
 {

@@ -39,7 +39,8 @@ struct Span {
 // compared with what it was meant to be once the section ends.
 class Reading : public SfzLineSink {
 public:
-    Reading(const QString& text, const std::vector<Item>& items) : m_text(text), m_items(items)
+    Reading(const QString& text, const std::vector<Item>& items, SfzLineSink* alsoTo)
+        : m_text(text), m_items(items), m_alsoTo(alsoTo)
     {
         wantsPassedOver = true;
         for (size_t k = 0; k < items.size(); ++k)
@@ -50,6 +51,8 @@ public:
 
     void line(QStringView line) override
     {
+        if (m_alsoTo)
+            m_alsoTo->line(line);
         const qsizetype at = positionOf(line);
         switch (sfzLineKind(line)) {
         case SfzLineKind::Empty:
@@ -163,6 +166,7 @@ private:
 
     const QString& m_text;
     const std::vector<Item>& m_items;
+    SfzLineSink* m_alsoTo;
     std::vector<size_t> m_headers; // the items with a section header, in text order
     size_t m_next = 0;             // the first of them not met yet
     qsizetype m_current = -1;      // the item whose section is being read
@@ -219,11 +223,13 @@ void SfzTextReadBack::keptText(qsizetype from, qsizetype to, bool ownHeaders)
         m_items.push_back({-1, from, to, {}, Kind::KeptText, false, ownHeaders, false});
 }
 
-QStringList SfzTextReadBack::differences(const QString& text) const
+QStringList SfzTextReadBack::differences(const QString& text, SfzLineSink* alsoTo, SfzNormalisedInfo* found) const
 {
-    Reading reading(text, m_items);
-    normaliseSfzInto(text, true, reading);
+    Reading reading(text, m_items, alsoTo);
+    SfzNormalisedInfo info = normaliseSfzInto(text, true, reading);
     reading.finish();
+    if (found)
+        *found = std::move(info);
 
     // Per item the first reason found, the strongest first: a NUL makes the
     // reader refuse the whole file; a comment explains what the value alone

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+class SfzLineSink;
+struct SfzNormalisedInfo;
+
 // A save's finished SFZ text read back once, as a whole, by the reader's own
 // normaliser and line loop: a comment can open in one line and close in a
 // later one, so no value can be judged in a frame of its own. The writer
@@ -30,8 +33,10 @@ public:
     void keptText(qsizetype from, qsizetype to, bool ownHeaders);
 
     // Each value of text that does not read back, in text order, as a line
-    // "\"value\" (why)"; each line once.
-    QStringList differences(const QString& text) const;
+    // "\"value\" (why)"; each line once. The same read hands every line on
+    // to alsoTo, when given, and tells it what the normaliser found.
+    QStringList differences(const QString& text, SfzLineSink* alsoTo = nullptr,
+                            SfzNormalisedInfo* found = nullptr) const;
 
     enum class Kind : quint8 { Sample, DefaultPath, KeptText };
     struct Item {

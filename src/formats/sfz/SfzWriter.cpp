@@ -2,15 +2,19 @@
 
 #include "formats/sfz/SfzKeptSections.h"
 #include "formats/sfz/SfzNameReadBack.h"
+#include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzSamplePaths.h"
 #include "formats/sfz/SfzTextOut.h"
 #include "formats/sfz/SfzTextReadBack.h"
+#include "formats/sfz/SfzWriterReadBack.h"
 #include "model/ProductInfo.h"
 #include "notenames/RootkeyNameConv.h"
 
 #include <array>
 #include <deque>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,47 +32,6 @@ qint64 truncatedSum(double a, double b)
     if (s <= -kMax)
         return -static_cast<qint64>(kMax);
     return static_cast<qint64>(s);
-}
-
-// The number at the start of a text, as a lenient number parse reads it:
-// leading blanks, a sign, digits with an optional point and exponent; 0 when
-// nothing reads as a number.
-double leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    if (i < n && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && t[i] == u'.') {
-        ++i;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (t[j] == u'+' || t[j] == u'-'))
-            ++j;
-        qsizetype expDigits = 0;
-        while (j < n && t[j].isDigit() && t[j].unicode() < 128) {
-            ++j;
-            ++expDigits;
-        }
-        if (expDigits > 0)
-            i = j;
-    }
-    bool ok = false;
-    const double v = t.left(i).toDouble(&ok);
-    return ok ? v : 0;
 }
 
 // Whether an extra text holds a key opcode (key, lokey, hikey,
@@ -201,6 +164,7 @@ private:
     // views of them until the text is done.
     std::deque<QString> m_fileNames;
     SfzTextReadBack m_readBack; // in a save: what the finished text is to read back as
+    SfzWritten m_written;       // in a save: the groups and zones it holds
     QStringList m_unreadable;
 };
 
@@ -253,7 +217,7 @@ void Writer::groupLine(qint64 groupIndex)
 {
     const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(groupIndex)];
     m_out.plain(u"<group>");
-    const QString name = g.Name.trimmed();
+    const QString name = sfzWrittenGroupName(g.Name);
     if (!name.isEmpty()) {
         // A reader drops one blank on either side of an "=", the name's too.
         m_out.plain(u" //");
@@ -284,18 +248,12 @@ void Writer::groupLine(qint64 groupIndex)
         opcode(u" hicc", g.sw_controllernr);
         opcode(u"=", g.sw_controllerhigh);
     }
-    // The stored text is written trimmed: blanks inside the value would end
-    // the opcode in any reader.
-    const double lo = leadingNumber(g.lorand);
-    if (lo > 0 && lo < 1) {
-        m_out.plain(u" lorand=");
-        m_out.value(QStringView(g.lorand).trimmed(), false);
-    }
-    const double hi = leadingNumber(g.hirand);
-    if (hi > 0 && hi < 1) {
-        m_out.plain(u" hirand=");
-        m_out.value(QStringView(g.hirand).trimmed(), false);
-    }
+    // The number, not the text it was read from: whatever follows it in the
+    // text would read as opcodes or sections of its own.
+    if (const std::optional<double> lo = sfzWrittenRandomBound(g.lorand))
+        decimalOpcode(u" lorand=", *lo);
+    if (const std::optional<double> hi = sfzWrittenRandomBound(g.hirand))
+        decimalOpcode(u" hirand=", *hi);
     if (!QStringView(g.ExtendedParameters).trimmed().isEmpty()) {
         m_out.plain(u' ');
         extraText(g.ExtendedParameters, true, false);
@@ -422,9 +380,14 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         m_out.plain(u" sample=");
         sampleValue(sample, header);
     }
-    if (!m_prefs.prefs_alwaysignorekeyonexport)
+    SfzWrittenZone written{zoneIndex, static_cast<qint64>(m_written.groups.size()) - 1, {}, false, false, false};
+    if (!m_prefs.prefs_alwaysignorekeyonexport) {
         keyOpcode(u" key=", z.RootKey);
+        written.root = z.RootKey;
+        written.keyOpcode = true;
+    }
     if (m_prefs.prefs_alwayswritepitchkeycenter || (groupSetsKeys && m_prefs.prefs_alwaysignorekeyonexport)) {
+        written.root = z.RootKey;
         if (unify && m_prefs.prefs_usenotenumbersnotnames) {
             // The transpose is carried by the key centre in this mode.
             qint64 d = 0;
@@ -435,15 +398,22 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
             if (d < 0)
                 d = 0;
             opcode(u" pitch_keycenter=", d);
+            written.root = d;
         } else {
             keyOpcode(u" pitch_keycenter=", z.RootKey);
         }
     }
     // Keys from the group's extra text would win over those that only "key" gives.
-    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey)
+    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey) {
         keyOpcode(u" hikey=", z.KeyHigh);
-    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey)
+        written.high = true;
+    }
+    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey) {
         keyOpcode(u" lokey=", z.KeyLow);
+        written.low = true;
+    }
+    if (m_host)
+        m_written.zones.push_back(written);
 
     // Velocity, tuning and level.
     if (unify) {
@@ -537,6 +507,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
     const QStringView loose = additionals.left(firstHeader);
     const QStringView sections = additionals.mid(firstHeader);
     if (extraText && !loose.trimmed().isEmpty()) {
+        m_written.looseText = loose;
         this->extraText(loose, false, true);
         m_out.plain(u'\n');
     }
@@ -578,6 +549,8 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
+        if (m_host)
+            m_written.groups.push_back(gi);
         groupLine(gi);
         m_out.plain(u'\n');
         const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
@@ -610,8 +583,14 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_out.plain(u'\n');
     }
     QString text = m_out.take();
-    if (m_host)
-        m_unreadable = m_readBack.differences(text);
+    if (m_host) {
+        // One read of the text: its values checked as they stand, and the
+        // instrument it opens as compared with this one.
+        SfzTextReading reading(QString(), static_cast<qsizetype>(m_written.zones.size()));
+        SfzNormalisedInfo found;
+        m_unreadable = m_readBack.differences(text, &reading.lines(), &found);
+        m_unreadable += sfzInstrumentDifferences(m_in, reading.finish(found), m_written, m_prefs);
+    }
     return text;
 }
 
@@ -647,8 +626,9 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
     QString text = writer.build(std::move(paths), groupIndex);
     if (!writer.unreadableNames().isEmpty())
         instrument.host().showMessage(
-            QStringLiteral("Some sample names, folders or extra opcode texts cannot be written so that the SFZ file reads them back. "
-                           "The file is written, but these will not open as they are now:"),
+            QStringLiteral("Some sample names, folders, extra opcode texts, groups or zones cannot be written so "
+                           "that the SFZ file reads them back. The file is written, but these will not open as they "
+                           "are now:"),
             writer.unreadableNames().join(u'\n'));
     return text;
 }

@@ -14,7 +14,9 @@
 //   settles how sample paths are written, asking the user when not all
 //   samples are found and remembering the answer in FrageMerkDirDieAntwort;
 //   it reports sample paths it could not form and zones that belong to no
-//   group;
+//   group; it reads the finished text back once, as an open would, and
+//   warns in one message about every value, zone and group that would open
+//   differently (the text is returned all the same);
 // - a text-only run (SFZTextOnly, ErzeugeSFZFile), for showing the text: it
 //   yields what a save to that file would write, but asks nothing, shows
 //   nothing and changes nothing (the flag override works on a copy, a path

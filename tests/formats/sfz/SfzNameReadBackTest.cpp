@@ -34,15 +34,14 @@ TEST(SfzNameReadBack, SampleNamesReadBackOrSayWhyNot)
         {"x <group> y.wav", "would read back from an SFZ file as \"x\""},
         {"x <unknown> y.wav", "would read back from an SFZ file as \"x\""}, // a header of its own
         {"a #define x y.wav", "would read back from an SFZ file as \"a\""},
-        {"a /*x*/b.wav", "would read back from an SFZ file as \"a  b.wav\""},
         {"a =b.wav", "would read back from an SFZ file as \"a=b.wav\""},
-        // Marks of a comment that another line may open or close.
-        {"a /*b.wav", "holds \"/*\" where a word begins, which SFZ files read as the start of a comment up to the "
-                      "next \"*/\" in the file"},
-        {"c*/d.wav", "holds \"*/\", which SFZ files read as the end of a comment that a \"/*\" before it in the "
-                     "file opens"},
-        {"Drums*/", "holds \"*/\", which SFZ files read as the end of a comment that a \"/*\" before it in the "
-                    "file opens"},
+        // Marks of a comment, which another line may open or close: written
+        // with a backslash as the folder separator, they are none.
+        {"a /*x*/b.wav", ""},
+        {"a /*b.wav", ""},
+        {"c*/d.wav", ""},
+        {"Drums*/", ""},
+        {"a//*b.wav", ""},
         {"a/*b.wav", ""}, // no word begins there
         {"/*b.wav", ""},  // nor right behind the "="
         {"*sine.wav", "begins with \"*\", which SFZ files read as a sound the player makes"},
@@ -92,10 +91,15 @@ TEST(SfzNameReadBack, WhatReadsAsItStandsComesOutOfTheNormaliserAsItStands)
         const QString read = normaliseSfz(QStringLiteral("<region> sample=") + value + QStringLiteral(" key=0\n")).text;
         ASSERT_EQ(read, QStringLiteral("\r\n<region>\r\nsample=") + value + QStringLiteral("\r\nkey=0\r\n"))
             << value.toStdString();
-        // The writer leaves it as it stands too.
+        // The writer leaves it as it stands too, but for a folder separator
+        // that makes a comment mark, which it writes as a backslash.
         SfzTextOut out;
         writeSfzName(out, value.trimmed(), Instrument::isGeneratorName(value));
-        ASSERT_EQ(out.take(), value);
+        const QString written = out.take();
+        if (Instrument::isGeneratorName(value) || sfzBlockCommentMarkIn(value) < 0)
+            ASSERT_EQ(written, value);
+        else
+            ASSERT_EQ(QString(written).replace(u'\\', u'/'), value) << value.toStdString();
     };
     // A closed comment, a "//" and a directive, in values under eight
     // characters and over.

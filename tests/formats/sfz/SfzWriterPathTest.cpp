@@ -290,10 +290,18 @@ TEST(SfzWriterPaths, ASaveWarnsOnceAboutNamesThatWillNotReadBack)
     const QString text = f.save(f.sfz);
     ASSERT_EQ(f.host.messages.size(), 1) << f.host.messages.join("|").toStdString();
     EXPECT_TRUE(f.host.messages[0].contains("cannot be written so that the SFZ file reads them back"));
+    // Then what the zones read back as: the rest of a name as an opcode, a
+    // group gained, a region without its key, a zone in another group.
     EXPECT_EQ(f.host.messageExplanations[0],
               "\"a b=c.wav\" (would read back from an SFZ file as \"a\")\n"
               "\"x <group> y.wav\" (would read back from an SFZ file as \"x\")\n"
-              "\"C#4 =5.wav\" (would read back from an SFZ file as \"C#4=5.wav\")");
+              "\"C#4 =5.wav\" (would read back from an SFZ file as \"C#4=5.wav\")\n"
+              "2 group(s), reads back as 3\n"
+              "zone 2 (a b=c.wav): extra text \"\", reads back as \"b=c.wav\"\n"
+              "zone 3 (a b=c.wav): extra text \"\", reads back as \"b=c.wav\"\n"
+              "zone 6 (x <group> y.wav): low key 60, reads back as 0\n"
+              "zone 6 (x <group> y.wav): high key 60, reads back as 127\n"
+              "zone 7 (C#4 =5.wav): in group 1, reads back as the text's group 2 (Group 3 LoVel: 0 HiVel: 127)");
     EXPECT_TRUE(text.contains("<region> sample=a b=c.wav key=60")) << "written all the same";
 
     ScriptedHost readerHost;
@@ -312,7 +320,9 @@ TEST(SfzWriterPaths, ASaveWarnsOnceAboutNamesThatWillNotReadBack)
     f.host.messageExplanations.clear();
     f.save(f.root + "/Instr/group.sfz", 0);
     ASSERT_EQ(f.host.messages.size(), 1);
-    EXPECT_EQ(f.host.messageExplanations[0], "\"a b=c.wav\" (would read back from an SFZ file as \"a\")");
+    EXPECT_EQ(f.host.messageExplanations[0], "\"a b=c.wav\" (would read back from an SFZ file as \"a\")\n"
+                                             "zone 2 (a b=c.wav): extra text \"\", reads back as \"b=c.wav\"\n"
+                                             "zone 3 (a b=c.wav): extra text \"\", reads back as \"b=c.wav\"");
 
     // A text-only run shows nothing.
     f.host.messages.clear();

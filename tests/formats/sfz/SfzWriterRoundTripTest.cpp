@@ -226,43 +226,71 @@ TEST(SfzWriterRoundTrip, ExtraTextThatTheReaderWouldTakeForSomethingElse)
     }
 }
 
-// Comment marks that meet across lines: each value looks fine alone, but in
-// the saved text a "/*" in one line and a "*/" in a later one take in all
-// between. The save still writes the file, and its one warning names every
-// value that will not open as it is now; the reopen shows why.
-TEST(SfzWriterRoundTrip, CommentMarksThatMeetAcrossLinesAreNamed)
+// A name or folder whose "/" makes a comment mark with a "*" beside it (a
+// file written with backslashes has them) is written with a backslash as
+// that folder separator: nothing to warn about, and the file reopens as it was.
+TEST(SfzWriterRoundTrip, FolderSeparatorsBesideAStarAreWrittenAsBackslashes)
 {
     RootkeyNameConv::FillNoteListAtStart(true);
     QTemporaryDir dir;
     const QString path = dir.path() + "/marks.sfz";
-    const QString opens = "(holds \"/*\", which SFZ files read as a comment up to a later \"*/\", "
-                          "and so would lose what stands between)";
-    const QString closes = "(holds \"*/\", which ends a comment that an earlier \"/*\" opens, "
-                           "and so would lose what stands between)";
-    const QString inside = "(stands inside a comment from an earlier \"/*\" to a later \"*/\")";
     const struct {
-        const char* text; // as a file written with backslashes has it
-        QStringList warned;
-        size_t reopened; // zones
+        const char* text;    // as a file written with backslashes has it
+        QStringList written; // what the save writes for the names
     } cases[] = {
         {"<region> sample=Kit \\*Soft.wav\n<region> sample=Drums*\\Kick.wav\n<region> sample=c.wav\n",
-         {"\"Kit /*Soft.wav\" " + opens, "\"Drums*/Kick.wav\" " + closes},
-         2},
+         {"sample=Kit \\*Soft.wav", "sample=Drums*\\Kick.wav"}},
         {"<control>\ndefault_path=Lib \\*x\\\n<region> sample=a.wav\n<region> sample=b.wav label=x*/y\n"
          "<region> sample=c.wav\n",
-         {"\"Lib /*x/\" " + opens, "\"a.wav\" " + inside, "\"b.wav\" " + inside, "\"label=x*/y\" " + closes},
-         1},
+         {"default_path=Lib \\*x/", "label=x*/y"}},
     };
     const Preferences prefs;
     for (const auto& c : cases) {
         auto first = read(path, QString::fromUtf8(c.text), prefs);
         ASSERT_EQ(first->in.ZoneSamples.size(), 3u) << c.text;
         first->host.messages.clear();
-        first->host.messageExplanations.clear();
         const QString written = SaveSFZFile(first->in, prefs, path, -1);
-        ASSERT_EQ(first->host.messages.size(), 1) << c.text << written.toStdString();
-        EXPECT_TRUE(first->host.messages[0].contains("cannot be written so that the SFZ file reads them back"));
-        EXPECT_EQ(first->host.messageExplanations[0], c.warned.join(u'\n')) << written.toStdString();
-        EXPECT_EQ(read(path, written, prefs)->in.ZoneSamples.size(), c.reopened) << written.toStdString();
+        EXPECT_EQ(first->host.messages, QStringList()) << c.text << written.toStdString();
+        for (const QString& w : c.written)
+            EXPECT_TRUE(written.contains(w)) << w.toStdString() << written.toStdString();
+        auto again = read(path, written, prefs);
+        ASSERT_EQ(again->in.ZoneSamples.size(), 3u) << written.toStdString();
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(again->in.GetCompleteSamplePath(static_cast<qint64>(k)),
+                      first->in.GetCompleteSamplePath(static_cast<qint64>(k)));
     }
+}
+
+// Comment marks that meet across lines in extra texts, which are written as
+// they stand: each looks fine alone, but in the saved text a "/*" in one line
+// and a "*/" in a later one take in all between. The save still writes the
+// file, and its one warning names every value that will not open as it is
+// now and every zone the reopen loses.
+TEST(SfzWriterRoundTrip, CommentMarksThatMeetAcrossLinesAreNamed)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/marks.sfz";
+    const Preferences prefs;
+    auto first = read(path, "<region> sample=a.wav\n<region> sample=b.wav\n<region> sample=c.wav\n", prefs);
+    ASSERT_EQ(first->in.ZoneSamples.size(), 3u);
+    first->in.ZoneSamples[0].ExtendedParameters = " label=x /*y";
+    first->in.ZoneSamples[2].ExtendedParameters = " label=z*/w";
+    first->host.messages.clear();
+    first->host.messageExplanations.clear();
+    const QString written = SaveSFZFile(first->in, prefs, path, -1);
+    ASSERT_EQ(first->host.messages.size(), 1) << written.toStdString();
+    EXPECT_TRUE(first->host.messages[0].contains("cannot be written so that the SFZ file reads them back"));
+    const QStringList warned = {
+        "\"/*y\" (holds \"/*\", which SFZ files read as a comment up to a later \"*/\", and so would lose what "
+        "stands between)",
+        "\"b.wav\" (stands inside a comment from an earlier \"/*\" to a later \"*/\")",
+        "\"c.wav\" (stands inside a comment from an earlier \"/*\" to a later \"*/\")",
+        "\"label=z*/w\" (holds \"*/\", which ends a comment that an earlier \"/*\" opens, and so would lose what "
+        "stands between)",
+        "3 zone(s), reads back as 1",
+        "zone 0 (a.wav): extra text \"label=x /*y\", reads back as \"label=x  w\"",
+    };
+    EXPECT_EQ(first->host.messageExplanations[0], warned.join(u'\n')) << written.toStdString();
+    EXPECT_EQ(read(path, written, prefs)->in.ZoneSamples.size(), 1u) << written.toStdString();
 }

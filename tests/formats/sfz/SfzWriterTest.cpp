@@ -237,8 +237,11 @@ TEST(SfzWriterGroup, Opcodes)
         {"random range", [](mp_Groups& g) { g.lorand = "0.8"; g.hirand = " 0.2 "; }, "<group> lorand=0.8 hirand=0.2"},
         {"random range at and beyond its bounds", [](mp_Groups& g) { g.lorand = "0"; g.hirand = "1"; }, ""},
         {"random range not a number", [](mp_Groups& g) { g.lorand = "-0.2"; g.hirand = "x0.5"; }, ""},
+        // The number, never the rest of the text.
         {"random range with trailing text", [](mp_Groups& g) { g.lorand = "1.5"; g.hirand = "0.75x"; },
-         "<group> hirand=0.75x"},
+         "<group> hirand=0.75"},
+        {"random range with opcodes behind", [](mp_Groups& g) { g.lorand = " 0.50 <region> sample=evil.wav"; },
+         "<group> lorand=0.5"},
         {"extended text", [](mp_Groups& g) { g.VeloLow = 3; g.ExtendedParameters = " seq_length=2 seq_position=1"; },
          "<group> lovel=3  seq_length=2 seq_position=1"},
         {"extended text of blanks", [](mp_Groups& g) { g.ExtendedParameters = "   "; }, ""},
@@ -492,7 +495,7 @@ TEST(SfzWriterRegion, PathErrorMessageInASave)
     ASSERT_EQ(f.host.messages.size(), 3);
     EXPECT_EQ(f.host.messages.mid(0, 2), QStringList({"A3.wav " + tail, "B3.wav\t" + tail}));
     // Neither name reads back as it is: one warning names both.
-    EXPECT_TRUE(f.host.messages[2].startsWith("Some sample names, folders or extra opcode texts cannot be written"));
+    EXPECT_TRUE(f.host.messages[2].contains("cannot be written so that the SFZ file reads them back"));
     EXPECT_EQ(f.host.messageExplanations[2], "\"A3.wav \" (begins or ends with a blank, which SFZ files drop)\n"
                                              "\"B3.wav\t\" (holds a tab)");
 

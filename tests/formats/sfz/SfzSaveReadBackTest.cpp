@@ -1,0 +1,267 @@
+// A save reads its finished text back as an open would and names every zone
+// and group that would open differently.
+#include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzWriter.h"
+
+#include "QtPrint.h"
+#include "ScriptedHost.h"
+#include "notenames/RootkeyNameConv.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Saved {
+    QTemporaryDir dir;
+    ScriptedHost host;
+    Instrument in{&host};
+    Preferences prefs;
+
+    Saved()
+    {
+        RootkeyNameConv::FillNoteListAtStart(true);
+        in.mapGroups = {group("Soft")};
+        in.FrageMerkDirDieAntwort = QStringLiteral("AlternateActionButton");
+    }
+    static mp_Groups group(const QString& name)
+    {
+        mp_Groups g = Instrument::defaultGroup();
+        g.Name = name;
+        return g;
+    }
+    mp_Zones& zone(const QString& name, qint64 key, qint64 group = 0)
+    {
+        mp_Zones z;
+        z.Samplename = name;
+        z.SampleIsFile = true;
+        z.pathtosample = dir.path() + u'/';
+        z.RootKey = z.KeyLow = z.KeyHigh = key;
+        z.VeloHigh = 127;
+        z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+        z.GroupNumber = group;
+        in.ZoneSamples.push_back(z);
+        return in.ZoneSamples.back();
+    }
+    QString path() const { return dir.path() + QStringLiteral("/i.sfz"); }
+    // The text of a save; the warning it gave, if any, in warning.
+    QString save()
+    {
+        host.messages.clear();
+        host.messageExplanations.clear();
+        const QString text = SaveSFZFile(in, prefs, path(), -1);
+        EXPECT_LE(host.messages.size(), 1) << host.messages.join(u'|').toStdString();
+        warning = host.messageExplanations.value(0);
+        return text;
+    }
+    QString warning;
+};
+
+// Every value the writer writes, in each way of writing keys and values:
+// nothing to warn about.
+TEST(SfzSaveReadBack, AnInstrumentOfEveryValueReadsBackWithoutAWord)
+{
+    const struct {
+        const char* what;
+        std::function<void(Preferences&)> set;
+    } ways[] = {
+        {"note numbers", [](Preferences&) {}},
+        {"note names", [](Preferences& p) { p.prefs_usenotenumbersnotnames = false; }},
+        {"both bounds always",
+         [](Preferences& p) {
+             p.prefs_writealwayshilokey = true;
+             p.prefs_alwayswritepitchkeycenter = true;
+         }},
+        {"key centre instead of key",
+         [](Preferences& p) {
+             p.prefs_writealwayshilokey = true;
+             p.prefs_alwayswritepitchkeycenter = true;
+             p.prefs_alwaysignorekeyonexport = true;
+         }},
+        {"no sample points", [](Preferences& p) { p.prefs_deleteloopinfos = true; }},
+        {"Unify's key centre carrying the transpose",
+         [](Preferences& p) {
+             p.prefs_unifyplugingurumode = true;
+             p.prefs_alwayswritepitchkeycenter = true;
+         }},
+        {"no extra text", [](Preferences& p) { p.prefs_skipextendedparams = true; }},
+        {"Unify", [](Preferences& p) { p.prefs_unifyplugingurumode = true; }},
+    };
+    for (const auto& way : ways) {
+        Saved s;
+        way.set(s.prefs);
+        mp_Groups& g = s.in.mapGroups[0];
+        g.VeloLow = 10;
+        g.VeloHigh = 120;
+        g.Volume = -3.25;
+        g.Pan = 12.5;
+        g.Voices = 4;
+        g.TriggerOnRelease = true;
+        g.sw_last_notenr = 24;
+        g.lorand = QStringLiteral("0.25");
+        g.hirand = QStringLiteral("0.75");
+        g.ExtendedParameters = QStringLiteral(" seq_length=2 seq_position=1");
+        mp_Groups cc = Saved::group(QStringLiteral("Loud = CC"));
+        cc.sw_controllernr = 64;
+        cc.sw_controllerlow = 10;
+        cc.sw_controllerhigh = 90;
+        s.in.mapGroups.push_back(cc);
+        s.in.mapGroups.push_back(Saved::group(QString())); // named on the open
+        mp_Zones& a = s.zone(QStringLiteral("Sub/a b.wav"), 61);
+        a.KeyLow = 59;
+        a.KeyHigh = 64;
+        a.VeloLow = 20;
+        a.VeloHigh = 100;
+        a.TuneOffset = -7;
+        a.SemitoneOffset = 2;
+        a.Volume = 1.5;
+        a.pan = -20;
+        a.OneShot = true;
+        a.ConstantPitch = true;
+        a.Samplestart = 10;
+        a.Sampleend = 4000;
+        a.loopstart = 100;
+        a.loopend = 3000;
+        a.ExtendedParameters = QStringLiteral(" ampeg_release=0.4 AMPEG_attack=0.01");
+        s.zone(QStringLiteral("c.wav"), 0, 1).KeyHigh = 127;
+        s.zone(QStringLiteral("d.wav"), 70, 1).SemitoneOffset = -3; // its bounds are its root key
+        s.zone(QStringLiteral("*sine"), 127, 2).KeyLow = 100;
+        s.in.GlobalAdditionals = QStringLiteral(" volume=-6\r\n");
+        const QString text = s.save();
+        EXPECT_EQ(s.warning, QString()) << way.what << "\n" << text.toStdString();
+    }
+}
+
+// A group name holding a line break (pasted, or from an EXS24 file) is
+// written on one line, the break as a blank: the rest of the name stays in
+// the name instead of reading as opcodes, regions or groups.
+TEST(SfzSaveReadBack, AGroupNameKeepsItsLineBreaksOutOfTheText)
+{
+    const char* names[] = {"A\nlovel=100 hikey=10", "A\n<region> sample=evil.wav key=1", "A\r\n<group>",
+                           "A\r<group>"};
+    for (const char* name : names) {
+        Saved s;
+        s.in.mapGroups[0].Name = QString::fromUtf8(name);
+        s.zone(QStringLiteral("a.wav"), 60);
+        s.zone(QStringLiteral("b.wav"), 61);
+        const QString text = s.save();
+        EXPECT_EQ(s.host.messages, QStringList()) << name << "\n" << text.toStdString();
+        ScriptedHost h;
+        Instrument reopened{&h};
+        ASSERT_TRUE(OpenSFZText(reopened, s.path(), text, s.prefs));
+        ASSERT_EQ(reopened.mapGroups.size(), 1u) << name;
+        QString oneLine = QString::fromUtf8(name).replace("\r\n", " ");
+        EXPECT_EQ(reopened.mapGroups[0].Name, oneLine.replace(u'\r', u' ').replace(u'\n', u' '));
+        EXPECT_EQ(reopened.mapGroups[0].VeloLow, 0);
+        ASSERT_EQ(reopened.ZoneSamples.size(), 2u) << name;
+        EXPECT_EQ(reopened.ZoneSamples[0].KeyHigh, 60);
+        EXPECT_EQ(reopened.ZoneSamples[1].RootKey, 61);
+    }
+}
+
+// lorand and hirand are written as the numbers they hold: the rest of their
+// text would read as opcodes or sections of its own.
+TEST(SfzSaveReadBack, RandomBoundsAreWrittenAsTheirNumbers)
+{
+    Saved s;
+    s.in.mapGroups[0].lorand = QStringLiteral("0.5 <region> sample=evil.wav");
+    s.in.mapGroups[0].hirand = QStringLiteral(" 0.750\n<group> lovel=9");
+    s.zone(QStringLiteral("a.wav"), 60);
+    const QString text = s.save();
+    EXPECT_EQ(s.host.messages, QStringList()) << text.toStdString();
+    EXPECT_TRUE(text.contains("<group> //Soft\nlorand=0.5 hirand=0.75\n")) << text.toStdString();
+    ScriptedHost h;
+    Instrument reopened{&h};
+    ASSERT_TRUE(OpenSFZText(reopened, s.path(), text, s.prefs));
+    ASSERT_EQ(reopened.mapGroups.size(), 1u);
+    ASSERT_EQ(reopened.ZoneSamples.size(), 1u);
+    EXPECT_EQ(reopened.mapGroups[0].lorand, "0.5");
+    EXPECT_EQ(reopened.mapGroups[0].hirand, "0.75");
+}
+
+// Extra text that sets a value the zone or group has, or a sample name that
+// gains a zone: the file is written as it is, and the one warning names
+// what was meant and what it reads back as.
+TEST(SfzSaveReadBack, WhatOpensDifferentlyIsNamed)
+{
+    const struct {
+        const char* what;
+        std::function<void(Saved&)> set;
+        QStringList named; // lines the warning holds, among others
+    } cases[] = {
+        {"a key in a zone's extra text",
+         [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " key=10"; },
+         {"zone 0 (a.wav): root key 61, reads back as 10",
+          "zone 0 (a.wav): extra text \"key=10\", reads back as \"\""}},
+        {"a sample in a zone's extra text",
+         [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " sample=b.wav"; },
+         {"\"a.wav\" (would read back from an SFZ file as \"b.wav\")"}},
+        {"a sample in upper case in a zone's extra text",
+         [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " SAMPLE=b.wav"; },
+         {"\"a.wav\" (would read back from an SFZ file as \"b.wav\")"}},
+        {"a velocity in a group's extra text that its own overrides",
+         [](Saved& s) {
+             s.in.mapGroups[0].VeloLow = 5;
+             s.in.mapGroups[0].ExtendedParameters = " lovel=100";
+             s.zone("a.wav", 61);
+         },
+         {"group 0 (Soft): low velocity 5, reads back as 100",
+          "group 0 (Soft): extra text \"lovel=100\", reads back as \"\""}},
+        {"a tune in a zone's extra text that its own overrides",
+         [](Saved& s) {
+             mp_Zones& z = s.zone("a.wav", 61);
+             z.TuneOffset = 5;
+             z.ExtendedParameters = " tune=-3";
+         },
+         {"zone 0 (a.wav): tune 5, reads back as -3"}},
+        {"a sample name that holds a region",
+         [](Saved& s) {
+             s.zone("x <region>.wav", 61);
+             s.zone("b.wav", 62);
+         },
+         {"\"x <region>.wav\" (would read back from an SFZ file as \"x\")", "2 zone(s), reads back as 3",
+          "zone 1 (b.wav): root key 62, reads back as 61"}},
+    };
+    for (const auto& c : cases) {
+        Saved s;
+        c.set(s);
+        const QString text = s.save();
+        ASSERT_EQ(s.host.messages.size(), 1) << c.what;
+        EXPECT_TRUE(s.host.messages[0].contains("cannot be written so that the SFZ file reads them back"));
+        const QStringList lines = s.warning.split(u'\n');
+        for (const QString& line : c.named)
+            EXPECT_TRUE(lines.contains(line)) << c.what << ": " << line.toStdString() << "\nin\n"
+                                              << s.warning.toStdString();
+        EXPECT_FALSE(text.isEmpty()) << "written all the same";
+    }
+}
+
+
+// A value left at its default that an item of the extra text gives on the
+// open reads as the same sound: the items of a file's <global> and <master>
+// come to its groups as extra text, and a reopen takes them into the
+// values. Nothing to warn about.
+TEST(SfzSaveReadBack, ValuesThatOnlyTheExtraTextGivesAreNotNamed)
+{
+    const char* texts[] = {
+        "<global> volume=-6 loop_mode=one_shot ampeg_release=0.3\n<group> lovel=1\n<region> sample=a.wav key=60\n",
+        "<master> trigger=release pan=10 lorand=0.5\n<group>\n<region> sample=a.wav key=60\n"
+        "<region> sample=b.wav key=62\n",
+        "<global> lokey=0 hikey=127\n<group>\n<region> sample=a.wav pitch_keycenter=60\n",
+        "<group> lovel=3\n<region> sample=a.wav key=60 lovel=100 offset=5 tune=3\n",
+    };
+    for (const char* t : texts) {
+        Saved s;
+        s.in.ZoneSamples.clear();
+        ASSERT_TRUE(OpenSFZText(s.in, s.dir.path() + "/x.sfz", QString::fromUtf8(t), s.prefs)) << t;
+        for (mp_Zones& z : s.in.ZoneSamples)
+            z.ExtendedParameters += QStringLiteral(" pitch_keytrack=0 hivel=90");
+        const QString text = s.save();
+        EXPECT_EQ(s.host.messages, QStringList()) << t << "\n" << s.warning.toStdString() << "\n" << text.toStdString();
+    }
+}
+
+} // namespace
