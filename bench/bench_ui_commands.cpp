@@ -151,12 +151,16 @@ void BM_RemoveUnusedGroups(benchmark::State& state)
 }
 BENCHMARK(BM_RemoveUnusedGroups)->Arg(15000)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// A click on the zone map selects the zone under it.
-void BM_SelectZone(benchmark::State& state)
+// Clicks on the zone map that select another zone in turn. With unchanged,
+// on an instrument as it was opened: each redisplay then also looks whether
+// the instrument changed, for the title's mark.
+void selectZones(benchmark::State& state, bool unchanged)
 {
     BenchWindow w;
     prepare(w);
     fill(w, int(state.range(0)));
+    if (unchanged)
+        w.markInstrumentUnchanged();
     const int width = w.Canvas1->width(), height = w.Canvas1->height();
     bool other = false;
     for (auto _ : state) {
@@ -167,30 +171,20 @@ void BM_SelectZone(benchmark::State& state)
         w.Canvas1_MouseUp(w.Canvas1, x, 50 + (height - 50) / 2);
         QCoreApplication::processEvents();
     }
+    if (unchanged && w.instrumentMarkedModified())
+        state.SkipWithError("a selection marked the instrument changed");
     state.counters["selected"] = double(w.instrument.GetActiveSamplezoneNumber());
+}
+
+void BM_SelectZone(benchmark::State& state)
+{
+    selectZones(state, false);
 }
 BENCHMARK(BM_SelectZone)->Arg(15000)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The same clicks on an instrument as it was opened: each redisplay then
-// also looks whether the instrument changed, for the title's mark.
 void BM_SelectZoneUnchanged(benchmark::State& state)
 {
-    BenchWindow w;
-    prepare(w);
-    fill(w, int(state.range(0)));
-    w.markInstrumentUnchanged();
-    const int width = w.Canvas1->width(), height = w.Canvas1->height();
-    bool other = false;
-    for (auto _ : state) {
-        other = !other;
-        const int x = int((other ? 60.5 : 62.5) * width / 128.0);
-        w.Canvas1_MouseDown(w.Canvas1, x, 50 + (height - 50) / 2);
-        w.Canvas1_MouseUp(w.Canvas1, x, 50 + (height - 50) / 2);
-        QCoreApplication::processEvents();
-    }
-    if (w.instrumentMarkedModified())
-        state.SkipWithError("a selection marked the instrument changed");
-    state.counters["selected"] = double(w.instrument.GetActiveSamplezoneNumber());
+    selectZones(state, true);
 }
 BENCHMARK(BM_SelectZoneUnchanged)->Arg(15000)->Arg(50000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
