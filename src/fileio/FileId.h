@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -21,12 +22,47 @@ struct FileId {
     static FileId of(const struct stat& st) { return {quint64(st.st_dev), quint64(st.st_ino)}; }
     // Links followed; none when nothing is there.
     static std::optional<FileId> ofPath(const QString& path);
-    static std::optional<FileId> ofFd(int fd);
 
     friend bool operator==(const FileId&, const FileId&) = default;
 };
 
 size_t qHash(const FileId& id, size_t seed = 0);
+
+// The path of the file open as `fd`, every link resolved, found from the
+// descriptor, so that it names the file opened and not one a link names
+// later; empty where it cannot be told.
+QByteArray resolvedPath(int fd, const QByteArray& path);
+
+// The file a write was planned on, as the plan saw it: the path that named
+// it, links resolved then, and the file's id, size and change time. Another
+// program's rename over the path, or its write into the file, shows in them.
+struct PlannedFile {
+    QByteArray path;
+    FileId id;
+    qint64 size = 0;
+    struct timespec ctime {};
+
+    static PlannedFile of(QByteArray resolved, const struct stat& st);
+    // The size and change time the program's own write gave the open file.
+    // 0, or the errno of the failure.
+    int takeOwnWrite(int fd);
+};
+
+enum class Meanwhile {
+    Unchanged,
+    Replaced, // the path names another file, or none
+    Changed,  // the file's size or change time is not the planned one
+    Failed,   // the system did not say
+};
+
+// Right before a write into `fd` (open on the planned file) or a rename over
+// its path: whether the path still names that file, of the planned size and
+// change time. Failed sets `error`.
+Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error);
+
+// Tests only: `act` runs at the start of every checkMeanwhile, with the
+// planned path, as another program acting right then. An empty function ends it.
+void setBeforeWriteForTesting(std::function<void(const QString& path)> act);
 
 } // namespace fileio
 

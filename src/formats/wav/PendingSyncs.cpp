@@ -23,8 +23,15 @@ qint64 descriptorsLeft()
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 1 << 20;
-    const qint64 open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    const qint64 open =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
     return qint64(limit.rlim_cur) - open;
+}
+
+// Whether an outcome says more than the Done a file starts with.
+bool kept(const WavWriteOutcome& outcome)
+{
+    return outcome.result != WavWriteResult::Done || !outcome.note.isEmpty();
 }
 
 // The last step of a write; what it throws is the file's outcome.
@@ -65,10 +72,7 @@ struct PendingSyncs::Impl {
     };
     // Flushes of the disk's cache that wait together are sent as one, so
     // more files in flight at once cost less each. An appended chunk waits
-    // for two in a row: a thread for each file held (64, not 32) takes a
-    // fifth off a walk that adds chunks to 15,000 files, and costs a
-    // key-only walk nothing. The files held stay 64, and their descriptors
-    // with them.
+    // for two syncs in a row, so each file held gets a thread of its own.
     static constexpr unsigned kThreads = 64;
     static constexpr qint64 kMostHeld = 64;
     // Waking a thread costs the walk more than a patch does: files are
@@ -95,7 +99,7 @@ struct PendingSyncs::Impl {
     {
         WavWriteOutcome outcome = completeWrite(*job.write);
         job.write.reset();
-        if (outcome.result != WavWriteResult::Done)
+        if (kept(outcome))
             outcomes[job.index] = std::move(outcome);
     }
 
@@ -161,7 +165,7 @@ struct PendingSyncs::Impl {
             {
                 const std::lock_guard lock(mutex);
                 --held;
-                if (outcome.result != WavWriteResult::Done)
+                if (kept(outcome))
                     outcomes[job.index] = std::move(outcome);
             }
             room.notify_one();

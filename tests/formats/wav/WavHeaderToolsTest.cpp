@@ -459,11 +459,11 @@ TEST_F(WavTools, AFailedSyncIsReportedAndTheKeyPutBack)
     const QString outOfOrder = file("b.wav", WavBuilder().fmt(1, 44100, 16).smpl(40).inst(40).data(10));
     zone("a.wav", 0, 70);
     zone("b.wav", 0, 70);
-    FailingSync failing([](const QString&) { return true; });
     for (int z : {0, 1}) {
         const QString path = z == 0 ? inOrder : outOfOrder;
         const QByteArray before = bytesOf(path);
         for (bool reorder : {false, true}) {
+            FailingSync failing([](const QString&) { return true; });
             QString reason;
             EXPECT_EQ(SchreibeRootKeyInSample(ins, z, reorder, false, &reason), WavWriteResult::WriteFailed) << z << reorder;
             EXPECT_EQ(reason, qt_error_string(EIO)) << z << reorder;
@@ -471,6 +471,7 @@ TEST_F(WavTools, AFailedSyncIsReportedAndTheKeyPutBack)
         }
     }
     const QByteArray before = bytesOf(inOrder);
+    FailingSync failing([](const QString&) { return true; });
     QString reason;
     EXPECT_EQ(WriteRK(inOrder, 70, &reason), WavWriteResult::WriteFailed);
     EXPECT_EQ(reason, qt_error_string(EIO));

@@ -241,10 +241,11 @@ TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
     const QByteArray wav = WavBuilder().fmt(1, 44100, 16).smpl(40).inst(40).data(6).bytes();
     QByteArray smplOnly = wav;
     smplOnly.replace(wav.indexOf("smpl") + 8 + 12, 4, le32(70));
+    enum Syncs { SyncsPass, FirstSyncFails, EverySyncFails };
     struct Case {
         const char* what;
         std::function<wav::WriteFault(int write)> fault;
-        bool syncFails;
+        Syncs syncs;
         WavWriteResult result;
         QByteArray after;
     };
@@ -255,18 +256,20 @@ TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
         return [=](int write) { return write >= first ? wav::WriteFault{0, EIO} : wav::WriteFault{}; };
     };
     const Case cases[] = {
-        {"smpl write fails", failAt(0), false, WavWriteResult::WriteFailed, wav},
-        {"smpl written in part", failAt(0, 2), false, WavWriteResult::WriteFailed, wav},
-        {"inst write fails", failAt(1), false, WavWriteResult::WriteFailed, wav},
-        {"inst fails, then the put-back of smpl", failFrom(1), false, WavWriteResult::PutBackFailed, smplOnly},
-        {"sync fails, then the put-back of smpl", failFrom(2), true, WavWriteResult::PutBackFailed, {}},
-        {"sync fails, then the put-back of inst", failFrom(3), true, WavWriteResult::PutBackFailed, {}},
-        {"sync fails", failAt(99), true, WavWriteResult::WriteFailed, wav},
+        {"smpl write fails", failAt(0), SyncsPass, WavWriteResult::WriteFailed, wav},
+        {"smpl written in part", failAt(0, 2), SyncsPass, WavWriteResult::WriteFailed, wav},
+        {"inst write fails", failAt(1), SyncsPass, WavWriteResult::WriteFailed, wav},
+        {"inst fails, then the put-back of smpl", failFrom(1), SyncsPass, WavWriteResult::PutBackFailed, smplOnly},
+        {"sync fails, then the put-back of smpl", failFrom(2), FirstSyncFails, WavWriteResult::PutBackFailed, {}},
+        {"sync fails, then the put-back of inst", failFrom(3), FirstSyncFails, WavWriteResult::PutBackFailed, {}},
+        {"sync fails", failAt(99), FirstSyncFails, WavWriteResult::WriteFailed, wav},
+        // The old bytes are back, but not known to be on the disk.
+        {"sync fails, then the put-back's sync", failAt(99), EverySyncFails, WavWriteResult::PutBackFailed, wav},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(store(path, wav));
         FailingWrite failing(c.fault);
-        FailingSync sync([&](const QString&) { return c.syncFails; });
+        FailingSync sync([&](const QString&) { return c.syncs != SyncsPass; }, c.syncs == EverySyncFails);
         QString reason;
         EXPECT_EQ(WriteRK(path, 70, &reason), c.result) << c.what;
         EXPECT_EQ(reason, qt_error_string(EIO)) << c.what;

@@ -53,7 +53,7 @@ WavWriteResult writeKey61(const QString& path, bool reorder, QString* reason = n
         request.reorderSmplBeforeData = true;
     const WavWriteOutcome outcome = wav::editWavFile(path, request);
     if (reason)
-        *reason = outcome.reason;
+        *reason = outcome.result == WavWriteResult::Done ? outcome.note : outcome.reason;
     return outcome.result;
 }
 
@@ -156,6 +156,47 @@ TEST_F(Append, DefaultSmplChunk)
     EXPECT_EQ(readAll(path), after);
 }
 
+// The RIFF size a write leaves is the file's length less 8, whatever the
+// file said before, wherever the walk reaches the end of the file.
+TEST_F(Append, TheRiffSizeLeftIsTheLengthLessEight)
+{
+    const QByteArray plain = WavBuilder().fmt(1, 44100, 16).data(1000).bytes();
+    const QByteArray withSmpl = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).bytes();
+    ASSERT_EQ(plain.size(), 1044);
+    struct Case {
+        const char* what;
+        QByteArray wav;
+        quint32 riffSize;
+        bool mended; // else the size stays as it was
+    };
+    const Case cases[] = {
+        {"0, as a recorder leaves it, and a chunk added", plain, 0, true},
+        {"500 for 1,044 bytes, and a chunk added", plain, 500, true},
+        {"past what 32 bits hold with the chunk, and a chunk added", plain, 0xFFFFFFF0u, true},
+        {"44 short after a cut append, and a key", withSmpl, quint32(withSmpl.size() - 8 - 44), true},
+        {"0, and a key", withSmpl, 0, true},
+        {"the walk ends before the last pad byte", WavBuilder().fmt(1, 44100, 16).smpl(40).data(5).noPad().bytes(), 7,
+         false},
+        {"right already", withSmpl, quint32(withSmpl.size() - 8), true},
+    };
+    for (const Case& c : cases) {
+        QByteArray wav = c.wav;
+        wav.replace(4, 4, le32(c.riffSize));
+        const QString path = put("r.wav", wav);
+        EXPECT_EQ(writeKey61(path, false), WavWriteResult::Done) << c.what;
+        const QByteArray after = readAll(path);
+        EXPECT_EQ(GetRootKeyFromFolderitem(path), 61) << c.what;
+        EXPECT_EQ(u32At(after, 4), c.mended ? quint32(after.size() - 8) : c.riffSize) << c.what;
+        EXPECT_EQ(after.mid(8, wav.size() - 8).size(), wav.size() - 8) << c.what;
+    }
+    // The chunk alone, as the header tools' own command adds it.
+    QByteArray zero = plain;
+    zero.replace(4, 4, le32(0));
+    const QString path = put("z.wav", zero);
+    ASSERT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::Done);
+    EXPECT_EQ(u32At(readAll(path), 4), 1044u + 44u - 8u);
+}
+
 // The chunk goes behind the file's last byte: the file keeps its inode, so
 // every hard link sees it, and a file the user may write gains it in a
 // folder the user may not.
@@ -238,7 +279,10 @@ TEST_F(Append, RefusesAndLeavesTheFileAlone)
         {"size 0xFFFFFFF8", WavBuilder().fmt(1, 44100, 16).data(4).size(0xFFFFFFF8u).bytes(), WavWriteResult::Malformed},
         {"size past the end", WavBuilder().fmt(1, 44100, 16).data(4).size(40).bytes(), WavWriteResult::Malformed},
         {"tail under 8 bytes", WavBuilder().fmt(1, 44100, 16).data(4).raw("smpl").bytes(), WavWriteResult::Malformed},
-        {"RIFF size would overflow", WavBuilder().riffSize(0xFFFFFFF0u).data(4).bytes(), WavWriteResult::Malformed},
+        // The walk stepped over the inst chunk's missing pad byte: a guess
+        // the chunk behind is not built on.
+        {"a missing pad byte stepped over",
+         WavBuilder().fmt(1, 44100, 16).inst(60).noPad().chunk("LIST", "INFOabcd").bytes(), WavWriteResult::Malformed},
         {"shorter than a header", QByteArray("RIFF\x04\0\0\0WAV", 11), WavWriteResult::NotWav},
         // The walk reaches the end, but with a chunk behind it reads the
         // odd chunk's doubtful pad byte otherwise and never finds the chunk.
