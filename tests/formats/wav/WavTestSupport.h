@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/FileId.h"
 #include "fileio/FileIo.h"
 #include "formats/wav/InPlaceWrite.h"
 #include "formats/wav/WavReader.h"
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -77,4 +79,19 @@ public:
     ~FailingWrite() { wav::setInPlaceWriteFailureForTesting({}); }
     FailingWrite(const FailingWrite&) = delete;
     FailingWrite& operator=(const FailingWrite&) = delete;
+};
+
+// While it lives, `act` runs right before each check a write makes that its
+// file is still the one planned (counted from 0 for the whole run), as
+// another program acting just then.
+class ActBeforeWrite {
+public:
+    explicit ActBeforeWrite(std::function<void(int check)> act)
+    {
+        fileio::setBeforeWriteForTesting(
+            [act = std::move(act), count = std::make_shared<std::atomic<int>>(0)](const QString&) { act((*count)++); });
+    }
+    ~ActBeforeWrite() { fileio::setBeforeWriteForTesting({}); }
+    ActBeforeWrite(const ActBeforeWrite&) = delete;
+    ActBeforeWrite& operator=(const ActBeforeWrite&) = delete;
 };
