@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHashFunctions>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -45,8 +46,8 @@ QByteArray resolvedPath(int fd, const QByteArray& path)
     if (::fstat(fd, &st) != 0)
         return {};
     const FileId id = FileId::of(st);
-    // The descriptor's own name costs one call; where /proc is missing, or
-    // the name it gives reaches another file, the path is resolved itself.
+    // The descriptor's own name; where /proc is missing, or the name it
+    // gives reaches another file, the path is resolved itself.
     char buffer[PATH_MAX];
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
     const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
@@ -63,9 +64,38 @@ QByteArray resolvedPath(int fd, const QByteArray& path)
     return names(found, id) ? found : QByteArray();
 }
 
-PlannedFile PlannedFile::of(QByteArray resolved, const struct stat& st)
+int openFolder(const QByteArray& path, std::shared_ptr<const Folder>& folder)
 {
-    return {std::move(resolved), FileId::of(st), qint64(st.st_size), st.st_ctim};
+    folder.reset();
+    UniqueFd fd(::open(path.isEmpty() ? "." : path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
+        return errno;
+    QByteArray resolved = resolvedPath(fd.get(), path.isEmpty() ? QByteArray(".") : path);
+    if (resolved.isEmpty())
+        return ENOENT;
+    if (resolved == "/")
+        resolved.clear(); // the entries' paths are folder + '/' + name
+    folder = std::make_shared<const Folder>(Folder{std::move(fd), std::move(resolved)});
+    return 0;
+}
+
+int Folders::open(const QByteArray& path, std::shared_ptr<const Folder>& folder)
+{
+    if (m_folder && path == m_path) {
+        folder = m_folder;
+        return 0;
+    }
+    m_folder.reset();
+    if (const int error = openFolder(path, folder))
+        return error;
+    m_path = path;
+    m_folder = folder;
+    return 0;
+}
+
+PlannedFile PlannedFile::of(std::shared_ptr<const Folder> folder, QByteArray name, const struct stat& st)
+{
+    return {std::move(folder), std::move(name), FileId::of(st), qint64(st.st_size), st.st_ctim};
 }
 
 int PlannedFile::takeOwnWrite(int fd)
@@ -82,9 +112,9 @@ Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error)
 {
     error = 0;
     if (const auto& act = beforeWrite())
-        act(QFile::decodeName(planned.path));
+        act(QFile::decodeName(planned.path()));
     struct stat atPath {};
-    if (::stat(planned.path.constData(), &atPath) != 0) {
+    if (::fstatat(planned.folder ? planned.folder->fd.get() : AT_FDCWD, planned.name.constData(), &atPath, 0) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return Meanwhile::Replaced;
         error = errno;
@@ -97,8 +127,6 @@ Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error)
         error = errno;
         return Meanwhile::Failed;
     }
-    if (FileId::of(open) != planned.id)
-        return Meanwhile::Replaced;
     if (qint64(open.st_size) != planned.size || open.st_ctim.tv_sec != planned.ctime.tv_sec
         || open.st_ctim.tv_nsec != planned.ctime.tv_nsec)
         return Meanwhile::Changed;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileio/FileIo.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -8,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace fileio {
@@ -33,18 +36,40 @@ size_t qHash(const FileId& id, size_t seed = 0);
 // later; empty where it cannot be told.
 QByteArray resolvedPath(int fd, const QByteArray& path);
 
-// The file a write was planned on, as the plan saw it: the path that named
-// it, links resolved then, and the file's id, size and change time. Another
-// program's rename over the path, or its write into the file, shows in them.
-struct PlannedFile {
+// A folder held open, and its path with every link resolved as it was
+// opened: a file named in it stays in that folder whatever links change.
+struct Folder {
+    UniqueFd fd;
     QByteArray path;
+};
+// The folder at `path` opened: 0, or the errno of the failure.
+int openFolder(const QByteArray& path, std::shared_ptr<const Folder>& folder);
+
+// The folder a walk over many files met last, kept open: the files of one
+// folder look it up once, and all reach the folder it was then.
+class Folders {
+public:
+    int open(const QByteArray& path, std::shared_ptr<const Folder>& folder);
+
+private:
+    QByteArray m_path;
+    std::shared_ptr<const Folder> m_folder;
+};
+
+// The file a write was planned on, as the plan saw it: the entry that named
+// it, links resolved then, and the file's id, size and change time. Another
+// program's rename over the entry, or its write into the file, shows in them.
+struct PlannedFile {
+    std::shared_ptr<const Folder> folder; // none: `name` is the whole resolved path
+    QByteArray name;
     FileId id;
     qint64 size = 0;
     struct timespec ctime {};
 
-    static PlannedFile of(QByteArray resolved, const struct stat& st);
-    // The size and change time the program's own write gave the open file.
-    // 0, or the errno of the failure.
+    static PlannedFile of(std::shared_ptr<const Folder> folder, QByteArray name, const struct stat& st);
+    QByteArray path() const { return folder ? folder->path + '/' + name : name; }
+    // The size and change time the program's own write gave the open file,
+    // taken from it. 0, or the errno of the failure.
     int takeOwnWrite(int fd);
 };
 

@@ -80,9 +80,11 @@ struct PendingSyncs::Impl {
     static constexpr size_t kBatch = 8;
 
     std::vector<WavWriteOutcome> outcomes;
-    // A write handed over holds up to two descriptors while it runs; a third
-    // of the descriptors left stays for the walk and the rest of the program.
-    const qint64 window = std::clamp(descriptorsLeft() / 3, qint64(1), kMostHeld);
+    // A write handed over holds up to three descriptors while it runs (its
+    // file, a new file, and its folder once the walk has moved on to
+    // another); a quarter of the descriptors left stays for the walk and the
+    // rest of the program.
+    const qint64 window = std::clamp(descriptorsLeft() / 4, qint64(1), kMostHeld);
     const size_t batchSize = size_t(std::min<qint64>(qint64(kBatch), window));
 
     mutable std::mutex mutex;
@@ -94,6 +96,7 @@ struct PendingSyncs::Impl {
     std::vector<HelperThread> threads;
     std::vector<Job> batch; // the walk's own, not yet handed over
     std::unordered_set<fileio::FileId> written; // every file handed over
+    fileio::Folders folders; // the walk's own
 
     void completeHere(Job& job)
     {
@@ -213,6 +216,11 @@ bool PendingSyncs::beforeWrite(const fileio::FileId& file)
     d->written.clear();
     d->written.insert(file);
     return true;
+}
+
+fileio::Folders& PendingSyncs::folders()
+{
+    return d->folders;
 }
 
 void PendingSyncs::setOutcome(size_t index, WavWriteOutcome outcome)

@@ -46,6 +46,8 @@ public:
     // later write. True when it waited: the file must then be opened again,
     // as a rename may have replaced it.
     bool beforeWrite(const fileio::FileId& file);
+    // The folders the walk's files are opened in, each looked up once.
+    fileio::Folders& folders();
     // An outcome that is final already.
     void setOutcome(size_t index, WavWriteOutcome outcome);
     // Takes over the last step of file `index`'s write.

@@ -95,10 +95,12 @@ int withRoom(PendingSyncs* syncs, Attempt attempt)
 }
 
 // A file open for a write, its device, inode and size taken from the
-// descriptor; or why it cannot be written.
+// descriptor, and where the plan found it; or why it cannot be written.
 struct OpenedWav {
     fileio::UniqueFd fd;
     struct stat st {};
+    std::shared_ptr<const fileio::Folder> folder; // none: `name` is the file's whole path, links resolved
+    QByteArray name;
     bool locked = false; // read only, so that a malformed file is named as such
     WavWriteOutcome refusal;
 };
@@ -109,28 +111,47 @@ bool missingFile(int error)
         || error == ENXIO || error == ENODEV;
 }
 
+WavWriteOutcome openRefused(int error)
+{
+    if (missingFile(error))
+        return refused(WavWriteResult::NoFile);
+    return error == EACCES || error == EPERM ? refused(WavWriteResult::Locked)
+                                             : refused(WavWriteResult::ReadFailed, error);
+}
+
 // Only a regular file is opened, and only a regular file is kept open: a
-// pipe or a device is refused by its path before any open, and the
-// descriptor is asked again, as the path may name another file by then.
+// pipe or a device is refused by its entry before any open, and the
+// descriptor is asked again, as the entry may name another file by then.
+// The file is opened in its folder, held open: the folder's links are
+// resolved once, and so is a link to the file itself.
 OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
 {
     OpenedWav f;
-    struct stat atPath {};
-    if (::stat(native.constData(), &atPath) != 0) {
-        const int error = errno;
-        f.refusal = missingFile(error)                     ? refused(WavWriteResult::NoFile)
-            : error == EACCES || error == EPERM ? refused(WavWriteResult::Locked)
-                                                           : refused(WavWriteResult::ReadFailed, error);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    f.name = native.mid(slash + 1);
+    if (const int error = withRoom(syncs, [&] {
+            return syncs ? syncs->folders().open(folderPath, f.folder) : fileio::openFolder(folderPath, f.folder);
+        })) {
+        f.refusal = openRefused(error);
         return f;
     }
-    if (!S_ISREG(atPath.st_mode)) {
+    const int folderFd = f.folder->fd.get();
+    struct stat entry {};
+    bool link = false;
+    if (::fstatat(folderFd, f.name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0
+        || ((link = S_ISLNK(entry.st_mode)) && ::fstatat(folderFd, f.name.constData(), &entry, 0) != 0)) {
+        f.refusal = openRefused(errno);
+        return f;
+    }
+    if (!S_ISREG(entry.st_mode)) {
         f.refusal = refused(WavWriteResult::NoFile);
         return f;
     }
     const auto openAs = [&](int mode) {
         return withRoom(syncs, [&] {
             int error = 0;
-            f.fd = fileio::openFile(AT_FDCWD, native.constData(), mode, f.st, error);
+            f.fd = fileio::openFile(folderFd, f.name.constData(), mode, f.st, error);
             return error;
         });
     };
@@ -150,6 +171,11 @@ OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
         f.refusal = refused(WavWriteResult::NoFile);
     } else if (isMarkedReadOnly(f.st.st_mode)) {
         f.locked = true;
+    }
+    if (link && f.refusal.result == WavWriteResult::Done) {
+        // A link is followed once, here: later steps reach the file it named then.
+        f.name = fileio::resolvedPath(f.fd.get(), native);
+        f.folder.reset();
     }
     return f;
 }
@@ -240,8 +266,8 @@ private:
             return inPlace(QStringLiteral("it has other hard links"));
         // The new file replaces what the plan read: the link was resolved there.
         fileio::ReplacementFile file;
-        if (const int error = file.create(QFile::decodeName(m_planned.path), m_source.get()))
-            return refusesNewFile(error) ? inPlace(whyNoNewFile(m_st, m_planned.path, error))
+        if (const int error = file.create(QFile::decodeName(m_planned.path()), m_source.get()))
+            return refusesNewFile(error) ? inPlace(whyNoNewFile(m_st, m_planned.path(), error))
                                          : refused(WavWriteResult::WriteFailed, error);
         FdSink sink(file.fd());
         const ByteReader source(m_source.get(), m_planned.size);
@@ -359,12 +385,10 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
         return refused(WavWriteResult::Locked);
     if (plan.inPlace && plan.patches.empty() && plan.appended.isEmpty())
         return {};
-    // The link resolved once: every later check, and a new file's rename,
-    // are about the file the plan read.
-    QByteArray resolved = fileio::resolvedPath(f.fd.get(), native);
-    if (resolved.isEmpty())
+    // Every later check, and a new file's rename, are about the file the plan read.
+    if (f.name.isEmpty())
         return {WavWriteResult::WriteFailed, replacedMeanwhile()};
-    const fileio::PlannedFile planned = fileio::PlannedFile::of(std::move(resolved), f.st);
+    const fileio::PlannedFile planned = fileio::PlannedFile::of(std::move(f.folder), std::move(f.name), f.st);
     InPlaceEdit edit;
     if (plan.inPlace) {
         if (WavWriteOutcome read = inPlaceEditOf(r, plan, planned, edit); read.result != WavWriteResult::Done)

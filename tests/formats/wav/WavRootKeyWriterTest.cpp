@@ -106,34 +106,46 @@ TEST(RootKeyWriter, LastChunksCountAndOddOrShortOnesAreHandled)
     EXPECT_EQ(qFromLittleEndian<qint32>(out.constData() + 12 + 8 + 12), 1);
 }
 
-// The header reader, the import window's key read and the writer take the
-// same smpl chunk, so a key written is the key read, whatever the layout.
+// The header reader, the import window's key read, the inst reader and the
+// writer take the same smpl and inst chunks, so a key written is the key
+// read, whatever the layout.
 TEST(RootKeyWriter, EveryReaderFindsTheKeyWhereItWasWritten)
 {
     struct Case {
         const char* what;
         QByteArray wav;
         qint64 key; // read before the write
+        qint64 instNote = -1; // the inst reader's, before the write; -1: no inst chunk counts
     };
     const QByteArray smpl28 = le32(0) + le32(0) + le32(22675) + le32(64) + QByteArray(12, '\0');
     const QByteArray smpl8(8, '\x46');
     const Case cases[] = {
         {"inst without its pad byte, 99 bytes",
-         WavBuilder().fmt(1, 44100, 16).data(4).inst(64).noPad().chunk("smpl", smpl28).bytes(), 64},
+         WavBuilder().fmt(1, 44100, 16).data(4).inst(64).noPad().chunk("smpl", smpl28).bytes(), 64, 64},
         {"a short smpl behind a full one", WavBuilder().fmt(1, 44100, 16).smpl(40).data(4).chunk("smpl", smpl8).bytes(), 40},
-        {"the same with an inst chunk", WavBuilder().smpl(40).chunk("smpl", smpl8).inst(40).bytes(), 40},
+        {"the same with an inst chunk", WavBuilder().smpl(40).chunk("smpl", smpl8).inst(40).bytes(), 40, 40},
         {"two smpl chunks", WavBuilder().fmt(1, 44100, 16).smpl(40).data(4).smpl(50).bytes(), 50},
+        {"two inst chunks", WavBuilder().fmt(1, 44100, 16).smpl(40).inst(44).data(4).inst(45).bytes(), 40, 45},
+        {"a short inst behind a full one",
+         WavBuilder().fmt(1, 44100, 16).smpl(40).inst(45).data(4).chunk("inst", "\x2d\x00\x00").bytes(), 40, 45},
     };
     ASSERT_EQ(cases[0].wav.size(), 99);
     QTemporaryDir dir;
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("k.wav"));
         ASSERT_TRUE(store(path, c.wav));
+        const auto instNote = [&] {
+            qint64 pos, note, fine, gain, lowNote, highNote, lowVel, highVel;
+            GetInstHeaderInfosFromFolderItem(path, pos, note, fine, gain, lowNote, highNote, lowVel, highVel);
+            return note;
+        };
         EXPECT_EQ(GetRootKeyFromFolderitem(path), c.key) << c.what;
         EXPECT_EQ(wav::importRootKeyFromFile(path), c.key) << c.what;
+        EXPECT_EQ(instNote(), c.instNote) << c.what;
         EXPECT_TRUE(CheckObEsSMPLAbschnittGibt(path)) << c.what;
 
         ASSERT_EQ(WriteRK(path, 72), WavWriteResult::Done) << c.what;
+        EXPECT_EQ(instNote(), c.instNote < 0 ? -1 : 72) << c.what;
         EXPECT_EQ(GetRootKeyFromFolderitem(path), 72) << c.what;
         EXPECT_EQ(wav::importRootKeyFromFile(path), 72) << c.what;
         EXPECT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::HasSmpl) << c.what;
