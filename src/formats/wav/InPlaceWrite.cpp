@@ -62,13 +62,13 @@ int writeCount(const InPlaceEdit& edit)
 
 class InPlaceSync : public PendingWrite {
 public:
-    InPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit, bool written)
-        : m_fd(std::move(fd)), m_path(path), m_edit(std::move(edit)), m_written(written)
+    InPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
+        : m_fd(std::move(fd)), m_path(path), m_edit(std::move(edit))
     {
     }
     WavWriteOutcome complete() override
     {
-        WavWriteOutcome outcome = m_written ? WavWriteOutcome{} : writeInPlace(m_fd.get(), m_path, m_edit);
+        WavWriteOutcome outcome = writeInPlace(m_fd.get(), m_path, m_edit);
         if (outcome.result == WavWriteResult::Done) {
             if (const int error = fileio::syncWrittenFile(m_fd.get(), m_path)) {
                 // The put-back's writes are counted after the edit's, one each.
@@ -85,7 +85,6 @@ private:
     fileio::UniqueFd m_fd;
     QString m_path;
     InPlaceEdit m_edit;
-    bool m_written; // all but the sync
 };
 
 } // namespace
@@ -142,14 +141,9 @@ WavWriteOutcome unchangedSincePlan(const fileio::PlannedFile& planned, int fd)
     return {WavWriteResult::WriteFailed, qt_error_string(error)};
 }
 
-std::unique_ptr<PendingWrite> inPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
-{
-    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit), true);
-}
-
 std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
 {
-    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit), false);
+    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit));
 }
 
 QString changedMeanwhile()

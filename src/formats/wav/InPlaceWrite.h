@@ -38,12 +38,8 @@ WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edi
 // planned size and change time; otherwise WriteFailed with why.
 WavWriteOutcome unchangedSincePlan(const fileio::PlannedFile& planned, int fd);
 
-// The data sync of a file written in place, as the last step of its write:
-// a failed sync undoes the whole write.
-std::unique_ptr<PendingWrite> inPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit);
-// The whole write in place and its sync as one last step, for an edit whose
-// appended bytes are synced before its fields are written: each file's two
-// syncs then wait beside those of other files.
+// The whole write in place and its data sync as one last step; a failed
+// sync undoes the whole write. Each file's syncs wait beside those of other files.
 std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit);
 
 // The reasons of a write refused because another program changed the file

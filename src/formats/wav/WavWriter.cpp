@@ -325,13 +325,9 @@ WavWriteOutcome writeInPlaceStep(fileio::UniqueFd fd, const QString& path, InPla
 {
     if (edit.patches.empty() && edit.appended.isEmpty())
         return {};
-    // An append waits for two syncs: all of it is the last step. A patch is
-    // written at once, only its sync is left.
-    if (!edit.appended.isEmpty())
-        return lastStep(inPlaceWrite(std::move(fd), path, std::move(edit)), syncs, index);
-    if (WavWriteOutcome written = writeInPlace(fd.get(), path, edit); written.result != WavWriteResult::Done)
-        return written;
-    return lastStep(inPlaceSync(std::move(fd), path, std::move(edit)), syncs, index);
+    // The writes, their checks and syncs are all the last step: they run
+    // beside the walk, which only plans.
+    return lastStep(inPlaceWrite(std::move(fd), path, std::move(edit)), syncs, index);
 }
 
 } // namespace
