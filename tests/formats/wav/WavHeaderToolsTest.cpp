@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -307,14 +308,49 @@ TEST_F(WavTools, TheFlagStaysHeldFromTheFirstZoneToTheLastAcrossWarnings)
     EXPECT_EQ(ins.ZoneSamples[1].TuneOffset, -25);
 }
 
+// A pipe, and a link to a device: left out of the list, refused by every
+// writer, and never opened, for writing or at all.
 TEST_F(WavTools, OnlyRegularFilesAreReadOrWritten)
 {
     const QString fifo = dir.filePath(QStringLiteral("p.wav"));
+    const QString device = dir.filePath(QStringLiteral("d.wav"));
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
     zone("p.wav");
+    zone("d.wav");
+    const fileio::UniqueFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE(watch.valid());
+    ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(fifo).constData(), IN_OPEN), 0);
+    const auto opens = [&] {
+        int count = 0;
+        alignas(struct inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(watch.get(), buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n; ++count) {
+                const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(struct inotify_event)) + event->len;
+            }
+        }
+        return count;
+    };
+    ::close(::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_EQ(opens(), 1) << "the watch sees the test's own open";
+
     updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, false); // would block on the pipe
     EXPECT_EQ(ins.ZoneSamples[0].Sampleend, -1);
-    EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, false, false), WavWriteResult::NoFile);
+    const RootKeyFileList list = listRootKeyFiles(ins, 0, false);
+    EXPECT_TRUE(list.files.empty());
+    EXPECT_EQ(list.leftOut, (std::vector<std::pair<QString, WavWriteResult>>{{fifo, WavWriteResult::NoFile},
+                                                                             {device, WavWriteResult::NoFile}}));
+    for (qint64 z : {0, 1}) {
+        for (bool reorder : {false, true})
+            EXPECT_EQ(SchreibeRootKeyInSample(ins, z, reorder, false), WavWriteResult::NoFile) << z << reorder;
+    }
+    for (const QString& path : {fifo, device}) {
+        EXPECT_EQ(WriteRK(path, 60), WavWriteResult::NoFile);
+        EXPECT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::NoFile);
+        EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true), WavWriteResult::NoFile);
+    }
+    EXPECT_EQ(opens(), 0) << "the pipe was opened";
 }
 
 TEST_F(WavTools, TheFileListShowsEachWriteableWavOnceAndNamesTheOthers)
