@@ -646,9 +646,9 @@ TEST_F(WavTools, APutBackInAWalkNeverUndoesALaterPatchOfTheSameFile)
     EXPECT_EQ(GetRootKeyFromFolderitem(path), 51);
 }
 
-// Three links to one file without a smpl chunk: each key goes through a new
-// file, so the third path finds the file the second one's rename put there.
-// The second one's failed sync must not undo the third one's key.
+// Three paths to one file without a smpl chunk: the first adds the chunk in
+// place, the other two patch the key, each once the write before it is
+// complete. The second one's failed sync must not undo the third one's key.
 TEST_F(WavTools, AFailedWriteNeverUndoesALaterKeyThroughAThirdPath)
 {
     const QString path = file("real.wav", WavBuilder().fmt(1, 44100, 16).data(100));
@@ -670,15 +670,53 @@ TEST_F(WavTools, AFailedWriteNeverUndoesALaterKeyThroughAThirdPath)
     EXPECT_EQ(GetRootKeyFromFolderitem(path), 63);
 }
 
+// Three links to one file, with "Optimize" on: each key goes through a new
+// file, so each path after the first must be opened again once the write
+// before it is complete, to find the file that write's rename put there.
+TEST_F(WavTools, ThreeLinksToOneFileAreEachWrittenThroughANewFile)
+{
+    const QString path = file("real.wav", WavBuilder().fmt(1, 44100, 16).data(100));
+    for (const char* link : {"s1.wav", "s2.wav", "s3.wav"})
+        ASSERT_TRUE(QFile::link(path, dir.filePath(QString::fromLatin1(link))));
+    zone("s1.wav", 0, 61);
+    zone("s2.wav", 0, 62);
+    zone("s3.wav", 0, 63);
+    std::vector<WavWriteOutcome> out;
+    {
+        wav::PendingSyncs syncs(3);
+        for (int i = 0; i < 3; ++i)
+            SchreibeRootKeyInSample(ins, i, true, true, syncs, size_t(i));
+        out = syncs.finish();
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(out[size_t(i)].result, WavWriteResult::Done) << i << " " << out[size_t(i)].reason.toStdString();
+        EXPECT_TRUE(out[size_t(i)].note.isEmpty()) << i;
+    }
+    const QByteArray after = bytesOf(path);
+    EXPECT_EQ(GetRootKeyFromFolderitem(path), 63);
+    EXPECT_LT(after.indexOf("smpl"), after.indexOf("data")) << "put into order";
+    for (const char* link : {"s1.wav", "s2.wav", "s3.wav"})
+        EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(link))).symLinkTarget(), path);
+}
+
 // A name near the longest a folder entry may have still gets its new file.
 TEST_F(WavTools, AKeyIntoAFileWithALongNameGoesThroughItsNewFile)
 {
     const QString name = QString(250, u'a') + QStringLiteral(".wav");
     const QString path = file(name, WavBuilder().fmt(1, 44100, 16).data(100));
     zone(name, 0, 61);
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t was = inode();
     QString reason;
-    EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, false, true, &reason), WavWriteResult::Done) << qPrintable(reason);
+    EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, true, true, &reason), WavWriteResult::Done) << qPrintable(reason);
+    EXPECT_TRUE(reason.isEmpty()) << qPrintable(reason);
+    EXPECT_NE(inode(), was) << "a new file took its place";
     EXPECT_EQ(GetRootKeyFromFolderitem(path), 61);
+    const QByteArray after = bytesOf(path);
+    EXPECT_LT(after.indexOf("smpl"), after.indexOf("data"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name}) << "no new file left";
 }
 
@@ -781,21 +819,31 @@ TEST_F(WavTools, AFileReplacedDuringTheWriteIsReadAsTheOneOpened)
 }
 
 // Threads are an optimisation: with none to be had, or only a few, the walk
-// takes the last steps itself and every file is still written.
+// takes the last steps itself and every file is still written, and a file
+// whose sync fails there still gets its outcome and its old key back.
 TEST_F(WavTools, AWalkWritesEveryFileWhenThreadsAreRefused)
 {
     constexpr int kFiles = 60;
+    constexpr int kFailing = 7;
     const auto name = walkName;
     walkFiles(kFiles, 3, [](int) { return 60; });
     for (int refusedFrom : {1, 3}) {
         for (int i = 0; i < kFiles; ++i)
             ins.ZoneSamples[size_t(i)].RootKey = 41 + i + refusedFrom;
+        const QByteArray failingBefore = bytesOf(dir.filePath(name(kFailing)));
         RefusedThreads refused(refusedFrom);
+        FailingSync failing([&](const QString& path) { return path == dir.filePath(name(kFailing)); });
         wav::PendingSyncs syncs(kFiles);
         for (int i = 0; i < kFiles; ++i)
             SchreibeRootKeyInSample(ins, i, false, false, syncs, size_t(i));
         const std::vector<WavWriteOutcome>& out = syncs.finish();
         for (int i = 0; i < kFiles; ++i) {
+            if (i == kFailing) {
+                EXPECT_EQ(out[size_t(i)].result, WavWriteResult::WriteFailed) << refusedFrom;
+                EXPECT_EQ(out[size_t(i)].reason, qt_error_string(EIO)) << refusedFrom;
+                EXPECT_EQ(bytesOf(dir.filePath(name(i))), failingBefore) << refusedFrom;
+                continue;
+            }
             EXPECT_EQ(out[size_t(i)].result, WavWriteResult::Done) << refusedFrom << " " << i;
             EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath(name(i))), 41 + i + refusedFrom) << refusedFrom << " " << i;
         }

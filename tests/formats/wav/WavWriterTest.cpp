@@ -434,6 +434,32 @@ TEST_F(Reorder, TheNewFileKeepsOwnerGroupAclAndAttributes)
     }
 }
 
+// The new file is made in a folder whose default ACL new files take: it
+// keeps the old file's mode and takes none of the folder's entries.
+TEST_F(Reorder, TheNewFileTakesNothingOfTheFoldersDefaultAcl)
+{
+    const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(60).bytes();
+    const QString path = put("d.wav", in);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    // Owner rwx, user 4242 rwx, group r-x, mask rwx, others nothing.
+    const auto entry = [](quint16 tag, quint16 perm, quint32 id) { return le16(tag) + le16(perm) + le32(id); };
+    const QByteArray acl = le32(2) + entry(0x01, 7, 0xFFFFFFFF) + entry(0x02, 7, 4242) + entry(0x04, 5, 0xFFFFFFFF)
+        + entry(0x10, 7, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (::setxattr(folder.constData(), "system.posix_acl_default", acl.constData(), size_t(acl.size()), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no ACLs here";
+    const struct stat was = statOf(path);
+    ASSERT_FALSE(attribute(path, "system.posix_acl_access"));
+
+    ASSERT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true), WavWriteResult::Done);
+    const struct stat now = statOf(path);
+    EXPECT_NE(now.st_ino, was.st_ino) << "a new file";
+    EXPECT_EQ(now.st_mode, was.st_mode);
+    EXPECT_FALSE(attribute(path, "system.posix_acl_access")) << "no ACL the old file did not have";
+    EXPECT_FALSE(attribute(path, "system.posix_acl_default"));
+    EXPECT_EQ(readAll(path), WavBuilder().fmt(1, 44100, 16).smpl(60).data(8).bytes());
+}
+
 // A new file would leave the other names with the old one: the file is
 // not reordered, and the reason says why.
 TEST_F(Reorder, AFileWithOtherHardLinksIsNotReorderedButGetsItsKey)
