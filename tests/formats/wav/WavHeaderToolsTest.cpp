@@ -625,78 +625,72 @@ TEST_F(WavTools, AThrowingJobEndsTheWalkWithItsOutcome)
     }
 }
 
-// Two paths to one file: the second patch waits for the first one's sync,
-// so that the first one's put-back cannot undo it.
-TEST_F(WavTools, APutBackInAWalkNeverUndoesALaterPatchOfTheSameFile)
+// Several paths to one file: each write waits until the one before it is
+// complete, so that a put-back never undoes a later key, and opens the file
+// again, as a rename may have put another in its place.
+TEST_F(WavTools, SeveralPathsToOneFileAreWrittenOneAfterTheOther)
 {
-    const QString path = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
-    ASSERT_EQ(::link(path.toLocal8Bit().constData(), dir.filePath(QStringLiteral("b.wav")).toLocal8Bit().constData()), 0);
-    zone("a.wav", 0, 50);
-    zone("b.wav", 0, 51);
-    FailingSync sync([&](const QString& p) { return p == path; });
-    std::vector<WavWriteOutcome> out;
-    {
-        wav::PendingSyncs syncs(2);
-        for (int i = 0; i < 2; ++i)
-            SchreibeRootKeyInSample(ins, i, false, false, syncs, size_t(i));
-        out = syncs.finish();
+    enum Links { HardLink, SymbolicLinks };
+    struct Case {
+        const char* what;
+        WavBuilder wav;
+        Links links;
+        bool firstIsTheFile; // the first zone names the file, not a link
+        bool reorder;
+        int failing; // the zone whose first sync fails, -1 none
+    };
+    const Case cases[] = {
+        {"patches; the first sync fails, the second patch stays",
+         WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40), HardLink, true, false, 0},
+        // The first adds the chunk in place, the other two patch the key.
+        {"a chunk, then patches; the second sync fails, the third key stays",
+         WavBuilder().fmt(1, 44100, 16).data(100), SymbolicLinks, true, false, 1},
+        // Each key through a new file, renamed over the one the link names.
+        {"Optimize on: every path finds the file the one before it put there",
+         WavBuilder().fmt(1, 44100, 16).data(100), SymbolicLinks, false, true, -1},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ins.ZoneSamples.clear();
+        const QString prefix = QStringLiteral("r%1-").arg(round++);
+        const QString path = file(prefix + QStringLiteral("real.wav"), c.wav);
+        QStringList names;
+        if (c.firstIsTheFile)
+            names << prefix + QStringLiteral("real.wav");
+        while (names.size() < (c.links == HardLink ? 2 : 3)) {
+            const QString name = prefix + QStringLiteral("l%1.wav").arg(names.size());
+            const QByteArray target = QFile::encodeName(dir.filePath(name));
+            if (c.links == HardLink)
+                ASSERT_EQ(::link(QFile::encodeName(path).constData(), target.constData()), 0);
+            else
+                ASSERT_TRUE(QFile::link(path, dir.filePath(name)));
+            names << name;
+        }
+        for (int i = 0; i < names.size(); ++i)
+            zone(names[i], 0, 61 + i);
+        const QString failingPath = c.failing < 0 ? QString() : dir.filePath(names[c.failing]);
+        FailingSync sync([&](const QString& p) { return p == failingPath; });
+        std::vector<WavWriteOutcome> out;
+        {
+            wav::PendingSyncs syncs(size_t(names.size()));
+            for (int i = 0; i < names.size(); ++i)
+                SchreibeRootKeyInSample(ins, i, c.reorder, true, syncs, size_t(i));
+            out = syncs.finish();
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(out[size_t(i)].result, i == c.failing ? WavWriteResult::WriteFailed : WavWriteResult::Done)
+                << i << " " << out[size_t(i)].reason.toStdString();
+            EXPECT_TRUE(out[size_t(i)].note.isEmpty()) << i;
+        }
+        EXPECT_EQ(GetRootKeyFromFolderitem(path), 61 + names.size() - 1);
+        if (c.reorder) {
+            const QByteArray after = bytesOf(path);
+            EXPECT_LT(after.indexOf("smpl"), after.indexOf("data")) << "put into order";
+            for (const QString& name : names)
+                EXPECT_EQ(QFileInfo(dir.filePath(name)).symLinkTarget(), path);
+        }
     }
-    EXPECT_EQ(out[0].result, WavWriteResult::WriteFailed);
-    EXPECT_EQ(out[1].result, WavWriteResult::Done);
-    EXPECT_EQ(GetRootKeyFromFolderitem(path), 51);
-}
-
-// Three paths to one file without a smpl chunk: the first adds the chunk in
-// place, the other two patch the key, each once the write before it is
-// complete. The second one's failed sync must not undo the third one's key.
-TEST_F(WavTools, AFailedWriteNeverUndoesALaterKeyThroughAThirdPath)
-{
-    const QString path = file("real.wav", WavBuilder().fmt(1, 44100, 16).data(100));
-    for (const char* link : {"s1.wav", "s2.wav"})
-        ASSERT_TRUE(QFile::link(path, dir.filePath(QString::fromLatin1(link))));
-    zone("real.wav", 0, 61);
-    zone("s1.wav", 0, 62);
-    zone("s2.wav", 0, 63);
-    FailingSync sync([](const QString& p) { return p.endsWith(QStringLiteral("s1.wav")); });
-    std::vector<WavWriteOutcome> out;
-    {
-        wav::PendingSyncs syncs(3);
-        for (int i = 0; i < 3; ++i)
-            SchreibeRootKeyInSample(ins, i, false, true, syncs, size_t(i));
-        out = syncs.finish();
-    }
-    EXPECT_EQ(out[1].result, WavWriteResult::WriteFailed);
-    ASSERT_EQ(out[2].result, WavWriteResult::Done);
-    EXPECT_EQ(GetRootKeyFromFolderitem(path), 63);
-}
-
-// Three links to one file, with "Optimize" on: each key goes through a new
-// file, so each path after the first must be opened again once the write
-// before it is complete, to find the file that write's rename put there.
-TEST_F(WavTools, ThreeLinksToOneFileAreEachWrittenThroughANewFile)
-{
-    const QString path = file("real.wav", WavBuilder().fmt(1, 44100, 16).data(100));
-    for (const char* link : {"s1.wav", "s2.wav", "s3.wav"})
-        ASSERT_TRUE(QFile::link(path, dir.filePath(QString::fromLatin1(link))));
-    zone("s1.wav", 0, 61);
-    zone("s2.wav", 0, 62);
-    zone("s3.wav", 0, 63);
-    std::vector<WavWriteOutcome> out;
-    {
-        wav::PendingSyncs syncs(3);
-        for (int i = 0; i < 3; ++i)
-            SchreibeRootKeyInSample(ins, i, true, true, syncs, size_t(i));
-        out = syncs.finish();
-    }
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(out[size_t(i)].result, WavWriteResult::Done) << i << " " << out[size_t(i)].reason.toStdString();
-        EXPECT_TRUE(out[size_t(i)].note.isEmpty()) << i;
-    }
-    const QByteArray after = bytesOf(path);
-    EXPECT_EQ(GetRootKeyFromFolderitem(path), 63);
-    EXPECT_LT(after.indexOf("smpl"), after.indexOf("data")) << "put into order";
-    for (const char* link : {"s1.wav", "s2.wav", "s3.wav"})
-        EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(link))).symLinkTarget(), path);
 }
 
 // A name near the longest a folder entry may have still gets its new file.

@@ -201,7 +201,8 @@ TEST(WavWriteFailure, AFileReplacedOrChangedBeforeAWriteGetsNothingMore)
     // Two key patches; a chunk, the RIFF size and the inst key; a new file and its rename.
     const QByteArray keyed = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).inst(40).bytes();
     const QByteArray plain = WavBuilder().fmt(1, 44100, 16).data(1000).inst(40).bytes();
-    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).inst(40).chunk("LIST", "ab").bytes();
+    const QByteArray unordered
+        = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).inst(40).chunk("LIST", "ab").bytes();
     enum Other { RenamesACopyOver, ChangesAByte, RemovesIt };
     struct Case {
         const char* what;
@@ -254,8 +255,9 @@ TEST(WavWriteFailure, AFileReplacedOrChangedBeforeAWriteGetsNothingMore)
                     outcome.result = writeKey(path, c.reorder, &outcome.reason);
                 }
                 EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
-                EXPECT_EQ(outcome.reason, c.other == ChangesAByte ? QStringLiteral("another program changed the file meanwhile")
-                                                                  : QStringLiteral("another program replaced the file meanwhile"));
+                EXPECT_EQ(outcome.reason, c.other == ChangesAByte
+                                              ? QStringLiteral("another program changed the file meanwhile")
+                                              : QStringLiteral("another program replaced the file meanwhile"));
                 const auto after = snapshot(dir.path());
                 if (c.other == RemovesIt) {
                     EXPECT_TRUE(after.isEmpty());

@@ -536,7 +536,8 @@ RootKeyFileList referenceList(const Instrument& ins, qint64 group, bool allGroup
         const bool writable = file.isWritable()
             && (file.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
         if (path.isEmpty() || !file.isFile() || !writable) {
-            const WavWriteResult why = path.isEmpty() || !file.isFile() ? WavWriteResult::NoFile : WavWriteResult::Locked;
+            const WavWriteResult why
+                = path.isEmpty() || !file.isFile() ? WavWriteResult::NoFile : WavWriteResult::Locked;
             if (std::none_of(out.leftOut.begin(), out.leftOut.end(), [&](const auto& l) { return l.first == path; }))
                 out.leftOut.emplace_back(path, why);
             continue;
