@@ -104,12 +104,14 @@ WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edi
     if (appends) {
         if (WavWriteOutcome meanwhile = unchangedSincePlan(planned, fd); meanwhile.result != WavWriteResult::Done)
             return meanwhile;
-        // The new bytes are on the disk before any size counts them.
+        // The new bytes are on the disk before any size counts them. The
+        // change time is taken before the sync, so that another program's
+        // write while it waits still shows.
         int error = writer.write(edit.appended, edit.length);
         if (!error)
-            error = fileio::syncWrittenFile(fd, path);
-        if (!error)
             error = planned.takeOwnWrite(fd);
+        if (!error)
+            error = fileio::syncWrittenFile(fd, path);
         if (error)
             return {writer.undo(edit, 0, true), qt_error_string(error)};
     }

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include <cstdio>
 
@@ -175,6 +176,26 @@ TEST(WavWriteFailure, AFileThatGrewSinceThePlanIsNotReplaced)
     EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
     EXPECT_EQ(outcome.reason, QStringLiteral("another program changed the file meanwhile"));
     EXPECT_TRUE(snapshot(dir.path()).value(QStringLiteral("a.wav")) == noSmpl + more);
+
+    // A byte changed while the appended chunk is synced: the RIFF size is
+    // not written, and the chunk is cut off again.
+    ASSERT_TRUE(store(path, noSmpl));
+    QByteArray changed = noSmpl;
+    const qsizetype sample = noSmpl.indexOf("data") + 8 + 50;
+    changed[sample] = '\x5a';
+    bool first = true;
+    FailingSync changeMeanwhile([&](const QString&) {
+        if (std::exchange(first, false)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // past the tick of the file's own write
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(sample) && f.write("\x5a", 1) == 1);
+        }
+        return false;
+    });
+    QString why;
+    EXPECT_EQ(AddSMPLDummyHeaderToFile(path, &why), WavWriteResult::WriteFailed);
+    EXPECT_EQ(why, QStringLiteral("another program changed the file meanwhile"));
+    EXPECT_TRUE(snapshot(dir.path()).value(QStringLiteral("a.wav")) == changed);
 }
 
 // The same write in a walk over many files, whose last steps wait in the pool.
