@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const WavWriteResult res = wav::appendDefaultSmpl(src.buf, dst);
         if (res == WavWriteResult::Done) {
             require(out.size() == in.size() + 44);
+            require(qFromLittleEndian<quint32>(out.constData() + 4) == quint32(out.size() - 8));
             Reader o(out);
             require(wav::hasSmplChunk(o.buf));
             const WavHeaderInfo h = wav::readHeaderInfo(o.buf);
@@ -117,8 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             require(after.isEmpty() && before.isEmpty());
         }
     }
-    // Root key: the file keeps its length and its header, at most the five
-    // bytes of the two note fields change, and a second write changes nothing.
+    // Root key: the file keeps its length, at most the five bytes of the two
+    // note fields change, and the RIFF size only to the length less 8; a
+    // second write changes nothing.
     {
         const qint64 key = size > 0 ? data[size - 1] & 0x7f : 60;
         QByteArray out;
@@ -126,12 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (res == WavWriteResult::Done) {
             require(out.size() == in.size());
             int changed = 0;
+            bool riffChanged = false;
             for (qsizetype i = 0; i < in.size(); ++i)
                 if (in[i] != out[i]) {
+                    if (i >= 4 && i < 8) {
+                        riffChanged = true;
+                        continue;
+                    }
                     require(i >= 20);
                     ++changed;
                 }
             require(changed <= 5);
+            require(!riffChanged || qFromLittleEndian<quint32>(out.constData() + 4) == quint32(out.size() - 8));
             QByteArray again;
             require(writeKey(out, again, key) == WavWriteResult::Done && again == out);
         } else {

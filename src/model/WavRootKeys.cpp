@@ -37,7 +37,8 @@ Probe probe(const QString& path)
 {
     Probe p;
     const QFileInfo file(path);
-    if (path.isEmpty() || !file.exists())
+    // A pipe or a device is no sample file: the write would refuse it too.
+    if (path.isEmpty() || !file.exists() || !file.isFile())
         p.why = WavWriteResult::NoFile;
     else if (wav::isLockedFile(path))
         p.why = WavWriteResult::Locked;
@@ -115,8 +116,9 @@ WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, 
                                        QString* reason)
 {
     const WavWriteOutcome out = writeZoneRootKey(ins, zoneIndex, reorder, smplBeforeData, nullptr, 0);
-    if (reason && !out.reason.isEmpty())
-        *reason = out.reason;
+    const QString& why = out.result == WavWriteResult::Done ? out.note : out.reason;
+    if (reason && !why.isEmpty())
+        *reason = why;
     return out.result;
 }
 
@@ -131,6 +133,6 @@ void SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reord
     } catch (...) {
         out = wav::thrownWriteOutcome();
     }
-    if (out.result != WavWriteResult::Done)
+    if (out.result != WavWriteResult::Done || !out.note.isEmpty())
         syncs.setOutcome(index, std::move(out));
 }

@@ -21,8 +21,8 @@ struct RootKeyFile {
 
 struct RootKeyFileList {
     std::vector<RootKeyFile> files;
-    // WAV files of the zones in scope that cannot be written (missing or
-    // read-only), each once, with the reason.
+    // WAV files of the zones in scope that cannot be written (missing, no
+    // regular file, or read-only), each once, with the reason.
     std::vector<std::pair<QString, WavWriteResult>> leftOut;
 };
 

@@ -78,14 +78,6 @@ std::optional<quint8> ByteReader::u8(qint64 pos) const
     return static_cast<quint8>(c);
 }
 
-std::optional<qint8> ByteReader::i8(qint64 pos) const
-{
-    const auto v = u8(pos);
-    if (!v)
-        return std::nullopt;
-    return static_cast<qint8>(*v);
-}
-
 std::optional<qint16> ByteReader::i16(qint64 pos) const
 {
     char b[2];

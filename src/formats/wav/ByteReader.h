@@ -28,7 +28,6 @@ public:
     // Exactly n bytes from pos, or nothing.
     std::optional<QByteArray> bytes(qint64 pos, qint64 n) const;
     std::optional<quint8> u8(qint64 pos) const;
-    std::optional<qint8> i8(qint64 pos) const;
     std::optional<qint16> i16(qint64 pos) const;
     std::optional<quint32> u32(qint64 pos) const;
     std::optional<qint32> i32(qint64 pos) const;

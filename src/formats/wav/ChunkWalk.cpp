@@ -42,7 +42,6 @@ bool ChunkWalk::next(Chunk& chunk)
         return false;
     }
     Chunk c;
-    c.rawId = *raw;
     c.id = normalisedId(*raw);
     c.headerStart = m_pos;
     c.size = *size;
@@ -112,12 +111,26 @@ const Chunk* ChunkLayout::last(QLatin1String id) const&
     return nullptr;
 }
 
-const Chunk* ChunkLayout::keySmpl() const&
+namespace {
+
+const Chunk* lastHolding(const std::vector<Chunk>& chunks, QLatin1String id, qint64 bytes)
 {
     for (auto c = chunks.rbegin(); c != chunks.rend(); ++c)
-        if (c->id == QLatin1String("smpl") && c->holds(kSmplUnityNoteOffset, 4))
+        if (c->id == id && c->holds(0, bytes))
             return &*c;
     return nullptr;
+}
+
+} // namespace
+
+const Chunk* ChunkLayout::keySmpl() const&
+{
+    return lastHolding(chunks, QLatin1String("smpl"), kSmplUnityNoteOffset + 4);
+}
+
+const Chunk* ChunkLayout::keyInst() const&
+{
+    return lastHolding(chunks, QLatin1String("inst"), kInstFieldBytes);
 }
 
 ChunkLayout scanChunks(const ByteReader& reader)
@@ -132,16 +145,6 @@ ChunkLayout scanChunks(const ByteReader& reader)
     layout.end = walk.end();
     layout.steppedOverMissingPad = walk.steppedOverMissingPad();
     return layout;
-}
-
-std::optional<quint8> fieldU8(const ByteReader& r, const Chunk& c, qint64 offset)
-{
-    return c.holds(offset, 1) ? r.u8(c.bodyStart() + offset) : std::nullopt;
-}
-
-std::optional<qint8> fieldI8(const ByteReader& r, const Chunk& c, qint64 offset)
-{
-    return c.holds(offset, 1) ? r.i8(c.bodyStart() + offset) : std::nullopt;
 }
 
 std::optional<qint16> fieldI16(const ByteReader& r, const Chunk& c, qint64 offset)

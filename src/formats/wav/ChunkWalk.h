@@ -12,7 +12,6 @@ namespace wav {
 // One chunk met by the walk: its 8-byte header and where its body lies.
 // The walk only hands out chunks whose body lies wholly inside the file.
 struct Chunk {
-    QByteArray rawId;   // the four ID bytes as stored
     QString id;         // lower-cased and trimmed: "fmt ", "FMT " -> "fmt"
     qint64 headerStart = 0;
     quint32 size = 0;   // body bytes, header and pad byte not counted
@@ -78,6 +77,8 @@ private:
 
 // Where the smpl chunk's unity note lies in its body.
 constexpr qint64 kSmplUnityNoteOffset = 12;
+// The inst chunk's seven one-byte fields, the unshifted note first.
+constexpr qint64 kInstFieldBytes = 7;
 
 // The chunks of a RIFF/WAVE file as one walk meets them (none for another
 // file). Every reader and the writer take their chunks from here, so that
@@ -93,16 +94,18 @@ struct ChunkLayout {
     // The smpl chunk that counts: the last one long enough for its unity
     // note. A shorter one is no place to read or write a root key.
     const Chunk* keySmpl() const&;
+    // The inst chunk that counts, by the same rule: the last one that holds
+    // all seven fields.
+    const Chunk* keyInst() const&;
     const Chunk* first(QLatin1String id) const&& = delete;
     const Chunk* last(QLatin1String id) const&& = delete;
     const Chunk* keySmpl() const&& = delete;
+    const Chunk* keyInst() const&& = delete;
 };
 
 ChunkLayout scanChunks(const ByteReader& reader);
 
 // Fields of a chunk's body, read only when the chunk is long enough for them.
-std::optional<quint8> fieldU8(const ByteReader& r, const Chunk& c, qint64 offset);
-std::optional<qint8> fieldI8(const ByteReader& r, const Chunk& c, qint64 offset);
 std::optional<qint16> fieldI16(const ByteReader& r, const Chunk& c, qint64 offset);
 std::optional<quint32> fieldU32(const ByteReader& r, const Chunk& c, qint64 offset);
 std::optional<qint32> fieldI32(const ByteReader& r, const Chunk& c, qint64 offset);

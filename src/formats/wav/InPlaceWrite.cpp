@@ -40,7 +40,7 @@ public:
         for (size_t j = 0; j < patched; ++j)
             putBack = write(edit.patches[j].old, edit.patches[j].pos) == 0 && putBack;
         const bool cut = !appended || fileio::truncateTo(m_fd, edit.length) == 0;
-        const bool synced = fileio::syncData(m_fd) == 0;
+        const bool synced = fileio::syncWrittenFile(m_fd, m_path) == 0;
         if (!putBack || (!synced && patched > 0))
             return WavWriteResult::PutBackFailed;
         if (!cut || !synced)
@@ -62,18 +62,19 @@ int writeCount(const InPlaceEdit& edit)
 
 class InPlaceSync : public PendingWrite {
 public:
-    InPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit, bool written)
-        : m_fd(std::move(fd)), m_path(path), m_edit(std::move(edit)), m_written(written)
+    InPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
+        : m_fd(std::move(fd)), m_path(path), m_edit(std::move(edit))
     {
     }
     WavWriteOutcome complete() override
     {
-        WavWriteOutcome outcome = m_written ? WavWriteOutcome{} : writeInPlace(m_fd.get(), m_path, m_edit);
+        WavWriteOutcome outcome = writeInPlace(m_fd.get(), m_path, m_edit);
         if (outcome.result == WavWriteResult::Done) {
             if (const int error = fileio::syncWrittenFile(m_fd.get(), m_path)) {
                 // The put-back's writes are counted after the edit's, one each.
                 FieldWriter writer(m_fd.get(), m_path, writeCount(m_edit));
-                outcome = {writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty()), qt_error_string(error)};
+                const WavWriteResult undone = writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty());
+                outcome = {undone, qt_error_string(error)};
             }
         }
         m_fd.reset();
@@ -84,7 +85,6 @@ private:
     fileio::UniqueFd m_fd;
     QString m_path;
     InPlaceEdit m_edit;
-    bool m_written; // all but the sync
 };
 
 } // namespace
@@ -92,40 +92,70 @@ private:
 WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edit)
 {
     FieldWriter writer(fd, path);
+    fileio::PlannedFile planned = edit.planned;
     const bool appends = !edit.appended.isEmpty();
+    // What this write changed so far is undone where the file turns out to
+    // have been changed or replaced by another program meanwhile.
+    const auto undoneFor = [&](WavWriteOutcome meanwhile, size_t patched) {
+        if (patched > 0 || appends)
+            meanwhile.result = writer.undo(edit, patched, appends);
+        return meanwhile;
+    };
     if (appends) {
-        // Bytes another program appended since the plan would be overwritten.
-        struct stat st {};
-        if (::fstat(fd, &st) != 0)
-            return {WavWriteResult::WriteFailed, qt_error_string(errno)};
-        if (qint64(st.st_size) != edit.length)
-            return {WavWriteResult::WriteFailed, changedMeanwhile()};
-        // The new bytes are on the disk before any size counts them.
+        if (WavWriteOutcome meanwhile = unchangedSincePlan(planned, fd); meanwhile.result != WavWriteResult::Done)
+            return meanwhile;
+        // The new bytes are on the disk before any size counts them. The
+        // change time is taken before the sync, so that another program's
+        // write while it waits still shows.
         int error = writer.write(edit.appended, edit.length);
+        if (!error)
+            error = planned.takeOwnWrite(fd);
         if (!error)
             error = fileio::syncWrittenFile(fd, path);
         if (error)
             return {writer.undo(edit, 0, true), qt_error_string(error)};
     }
-    for (size_t i = 0; i < edit.patches.size(); ++i)
-        if (const int error = writer.write(edit.patches[i].bytes, edit.patches[i].pos))
+    for (size_t i = 0; i < edit.patches.size(); ++i) {
+        if (WavWriteOutcome meanwhile = unchangedSincePlan(planned, fd); meanwhile.result != WavWriteResult::Done)
+            return undoneFor(std::move(meanwhile), i);
+        int error = writer.write(edit.patches[i].bytes, edit.patches[i].pos);
+        if (!error && i + 1 < edit.patches.size())
+            error = planned.takeOwnWrite(fd);
+        if (error)
             return {writer.undo(edit, i + 1, appends), qt_error_string(error)};
+    }
     return {};
 }
 
-std::unique_ptr<PendingWrite> inPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
+WavWriteOutcome unchangedSincePlan(const fileio::PlannedFile& planned, int fd)
 {
-    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit), true);
+    int error = 0;
+    switch (fileio::checkMeanwhile(planned, fd, error)) {
+    case fileio::Meanwhile::Unchanged:
+        return {};
+    case fileio::Meanwhile::Replaced:
+        return {WavWriteResult::WriteFailed, replacedMeanwhile()};
+    case fileio::Meanwhile::Changed:
+        return {WavWriteResult::WriteFailed, changedMeanwhile()};
+    case fileio::Meanwhile::Failed:
+        break;
+    }
+    return {WavWriteResult::WriteFailed, qt_error_string(error)};
 }
 
 std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)
 {
-    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit), false);
+    return std::make_unique<InPlaceSync>(std::move(fd), path, std::move(edit));
 }
 
 QString changedMeanwhile()
 {
     return QStringLiteral("another program changed the file meanwhile");
+}
+
+QString replacedMeanwhile()
+{
+    return QStringLiteral("another program replaced the file meanwhile");
 }
 
 void setInPlaceWriteFailureForTesting(std::function<WriteFault(const QString& path, int write)> failure)

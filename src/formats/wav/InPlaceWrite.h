@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/FileId.h"
 #include "fileio/FileIo.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
@@ -17,30 +18,34 @@ namespace wav {
 // then fields of the file.
 struct InPlaceEdit {
     qint64 length = 0;   // of the file before the write: where `appended` goes
+    fileio::PlannedFile planned; // what the file must still be before each write
     QByteArray appended; // none: the file keeps its length
     std::vector<KeyPatch> patches;
 };
 
 // The one writer in place. The appended bytes are written and synced first,
 // then each patch is one positioned write: a crash between the steps leaves
-// a RIFF size that describes the old content. A failure
-// puts back every field it may have touched, the one written in part
-// included, then cuts the file back to its old length. Done, WriteFailed
-// (the file is as it was), PutBackFailed or CutBackFailed (it may not be),
-// with the system's reason of the first failure. `fd` stays open.
+// a RIFF size that describes the old content. Right before each write the
+// path must still name the planned file, as planned or as this write left
+// it; otherwise nothing more is written. A failure puts back every field it
+// may have touched, the one written in part included, then cuts the file
+// back to its old length. Done, WriteFailed (the file is as it was),
+// PutBackFailed or CutBackFailed (it may not be), with the system's reason
+// of the first failure. `fd` stays open; `path` names the file to the test seams.
 WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edit);
 
-// The data sync of a file written in place, as the last step of its write:
-// a failed sync undoes the whole write.
-std::unique_ptr<PendingWrite> inPlaceSync(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit);
-// The whole write in place and its sync as one last step, for an edit whose
-// appended bytes are synced before its fields are written: each file's two
-// syncs then wait beside those of other files.
+// Done while the path still names the planned file, open as `fd`, with its
+// planned size and change time; otherwise WriteFailed with why.
+WavWriteOutcome unchangedSincePlan(const fileio::PlannedFile& planned, int fd);
+
+// The whole write in place and its data sync as one last step; a failed
+// sync undoes the whole write. Each file's syncs wait beside those of other files.
 std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit);
 
-// The reason of a write refused because another program changed the file
-// (its size, its change time) since the plan was made.
+// The reasons of a write refused because another program changed the file
+// (its size, its change time) or put another file at its path since the plan.
 QString changedMeanwhile();
+QString replacedMeanwhile();
 
 // Tests only. A positioned write of an in-place write (the appended bytes,
 // the patches, then any put-back, counted from 0 for each file) made to

@@ -23,8 +23,15 @@ qint64 descriptorsLeft()
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return 1 << 20;
-    const qint64 open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    const qint64 open =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
     return qint64(limit.rlim_cur) - open;
+}
+
+// Whether an outcome says more than the Done a file starts with.
+bool kept(const WavWriteOutcome& outcome)
+{
+    return outcome.result != WavWriteResult::Done || !outcome.note.isEmpty();
 }
 
 // The last step of a write; what it throws is the file's outcome.
@@ -65,10 +72,7 @@ struct PendingSyncs::Impl {
     };
     // Flushes of the disk's cache that wait together are sent as one, so
     // more files in flight at once cost less each. An appended chunk waits
-    // for two in a row: a thread for each file held (64, not 32) takes a
-    // fifth off a walk that adds chunks to 15,000 files, and costs a
-    // key-only walk nothing. The files held stay 64, and their descriptors
-    // with them.
+    // for two syncs in a row, so each file held gets a thread of its own.
     static constexpr unsigned kThreads = 64;
     static constexpr qint64 kMostHeld = 64;
     // Waking a thread costs the walk more than a patch does: files are
@@ -76,9 +80,11 @@ struct PendingSyncs::Impl {
     static constexpr size_t kBatch = 8;
 
     std::vector<WavWriteOutcome> outcomes;
-    // A write handed over holds up to two descriptors while it runs; a third
-    // of the descriptors left stays for the walk and the rest of the program.
-    const qint64 window = std::clamp(descriptorsLeft() / 3, qint64(1), kMostHeld);
+    // A write handed over holds up to three descriptors while it runs (its
+    // file, a new file, and its folder once the walk has moved on to
+    // another); a quarter of the descriptors left stays for the walk and the
+    // rest of the program.
+    const qint64 window = std::clamp(descriptorsLeft() / 4, qint64(1), kMostHeld);
     const size_t batchSize = size_t(std::min<qint64>(qint64(kBatch), window));
 
     mutable std::mutex mutex;
@@ -90,12 +96,13 @@ struct PendingSyncs::Impl {
     std::vector<HelperThread> threads;
     std::vector<Job> batch; // the walk's own, not yet handed over
     std::unordered_set<fileio::FileId> written; // every file handed over
+    fileio::Folders folders; // the walk's own
 
     void completeHere(Job& job)
     {
         WavWriteOutcome outcome = completeWrite(*job.write);
         job.write.reset();
-        if (outcome.result != WavWriteResult::Done)
+        if (kept(outcome))
             outcomes[job.index] = std::move(outcome);
     }
 
@@ -161,7 +168,7 @@ struct PendingSyncs::Impl {
             {
                 const std::lock_guard lock(mutex);
                 --held;
-                if (outcome.result != WavWriteResult::Done)
+                if (kept(outcome))
                     outcomes[job.index] = std::move(outcome);
             }
             room.notify_one();
@@ -209,6 +216,11 @@ bool PendingSyncs::beforeWrite(const fileio::FileId& file)
     d->written.clear();
     d->written.insert(file);
     return true;
+}
+
+fileio::Folders& PendingSyncs::folders()
+{
+    return d->folders;
 }
 
 void PendingSyncs::setOutcome(size_t index, WavWriteOutcome outcome)

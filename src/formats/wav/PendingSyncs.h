@@ -40,11 +40,14 @@ public:
     PendingSyncs(const PendingSyncs&) = delete;
     PendingSyncs& operator=(const PendingSyncs&) = delete;
 
-    // To be called once a file is open for a write, with its identity: when the file may have been handed over already (two paths to
-    // one file), waits for every write handed over, so that an undo never
-    // undoes a later write. True when it waited: the file must then be
-    // opened again, as a rename may have replaced it.
+    // To be called once a file is open for a write, with its identity: when
+    // the file may have been handed over already (two paths to one file),
+    // waits for every write handed over, so that an undo never undoes a
+    // later write. True when it waited: the file must then be opened again,
+    // as a rename may have replaced it.
     bool beforeWrite(const fileio::FileId& file);
+    // The folders the walk's files are opened in, each looked up once.
+    fileio::Folders& folders();
     // An outcome that is final already.
     void setOutcome(size_t index, WavWriteOutcome outcome);
     // Takes over the last step of file `index`'s write.

@@ -54,7 +54,7 @@ struct Layout {
     qint64 length = 12; // of the file with every chunk padded
     bool hasSmpl = false;
     qint64 smplNote = -1; // offset of the unity note of the smpl chunk that counts, -1 none
-    qint64 instNote = -1; // of the last inst chunk's unshifted note
+    qint64 instNote = -1; // of the inst chunk that counts, its unshifted note
     quint32 samplePeriod = 0;
     bool padMended = false; // a chunk's missing pad byte was stepped over
     WalkEnd end = WalkEnd::Running;
@@ -70,10 +70,9 @@ Layout walkLayout(const ByteReader& r)
         const bool odd = c.size & 1u;
         l.groups[g].push_back({c.headerStart, 8 + qint64(c.size), odd, {}});
         l.length += 8 + qint64(c.size) + (odd ? 1 : 0);
-        // The last inst chunk counts; one too short for its field is passed over.
-        if (g == Inst && c.holds(0, 1))
-            l.instNote = c.bodyStart();
     }
+    if (const Chunk* inst = scan.keyInst())
+        l.instNote = inst->bodyStart();
     l.hasSmpl = scan.first(QLatin1String("smpl")) != nullptr;
     if (const Chunk* smpl = scan.keySmpl())
         l.smplNote = smpl->bodyStart() + kSmplUnityNoteOffset;
@@ -179,7 +178,7 @@ WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
     if (append) {
         // A chunk appended behind a walk that does not end at the file's
         // length would never be found again.
-        if (l.end != WalkEnd::AtEnd || l.padMended || !riff || qint64(*riff) + kSmplChunkSize > kMaxRiffSize)
+        if (l.end != WalkEnd::AtEnd || l.padMended || r.size() + kSmplChunkSize - 8 > kMaxRiffSize)
             return refuse(WavWriteResult::Malformed);
     } else if (l.end != WalkEnd::AtEnd && l.end != WalkEnd::MissingLastPad) {
         // A last odd chunk without its pad byte still ends the walk as it should.
@@ -196,7 +195,14 @@ WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
         plan.patches.push_back({l.smplNote, le32(key), {}});
     if (request.key && l.instNote >= 0)
         plan.patches.push_back({l.instNote, QByteArray(1, char(quint8(key))), {}});
-    std::sort(plan.patches.begin(), plan.patches.end(), [](const KeyPatch& a, const KeyPatch& b) { return a.pos < b.pos; });
+    // Only a walk that ends at the file's end says what the RIFF size must be;
+    // a wrong one (0 from a recorder, short after a cut append) is mended with the key.
+    const qint64 riffOfLength = r.size() - 8;
+    if (!plan.patches.empty() && !append && l.end == WalkEnd::AtEnd && riff && qint64(*riff) != riffOfLength
+        && riffOfLength <= kMaxRiffSize)
+        plan.patches.push_back({4, le32(quint32(riffOfLength)), {}});
+    std::sort(plan.patches.begin(), plan.patches.end(),
+              [](const KeyPatch& a, const KeyPatch& b) { return a.pos < b.pos; });
 
     // An added chunk carries the key itself, or the default unity note.
     std::optional<QByteArray> added;
@@ -214,12 +220,12 @@ WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
             return plan;
         }
     } else if (added) {
-        // The format's own way: the chunk behind the last byte, and its size
-        // added to the RIFF size.
+        // The chunk behind the last byte, and a RIFF size that counts the
+        // whole file, whatever the old one said.
         if (!appendReadsBack(r, l, *added))
             return refuse(WavWriteResult::Malformed);
         plan.appended = *added;
-        plan.patches.insert(plan.patches.begin(), {4, le32(*riff + quint32(kSmplChunkSize)), {}});
+        plan.patches.insert(plan.patches.begin(), {4, le32(quint32(r.size() + kSmplChunkSize - 8)), {}});
         plan.pieces = {{0, r.size(), false, {}}, {0, 0, false, *added}};
         return plan;
     }

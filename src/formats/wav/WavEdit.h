@@ -21,7 +21,7 @@ struct WavEditRequest {
         AppendIfMissing, // one is added where none is
     };
     Smpl smpl = Smpl::Keep;
-    std::optional<qint64> key; // into the last smpl chunk's unity note and the last inst chunk's unshifted note
+    std::optional<qint64> key; // into the unity note and unshifted note of the smpl and inst chunks that count
     std::optional<bool> reorderSmplBeforeData; // fmt, data, smpl, inst or fmt, smpl, inst, data; none: kept
 };
 

@@ -60,10 +60,9 @@ WavInstInfo readInstInfo(QIODevice& device)
 {
     WavInstInfo info;
     const ByteReader r(device);
-    // Only the first inst chunk counts; one too short for its seven bytes gives nothing.
     const ChunkLayout layout = scanChunks(r);
-    const Chunk* inst = layout.first(QLatin1String("inst"));
-    const auto body = inst && inst->holds(0, 7) ? r.bytes(inst->bodyStart(), 7) : std::nullopt;
+    const Chunk* inst = layout.keyInst();
+    const auto body = inst ? r.bytes(inst->bodyStart(), kInstFieldBytes) : std::nullopt;
     if (body) {
         const auto u = [&](int i) { return qint64(quint8(body->at(i))); };
         const auto s = [&](int i) { return qint64(qint8(body->at(i))); };

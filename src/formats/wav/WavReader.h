@@ -16,7 +16,7 @@ struct WavHeaderInfo {
     qint64 loopEnd = -1;
 };
 
-// The first inst chunk: either all seven values or none.
+// The inst chunk that counts (wav::ChunkLayout::keyInst): either all seven values or none.
 struct WavInstInfo {
     qint64 instPos = -1; // offset of the chunk's ID
     qint64 unshiftedNote = -1;

@@ -97,21 +97,63 @@ int withRoom(PendingSyncs* syncs, Attempt attempt)
 }
 
 // A file open for a write, its device, inode and size taken from the
-// descriptor; or why it cannot be written.
+// descriptor, and where the plan found it; or why it cannot be written.
 struct OpenedWav {
     fileio::UniqueFd fd;
     struct stat st {};
+    std::shared_ptr<const fileio::Folder> folder; // none: `name` is the file's whole path, links resolved
+    QByteArray name;
     bool locked = false; // read only, so that a malformed file is named as such
     WavWriteOutcome refusal;
 };
 
+bool missingFile(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == EISDIR || error == ELOOP || error == ENAMETOOLONG
+        || error == ENXIO || error == ENODEV;
+}
+
+WavWriteOutcome openRefused(int error)
+{
+    if (missingFile(error))
+        return refused(WavWriteResult::NoFile);
+    return error == EACCES || error == EPERM ? refused(WavWriteResult::Locked)
+                                             : refused(WavWriteResult::ReadFailed, error);
+}
+
+// Only a regular file is opened, and only a regular file is kept open: a
+// pipe or a device is refused by its entry before any open, and the
+// descriptor is asked again, as the entry may name another file by then.
+// The file is opened in its folder, held open: the folder's links are
+// resolved once, and so is a link to the file itself.
 OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
 {
     OpenedWav f;
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    f.name = native.mid(slash + 1);
+    if (const int error = withRoom(syncs, [&] {
+            return syncs ? syncs->folders().open(folderPath, f.folder) : fileio::openFolder(folderPath, f.folder);
+        })) {
+        f.refusal = openRefused(error);
+        return f;
+    }
+    const int folderFd = f.folder->fd.get();
+    struct stat entry {};
+    bool link = false;
+    if (::fstatat(folderFd, f.name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0
+        || ((link = S_ISLNK(entry.st_mode)) && ::fstatat(folderFd, f.name.constData(), &entry, 0) != 0)) {
+        f.refusal = openRefused(errno);
+        return f;
+    }
+    if (!S_ISREG(entry.st_mode)) {
+        f.refusal = refused(WavWriteResult::NoFile);
+        return f;
+    }
     const auto openAs = [&](int mode) {
         return withRoom(syncs, [&] {
             int error = 0;
-            f.fd = fileio::openFile(AT_FDCWD, native.constData(), mode, f.st, error);
+            f.fd = fileio::openFile(folderFd, f.name.constData(), mode, f.st, error);
             return error;
         });
     };
@@ -125,13 +167,17 @@ OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
         }
     }
     if (error) {
-        const bool missing = error == ENOENT || error == ENOTDIR || error == EISDIR || error == ELOOP
-            || error == ENAMETOOLONG || error == ENXIO || error == ENODEV;
-        f.refusal = missing ? refused(WavWriteResult::NoFile) : refused(WavWriteResult::ReadFailed, error);
+        f.refusal = missingFile(error) ? refused(WavWriteResult::NoFile) : refused(WavWriteResult::ReadFailed, error);
     } else if (!S_ISREG(f.st.st_mode)) {
-        f.refusal = refused(WavWriteResult::NoFile); // also a pipe or device
+        f.fd.reset();
+        f.refusal = refused(WavWriteResult::NoFile);
     } else if (isMarkedReadOnly(f.st.st_mode)) {
         f.locked = true;
+    }
+    if (link && f.refusal.result == WavWriteResult::Done) {
+        // A link is followed once, here: later steps reach the file it named then.
+        f.name = fileio::resolvedPath(f.fd.get(), native);
+        f.folder.reset();
     }
     return f;
 }
@@ -147,31 +193,36 @@ bool inMyGroups(gid_t group)
     return std::find(groups.begin(), end, group) != end;
 }
 
-// Why a new file could not stand in for the open file `st` at `native`,
-// empty when it can: it would leave the file's other hard links behind, the
-// system would not let this user give it the old file's owner or group, or
-// the folder takes no new file.
-QString whyNotReplaced(const struct stat& st, const QByteArray& native)
+// Whether the system's refusal of a new file means that no new file can
+// stand in for the old one here: what it must keep of the old one (owner,
+// group, attributes) or the folder's entry is not this user's to give.
+bool refusesNewFile(int error)
 {
-    if (st.st_nlink > 1)
-        return QStringLiteral("it has other hard links");
+    return error == EPERM || error == EACCES || error == ENOTSUP;
+}
+
+// Why no new file could stand in for `st` at `resolved`, once the system
+// refused one with `error`: the likeliest cause this user can act on.
+QString whyNoNewFile(const struct stat& st, const QByteArray& resolved, int error)
+{
     const uid_t me = ::geteuid();
     if (me != 0 && st.st_uid != me)
         return QStringLiteral("it belongs to another user");
     if (me != 0 && !inMyGroups(st.st_gid))
         return QStringLiteral("its group is not one of yours");
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    const qsizetype slash = resolved.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : resolved.left(slash);
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return QStringLiteral("its folder is not writable");
-    return {};
+    return QStringLiteral("a new file could not take its place (%1)").arg(qt_error_string(error));
 }
 
 // The fields' old bytes read, for an in-place write of `plan` to put back:
 // Done, or why not.
-WavWriteOutcome inPlaceEditOf(const ByteReader& r, WavEditPlan& plan, InPlaceEdit& edit)
+WavWriteOutcome inPlaceEditOf(const ByteReader& r, WavEditPlan& plan, const fileio::PlannedFile& planned,
+                              InPlaceEdit& edit)
 {
-    edit = {r.size(), std::move(plan.appended), std::move(plan.patches)};
+    edit = {r.size(), planned, std::move(plan.appended), std::move(plan.patches)};
     for (KeyPatch& p : edit.patches) {
         auto old = r.bytes(p.pos, p.bytes.size());
         if (!old)
@@ -183,14 +234,21 @@ WavWriteOutcome inPlaceEditOf(const ByteReader& r, WavEditPlan& plan, InPlaceEdi
 
 // A write through a new file, made whole as its last step: the old file is
 // read, the new one written beside it, synced and renamed over it. The walk
-// only reads the header and plans. Where the system refuses the new file
-// what it must keep of the old one, the rest of the change (`rest`) is
-// written in place.
+// only reads the header and plans. Where no new file can stand in for the
+// old one (the one rule: it has other hard links, or the system refuses the
+// new file what it must keep), the rest of the change (`rest`) is written
+// in place and the outcome's note says why.
 class Replacement : public PendingWrite {
 public:
-    Replacement(fileio::UniqueFd source, const struct stat& planned, WavEditPlan plan, const QString& target,
-                std::optional<InPlaceEdit> rest)
-        : m_source(std::move(source)), m_planned(planned), m_plan(std::move(plan)), m_target(target), m_rest(std::move(rest))
+    Replacement(fileio::UniqueFd source, const struct stat& st, fileio::PlannedFile planned, WavEditPlan plan,
+                const QString& path, std::optional<InPlaceEdit> rest, WavWriteOutcome restRefusal)
+        : m_source(std::move(source))
+        , m_st(st)
+        , m_planned(std::move(planned))
+        , m_plan(std::move(plan))
+        , m_path(path)
+        , m_rest(std::move(rest))
+        , m_restRefusal(std::move(restRefusal))
     {
     }
     WavWriteOutcome complete() override
@@ -203,17 +261,18 @@ public:
 private:
     WavWriteOutcome write()
     {
+        if (WavWriteOutcome meanwhile = unchangedSincePlan(m_planned, m_source.get());
+            meanwhile.result != WavWriteResult::Done)
+            return meanwhile;
+        if (m_st.st_nlink > 1)
+            return inPlace(QStringLiteral("it has other hard links"));
+        // The new file replaces what the plan read: the link was resolved there.
         fileio::ReplacementFile file;
-        if (const int error = file.create(m_target, m_source.get())) {
-            if (!m_rest || !(error == EPERM || error == EACCES || error == ENOTSUP))
-                return refused(WavWriteResult::WriteFailed, error);
-            WavWriteOutcome outcome = inPlaceWrite(std::move(m_source), m_target, std::move(*m_rest))->complete();
-            if (outcome.result == WavWriteResult::Done)
-                outcome.reason = QStringLiteral("a new file could not take its place (%1)").arg(qt_error_string(error));
-            return outcome;
-        }
+        if (const int error = file.create(QFile::decodeName(m_planned.path()), m_source.get()))
+            return refusesNewFile(error) ? inPlace(whyNoNewFile(m_st, m_planned.path(), error))
+                                         : refused(WavWriteResult::WriteFailed, error);
         FdSink sink(file.fd());
-        const ByteReader source(m_source.get(), qint64(m_planned.st_size));
+        const ByteReader source(m_source.get(), m_planned.size);
         WavWriteResult written = writeWavEdit(source, m_plan, sink);
         if (written == WavWriteResult::Done && !sink.flush())
             written = WavWriteResult::WriteFailed;
@@ -221,25 +280,37 @@ private:
             return refused(written, sink.error());
         if (written != WavWriteResult::Done)
             return refused(written, written == WavWriteResult::ReadFailed ? source.lastError() : 0);
-        if (const int error = file.sync(m_target))
+        if (const int error = file.sync(m_path))
             return refused(WavWriteResult::WriteFailed, error);
         // What another program wrote into the old file since the plan would
-        // be lost with it.
-        struct stat now {};
-        if (::fstat(m_source.get(), &now) != 0)
-            return refused(WavWriteResult::WriteFailed, errno);
-        if (now.st_size != m_planned.st_size || now.st_ctim.tv_sec != m_planned.st_ctim.tv_sec
-            || now.st_ctim.tv_nsec != m_planned.st_ctim.tv_nsec)
-            return {WavWriteResult::WriteFailed, changedMeanwhile()};
+        // be lost with it, and a file renamed over the path would be lost.
+        if (WavWriteOutcome meanwhile = unchangedSincePlan(m_planned, m_source.get());
+            meanwhile.result != WavWriteResult::Done)
+            return meanwhile;
         const int error = file.rename();
         return error ? refused(WavWriteResult::WriteFailed, error) : WavWriteOutcome{};
     }
 
+    // The change without the new order, written in place, noted with why.
+    WavWriteOutcome inPlace(const QString& why)
+    {
+        if (m_restRefusal.result != WavWriteResult::Done)
+            return m_restRefusal;
+        if (!m_rest)
+            return {WavWriteResult::WriteFailed, why};
+        WavWriteOutcome outcome = inPlaceWrite(std::move(m_source), m_path, std::move(*m_rest))->complete();
+        if (outcome.result == WavWriteResult::Done)
+            outcome.note = why;
+        return outcome;
+    }
+
     fileio::UniqueFd m_source;
-    struct stat m_planned; // the source as it was when planned
+    struct stat m_st; // the source as it was opened
+    fileio::PlannedFile m_planned;
     WavEditPlan m_plan;
-    QString m_target;
+    QString m_path;
     std::optional<InPlaceEdit> m_rest;
+    WavWriteOutcome m_restRefusal;
 };
 
 WavWriteOutcome lastStep(std::unique_ptr<PendingWrite> write, PendingSyncs* syncs, size_t index)
@@ -256,13 +327,9 @@ WavWriteOutcome writeInPlaceStep(fileio::UniqueFd fd, const QString& path, InPla
 {
     if (edit.patches.empty() && edit.appended.isEmpty())
         return {};
-    // An append waits for two syncs: all of it is the last step. A patch is
-    // written at once, only its sync is left.
-    if (!edit.appended.isEmpty())
-        return lastStep(inPlaceWrite(std::move(fd), path, std::move(edit)), syncs, index);
-    if (WavWriteOutcome written = writeInPlace(fd.get(), path, edit); written.result != WavWriteResult::Done)
-        return written;
-    return lastStep(inPlaceSync(std::move(fd), path, std::move(edit)), syncs, index);
+    // The writes, their checks and syncs are all the last step: they run
+    // beside the walk, which only plans.
+    return lastStep(inPlaceWrite(std::move(fd), path, std::move(edit)), syncs, index);
 }
 
 } // namespace
@@ -314,41 +381,35 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
         return refusedPlan(plan.status);
     if (f.locked)
         return refused(WavWriteResult::Locked);
+    if (plan.inPlace && plan.patches.empty() && plan.appended.isEmpty())
+        return {};
+    // Every later check, and a new file's rename, are about the file the plan read.
+    if (f.name.isEmpty())
+        return {WavWriteResult::WriteFailed, replacedMeanwhile()};
+    const fileio::PlannedFile planned = fileio::PlannedFile::of(std::move(f.folder), std::move(f.name), f.st);
     InPlaceEdit edit;
     if (plan.inPlace) {
-        if (WavWriteOutcome read = inPlaceEditOf(r, plan, edit); read.result != WavWriteResult::Done)
+        if (WavWriteOutcome read = inPlaceEditOf(r, plan, planned, edit); read.result != WavWriteResult::Done)
             return read;
         return writeInPlaceStep(std::move(f.fd), path, std::move(edit), syncs, index);
     }
 
-    // Where no new file can stand in for the old one, the order is left
-    // out and the rest of the change written in place.
+    // The rest of the change, for where no new file can stand in for the old one.
     WavEditRequest unordered = request;
     unordered.reorderSmplBeforeData.reset();
     WavEditPlan rest = planWavEdit(r, unordered);
-    const bool restWrites = rest.status == WavWriteResult::Done && (!rest.patches.empty() || !rest.appended.isEmpty());
-    const WavWriteOutcome restRead = restWrites ? inPlaceEditOf(r, rest, edit) : WavWriteOutcome{};
-    const QString notReplaced = whyNotReplaced(f.st, native);
-    if (notReplaced.isEmpty()) {
-        std::optional<InPlaceEdit> fallback;
-        if (restWrites && restRead.result == WavWriteResult::Done)
-            fallback = std::move(edit);
-        return lastStep(std::make_unique<Replacement>(std::move(f.fd), f.st, std::move(plan), path, std::move(fallback)),
-                        syncs, index);
+    WavWriteOutcome restRefusal;
+    std::optional<InPlaceEdit> restEdit;
+    if (rest.status != WavWriteResult::Done) {
+        restRefusal = refusedPlan(rest.status);
+    } else if (!rest.patches.empty() || !rest.appended.isEmpty()) {
+        restRefusal = inPlaceEditOf(r, rest, planned, edit);
+        if (restRefusal.result == WavWriteResult::Done)
+            restEdit = std::move(edit);
     }
-    if (rest.status != WavWriteResult::Done)
-        return refusedPlan(rest.status);
-    if (!restWrites)
-        return {WavWriteResult::WriteFailed, notReplaced};
-    if (restRead.result != WavWriteResult::Done)
-        return restRead;
-    const WavWriteOutcome outcome{WavWriteResult::Done, notReplaced};
-    if (syncs)
-        syncs->setOutcome(index, outcome); // kept unless the last step fails
-    if (WavWriteOutcome written = writeInPlaceStep(std::move(f.fd), path, std::move(edit), syncs, index);
-        written.result != WavWriteResult::Done)
-        return written;
-    return outcome;
+    return lastStep(std::make_unique<Replacement>(std::move(f.fd), f.st, planned, std::move(plan), path,
+                                                  std::move(restEdit), std::move(restRefusal)),
+                    syncs, index);
 }
 
 } // namespace wav
@@ -358,8 +419,9 @@ namespace {
 WavWriteResult editFile(const QString& path, const wav::WavEditRequest& request, QString* reason)
 {
     const WavWriteOutcome outcome = wav::editWavFile(path, request);
-    if (reason && !outcome.reason.isEmpty())
-        *reason = outcome.reason;
+    const QString& why = outcome.result == WavWriteResult::Done ? outcome.note : outcome.reason;
+    if (reason && !why.isEmpty())
+        *reason = why;
     return outcome.result;
 }
 

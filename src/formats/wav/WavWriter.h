@@ -3,10 +3,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 class QIODevice;
 
-// What became of a WAV file handed to a writer. Anything but Done leaves the
-// file exactly as it was.
+// What became of a WAV file handed to a writer. A refusal or WriteFailed
+// leaves the file exactly as it was; PutBackFailed and CutBackFailed say
+// that it may not be.
 enum class WavWriteResult {
     Done,
     NoFile,      // empty path, missing file or a folder
@@ -22,17 +25,19 @@ enum class WavWriteResult {
     CutBackFailed, // an append failed, and so did cutting the file back to its old length
 };
 
-// What became of one file of a walk over many, with the system's reason of
-// a WriteFailed. The reason of a Done says why the file was not put into
-// order as asked ("it has other hard links"); the rest was written.
+// What became of one file of a walk over many.
 struct WavWriteOutcome {
+    WavWriteOutcome() = default;
+    WavWriteOutcome(WavWriteResult result, QString reason) : result(result), reason(std::move(reason)) {}
+
     WavWriteResult result = WavWriteResult::Done;
-    QString reason;
+    QString reason; // of a failure: the system's, or another program's doing
+    QString note;   // of a Done: why the file was not put into order as asked; the rest was written
 };
 
 // What a result means for the file, for a report to the user; empty for Done.
-// The writers of a file by path below also give the system's reason of a
-// WriteFailed to `reason` when it is given.
+// The writers of a file by path below also give the reason of a failure,
+// or the note of a Done, to `reason` when it is given.
 QString wavWriteProblem(WavWriteResult result);
 
 namespace wav {
@@ -40,31 +45,36 @@ namespace wav {
 // receives the new file only when the result is Done.
 WavWriteResult appendDefaultSmpl(QIODevice& in, QIODevice& out);
 WavWriteResult reorderChunks(QIODevice& in, QIODevice& out, bool smplBeforeData);
-// The root key into the last smpl chunk's unity note (32 bits) and the last
-// inst chunk's unshifted note (8 bits); every other byte, the RIFF size and
-// every chunk size stay. A chunk too short for its field is passed over.
+// The root key into the unity note (32 bits) and the unshifted note (8 bits)
+// of the smpl and inst chunks that count (wav::ChunkLayout); every other
+// byte and every chunk size stay, and so does the RIFF size unless the walk
+// ends at the file's end and the size is not its length less 8.
 WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key);
 
 struct WavEditRequest;
 class PendingSyncs;
-// Makes `request` on the file at `path` in one step. A root key and an
-// added smpl chunk are written in place (wav::writeInPlace) and synced; a
-// new order goes through one new file that keeps the old one's owner,
-// group, permissions and extended attributes and replaces it once complete.
-// Where a new file cannot stand in for the old one (other hard links, an
-// owner, group or attribute the system will not give it, a folder that
-// takes no new file), the order is left out, the rest written in place and
-// the outcome says why. A refusal leaves the file byte
-// for byte and gives the system's reason where there is one. With `syncs`,
-// the last step may be left to it under `index`: the outcome returned is
-// then final once syncs.finish() has returned.
+// Makes `request` on the file at `path` in one step. Only a regular file
+// (or a link to one) is opened; a link is resolved once, when the change is
+// planned. A root key and an added smpl chunk are written in place
+// (wav::writeInPlace) and synced; a new order goes through one new file
+// that keeps the old one's owner, group, permissions and extended
+// attributes and replaces the file the plan read once complete. Where a new
+// file cannot stand in for the old one (other hard links, an owner, group
+// or attribute the system will not give it, a folder that takes no new
+// file), the order is left out, the rest written in place and the outcome's
+// note says why. Where another program replaced or changed the file since
+// the plan, nothing more is written. A refusal leaves the file byte for
+// byte and gives the system's reason where there is one. With `syncs`, the
+// last step may be left to it under `index`: the outcome returned is then
+// final once syncs.finish() has returned.
 WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, PendingSyncs* syncs = nullptr,
                             size_t index = 0);
 } // namespace wav
 
 // Appends a smpl chunk with unity note 60 and no loops to a WAV file without
-// one, and enlarges its RIFF size by 44. Only a file whose chunk walk ends
-// exactly at its length is extended, so the walk always reaches the new chunk.
+// one, and sets its RIFF size to the new length less 8. Only a file whose
+// chunk walk ends exactly at its length is extended, so the walk always
+// reaches the new chunk.
 // The file is extended in place, all or nothing: it stays the same file.
 WavWriteResult AddSMPLDummyHeaderToFile(const QString& path, QString* reason = nullptr);
 
@@ -73,7 +83,7 @@ WavWriteResult AddSMPLDummyHeaderToFile(const QString& path, QString* reason = n
 // order; odd chunks get a zero pad byte and the RIFF size is made true.
 // A malformed file is refused; the file is replaced as a whole or not at all,
 // and not at all where a new file could not keep its owner, group,
-// attributes or hard links (WriteFailed, with why).
+// attributes or hard links (WriteFailed, with why in `reason`).
 WavWriteResult WAVHeaderRichtigeReihenfolgeBringen(const QString& path, bool smplBeforeData,
                                                   QString* reason = nullptr);
 

@@ -219,9 +219,9 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
             ++notWritten;
             lines << path + QStringLiteral(": ") + wavWriteProblem(o.result)
                     + (o.reason.isEmpty() ? QString() : QStringLiteral(" (") + o.reason + u')');
-        } else if (!o.reason.isEmpty()) {
+        } else if (!o.note.isEmpty()) {
             ++notOptimized;
-            lines << path + QStringLiteral(": the root key was written, but the file was not optimized: ") + o.reason;
+            lines << path + QStringLiteral(": the root key was written, but the file was not optimized: ") + o.note;
         }
     }
     ProgressBar1->setVisible(false);

@@ -94,6 +94,11 @@ TEST(ChunkWalk, PadBytes)
          {12, 28}, WalkEnd::AtEnd, false},
         {"no header either way", WavBuilder().inst(60).noPad().raw(QByteArray("\x01\x02\x03\x04\0\0\0\0", 8)).bytes(),
          {12}, WalkEnd::ShortTail, false},
+        // Both readings go on to the end: "XLIS" of 84 bytes, or LIST then
+        // junk. The byte stays a pad byte.
+        {"a tie keeps the pad byte",
+         WavBuilder().inst(60).padByte('X').chunk("LIST", {}).chunk("junk", QByteArray(75, 'j')).noPad().bytes(),
+         {12, 28, 36}, WalkEnd::MissingLastPad, false},
         {"last chunk padded", WavBuilder().data(3).bytes(), {12}, WalkEnd::AtEnd, false},
         {"last chunk without its pad", WavBuilder().data(3).noPad().bytes(), {12}, WalkEnd::MissingLastPad, false},
         // 99 bytes: fmt, 4 bytes of data, a 7-byte inst chunk without its pad byte, smpl.

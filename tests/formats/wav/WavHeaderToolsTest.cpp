@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -308,14 +309,49 @@ TEST_F(WavTools, TheFlagStaysHeldFromTheFirstZoneToTheLastAcrossWarnings)
     EXPECT_EQ(ins.ZoneSamples[1].TuneOffset, -25);
 }
 
+// A pipe, and a link to a device: left out of the list, refused by every
+// writer, and never opened, for writing or at all.
 TEST_F(WavTools, OnlyRegularFilesAreReadOrWritten)
 {
     const QString fifo = dir.filePath(QStringLiteral("p.wav"));
+    const QString device = dir.filePath(QStringLiteral("d.wav"));
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
     zone("p.wav");
+    zone("d.wav");
+    const fileio::UniqueFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE(watch.valid());
+    ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(fifo).constData(), IN_OPEN), 0);
+    const auto opens = [&] {
+        int count = 0;
+        alignas(struct inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(watch.get(), buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n; ++count) {
+                const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(struct inotify_event)) + event->len;
+            }
+        }
+        return count;
+    };
+    ::close(::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_EQ(opens(), 1) << "the watch sees the test's own open";
+
     updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, false); // would block on the pipe
     EXPECT_EQ(ins.ZoneSamples[0].Sampleend, -1);
-    EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, false, false), WavWriteResult::NoFile);
+    const RootKeyFileList list = listRootKeyFiles(ins, 0, false);
+    EXPECT_TRUE(list.files.empty());
+    EXPECT_EQ(list.leftOut, (std::vector<std::pair<QString, WavWriteResult>>{{fifo, WavWriteResult::NoFile},
+                                                                             {device, WavWriteResult::NoFile}}));
+    for (qint64 z : {0, 1}) {
+        for (bool reorder : {false, true})
+            EXPECT_EQ(SchreibeRootKeyInSample(ins, z, reorder, false), WavWriteResult::NoFile) << z << reorder;
+    }
+    for (const QString& path : {fifo, device}) {
+        EXPECT_EQ(WriteRK(path, 60), WavWriteResult::NoFile);
+        EXPECT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::NoFile);
+        EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true), WavWriteResult::NoFile);
+    }
+    EXPECT_EQ(opens(), 0) << "the pipe was opened";
 }
 
 // A zone whose ".wav" file gives no header is named with the reason, in zone
@@ -554,11 +590,11 @@ TEST_F(WavTools, AFailedSyncIsReportedAndTheKeyPutBack)
     const QString outOfOrder = file("b.wav", WavBuilder().fmt(1, 44100, 16).smpl(40).inst(40).data(10));
     zone("a.wav", 0, 70);
     zone("b.wav", 0, 70);
-    FailingSync failing([](const QString&) { return true; });
     for (int z : {0, 1}) {
         const QString path = z == 0 ? inOrder : outOfOrder;
         const QByteArray before = bytesOf(path);
         for (bool reorder : {false, true}) {
+            FailingSync failing([](const QString&) { return true; });
             QString reason;
             EXPECT_EQ(SchreibeRootKeyInSample(ins, z, reorder, false, &reason), WavWriteResult::WriteFailed) << z << reorder;
             EXPECT_EQ(reason, qt_error_string(EIO)) << z << reorder;
@@ -566,6 +602,7 @@ TEST_F(WavTools, AFailedSyncIsReportedAndTheKeyPutBack)
         }
     }
     const QByteArray before = bytesOf(inOrder);
+    FailingSync failing([](const QString&) { return true; });
     QString reason;
     EXPECT_EQ(WriteRK(inOrder, 70, &reason), WavWriteResult::WriteFailed);
     EXPECT_EQ(reason, qt_error_string(EIO));
@@ -683,49 +720,72 @@ TEST_F(WavTools, AThrowingJobEndsTheWalkWithItsOutcome)
     }
 }
 
-// Two paths to one file: the second patch waits for the first one's sync,
-// so that the first one's put-back cannot undo it.
-TEST_F(WavTools, APutBackInAWalkNeverUndoesALaterPatchOfTheSameFile)
+// Several paths to one file: each write waits until the one before it is
+// complete, so that a put-back never undoes a later key, and opens the file
+// again, as a rename may have put another in its place.
+TEST_F(WavTools, SeveralPathsToOneFileAreWrittenOneAfterTheOther)
 {
-    const QString path = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
-    ASSERT_EQ(::link(path.toLocal8Bit().constData(), dir.filePath(QStringLiteral("b.wav")).toLocal8Bit().constData()), 0);
-    zone("a.wav", 0, 50);
-    zone("b.wav", 0, 51);
-    FailingSync sync([&](const QString& p) { return p == path; });
-    std::vector<WavWriteOutcome> out;
-    {
-        wav::PendingSyncs syncs(2);
-        for (int i = 0; i < 2; ++i)
-            SchreibeRootKeyInSample(ins, i, false, false, syncs, size_t(i));
-        out = syncs.finish();
+    enum Links { HardLink, SymbolicLinks };
+    struct Case {
+        const char* what;
+        WavBuilder wav;
+        Links links;
+        bool firstIsTheFile; // the first zone names the file, not a link
+        bool reorder;
+        int failing; // the zone whose first sync fails, -1 none
+    };
+    const Case cases[] = {
+        {"patches; the first sync fails, the second patch stays",
+         WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40), HardLink, true, false, 0},
+        // The first adds the chunk in place, the other two patch the key.
+        {"a chunk, then patches; the second sync fails, the third key stays",
+         WavBuilder().fmt(1, 44100, 16).data(100), SymbolicLinks, true, false, 1},
+        // Each key through a new file, renamed over the one the link names.
+        {"Optimize on: every path finds the file the one before it put there",
+         WavBuilder().fmt(1, 44100, 16).data(100), SymbolicLinks, false, true, -1},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ins.ZoneSamples.clear();
+        const QString prefix = QStringLiteral("r%1-").arg(round++);
+        const QString path = file(prefix + QStringLiteral("real.wav"), c.wav);
+        QStringList names;
+        if (c.firstIsTheFile)
+            names << prefix + QStringLiteral("real.wav");
+        while (names.size() < (c.links == HardLink ? 2 : 3)) {
+            const QString name = prefix + QStringLiteral("l%1.wav").arg(names.size());
+            const QByteArray target = QFile::encodeName(dir.filePath(name));
+            if (c.links == HardLink)
+                ASSERT_EQ(::link(QFile::encodeName(path).constData(), target.constData()), 0);
+            else
+                ASSERT_TRUE(QFile::link(path, dir.filePath(name)));
+            names << name;
+        }
+        for (int i = 0; i < names.size(); ++i)
+            zone(names[i], 0, 61 + i);
+        const QString failingPath = c.failing < 0 ? QString() : dir.filePath(names[c.failing]);
+        FailingSync sync([&](const QString& p) { return p == failingPath; });
+        std::vector<WavWriteOutcome> out;
+        {
+            wav::PendingSyncs syncs(size_t(names.size()));
+            for (int i = 0; i < names.size(); ++i)
+                SchreibeRootKeyInSample(ins, i, c.reorder, true, syncs, size_t(i));
+            out = syncs.finish();
+        }
+        for (int i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(out[size_t(i)].result, i == c.failing ? WavWriteResult::WriteFailed : WavWriteResult::Done)
+                << i << " " << out[size_t(i)].reason.toStdString();
+            EXPECT_TRUE(out[size_t(i)].note.isEmpty()) << i;
+        }
+        EXPECT_EQ(GetRootKeyFromFolderitem(path), 61 + names.size() - 1);
+        if (c.reorder) {
+            const QByteArray after = bytesOf(path);
+            EXPECT_LT(after.indexOf("smpl"), after.indexOf("data")) << "put into order";
+            for (const QString& name : names)
+                EXPECT_EQ(QFileInfo(dir.filePath(name)).symLinkTarget(), path);
+        }
     }
-    EXPECT_EQ(out[0].result, WavWriteResult::WriteFailed);
-    EXPECT_EQ(out[1].result, WavWriteResult::Done);
-    EXPECT_EQ(GetRootKeyFromFolderitem(path), 51);
-}
-
-// Three links to one file without a smpl chunk: each key goes through a new
-// file, so the third path finds the file the second one's rename put there.
-// The second one's failed sync must not undo the third one's key.
-TEST_F(WavTools, AFailedWriteNeverUndoesALaterKeyThroughAThirdPath)
-{
-    const QString path = file("real.wav", WavBuilder().fmt(1, 44100, 16).data(100));
-    for (const char* link : {"s1.wav", "s2.wav"})
-        ASSERT_TRUE(QFile::link(path, dir.filePath(QString::fromLatin1(link))));
-    zone("real.wav", 0, 61);
-    zone("s1.wav", 0, 62);
-    zone("s2.wav", 0, 63);
-    FailingSync sync([](const QString& p) { return p.endsWith(QStringLiteral("s1.wav")); });
-    std::vector<WavWriteOutcome> out;
-    {
-        wav::PendingSyncs syncs(3);
-        for (int i = 0; i < 3; ++i)
-            SchreibeRootKeyInSample(ins, i, false, true, syncs, size_t(i));
-        out = syncs.finish();
-    }
-    EXPECT_EQ(out[1].result, WavWriteResult::WriteFailed);
-    ASSERT_EQ(out[2].result, WavWriteResult::Done);
-    EXPECT_EQ(GetRootKeyFromFolderitem(path), 63);
 }
 
 // A name near the longest a folder entry may have still gets its new file.
@@ -734,9 +794,18 @@ TEST_F(WavTools, AKeyIntoAFileWithALongNameGoesThroughItsNewFile)
     const QString name = QString(250, u'a') + QStringLiteral(".wav");
     const QString path = file(name, WavBuilder().fmt(1, 44100, 16).data(100));
     zone(name, 0, 61);
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t was = inode();
     QString reason;
-    EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, false, true, &reason), WavWriteResult::Done) << qPrintable(reason);
+    EXPECT_EQ(SchreibeRootKeyInSample(ins, 0, true, true, &reason), WavWriteResult::Done) << qPrintable(reason);
+    EXPECT_TRUE(reason.isEmpty()) << qPrintable(reason);
+    EXPECT_NE(inode(), was) << "a new file took its place";
     EXPECT_EQ(GetRootKeyFromFolderitem(path), 61);
+    const QByteArray after = bytesOf(path);
+    EXPECT_LT(after.indexOf("smpl"), after.indexOf("data"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name}) << "no new file left";
 }
 
@@ -839,21 +908,31 @@ TEST_F(WavTools, AFileReplacedDuringTheWriteIsReadAsTheOneOpened)
 }
 
 // Threads are an optimisation: with none to be had, or only a few, the walk
-// takes the last steps itself and every file is still written.
+// takes the last steps itself and every file is still written, and a file
+// whose sync fails there still gets its outcome and its old key back.
 TEST_F(WavTools, AWalkWritesEveryFileWhenThreadsAreRefused)
 {
     constexpr int kFiles = 60;
+    constexpr int kFailing = 7;
     const auto name = walkName;
     walkFiles(kFiles, 3, [](int) { return 60; });
     for (int refusedFrom : {1, 3}) {
         for (int i = 0; i < kFiles; ++i)
             ins.ZoneSamples[size_t(i)].RootKey = 41 + i + refusedFrom;
+        const QByteArray failingBefore = bytesOf(dir.filePath(name(kFailing)));
         RefusedThreads refused(refusedFrom);
+        FailingSync failing([&](const QString& path) { return path == dir.filePath(name(kFailing)); });
         wav::PendingSyncs syncs(kFiles);
         for (int i = 0; i < kFiles; ++i)
             SchreibeRootKeyInSample(ins, i, false, false, syncs, size_t(i));
         const std::vector<WavWriteOutcome>& out = syncs.finish();
         for (int i = 0; i < kFiles; ++i) {
+            if (i == kFailing) {
+                EXPECT_EQ(out[size_t(i)].result, WavWriteResult::WriteFailed) << refusedFrom;
+                EXPECT_EQ(out[size_t(i)].reason, qt_error_string(EIO)) << refusedFrom;
+                EXPECT_EQ(bytesOf(dir.filePath(name(i))), failingBefore) << refusedFrom;
+                continue;
+            }
             EXPECT_EQ(out[size_t(i)].result, WavWriteResult::Done) << refusedFrom << " " << i;
             EXPECT_EQ(GetRootKeyFromFolderitem(dir.filePath(name(i))), 41 + i + refusedFrom) << refusedFrom << " " << i;
         }

@@ -207,11 +207,18 @@ TEST(WavHeader, FilesThatGiveNothing)
     EXPECT_EQ((std::vector<qint64>{a, b, c, d, e, f}), (std::vector<qint64>{40, 60, 50, 250, 10, 20}));
 }
 
-TEST(WavInst, ReadsTheFirstInstChunk)
+// The last inst chunk that holds all seven fields counts, as the key writer's does.
+TEST(WavInst, ReadsTheInstChunkThatCounts)
 {
-    const QByteArray file = WavBuilder().fmt(1, 44100, 16).data(20).inst(0xFF, qint8(0xCE), qint8(0x80), 1, 2, 3, 4).inst(10).bytes();
+    const QByteArray file = WavBuilder()
+                                .fmt(1, 44100, 16)
+                                .data(20)
+                                .inst(10)
+                                .inst(0xFF, qint8(0xCE), qint8(0x80), 1, 2, 3, 4)
+                                .chunk("inst", "\x3c\x05\x00")
+                                .bytes();
     auto i = instOf(file);
-    EXPECT_EQ(i.instPos, 12 + 24 + 28);
+    EXPECT_EQ(i.instPos, 12 + 24 + 28 + 16);
     EXPECT_EQ(i.unshiftedNote, 255);
     EXPECT_EQ(i.fineTune, -50);
     EXPECT_EQ(i.gain, -128);

@@ -106,34 +106,46 @@ TEST(RootKeyWriter, LastChunksCountAndOddOrShortOnesAreHandled)
     EXPECT_EQ(qFromLittleEndian<qint32>(out.constData() + 12 + 8 + 12), 1);
 }
 
-// The header reader, the import window's key read and the writer take the
-// same smpl chunk, so a key written is the key read, whatever the layout.
+// The header reader, the import window's key read, the inst reader and the
+// writer take the same smpl and inst chunks, so a key written is the key
+// read, whatever the layout.
 TEST(RootKeyWriter, EveryReaderFindsTheKeyWhereItWasWritten)
 {
     struct Case {
         const char* what;
         QByteArray wav;
         qint64 key; // read before the write
+        qint64 instNote = -1; // the inst reader's, before the write; -1: no inst chunk counts
     };
     const QByteArray smpl28 = le32(0) + le32(0) + le32(22675) + le32(64) + QByteArray(12, '\0');
     const QByteArray smpl8(8, '\x46');
     const Case cases[] = {
         {"inst without its pad byte, 99 bytes",
-         WavBuilder().fmt(1, 44100, 16).data(4).inst(64).noPad().chunk("smpl", smpl28).bytes(), 64},
+         WavBuilder().fmt(1, 44100, 16).data(4).inst(64).noPad().chunk("smpl", smpl28).bytes(), 64, 64},
         {"a short smpl behind a full one", WavBuilder().fmt(1, 44100, 16).smpl(40).data(4).chunk("smpl", smpl8).bytes(), 40},
-        {"the same with an inst chunk", WavBuilder().smpl(40).chunk("smpl", smpl8).inst(40).bytes(), 40},
+        {"the same with an inst chunk", WavBuilder().smpl(40).chunk("smpl", smpl8).inst(40).bytes(), 40, 40},
         {"two smpl chunks", WavBuilder().fmt(1, 44100, 16).smpl(40).data(4).smpl(50).bytes(), 50},
+        {"two inst chunks", WavBuilder().fmt(1, 44100, 16).smpl(40).inst(44).data(4).inst(45).bytes(), 40, 45},
+        {"a short inst behind a full one",
+         WavBuilder().fmt(1, 44100, 16).smpl(40).inst(45).data(4).chunk("inst", "\x2d\x00\x00").bytes(), 40, 45},
     };
     ASSERT_EQ(cases[0].wav.size(), 99);
     QTemporaryDir dir;
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("k.wav"));
         ASSERT_TRUE(store(path, c.wav));
+        const auto instNote = [&] {
+            qint64 pos, note, fine, gain, lowNote, highNote, lowVel, highVel;
+            GetInstHeaderInfosFromFolderItem(path, pos, note, fine, gain, lowNote, highNote, lowVel, highVel);
+            return note;
+        };
         EXPECT_EQ(GetRootKeyFromFolderitem(path), c.key) << c.what;
         EXPECT_EQ(wav::importRootKeyFromFile(path), c.key) << c.what;
+        EXPECT_EQ(instNote(), c.instNote) << c.what;
         EXPECT_TRUE(CheckObEsSMPLAbschnittGibt(path)) << c.what;
 
         ASSERT_EQ(WriteRK(path, 72), WavWriteResult::Done) << c.what;
+        EXPECT_EQ(instNote(), c.instNote < 0 ? -1 : 72) << c.what;
         EXPECT_EQ(GetRootKeyFromFolderitem(path), 72) << c.what;
         EXPECT_EQ(wav::importRootKeyFromFile(path), 72) << c.what;
         EXPECT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::HasSmpl) << c.what;
@@ -241,10 +253,11 @@ TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
     const QByteArray wav = WavBuilder().fmt(1, 44100, 16).smpl(40).inst(40).data(6).bytes();
     QByteArray smplOnly = wav;
     smplOnly.replace(wav.indexOf("smpl") + 8 + 12, 4, le32(70));
+    enum Syncs { SyncsPass, FirstSyncFails, EverySyncFails };
     struct Case {
         const char* what;
         std::function<wav::WriteFault(int write)> fault;
-        bool syncFails;
+        Syncs syncs;
         WavWriteResult result;
         QByteArray after;
     };
@@ -255,18 +268,20 @@ TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
         return [=](int write) { return write >= first ? wav::WriteFault{0, EIO} : wav::WriteFault{}; };
     };
     const Case cases[] = {
-        {"smpl write fails", failAt(0), false, WavWriteResult::WriteFailed, wav},
-        {"smpl written in part", failAt(0, 2), false, WavWriteResult::WriteFailed, wav},
-        {"inst write fails", failAt(1), false, WavWriteResult::WriteFailed, wav},
-        {"inst fails, then the put-back of smpl", failFrom(1), false, WavWriteResult::PutBackFailed, smplOnly},
-        {"sync fails, then the put-back of smpl", failFrom(2), true, WavWriteResult::PutBackFailed, {}},
-        {"sync fails, then the put-back of inst", failFrom(3), true, WavWriteResult::PutBackFailed, {}},
-        {"sync fails", failAt(99), true, WavWriteResult::WriteFailed, wav},
+        {"smpl write fails", failAt(0), SyncsPass, WavWriteResult::WriteFailed, wav},
+        {"smpl written in part", failAt(0, 2), SyncsPass, WavWriteResult::WriteFailed, wav},
+        {"inst write fails", failAt(1), SyncsPass, WavWriteResult::WriteFailed, wav},
+        {"inst fails, then the put-back of smpl", failFrom(1), SyncsPass, WavWriteResult::PutBackFailed, smplOnly},
+        {"sync fails, then the put-back of smpl", failFrom(2), FirstSyncFails, WavWriteResult::PutBackFailed, {}},
+        {"sync fails, then the put-back of inst", failFrom(3), FirstSyncFails, WavWriteResult::PutBackFailed, {}},
+        {"sync fails", failAt(99), FirstSyncFails, WavWriteResult::WriteFailed, wav},
+        // The old bytes are back, but not known to be on the disk.
+        {"sync fails, then the put-back's sync", failAt(99), EverySyncFails, WavWriteResult::PutBackFailed, wav},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(store(path, wav));
         FailingWrite failing(c.fault);
-        FailingSync sync([&](const QString&) { return c.syncFails; });
+        FailingSync sync([&](const QString&) { return c.syncs != SyncsPass; }, c.syncs == EverySyncFails);
         QString reason;
         EXPECT_EQ(WriteRK(path, 70, &reason), c.result) << c.what;
         EXPECT_EQ(reason, qt_error_string(EIO)) << c.what;

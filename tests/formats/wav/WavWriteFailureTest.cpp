@@ -18,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
+#include <utility>
+
+#include <cstdio>
 
 namespace {
 
@@ -171,6 +176,151 @@ TEST(WavWriteFailure, AFileThatGrewSinceThePlanIsNotReplaced)
     EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
     EXPECT_EQ(outcome.reason, QStringLiteral("another program changed the file meanwhile"));
     EXPECT_TRUE(snapshot(dir.path()).value(QStringLiteral("a.wav")) == noSmpl + more);
+
+    // A byte changed while the appended chunk is synced: the RIFF size is
+    // not written, and the chunk is cut off again.
+    ASSERT_TRUE(store(path, noSmpl));
+    QByteArray changed = noSmpl;
+    const qsizetype sample = noSmpl.indexOf("data") + 8 + 50;
+    changed[sample] = '\x5a';
+    bool first = true;
+    FailingSync changeMeanwhile([&](const QString&) {
+        if (std::exchange(first, false)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // past the tick of the file's own write
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(sample) && f.write("\x5a", 1) == 1);
+        }
+        return false;
+    });
+    QString why;
+    EXPECT_EQ(AddSMPLDummyHeaderToFile(path, &why), WavWriteResult::WriteFailed);
+    EXPECT_EQ(why, QStringLiteral("another program changed the file meanwhile"));
+    EXPECT_TRUE(snapshot(dir.path()).value(QStringLiteral("a.wav")) == changed);
+}
+
+// The same write in a walk over many files, whose last steps wait in the pool.
+WavWriteOutcome writeKeyInWalk(const QString& path, bool reorder)
+{
+    ScriptedHost host;
+    Instrument ins(&host);
+    mp_Zones z;
+    z.pathtosample = QFileInfo(path).absolutePath() + u'/';
+    z.Samplename = QFileInfo(path).fileName();
+    z.RootKey = 61;
+    ins.ZoneSamples.push_back(z);
+    wav::PendingSyncs syncs(1);
+    SchreibeRootKeyInSample(ins, 0, reorder, true, syncs, 0);
+    return syncs.finish()[0];
+}
+
+// Another program renames a copy over the path, or changes a byte of the
+// file, right before one of a write's steps: that step and every later one
+// are left out, what the write did so far is undone, the path holds what
+// the other program left there, and the report says which it was.
+TEST(WavWriteFailure, AFileReplacedOrChangedBeforeAWriteGetsNothingMore)
+{
+    // Two key patches; a chunk, the RIFF size and the inst key; a new file and its rename.
+    const QByteArray keyed = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).inst(40).bytes();
+    const QByteArray plain = WavBuilder().fmt(1, 44100, 16).data(1000).inst(40).bytes();
+    const QByteArray unordered
+        = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).inst(40).chunk("LIST", "ab").bytes();
+    enum Other { RenamesACopyOver, ChangesAByte, RemovesIt };
+    struct Case {
+        const char* what;
+        QByteArray wav;
+        bool reorder;
+        int steps; // checks the write makes before its steps
+        Other other;
+    };
+    const Case cases[] = {
+        {"key patches", keyed, false, 2, RenamesACopyOver},
+        {"key patches", keyed, false, 2, ChangesAByte},
+        {"key patches", keyed, false, 1, RemovesIt},
+        {"chunk appended", plain, false, 3, RenamesACopyOver},
+        {"chunk appended", plain, false, 3, ChangesAByte},
+        {"reorder", unordered, true, 2, RenamesACopyOver},
+        {"reorder", unordered, true, 2, ChangesAByte},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    for (const Case& c : cases) {
+        for (const bool inWalk : {false, true}) {
+            for (int step = 0; step < c.steps; ++step) {
+                SCOPED_TRACE(::testing::Message() << c.what << " other " << int(c.other) << " walk " << inWalk
+                                                  << " step " << step);
+                ASSERT_TRUE(store(path, c.wav));
+                QByteArray left = c.wav; // what the other program leaves at the path
+                const qsizetype sample = c.wav.indexOf("data") + 8 + 500;
+                left[sample] = '\x5a';
+                ActBeforeWrite other([&](int check) {
+                    if (check != step)
+                        return;
+                    if (c.other == RenamesACopyOver) {
+                        ASSERT_TRUE(store(path + QStringLiteral(".copy"), left));
+                        ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".copy")).constData(),
+                                           QFile::encodeName(path).constData()),
+                                  0);
+                    } else if (c.other == ChangesAByte) {
+                        // Past the clock tick of the file's own writes, so that its change time moves.
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        QFile f(path);
+                        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(sample) && f.write("\x5a", 1) == 1);
+                    } else {
+                        ASSERT_TRUE(QFile::remove(path));
+                    }
+                });
+                WavWriteOutcome outcome;
+                if (inWalk) {
+                    outcome = writeKeyInWalk(path, c.reorder);
+                } else {
+                    outcome.result = writeKey(path, c.reorder, &outcome.reason);
+                }
+                EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+                EXPECT_EQ(outcome.reason, c.other == ChangesAByte
+                                              ? QStringLiteral("another program changed the file meanwhile")
+                                              : QStringLiteral("another program replaced the file meanwhile"));
+                const auto after = snapshot(dir.path());
+                if (c.other == RemovesIt) {
+                    EXPECT_TRUE(after.isEmpty());
+                    continue;
+                }
+                EXPECT_EQ(after.keys(), QStringList{QStringLiteral("a.wav")}) << "no new file is left";
+                EXPECT_TRUE(after.value(QStringLiteral("a.wav")) == left) << "the other program's file, as it left it";
+            }
+        }
+    }
+}
+
+// A link retargeted while an order is written: the new file replaces the
+// file the plan read through the link, and the link's new target is left alone.
+TEST(WavWriteFailure, AReorderThroughALinkRetargetedMeanwhileReplacesTheFileItRead)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.wav"));
+    const QString b = dir.filePath(QStringLiteral("b.wav"));
+    const QString link = dir.filePath(QStringLiteral("link.wav"));
+    const QByteArray aBytes = WavBuilder().fmt(1, 44100, 16).data(3000).smpl(40).bytes();
+    const QByteArray bBytes = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(50).bytes();
+    ASSERT_TRUE(store(a, aBytes));
+    ASSERT_TRUE(store(b, bBytes));
+    ASSERT_TRUE(QFile::link(a, link));
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(store(a, aBytes));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(a, link));
+        ActBeforeWrite retarget([&](int check) {
+            if (check == step) {
+                ASSERT_TRUE(QFile::remove(link));
+                ASSERT_TRUE(QFile::link(b, link));
+            }
+        });
+        ASSERT_EQ(WAVHeaderRichtigeReihenfolgeBringen(link, true), WavWriteResult::Done);
+        EXPECT_EQ(snapshot(dir.path()).value(QStringLiteral("a.wav")),
+                  WavBuilder().fmt(1, 44100, 16).smpl(40).data(3000).bytes());
+        EXPECT_TRUE(snapshot(dir.path()).value(QStringLiteral("b.wav")) == bBytes) << "the new target is untouched";
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), b);
+    }
 }
 
 TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)

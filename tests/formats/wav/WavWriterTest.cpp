@@ -50,7 +50,7 @@ WavWriteResult writeKey61(const QString& path, bool reorder, QString* reason = n
         request.reorderSmplBeforeData = true;
     const WavWriteOutcome outcome = wav::editWavFile(path, request);
     if (reason)
-        *reason = outcome.reason;
+        *reason = outcome.result == WavWriteResult::Done ? outcome.note : outcome.reason;
     return outcome.result;
 }
 
@@ -132,6 +132,47 @@ TEST_F(Append, DefaultSmplChunk)
     EXPECT_EQ(GetRootKeyFromFolderitem(path), 60);
     EXPECT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::HasSmpl);
     EXPECT_EQ(readAll(path), after);
+}
+
+// The RIFF size a write leaves is the file's length less 8, whatever the
+// file said before, wherever the walk reaches the end of the file.
+TEST_F(Append, TheRiffSizeLeftIsTheLengthLessEight)
+{
+    const QByteArray plain = WavBuilder().fmt(1, 44100, 16).data(1000).bytes();
+    const QByteArray withSmpl = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).bytes();
+    ASSERT_EQ(plain.size(), 1044);
+    struct Case {
+        const char* what;
+        QByteArray wav;
+        quint32 riffSize;
+        bool mended; // else the size stays as it was
+    };
+    const Case cases[] = {
+        {"0, as a recorder leaves it, and a chunk added", plain, 0, true},
+        {"500 for 1,044 bytes, and a chunk added", plain, 500, true},
+        {"past what 32 bits hold with the chunk, and a chunk added", plain, 0xFFFFFFF0u, true},
+        {"44 short after a cut append, and a key", withSmpl, quint32(withSmpl.size() - 8 - 44), true},
+        {"0, and a key", withSmpl, 0, true},
+        {"the walk ends before the last pad byte", WavBuilder().fmt(1, 44100, 16).smpl(40).data(5).noPad().bytes(), 7,
+         false},
+        {"right already", withSmpl, quint32(withSmpl.size() - 8), true},
+    };
+    for (const Case& c : cases) {
+        QByteArray wav = c.wav;
+        wav.replace(4, 4, le32(c.riffSize));
+        const QString path = put("r.wav", wav);
+        EXPECT_EQ(writeKey61(path, false), WavWriteResult::Done) << c.what;
+        const QByteArray after = readAll(path);
+        EXPECT_EQ(GetRootKeyFromFolderitem(path), 61) << c.what;
+        EXPECT_EQ(u32At(after, 4), c.mended ? quint32(after.size() - 8) : c.riffSize) << c.what;
+        EXPECT_EQ(after.mid(8, wav.size() - 8).size(), wav.size() - 8) << c.what;
+    }
+    // The chunk alone, as the header tools' own command adds it.
+    QByteArray zero = plain;
+    zero.replace(4, 4, le32(0));
+    const QString path = put("z.wav", zero);
+    ASSERT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::Done);
+    EXPECT_EQ(u32At(readAll(path), 4), 1044u + 44u - 8u);
 }
 
 // The chunk goes behind the file's last byte: the file keeps its inode, so
@@ -216,7 +257,10 @@ TEST_F(Append, RefusesAndLeavesTheFileAlone)
         {"size 0xFFFFFFF8", WavBuilder().fmt(1, 44100, 16).data(4).size(0xFFFFFFF8u).bytes(), WavWriteResult::Malformed},
         {"size past the end", WavBuilder().fmt(1, 44100, 16).data(4).size(40).bytes(), WavWriteResult::Malformed},
         {"tail under 8 bytes", WavBuilder().fmt(1, 44100, 16).data(4).raw("smpl").bytes(), WavWriteResult::Malformed},
-        {"RIFF size would overflow", WavBuilder().riffSize(0xFFFFFFF0u).data(4).bytes(), WavWriteResult::Malformed},
+        // The walk stepped over the inst chunk's missing pad byte: a guess
+        // the chunk behind is not built on.
+        {"a missing pad byte stepped over",
+         WavBuilder().fmt(1, 44100, 16).inst(60).noPad().chunk("LIST", "INFOabcd").bytes(), WavWriteResult::Malformed},
         {"shorter than a header", QByteArray("RIFF\x04\0\0\0WAV", 11), WavWriteResult::NotWav},
         // The walk reaches the end, but with a chunk behind it reads the
         // odd chunk's doubtful pad byte otherwise and never finds the chunk.
@@ -366,6 +410,32 @@ TEST_F(Reorder, TheNewFileKeepsOwnerGroupAclAndAttributes)
     if (hasAcl) {
         EXPECT_EQ(attribute(path, "system.posix_acl_access"), aclWas);
     }
+}
+
+// The new file is made in a folder whose default ACL new files take: it
+// keeps the old file's mode and takes none of the folder's entries.
+TEST_F(Reorder, TheNewFileTakesNothingOfTheFoldersDefaultAcl)
+{
+    const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(60).bytes();
+    const QString path = put("d.wav", in);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    // Owner rwx, user 4242 rwx, group r-x, mask rwx, others nothing.
+    const auto entry = [](quint16 tag, quint16 perm, quint32 id) { return le16(tag) + le16(perm) + le32(id); };
+    const QByteArray acl = le32(2) + entry(0x01, 7, 0xFFFFFFFF) + entry(0x02, 7, 4242) + entry(0x04, 5, 0xFFFFFFFF)
+        + entry(0x10, 7, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (::setxattr(folder.constData(), "system.posix_acl_default", acl.constData(), size_t(acl.size()), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no ACLs here";
+    const struct stat was = statOf(path);
+    ASSERT_FALSE(attribute(path, "system.posix_acl_access"));
+
+    ASSERT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true), WavWriteResult::Done);
+    const struct stat now = statOf(path);
+    EXPECT_NE(now.st_ino, was.st_ino) << "a new file";
+    EXPECT_EQ(now.st_mode, was.st_mode);
+    EXPECT_FALSE(attribute(path, "system.posix_acl_access")) << "no ACL the old file did not have";
+    EXPECT_FALSE(attribute(path, "system.posix_acl_default"));
+    EXPECT_EQ(readAll(path), WavBuilder().fmt(1, 44100, 16).smpl(60).data(8).bytes());
 }
 
 // A new file would leave the other names with the old one: the file is

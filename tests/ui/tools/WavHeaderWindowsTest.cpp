@@ -275,7 +275,15 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     struct FailingSyncs {
         ~FailingSyncs() { fileio::setSyncFailureForTesting({}); }
     } restore;
-    fileio::setSyncFailureForTesting([](const QString&) { return EIO; });
+    // Only the first sync of each file: the put-back's own sync goes through.
+    QSet<QString> failedOnce;
+    std::mutex mutex;
+    fileio::setSyncFailureForTesting([&](const QString& path) {
+        const std::lock_guard lock(mutex);
+        const bool first = !failedOnce.contains(path);
+        failedOnce.insert(path);
+        return first ? EIO : 0;
+    });
     wndwRootKey2WAV w(ins, prefs, {});
     w.show();
     w.chkBoxOptimizeFileStructure->setChecked(true);
@@ -335,7 +343,15 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseSyncFailedInListOrder)
     struct FailingSyncs {
         ~FailingSyncs() { fileio::setSyncFailureForTesting({}); }
     } restore;
-    fileio::setSyncFailureForTesting([&](const QString& path) { return path == paths[4] || path == paths[13] ? EIO : 0; });
+    // Only the first sync of each: the put-back's own sync goes through.
+    QSet<QString> failedOnce;
+    std::mutex mutex;
+    fileio::setSyncFailureForTesting([&](const QString& path) {
+        const std::lock_guard lock(mutex);
+        const bool first = !failedOnce.contains(path);
+        failedOnce.insert(path);
+        return (path == paths[4] || path == paths[13]) && first ? EIO : 0;
+    });
     wndwRootKey2WAV w(ins, prefs, {});
     w.PushButton1->click();
 
@@ -523,8 +539,9 @@ RootKeyFileList referenceList(const Instrument& ins, qint64 group, bool allGroup
         const QFileInfo file(path);
         const bool writable = file.isWritable()
             && (file.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
-        if (path.isEmpty() || !file.exists() || !writable) {
-            const WavWriteResult why = path.isEmpty() || !file.exists() ? WavWriteResult::NoFile : WavWriteResult::Locked;
+        if (path.isEmpty() || !file.isFile() || !writable) {
+            const WavWriteResult why
+                = path.isEmpty() || !file.isFile() ? WavWriteResult::NoFile : WavWriteResult::Locked;
             if (std::none_of(out.leftOut.begin(), out.leftOut.end(), [&](const auto& l) { return l.first == path; }))
                 out.leftOut.emplace_back(path, why);
             continue;
