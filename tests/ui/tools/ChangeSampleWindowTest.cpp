@@ -2,7 +2,7 @@
 // filters, applying a file, and the preview.
 #include "ScriptedHost.h"
 
-#include "../../formats/wav/WavBuilder.h"
+#include "WavBuilder.h"
 
 #include "model/Instrument.h"
 #include "settings/Preferences.h"

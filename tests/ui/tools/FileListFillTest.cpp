@@ -3,7 +3,7 @@
 // their marks and keys, and the rows chosen.
 #include "ScriptedHost.h"
 
-#include "../../formats/wav/WavBuilder.h"
+#include "WavBuilder.h"
 
 #include "formats/wav/WavSampleImport.h"
 #include "model/Instrument.h"

@@ -4,7 +4,7 @@
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
 
-#include "../../formats/wav/WavBuilder.h"
+#include "WavBuilder.h"
 #include "ScriptedHost.h"
 
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
-#include "../../formats/wav/WavBuilder.h"
+#include "WavBuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
