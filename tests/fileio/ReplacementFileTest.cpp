@@ -1,5 +1,6 @@
 #include "fileio/ReplacementFile.h"
 
+#include "FileAttributes.h"
 #include "QtPrint.h"
 #include "WriteFailures.h"
 
@@ -7,7 +8,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -35,29 +35,6 @@ struct stat statOf(const QString& path)
     struct stat st {};
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st;
-}
-
-QByteArray attribute(const QString& path, const char* name)
-{
-    char value[256];
-    const ssize_t n = ::lgetxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
-    return n < 0 ? QByteArray("<none>") : QByteArray(value, n);
-}
-
-QByteArray le(quint32 v, int bytes)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian(v, out.data());
-    return out.left(bytes);
-}
-
-// An ACL of owner rw, user 4242 rw, group r, mask rw, others nothing, in the
-// bytes the kernel takes, so no ACL library is needed.
-QByteArray someAcl()
-{
-    const auto entry = [](quint16 tag, quint16 perm, quint32 id) { return le(tag, 2) + le(perm, 2) + le(id, 4); };
-    return le(2, 4) + entry(0x01, 6, 0xFFFFFFFF) + entry(0x02, 6, 4242) + entry(0x04, 4, 0xFFFFFFFF)
-        + entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
 }
 
 mode_t newFileMode()
@@ -100,7 +77,7 @@ TEST_F(ReplacementFileTest, OverAnExistingFileTheNewOneKeepsOwnerGroupModeAclAnd
         ASSERT_EQ(::chown(native.constData(), kOwner, kOwner), 0);
     }
     const struct stat was = statOf(target);
-    const QByteArray aclWas = attribute(target, "system.posix_acl_access");
+    const std::optional<QByteArray> aclWas = attribute(target, "system.posix_acl_access");
 
     EXPECT_EQ(fileio::replaceFileWith(target, "new text"), QString());
     EXPECT_EQ(readAll(target), QByteArray("new text"));
@@ -234,7 +211,7 @@ TEST_F(ReplacementFileTest, WhatTheSystemRefusesIsLeftOutAndTheFileIsStillWritte
     EXPECT_EQ(now.st_mode & 07777, mode_t(0666));
     EXPECT_EQ(attribute(target, "user.origin"), QByteArray("field"));
     if (hasSecurity) {
-        EXPECT_EQ(attribute(target, "security.zonaris"), QByteArray("<none>"));
+        EXPECT_FALSE(attribute(target, "security.zonaris"));
     }
     EXPECT_EQ(entries(), QStringList{"a.sfz"});
 }

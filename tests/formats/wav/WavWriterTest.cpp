@@ -4,6 +4,7 @@
 #include "formats/wav/WavReader.h"
 
 #include "AnotherUser.h"
+#include "FileAttributes.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
@@ -27,17 +28,6 @@ struct stat statOf(const QString& path)
     struct stat st {};
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << qPrintable(path);
     return st;
-}
-
-// An extended attribute's bytes, or none.
-std::optional<QByteArray> attribute(const QString& path, const char* name)
-{
-    QByteArray value(4096, '\0');
-    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
-    if (n < 0)
-        return std::nullopt;
-    value.resize(n);
-    return value;
 }
 
 // The root-key window's write: key 61, a default smpl chunk where none is.
@@ -388,10 +378,7 @@ TEST_F(Reorder, TheNewFileKeepsOwnerGroupAclAndAttributes)
     ASSERT_EQ(::chmod(native.constData(), 0640), 0);
     if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
         GTEST_SKIP() << "the file system keeps no extended attributes here";
-    // An ACL of owner rw, user 4242 rw, group r, mask rw, others nothing.
-    const auto entry = [](quint16 tag, quint16 perm, quint32 id) { return le16(tag) + le16(perm) + le32(id); };
-    const QByteArray acl = le32(2) + entry(0x01, 6, 0xFFFFFFFF) + entry(0x02, 6, 4242) + entry(0x04, 4, 0xFFFFFFFF)
-        + entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
+    const QByteArray acl = someAcl();
     const bool hasAcl = ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(native.constData(), kAnotherUser, kAnotherUser), 0);

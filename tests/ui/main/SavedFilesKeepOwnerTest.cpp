@@ -3,13 +3,13 @@
 // mode, ACL and attributes it had.
 #include "ScriptedWindowFixture.h"
 
+#include "FileAttributes.h"
 #include "QtPrint.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -24,29 +24,6 @@ namespace {
 
 constexpr uid_t kSomeoneElse = 65534;
 
-QByteArray le(quint32 v, int bytes)
-{
-    QByteArray out(4, '\0');
-    qToLittleEndian(v, out.data());
-    return out.left(bytes);
-}
-
-// Owner rw, user 4242 rw, group r, mask rw, others nothing, as the kernel
-// takes it.
-QByteArray someAcl()
-{
-    const auto entry = [](quint16 tag, quint16 perm, quint32 id) { return le(tag, 2) + le(perm, 2) + le(id, 4); };
-    return le(2, 4) + entry(0x01, 6, 0xFFFFFFFF) + entry(0x02, 6, 4242) + entry(0x04, 4, 0xFFFFFFFF)
-        + entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
-}
-
-QByteArray attribute(const QString& path, const char* name)
-{
-    char value[256];
-    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
-    return n < 0 ? QByteArray("<none>") : QByteArray(value, n);
-}
-
 // What a replacement must keep of the file it replaces.
 struct Kept {
     uid_t uid;
@@ -58,8 +35,8 @@ struct Kept {
     {
         struct stat st {};
         EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-        return {st.st_uid, st.st_gid, st.st_mode, attribute(path, "user.origin"),
-                attribute(path, "system.posix_acl_access")};
+        return {st.st_uid, st.st_gid, st.st_mode, attribute(path, "user.origin").value_or("<none>"),
+                attribute(path, "system.posix_acl_access").value_or("<none>")};
     }
     friend bool operator==(const Kept&, const Kept&) = default;
 };
