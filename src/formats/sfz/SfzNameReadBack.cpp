@@ -158,13 +158,18 @@ QString withCommentSafeSeparators(QStringView name)
 
 bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator)
 {
-    if (!generator && trimmedName.contains(u'*')) {
+    // One pass over the name for both questions: a save asks them of every sample name.
+    bool star = false;
+    const bool asItStands = readsAsItStands(trimmedName, &star);
+    if (!asItStands)
+        star = trimmedName.contains(u'*');
+    if (!generator && star) {
         if (const QString safe = withCommentSafeSeparators(trimmedName); !safe.isNull()) {
             out.value(safe, false);
             return false;
         }
     }
-    if (readsAsItStands(trimmedName)) {
+    if (asItStands) {
         out.plain(trimmedName);
         return true;
     }

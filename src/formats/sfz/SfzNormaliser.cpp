@@ -758,7 +758,7 @@ QStringView sfzOpcodeNameLowered(QStringView name, QString& lowered)
     return name;
 }
 
-bool readsAsItStands(QStringView value)
+bool readsAsItStands(QStringView value, bool* holdsStar)
 {
     const qsizetype n = value.size();
     auto trimmable = [](QChar c) { return c.unicode() <= u' ' || c.unicode() >= 0x80; };
@@ -785,22 +785,32 @@ bool readsAsItStands(QStringView value)
         auto load = [d](qsizetype at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)); };
         // In front of the value stands the "=".
         auto previous = [&](qsizetype at, __m128i v) { return at > 0 ? load(at - 1) : _mm_slli_si128(v, 2); };
+        __m128i stars = zero;
         for (qsizetype i = 0; i + 8 < n; i += 8) {
             const __m128i v = load(i);
             if (refused(v, load(i + 1), previous(i, v)))
                 return false;
+            stars = _mm_or_si128(stars, eq(v, u'*'));
         }
         const __m128i last = load(n - 8);
-        return !refused(last, _mm_srli_si128(last, 2), previous(n - 8, last));
+        if (refused(last, _mm_srli_si128(last, 2), previous(n - 8, last)))
+            return false;
+        if (holdsStar)
+            *holdsStar = _mm_movemask_epi8(_mm_or_si128(stars, eq(last, u'*'))) != 0;
+        return true;
     }
 #endif
+    bool star = false;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i];
         if (c <= u'\r' || c == u'\\' || c == u'<' || c == u'=' || (c == u'#' && i > 0 && d[i - 1] == u' '))
             return false;
         if (c == u'/' && i + 1 < n && (d[i + 1] == u'/' || d[i + 1] == u'*'))
             return false;
+        star = star || c == u'*';
     }
+    if (holdsStar)
+        *holdsStar = star;
     return true;
 }
 

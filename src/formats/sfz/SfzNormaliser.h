@@ -61,8 +61,9 @@ SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals = tr
 // anything but "/" or "*"; no NUL (the reader refuses a text that holds one), no backslash (a
 // path's becomes "/") and no other control character; and it begins and
 // ends with nothing a trim removes. False says nothing: the value may still
-// read as it stands.
-bool readsAsItStands(QStringView value);
+// read as it stands. With holdsStar, where it says true, also whether the
+// value holds a "*", found in the same pass.
+bool readsAsItStands(QStringView value, bool* holdsStar = nullptr);
 
 // The reader's rules, for every check that must agree with it.
 //

@@ -68,10 +68,11 @@ QString sectionLabel(const SfzParseState& st)
 
 // Directives are not expanded: a value that uses a name one defines is not
 // the value a player reads, whatever the editor makes of it. A name before
-// the first directive is plain text to a player too.
+// the first directive is plain text to a player too. Called once the text
+// has used a directive.
 void reportDefineNameUse(SfzParseState& st, QStringView opcode, QStringView value)
 {
-    if (!st.usesDirectives || !(holdsDefineName(value) || holdsDefineName(opcode)))
+    if (!holdsDefineName(value) && !holdsDefineName(opcode))
         return;
     st.report += kCrLf;
     st.report += sectionLabel(st);
@@ -83,7 +84,7 @@ void reportDefineNameUse(SfzParseState& st, QStringView opcode, QStringView valu
 
 void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
-    if (opcode == QLatin1String("default_path") || opcode == QLatin1String("octave_offset"))
+    if (st.usesDirectives && (opcode == QLatin1String("default_path") || opcode == QLatin1String("octave_offset")))
         reportDefineNameUse(st, opcode, value);
     if (opcode == QLatin1String("default_path")) {
         st.defaultPathPrefix = Instrument::strCorrectWinMacPathDirs(value.toString());
@@ -207,7 +208,7 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(split.name, lowered) : split.name;
     const QStringView value = split.value;
     // The control section reports every opcode it does not take anyway.
-    if (st.section != SfzSection::Control)
+    if (st.usesDirectives && st.section != SfzSection::Control) [[unlikely]]
         reportDefineNameUse(st, opcode, value);
     switch (st.section) {
     case SfzSection::Region:
