@@ -156,8 +156,8 @@ TEST(DialogHost, LongListsShowTheirFirstLinesAndTheRestInTheDetails)
 TEST(DialogHost, SentencesAreShownWholeAndOnlyListLinesShortened)
 {
     const QString warning = QStringLiteral(
-        "Some sample names, folders or extra opcode texts cannot be written so that the SFZ file reads them back. "
-        "The file is written, but these will not open as they are now:");
+        "Some sample names, folders, extra opcode texts, groups or zones cannot be written so that the SFZ file "
+        "reads them back. The file is written, but these will not open as they are now:");
     const QString shortNames = QStringLiteral("\"a.wav \" (begins or ends with a blank, which SFZ files drop)\n"
                                               "\"b\tc.wav\" (holds a tab)");
     const QString longName = QStringLiteral("\"/library/") + QString(200, u'x') +
