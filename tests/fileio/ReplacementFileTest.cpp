@@ -71,25 +71,19 @@ TEST_F(ReplacementFileTest, OverAnExistingFileTheNewOneKeepsOwnerGroupModeAclAnd
     if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
         GTEST_SKIP() << "the file system keeps no extended attributes here";
     const QByteArray acl = someAcl();
-    const bool hasAcl =
-        ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
+    // Where the file system keeps no ACL, there is none to keep.
+    ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(native.constData(), kOwner, kOwner), 0);
     }
     const struct stat was = statOf(target);
-    const std::optional<QByteArray> aclWas = attribute(target, "system.posix_acl_access");
+    const KeptAttributes kept = KeptAttributes::of(target);
 
     EXPECT_EQ(fileio::replaceFileWith(target, "new text"), QString());
     EXPECT_EQ(readAll(target), QByteArray("new text"));
     const struct stat now = statOf(target);
     EXPECT_NE(now.st_ino, was.st_ino) << "a new file";
-    EXPECT_EQ(now.st_uid, was.st_uid);
-    EXPECT_EQ(now.st_gid, was.st_gid);
-    EXPECT_EQ(now.st_mode, was.st_mode);
-    EXPECT_EQ(attribute(target, "user.origin"), QByteArray("field"));
-    if (hasAcl) {
-        EXPECT_EQ(attribute(target, "system.posix_acl_access"), aclWas);
-    }
+    EXPECT_EQ(KeptAttributes::of(target), kept);
     EXPECT_EQ(entries(), QStringList{"a.sfz"});
 }
 

@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
+
+#include <gtest/gtest.h>
 
 std::optional<QByteArray> attribute(const QString& path, const char* name)
 {
@@ -26,4 +29,18 @@ QByteArray someAcl()
     const auto entry = [&le](quint16 tag, quint16 perm, quint32 id) { return le(tag, 2) + le(perm, 2) + le(id, 4); };
     return le(2, 4) + entry(0x01, 6, 0xFFFFFFFF) + entry(0x02, 6, 4242) + entry(0x04, 4, 0xFFFFFFFF)
         + entry(0x10, 6, 0xFFFFFFFF) + entry(0x20, 0, 0xFFFFFFFF);
+}
+
+KeptAttributes KeptAttributes::of(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return {st.st_uid, st.st_gid, st.st_mode, attribute(path, "user.origin").value_or("<none>"),
+            attribute(path, "system.posix_acl_access").value_or("<none>")};
+}
+
+void PrintTo(const KeptAttributes& kept, std::ostream* os)
+{
+    *os << kept.uid << ':' << kept.gid << " mode " << std::oct << kept.mode << std::dec << " origin "
+        << kept.origin.toStdString() << " acl " << kept.acl.toHex().toStdString();
 }

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <optional>
+#include <ostream>
 
 // An extended attribute's bytes (links followed), or none.
 std::optional<QByteArray> attribute(const QString& path, const char* name);
@@ -12,3 +15,16 @@ std::optional<QByteArray> attribute(const QString& path, const char* name);
 // bytes the kernel takes as system.posix_acl_access, so that no ACL library
 // is needed.
 QByteArray someAcl();
+
+// What a file that stands in for another keeps of it: owner, group, mode,
+// the attribute user.origin and the ACL ("<none>" for one it lacks).
+struct KeptAttributes {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+    QByteArray origin, acl;
+
+    static KeptAttributes of(const QString& path);
+    friend bool operator==(const KeptAttributes&, const KeptAttributes&) = default;
+};
+void PrintTo(const KeptAttributes& kept, std::ostream* os);

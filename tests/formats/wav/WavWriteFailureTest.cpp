@@ -50,17 +50,26 @@ struct WriterCase {
     bool inPlace = false; // the chunk is appended: synced, then the sizes patched and synced
 };
 
+// An instrument of one zone on the file at `path`, with root key 61.
+struct OneZone {
+    ScriptedHost host;
+    Instrument ins{&host};
+
+    explicit OneZone(const QString& path)
+    {
+        mp_Zones z;
+        z.pathtosample = QFileInfo(path).absolutePath() + u'/';
+        z.Samplename = QFileInfo(path).fileName();
+        z.RootKey = 61;
+        ins.ZoneSamples.push_back(z);
+    }
+};
+
 // Root key 61 written as the root-key window does, smpl and inst before data with reorder.
 WavWriteResult writeKey(const QString& path, bool reorder, QString* reason)
 {
-    ScriptedHost host;
-    Instrument ins(&host);
-    mp_Zones z;
-    z.pathtosample = QFileInfo(path).absolutePath() + u'/';
-    z.Samplename = QFileInfo(path).fileName();
-    z.RootKey = 61;
-    ins.ZoneSamples.push_back(z);
-    return SchreibeRootKeyInSample(ins, 0, reorder, true, reason);
+    OneZone one(path);
+    return SchreibeRootKeyInSample(one.ins, 0, reorder, true, reason);
 }
 
 const WriterCase kWriters[] = {
@@ -201,15 +210,9 @@ TEST(WavWriteFailure, AFileThatGrewSinceThePlanIsNotReplaced)
 // The same write in a walk over many files, whose last steps wait in the pool.
 WavWriteOutcome writeKeyInWalk(const QString& path, bool reorder)
 {
-    ScriptedHost host;
-    Instrument ins(&host);
-    mp_Zones z;
-    z.pathtosample = QFileInfo(path).absolutePath() + u'/';
-    z.Samplename = QFileInfo(path).fileName();
-    z.RootKey = 61;
-    ins.ZoneSamples.push_back(z);
+    OneZone one(path);
     wav::PendingSyncs syncs(1);
-    SchreibeRootKeyInSample(ins, 0, reorder, true, syncs, 0);
+    SchreibeRootKeyInSample(one.ins, 0, reorder, true, syncs, 0);
     return syncs.finish()[0];
 }
 

@@ -379,24 +379,19 @@ TEST_F(Reorder, TheNewFileKeepsOwnerGroupAclAndAttributes)
     if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
         GTEST_SKIP() << "the file system keeps no extended attributes here";
     const QByteArray acl = someAcl();
-    const bool hasAcl = ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
+    // Where the file system keeps no ACL, there is none to keep.
+    ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(native.constData(), kAnotherUser, kAnotherUser), 0);
     }
     const struct stat was = statOf(path);
-    const auto aclWas = attribute(path, "system.posix_acl_access");
+    const KeptAttributes kept = KeptAttributes::of(path);
 
     ASSERT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true), WavWriteResult::Done);
     EXPECT_EQ(readAll(path), WavBuilder().fmt(1, 44100, 16).smpl(60).data(8).bytes());
     const struct stat now = statOf(path);
     EXPECT_NE(now.st_ino, was.st_ino) << "a new file";
-    EXPECT_EQ(now.st_uid, was.st_uid);
-    EXPECT_EQ(now.st_gid, was.st_gid);
-    EXPECT_EQ(now.st_mode, was.st_mode);
-    EXPECT_EQ(attribute(path, "user.origin"), QByteArray("field"));
-    if (hasAcl) {
-        EXPECT_EQ(attribute(path, "system.posix_acl_access"), aclWas);
-    }
+    EXPECT_EQ(KeptAttributes::of(path), kept);
 }
 
 // The new file is made in a folder whose default ACL new files take: it

@@ -24,29 +24,6 @@ namespace {
 
 constexpr uid_t kSomeoneElse = 65534;
 
-// What a replacement must keep of the file it replaces.
-struct Kept {
-    uid_t uid;
-    gid_t gid;
-    mode_t mode;
-    QByteArray origin, acl;
-
-    static Kept of(const QString& path)
-    {
-        struct stat st {};
-        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-        return {st.st_uid, st.st_gid, st.st_mode, attribute(path, "user.origin").value_or("<none>"),
-                attribute(path, "system.posix_acl_access").value_or("<none>")};
-    }
-    friend bool operator==(const Kept&, const Kept&) = default;
-};
-
-void PrintTo(const Kept& k, std::ostream* os)
-{
-    *os << k.uid << ':' << k.gid << " mode " << std::oct << k.mode << std::dec << " origin "
-        << k.origin.toStdString() << " acl " << k.acl.toHex().toStdString();
-}
-
 class SavedFilesKeepOwner : public ScriptedWindowFixture {
 protected:
     QTemporaryDir dir;
@@ -151,12 +128,12 @@ TEST_F(SavedFilesKeepOwner, EveryCommandKeepsTheReplacedFilesOwnerGroupModeAclAn
         SetUp();
         ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
         prepare();
-        std::vector<Kept> before;
+        std::vector<KeptAttributes> before;
         std::vector<QByteArray> contents;
         for (const QString& name : c.replaced) {
             if (!makePrivate(name))
                 GTEST_SKIP() << "the file system keeps no extended attributes here";
-            before.push_back(Kept::of(path(name)));
+            before.push_back(KeptAttributes::of(path(name)));
             contents.push_back(readAll(name));
         }
         c.run(*this);
@@ -164,7 +141,7 @@ TEST_F(SavedFilesKeepOwner, EveryCommandKeepsTheReplacedFilesOwnerGroupModeAclAn
         for (size_t i = 0; i < c.replaced.size(); ++i) {
             SCOPED_TRACE(c.replaced[i].toStdString());
             EXPECT_NE(readAll(c.replaced[i]), contents[i]) << "written anew";
-            EXPECT_EQ(Kept::of(path(c.replaced[i])), before[i]);
+            EXPECT_EQ(KeptAttributes::of(path(c.replaced[i])), before[i]);
         }
     }
 }
@@ -179,13 +156,13 @@ TEST_F(SavedFilesKeepOwner, SaveAsThroughALinkWritesItsFileAndKeepsTheLink)
     ASSERT_EQ(::symlink("Piano v2.sfz", QFile::encodeName(path(QStringLiteral("Piano.sfz"))).constData()), 0);
     if (!makePrivate(QStringLiteral("Piano v2.sfz")))
         GTEST_SKIP() << "the file system keeps no extended attributes here";
-    const Kept before = Kept::of(path(QStringLiteral("Piano v2.sfz")));
+    const KeptAttributes before = KeptAttributes::of(path(QStringLiteral("Piano v2.sfz")));
     win->saveAnswers = {path(QStringLiteral("Piano.sfz"))};
     win->_FileSaveas_Action();
     EXPECT_EQ(win->messages, QStringList());
     EXPECT_EQ(QFileInfo(path(QStringLiteral("Piano.sfz"))).symLinkTarget(), path(QStringLiteral("Piano v2.sfz")));
     EXPECT_TRUE(readAll(QStringLiteral("Piano v2.sfz")).contains("soft.wav")) << "the instrument written";
-    EXPECT_EQ(Kept::of(path(QStringLiteral("Piano v2.sfz"))), before);
+    EXPECT_EQ(KeptAttributes::of(path(QStringLiteral("Piano v2.sfz"))), before);
     EXPECT_EQ(win->instrument.OriginalOpenSFZFile, path(QStringLiteral("Piano.sfz")));
 }
 
