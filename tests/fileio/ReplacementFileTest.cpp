@@ -66,16 +66,8 @@ TEST_F(ReplacementFileTest, OverAnExistingFileTheNewOneKeepsOwnerGroupModeAclAnd
 {
     put("a.sfz", "old");
     const QString target = path("a.sfz");
-    const QByteArray native = QFile::encodeName(target);
-    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
-    if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
+    if (!makePrivateTo(target, kOwner))
         GTEST_SKIP() << "the file system keeps no extended attributes here";
-    const QByteArray acl = someAcl();
-    // Where the file system keeps no ACL, there is none to keep.
-    ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(native.constData(), kOwner, kOwner), 0);
-    }
     const struct stat was = statOf(target);
     const KeptAttributes kept = KeptAttributes::of(target);
 

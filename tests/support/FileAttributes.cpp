@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,21 @@ std::optional<QByteArray> attribute(const QString& path, const char* name)
         return std::nullopt;
     value.resize(n);
     return value;
+}
+
+bool makePrivateTo(const QString& path, uid_t owner)
+{
+    const QByteArray native = QFile::encodeName(path);
+    EXPECT_EQ(::chmod(native.constData(), 0640), 0);
+    if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
+        return false;
+    const QByteArray acl = someAcl();
+    // Where the file system keeps no ACL, there is none to keep.
+    ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(::chown(native.constData(), owner, owner), 0);
+    }
+    return true;
 }
 
 QByteArray someAcl()

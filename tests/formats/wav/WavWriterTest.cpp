@@ -374,16 +374,8 @@ TEST_F(Reorder, TheNewFileKeepsOwnerGroupAclAndAttributes)
 {
     const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(60).bytes();
     const QString path = put("owned.wav", in);
-    const QByteArray native = QFile::encodeName(path);
-    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
-    if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
+    if (!makePrivateTo(path, kAnotherUser))
         GTEST_SKIP() << "the file system keeps no extended attributes here";
-    const QByteArray acl = someAcl();
-    // Where the file system keeps no ACL, there is none to keep.
-    ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(native.constData(), kAnotherUser, kAnotherUser), 0);
-    }
     const struct stat was = statOf(path);
     const KeptAttributes kept = KeptAttributes::of(path);
 

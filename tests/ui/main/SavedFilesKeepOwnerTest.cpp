@@ -43,19 +43,7 @@ protected:
     }
     // Someone else's 0640 file with an attribute and an ACL; whether the file
     // system keeps attributes.
-    bool makePrivate(const QString& name)
-    {
-        const QByteArray native = QFile::encodeName(path(name));
-        EXPECT_EQ(::chmod(native.constData(), 0640), 0);
-        if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
-            return false;
-        const QByteArray acl = someAcl();
-        ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
-        if (::geteuid() == 0) {
-            EXPECT_EQ(::chown(native.constData(), kSomeoneElse, kSomeoneElse), 0);
-        }
-        return true;
-    }
+    bool makePrivate(const QString& name) { return makePrivateTo(path(name), kSomeoneElse); }
     // Two zones on samples in "Samples", and the old files the commands
     // replace.
     void prepare()
