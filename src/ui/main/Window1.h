@@ -627,8 +627,9 @@ public:
     // The magnitudes of a and b lie at most c apart.
     static bool isintherange(qint64 a, qint64 b, qint64 c);
     // The edge of zone z whose drawn line lies nearest a pointer at x, y on a
-    // canvas of width x height, within 4 pixels and below the keyboard strip:
-    // 0 none, 1 KeyHigh, 2 KeyLow, 3 VeloHigh, 4 VeloLow.
+    // canvas of width x height, within 4 pixels and below the keyboard strip,
+    // and along the zone (its extent and those 4 pixels): 0 none, 1 KeyHigh,
+    // 2 KeyLow, 3 VeloHigh, 4 VeloLow.
     static qint64 edgeNearPointer(const mp_Zones& z, int x, int y, int width, int height);
     // The edge of the zone under edge editing that a pointer there catches;
     // 0 none. The hover cursor, the press and the drag all ask this one.
