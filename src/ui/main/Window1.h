@@ -561,7 +561,7 @@ public:
     // from here on, and the title unmarked.
     void markInstrumentUnchanged();
     // The instrument may have changed: the title's mark follows once the
-    // events of the moment are done. Only while unmarked does it compare.
+    // events of the moment are done, set or taken away.
     void noteInstrumentEdited();
     bool instrumentMarkedModified() const { return m_instrumentModified; }
     // The instrument name or offset path typed into its field: no redraw

@@ -1040,6 +1040,30 @@ TEST_F(UnsavedChanges, OpeningShowingAndSavingLeaveNothingToAsk)
     EXPECT_TRUE(win->questions.isEmpty());
 }
 
+// The mark says what the save-first question would say: an edit taken back
+// takes it away again.
+TEST_F(UnsavedChanges, TheMarkGoesWhenTheEditIsTakenBack)
+{
+    typeRootKey("62");
+    win->UpdateAllFelder();
+    settle();
+    EXPECT_TRUE(win->isWindowModified());
+    typeRootKey("60");
+    win->UpdateAllFelder();
+    settle();
+    EXPECT_FALSE(win->isWindowModified());
+
+    QTest::keyClicks(win->edtFieldInstrumentName, "x");
+    settle();
+    EXPECT_TRUE(win->isWindowModified());
+    QTest::keyClick(win->edtFieldInstrumentName, Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(win->isWindowModified());
+
+    EXPECT_TRUE(win->close());
+    EXPECT_TRUE(win->questions.isEmpty());
+}
+
 // New keeps its own question while nothing changed; a change puts the
 // save-first question in its place.
 TEST_F(UnsavedChanges, NewAsksItsOwnQuestionOnlyWhileNothingChanged)
