@@ -161,7 +161,9 @@ void App::Event_OpenDocument(const QString& path)
         return;
     }
     const DocumentKind kind = classifyDocument(path);
-    if (replacesInstrument(kind) && !prefs.prefs_nowarningfilenew) {
+    // One question, as New asks: with unsaved changes the window's save-first
+    // question stands in for this one.
+    if (replacesInstrument(kind) && !prefs.prefs_nowarningfilenew && !window->hasUnsavedChanges()) {
         const int answer = window->host().ask(
             QStringLiteral("Do you really want to load a new multisample ") + item.fileName() + QLatin1Char('?'),
             {QStringLiteral("Yes"), QStringLiteral("No")});

@@ -551,7 +551,7 @@ public:
     // instrument changed since it was last opened, imported, saved or made
     // new, or its sample files were renamed on disk. A value still in the
     // fields is committed first. An instrument without zones saves nothing.
-    bool hasUnsavedChanges();
+    bool hasUnsavedChanges() override;
     // With unsaved changes, asks whether to save before another instrument
     // takes this one's place or the editor quits; whether to go ahead.
     bool mayReplaceInstrument();
