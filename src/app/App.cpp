@@ -405,6 +405,10 @@ bool App::event(QEvent* e)
                 guarded([port, &mayQuit] { mayQuit = port->mayQuit(); });
         if (!mayQuit)
             return true;
+        bool keepRunning = false;
+        guarded([this, &keepRunning] { keepRunning = keepsRunningForHandOvers(); });
+        if (keepRunning)
+            return true;
         // Qt closes every window before it quits and gives up when one
         // refuses; while it does, the windows know it is a quit.
         m_quitting = true;
@@ -419,4 +423,28 @@ bool App::quitting()
 {
     const App* app = instance();
     return app && app->m_quitting;
+}
+
+bool App::keepsRunningForHandOvers()
+{
+    QStringList names;
+    for (const QString& file : std::as_const(m_handedOver))
+        if (!file.isEmpty())
+            names << QFileInfo(file).fileName();
+    MainWindowPort* window = existingMainWindow();
+    if (names.isEmpty() || !window)
+        return false;
+    const bool one = names.size() == 1;
+    const QString question =
+        QStringLiteral("The editor was handed %1 to open while it was about to quit: \"%2\". Do you want to keep "
+                       "the editor open for %3?")
+            .arg(one ? QStringLiteral("a file") : QStringLiteral("files"), names.join(QStringLiteral("\", \"")),
+                 one ? QStringLiteral("it") : QStringLiteral("them"));
+    // Only the explicit button drops them.
+    if (window->host().ask(question, {QStringLiteral("Keep Open"), QStringLiteral("Quit")}) != 1)
+        return true;
+    m_handedOver.clear();
+    if (m_handOverRetry)
+        m_handOverRetry->stop();
+    return false;
 }

@@ -112,6 +112,9 @@ public:
     // True while a quit request closes the windows: a window that would
     // otherwise refuse its close (the overview only hides) lets it through.
     static bool quitting();
+    // Files handed over while the quit's own question was open still wait:
+    // asks whether to keep the editor open for them; true keeps it running.
+    bool keepsRunningForHandOvers();
 
 protected:
     bool event(QEvent* e) override;
