@@ -220,17 +220,44 @@ void compareGroup(const mp_Groups& g, const mp_Groups& r, Lines& lines, const Pr
     lines.sameItemsIn("extra text", g.ExtendedParameters, r.ExtendedParameters);
 }
 
+// Which key values the key items of an extra text set: "key" all three.
+struct KeyItems {
+    bool root = false, low = false, high = false;
+};
+
+KeyItems keyItemsIn(QStringView extra)
+{
+    KeyItems k;
+    for (const QStringView word : wordsOf(extra)) {
+        const qsizetype eq = word.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const auto is = [&](const char* opcode) {
+            return word.left(eq).compare(QLatin1String(opcode), Qt::CaseInsensitive) == 0;
+        };
+        if (is("key"))
+            k.root = k.low = k.high = true;
+        k.root = k.root || is("pitch_keycenter");
+        k.low = k.low || is("lokey");
+        k.high = k.high || is("hikey");
+    }
+    return k;
+}
+
 void compareZone(const Instrument& in, const mp_Zones& z, const SfzWrittenZone& w, const mp_Zones& r, Lines& lines,
                  const Preferences& prefs)
 {
-    if (w.root)
-        lines.same("root key", true, *w.root, r.RootKey);
+    const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
+    // What the line leaves out, a key item of the extra text may set.
+    const KeyItems extraSets = keyItemsIn(extra);
+    if (w.root || extraSets.root)
+        lines.same("root key", true, w.root.value_or(z.RootKey), r.RootKey);
     // A bound left out follows the root key as written (in Unify the key
     // centre carries the transpose, and the bounds with it); without "key="
     // the open widens it.
-    if (w.low || w.keyOpcode)
+    if (w.low || w.keyOpcode || extraSets.low)
         lines.same("low key", true, w.low ? z.KeyLow : w.root.value_or(z.RootKey), r.KeyLow);
-    if (w.high || w.keyOpcode)
+    if (w.high || w.keyOpcode || extraSets.high)
         lines.same("high key", true, w.high ? z.KeyHigh : w.root.value_or(z.RootKey), r.KeyHigh);
 
     const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
@@ -255,7 +282,6 @@ void compareZone(const Instrument& in, const mp_Zones& z, const SfzWrittenZone& 
     point("end", z.Sampleend >= 0, z.Sampleend, r.Sampleend);
     point("loop start", z.loopstart >= 0, z.loopstart, r.loopstart);
     point("loop end", z.loopend >= 0, z.loopend, r.loopend);
-    const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
     lines.sameItemsIn("extra text", extra, r.ExtendedParameters);
 }
 
