@@ -236,8 +236,9 @@ TEST_F(Shell, AFileHandedOverWhileTheQuitAsksIsNotDroppedWithoutAWord)
         guard.start(1500);
         EXPECT_EQ(app.exec(), c.exitCode);
         EXPECT_EQ(asked, c.asked);
-        if (c.exitCode == 7)
+        if (c.exitCode == 7) {
             EXPECT_EQ(w->instrument.OriginalOpenSFZFile, kit);
+        }
     }
 }
 
