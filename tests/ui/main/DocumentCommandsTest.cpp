@@ -1094,7 +1094,7 @@ TEST_F(UnsavedChanges, TheMarkGoesWhenTheEditIsTakenBack)
     settle();
     EXPECT_FALSE(win->isWindowModified());
 
-    EXPECT_TRUE(win->close());
+    EXPECT_TRUE(win->mayReplaceInstrument());
     EXPECT_TRUE(win->questions.isEmpty());
 }
 
