@@ -201,8 +201,9 @@ void App::openHandedOver()
     m_openingHandedOver = true;
     while (!m_handedOver.isEmpty()) {
         // Opening under a message box or file dialog would change the
-        // instrument beneath the dialog's own operation: wait until it is closed.
-        if (activeModalWidget()) {
+        // instrument beneath the dialog's own operation: wait until it is
+        // closed, and until the questions of a quit are answered.
+        if (activeModalWidget() || m_askingQuit) {
             if (!m_handOverRetry) {
                 m_handOverRetry = new QTimer(this);
                 m_handOverRetry->setSingleShot(true);
@@ -399,15 +400,14 @@ bool App::event(QEvent* e)
     if (e->type() == QEvent::Quit) {
         // Asked before Qt closes any window: a Cancel then leaves every
         // window as it was, not only the main window.
-        bool mayQuit = true;
-        for (QWidget* w : topLevelWidgets())
-            if (auto* port = dynamic_cast<MainWindowPort*>(w); port && mayQuit)
-                guarded([port, &mayQuit] { mayQuit = port->mayQuit(); });
+        const bool mayQuit = askBeforeQuit([this] {
+            bool ok = true;
+            for (QWidget* w : topLevelWidgets())
+                if (auto* port = dynamic_cast<MainWindowPort*>(w); port && ok)
+                    guarded([port, &ok] { ok = port->mayQuit(); });
+            return ok;
+        });
         if (!mayQuit)
-            return true;
-        bool keepRunning = false;
-        guarded([this, &keepRunning] { keepRunning = keepsRunningForHandOvers(); });
-        if (keepRunning)
             return true;
         // Qt closes every window before it quits and gives up when one
         // refuses; while it does, the windows know it is a quit.
@@ -423,6 +423,18 @@ bool App::quitting()
 {
     const App* app = instance();
     return app && app->m_quitting;
+}
+
+bool App::askBeforeQuit(const std::function<bool()>& ask)
+{
+    // Opened under the answer, a handed-over file would replace the
+    // instrument in the middle of the quit.
+    const bool outer = m_askingQuit;
+    m_askingQuit = true;
+    bool goOn = true;
+    guarded([&] { goOn = ask() && !keepsRunningForHandOvers(); });
+    m_askingQuit = outer;
+    return goOn;
 }
 
 bool App::keepsRunningForHandOvers()

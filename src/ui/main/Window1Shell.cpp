@@ -202,7 +202,7 @@ void Window1::closeEvent(QCloseEvent* event)
     // settings written at quit.
     bool goOn = true;
     if (!App::quitting())
-        App::runGuarded([this, &goOn] { goOn = mayReplaceInstrument() && !app().keepsRunningForHandOvers(); });
+        App::runGuarded([this, &goOn] { goOn = app().askBeforeQuit([this] { return mayReplaceInstrument(); }); });
     if (!goOn) {
         event->ignore();
         return;

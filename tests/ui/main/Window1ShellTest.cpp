@@ -194,14 +194,17 @@ TEST_F(Shell, AFileHandedOverWhileTheQuitAsksIsNotDroppedWithoutAWord)
     }
     const struct {
         const char* answer;
+        bool byClose; // the window's close instead of Exit
         int exitCode; // 7: still running when the guard ends the loop
         QStringList asked;
     } cases[] = {
-        {"Keep Open", 7, {unsaved, keepQuestion, unsaved}},
-        {"Quit", 0, {unsaved, keepQuestion}},
+        {"Keep Open", false, 7, {unsaved, keepQuestion, unsaved}},
+        {"Keep Open", true, 7, {unsaved, keepQuestion, unsaved}},
+        {"Quit", true, 0, {unsaved, keepQuestion}},
+        {"Quit", false, 0, {unsaved, keepQuestion}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(testing::Message() << c.answer << (c.byClose ? ", closed" : ", Exit"));
         app.Event_NewDocument();
         Window1* w = window();
         ASSERT_NE(w, nullptr);
@@ -229,7 +232,12 @@ TEST_F(Shell, AFileHandedOverWhileTheQuitAsksIsNotDroppedWithoutAWord)
                 });
             });
         });
-        QTimer::singleShot(0, &app, [] { QCoreApplication::quit(); });
+        QTimer::singleShot(0, &app, [&c, w] {
+            if (c.byClose)
+                w->close();
+            else
+                QCoreApplication::quit();
+        });
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, &app, [this] { app.exit(7); });
