@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "NoExitLeftPending.h"
+
 namespace {
 
 class GuiTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        NoExitLeftPending::install();
         static int argc = 1;
         static char name[] = "zonaris-test";
         static char* argv[] = {name, nullptr};
