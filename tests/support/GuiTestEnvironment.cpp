@@ -1,5 +1,6 @@
-// A QApplication for every GUI test program: compile this file into the
-// test executable; the environment is registered before the tests run.
+// A QApplication for every GUI test program, and a failure for a test that
+// leaves an exit pending: compile this file into the test executable; the
+// environment is registered before the tests run.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@ namespace {
 
 class GuiTestEnvironment : public ::testing::Environment {
 public:
+    GuiTestEnvironment() { NoExitLeftPending::install(); }
     void SetUp() override
     {
-        NoExitLeftPending::install();
         static int argc = 1;
         static char name[] = "zonaris-test";
         static char* argv[] = {name, nullptr};
