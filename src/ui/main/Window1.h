@@ -334,6 +334,11 @@ public:
     void EinenDoubleHochOderRunter(TextField* field, bool up);
     void ZeigeNotenBezeichnung(TextField* field, Label* label);
     void DeaktiviereAlleTextFelder();
+    // A field of the zone or group page that the user typed in and left
+    // (or pressed Return in): its text is committed, then it shows the model.
+    void panelFieldLeft(TextField* field);
+    // Every committed field of the zone and group pages reports its leaving.
+    void watchPanelFieldsLeft();
 
     // Zone map and selection.
     void ZeichneNeu();

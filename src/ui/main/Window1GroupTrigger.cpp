@@ -16,27 +16,32 @@ void Window1::LeseTriggerParamAusUndSetzeUm()
 {
     // Showing never writes the group: a group with both a note and a
     // controller trigger keeps both. Only choosing a mode with a radio button
-    // presets the fields that the commit then stores.
+    // presets the fields that the commit then stores. The field being typed
+    // in keeps its text until it is left.
     TriggerParamWerdenAktualisiert = true;
+    const auto setText = [](TextField* field, const QString& text) {
+        if (!field->isBeingTyped())
+            field->setText(text);
+    };
     if (const mp_Groups* g = shownGroup()) {
         if (g->sw_last_notenr >= 0) {
             triggbymidinotenr->setChecked(true);
-            edtTriggerByNoteNr->setText(QString::number(g->sw_last_notenr));
-            edtTriggerByControllerNr->setText(restingText(g->sw_controllernr));
-            edtLoRangeSelectBy->setText(restingText(g->sw_controllerlow));
-            edtHiRangeSelectBy->setText(restingText(g->sw_controllerhigh));
+            setText(edtTriggerByNoteNr, QString::number(g->sw_last_notenr));
+            setText(edtTriggerByControllerNr, restingText(g->sw_controllernr));
+            setText(edtLoRangeSelectBy, restingText(g->sw_controllerlow));
+            setText(edtHiRangeSelectBy, restingText(g->sw_controllerhigh));
         } else if (g->sw_controllernr >= 0) {
             triggerbycontroller->setChecked(true);
-            edtTriggerByNoteNr->setText(restingText(g->sw_last_notenr));
-            edtTriggerByControllerNr->setText(QString::number(g->sw_controllernr));
-            edtLoRangeSelectBy->setText(QString::number(g->sw_controllerlow));
-            edtHiRangeSelectBy->setText(QString::number(g->sw_controllerhigh));
+            setText(edtTriggerByNoteNr, restingText(g->sw_last_notenr));
+            setText(edtTriggerByControllerNr, QString::number(g->sw_controllernr));
+            setText(edtLoRangeSelectBy, QString::number(g->sw_controllerlow));
+            setText(edtHiRangeSelectBy, QString::number(g->sw_controllerhigh));
         } else {
             TrggerByNone->setChecked(true);
-            edtTriggerByControllerNr->setText(restingText(g->sw_controllernr));
-            edtLoRangeSelectBy->setText(restingText(g->sw_controllerlow));
-            edtHiRangeSelectBy->setText(restingText(g->sw_controllerhigh));
-            edtTriggerByNoteNr->setText(restingText(g->sw_last_notenr));
+            setText(edtTriggerByControllerNr, restingText(g->sw_controllernr));
+            setText(edtLoRangeSelectBy, restingText(g->sw_controllerlow));
+            setText(edtHiRangeSelectBy, restingText(g->sw_controllerhigh));
+            setText(edtTriggerByNoteNr, restingText(g->sw_last_notenr));
         }
     }
     TriggerParamWerdenAktualisiert = false;
