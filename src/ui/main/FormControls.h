@@ -45,6 +45,12 @@ public:
     // was changed by the user (typed, pasted, dropped) since the program last
     // set it. The program then leaves the text alone.
     bool isBeingTyped() const { return hasFocus() && isModified(); }
+    // setText, but not while the user is typing in the field.
+    void setTextUnlessTyped(const QString& text)
+    {
+        if (!isBeingTyped())
+            setText(text);
+    }
 
 signals:
     // A handler sets consumed to keep the key or the click from the field.

@@ -355,7 +355,9 @@ public:
     // ---- the redisplay chain ----
     // Both group popups refilled, the shown group clamped and re-selected.
     void CheckGroupsUndPasseFelderAn() override; // Window1PanelDisplay.cpp
-    // The model into every field of the panel; idle while the update flag is set.
+    // The model into every field of the panel; idle while the update flag is
+    // set. The field being typed in keeps its text unless another group or
+    // zone is shown.
     void FillWerteinZoneTab(); // Window1PanelDisplay.cpp
     // Zone map, panel, overview, status line and a visible SFZ preview.
     void RefreshZoneImage() override; // Window1Redisplay.cpp

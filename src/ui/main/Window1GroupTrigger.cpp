@@ -19,29 +19,25 @@ void Window1::LeseTriggerParamAusUndSetzeUm()
     // presets the fields that the commit then stores. The field being typed
     // in keeps its text until it is left.
     TriggerParamWerdenAktualisiert = true;
-    const auto setText = [](TextField* field, const QString& text) {
-        if (!field->isBeingTyped())
-            field->setText(text);
-    };
     if (const mp_Groups* g = shownGroup()) {
         if (g->sw_last_notenr >= 0) {
             triggbymidinotenr->setChecked(true);
-            setText(edtTriggerByNoteNr, QString::number(g->sw_last_notenr));
-            setText(edtTriggerByControllerNr, restingText(g->sw_controllernr));
-            setText(edtLoRangeSelectBy, restingText(g->sw_controllerlow));
-            setText(edtHiRangeSelectBy, restingText(g->sw_controllerhigh));
+            edtTriggerByNoteNr->setTextUnlessTyped(QString::number(g->sw_last_notenr));
+            edtTriggerByControllerNr->setTextUnlessTyped(restingText(g->sw_controllernr));
+            edtLoRangeSelectBy->setTextUnlessTyped(restingText(g->sw_controllerlow));
+            edtHiRangeSelectBy->setTextUnlessTyped(restingText(g->sw_controllerhigh));
         } else if (g->sw_controllernr >= 0) {
             triggerbycontroller->setChecked(true);
-            setText(edtTriggerByNoteNr, restingText(g->sw_last_notenr));
-            setText(edtTriggerByControllerNr, QString::number(g->sw_controllernr));
-            setText(edtLoRangeSelectBy, QString::number(g->sw_controllerlow));
-            setText(edtHiRangeSelectBy, QString::number(g->sw_controllerhigh));
+            edtTriggerByNoteNr->setTextUnlessTyped(restingText(g->sw_last_notenr));
+            edtTriggerByControllerNr->setTextUnlessTyped(QString::number(g->sw_controllernr));
+            edtLoRangeSelectBy->setTextUnlessTyped(QString::number(g->sw_controllerlow));
+            edtHiRangeSelectBy->setTextUnlessTyped(QString::number(g->sw_controllerhigh));
         } else {
             TrggerByNone->setChecked(true);
-            setText(edtTriggerByControllerNr, restingText(g->sw_controllernr));
-            setText(edtLoRangeSelectBy, restingText(g->sw_controllerlow));
-            setText(edtHiRangeSelectBy, restingText(g->sw_controllerhigh));
-            setText(edtTriggerByNoteNr, restingText(g->sw_last_notenr));
+            edtTriggerByControllerNr->setTextUnlessTyped(restingText(g->sw_controllernr));
+            edtLoRangeSelectBy->setTextUnlessTyped(restingText(g->sw_controllerlow));
+            edtHiRangeSelectBy->setTextUnlessTyped(restingText(g->sw_controllerhigh));
+            edtTriggerByNoteNr->setTextUnlessTyped(restingText(g->sw_last_notenr));
         }
     }
     TriggerParamWerdenAktualisiert = false;

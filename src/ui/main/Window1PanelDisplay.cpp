@@ -97,7 +97,8 @@ void Window1::FillWerteinZoneTab()
     // Another group or zone shown: the field typed in was the old one's, and
     // shows the new value like every other.
     if ((group ? instrument.SelectedGroup : -1) != panelFilledGroup || active != panelFilledZone) {
-        if (auto* typed = qobject_cast<TextField*>(QApplication::focusWidget()); typed && PagePanel1->isAncestorOf(typed))
+        auto* typed = qobject_cast<TextField*>(QApplication::focusWidget());
+        if (typed && PagePanel1->isAncestorOf(typed))
             typed->setModified(false);
     }
     if (group)
@@ -312,18 +313,14 @@ void Window1::EmptyZoneFields()
 {
     // Written on every run without comparing, but for the field being typed
     // in; nothing is repainted at once.
-    const auto empty = [](TextField* field) {
-        if (!field->isBeingTyped())
-            field->setText(QString());
-    };
     showSamplePath(-1);
-    empty(editFieldSemi);
-    empty(edtFieldSampleName);
+    editFieldSemi->setTextUnlessTyped(QString());
+    edtFieldSampleName->setTextUnlessTyped(QString());
     TrggerByNone->setChecked(true);
     for (TextField* field : {editFieldTune, editFieldRootkey, editFieldKeyLow, editFieldKeyHigh, editFieldVeloLow,
                              editFieldVeloHigh, editFieldPan, editFieldVolume, edtLoopEnd, edtLoopStart,
                              edtSampleStart, edtSampleEnd})
-        empty(field);
+        field->setTextUnlessTyped(QString());
     // No zone, no flag and no override: the boxes as in a fresh window.
     for (CheckBox* box : {chkOneShot, chkConstantPitch}) {
         writeValue(box, false);
