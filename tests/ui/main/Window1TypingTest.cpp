@@ -265,7 +265,8 @@ TEST_F(Window1Typing, EveryPaceEndsAsTypingAtOnce)
             const QString keys = QString::fromUtf8(c.keys);
             SCOPED_TRACE(testing::Message() << c.field << " typed '" << keys.toStdString() << "' pace "
                                             << int(run.pace) << " " << run.ms << " ms");
-            win.setTimerEnabled(false);
+            const bool timed = run.pace == Pace::Real;
+            win.setTimerEnabled(false); // the panel filled without a tick
             reset();
             if (c.before) {
                 c.before(win.instrument);
@@ -273,8 +274,9 @@ TEST_F(Window1Typing, EveryPaceEndsAsTypingAtOnce)
             }
             TextField* f = field(c.field);
             ASSERT_NE(f, nullptr);
-            if (run.pace == Pace::Real)
+            if (timed)
                 win.setTimerEnabled(true);
+            ASSERT_EQ(win.Timer1->isActive(), timed);
             enter(f, !c.erase);
             if (run.pace == Pace::Pasted) {
                 // The text the keys leave, pasted over the whole field.
@@ -302,9 +304,10 @@ TEST_F(Window1Typing, EveryPaceEndsAsTypingAtOnce)
             win.Timer1_Action(win.Timer1); // the next tick changes nothing more
             EXPECT_EQ(model(QLatin1String(c.field)), QString::fromUtf8(c.stored));
             EXPECT_EQ(f->text(), QString::fromUtf8(c.shown));
+            if (!timed)
+                win.setTimerEnabled(true);
         }
     }
-    win.setTimerEnabled(true);
 }
 
 // Leaving commits the last keys at once and shows the model, however the
