@@ -330,8 +330,7 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
                 host.setWindowTitle(host.strAppNameAndVersion() + QStringLiteral(" - ") + sfzFile.fileName());
                 result = SaveWithSamplesResult::Saved;
                 break;
-            case TextFileWrite::NothingToWrite:
-                result = SaveWithSamplesResult::Cancelled;
+            case TextFileWrite::NothingToWrite: // the save told why it wrote nothing
                 break;
             case TextFileWrite::Failed:
                 break;

@@ -1,5 +1,7 @@
 #include "formats/sfz/SfzWriterReadBack.h"
 
+#include "formats/sfz/SfzReaderHelpers.h"
+#include "model/FieldNumbers.h"
 #include "model/Instrument.h"
 #include "settings/Preferences.h"
 
@@ -10,67 +12,10 @@
 
 namespace {
 
-// The number at the start of a text, as a lenient number parse reads it:
-// leading blanks, a sign, digits with an optional point and exponent; 0 when
-// nothing reads as a number.
-double leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    if (i < n && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && t[i] == u'.') {
-        ++i;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (t[j] == u'+' || t[j] == u'-'))
-            ++j;
-        qsizetype expDigits = 0;
-        while (j < n && t[j].isDigit() && t[j].unicode() < 128) {
-            ++j;
-            ++expDigits;
-        }
-        if (expDigits > 0)
-            i = j;
-    }
-    bool ok = false;
-    const double v = t.left(i).toDouble(&ok);
-    return ok ? v : 0;
-}
-
-bool isBreakOrBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-// The words of an extra text, split at blanks and line breaks as the reader
-// keeps its own blanks between items.
 std::vector<QStringView> wordsOf(QStringView text)
 {
     std::vector<QStringView> words;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && isBreakOrBlank(text[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < text.size() && !isBreakOrBlank(text[i]))
-            ++i;
-        if (i > start)
-            words.push_back(text.mid(start, i - start));
-    }
+    forEachSfzWord(text, [&words](QStringView word) { words.push_back(word); });
     return words;
 }
 
@@ -84,23 +29,51 @@ bool sameWord(QStringView a, QStringView b)
            a.left(eq).compare(b.left(eq), Qt::CaseInsensitive) == 0;
 }
 
-// How the items of an extra text read back.
+// Whose extra text it is: the reader takes some items of a zone's or a
+// group's into their values, none of the instrument's.
+enum class ExtraOf {
+    Instrument,
+    Group,
+    Zone,
+};
+
+bool takenIntoAValue(QStringView word, ExtraOf of)
+{
+    const QStringView name = sfzWordOpcode(word);
+    if (name.isEmpty())
+        return false;
+    switch (of) {
+    case ExtraOf::Group:
+        return sfzGroupTakesOpcode(name);
+    case ExtraOf::Zone:
+        return sfzRegionTakesOpcode(name);
+    case ExtraOf::Instrument:
+        break;
+    }
+    return false;
+}
+
+// How the items of an extra text read back, word by word.
 enum class ItemsRead {
     Same,
-    Fewer, // some went (into a value of the zone or group); the rest are as they were
+    Fewer, // only items the reader takes into values went; the rest are as they were
     Other,
 };
 
-ItemsRead itemsRead(QStringView meant, QStringView read)
+ItemsRead itemsRead(QStringView meant, QStringView read, ExtraOf of)
 {
     if (meant == read)
         return ItemsRead::Same;
     const std::vector<QStringView> m = wordsOf(meant), r = wordsOf(read);
     size_t k = 0;
-    for (size_t i = 0; i < m.size() && k < r.size(); ++i)
-        if (sameWord(m[i], r[k]))
+    bool lost = false;
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (k < r.size() && sameWord(m[i], r[k]))
             ++k;
-    if (k < r.size())
+        else
+            lost = lost || !takenIntoAValue(m[i], of);
+    }
+    if (k < r.size() || lost)
         return ItemsRead::Other;
     return m.size() == r.size() ? ItemsRead::Same : ItemsRead::Fewer;
 }
@@ -156,9 +129,9 @@ public:
             add(what, onOff(meant), onOff(read));
     }
     // Last: items that went into values not named stay unnamed too.
-    void sameItemsIn(const char* what, QStringView meant, QStringView read)
+    void sameItemsIn(const char* what, QStringView meant, QStringView read, ExtraOf of)
     {
-        const ItemsRead how = itemsRead(meant, read);
+        const ItemsRead how = itemsRead(meant, read, of);
         if (how == ItemsRead::Other || (how == ItemsRead::Fewer && m_added))
             add(what, shown(meant), shown(read));
     }
@@ -211,13 +184,15 @@ void compareGroup(const mp_Groups& g, const mp_Groups& r, Lines& lines, const Pr
     lines.same("controller high", cc, cc ? g.sw_controllerhigh : -1, r.sw_controllerhigh);
     const auto randomBound = [&](const char* what, const QString& meant, const QString& read) {
         const std::optional<double> bound = sfzWrittenRandomBound(meant);
-        if (bound ? read.isEmpty() || leadingNumber(read) != *bound : !read.isEmpty())
-            lines.differs(what, bound.has_value(), bound ? number(*bound) : QStringLiteral("none"),
-                          read.isEmpty() ? QStringLiteral("none") : u'"' + read + u'"');
+        const QString readShown = read.isEmpty() ? QStringLiteral("none") : u'"' + read + u'"';
+        if (!bound && !meant.trimmed().isEmpty())
+            lines.add(what, u'"' + meant + u'"', readShown); // not written: no number from 0 to 1
+        else if (bound ? read.isEmpty() || sfzWrittenRandomBound(read) != bound : !read.isEmpty())
+            lines.differs(what, bound.has_value(), bound ? number(*bound) : QStringLiteral("none"), readShown);
     };
     randomBound("lorand", g.lorand, r.lorand);
     randomBound("hirand", g.hirand, r.hirand);
-    lines.sameItemsIn("extra text", g.ExtendedParameters, r.ExtendedParameters);
+    lines.sameItemsIn("extra text", g.ExtendedParameters, r.ExtendedParameters, ExtraOf::Group);
 }
 
 void compareZone(const Instrument& in, const mp_Zones& z, const SfzWrittenZone& w, const mp_Zones& r, Lines& lines,
@@ -256,7 +231,7 @@ void compareZone(const Instrument& in, const mp_Zones& z, const SfzWrittenZone& 
     point("loop start", z.loopstart >= 0, z.loopstart, r.loopstart);
     point("loop end", z.loopend >= 0, z.loopend, r.loopend);
     const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
-    lines.sameItemsIn("extra text", extra, r.ExtendedParameters);
+    lines.sameItemsIn("extra text", extra, r.ExtendedParameters, ExtraOf::Zone);
 }
 
 } // namespace
@@ -271,8 +246,10 @@ QString sfzWrittenGroupName(const QString& name)
 
 std::optional<double> sfzWrittenRandomBound(const QString& text)
 {
-    const double v = leadingNumber(text);
-    if (v > 0 && v < 1)
+    // "," reads as the decimal point, as in every number field.
+    bool found = false;
+    const double v = ReadLeadingNumber(QString(text).replace(u',', u'.').trimmed(), &found);
+    if (found && v >= 0 && v <= 1)
         return v;
     return std::nullopt;
 }
@@ -289,7 +266,7 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         out << QStringLiteral("%1 zone(s), reads back as %2").arg(written.zones.size()).arg(read.ZoneSamples.size());
     if (!written.looseText.isEmpty() || !read.GlobalAdditionals.isEmpty()) {
         Lines lines(out, [] { return QStringLiteral("instrument"); }, false);
-        lines.sameItemsIn("extra text", written.looseText, read.GlobalAdditionals);
+        lines.sameItemsIn("extra text", written.looseText, read.GlobalAdditionals, ExtraOf::Instrument);
     }
     // Per group read back: whether its extra text lost items, which its
     // values and its zones' may have taken.
@@ -298,7 +275,8 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         const qint64 g = written.groups[k];
         const mp_Groups& meant = saved.mapGroups[static_cast<size_t>(g)];
         groupExtraGoes[k] =
-            itemsRead(meant.ExtendedParameters, read.mapGroups[k].ExtendedParameters) != ItemsRead::Same;
+            itemsRead(meant.ExtendedParameters, read.mapGroups[k].ExtendedParameters, ExtraOf::Group) !=
+            ItemsRead::Same;
         Lines lines(out, [&saved, g] { return groupWho(saved, g); }, groupExtraGoes[k]);
         compareGroup(meant, read.mapGroups[k], lines, prefs);
     }
@@ -307,7 +285,7 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         const mp_Zones& z = saved.ZoneSamples[static_cast<size_t>(w.zone)];
         const mp_Zones& r = read.ZoneSamples[k];
         const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
-        const bool extraGoes = itemsRead(extra, r.ExtendedParameters) != ItemsRead::Same ||
+        const bool extraGoes = itemsRead(extra, r.ExtendedParameters, ExtraOf::Zone) != ItemsRead::Same ||
                                (r.GroupNumber >= 0 && static_cast<size_t>(r.GroupNumber) < groupExtraGoes.size() &&
                                 groupExtraGoes[static_cast<size_t>(r.GroupNumber)]);
         Lines lines(out, [&w, &z] { return QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename); },
