@@ -174,8 +174,8 @@ TEST(SaveWithSamples, RefusedBeforeTheSaveDialog)
         "This function creates a folder 'Piano Samples' in the destination directory and copies all audio files "
         "into "
         "this folder.\n\n"
-        "Afterwards, the path specifications in the internal structure are set to this new folder. But if not "
-        "all files are available, this function makes no sense...";
+        "Afterwards, the instrument's zones play the copies in this new folder. But if not all files are "
+        "available, this function makes no sense...";
     const QString kSameName =
         "Sorry, the same file name kick.wav is used for different files!\n\n"
         "This function copies all samples into a common folder and would therefore overwrite the two files with "
