@@ -79,9 +79,10 @@ class Writer {
 public:
     // overrides: the flags the extra text clears, when they are still set in
     // the instrument (a text-only run); null when they are cleared already.
+    // host: null in a text-only run, which shows nothing and reads nothing back.
     Writer(const Instrument& in, const Preferences& prefs, Host* host,
            const Instrument::FlagOverrides* overrides = nullptr)
-        : m_in(in), m_prefs(prefs), m_host(host), m_overrides(overrides)
+        : m_in(in), m_prefs(prefs), m_host(host), m_readsBack(host != nullptr), m_overrides(overrides)
     {
     }
 
@@ -147,6 +148,8 @@ private:
     const Instrument& m_in;
     const Preferences& m_prefs;
     Host* m_host; // null in a text-only run: nothing is shown
+    // A save: the finished text is read back once and what it loses named.
+    const bool m_readsBack;
     const Instrument::FlagOverrides* m_overrides;
     SamplePaths m_paths;
     std::vector<KeptSectionPlace> m_kept;
@@ -212,7 +215,7 @@ void Writer::groupLine(qint64 groupIndex)
     const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(groupIndex)];
     m_out.plain(u"<group>");
     const QString name = sfzWrittenGroupName(g.Name);
-    if (m_host && name.contains(QChar(u'\0')))
+    if (m_readsBack && name.contains(QChar(u'\0')))
         m_unreadable << QStringLiteral("\"%1\" (%2)").arg(name, QLatin1String(kSfzHoldsNul));
     if (!name.isEmpty()) {
         // A reader drops one blank on either side of an "=", the name's too.
@@ -304,7 +307,7 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
     m_out.text(text.mid(copied));
     if (text.trimmed().endsWith(u'='))
         m_out.plain(u'\n');
-    if (m_host)
+    if (m_readsBack)
         m_readBack.keptText(from, m_out.size(), ownHeaders);
 }
 
@@ -359,7 +362,7 @@ void Writer::sampleValue(const SampleValue& sample, qsizetype header)
     const bool asItStands = writeSfzName(m_out, sample.text, sample.generator) &&
                             sample.text.size() == sample.name.size() &&
                             Instrument::isGeneratorName(sample.name) == sample.generator;
-    if (m_host) // a text-only run shows nothing
+    if (m_readsBack)
         m_readBack.sample(header, from, m_out.size(), sample.name, sample.generator, asItStands);
 }
 
@@ -408,7 +411,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         keyOpcode(u" lokey=", z.KeyLow);
         written.low = true;
     }
-    if (m_host)
+    if (m_readsBack)
         m_written.zones.push_back(written);
 
     // Velocity, tuning and level.
@@ -488,7 +491,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         for (size_t k = 0; k < m_noteNames.size(); ++k)
             m_noteNames[k] = RootkeyNameConv::NoteNr2NoteName(static_cast<qint64>(k));
     m_out.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 160 + 2048);
-    if (m_host) // a sample and some kept text a zone
+    if (m_readsBack) // a sample and some kept text a zone
         m_readBack.reserve(2 * static_cast<qsizetype>(m_in.ZoneSamples.size()) + 16);
 
     header();
@@ -534,7 +537,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_out.plain(u"<control>\ndefault_path=");
         const qsizetype from = m_out.size();
         writeSfzName(m_out, defaultPath, false);
-        if (m_host)
+        if (m_readsBack)
             m_readBack.defaultPath(header, from, m_out.size(), m_paths.defaultPath);
         m_out.plain(u"\n\n");
     }
@@ -545,7 +548,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
-        if (m_host)
+        if (m_readsBack)
             m_written.groups.push_back(gi);
         groupLine(gi);
         m_out.plain(u'\n');
@@ -579,7 +582,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_out.plain(u'\n');
     }
     QString text = m_out.take();
-    if (m_host) {
+    if (m_readsBack) {
         // One read of the text: its values checked as they stand, and the
         // instrument it opens as compared with this one.
         SfzTextReading reading(QString(), static_cast<qsizetype>(m_written.zones.size()));

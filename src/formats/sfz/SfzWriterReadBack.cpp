@@ -79,13 +79,19 @@ ItemsRead itemsRead(QStringView meant, QStringView read, ExtraOf of)
     return m.size() == r.size() ? ItemsRead::Same : ItemsRead::Fewer;
 }
 
-// An extra text as a list line shows it: on one line, trimmed.
-QString shown(QStringView text)
+// A text on one line, trimmed: each line break a blank.
+QString oneLine(QStringView text)
 {
     QString s = text.trimmed().toString();
     s.replace(QLatin1String("\r\n"), QLatin1String(" "));
     s.replace(u'\r', u' ').replace(u'\n', u' ');
-    return u'"' + s + u'"';
+    return s;
+}
+
+// An extra text as a list line shows it.
+QString shown(QStringView text)
+{
+    return u'"' + oneLine(text) + u'"';
 }
 
 QString onOff(bool on)
@@ -328,10 +334,7 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
 
 QString sfzWrittenGroupName(const QString& name)
 {
-    QString s = name.trimmed();
-    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    s.replace(u'\r', u' ').replace(u'\n', u' ');
-    return s;
+    return oneLine(name);
 }
 
 std::optional<double> sfzWrittenRandomBound(const QString& text)
