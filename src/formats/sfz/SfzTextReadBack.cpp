@@ -261,7 +261,11 @@ QStringList SfzTextReadBack::differences(const QString& text, SfzLineSink* alsoT
     // Players open a comment at "/*" anywhere in a line, not only where a word begins.
     size_t span = 0;
     const QStringView all(text);
-    for (qsizetype at = all.indexOf(QLatin1String("/*")); at >= 0; at = all.indexOf(QLatin1String("/*"), at + 2)) {
+    // A star is rare in a text, a "/" is not: the search is for the star.
+    for (qsizetype star = all.indexOf(u'*', 1); star >= 0; star = all.indexOf(u'*', star + 1)) {
+        if (all[star - 1] != u'/')
+            continue;
+        const qsizetype at = star - 1;
         while (span < reading.spans.size() && reading.spans[span].to <= at)
             ++span;
         if (span < reading.spans.size() && reading.spans[span].from <= at)
