@@ -530,6 +530,17 @@ TEST(SaveWithSamples, AFailedWritePointsTheZonesBack)
     EXPECT_GE(f.host.groupRebuilds, 1);
     // The copies stay.
     EXPECT_TRUE(QFileInfo::exists(f.out + "/Piano Samples/kick.wav"));
+
+    // A text that would not open again is not written either.
+    Fixture g;
+    g.in.ZoneSamples[0].ExtendedParameters = QStringLiteral(" x=") + QChar(u'\0');
+    g.host.saveAnswers = {g.out + "/Piano.sfz"};
+    const ZonePaths paths = g.paths();
+    EXPECT_EQ(g.run(), SaveWithSamplesResult::Refused);
+    ASSERT_EQ(g.host.messages.size(), 1);
+    EXPECT_TRUE(g.host.messages[0].startsWith("The SFZ file was not written")) << g.host.messages[0].toStdString();
+    EXPECT_EQ(g.paths(), paths);
+    EXPECT_FALSE(QFileInfo::exists(g.out + "/Piano.sfz"));
 }
 
 TEST(SaveWithSamples, DestinationFolderProblems)
