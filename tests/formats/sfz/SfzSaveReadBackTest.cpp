@@ -3,6 +3,7 @@
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzWriter.h"
 
+#include "EveryValue.h"
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "notenames/RootkeyNameConv.h"
@@ -111,15 +112,8 @@ TEST(SfzSaveReadBack, AnInstrumentOfEveryValueReadsBackWithoutAWord)
         Saved s;
         way.set(s.prefs);
         mp_Groups& g = s.in.mapGroups[0];
-        g.VeloLow = 10;
-        g.VeloHigh = 120;
-        g.Volume = -3.25;
-        g.Pan = 12.5;
-        g.Voices = 4;
-        g.TriggerOnRelease = true;
+        setEveryGroupValue(g);
         g.sw_last_notenr = 24;
-        g.lorand = QStringLiteral("0.25");
-        g.hirand = QStringLiteral("0.75");
         g.ExtendedParameters = QStringLiteral(" seq_length=2 seq_position=1");
         mp_Groups cc = Saved::group(QStringLiteral("Loud = CC"));
         cc.sw_controllernr = 64;
@@ -128,20 +122,7 @@ TEST(SfzSaveReadBack, AnInstrumentOfEveryValueReadsBackWithoutAWord)
         s.in.mapGroups.push_back(cc);
         s.in.mapGroups.push_back(Saved::group(QString())); // named on the open
         mp_Zones& a = s.zone(QStringLiteral("Sub/a b.wav"), 61);
-        a.KeyLow = 59;
-        a.KeyHigh = 64;
-        a.VeloLow = 20;
-        a.VeloHigh = 100;
-        a.TuneOffset = -7;
-        a.SemitoneOffset = 2;
-        a.Volume = 1.5;
-        a.pan = -20;
-        a.OneShot = true;
-        a.ConstantPitch = true;
-        a.Samplestart = 10;
-        a.Sampleend = 4000;
-        a.loopstart = 100;
-        a.loopend = 3000;
+        setEveryZoneValue(a);
         a.ExtendedParameters = QStringLiteral(" ampeg_release=0.4 AMPEG_attack=0.01");
         s.zone(QStringLiteral("c.wav"), 0, 1).KeyHigh = 127;
         s.zone(QStringLiteral("d.wav"), 70, 1).SemitoneOffset = -3; // its bounds are its root key

@@ -8,6 +8,7 @@
 #include "model/InstrumentSnapshot.h"
 #include "model/SavedFields.h"
 
+#include "EveryValue.h"
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "notenames/RootkeyNameConv.h"
@@ -96,39 +97,18 @@ struct Fixture {
         RootkeyNameConv::FillNoteListAtStart(true);
         mp_Groups g = Instrument::defaultGroup();
         g.Name = QStringLiteral("Soft");
-        g.VeloLow = 10;
-        g.VeloHigh = 120;
-        g.Volume = -3.25;
-        g.Pan = 12.5;
-        g.Voices = 4;
-        g.TriggerOnRelease = true;
+        setEveryGroupValue(g);
         g.sw_last_notenr = -1; // the controller trigger instead: a group has one
         g.sw_controllernr = 64;
         g.sw_controllerlow = 10;
         g.sw_controllerhigh = 90;
-        g.lorand = QStringLiteral("0.25");
-        g.hirand = QStringLiteral("0.75");
         g.ExtendedParameters = QStringLiteral(" seq_length=2");
         in.mapGroups = {g, Instrument::defaultGroup()};
         mp_Zones z;
         z.Samplename = QStringLiteral("*x.wav");
         z.SampleIsFile = true;
         z.pathtosample = dir.path() + u'/';
-        z.RootKey = 61;
-        z.KeyLow = 59;
-        z.KeyHigh = 64;
-        z.VeloLow = 20;
-        z.VeloHigh = 100;
-        z.TuneOffset = -7;
-        z.SemitoneOffset = 2;
-        z.Volume = 1.5;
-        z.pan = -20;
-        z.OneShot = true;
-        z.ConstantPitch = true;
-        z.Samplestart = 10;
-        z.Sampleend = 4000;
-        z.loopstart = 100;
-        z.loopend = 3000;
+        setEveryZoneValue(z);
         z.looptune = 3;
         z.ExtendedParameters = QStringLiteral(" ampeg_release=0.4");
         in.ZoneSamples = {z};
