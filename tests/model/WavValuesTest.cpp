@@ -105,7 +105,8 @@ TEST(WavValues, APitchFractionIsCarriedAlikeOnHeaderReadAndImport)
         SCOPED_TRACE(testing::Message() << c.unity << " " << c.fraction);
         Readers header, import;
         for (Readers* r : {&header, &import})
-            ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).data(400).smpl(c.unity, c.fraction).writeTo(r->dir.filePath("t.wav")));
+            ASSERT_TRUE(
+                WavBuilder().fmt(1, 44100, 16).data(400).smpl(c.unity, c.fraction).writeTo(r->dir.filePath("t.wav")));
         header.zone(QStringLiteral("t.wav")).RootKey = c.unity;
         HeaderReadChoice choice;
         choice.rootKey = true;

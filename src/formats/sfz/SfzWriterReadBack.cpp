@@ -277,7 +277,8 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
     case ZoneField::Group:
         // The groups by their numbers in each instrument, the read one's as the text has them.
         if (r.GroupNumber != w.group)
-            lines.add(what, groupWho(in, z.GroupNumber), QStringLiteral("the text's ") + groupWho(readIn, r.GroupNumber));
+            lines.add(what, groupWho(in, z.GroupNumber),
+                      QStringLiteral("the text's ") + groupWho(readIn, r.GroupNumber));
         return;
     case ZoneField::VeloLow: {
         const qint64 veloLow = unify ? std::max(z.VeloLow, g.VeloLow) : z.VeloLow;

@@ -288,7 +288,8 @@ TEST(SfzSaveReadBack, RandomBoundsFromZeroToOneAreWrittenAndOthersNamed)
         EXPECT_TRUE(text.contains(QStringLiteral("<group> //Soft\n%1\n").arg(QLatin1String(c.line))))
             << c.lorand << "\n" << text.toStdString();
         if (c.named)
-            EXPECT_TRUE(linesOf(s.warning).contains(QLatin1String(c.named))) << c.lorand << "\n" << s.warning.toStdString();
+            EXPECT_TRUE(linesOf(s.warning).contains(QLatin1String(c.named)))
+                << c.lorand << "\n" << s.warning.toStdString();
         else
             EXPECT_EQ(s.host.messages, QStringList()) << c.lorand << "\n" << s.warning.toStdString();
     }
@@ -362,7 +363,8 @@ TEST(SfzSaveReadBack, AZoneLeftOutIsNamed)
     s.zone(QStringLiteral("c.wav"), 62);
     const QString text = s.save();
     EXPECT_EQ(text.count(QLatin1String("<region>")), 2);
-    EXPECT_TRUE(linesOf(s.warning).contains(QLatin1String("zone 1: has no sample, left out"))) << s.warning.toStdString();
+    EXPECT_TRUE(linesOf(s.warning).contains(QLatin1String("zone 1: has no sample, left out")))
+        << s.warning.toStdString();
 }
 
 // A text that File > Open would refuse as a whole is not written: the old
@@ -444,12 +446,10 @@ TEST(SfzSaveReadBack, SlashesBesideAStarAreWrittenAsBackslashes)
     const QString withPath = p.save();
     EXPECT_TRUE(withPath.contains(QLatin1String("default_path=Drums/Kit\\*Soft/\n"))) << withPath.toStdString();
     const QStringList named = linesOf(p.warning);
-    EXPECT_TRUE(named.contains(QLatin1String("\"label_cc1=a/*b\" (holds \"/*\", which SFZ players read as the start of a "
-                                             "comment up to a later \"*/\")")))
-        << p.warning.toStdString();
-    EXPECT_TRUE(named.contains(QLatin1String("\"*sine/*x\" (holds \"/*\", which SFZ players read as the start of a "
-                                             "comment up to a later \"*/\")")))
-        << p.warning.toStdString();
+    const QString why = QStringLiteral(" (holds \"/*\", which SFZ players read as the start of a comment up to a "
+                                       "later \"*/\")");
+    EXPECT_TRUE(named.contains("\"label_cc1=a/*b\"" + why)) << p.warning.toStdString();
+    EXPECT_TRUE(named.contains("\"*sine/*x\"" + why)) << p.warning.toStdString();
 }
 
 // Exponents read as other tools and players read them, and so the save

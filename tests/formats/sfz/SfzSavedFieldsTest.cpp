@@ -37,18 +37,20 @@ const Member<mp_Zones> kZoneMembers[] = {
     &mp_Zones::NeverPlays,
 };
 const Member<mp_Groups> kGroupMembers[] = {
-    &mp_Groups::Name,           &mp_Groups::VeloLow,          &mp_Groups::VeloHigh,        &mp_Groups::Volume,
-    &mp_Groups::Pan,            &mp_Groups::Voices,           &mp_Groups::TriggerOnRelease, &mp_Groups::ExtendedParameters,
-    &mp_Groups::sw_last_notenr, &mp_Groups::sw_controllernr,  &mp_Groups::sw_controllerlow, &mp_Groups::sw_controllerhigh,
-    &mp_Groups::KeyLow,         &mp_Groups::KeyHi,            &mp_Groups::lorand,          &mp_Groups::hirand,
+    &mp_Groups::Name,           &mp_Groups::VeloLow,          &mp_Groups::VeloHigh,
+    &mp_Groups::Volume,         &mp_Groups::Pan,              &mp_Groups::Voices,
+    &mp_Groups::TriggerOnRelease, &mp_Groups::ExtendedParameters, &mp_Groups::sw_last_notenr,
+    &mp_Groups::sw_controllernr, &mp_Groups::sw_controllerlow, &mp_Groups::sw_controllerhigh,
+    &mp_Groups::KeyLow,         &mp_Groups::KeyHi,            &mp_Groups::lorand,
+    &mp_Groups::hirand,
 };
 
 // These do not build once a record gains or loses a member: the lists above
 // are then to be told.
 [[maybe_unused]] void everyZoneMemberIsListed(mp_Zones& z)
 {
-    [[maybe_unused]] auto& [a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23,
-           a24, a25] = z;
+    [[maybe_unused]] auto& [a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
+                            a21, a22, a23, a24, a25] = z;
 }
 [[maybe_unused]] void everyGroupMemberIsListed(mp_Groups& g)
 {
