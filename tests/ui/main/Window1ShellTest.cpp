@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -248,6 +249,21 @@ TEST_F(Shell, AFileHandedOverWhileTheQuitAsksIsNotDroppedWithoutAWord)
             EXPECT_EQ(w->instrument.OriginalOpenSFZFile, kit);
         }
     }
+}
+
+// Closing the main window asks the application to quit: where no event loop
+// runs there is nothing to end, and no exit is left behind to end the next
+// modal window at once.
+TEST_F(Shell, ClosingTheMainWindowLeavesTheNextModalWindowWaiting)
+{
+    app.Event_NewDocument();
+    ASSERT_NE(window(), nullptr);
+    window()->show();
+    ASSERT_TRUE(window()->close());
+    QCoreApplication::processEvents();
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(7); });
+    EXPECT_EQ(dialog.exec(), 7);
 }
 
 } // namespace
