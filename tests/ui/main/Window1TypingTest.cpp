@@ -217,7 +217,7 @@ const TypedCase kCases[] = {
     {"editFieldVeloLow", {}, "5", "5", "5"},
     {"edtSampleStart", {}, "1,5", "1", "1"},
     {"edtSampleEnd", {}, "-5", "-5", ""},
-    {"edtLoopStart", {}, "1e3", "1", "1"},
+    {"edtLoopStart", {}, "1e3", "1000", "1000"},
     {"edtLoopEnd", {}, "\b\b\b\b", "-1", "", true},
     {"edtFieldSampleName", {}, "new.wav ", "new.wav", "new.wav"},
     {"edtGroupVolume", {}, "-1.5", "-1.5", "-1.5"},
