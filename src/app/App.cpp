@@ -161,7 +161,9 @@ void App::Event_OpenDocument(const QString& path)
         return;
     }
     const DocumentKind kind = classifyDocument(path);
-    if (replacesInstrument(kind) && !prefs.prefs_nowarningfilenew) {
+    // One question, as New asks: with unsaved changes the window's save-first
+    // question stands in for this one.
+    if (replacesInstrument(kind) && !prefs.prefs_nowarningfilenew && !window->hasUnsavedChanges()) {
         const int answer = window->host().ask(
             QStringLiteral("Do you really want to load a new multisample ") + item.fileName() + QLatin1Char('?'),
             {QStringLiteral("Yes"), QStringLiteral("No")});
@@ -199,8 +201,9 @@ void App::openHandedOver()
     m_openingHandedOver = true;
     while (!m_handedOver.isEmpty()) {
         // Opening under a message box or file dialog would change the
-        // instrument beneath the dialog's own operation: wait until it is closed.
-        if (activeModalWidget()) {
+        // instrument beneath the dialog's own operation: wait until it is
+        // closed, and until the questions of a quit are answered.
+        if (activeModalWidget() || m_askingQuit) {
             if (!m_handOverRetry) {
                 m_handOverRetry = new QTimer(this);
                 m_handOverRetry->setSingleShot(true);
@@ -397,10 +400,13 @@ bool App::event(QEvent* e)
     if (e->type() == QEvent::Quit) {
         // Asked before Qt closes any window: a Cancel then leaves every
         // window as it was, not only the main window.
-        bool mayQuit = true;
-        for (QWidget* w : topLevelWidgets())
-            if (auto* port = dynamic_cast<MainWindowPort*>(w); port && mayQuit)
-                guarded([port, &mayQuit] { mayQuit = port->mayQuit(); });
+        const bool mayQuit = askBeforeQuit([this] {
+            bool ok = true;
+            for (QWidget* w : topLevelWidgets())
+                if (auto* port = dynamic_cast<MainWindowPort*>(w); port && ok)
+                    guarded([port, &ok] { ok = port->mayQuit(); });
+            return ok;
+        });
         if (!mayQuit)
             return true;
         // Qt closes every window before it quits and gives up when one
@@ -417,4 +423,40 @@ bool App::quitting()
 {
     const App* app = instance();
     return app && app->m_quitting;
+}
+
+bool App::askBeforeQuit(const std::function<bool()>& ask)
+{
+    // Opened under the answer, a handed-over file would replace the
+    // instrument in the middle of the quit.
+    const bool outer = m_askingQuit;
+    m_askingQuit = true;
+    bool goOn = true;
+    guarded([&] { goOn = ask() && !keepsRunningForHandOvers(); });
+    m_askingQuit = outer;
+    return goOn;
+}
+
+bool App::keepsRunningForHandOvers()
+{
+    QStringList names;
+    for (const QString& file : std::as_const(m_handedOver))
+        if (!file.isEmpty())
+            names << QFileInfo(file).fileName();
+    MainWindowPort* window = existingMainWindow();
+    if (names.isEmpty() || !window)
+        return false;
+    const bool one = names.size() == 1;
+    const QString question =
+        QStringLiteral("The editor was handed %1 to open while it was about to quit: \"%2\". Do you want to keep "
+                       "the editor open for %3?")
+            .arg(one ? QStringLiteral("a file") : QStringLiteral("files"), names.join(QStringLiteral("\", \"")),
+                 one ? QStringLiteral("it") : QStringLiteral("them"));
+    // Only the explicit button drops them.
+    if (window->host().ask(question, {QStringLiteral("Keep Open"), QStringLiteral("Quit")}) != 1)
+        return true;
+    m_handedOver.clear();
+    if (m_handOverRetry)
+        m_handOverRetry->stop();
+    return false;
 }

@@ -112,17 +112,23 @@ public:
     // True while a quit request closes the windows: a window that would
     // otherwise refuse its close (the overview only hides) lets it through.
     static bool quitting();
+    // Runs the questions of a quit (ask: whether to go ahead). Files handed
+    // over meanwhile wait; when the answer is to quit, asks whether to keep
+    // the editor open for them. Whether the quit goes ahead.
+    bool askBeforeQuit(const std::function<bool()>& ask);
 
 protected:
     bool event(QEvent* e) override;
 
 private:
     void openHandedOver();
+    bool keepsRunningForHandOvers();
 
     std::unique_ptr<UserDefaultsStore> m_store;
     // Handed-over files not opened yet; an empty entry only raises the window.
     QStringList m_handedOver;
     bool m_openingHandedOver = false;
+    bool m_askingQuit = false;
     QTimer* m_handOverRetry = nullptr;
     WindowFactory m_factory;
     std::unique_ptr<MainWindowPort> m_window;

@@ -38,6 +38,9 @@ public:
     // Names handed to the sample import window for preselection
     // (the main window's mehreredateienalsuebergabe).
     virtual QStringList& handOverNames() = 0;
+    // Whether the instrument has changes a save would write: opening another
+    // one then asks the save-first question in place of its own.
+    virtual bool hasUnsavedChanges() { return false; }
     // Asked once before a quit closes any window; false keeps the editor running.
     virtual bool mayQuit() { return true; }
 };

@@ -87,17 +87,13 @@ HeaderRead readHeader(const QString& path)
     const QFileInfo info(path);
     if (!hasWavName(info.fileName()))
         return h;
-    if (info.isDir()) {
-        h.failure = QStringLiteral("it is a folder");
+    h.failure = wav::whyNoRegularFile(info);
+    // A folder's values stay the zone's own.
+    h.wav = !info.isDir();
+    if (!h.failure.isEmpty())
         return h;
-    }
-    h.wav = true;
     QFile file;
-    if (!info.exists()) {
-        h.failure = QStringLiteral("the file is missing");
-    } else if (!info.isFile()) {
-        h.failure = QStringLiteral("it is not a regular file");
-    } else if (!wav::openExistingFile(path, file, QIODevice::ReadOnly)) {
+    if (!wav::openExistingFile(path, file, QIODevice::ReadOnly)) {
         h.failure = QStringLiteral("the file could not be read (") + file.errorString() + u')';
     } else {
         const WavHeaderInfo v = wav::readHeaderInfo(file);

@@ -53,6 +53,16 @@ std::vector<Probe> probeAll(const QStringList& paths)
 
 } // namespace
 
+QString rootKeyFileProblem(const QString& path, WavWriteResult result)
+{
+    if (result == WavWriteResult::NoFile && !path.isEmpty()) {
+        QString why = wav::whyNoRegularFile(QFileInfo(path));
+        if (!why.isEmpty())
+            return why;
+    }
+    return wavWriteProblem(result);
+}
+
 RootKeyFileList listRootKeyFiles(const Instrument& ins, qint64 group, bool allGroups)
 {
     // The zones in scope, and each distinct complete path once, under its first zone.

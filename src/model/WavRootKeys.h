@@ -26,6 +26,11 @@ struct RootKeyFileList {
     std::vector<std::pair<QString, WavWriteResult>> leftOut;
 };
 
+// What stopped the root key's write into `path`, or kept the file off the
+// list: where it names no regular file, the same reason the header reading
+// gives (wav::whyNoRegularFile), otherwise wavWriteProblem(result).
+QString rootKeyFileProblem(const QString& path, WavWriteResult result);
+
 // The distinct writeable WAV files of the zones of `group` (every zone with
 // allGroups), in zone order. A file is listed once per complete path, the
 // path compared exactly, under the zone with the lowest index.

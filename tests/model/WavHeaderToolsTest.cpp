@@ -429,7 +429,7 @@ TEST_F(WavTools, AnotherUserIsToldOfTheFilesItMayNotWriteOrRead)
             out << QStringLiteral("listed ") + QFileInfo(f.path).fileName();
         for (const auto& [path, why] : list.leftOut)
             out << QStringLiteral("left out ") + QFileInfo(path).fileName() + QStringLiteral(": ")
-                       + wavWriteProblem(why);
+                       + rootKeyFileProblem(path, why);
         for (const HeaderReadFailure& f : updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, false))
             out << QStringLiteral("not read ") + QFileInfo(f.path).fileName() + QStringLiteral(": ") + f.reason;
         return out;
@@ -441,7 +441,7 @@ TEST_F(WavTools, AnotherUserIsToldOfTheFilesItMayNotWriteOrRead)
         "left out ro1.wav: the file is read-only",
         "left out ro2.wav: the file is read-only",
         "left out secret.wav: the file is read-only",
-        "left out gone.wav: the file is missing or no file",
+        "left out gone.wav: the file is missing",
         "not read secret.wav: the file could not be read (" + qt_error_string(EACCES) + ")",
         "not read gone.wav: the file is missing",
     }));

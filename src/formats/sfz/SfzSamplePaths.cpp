@@ -3,12 +3,43 @@
 #include "model/Host.h"
 #include "model/Instrument.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QLatin1String kKeepOriginal("ActionButton");
 const QLatin1String kAdjustRelatively("AlternateActionButton");
 
+// Whether both answers write the same text: the same default_path and every
+// sample named alike. The complete paths are the adjusted answer's.
+bool answersWriteAlike(const Instrument& in, const SamplePaths& adjusted, const SamplePaths& kept)
+{
+    if (adjusted.defaultPath != kept.defaultPath)
+        return false;
+    const CompleteSamplePaths& complete = adjusted.complete;
+    for (qint64 i = 0; i < complete.size(); ++i) {
+        if (complete.isGenerator(i))
+            continue;
+        const QString& name = in.ZoneSamples[static_cast<size_t>(i)].Samplename;
+        if (sampleBelowDefaultPath(adjusted, complete[i], name) != sampleBelowDefaultPath(kept, complete[i], name))
+            return false;
+    }
+    return true;
+}
+
+bool inFolderOf(const QString& file, const QString& other)
+{
+    return !other.isEmpty() && QFileInfo(file).absolutePath() == QFileInfo(other).absolutePath();
+}
+
 } // namespace
+
+QStringView sampleBelowDefaultPath(const SamplePaths& paths, QStringView completePath, const QString& sampleName)
+{
+    if (paths.keepOffsetPath && Instrument::endsWithSampleName(completePath, sampleName))
+        return sampleName;
+    return completePath.mid(paths.commonFolder.size());
+}
 
 SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, Host* host,
                               QString* rememberedAnswer)
@@ -38,17 +69,27 @@ SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, H
         }
         return out;
     }
-    if (relative.trimmed().compare(offset, Qt::CaseInsensitive) == 0 || !host) {
-        out.defaultPath = relative;
+    out.defaultPath = relative;
+    if (relative.trimmed().compare(offset, Qt::CaseInsensitive) == 0 || !host)
         return out;
-    }
+    // Nothing to choose where both answers write the same file.
+    SamplePaths kept; // the complete paths stay out's
+    kept.defaultPath = keptOffset;
+    kept.commonFolder = out.commonFolder;
+    kept.keepOffsetPath = true;
+    if (answersWriteAlike(in, out, kept))
+        return out;
 
     const QString none = QStringLiteral("<none>");
     const QString relShown = relative.trimmed().isEmpty() ? none : relative.trimmed();
     const QString offShown = offset.isEmpty() ? none : offset;
+    const QString why = inFolderOf(targetFile, in.OriginalOpenSFZFile)
+        ? QStringLiteral("The SFZ instrument file stays in its folder, but not all samples are where the offset path "
+                         "leads.\n")
+        : QStringLiteral("You now save the SFZ instrument file different from its original path.\n");
     const QString explanation =
-        QStringLiteral("You now save the SFZ instrument file different from its original path.\n"
-                       "Do you want to adjust the file path relatively or do you want to keep the original file path?\n"
+        why +
+        QStringLiteral("Do you want to adjust the file path relatively or do you want to keep the original file path?\n"
                        "\n"
                        "Adjust relatively: \n") +
         relShown + QStringLiteral("\n\nKeep original: \n") + offShown;

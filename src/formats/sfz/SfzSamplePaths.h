@@ -17,6 +17,11 @@ struct SamplePaths {
     CompleteSamplePaths complete; // when already formed
 };
 
+// A region's sample value (untrimmed) for the zone's complete path: below a
+// kept offset path the zone's own name, sub-folders and all, else the path
+// less the common folder.
+QStringView sampleBelowDefaultPath(const SamplePaths& paths, QStringView completePath, const QString& sampleName);
+
 // How the sample paths are written for a text meant for targetFile: the
 // folder the files are written relative to, or the offset path kept, asking
 // the user (once, remembered in rememberedAnswer) when samples are missing.

@@ -333,11 +333,7 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
     while (nameStart > 0 && path[nameStart - 1] != u'/')
         --nameStart;
     const QStringView fileName = path.mid(nameStart);
-    QStringView name;
-    if (m_paths.keepOffsetPath && Instrument::endsWithSampleName(path, z.Samplename))
-        name = z.Samplename; // below the kept offset path, sub-folders and all
-    else
-        name = path.mid(m_paths.commonFolder.size());
+    const QStringView name = sampleBelowDefaultPath(m_paths, path, z.Samplename);
     const QStringView sample = name.trimmed();
     if (m_host) {
         const QStringView end = sample.right(fileName.size());

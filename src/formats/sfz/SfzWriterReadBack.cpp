@@ -238,6 +238,30 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const mp_Gr
     }
 }
 
+// Which key values the key items of an extra text set: "key" all three.
+struct KeyItems {
+    bool root = false, low = false, high = false;
+};
+
+KeyItems keyItemsIn(QStringView extra)
+{
+    KeyItems k;
+    for (const QStringView word : wordsOf(extra)) {
+        const qsizetype eq = word.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        const auto is = [&](const char* opcode) {
+            return word.left(eq).compare(QLatin1String(opcode), Qt::CaseInsensitive) == 0;
+        };
+        if (is("key"))
+            k.root = k.low = k.high = true;
+        k.root = k.root || is("pitch_keycenter");
+        k.low = k.low || is("lokey");
+        k.high = k.high || is("hikey");
+    }
+    return k;
+}
+
 // One value of a zone of in as written against the value read, a zone of
 // readIn; w: what the region got of the key opcodes.
 void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zones& z, const SfzWrittenZone& w,
@@ -253,25 +277,29 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
     const auto point = [&](bool written, qint64 meant, qint64 read) {
         lines.same(what, points && written, points && written ? meant : -1, read);
     };
+    const auto extraKeys = [&] {
+        return keyItemsIn(prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters));
+    };
     switch (f.id) {
     case ZoneField::Sample:
     case ZoneField::SampleIsFile:
     case ZoneField::Folder:
     case ZoneField::LoopTune:
         return;
+    // What the line leaves out, a key item of the extra text may set.
     case ZoneField::RootKey:
-        if (w.root)
-            lines.same(what, true, *w.root, r.RootKey);
+        if (w.root || extraKeys().root)
+            lines.same(what, true, w.root.value_or(z.RootKey), r.RootKey);
         return;
     // A bound left out follows the root key as written (in Unify the key
     // centre carries the transpose, and the bounds with it); without "key="
     // the open widens it.
     case ZoneField::KeyLow:
-        if (w.low || w.keyOpcode)
+        if (w.low || w.keyOpcode || extraKeys().low)
             lines.same(what, true, w.low ? z.KeyLow : w.root.value_or(z.RootKey), r.KeyLow);
         return;
     case ZoneField::KeyHigh:
-        if (w.high || w.keyOpcode)
+        if (w.high || w.keyOpcode || extraKeys().high)
             lines.same(what, true, w.high ? z.KeyHigh : w.root.value_or(z.RootKey), r.KeyHigh);
         return;
     case ZoneField::Group:

@@ -8,6 +8,17 @@
 
 namespace wav {
 
+QString whyNoRegularFile(const QFileInfo& info)
+{
+    if (info.isDir())
+        return QStringLiteral("it is a folder");
+    if (!info.exists()) // a link to nothing too
+        return QStringLiteral("the file is missing");
+    if (!info.isFile())
+        return QStringLiteral("it is not a regular file");
+    return {};
+}
+
 bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode)
 {
     if (path.isEmpty())

@@ -4,8 +4,13 @@
 #include <QString>
 
 class QFile;
+class QFileInfo;
 
 namespace wav {
+// Why a sample path names no regular file (nor a link to one): "it is a
+// folder", "the file is missing" or "it is not a regular file"; empty for a
+// regular file. Every WAV tool names a file it leaves out so.
+QString whyNoRegularFile(const QFileInfo& info);
 // Opens `path` when it names a regular file (or a link to one); false otherwise.
 bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode);
 // A file is replaced by rename, which a read-only file would not stop: one

@@ -558,7 +558,7 @@ public:
     // instrument changed since it was last opened, imported, saved or made
     // new, or its sample files were renamed on disk. A value still in the
     // fields is committed first. An instrument without zones saves nothing.
-    bool hasUnsavedChanges();
+    bool hasUnsavedChanges() override;
     // With unsaved changes, asks whether to save before another instrument
     // takes this one's place or the editor quits; whether to go ahead.
     bool mayReplaceInstrument();
@@ -568,7 +568,7 @@ public:
     // from here on, and the title unmarked.
     void markInstrumentUnchanged();
     // The instrument may have changed: the title's mark follows once the
-    // events of the moment are done. Only while unmarked does it compare.
+    // events of the moment are done, set or taken away.
     void noteInstrumentEdited();
     bool instrumentMarkedModified() const { return m_instrumentModified; }
     // The instrument name or offset path typed into its field: no redraw
@@ -634,8 +634,9 @@ public:
     // The magnitudes of a and b lie at most c apart.
     static bool isintherange(qint64 a, qint64 b, qint64 c);
     // The edge of zone z whose drawn line lies nearest a pointer at x, y on a
-    // canvas of width x height, within 4 pixels and below the keyboard strip:
-    // 0 none, 1 KeyHigh, 2 KeyLow, 3 VeloHigh, 4 VeloLow.
+    // canvas of width x height, within 4 pixels and below the keyboard strip,
+    // and along the zone (its extent and those 4 pixels): 0 none, 1 KeyHigh,
+    // 2 KeyLow, 3 VeloHigh, 4 VeloLow.
     static qint64 edgeNearPointer(const mp_Zones& z, int x, int y, int width, int height);
     // The edge of the zone under edge editing that a pointer there catches;
     // 0 none. The hover cursor, the press and the drag all ask this one.

@@ -206,18 +206,19 @@ void Window1::markInstrumentUnchanged()
 
 void Window1::noteInstrumentEdited()
 {
-    if (m_instrumentModified || m_modifiedCheckPending)
+    if (m_modifiedCheckPending)
         return;
     m_modifiedCheckPending = true;
     // Once for all the redraws of one drag step or command; a selection
-    // alone compares equal.
+    // alone compares equal. A changed instrument is compared too: an edit
+    // taken back takes the mark away, as the save-first question would.
     QTimer::singleShot(0, this, [this] {
         m_modifiedCheckPending = false;
-        if (m_instrumentModified || instrument.ZoneSamples.empty())
-            return;
-        if (instrument.sampleFilesRenamedOnDisk || m_savedInstrument.differsFrom(instrument)) {
-            m_instrumentModified = true;
-            setWindowModified(true);
+        const bool changed = !instrument.ZoneSamples.empty()
+            && (instrument.sampleFilesRenamedOnDisk || m_savedInstrument.differsFrom(instrument));
+        if (changed != m_instrumentModified) {
+            m_instrumentModified = changed;
+            setWindowModified(changed);
         }
     });
 }

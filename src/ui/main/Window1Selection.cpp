@@ -22,6 +22,9 @@ qint64 truncated(double v)
     return static_cast<qint64>(std::clamp(v, -1e9, 1e9));
 }
 
+// How far from an edge as drawn a press still catches it, in pixels.
+constexpr qint64 kReach = 4;
+
 qint64 clamp0to127(qint64 v)
 {
     return std::clamp<qint64>(v, 0, 127);
@@ -153,20 +156,26 @@ qint64 Window1::edgeNearPointer(const mp_Zones& z, int x, int y, int width, int 
     const ZoneMapGeometry::EdgeLines lines =
         ZoneMapGeometry::edgeLines(clamp0to127(z.KeyLow), clamp0to127(z.KeyHigh), clamp0to127(z.VeloLow),
                                    clamp0to127(z.VeloHigh), ZoneMapGeometry::Geometry(QSize(width, height)));
+    // An edge reaches only along its own zone: a key line from the top to
+    // the bottom line, a velocity line from the left to the right one, each
+    // with the 4 pixels of reach at its ends.
+    const bool alongKeyLines = lines.veloHigh - kReach <= y && y <= lines.veloLow + kReach;
+    const bool alongVeloLines = lines.keyLow - kReach <= x && x <= lines.keyHigh + kReach;
     const struct {
         qint64 line, pointer;
+        bool along;
     } edges[] = {
-        {lines.keyHigh, x},
-        {lines.keyLow, x},
-        {lines.veloHigh, y},
-        {lines.veloLow, y},
+        {lines.keyHigh, x, alongKeyLines},
+        {lines.keyLow, x, alongKeyLines},
+        {lines.veloHigh, y, alongVeloLines},
+        {lines.veloLow, y, alongVeloLines},
     };
     // The nearest edge within 4 pixels: a narrow zone's key lines lie within
     // 4 pixels of every point of it. The order only breaks ties.
     qint64 best = 0;
-    for (qint64 c = 0; c <= 4 && best == 0; ++c)
+    for (qint64 c = 0; c <= kReach && best == 0; ++c)
         for (qint64 e = 0; e < 4 && best == 0; ++e)
-            if (isintherange(edges[e].line, edges[e].pointer, c))
+            if (edges[e].along && isintherange(edges[e].line, edges[e].pointer, c))
                 best = e + 1;
     return best;
 }

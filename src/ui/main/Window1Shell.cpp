@@ -202,11 +202,12 @@ void Window1::keyPressEvent(QKeyEvent* event)
 void Window1::closeEvent(QCloseEvent* event)
 {
     // Closing the main window quits; with unsaved changes it asks first (a
-    // quit has asked already). An open import window closes first, so that
-    // its choices reach the settings written at quit.
+    // quit has asked already), and so for files handed over meanwhile. An
+    // open import window closes first, so that its choices reach the
+    // settings written at quit.
     bool goOn = true;
     if (!App::quitting())
-        App::runGuarded([this, &goOn] { goOn = mayReplaceInstrument(); });
+        App::runGuarded([this, &goOn] { goOn = app().askBeforeQuit([this] { return mayReplaceInstrument(); }); });
     if (!goOn) {
         event->ignore();
         return;

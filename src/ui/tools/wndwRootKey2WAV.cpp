@@ -152,7 +152,7 @@ void wndwRootKey2WAV::showLeftOut(const RootKeyFileList& list)
     QStringList lines;
     lines.reserve(n);
     for (const auto& [path, why] : list.leftOut)
-        lines << path + QStringLiteral(": ") + wavWriteProblem(why);
+        lines << path + QStringLiteral(": ") + rootKeyFileProblem(path, why);
     leftOutHeading->setText(n == 1 ? QStringLiteral("1 file is not listed:")
                                    : QStringLiteral("%1 files are not listed:").arg(n));
     leftOutList->setPlainText(n > 0 ? shownText(lines.join(u'\n'), false).text : QString());
@@ -217,7 +217,7 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
         const QString path = ListBox1->topLevelItem(r)->data(0, kPathRole).toString();
         if (o.result != WavWriteResult::Done) {
             ++notWritten;
-            lines << path + QStringLiteral(": ") + wavWriteProblem(o.result)
+            lines << path + QStringLiteral(": ") + rootKeyFileProblem(path, o.result)
                     + (o.reason.isEmpty() ? QString() : QStringLiteral(" (") + o.reason + u')');
         } else if (!o.note.isEmpty()) {
             ++notOptimized;

@@ -194,6 +194,21 @@ TEST(SfzSaveReadBack, WhatOpensDifferentlyIsNamed)
          [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " key=10"; },
          {"zone 0 (a.wav): root key 61, reads back as 10",
           "zone 0 (a.wav): extra text \"key=10\", reads back as \"\""}},
+        {"a key in a zone's extra text, the line naming the key centre only",
+         [](Saved& s) {
+             s.prefs.prefs_alwaysignorekeyonexport = true;
+             s.prefs.prefs_alwayswritepitchkeycenter = true;
+             s.zone("a.wav", 64).KeyLow = 60;
+             s.in.ZoneSamples[0].ExtendedParameters = " key=10";
+         },
+         {"zone 0 (a.wav): root key 64, reads back as 10", "zone 0 (a.wav): high key 64, reads back as 10"}},
+        {"a key in a zone's extra text, the line naming no key",
+         [](Saved& s) {
+             s.prefs.prefs_alwaysignorekeyonexport = true;
+             s.zone("a.wav", 61).ExtendedParameters = " key=10";
+         },
+         {"zone 0 (a.wav): root key 61, reads back as 10", "zone 0 (a.wav): low key 61, reads back as 10",
+          "zone 0 (a.wav): high key 61, reads back as 10"}},
         {"a sample in a zone's extra text",
          [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " sample=b.wav"; },
          {"\"a.wav\" (would read back from an SFZ file as \"b.wav\")"}},

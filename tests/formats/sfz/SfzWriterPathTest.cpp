@@ -172,6 +172,37 @@ TEST(SfzWriterPaths, NoQuestionWhenThereIsNothingToChoose)
     EXPECT_TRUE(f.host.questions.isEmpty());
 }
 
+// Saved where it was opened: the question says so, and comes only where its
+// answers write different files.
+TEST(SfzWriterPaths, SavedInItsOwnFolderTheQuestionComesOnlyWhereTheAnswersDiffer)
+{
+    // An offset path set below the file's folder, where the samples are not:
+    // both answers write default_path=sub/ and the same sample names.
+    PathFixture f(false);
+    f.in.OriginalOpenSFZFile = f.sfz;
+    touch(f.root + "/Instr/a.wav");
+    touch(f.root + "/Instr/b.wav");
+    f.in.ZoneSamples = {zone(f.root + "/Instr/", "a.wav"), zone(f.root + "/Instr/", "b.wav")};
+    f.in.setOffsetPath("sub");
+    const QString text = f.save(f.sfz);
+    EXPECT_TRUE(f.host.questions.isEmpty());
+    EXPECT_EQ(PathFixture::control(text), "sub/");
+    EXPECT_EQ(PathFixture::samples(text), QStringList({"a.wav", "b.wav"}));
+    EXPECT_TRUE(f.in.FrageMerkDirDieAntwort.isEmpty()) << "nothing was answered";
+
+    // Samples that lie elsewhere: the answers differ, and the question does
+    // not say the file moves.
+    PathFixture g(false);
+    g.in.OriginalOpenSFZFile = g.sfz;
+    g.host.askAnswers = {1};
+    g.save(g.sfz);
+    ASSERT_EQ(g.host.questionExplanations.size(), 1);
+    EXPECT_EQ(g.host.questionExplanations[0],
+              "The SFZ instrument file stays in its folder, but not all samples are where the offset path leads.\n"
+              "Do you want to adjust the file path relatively or do you want to keep the original file path?\n"
+              "\nAdjust relatively: \n../Samples/Piano/\n\nKeep original: \nPiano");
+}
+
 TEST(SfzWriterPaths, KeepOriginalKeepsSubFoldersBelowTheOffsetPath)
 {
     PathFixture f(false);

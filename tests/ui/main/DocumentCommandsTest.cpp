@@ -1080,6 +1080,64 @@ TEST_F(UnsavedChanges, OpeningShowingAndSavingLeaveNothingToAsk)
     EXPECT_TRUE(win->questions.isEmpty());
 }
 
+// A file handed over by a second start asks one question, as New does: the
+// save-first question when something changed, the load question otherwise.
+TEST_F(UnsavedChanges, AHandedOverFileAsksOneQuestion)
+{
+    const QString load = QStringLiteral("Do you really want to load a new multisample Keys.sfz?");
+    const struct {
+        const char* what;
+        const char* rootKey; // typed, or null for no change
+        int answer;
+        QString question;
+        bool opened;
+    } cases[] = {
+        {"no change, Yes", nullptr, 0, load, true},
+        {"no change, No", nullptr, 1, load, false},
+        {"a change, Don't Save", "70", 1, QString::fromLatin1(kUnsavedQuestion), true},
+        {"a change, Cancel", "70", 2, QString::fromLatin1(kUnsavedQuestion), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.rootKey)
+            typeRootKey(c.rootKey);
+        // The application hands the file to this window, then gives it back.
+        app.setMainWindowFactory([this] { return std::unique_ptr<MainWindowPort>(win.release()); });
+        ScriptedWindow1* w = static_cast<ScriptedWindow1*>(app.Window1());
+        w->askAnswers = {c.answer};
+        app.Event_OpenDocument(path("Keys.sfz"));
+        EXPECT_EQ(w->questions, QStringList{c.question});
+        EXPECT_EQ(w->instrument.OriginalOpenSFZFile, path(c.opened ? "Keys.sfz" : "Piano.sfz"));
+        win.reset(static_cast<ScriptedWindow1*>(app.releaseMainWindow().release()));
+        app.setMainWindowFactory({});
+    }
+}
+
+// The mark says what the save-first question would say: an edit taken back
+// takes it away again.
+TEST_F(UnsavedChanges, TheMarkGoesWhenTheEditIsTakenBack)
+{
+    typeRootKey("62");
+    win->UpdateAllFelder();
+    settle();
+    EXPECT_TRUE(win->isWindowModified());
+    typeRootKey("60");
+    win->UpdateAllFelder();
+    settle();
+    EXPECT_FALSE(win->isWindowModified());
+
+    QTest::keyClicks(win->edtFieldInstrumentName, "x");
+    settle();
+    EXPECT_TRUE(win->isWindowModified());
+    QTest::keyClick(win->edtFieldInstrumentName, Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(win->isWindowModified());
+
+    EXPECT_TRUE(win->mayReplaceInstrument());
+    EXPECT_TRUE(win->questions.isEmpty());
+}
+
 // New keeps its own question while nothing changed; a change puts the
 // save-first question in its place.
 TEST_F(UnsavedChanges, NewAsksItsOwnQuestionOnlyWhileNothingChanged)

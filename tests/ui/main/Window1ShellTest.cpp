@@ -1,4 +1,7 @@
+#include "QtPrint.h"
+#include "WhenModalShows.h"
 #include "app/App.h"
+#include "app/SingleInstance.h"
 #include "settings/PreferencesStore.h"
 #include "ui/main/Window1.h"
 #include "ui/main/Window1Factory.h"
@@ -8,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QCheckBox>
 #include <QDialog>
@@ -160,6 +164,91 @@ TEST_F(Shell, ClosingTheMainWindowQuitsAndWritesTheSettings)
     EXPECT_EQ(app.exec(), 0);
     EXPECT_EQ(store->entries.value(QStringLiteral("showglobalzonesoverview")), QStringLiteral("1"));
     EXPECT_EQ(store->entries.value(QStringLiteral("importdrummode")), QStringLiteral("1")); // the import window's choice
+}
+
+void pressInBox(QMessageBox* box, const QString& caption)
+{
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == caption) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    box->reject();
+}
+
+// A file handed over while the quit's save-first question is open, answered
+// Don't Save: the editor asks whether to stay open for it instead of
+// dropping it; Keep Open then opens it (after the save-first question again).
+TEST_F(Shell, AFileHandedOverWhileTheQuitAsksIsNotDroppedWithoutAWord)
+{
+    const QString unsaved =
+        QStringLiteral("This instrument has changes that were not saved. Do you want to save the instrument first?");
+    const QString keepQuestion = QStringLiteral(
+        "The editor was handed a file to open while it was about to quit: \"Kit.sfz\". Do you want to keep the "
+        "editor open for it?");
+    const QString kit = dir.filePath(QStringLiteral("Kit.sfz"));
+    {
+        QFile f(kit);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<region> sample=kit.wav\n");
+    }
+    const struct {
+        const char* answer;
+        bool byClose; // the window's close instead of Exit
+        int exitCode; // 7: still running when the guard ends the loop
+        QStringList asked;
+    } cases[] = {
+        {"Keep Open", false, 7, {unsaved, keepQuestion, unsaved}},
+        {"Keep Open", true, 7, {unsaved, keepQuestion, unsaved}},
+        {"Quit", true, 0, {unsaved, keepQuestion}},
+        {"Quit", false, 0, {unsaved, keepQuestion}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.answer << (c.byClose ? ", closed" : ", Exit"));
+        app.Event_NewDocument();
+        Window1* w = window();
+        ASSERT_NE(w, nullptr);
+        mp_Zones zone;
+        zone.Samplename = QStringLiteral("kit.wav");
+        w->instrument.ZoneSamples.push_back(zone); // a change
+        SingleInstance first(QStringLiteral("zonaris-test-quit-%1").arg(QCoreApplication::applicationPid()));
+        app.acceptHandOvers(first);
+        const QString answer = QLatin1String(c.answer);
+        QStringList asked;
+        whenModalShows<QMessageBox>([&](QMessageBox* quitBox) {
+            asked << quitBox->text();
+            emit first.documentsReceived({kit});
+            QTimer::singleShot(150, quitBox, [&, quitBox] {
+                pressInBox(quitBox, QStringLiteral("Don't Save"));
+                whenModalShows<QMessageBox>([&](QMessageBox* keepBox) {
+                    asked << keepBox->text();
+                    pressInBox(keepBox, answer);
+                    if (answer != QLatin1String("Keep Open"))
+                        return;
+                    whenModalShows<QMessageBox>([&](QMessageBox* openBox) {
+                        asked << openBox->text();
+                        pressInBox(openBox, QStringLiteral("Don't Save"));
+                    });
+                });
+            });
+        });
+        QTimer::singleShot(0, &app, [&c, w] {
+            if (c.byClose)
+                w->close();
+            else
+                QCoreApplication::quit();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &app, [this] { app.exit(7); });
+        guard.start(1500);
+        EXPECT_EQ(app.exec(), c.exitCode);
+        EXPECT_EQ(asked, c.asked);
+        if (c.exitCode == 7) {
+            EXPECT_EQ(w->instrument.OriginalOpenSFZFile, kit);
+        }
+    }
 }
 
 // Closing the main window asks the application to quit: where no event loop

@@ -493,6 +493,46 @@ TEST(ZoneEdgeDrag, TheHoverCursorShowsWhereAPressCatches)
     EXPECT_EQ(caught, 9 + 9 + 4);
 }
 
+// An edge is caught only along its own zone: a press level with one of its
+// lines but away from the zone selects what lies under the pointer, as with
+// mouse editing off, and the finger pointer shows only where an edge is caught.
+TEST(ZoneEdgeDrag, AnEdgeIsCaughtOnlyAlongItsZone)
+{
+    // c4 keys 40..50 (x 240..306); g4 keys 80..90, velocities 30..90, its
+    // lines at x 480 and 546, y 106 and 199.
+    const std::vector<Z> zones = {{40, 50, 0, 127}, {80, 90, 30, 90}};
+    const struct {
+        const char* what;
+        QPoint press, to;
+        bool finger;
+        std::vector<qint64> selected;
+        const char* g4; // after the drag
+    } cases[] = {
+        {"on c4 at the height of g4's top edge", {270, 106}, {270, 150}, false, {0}, "80..90/30..90"},
+        {"on c4 at the height of g4's bottom edge", {270, 199}, {270, 150}, false, {0}, "80..90/30..90"},
+        {"below g4 under its left edge", {480, 230}, {450, 230}, false, {}, "80..90/30..90"},
+        {"right of g4 level with its top edge", {600, 106}, {600, 91}, false, {}, "80..90/30..90"},
+        {"the left edge 4 pixels above its top end", {480, 102}, {450, 102}, true, {1}, "75..90/30..90"},
+        {"the left edge 5 pixels above its top end", {480, 101}, {450, 101}, false, {}, "80..90/30..90"},
+        {"the top edge 4 pixels past its right end", {550, 106}, {550, 91}, true, {1}, "80..90/30..100"},
+        {"the top edge 5 pixels past its right end", {551, 106}, {551, 91}, false, {}, "80..90/30..90"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectionWindow m;
+        m.load(zones);
+        m.w.SelectSingleSampleByNumber(1);
+        m.w.Canvas1_MouseMove(m.map(), c.press.x(), c.press.y());
+        EXPECT_EQ(m.map()->cursor().shape() == Qt::PointingHandCursor, c.finger);
+        QTest::mousePress(m.map(), Qt::LeftButton, Qt::NoModifier, c.press);
+        EXPECT_EQ(m.selected(), c.selected);
+        QTest::mouseMove(m.map(), c.to);
+        QTest::mouseRelease(m.map(), Qt::LeftButton, Qt::NoModifier, c.to);
+        EXPECT_EQ(m.zone(1), QLatin1String(c.g4));
+        EXPECT_EQ(m.zone(0), QLatin1String("40..50/0..127"));
+    }
+}
+
 // ---- spans, nearness and neighbours ----
 
 TEST(ZoneNeighbours, CommonSpansAndNearness)

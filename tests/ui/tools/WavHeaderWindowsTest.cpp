@@ -666,7 +666,7 @@ TEST_F(HeaderWindows, RootKeyWindowNamesTheFilesItLeavesOutUnderTheList)
     EXPECT_EQ(w.leftOutList->toPlainText(),
               dir.filePath("ro1.wav") + QStringLiteral(": the file is read-only\n") + dir.filePath("ro2.wav")
                   + QStringLiteral(": the file is read-only\n") + dir.filePath("gone.wav")
-                  + QStringLiteral(": the file is missing or no file"));
+                  + QStringLiteral(": the file is missing"));
     EXPECT_TRUE(w.leftOutList->isReadOnly());
     expectNoOverlap(w);
 
@@ -690,6 +690,43 @@ TEST_F(HeaderWindows, RootKeyWindowNamesTheFilesItLeavesOutUnderTheList)
 
 // The zones whose files gave no header are named once the run is done,
 // while the window is still there to own the box; a generator is no file.
+// Both WAV tools name a file that is no regular file by the same reason.
+TEST_F(HeaderWindows, BothWindowsGiveTheSameReasonForWhatIsNoFile)
+{
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"gone.wav", "the file is missing"},
+        {"pipe.wav", "it is not a regular file"},
+        {"folder.wav", "it is a folder"},
+        {"device.wav", "it is not a regular file"},
+        {"dangling.wav", "the file is missing"},
+    };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("pipe.wav")).constData(), 0644), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.wav")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), dir.filePath("device.wav")));
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling.wav")));
+    ins.ZoneSamples.clear();
+    QStringList expectedLeftOut, expectedNotRead;
+    for (const auto& c : cases) {
+        zone(c.name, 0, 60);
+        const QString line = dir.filePath(QLatin1String(c.name)) + QStringLiteral(": ") + QLatin1String(c.reason);
+        expectedLeftOut << line;
+        expectedNotRead << QStringLiteral("zone %1: ").arg(expectedNotRead.size()) + line;
+    }
+
+    wndwRootKey2WAV keys(ins, prefs, {});
+    EXPECT_EQ(keys.leftOutList->toPlainText(), expectedLeftOut.join(u'\n'));
+
+    auto* read = new wndwReadFileHeader(ins, prefs, {});
+    read->show();
+    QTest::mouseClick(read->PushButton1, Qt::LeftButton);
+    ASSERT_EQ(host.messageExplanations.size(), 1);
+    EXPECT_EQ(host.messageExplanations[0], expectedNotRead.join(u'\n'));
+    delete read;
+}
+
 TEST_F(HeaderWindows, ReadWindowNamesTheZonesWhoseFilesCouldNotBeRead)
 {
     struct SeeingHost : ScriptedHost {
