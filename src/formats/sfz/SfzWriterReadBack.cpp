@@ -247,11 +247,9 @@ KeyItems keyItemsIn(QStringView extra)
 {
     KeyItems k;
     for (const QStringView word : wordsOf(extra)) {
-        const qsizetype eq = word.indexOf(u'=');
-        if (eq <= 0)
-            continue;
+        const QStringView name = sfzWordOpcode(word);
         const auto is = [&](const char* opcode) {
-            return word.left(eq).compare(QLatin1String(opcode), Qt::CaseInsensitive) == 0;
+            return name.compare(QLatin1String(opcode), Qt::CaseInsensitive) == 0;
         };
         if (is("key"))
             k.root = k.low = k.high = true;
