@@ -98,12 +98,12 @@ PlannedFile PlannedFile::of(std::shared_ptr<const Folder> folder, QByteArray nam
     return {std::move(folder), std::move(name), FileId::of(st), qint64(st.st_size), st.st_ctim};
 }
 
-int PlannedFile::takeOwnWrite(int fd)
+int PlannedFile::takeOwnWrite(int fd, qint64 length)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return errno;
-    size = qint64(st.st_size);
+    size = length;
     ctime = st.st_ctim;
     return 0;
 }
@@ -114,7 +114,7 @@ Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error)
     if (const auto& act = beforeWrite())
         act(QFile::decodeName(planned.path()));
     struct stat atPath {};
-    if (::fstatat(planned.folder ? planned.folder->fd.get() : AT_FDCWD, planned.name.constData(), &atPath, 0) != 0) {
+    if (::fstatat(planned.folder->fd.get(), planned.name.constData(), &atPath, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return Meanwhile::Replaced;
         error = errno;

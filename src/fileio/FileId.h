@@ -56,21 +56,25 @@ private:
     std::shared_ptr<const Folder> m_folder;
 };
 
-// The file a write was planned on, as the plan saw it: the entry that named
-// it, links resolved then, and the file's id, size and change time. Another
-// program's rename over the entry, or its write into the file, shows in them.
+// The file a write was planned on, as the plan saw it: its entry in the
+// folder the plan holds open (a link resolved then, to the file's own
+// folder), and the file's id, size and change time. Another program's rename
+// over the entry, or its write into the file, shows in them; a new file
+// that replaces it is made in that folder too.
 struct PlannedFile {
-    std::shared_ptr<const Folder> folder; // none: `name` is the whole resolved path
+    std::shared_ptr<const Folder> folder;
     QByteArray name;
     FileId id;
     qint64 size = 0;
     struct timespec ctime {};
 
     static PlannedFile of(std::shared_ptr<const Folder> folder, QByteArray name, const struct stat& st);
-    QByteArray path() const { return folder ? folder->path + '/' + name : name; }
-    // The size and change time the program's own write gave the open file,
-    // taken from it. 0, or the errno of the failure.
-    int takeOwnWrite(int fd);
+    QByteArray path() const { return folder->path + '/' + name; }
+    // After the program's own write into the open file, which left it
+    // `length` bytes long: the change time that write gave it, taken from
+    // the file. The length is never taken from the file: another program's
+    // write just then would become the plan. 0, or the errno of the failure.
+    int takeOwnWrite(int fd, qint64 length);
 };
 
 enum class Meanwhile {

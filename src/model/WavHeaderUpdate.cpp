@@ -102,12 +102,13 @@ HeaderRead readHeader(const QString& path)
     }
     h.wav = true;
     QFile file;
+    QString whyNot;
     if (!info.exists()) {
         h.failure = QStringLiteral("the file is missing");
     } else if (!info.isFile()) {
         h.failure = QStringLiteral("it is not a regular file");
-    } else if (!wav::openExistingFile(path, file, QIODevice::ReadOnly)) {
-        h.failure = QStringLiteral("the file could not be read (") + file.errorString() + u')';
+    } else if (!wav::openExistingFile(path, file, QIODevice::ReadOnly, &whyNot)) {
+        h.failure = QStringLiteral("the file could not be read (") + whyNot + u')';
     } else {
         const WavHeaderInfo v = wav::readHeaderInfo(file);
         h.dataSizePos = v.dataSizePos;

@@ -262,10 +262,10 @@ TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
         QByteArray after;
     };
     const auto failAt = [](int failing, qint64 written = 0) {
-        return [=](int write) { return write == failing ? wav::WriteFault{written, EIO} : wav::WriteFault{}; };
+        return [=](int write) { return write == failing ? wav::WriteFault{written, EIO, {}} : wav::WriteFault{}; };
     };
     const auto failFrom = [](int first) {
-        return [=](int write) { return write >= first ? wav::WriteFault{0, EIO} : wav::WriteFault{}; };
+        return [=](int write) { return write >= first ? wav::WriteFault{0, EIO, {}} : wav::WriteFault{}; };
     };
     const Case cases[] = {
         {"smpl write fails", failAt(0), SyncsPass, WavWriteResult::WriteFailed, wav},

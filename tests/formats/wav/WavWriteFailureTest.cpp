@@ -141,7 +141,7 @@ TEST(WavWriteFailure, AFailedAppendOrSizePatchCutsTheFileBack)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(store(path, old));
-        FailingWrite failing([&](int write) { return write == c.failing ? wav::WriteFault{c.written, ENOSPC} : wav::WriteFault{}; });
+        FailingWrite failing([&](int write) { return write == c.failing ? wav::WriteFault{c.written, ENOSPC, {}} : wav::WriteFault{}; });
         QString reason;
         EXPECT_EQ(writeKey(path, false, &reason), WavWriteResult::WriteFailed) << c.what;
         EXPECT_EQ(reason, qt_error_string(ENOSPC)) << c.what;
