@@ -1,5 +1,6 @@
 #include "fileio/ReplacementFile.h"
 
+#include "AnotherUser.h"
 #include "FileAttributes.h"
 #include "QtPrint.h"
 #include "WriteFailures.h"
@@ -200,6 +201,65 @@ TEST_F(ReplacementFileTest, WhatTheSystemRefusesIsLeftOutAndTheFileIsStillWritte
         EXPECT_FALSE(attribute(target, "security.zonaris"));
     }
     EXPECT_EQ(entries(), QStringList{"a.sfz"});
+}
+
+// A link in a sticky folder that everyone may write is followed as the
+// system follows one: only where it is the folder owner's or the saver's.
+// Root's private file is never replaced through another user's link.
+TEST_F(ReplacementFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheSystemFollowsIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make links of other users";
+    struct Case {
+        const char* what;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link", kSaver, false},
+        {"the folder owner's link", kOwner, true},
+        {"the saver's own link", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("st"));
+        const QByteArray shared = QFile::encodeName(path("st"));
+        ASSERT_EQ(::chown(shared.constData(), kOwner, kOwner), 0);
+        ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+        put("secret", "root's");
+        ASSERT_EQ(::chmod(QFile::encodeName(path("secret")).constData(), 0600), 0);
+        const QByteArray link = QFile::encodeName(path("st/inst.sfz"));
+        ASSERT_EQ(::symlink(QFile::encodeName(path("secret")).constData(), link.constData()), 0);
+        ASSERT_EQ(::lchown(link.constData(), c.linkOwner, c.linkOwner), 0);
+
+        const QString reason = fileio::replaceFileWith(path("st/inst.sfz"), "new text");
+        EXPECT_EQ(reason, c.followed ? QString() : fileio::ReplacementFile::reason(fileio::ReplacementFile::kLinkNotFollowed));
+        EXPECT_EQ(readAll(path("secret")), c.followed ? QByteArray("new text") : QByteArray("root's"));
+        EXPECT_TRUE(S_ISLNK(statOf(path("st/inst.sfz")).st_mode)) << "the link is kept";
+        EXPECT_EQ(entries(), (QStringList{"secret", "st"}));
+        EXPECT_EQ(QDir(path("st")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"inst.sfz"});
+    }
+}
+
+// A user who may write the folder, but not the file: the save is refused
+// with the system's reason, as an editor refuses to write it in place.
+TEST_F(ReplacementFileTest, AReadOnlyFileIsRefusedToAUserWhoMayWriteItsFolder)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("mine"));
+    put("mine/a.sfz", "old");
+    const QString target = path("mine/a.sfz");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    giveToAnotherUser(path("mine"));
+
+    const std::optional<QString> reason = asAnotherUser([&] { return fileio::replaceFileWith(target, "new text"); });
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(*reason, qt_error_string(EACCES));
+    EXPECT_EQ(readAll(target), QByteArray("old"));
+    EXPECT_EQ(QDir(path("mine")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"a.sfz"});
 }
 
 // The disk takes the first part of the text and then no more: the system's

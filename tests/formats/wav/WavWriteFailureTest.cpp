@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -323,6 +324,191 @@ TEST(WavWriteFailure, AReorderThroughALinkRetargetedMeanwhileReplacesTheFileItRe
                   WavBuilder().fmt(1, 44100, 16).smpl(40).data(3000).bytes());
         EXPECT_TRUE(snapshot(dir.path()).value(QStringLiteral("b.wav")) == bBytes) << "the new target is untouched";
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), b);
+    }
+}
+
+// The folder of a file whose order is written is moved away, and a link to
+// another folder, or a new folder holding another file of that name, put at
+// its path: before the new file is made or before its rename. The moved
+// folder's own file gets the new order; the other file is never touched,
+// and no temporary file is left anywhere.
+TEST(WavWriteFailure, AReorderWhoseFolderIsMovedMeanwhileStaysInTheFolderItRead)
+{
+    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(300).smpl(40).bytes();
+    const QByteArray ordered = WavBuilder().fmt(1, 44100, 16).smpl(40).data(300).bytes();
+    const QByteArray another = WavBuilder().fmt(1, 44100, 16).data(200).smpl(50).bytes();
+    for (const bool link : {true, false}) {
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE(::testing::Message() << (link ? "a link" : "a new folder") << " at step " << step);
+            QTemporaryDir dir;
+            const QString d1 = dir.filePath(QStringLiteral("D1"));
+            const QString d2 = dir.filePath(QStringLiteral("D2"));
+            ASSERT_TRUE(QDir().mkdir(d1) && QDir().mkdir(d2));
+            ASSERT_TRUE(store(d1 + QStringLiteral("/F.wav"), unordered));
+            ASSERT_TRUE(store(d2 + QStringLiteral("/F.wav"), another));
+            ActBeforeWrite swap([&](int check) {
+                if (check != step)
+                    return;
+                ASSERT_TRUE(QDir().rename(d1, d1 + QStringLiteral(".moved")));
+                if (link) {
+                    ASSERT_TRUE(QFile::link(d2, d1));
+                } else {
+                    ASSERT_TRUE(QDir().mkdir(d1) && store(d1 + QStringLiteral("/F.wav"), another));
+                }
+            });
+            QString reason;
+            EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(d1 + QStringLiteral("/F.wav"), true, &reason),
+                      WavWriteResult::Done)
+                << reason.toStdString();
+            const auto after = snapshot(dir.path());
+            const QString moved = QStringLiteral("D1.moved/F.wav");
+            EXPECT_TRUE(after.value(moved) == ordered) << "the file read gets its order";
+            EXPECT_TRUE(after.value(QStringLiteral("D2/F.wav")) == another) << "another folder's file is untouched";
+            QStringList expected{QStringLiteral("D1.moved/"), moved, QStringLiteral("D2/"), QStringLiteral("D2/F.wav")};
+            if (link) {
+                expected << QStringLiteral("D1");
+            } else {
+                EXPECT_TRUE(after.value(QStringLiteral("D1/F.wav")) == another) << "the new folder's file is untouched";
+                expected << QStringLiteral("D1/") << QStringLiteral("D1/F.wav");
+            }
+            expected.sort();
+            EXPECT_EQ(after.keys(), expected) << "no temporary file is left";
+        }
+    }
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QString leftToTheOtherProgram(const char* what)
+{
+    return QStringLiteral("another program changed the file meanwhile; it is left as that program left it and "
+                          "may hold %1 from this write")
+        .arg(QLatin1String(what));
+}
+
+// Another program rewrites the file in place after the smpl key is patched:
+// seen at the check before the inst key, or already there when the patch
+// returns. Neither the inst key nor a put-back goes into its content.
+TEST(WavWriteFailure, AFileRewrittenInPlaceAfterTheFirstPatchIsLeftAsTheOtherProgramLeftIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).inst(40).bytes();
+    struct Case {
+        const char* what;
+        QByteArray other; // what the other program writes
+        bool asThePatchReturns;
+    };
+    const Case cases[] = {
+        {"100 bytes", QByteArray(100, 'o'), false},
+        {"emptied", {}, false},
+        {"a larger copy", WavBuilder().fmt(1, 44100, 16).data(3000).smpl(45).inst(45).bytes(), false},
+        {"a copy of the same size", WavBuilder().fmt(1, 44100, 16).data(1000).smpl(45).inst(45).bytes(), false},
+        {"144 bytes as the patch returns", QByteArray(144, 'o'), true},
+        {"emptied as the patch returns", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store(path, wav));
+        const auto rewrite = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // past the tick of the patch's own write
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(c.other) == c.other.size());
+        };
+        ActBeforeWrite beforeTheCheck([&](int check) {
+            if (!c.asThePatchReturns && check == 1)
+                rewrite();
+        });
+        FailingWrite asThePatchReturns([&](int write) {
+            wav::WriteFault fault;
+            if (c.asThePatchReturns && write == 0)
+                fault.then = rewrite;
+            return fault;
+        });
+        QString reason;
+        EXPECT_EQ(WriteRK(path, 61, &reason), WavWriteResult::PutBackFailed);
+        EXPECT_EQ(reason, leftToTheOtherProgram("root key 61"));
+        EXPECT_TRUE(bytesOf(path) == c.other) << "byte for byte what the other program wrote";
+    }
+}
+
+// Another program appends a chunk after the new smpl chunk is synced and
+// before the RIFF size counts it: the file is not cut back over it.
+TEST(WavWriteFailure, AChunkAnotherProgramAppendsAfterTheNewOneIsNotCutOff)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray noSmpl = WavBuilder().fmt(1, 44100, 16).data(1000).bytes();
+    ASSERT_TRUE(store(path, noSmpl));
+    const QByteArray more = WavBuilder().chunk("LIST", "INFOmore").bytes().mid(12);
+    QByteArray left;
+    ActBeforeWrite appendMeanwhile([&](int check) {
+        if (check != 1)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append) && f.write(more) == more.size());
+        f.close();
+        left = bytesOf(path);
+    });
+    QString reason;
+    EXPECT_EQ(AddSMPLDummyHeaderToFile(path, &reason), WavWriteResult::CutBackFailed);
+    EXPECT_EQ(reason, leftToTheOtherProgram("the chunk this write added"));
+    EXPECT_EQ(left.size(), noSmpl.size() + 44 + more.size());
+    EXPECT_TRUE(bytesOf(path) == left) << "as the other program left it";
+}
+
+// Two runs on one file, B (root key 70) run whole while A (root key 61 and
+// a new smpl chunk) waits in its first sync or before one of its patches.
+// The file stays a whole RIFF file, and a run that reports Done finds its
+// key in every chunk that holds one.
+TEST(WavWriteFailure, TwoRunsOnOneFileLeaveItWholeAndOnlyTheOneWhoseKeyItHoldsReportsDone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(1000).inst(40).bytes();
+    wav::WavEditRequest a;
+    a.smpl = wav::WavEditRequest::Smpl::AppendIfMissing;
+    a.key = 61;
+    // A's checks: before the chunk, before the RIFF size, before the inst key.
+    for (const int when : {-1, 1, 2}) { // -1: in the sync of the chunk
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(store(path, wav));
+        bool inB = false;
+        int aChecks = 0;
+        std::optional<WavWriteResult> b;
+        const auto runB = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a slow disk: later than A's own write
+            inB = true;
+            b = WriteRK(path, 70);
+            inB = false;
+        };
+        ActBeforeWrite atACheck([&](int) {
+            if (!inB && aChecks++ == when)
+                runB();
+        });
+        FailingSync inASync([&](const QString&) {
+            if (!inB && when < 0 && !b)
+                runB();
+            return false;
+        });
+        const WavWriteOutcome outcome = wav::editWavFile(path, a);
+        ASSERT_TRUE(b);
+        const QByteArray after = bytesOf(path);
+        EXPECT_EQ(qFromLittleEndian<quint32>(after.constData() + 4), quint32(after.size() - 8)) << "a whole RIFF file";
+        const auto holdsOnly = [&](qint64 key) {
+            return headerOf(after).unityNote == key && instOf(after).unshiftedNote == key;
+        };
+        if (outcome.result == WavWriteResult::Done) {
+            EXPECT_TRUE(holdsOnly(61)) << "A reports Done";
+        }
+        if (*b == WavWriteResult::Done) {
+            EXPECT_TRUE(holdsOnly(70)) << "B reports Done";
+        }
     }
 }
 
