@@ -12,7 +12,6 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -22,8 +21,7 @@
 
 namespace {
 
-constexpr uid_t kOwner = 65534; // the file's owner, not the user who saves
-constexpr uid_t kSaver = 4243;  // a user with neither the owner's rights nor root's
+constexpr uid_t kOwner = 4243; // the file's owner, not the user who saves
 
 QByteArray readAll(const QString& path)
 {
@@ -67,8 +65,9 @@ TEST_F(ReplacementFileTest, OverAnExistingFileTheNewOneKeepsOwnerGroupModeAclAnd
 {
     put("a.sfz", "old");
     const QString target = path("a.sfz");
-    if (!makePrivateTo(target, kOwner))
-        GTEST_SKIP() << "the file system keeps no extended attributes here";
+    QString whyNot;
+    if (!makePrivateTo(target, kOwner, &whyNot))
+        GTEST_SKIP() << whyNot.toStdString();
     const struct stat was = statOf(target);
     const KeptAttributes kept = KeptAttributes::of(target);
 
@@ -180,21 +179,12 @@ TEST_F(ReplacementFileTest, WhatTheSystemRefusesIsLeftOutAndTheFileIsStillWritte
     ASSERT_EQ(::chmod(native.constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(kSaver) != 0 || ::setuid(kSaver) != 0)
-            ::_exit(100);
-        ::_exit(fileio::replaceFileWith(target, "new text").isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 100) << "the child could not change its user";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "written";
+    const std::optional<QString> reason = asAnotherUser([&] { return fileio::replaceFileWith(target, "new text"); });
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(*reason, QString()) << "written";
     EXPECT_EQ(readAll(target), QByteArray("new text"));
     const struct stat now = statOf(target);
-    EXPECT_EQ(now.st_uid, kSaver);
+    EXPECT_EQ(now.st_uid, kAnotherUser);
     EXPECT_EQ(now.st_mode & 07777, mode_t(0666));
     EXPECT_EQ(attribute(target, "user.origin"), QByteArray("field"));
     if (hasSecurity) {
@@ -216,7 +206,7 @@ TEST_F(ReplacementFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheSyst
         bool followed;
     };
     const Case cases[] = {
-        {"another user's link", kSaver, false},
+        {"another user's link", kAnotherUser, false},
         {"the folder owner's link", kOwner, true},
         {"the saver's own link", 0, true},
     };

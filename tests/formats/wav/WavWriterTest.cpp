@@ -374,8 +374,9 @@ TEST_F(Reorder, TheNewFileKeepsOwnerGroupAclAndAttributes)
 {
     const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(60).bytes();
     const QString path = put("owned.wav", in);
-    if (!makePrivateTo(path, kAnotherUser))
-        GTEST_SKIP() << "the file system keeps no extended attributes here";
+    QString whyNot;
+    if (!makePrivateTo(path, kAnotherUser, &whyNot))
+        GTEST_SKIP() << whyNot.toStdString();
     const struct stat was = statOf(path);
     const KeptAttributes kept = KeptAttributes::of(path);
 
