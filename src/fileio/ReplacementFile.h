@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileio/FileId.h"
+#include "fileio/Folder.h"
 #include "fileio/FileIo.h"
 
 #include <QByteArray>

@@ -166,7 +166,7 @@ std::vector<HeaderReadFailure> updateZonesFromHeaders(Instrument& ins, const Hea
             paths << ins.GetCompleteSamplePath(i);
         }
     std::vector<HeaderRead> read(zones.size());
-    forEachFileIndex(paths.size(), [&](qsizetype k) { read[size_t(k)] = readHeader(paths[k]); });
+    fileio::forEachFileIndex(paths.size(), [&](qsizetype k) { read[size_t(k)] = readHeader(paths[k]); });
     for (size_t k = 0; k < zones.size(); ++k) {
         const qint64 i = zones[k];
         if (i >= qint64(ins.ZoneSamples.size()))

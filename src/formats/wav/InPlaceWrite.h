@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileio/FileId.h"
+#include "fileio/PlannedFile.h"
 #include "fileio/FileIo.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"

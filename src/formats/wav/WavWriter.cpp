@@ -1,6 +1,8 @@
 #include "formats/wav/WavWriter.h"
 
 #include "fileio/FileId.h"
+#include "fileio/Folder.h"
+#include "fileio/PlannedFile.h"
 #include "fileio/FileIo.h"
 #include "fileio/ReplacementFile.h"
 #include "formats/wav/ByteReader.h"
