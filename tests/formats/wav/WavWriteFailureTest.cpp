@@ -5,16 +5,15 @@
 #include "WavTestSupport.h"
 
 #include "QtPrint.h"
-#include "ScriptedHost.h"
 #include "WriteFailures.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
 #include "formats/wav/WavWriter.h"
-#include "model/Instrument.h"
-#include "model/WavRootKeys.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -48,42 +47,49 @@ struct WriterCase {
     bool withSmpl;
     bool smplFirst; // a file already in order is left as it is
     std::function<WavWriteResult(const QString& path, QString* reason)> run;
-    bool inPlace = false; // the chunk is appended: synced, then the sizes patched and synced
+    enum Way {
+        NewFile,  // written beside the old file, synced, renamed over it
+        Appended, // the chunk is appended: synced, then the sizes patched and synced
+        Patched,  // the key patched in place and synced: a full disk does not stop it
+    } way = NewFile;
 };
 
-// An instrument of one zone on the file at `path`, with root key 61.
-struct OneZone {
-    ScriptedHost host;
-    Instrument ins{&host};
+// Root key 61 written as the root-key window asks for it: a smpl chunk
+// added where none is, and with reorder smpl and inst before data.
+wav::WavEditRequest keyRequest(bool reorder)
+{
+    wav::WavEditRequest request;
+    request.key = 61;
+    request.smpl = wav::WavEditRequest::Smpl::AppendIfMissing;
+    if (reorder)
+        request.reorderSmplBeforeData = true;
+    return request;
+}
 
-    explicit OneZone(const QString& path)
-    {
-        mp_Zones z;
-        z.pathtosample = QFileInfo(path).absolutePath() + u'/';
-        z.Samplename = QFileInfo(path).fileName();
-        z.RootKey = 61;
-        ins.ZoneSamples.push_back(z);
-    }
-};
-
-// Root key 61 written as the root-key window does, smpl and inst before data with reorder.
 WavWriteResult writeKey(const QString& path, bool reorder, QString* reason)
 {
-    OneZone one(path);
-    return SchreibeRootKeyInSample(one.ins, 0, reorder, true, reason);
+    const WavWriteOutcome outcome = wav::editWavFile(path, keyRequest(reorder));
+    const QString& why = outcome.result == WavWriteResult::Done ? outcome.note : outcome.reason;
+    if (reason && !why.isEmpty())
+        *reason = why;
+    return outcome.result;
 }
 
 const WriterCase kWriters[] = {
     {"default smpl appended", false, false,
-     [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }, true},
+     [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }, WriterCase::Appended},
     {"chunks reordered", true, true,
      [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, false, r); }},
     {"chunks reordered, smpl first", true, false,
      [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, true, r); }},
     // The key, a new chunk and a new order go through one temporary file.
     {"root key with reorder", true, false, [](const QString& p, QString* r) { return writeKey(p, true, r); }},
-    {"root key, smpl added", false, false, [](const QString& p, QString* r) { return writeKey(p, false, r); }, true},
+    {"root key, smpl added", false, false, [](const QString& p, QString* r) { return writeKey(p, false, r); },
+     WriterCase::Appended},
     {"root key, smpl added, reorder", false, false, [](const QString& p, QString* r) { return writeKey(p, true, r); }},
+    {"root key", true, false, [](const QString& p, QString* r) { return WriteRK(p, 61, r); }, WriterCase::Patched},
+    {"root key with reorder, in order already", true, true,
+     [](const QString& p, QString* r) { return writeKey(p, true, r); }, WriterCase::Patched},
 };
 
 void expectRefusedAndUntouched(const WriterCase& c, const QString& folder, const QByteArray& old,
@@ -105,11 +111,12 @@ bool store(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// Every writer, a failed data sync at each of its syncs.
 TEST(WavWriteFailure, AFailedSyncLeavesTheFileAsItWas)
 {
     for (const WriterCase& c : kWriters) {
         // In place, the sync of the appended chunk or the last one after the size patch.
-        for (int failing = 0; failing < (c.inPlace ? 2 : 1); ++failing) {
+        for (int failing = 0; failing < (c.way == WriterCase::Appended ? 2 : 1); ++failing) {
             SCOPED_TRACE(failing);
             QTemporaryDir dir;
             const QByteArray old = bigWav(c.withSmpl, c.smplFirst);
@@ -211,9 +218,10 @@ TEST(WavWriteFailure, AFileThatGrewSinceThePlanIsNotReplaced)
 // The same write in a walk over many files, whose last steps wait in the pool.
 WavWriteOutcome writeKeyInWalk(const QString& path, bool reorder)
 {
-    OneZone one(path);
     wav::PendingSyncs syncs(1);
-    SchreibeRootKeyInSample(one.ins, 0, reorder, true, syncs, 0);
+    if (WavWriteOutcome outcome = wav::editWavFile(path, keyRequest(reorder), &syncs, 0);
+        outcome.result != WavWriteResult::Done || !outcome.note.isEmpty())
+        syncs.setOutcome(0, std::move(outcome));
     return syncs.finish()[0];
 }
 
@@ -515,6 +523,8 @@ TEST(WavWriteFailure, TwoRunsOnOneFileLeaveItWholeAndOnlyTheOneWhoseKeyItHoldsRe
 TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)
 {
     for (const WriterCase& c : kWriters) {
+        if (c.way == WriterCase::Patched)
+            continue;
         FullDisk disk;
         if (!disk.mounted())
             GTEST_SKIP() << disk.whyNot().toStdString();
@@ -522,7 +532,7 @@ TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)
         ASSERT_TRUE(store(disk.path() + QStringLiteral("/a.wav"), old));
         // Room for the whole pages of the old size: the new file's tail is
         // short. In place, no room: the appended chunk needs a new page.
-        ASSERT_TRUE(disk.fill(c.inPlace ? 0 : old.size() / 4096 * 4096));
+        ASSERT_TRUE(disk.fill(c.way == WriterCase::Appended ? 0 : old.size() / 4096 * 4096));
         expectRefusedAndUntouched(c, disk.path(), old, QStringLiteral("No space left on device"));
     }
 }
