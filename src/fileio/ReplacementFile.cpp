@@ -177,12 +177,7 @@ int ReplacementFile::openFolderOf(const QByteArray& target)
         struct stat st {};
         return ::stat(target.constData(), &st) == 0 ? kNotARegularFile : errno;
     }
-    const QByteArray folder = folderOf(target);
-    UniqueFd fd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid())
-        return errno;
-    m_folder = std::make_shared<const Folder>(Folder{std::move(fd), folder});
-    return 0;
+    return openFolder(folderOf(target), m_folder);
 }
 
 int ReplacementFile::open(mode_t mode)

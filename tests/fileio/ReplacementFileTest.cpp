@@ -224,7 +224,8 @@ TEST_F(ReplacementFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheSyst
         ASSERT_EQ(::lchown(link.constData(), c.linkOwner, c.linkOwner), 0);
 
         const QString reason = fileio::replaceFileWith(path("st/inst.sfz"), "new text");
-        EXPECT_EQ(reason, c.followed ? QString() : fileio::ReplacementFile::reason(fileio::ReplacementFile::kLinkNotFollowed));
+        using fileio::ReplacementFile;
+        EXPECT_EQ(reason, c.followed ? QString() : ReplacementFile::reason(ReplacementFile::kLinkNotFollowed));
         EXPECT_EQ(readAll(path("secret")), c.followed ? QByteArray("new text") : QByteArray("root's"));
         EXPECT_TRUE(S_ISLNK(statOf(path("st/inst.sfz")).st_mode)) << "the link is kept";
         EXPECT_EQ(entries(), (QStringList{"secret", "st"}));

@@ -126,7 +126,8 @@ public:
             if (const int error = fileio::syncWrittenFile(m_fd.get(), m_path)) {
                 // The put-back's writes are counted after the edit's, one each.
                 FieldWriter writer(m_fd.get(), m_path, writeCount(m_edit));
-                outcome = writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty(), qt_error_string(error));
+                outcome = writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty(),
+                                      qt_error_string(error));
             }
         }
         m_fd.reset();

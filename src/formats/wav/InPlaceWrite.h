@@ -35,7 +35,8 @@ struct InPlaceEdit {
 // write left and no other change: otherwise it is left as another program
 // left it, and the reason says so and names the key it may hold. Done,
 // WriteFailed (the file is as it was), PutBackFailed or CutBackFailed (it
-// may not be), with the system's reason of the first failure. `fd` stays open; `path` names the file to the test seams.
+// may not be), with the system's reason of the first failure. `fd` stays
+// open; `path` names the file to the test seams.
 WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edit);
 
 // Done while the path still names the planned file, open as `fd`, with its

@@ -79,7 +79,7 @@ std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
     }
     const qsizetype nameStart = folder.size();
     fileio::forEachFileIndex(paths.size(),
-                     [&](qsizetype k) { keys[size_t(k)] = rootKeyAt(folderFd.get(), paths[k].mid(nameStart)); });
+                             [&](qsizetype k) { keys[size_t(k)] = rootKeyAt(folderFd.get(), paths[k].mid(nameStart)); });
     return keys;
 }
 

@@ -1,9 +1,9 @@
 #include "formats/wav/WavWriter.h"
 
 #include "fileio/FileId.h"
+#include "fileio/FileIo.h"
 #include "fileio/Folder.h"
 #include "fileio/PlannedFile.h"
-#include "fileio/FileIo.h"
 #include "fileio/ReplacementFile.h"
 #include "formats/wav/ByteReader.h"
 #include "formats/wav/InPlaceWrite.h"
@@ -430,7 +430,8 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
     const fileio::PlannedFile planned = fileio::PlannedFile::of(std::move(f.folder), std::move(f.name), f.st);
     InPlaceEdit edit;
     if (plan.inPlace) {
-        if (WavWriteOutcome read = inPlaceEditOf(r, plan, planned, request.key, edit); read.result != WavWriteResult::Done)
+        if (WavWriteOutcome read = inPlaceEditOf(r, plan, planned, request.key, edit);
+            read.result != WavWriteResult::Done)
             return read;
         return writeInPlaceStep(std::move(f.fd), path, std::move(edit), syncs, index);
     }
