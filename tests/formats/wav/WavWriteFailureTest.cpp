@@ -22,6 +22,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <cstdio>
 
@@ -335,53 +336,68 @@ TEST(WavWriteFailure, AReorderThroughALinkRetargetedMeanwhileReplacesTheFileItRe
     }
 }
 
-// The folder of a file whose order is written is moved away, and a link to
-// another folder, or a new folder holding another file of that name, put at
-// its path: before the new file is made or before its rename. The moved
-// folder's own file gets the new order; the other file is never touched,
-// and no temporary file is left anywhere.
+// The folder of a file whose order is written (named as it is, or through a
+// link to it) is moved away, and a link to another folder, or a new folder
+// holding another file of that name, put at its path: before the new file
+// is made or before its rename. The moved folder's own file gets the new
+// order; the other file is never touched, and no temporary file is left.
 TEST(WavWriteFailure, AReorderWhoseFolderIsMovedMeanwhileStaysInTheFolderItRead)
 {
     const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(300).smpl(40).bytes();
     const QByteArray ordered = WavBuilder().fmt(1, 44100, 16).smpl(40).data(300).bytes();
     const QByteArray another = WavBuilder().fmt(1, 44100, 16).data(200).smpl(50).bytes();
-    for (const bool link : {true, false}) {
-        for (int step = 0; step < 2; ++step) {
-            SCOPED_TRACE(::testing::Message() << (link ? "a link" : "a new folder") << " at step " << step);
-            QTemporaryDir dir;
-            const QString d1 = dir.filePath(QStringLiteral("D1"));
-            const QString d2 = dir.filePath(QStringLiteral("D2"));
-            ASSERT_TRUE(QDir().mkdir(d1) && QDir().mkdir(d2));
-            ASSERT_TRUE(store(d1 + QStringLiteral("/F.wav"), unordered));
-            ASSERT_TRUE(store(d2 + QStringLiteral("/F.wav"), another));
-            ActBeforeWrite swap([&](int check) {
-                if (check != step)
-                    return;
-                ASSERT_TRUE(QDir().rename(d1, d1 + QStringLiteral(".moved")));
-                if (link) {
-                    ASSERT_TRUE(QFile::link(d2, d1));
-                } else {
-                    ASSERT_TRUE(QDir().mkdir(d1) && store(d1 + QStringLiteral("/F.wav"), another));
-                }
-            });
-            QString reason;
-            EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(d1 + QStringLiteral("/F.wav"), true, &reason),
-                      WavWriteResult::Done)
-                << reason.toStdString();
-            const auto after = snapshot(dir.path());
-            const QString moved = QStringLiteral("D1.moved/F.wav");
-            EXPECT_TRUE(after.value(moved) == ordered) << "the file read gets its order";
-            EXPECT_TRUE(after.value(QStringLiteral("D2/F.wav")) == another) << "another folder's file is untouched";
-            QStringList expected{QStringLiteral("D1.moved/"), moved, QStringLiteral("D2/"), QStringLiteral("D2/F.wav")};
-            if (link) {
-                expected << QStringLiteral("D1");
-            } else {
-                EXPECT_TRUE(after.value(QStringLiteral("D1/F.wav")) == another) << "the new folder's file is untouched";
-                expected << QStringLiteral("D1/") << QStringLiteral("D1/F.wav");
-            }
-            expected.sort();
-            EXPECT_EQ(after.keys(), expected) << "no temporary file is left";
+    struct Case {
+        bool throughLink; // the file named through a link to it
+        bool newLink;     // a link to the other folder put at the moved folder's path; else a new folder
+        int step;         // the check before which the folder is moved
+    };
+    std::vector<Case> cases;
+    for (const bool throughLink : {false, true})
+        for (const bool newLink : {true, false})
+            for (const int step : {0, 1})
+                cases.push_back({throughLink, newLink, step});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "through a link " << c.throughLink << ", a new link " << c.newLink
+                                          << ", at step " << c.step);
+        QTemporaryDir dir;
+        const QString d1 = dir.filePath(QStringLiteral("D1"));
+        const QString d2 = dir.filePath(QStringLiteral("D2"));
+        ASSERT_TRUE(QDir().mkdir(d1) && QDir().mkdir(d2));
+        ASSERT_TRUE(store(d1 + QStringLiteral("/F.wav"), unordered));
+        ASSERT_TRUE(store(d2 + QStringLiteral("/F.wav"), another));
+        const QString named = c.throughLink ? dir.filePath(QStringLiteral("L.wav")) : d1 + QStringLiteral("/F.wav");
+        if (c.throughLink) {
+            ASSERT_TRUE(QFile::link(d1 + QStringLiteral("/F.wav"), named));
         }
+        ActBeforeWrite swap([&](int check) {
+            if (check != c.step)
+                return;
+            ASSERT_TRUE(QDir().rename(d1, d1 + QStringLiteral(".moved")));
+            if (c.newLink) {
+                ASSERT_TRUE(QFile::link(d2, d1));
+            } else {
+                ASSERT_TRUE(QDir().mkdir(d1) && store(d1 + QStringLiteral("/F.wav"), another));
+            }
+        });
+        QString reason;
+        EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(named, true, &reason), WavWriteResult::Done)
+            << reason.toStdString();
+        const auto after = snapshot(dir.path());
+        const QString moved = QStringLiteral("D1.moved/F.wav");
+        EXPECT_TRUE(after.value(moved) == ordered) << "the file read gets its order";
+        EXPECT_TRUE(after.value(QStringLiteral("D2/F.wav")) == another) << "another folder's file is untouched";
+        QStringList expected{QStringLiteral("D1.moved/"), moved, QStringLiteral("D2/"), QStringLiteral("D2/F.wav")};
+        if (c.newLink) {
+            expected << QStringLiteral("D1");
+        } else {
+            EXPECT_TRUE(after.value(QStringLiteral("D1/F.wav")) == another) << "the new folder's file is untouched";
+            expected << QStringLiteral("D1/") << QStringLiteral("D1/F.wav");
+        }
+        if (c.throughLink) {
+            expected << QStringLiteral("L.wav");
+        }
+        expected.sort();
+        EXPECT_EQ(after.keys(), expected) << "no temporary file is left";
     }
 }
 
