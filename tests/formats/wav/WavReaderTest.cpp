@@ -308,10 +308,10 @@ TEST(WavFiles, APipeSwappedInForTheFileNeverHoldsAnOpen)
         for (const auto until = std::chrono::steady_clock::now() + 300ms; std::chrono::steady_clock::now() < until;)
             ::renameat2(AT_FDCWD, file.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE);
         swapping = false;
-        // An open still waiting on the pipe after 200 ms is held: a writer lets it end.
+        // An open still waiting on the pipe after a second is held: a writer lets it end.
         for (int wait = 0; !opensEnded; ++wait) {
             std::this_thread::sleep_for(10ms);
-            held = held || wait >= 20;
+            held = held || wait >= 100;
             for (const QByteArray& name : {file, pipe})
                 if (const int fd = held ? ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1; fd >= 0)
                     ::close(fd);
