@@ -336,6 +336,35 @@ TEST(WavWriteFailure, AReorderThroughALinkRetargetedMeanwhileReplacesTheFileItRe
     }
 }
 
+// Another program puts a link to the same file in the file's place before
+// the new order is written or renamed: the entry is the other program's
+// link now, and stays one.
+TEST(WavWriteFailure, ALinkPutInTheFilesPlaceIsNotReplaced)
+{
+    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(300).smpl(40).bytes();
+    for (const int step : {0, 1}) {
+        SCOPED_TRACE(step);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.wav"));
+        const QString kept = dir.filePath(QStringLiteral("b.wav"));
+        ASSERT_TRUE(store(path, unordered));
+        ActBeforeWrite linkInstead([&](int check) {
+            if (check != step)
+                return;
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()), 0);
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QFile::link(QStringLiteral("b.wav"), path));
+        });
+        QString reason;
+        EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true, &reason), WavWriteResult::WriteFailed);
+        EXPECT_EQ(reason, QStringLiteral("another program replaced the file meanwhile"));
+        const auto after = snapshot(dir.path());
+        EXPECT_EQ(after.keys(), (QStringList{QStringLiteral("a.wav"), QStringLiteral("b.wav")}));
+        EXPECT_EQ(after.value(QStringLiteral("a.wav")), "-> " + QFile::encodeName(kept)) << "the link stays";
+        EXPECT_TRUE(after.value(QStringLiteral("b.wav")) == unordered);
+    }
+}
+
 // The folder of a file whose order is written (named as it is, or through a
 // link to it) is moved away, and a link to another folder, or a new folder
 // holding another file of that name, put at its path: before the new file
