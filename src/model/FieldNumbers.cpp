@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -45,8 +47,39 @@ bool plainWholeNumber(QStringView text, qint64& value)
 
 } // namespace
 
-double ReadLeadingNumber(QStringView text)
+namespace {
+
+// The exponent behind a number's digits at position i ("e", an optional sign,
+// digits): where it ends and its value, clamped far beyond any double's
+// range; none when no digit follows the "e".
+struct Exponent {
+    qsizetype end;
+    qint64 value;
+};
+std::optional<Exponent> exponentAt(QStringView text, qsizetype i)
 {
+    const qsizetype n = text.size();
+    if (i >= n || (text[i] != u'e' && text[i] != u'E'))
+        return std::nullopt;
+    qsizetype j = i + 1;
+    const bool negative = j < n && text[j] == u'-';
+    if (j < n && (text[j] == u'-' || text[j] == u'+'))
+        ++j;
+    const qsizetype digitsStart = j;
+    qint64 value = 0;
+    for (; j < n && isDigit(text[j]); ++j)
+        value = std::min<qint64>(value * 10 + (text[j].unicode() - u'0'), 100000);
+    if (j == digitsStart)
+        return std::nullopt;
+    return Exponent{j, negative ? -value : value};
+}
+
+} // namespace
+
+double ReadLeadingNumber(QStringView text, bool* found)
+{
+    if (found)
+        *found = false;
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
@@ -58,50 +91,70 @@ double ReadLeadingNumber(QStringView text)
     }
     const qsizetype intStart = i;
     qint64 whole = 0;
-    bool nonZeroWhole = false;
+    qsizetype firstNonZero = -1; // among the digits, the point left out
     while (i < n && isDigit(text[i])) {
         if (i - intStart < 18)
             whole = whole * 10 + (text[i].unicode() - u'0');
-        nonZeroWhole = nonZeroWhole || text[i] != u'0';
+        if (firstNonZero < 0 && text[i] != u'0')
+            firstNonZero = i - intStart;
         ++i;
     }
     const qsizetype intDigits = i - intStart;
     qsizetype fracDigits = 0;
     if (i < n && text[i] == u'.') {
         qsizetype j = i + 1;
-        while (j < n && isDigit(text[j]))
+        while (j < n && isDigit(text[j])) {
+            if (firstNonZero < 0 && text[j] != u'0')
+                firstNonZero = j - intStart - 1;
             ++j;
+        }
         fracDigits = j - i - 1;
         if (fracDigits > 0)
             i = j;
     }
     if (intDigits + fracDigits == 0)
         return 0;
-    if (fracDigits == 0 && intDigits <= 18)
-        return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
-    if (intDigits + fracDigits <= 15) {
-        // All digits as one whole number below 2^53 over a power of ten that
-        // is exact: one division, rounded as the exact conversion rounds.
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        qint64 digits = whole;
-        for (qsizetype k = i - fracDigits; k < i; ++k)
-            digits = digits * 10 + (text[k].unicode() - u'0');
-        const double v = static_cast<double>(digits) / kPowers[fracDigits];
-        return negative ? -v : v;
+    if (found)
+        *found = true;
+    const std::optional<Exponent> exponent = exponentAt(text, i);
+    if (!exponent) {
+        if (fracDigits == 0 && intDigits <= 18)
+            return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+        if (intDigits + fracDigits <= 15) {
+            // All digits as one whole number below 2^53 over a power of ten
+            // that is exact: one division, rounded as the exact conversion rounds.
+            static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            qint64 digits = whole;
+            for (qsizetype k = i - fracDigits; k < i; ++k)
+                digits = digits * 10 + (text[k].unicode() - u'0');
+            const double v = static_cast<double>(digits) / kPowers[fracDigits];
+            return negative ? -v : v;
+        }
     }
 
-    // Fractions and long numbers: the exact conversion, free of the locale.
+    // Fractions, long numbers and exponents: the exact conversion, free of the locale.
     std::string digits;
-    digits.reserve(static_cast<size_t>(i - intStart) + 2);
+    digits.reserve(static_cast<size_t>(i - intStart) + 24);
     if (intDigits == 0)
         digits += '0';
     for (qsizetype k = intStart; k < i; ++k)
         digits += static_cast<char>(text[k].unicode());
+    if (exponent) {
+        digits += 'e';
+        digits += std::to_string(exponent->value);
+    }
     double v = 0;
     const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-    if (res.ec == std::errc::result_out_of_range)
-        v = nonZeroWhole ? std::numeric_limits<double>::max() : 0.0;
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the power of ten of the first
+        // digit that is not 0 tells which.
+        const qint64 power = exponent ? exponent->value : 0;
+        v = firstNonZero >= 0 && power + (intDigits - firstNonZero) > 0 ? std::numeric_limits<double>::max() : 0.0;
+    }
+    // Below the smallest normal double, as a player's single precision reads it.
+    if (std::fabs(v) < std::numeric_limits<double>::min())
+        return 0;
     return negative ? -v : v;
 }
 

@@ -9,8 +9,10 @@
 // wherever a number does.
 
 // The number at the start of a text: optional blanks, an optional sign,
-// digits and an optional "." fraction. 0 when the text does not begin with one.
-double ReadLeadingNumber(QStringView text);
+// digits, an optional "." fraction and an optional exponent ("e", a sign,
+// digits). 0 when the text does not begin with one; found, when given, tells
+// whether it did. A number too small for a normal double reads as 0.
+double ReadLeadingNumber(QStringView text, bool* found = nullptr);
 // The same, cut toward zero; numbers beyond the 64-bit range are clamped.
 qint64 ReadLeadingInteger(QStringView text);
 // Cuts toward zero and clamps into the 64-bit range (no overflow).

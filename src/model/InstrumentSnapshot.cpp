@@ -1,9 +1,11 @@
 #include "model/InstrumentSnapshot.h"
 
 #include "model/Instrument.h"
+#include "model/SavedFields.h"
 
 #include <algorithm>
-#include <tuple>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -14,26 +16,35 @@ bool same(const QString& a, const QString& b)
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
-bool same(const mp_Zones& a, const mp_Zones& b)
+// Every value a save writes (SavedFields), nothing else: the selection and
+// what the map works out for itself are no change, nor is a group's key
+// range, which only steers the folding right after an EXS24 import.
+template <class Record, class Fields>
+bool sameSavedValues(const Record& a, const Record& b, const Fields& fields)
 {
-    const auto numbers = [](const mp_Zones& z) {
-        return std::tie(z.SampleIsFile, z.RootKey, z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, z.GroupNumber,
-                        z.TuneOffset, z.SemitoneOffset, z.ConstantPitch, z.OneShot, z.Volume, z.pan, z.loopstart,
-                        z.loopend, z.Samplestart, z.Sampleend, z.looptune);
-    };
-    return numbers(a) == numbers(b) && same(a.Samplename, b.Samplename) && same(a.pathtosample, b.pathtosample)
-        && same(a.ExtendedParameters, b.ExtendedParameters);
+    for (const auto& field : fields) {
+        const bool equal = std::visit(
+            [&](auto member) {
+                if constexpr (std::is_same_v<decltype(member), QString Record::*>)
+                    return same(a.*member, b.*member);
+                else
+                    return a.*member == b.*member;
+            },
+            field.member);
+        if (!equal)
+            return false;
+    }
+    return true;
 }
 
-// The key range only steers the folding right after an EXS24 import.
+bool same(const mp_Zones& a, const mp_Zones& b)
+{
+    return sameSavedValues(a, b, kSavedZoneFields);
+}
+
 bool same(const mp_Groups& a, const mp_Groups& b)
 {
-    const auto numbers = [](const mp_Groups& g) {
-        return std::tie(g.VeloLow, g.VeloHigh, g.Volume, g.Pan, g.Voices, g.TriggerOnRelease, g.sw_last_notenr,
-                        g.sw_controllernr, g.sw_controllerlow, g.sw_controllerhigh);
-    };
-    return numbers(a) == numbers(b) && same(a.Name, b.Name) && same(a.ExtendedParameters, b.ExtendedParameters)
-        && same(a.lorand, b.lorand) && same(a.hirand, b.hirand);
+    return sameSavedValues(a, b, kSavedGroupFields);
 }
 
 bool same(const SfzKeptSection& a, const SfzKeptSection& b)

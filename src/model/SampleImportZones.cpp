@@ -5,6 +5,7 @@
 #include "model/Instrument.h"
 #include "model/SampleImportRules.h"
 #include "model/UpdateGuards.h"
+#include "model/WavValues.h"
 #include "settings/Preferences.h"
 
 #include <QDir>
@@ -58,14 +59,9 @@ void makeImportedZone(Instrument& ins, const QString& folder, const SampleImport
         if (instFineTune != 0)
             z.TuneOffset = instFineTune;
     } else if (prefs.prefs_importfinetune == 1) {
-        // More than half a semitone sharp is the next key a little flat; on
-        // key 127 there is no next key, so the zone keeps its sharp tune.
-        if (pitchCents > 50 && z.RootKey < 127) {
-            z.RootKey += 1;
-            z.TuneOffset = pitchCents - 100;
-        } else {
-            z.TuneOffset = pitchCents;
-        }
+        const CarriedTune carried = carriedFineTune(z.RootKey, pitchCents);
+        z.RootKey = carried.key;
+        z.TuneOffset = carried.cents;
     }
 
     if (!prefs.prefs_alwaysimportloopinfo)
@@ -73,7 +69,7 @@ void makeImportedZone(Instrument& ins, const QString& folder, const SampleImport
     if (!headerRead)
         header = headerOf(path);
     if (header.frameCount >= 0)
-        z.Sampleend = header.frameCount - 1;
+        z.Sampleend = sampleEndOf(header.frameCount);
     if (options.drumMode)
         return;
     if (header.loopStart >= 0) {

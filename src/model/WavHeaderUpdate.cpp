@@ -5,6 +5,7 @@
 #include "formats/wav/WavReader.h"
 #include "model/Instrument.h"
 #include "model/UpdateGuards.h"
+#include "model/WavValues.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,17 +28,12 @@ QString fineTuneWarning(const QString& sampleName)
 
 namespace {
 
-bool hasWavName(const QFileInfo& file)
-{
-    return file.fileName().right(4).toLower() == QLatin1String(".wav");
-}
-
 bool isWavPath(const QString& path)
 {
     if (path.isEmpty())
         return false;
     const QFileInfo file(path);
-    return !file.isDir() && hasWavName(file);
+    return !file.isDir() && hasWavName(file.fileName());
 }
 
 bool isNote(qint64 n)
@@ -57,21 +53,16 @@ bool tuneStep(Instrument& ins, mp_Zones& z, const QString& path, qint64& unity, 
         z.TuneOffset = fine >= -50 && fine <= 50 ? fine : 0;
         return false;
     }
-    if (cents <= 50) {
-        z.TuneOffset = cents;
+    // Without a key above to carry into, the fraction stays with the unity
+    // note, so the zone keeps its pitch.
+    const CarriedTune carried = carriedFineTune(unity, cents);
+    z.TuneOffset = carried.cents;
+    if (carried.key == unity)
         return false;
-    }
-    if (!isNote(unity) || unity == 127) {
-        // No key above to carry into: the fraction stays with the unity
-        // note, so the zone keeps its pitch.
-        z.TuneOffset = cents;
-        return false;
-    }
-    z.TuneOffset = cents - 100;
     if (z.RootKey == unity || choice.rootKey) {
-        ++unity;
+        unity = carried.key;
         z.RootKey = unity;
-    } else if (z.RootKey != unity + 1) {
+    } else if (z.RootKey != carried.key) {
         ins.host().showMessage(fineTuneWarning(z.Samplename));
         return true;
     }
@@ -94,7 +85,7 @@ HeaderRead readHeader(const QString& path)
     if (path.isEmpty())
         return h;
     const QFileInfo info(path);
-    if (!hasWavName(info))
+    if (!hasWavName(info.fileName()))
         return h;
     if (info.isDir()) {
         h.failure = QStringLiteral("it is a folder");
@@ -136,7 +127,7 @@ void applyHeader(Instrument& ins, qint64 zoneIndex, HeaderRead h, const HeaderRe
     if (choice.sampleStart)
         z.Samplestart = 0;
     if (choice.sampleEnd && h.frames >= 0)
-        z.Sampleend = h.frames > 0 ? h.frames - 1 : 0;
+        z.Sampleend = sampleEndOf(h.frames);
     if (choice.loopStart && h.loopStart >= 0) {
         z.loopstart = h.loopStart;
         z.looptune = 0;

@@ -6,17 +6,13 @@
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
 #include "model/Instrument.h"
+#include "model/WavValues.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 namespace {
-
-bool hasWavName(const QString& sampleName)
-{
-    return sampleName.right(4).compare(QLatin1String(".wav"), Qt::CaseInsensitive) == 0;
-}
 
 // GetRootKeyFromFolderitem on a file already looked at, without asking again what it is.
 qint64 fileRootKey(const QString& path, const QFileInfo& info)

@@ -2,6 +2,7 @@
 
 #include "formats/wav/WavReader.h"
 #include "model/Instrument.h"
+#include "model/WavValues.h"
 #include "settings/Preferences.h"
 
 #include <QFileInfo>
@@ -22,7 +23,7 @@ void AktualisiereAlleWerteAusWAVDateien(Instrument& ins, const Preferences& pref
         if (path.isEmpty())
             continue;
         const QFileInfo file(path);
-        if (file.isDir() || !file.fileName().endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+        if (file.isDir() || !hasWavName(file.fileName()))
             continue;
 
         qint64 dataSizePos, unityNote, cents, frames, loopStart, loopEnd;
@@ -30,7 +31,7 @@ void AktualisiereAlleWerteAusWAVDateien(Instrument& ins, const Preferences& pref
 
         mp_Zones& z = ins.ZoneSamples[size_t(i)];
         if (z.Sampleend > 0 && frames >= 0)
-            z.Sampleend = frames > 0 ? frames - 1 : 0;
+            z.Sampleend = sampleEndOf(frames);
 
         // Without the second setting only a loop the zone already has is refreshed;
         // a start at frame 0 is a set start, so start and end come from the same file.
@@ -53,7 +54,7 @@ void refreshZoneFromItsFile(Instrument& ins, qint64 zoneIndex, bool takeHeaderVa
 {
     const QString path = ins.GetCompleteSamplePath(zoneIndex);
     const QFileInfo file(path);
-    if (path.isEmpty() || !file.isFile() || !file.fileName().endsWith(QLatin1String(".wav"), Qt::CaseInsensitive))
+    if (path.isEmpty() || !file.isFile() || !hasWavName(file.fileName()))
         return;
 
     qint64 dataSizePos, unityNote, cents, frames, loopStart, loopEnd;
@@ -61,7 +62,7 @@ void refreshZoneFromItsFile(Instrument& ins, qint64 zoneIndex, bool takeHeaderVa
     mp_Zones& z = ins.ZoneSamples[size_t(zoneIndex)];
     if (takeHeaderValues) {
         if (frames >= 0)
-            z.Sampleend = frames - 1;
+            z.Sampleend = sampleEndOf(frames);
         if (loopStart >= 0) {
             z.loopstart = loopStart;
             z.looptune = 0;

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "NoExitLeftPending.h"
+
 // The application object must exist before any test and only once.
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    NoExitLeftPending::install();
     // Also when the test list is read, outside the tests' own environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -73,10 +73,36 @@ TEST(FieldNumbers, LeadingNumberAndTruncation)
     EXPECT_DOUBLE_EQ(ReadLeadingNumber(u"12.5abc"), 12.5);
     EXPECT_DOUBLE_EQ(ReadLeadingNumber(u"abc"), 0);
     EXPECT_DOUBLE_EQ(ReadLeadingNumber(u"-"), 0);
-    EXPECT_DOUBLE_EQ(ReadLeadingNumber(u"1e5"), 1); // no exponent form
     EXPECT_EQ(ReadLeadingInteger(u"-3.7"), -3);
     EXPECT_EQ(TruncateToInt64(1e30), std::numeric_limits<qint64>::max());
     EXPECT_EQ(TruncateToInt64(-1e30), std::numeric_limits<qint64>::min());
+}
+
+// An exponent belongs to the number, as other tools and players read it;
+// an "e" without digits behind it does not.
+TEST(FieldNumbers, LeadingNumberTakesAnExponent)
+{
+    const struct {
+        const char16_t* text;
+        double value;
+    } cases[] = {
+        {u"5e-1", 0.5},     {u"1.5e2", 150},      {u"3e+1", 30},    {u"-1e-5", -0.00001}, {u"1e-320", 0},
+        {u"2E3dB", 2000},   {u".5e1", 5},         {u"5e", 5},       {u"5e+", 5},          {u"7e-x", 7},
+        {u"1e400", std::numeric_limits<double>::max()},             {u"-1e400", -std::numeric_limits<double>::max()},
+        {u"0e999", 0},      {u"1e-400", 0},       {u"0.000001e400", std::numeric_limits<double>::max()},
+        {u"12.5", 12.5},    {u"e5", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadLeadingNumber(c.text), c.value) << QString::fromUtf16(c.text).toStdString();
+    bool found = true;
+    EXPECT_EQ(ReadLeadingNumber(u"abc", &found), 0);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(ReadLeadingNumber(u" 0", &found), 0);
+    EXPECT_TRUE(found);
+    // The field's own limits apply to what the exponent gives.
+    EXPECT_EQ(RechneDoubleFelderInZahlenUm(u"1,5e2", -144, 50), 50);
+    EXPECT_EQ(RechneDoubleFelderInZahlenUm(u"-5e-1", -100, 100), -0.5);
+    EXPECT_EQ(RechneFelderInZahlenUm(u"1.2e1", 0, 127), 12);
 }
 
 TEST(FieldNumbers, DecimalsReadAsTheExactConversionReadsThem)

@@ -87,7 +87,7 @@ TEST_F(Refresh, SampleEnd)
         qint64 end, expected;
     };
     const Case cases[] = {
-        {"noloop.wav", 5000, 1999}, {"empty.wav", 100, 0},   {"missing.wav", 5000, 5000},
+        {"noloop.wav", 5000, 1999}, {"empty.wav", 100, -1},  {"missing.wav", 5000, 5000},
         {"nofmt.wav", 5000, 5000},  {"noloop.wav", -1, -1},  {"noloop.wav", 0, 0},
         {"UPPER.WAV", 5000, 1999},  {"x.wave", 5000, 5000}, {"folder.wav", 5000, 5000},
     };

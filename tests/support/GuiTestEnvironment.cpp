@@ -1,13 +1,17 @@
-// A QApplication for every GUI test program: compile this file into the
-// test executable; the environment is registered before the tests run.
+// A QApplication for every GUI test program, and a failure for a test that
+// leaves an exit pending: compile this file into the test executable; the
+// environment is registered before the tests run.
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+#include "NoExitLeftPending.h"
 
 namespace {
 
 class GuiTestEnvironment : public ::testing::Environment {
 public:
+    GuiTestEnvironment() { NoExitLeftPending::install(); }
     void SetUp() override
     {
         static int argc = 1;

@@ -25,8 +25,8 @@ const char kNotAllFound[] =
     "Sorry, not all audio files could be found!\n\n"
     "This function creates a folder '%1' in the destination directory and copies all audio files into "
     "this folder.\n\n"
-    "Afterwards, the path specifications in the internal structure are set to this new folder. But if not all "
-    "files are available, this function makes no sense...";
+    "Afterwards, the instrument's zones play the copies in this new folder. But if not all files are "
+    "available, this function makes no sense...";
 
 const char kNotAFile[] =
     "Sorry, the sample of zone %1 is not an audio file!\n\n"
@@ -330,8 +330,7 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
                 host.setWindowTitle(host.strAppNameAndVersion() + QStringLiteral(" - ") + sfzFile.fileName());
                 result = SaveWithSamplesResult::Saved;
                 break;
-            case TextFileWrite::NothingToWrite:
-                result = SaveWithSamplesResult::Cancelled;
+            case TextFileWrite::NothingToWrite: // the save told why it wrote nothing
                 break;
             case TextFileWrite::Failed:
                 break;

@@ -3,6 +3,7 @@
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzTextOut.h"
+#include "formats/sfz/SfzTextReadBack.h"
 #include "model/Instrument.h"
 
 namespace {
@@ -125,8 +126,8 @@ QString sfzBlockCommentMarkProblem(QStringView written)
     if (at < 0)
         return {};
     if (written.mid(at, 2) == QLatin1String("/*"))
-        return QStringLiteral("holds \"/*\" where a word begins, which SFZ files read as the start of a comment "
-                              "up to the next \"*/\" in the file");
+        return QStringLiteral("holds \"/*\", which SFZ players read as the start of a comment up to the next "
+                              "\"*/\" in the file");
     return QStringLiteral("holds \"*/\", which SFZ files read as the end of a comment that a \"/*\" before it "
                           "in the file opens");
 }
@@ -135,10 +136,10 @@ QString sfzBlockCommentMarkProblem(QStringView written)
 
 namespace {
 
-// A file's name with each folder separator that the reader would take for
-// part of a comment mark ("/*" where a word begins, "*/") made a backslash,
-// which readers take for a folder separator too; "//" runs made one "/"
-// first. Null when the name holds no such mark.
+// A file's name with each folder separator that touches a "*" made a
+// backslash, which readers take for a folder separator too: players read
+// "/*" anywhere in a line as the start of a comment. "//" runs are made one
+// "/" first. Null when no "/" touches a "*".
 QString withCommentSafeSeparators(QStringView name)
 {
     QString s;
@@ -147,10 +148,11 @@ QString withCommentSafeSeparators(QStringView name)
         if (!(name[i] == u'/' && i > 0 && name[i - 1] == u'/'))
             s += name[i];
     bool changed = false;
-    for (qsizetype at = sfzBlockCommentMarkIn(s); at >= 0; at = sfzBlockCommentMarkIn(s)) {
-        s[s[at] == u'/' ? at : at + 1] = u'\\';
-        changed = true;
-    }
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s[i] == u'/' && ((i > 0 && s[i - 1] == u'*') || (i + 1 < s.size() && s[i + 1] == u'*'))) {
+            s[i] = u'\\';
+            changed = true;
+        }
     return changed ? s : QString();
 }
 
@@ -202,7 +204,7 @@ QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool gene
         return sfzBlockCommentMarkProblem(name);
     // A NUL makes the reader refuse the whole file.
     if (name.contains(QChar(u'\0')))
-        return QStringLiteral("holds a NUL character");
+        return QString::fromLatin1(kSfzHoldsNul);
     SfzTextOut out;
     writeSfzName(out, name.trimmed(), generator);
     const QString written = out.take();

@@ -737,13 +737,9 @@ qsizetype sfzHeaderEnd(QStringView t, qsizetype i)
 
 qsizetype sfzBlockCommentMarkIn(QStringView value)
 {
-    // Behind the "=" no word begins, so a "/*" right at the start opens nothing.
-    const qsizetype close = blockCommentEnd(value, 0);
-    for (qsizetype at = value.indexOf(QLatin1String("/*")); at >= 0 && (close < 0 || at < close);
-         at = value.indexOf(QLatin1String("/*"), at + 1))
-        if (at > 0 && sfzWordStartsAt(value, at))
-            return at;
-    return close;
+    const qsizetype open = value.indexOf(QLatin1String("/*"));
+    const qsizetype close = value.indexOf(QLatin1String("*/"));
+    return open < 0 || close < 0 ? std::max(open, close) : std::min(open, close);
 }
 
 QStringView sfzOpcodeNameLowered(QStringView name, QString& lowered)

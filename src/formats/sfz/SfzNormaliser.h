@@ -87,11 +87,10 @@ bool holdsSfzDirectiveName(QStringView text);
 // The end of a section header ("<curve>", "<region>", ...) that starts at
 // position i, or -1 when none does.
 qsizetype sfzHeaderEnd(QStringView t, qsizetype i);
-// Where a value written behind an "=" holds a mark that the reader would
-// take for part of a block comment opened or closed elsewhere in the file:
-// a "*/", which ends a comment opened anywhere before it, or a "/*" where a
-// word begins, which opens one up to the next "*/" anywhere behind it; -1
-// when it holds none.
+// Where a value written behind an "=" holds a mark of a block comment as
+// players read it: a "/*" anywhere, which opens one up to the next "*/"
+// anywhere behind it, or a "*/", which ends one opened before it; -1 when it
+// holds none. (This reader opens a comment only where a word begins.)
 qsizetype sfzBlockCommentMarkIn(QStringView value);
 
 // How the reader's line loop takes a normalised line: an empty line and a

@@ -34,27 +34,14 @@ void addItem(QString& text, QStringView opcode, QStringView value)
     text += value;
 }
 
-// Notes the opcode names of the items a text holds (every blank-separated
-// word with an "=" after its first character), in lower case.
+// Notes the opcode names of the items a text holds (every word with an "="
+// after its first character), in lower case.
 void noteItemNames(QSet<QString>& names, QStringView text)
 {
-    // Words as the normaliser splits them: at blanks, tabs and line breaks.
-    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        while (i < n && isBlank(text[i]))
-            ++i;
-        const qsizetype start = i;
-        qsizetype eq = -1;
-        while (i < n && !isBlank(text[i])) {
-            if (eq < 0 && text[i] == u'=')
-                eq = i;
-            ++i;
-        }
-        if (eq > start)
-            names.insert(text.mid(start, eq - start).toString().toLower());
-    }
+    forEachSfzWord(text, [&names](QStringView word) {
+        if (const QStringView name = sfzWordOpcode(word); !name.isEmpty())
+            names.insert(name.toString().toLower());
+    });
 }
 
 // A group item; its names are noted so that a later line of the group finds
@@ -237,7 +224,38 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
     st.triggerDefined = bothSeen;
 }
 
+const OpTable<GroupName, std::size(kGroupOps)>& groupTable()
+{
+    static const OpTable table(kGroupOps);
+    return table;
+}
+
+const OpTable<RegionName, std::size(kRegionOps)>& regionTable()
+{
+    static const OpTable table(kRegionOps);
+    return table;
+}
+
+// The controller trigger's opcodes, each with its controller number.
+bool isControllerOpcode(QStringView opcode)
+{
+    return opcode.startsWith(QLatin1String("locc"), Qt::CaseInsensitive) ||
+           opcode.startsWith(QLatin1String("hicc"), Qt::CaseInsensitive);
+}
+
 } // namespace
+
+bool sfzRegionTakesOpcode(QStringView name)
+{
+    QString lowered;
+    return regionTable().find(sfzOpcodeNameLowered(name, lowered)) != nullptr;
+}
+
+bool sfzGroupTakesOpcode(QStringView name)
+{
+    QString lowered;
+    return groupTable().find(sfzOpcodeNameLowered(name, lowered)) != nullptr || isControllerOpcode(name);
+}
 
 namespace {
 
@@ -309,8 +327,7 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
     if (!opcode.isEmpty() && st.groupItemNames.contains(opcode.toString()))
         g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, opcode.toString() + u'=');
 
-    static const OpTable kGroupTable(kGroupOps);
-    const GroupName* it = kGroupTable.find(opcode);
+    const GroupName* it = groupTable().find(opcode);
     if (!it) {
         if (opcode.startsWith(QLatin1String("locc"), Qt::CaseInsensitive))
             controllerTrigger(st, g, opcode, value, true);
@@ -453,8 +470,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     mp_Zones& z = ins.ZoneSamples[n];
     z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;
 
-    static const OpTable kRegionTable(kRegionOps);
-    const RegionName* it = kRegionTable.find(opcode);
+    const RegionName* it = regionTable().find(opcode);
     if (!it) {
         addItem(st.regionExtra, opcode, value);
     } else {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/sfz/SfzNormaliser.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -42,3 +44,35 @@ QString DefaultGroupName(qint64 index, qint64 veloLow, qint64 veloHigh, bool rel
 // Same result as asking IstNochPlatzFreiNebenZone, without its cost per key.
 void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
                         const std::vector<bool>& lacksHikey, const std::vector<bool>& hadKey);
+
+// Calls f with each word of an extra text, in order: the text between
+// blanks, tabs and line breaks, as the normaliser tells words apart.
+template <class F>
+void forEachSfzWord(QStringView text, F&& f)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && isSfzBlankOrBreak(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !isSfzBlankOrBreak(text[i]))
+            ++i;
+        if (i > start)
+            f(text.mid(start, i - start));
+    }
+}
+
+// The opcode name of a word: the text in front of its first "="; empty when
+// it holds none or begins with one (the word continues a value).
+inline QStringView sfzWordOpcode(QStringView word)
+{
+    const qsizetype eq = word.indexOf(u'=');
+    return eq > 0 ? word.left(eq) : QStringView();
+}
+
+// Whether the reader takes an opcode of a region, or of a group, into a
+// value of the zone or group (or of the group's zones) rather than keeping
+// it as extra text; the name in any letter case.
+bool sfzRegionTakesOpcode(QStringView name);
+bool sfzGroupTakesOpcode(QStringView name);

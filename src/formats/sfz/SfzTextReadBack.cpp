@@ -16,11 +16,12 @@ const char kOpens[] = "holds \"/*\", which SFZ files read as a comment up to a l
                       "and so would lose what stands between";
 const char kCloses[] = "holds \"*/\", which ends a comment that an earlier \"/*\" opens, "
                        "and so would lose what stands between";
+const char kPlayersOpen[] = "holds \"/*\", which SFZ players read as the start of a comment up to a later "
+                           "\"*/\"";
 const char kInside[] = "stands inside a comment from an earlier \"/*\" to a later \"*/\"";
 const char kLineComment[] = "holds \"//\", which SFZ files read as a comment up to the line end";
 const char kDirective[] = "holds a directive, which SFZ files do not keep as an opcode";
 const char kHeader[] = "holds a section header, which SFZ files read as a new section";
-const char kNul[] = "holds a NUL character";
 const char kNotRead[] = "would not read back from an SFZ file";
 
 // Made once: a view of a literal counts its characters each time it is made.
@@ -244,7 +245,7 @@ QStringList SfzTextReadBack::differences(const QString& text, SfzLineSink* alsoT
             const Item& item = m_items[k];
             const qsizetype at = QStringView(text).mid(item.from, item.to - item.from).indexOf(QChar(u'\0'));
             if (at >= 0)
-                set(k, item.from + at, kNul);
+                set(k, item.from + at, kSfzHoldsNul);
         }
     for (const Span& s : reading.spans) {
         for (auto it = firstEndingBehind(m_items, s.from); it != m_items.end() && it->from < s.to; ++it) {
@@ -256,6 +257,22 @@ QStringList SfzTextReadBack::differences(const QString& text, SfzLineSink* alsoT
             else if (startsIn && it->kind == Kind::KeptText)
                 set(k, s.from, s.kind == SfzPassedOver::LineComment ? kLineComment : kDirective);
         }
+    }
+    // Players open a comment at "/*" anywhere in a line, not only where a word begins.
+    size_t span = 0;
+    const QStringView all(text);
+    // A star is rare in a text, a "/" is not: the search is for the star.
+    for (qsizetype star = all.indexOf(u'*', 1); star >= 0; star = all.indexOf(u'*', star + 1)) {
+        if (all[star - 1] != u'/')
+            continue;
+        const qsizetype at = star - 1;
+        while (span < reading.spans.size() && reading.spans[span].to <= at)
+            ++span;
+        if (span < reading.spans.size() && reading.spans[span].from <= at)
+            continue; // passed over already, and named where it begins
+        const auto it = firstEndingBehind(m_items, at);
+        if (it != m_items.end() && it->from <= at)
+            set(static_cast<size_t>(it - m_items.begin()), at, kPlayersOpen);
     }
     for (size_t k = 0; k < m_items.size(); ++k)
         if (lines[k].isEmpty() && !reading.valueWhy[k].isEmpty())

@@ -9,6 +9,9 @@
 class SfzLineSink;
 struct SfzNormalisedInfo;
 
+// Why a value makes File > Open refuse the whole file.
+inline constexpr char kSfzHoldsNul[] = "holds a NUL character";
+
 // A save's finished SFZ text read back once, as a whole, by the reader's own
 // normaliser and line loop: a comment can open in one line and close in a
 // later one, so no value can be judged in a frame of its own. The writer

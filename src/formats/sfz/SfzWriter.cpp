@@ -4,6 +4,7 @@
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzSamplePaths.h"
 #include "formats/sfz/SfzTextOut.h"
 #include "formats/sfz/SfzTextReadBack.h"
@@ -11,6 +12,7 @@
 #include "model/ProductInfo.h"
 #include "notenames/RootkeyNameConv.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <cmath>
@@ -41,25 +43,13 @@ bool setsKeys(QStringView text)
 {
     static const QLatin1String kKeyOpcodes[] = {QLatin1String("key"), QLatin1String("lokey"),
                                                 QLatin1String("hikey"), QLatin1String("pitch_keycenter")};
-    auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        while (i < n && isBlank(text[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !isBlank(text[i]) && text[i] != u'=')
-            ++i;
-        if (i < n && text[i] == u'=') {
-            const QStringView name = text.mid(start, i - start);
-            for (const QLatin1String& k : kKeyOpcodes)
-                if (name.compare(k, Qt::CaseInsensitive) == 0)
-                    return true;
-        }
-        while (i < n && !isBlank(text[i]))
-            ++i;
-    }
-    return false;
+    bool sets = false;
+    forEachSfzWord(text, [&sets](QStringView word) {
+        const QStringView name = sfzWordOpcode(word);
+        for (const QLatin1String& k : kKeyOpcodes)
+            sets = sets || name.compare(k, Qt::CaseInsensitive) == 0;
+    });
+    return sets;
 }
 
 // Where the first line of the text that begins with "<" starts; the size
@@ -89,9 +79,10 @@ class Writer {
 public:
     // overrides: the flags the extra text clears, when they are still set in
     // the instrument (a text-only run); null when they are cleared already.
+    // host: null in a text-only run, which shows nothing and reads nothing back.
     Writer(const Instrument& in, const Preferences& prefs, Host* host,
            const Instrument::FlagOverrides* overrides = nullptr)
-        : m_in(in), m_prefs(prefs), m_host(host), m_overrides(overrides)
+        : m_in(in), m_prefs(prefs), m_host(host), m_readsBack(host != nullptr), m_overrides(overrides)
     {
     }
 
@@ -99,6 +90,9 @@ public:
     // In a save: each sample name, path or kept text written that will not
     // read back, with the reason.
     const QStringList& unreadableNames() const { return m_unreadable; }
+    // In a save: whether File > Open would refuse the finished text as a
+    // whole (it holds a NUL, or no region reads back).
+    bool refusedByOpen() const { return m_refusedByOpen; }
 
 private:
     void header();
@@ -154,6 +148,8 @@ private:
     const Instrument& m_in;
     const Preferences& m_prefs;
     Host* m_host; // null in a text-only run: nothing is shown
+    // A save: the finished text is read back once and what it loses named.
+    const bool m_readsBack;
     const Instrument::FlagOverrides* m_overrides;
     SamplePaths m_paths;
     std::vector<KeptSectionPlace> m_kept;
@@ -166,6 +162,7 @@ private:
     SfzTextReadBack m_readBack; // in a save: what the finished text is to read back as
     SfzWritten m_written;       // in a save: the groups and zones it holds
     QStringList m_unreadable;
+    bool m_refusedByOpen = false;
 };
 
 const QString& dashLine()
@@ -218,6 +215,8 @@ void Writer::groupLine(qint64 groupIndex)
     const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(groupIndex)];
     m_out.plain(u"<group>");
     const QString name = sfzWrittenGroupName(g.Name);
+    if (m_readsBack && name.contains(QChar(u'\0')))
+        m_unreadable << QStringLiteral("\"%1\" (%2)").arg(name, QLatin1String(kSfzHoldsNul));
     if (!name.isEmpty()) {
         // A reader drops one blank on either side of an "=", the name's too.
         m_out.plain(u" //");
@@ -308,7 +307,7 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
     m_out.text(text.mid(copied));
     if (text.trimmed().endsWith(u'='))
         m_out.plain(u'\n');
-    if (m_host)
+    if (m_readsBack)
         m_readBack.keptText(from, m_out.size(), ownHeaders);
 }
 
@@ -363,7 +362,7 @@ void Writer::sampleValue(const SampleValue& sample, qsizetype header)
     const bool asItStands = writeSfzName(m_out, sample.text, sample.generator) &&
                             sample.text.size() == sample.name.size() &&
                             Instrument::isGeneratorName(sample.name) == sample.generator;
-    if (m_host) // a text-only run shows nothing
+    if (m_readsBack)
         m_readBack.sample(header, from, m_out.size(), sample.name, sample.generator, asItStands);
 }
 
@@ -412,7 +411,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         keyOpcode(u" lokey=", z.KeyLow);
         written.low = true;
     }
-    if (m_host)
+    if (m_readsBack)
         m_written.zones.push_back(written);
 
     // Velocity, tuning and level.
@@ -492,7 +491,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         for (size_t k = 0; k < m_noteNames.size(); ++k)
             m_noteNames[k] = RootkeyNameConv::NoteNr2NoteName(static_cast<qint64>(k));
     m_out.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 160 + 2048);
-    if (m_host) // a sample and some kept text a zone
+    if (m_readsBack) // a sample and some kept text a zone
         m_readBack.reserve(2 * static_cast<qsizetype>(m_in.ZoneSamples.size()) + 16);
 
     header();
@@ -538,7 +537,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_out.plain(u"<control>\ndefault_path=");
         const qsizetype from = m_out.size();
         writeSfzName(m_out, defaultPath, false);
-        if (m_host)
+        if (m_readsBack)
             m_readBack.defaultPath(header, from, m_out.size(), m_paths.defaultPath);
         m_out.plain(u"\n\n");
     }
@@ -549,7 +548,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
-        if (m_host)
+        if (m_readsBack)
             m_written.groups.push_back(gi);
         groupLine(gi);
         m_out.plain(u'\n');
@@ -583,13 +582,23 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_out.plain(u'\n');
     }
     QString text = m_out.take();
-    if (m_host) {
+    if (m_readsBack) {
         // One read of the text: its values checked as they stand, and the
         // instrument it opens as compared with this one.
         SfzTextReading reading(QString(), static_cast<qsizetype>(m_written.zones.size()));
         SfzNormalisedInfo found;
-        m_unreadable = m_readBack.differences(text, &reading.lines(), &found);
-        m_unreadable += sfzInstrumentDifferences(m_in, reading.finish(found), m_written, m_prefs);
+        m_unreadable += m_readBack.differences(text, &reading.lines(), &found);
+        const Instrument& read = reading.finish(found);
+        m_unreadable += sfzInstrumentDifferences(m_in, read, m_written, m_prefs);
+        // Zones without a sample are not written (those of no group are told
+        // by themselves).
+        for (qint64 i = 0; i < static_cast<qint64>(m_in.ZoneSamples.size()); ++i) {
+            const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(i)];
+            const bool inAGroup = z.GroupNumber >= 0 && z.GroupNumber < groupCount;
+            if (z.Samplename.isEmpty() && inAGroup && (groupIndex < 0 || z.GroupNumber == groupIndex))
+                m_unreadable << QStringLiteral("zone %1: has no sample, left out").arg(i);
+        }
+        m_refusedByOpen = text.contains(QChar(u'\0')) || read.ZoneSamples.empty();
     }
     return text;
 }
@@ -600,8 +609,9 @@ void reportZonesWithoutGroup(const Instrument& in, Host& host)
     QStringList lost;
     for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
         const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(i)];
-        if (!z.Samplename.isEmpty() && (z.GroupNumber < 0 || z.GroupNumber >= groupCount))
-            lost << QString::number(i) + QStringLiteral(": ") + z.Samplename;
+        if (z.GroupNumber < 0 || z.GroupNumber >= groupCount)
+            lost << QString::number(i) + QStringLiteral(": ") +
+                        (z.Samplename.isEmpty() ? QStringLiteral("(no sample)") : z.Samplename);
     }
     if (lost.isEmpty())
         return;
@@ -624,6 +634,18 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
         reportZonesWithoutGroup(instrument, instrument.host());
     Writer writer(instrument, prefs, &instrument.host());
     QString text = writer.build(std::move(paths), groupIndex);
+    if (writer.refusedByOpen()) {
+        // The file that is there stays: one that cannot be opened would lose the instrument.
+        QStringList why = writer.unreadableNames();
+        std::stable_partition(why.begin(), why.end(), [](const QString& line) { return line.contains(kSfzHoldsNul); });
+        if (why.isEmpty())
+            why << QStringLiteral("no zone with a sample");
+        instrument.host().showMessage(
+            QStringLiteral("The SFZ file was not written: it could not be opened again, and the file that is "
+                           "there is left as it was. These make it unreadable:"),
+            why.join(u'\n'));
+        return {};
+    }
     if (!writer.unreadableNames().isEmpty())
         instrument.host().showMessage(
             QStringLiteral("Some sample names, folders, extra opcode texts, groups or zones cannot be written so "

@@ -16,7 +16,10 @@
 //   it reports sample paths it could not form and zones that belong to no
 //   group; it reads the finished text back once, as an open would, and
 //   warns in one message about every value, zone and group that would open
-//   differently (the text is returned all the same);
+//   differently or is left out (the text is returned all the same); a text
+//   that File > Open would refuse as a whole (a NUL, no region) is not
+//   returned: the result is empty and the message names what makes it
+//   unreadable, so that the file there stays;
 // - a text-only run (SFZTextOnly, ErzeugeSFZFile), for showing the text: it
 //   yields what a save to that file would write, but asks nothing, shows
 //   nothing and changes nothing (the flag override works on a copy, a path
@@ -24,7 +27,7 @@
 //   remembered).
 //
 // The result has LF line breaks and no blank or tab at the start of a line;
-// it is empty when the instrument has no zone.
+// it is empty when the instrument has no zone, or a save refused it.
 
 enum class SfzRun {
     Save,

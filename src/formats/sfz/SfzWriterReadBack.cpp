@@ -1,6 +1,9 @@
 #include "formats/sfz/SfzWriterReadBack.h"
 
+#include "formats/sfz/SfzReaderHelpers.h"
+#include "model/FieldNumbers.h"
 #include "model/Instrument.h"
+#include "model/SavedFields.h"
 #include "settings/Preferences.h"
 
 #include <QLocale>
@@ -10,67 +13,10 @@
 
 namespace {
 
-// The number at the start of a text, as a lenient number parse reads it:
-// leading blanks, a sign, digits with an optional point and exponent; 0 when
-// nothing reads as a number.
-double leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    if (i < n && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && t[i] == u'.') {
-        ++i;
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return 0;
-    if (i < n && (t[i] == u'e' || t[i] == u'E')) {
-        qsizetype j = i + 1;
-        if (j < n && (t[j] == u'+' || t[j] == u'-'))
-            ++j;
-        qsizetype expDigits = 0;
-        while (j < n && t[j].isDigit() && t[j].unicode() < 128) {
-            ++j;
-            ++expDigits;
-        }
-        if (expDigits > 0)
-            i = j;
-    }
-    bool ok = false;
-    const double v = t.left(i).toDouble(&ok);
-    return ok ? v : 0;
-}
-
-bool isBreakOrBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-// The words of an extra text, split at blanks and line breaks as the reader
-// keeps its own blanks between items.
 std::vector<QStringView> wordsOf(QStringView text)
 {
     std::vector<QStringView> words;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && isBreakOrBlank(text[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < text.size() && !isBreakOrBlank(text[i]))
-            ++i;
-        if (i > start)
-            words.push_back(text.mid(start, i - start));
-    }
+    forEachSfzWord(text, [&words](QStringView word) { words.push_back(word); });
     return words;
 }
 
@@ -84,34 +30,68 @@ bool sameWord(QStringView a, QStringView b)
            a.left(eq).compare(b.left(eq), Qt::CaseInsensitive) == 0;
 }
 
-// How the items of an extra text read back.
+// Whose extra text it is: the reader takes some items of a zone's or a
+// group's into their values, none of the instrument's.
+enum class ExtraOf {
+    Instrument,
+    Group,
+    Zone,
+};
+
+bool takenIntoAValue(QStringView word, ExtraOf of)
+{
+    const QStringView name = sfzWordOpcode(word);
+    if (name.isEmpty())
+        return false;
+    switch (of) {
+    case ExtraOf::Group:
+        return sfzGroupTakesOpcode(name);
+    case ExtraOf::Zone:
+        return sfzRegionTakesOpcode(name);
+    case ExtraOf::Instrument:
+        break;
+    }
+    return false;
+}
+
+// How the items of an extra text read back, word by word.
 enum class ItemsRead {
     Same,
-    Fewer, // some went (into a value of the zone or group); the rest are as they were
+    Fewer, // only items the reader takes into values went; the rest are as they were
     Other,
 };
 
-ItemsRead itemsRead(QStringView meant, QStringView read)
+ItemsRead itemsRead(QStringView meant, QStringView read, ExtraOf of)
 {
     if (meant == read)
         return ItemsRead::Same;
     const std::vector<QStringView> m = wordsOf(meant), r = wordsOf(read);
     size_t k = 0;
-    for (size_t i = 0; i < m.size() && k < r.size(); ++i)
-        if (sameWord(m[i], r[k]))
+    bool lost = false;
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (k < r.size() && sameWord(m[i], r[k]))
             ++k;
-    if (k < r.size())
+        else
+            lost = lost || !takenIntoAValue(m[i], of);
+    }
+    if (k < r.size() || lost)
         return ItemsRead::Other;
     return m.size() == r.size() ? ItemsRead::Same : ItemsRead::Fewer;
 }
 
-// An extra text as a list line shows it: on one line, trimmed.
-QString shown(QStringView text)
+// A text on one line, trimmed: each line break a blank.
+QString oneLine(QStringView text)
 {
     QString s = text.trimmed().toString();
     s.replace(QLatin1String("\r\n"), QLatin1String(" "));
     s.replace(u'\r', u' ').replace(u'\n', u' ');
-    return u'"' + s + u'"';
+    return s;
+}
+
+// An extra text as a list line shows it.
+QString shown(QStringView text)
+{
+    return u'"' + oneLine(text) + u'"';
 }
 
 QString onOff(bool on)
@@ -156,9 +136,9 @@ public:
             add(what, onOff(meant), onOff(read));
     }
     // Last: items that went into values not named stay unnamed too.
-    void sameItemsIn(const char* what, QStringView meant, QStringView read)
+    void sameItemsIn(const char* what, QStringView meant, QStringView read, ExtraOf of)
     {
-        const ItemsRead how = itemsRead(meant, read);
+        const ItemsRead how = itemsRead(meant, read, of);
         if (how == ItemsRead::Other || (how == ItemsRead::Fewer && m_added))
             add(what, shown(meant), shown(read));
     }
@@ -190,89 +170,180 @@ QString groupWho(const Instrument& in, qint64 g)
     return name.isEmpty() ? QStringLiteral("group %1").arg(g) : QStringLiteral("group %1 (%2)").arg(g).arg(name);
 }
 
-void compareGroup(const mp_Groups& g, const mp_Groups& r, Lines& lines, const Preferences& prefs)
+// One value of a group as written (the writer's conditions) against the value read.
+void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const mp_Groups& r, Lines& lines,
+                       const Preferences& prefs)
 {
-    const QString name = sfzWrittenGroupName(g.Name);
-    if (!name.isEmpty() && name != r.Name)
-        lines.add("name", u'"' + name + u'"', u'"' + r.Name + u'"');
-    if (prefs.prefs_unifyplugingurumode)
-        return; // the group values went into the regions
-    lines.same("low velocity", g.VeloLow > 0, g.VeloLow > 0 ? g.VeloLow : 0, r.VeloLow);
-    lines.same("high velocity", g.VeloHigh < 127, g.VeloHigh < 127 ? g.VeloHigh : 127, r.VeloHigh);
-    lines.same("volume", g.Volume != 0.0, g.Volume, r.Volume);
-    lines.same("pan", g.Pan != 0.0, g.Pan, r.Pan);
-    lines.same("polyphony", g.Voices > 0, g.Voices > 0 ? g.Voices : 0, r.Voices);
-    lines.sameFlag("release trigger", g.TriggerOnRelease, r.TriggerOnRelease);
-    const bool note = g.sw_last_notenr >= 0;
-    lines.same("sw_last", note, note ? g.sw_last_notenr : -1, r.sw_last_notenr);
+    const char* what = f.caption;
+    // In Unify the group values go into the regions, the name alone stays.
+    if (prefs.prefs_unifyplugingurumode && f.id != GroupField::Name)
+        return;
     const bool cc = g.sw_controllernr >= 0;
-    lines.same("controller", cc, cc ? g.sw_controllernr : -1, r.sw_controllernr);
-    lines.same("controller low", cc, cc ? g.sw_controllerlow : -1, r.sw_controllerlow);
-    lines.same("controller high", cc, cc ? g.sw_controllerhigh : -1, r.sw_controllerhigh);
-    const auto randomBound = [&](const char* what, const QString& meant, const QString& read) {
+    const auto randomBound = [&](const QString& meant, const QString& read) {
         const std::optional<double> bound = sfzWrittenRandomBound(meant);
-        if (bound ? read.isEmpty() || leadingNumber(read) != *bound : !read.isEmpty())
-            lines.differs(what, bound.has_value(), bound ? number(*bound) : QStringLiteral("none"),
-                          read.isEmpty() ? QStringLiteral("none") : u'"' + read + u'"');
+        const QString readShown = read.isEmpty() ? QStringLiteral("none") : u'"' + read + u'"';
+        if (!bound && !meant.trimmed().isEmpty())
+            lines.add(what, u'"' + meant + u'"', readShown); // not written: no number from 0 to 1
+        else if (bound ? read.isEmpty() || sfzWrittenRandomBound(read) != bound : !read.isEmpty())
+            lines.differs(what, bound.has_value(), bound ? number(*bound) : QStringLiteral("none"), readShown);
     };
-    randomBound("lorand", g.lorand, r.lorand);
-    randomBound("hirand", g.hirand, r.hirand);
-    lines.sameItemsIn("extra text", g.ExtendedParameters, r.ExtendedParameters);
+    switch (f.id) {
+    case GroupField::Name: {
+        const QString name = sfzWrittenGroupName(g.Name);
+        if (!name.isEmpty() && name != r.Name)
+            lines.add(what, u'"' + name + u'"', u'"' + r.Name + u'"');
+        return;
+    }
+    case GroupField::VeloLow:
+        lines.same(what, g.VeloLow > 0, g.VeloLow > 0 ? g.VeloLow : 0, r.VeloLow);
+        return;
+    case GroupField::VeloHigh:
+        lines.same(what, g.VeloHigh < 127, g.VeloHigh < 127 ? g.VeloHigh : 127, r.VeloHigh);
+        return;
+    case GroupField::Volume:
+        lines.same(what, g.Volume != 0.0, g.Volume, r.Volume);
+        return;
+    case GroupField::Pan:
+        lines.same(what, g.Pan != 0.0, g.Pan, r.Pan);
+        return;
+    case GroupField::Polyphony:
+        lines.same(what, g.Voices > 0, g.Voices > 0 ? g.Voices : 0, r.Voices);
+        return;
+    case GroupField::ReleaseTrigger:
+        lines.sameFlag(what, g.TriggerOnRelease, r.TriggerOnRelease);
+        return;
+    case GroupField::NoteTrigger: {
+        const bool note = g.sw_last_notenr >= 0;
+        lines.same(what, note, note ? g.sw_last_notenr : -1, r.sw_last_notenr);
+        return;
+    }
+    case GroupField::Controller:
+        lines.same(what, cc, cc ? g.sw_controllernr : -1, r.sw_controllernr);
+        return;
+    case GroupField::ControllerLow:
+        lines.same(what, cc, cc ? g.sw_controllerlow : -1, r.sw_controllerlow);
+        return;
+    case GroupField::ControllerHigh:
+        lines.same(what, cc, cc ? g.sw_controllerhigh : -1, r.sw_controllerhigh);
+        return;
+    case GroupField::LoRand:
+        randomBound(g.lorand, r.lorand);
+        return;
+    case GroupField::HiRand:
+        randomBound(g.hirand, r.hirand);
+        return;
+    case GroupField::ExtraText:
+        lines.sameItemsIn(what, g.ExtendedParameters, r.ExtendedParameters, ExtraOf::Group);
+        return;
+    }
 }
 
-void compareZone(const Instrument& in, const mp_Zones& z, const SfzWrittenZone& w, const mp_Zones& r, Lines& lines,
-                 const Preferences& prefs)
+// One value of a zone of in as written against the value read, a zone of
+// readIn; w: what the region got of the key opcodes.
+void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zones& z, const SfzWrittenZone& w,
+                      const Instrument& readIn, const mp_Zones& r, Lines& lines, const Preferences& prefs)
 {
-    if (w.root)
-        lines.same("root key", true, *w.root, r.RootKey);
+    if (f.check != SavedCheck::Value)
+        return; // the text read back names what its sample and folder lose
+    const char* what = f.caption;
+    const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
+    // In Unify the group's level and the transpose go into other values.
+    const bool unify = prefs.prefs_unifyplugingurumode;
+    const bool points = !prefs.prefs_deleteloopinfos;
+    const auto point = [&](bool written, qint64 meant, qint64 read) {
+        lines.same(what, points && written, points && written ? meant : -1, read);
+    };
+    switch (f.id) {
+    case ZoneField::Sample:
+    case ZoneField::SampleIsFile:
+    case ZoneField::Folder:
+    case ZoneField::LoopTune:
+        return;
+    case ZoneField::RootKey:
+        if (w.root)
+            lines.same(what, true, *w.root, r.RootKey);
+        return;
     // A bound left out follows the root key as written (in Unify the key
     // centre carries the transpose, and the bounds with it); without "key="
     // the open widens it.
-    if (w.low || w.keyOpcode)
-        lines.same("low key", true, w.low ? z.KeyLow : w.root.value_or(z.RootKey), r.KeyLow);
-    if (w.high || w.keyOpcode)
-        lines.same("high key", true, w.high ? z.KeyHigh : w.root.value_or(z.RootKey), r.KeyHigh);
-
-    const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
-    const bool unify = prefs.prefs_unifyplugingurumode;
-    const qint64 veloLow = unify ? std::max(z.VeloLow, g.VeloLow) : z.VeloLow;
-    const qint64 veloHigh = unify ? std::min(z.VeloHigh, g.VeloHigh) : z.VeloHigh;
-    lines.same("low velocity", veloLow > 0, veloLow > 0 ? veloLow : 0, r.VeloLow);
-    lines.same("high velocity", veloHigh <= 126, veloHigh <= 126 ? veloHigh : 127, r.VeloHigh);
-    lines.same("tune", z.TuneOffset != 0, z.TuneOffset, r.TuneOffset);
-    if (!unify) { // there the group's level and the transpose go into other values
-        lines.same("transpose", z.SemitoneOffset != 0, z.SemitoneOffset, r.SemitoneOffset);
-        lines.same("volume", z.Volume != 0.0, z.Volume, r.Volume);
-        lines.same("pan", z.pan != 0.0, z.pan, r.pan);
+    case ZoneField::KeyLow:
+        if (w.low || w.keyOpcode)
+            lines.same(what, true, w.low ? z.KeyLow : w.root.value_or(z.RootKey), r.KeyLow);
+        return;
+    case ZoneField::KeyHigh:
+        if (w.high || w.keyOpcode)
+            lines.same(what, true, w.high ? z.KeyHigh : w.root.value_or(z.RootKey), r.KeyHigh);
+        return;
+    case ZoneField::Group:
+        // The groups by their numbers in each instrument, the read one's as the text has them.
+        if (r.GroupNumber != w.group)
+            lines.add(what, groupWho(in, z.GroupNumber),
+                      QStringLiteral("the text's ") + groupWho(readIn, r.GroupNumber));
+        return;
+    case ZoneField::VeloLow: {
+        const qint64 veloLow = unify ? std::max(z.VeloLow, g.VeloLow) : z.VeloLow;
+        lines.same(what, veloLow > 0, veloLow > 0 ? veloLow : 0, r.VeloLow);
+        return;
     }
-    lines.sameFlag("one shot", z.OneShot, r.OneShot);
-    lines.sameFlag("constant pitch", z.ConstantPitch, r.ConstantPitch);
-    const bool points = !prefs.prefs_deleteloopinfos;
-    const auto point = [&](const char* what, bool written, qint64 meant, qint64 read) {
-        lines.same(what, points && written, points && written ? meant : -1, read);
-    };
-    point("offset", z.Samplestart > 0, z.Samplestart, r.Samplestart);
-    point("end", z.Sampleend >= 0, z.Sampleend, r.Sampleend);
-    point("loop start", z.loopstart >= 0, z.loopstart, r.loopstart);
-    point("loop end", z.loopend >= 0, z.loopend, r.loopend);
-    const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
-    lines.sameItemsIn("extra text", extra, r.ExtendedParameters);
+    case ZoneField::VeloHigh: {
+        const qint64 veloHigh = unify ? std::min(z.VeloHigh, g.VeloHigh) : z.VeloHigh;
+        lines.same(what, veloHigh <= 126, veloHigh <= 126 ? veloHigh : 127, r.VeloHigh);
+        return;
+    }
+    case ZoneField::Tune:
+        lines.same(what, z.TuneOffset != 0, z.TuneOffset, r.TuneOffset);
+        return;
+    case ZoneField::Transpose:
+        if (!unify)
+            lines.same(what, z.SemitoneOffset != 0, z.SemitoneOffset, r.SemitoneOffset);
+        return;
+    case ZoneField::Volume:
+        if (!unify)
+            lines.same(what, z.Volume != 0.0, z.Volume, r.Volume);
+        return;
+    case ZoneField::Pan:
+        if (!unify)
+            lines.same(what, z.pan != 0.0, z.pan, r.pan);
+        return;
+    case ZoneField::OneShot:
+        lines.sameFlag(what, z.OneShot, r.OneShot);
+        return;
+    case ZoneField::ConstantPitch:
+        lines.sameFlag(what, z.ConstantPitch, r.ConstantPitch);
+        return;
+    case ZoneField::Offset:
+        point(z.Samplestart > 0, z.Samplestart, r.Samplestart);
+        return;
+    case ZoneField::End:
+        point(z.Sampleend >= 0, z.Sampleend, r.Sampleend);
+        return;
+    case ZoneField::LoopStart:
+        point(z.loopstart >= 0, z.loopstart, r.loopstart);
+        return;
+    case ZoneField::LoopEnd:
+        point(z.loopend >= 0, z.loopend, r.loopend);
+        return;
+    case ZoneField::ExtraText: {
+        const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
+        lines.sameItemsIn(what, extra, r.ExtendedParameters, ExtraOf::Zone);
+        return;
+    }
+    }
 }
 
 } // namespace
 
 QString sfzWrittenGroupName(const QString& name)
 {
-    QString s = name.trimmed();
-    s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    s.replace(u'\r', u' ').replace(u'\n', u' ');
-    return s;
+    return oneLine(name);
 }
 
 std::optional<double> sfzWrittenRandomBound(const QString& text)
 {
-    const double v = leadingNumber(text);
-    if (v > 0 && v < 1)
+    // "," reads as the decimal point, as in every number field.
+    bool found = false;
+    const double v = ReadLeadingNumber(QString(text).replace(u',', u'.').trimmed(), &found);
+    if (found && v >= 0 && v <= 1)
         return v;
     return std::nullopt;
 }
@@ -289,7 +360,7 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         out << QStringLiteral("%1 zone(s), reads back as %2").arg(written.zones.size()).arg(read.ZoneSamples.size());
     if (!written.looseText.isEmpty() || !read.GlobalAdditionals.isEmpty()) {
         Lines lines(out, [] { return QStringLiteral("instrument"); }, false);
-        lines.sameItemsIn("extra text", written.looseText, read.GlobalAdditionals);
+        lines.sameItemsIn("extra text", written.looseText, read.GlobalAdditionals, ExtraOf::Instrument);
     }
     // Per group read back: whether its extra text lost items, which its
     // values and its zones' may have taken.
@@ -298,25 +369,24 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         const qint64 g = written.groups[k];
         const mp_Groups& meant = saved.mapGroups[static_cast<size_t>(g)];
         groupExtraGoes[k] =
-            itemsRead(meant.ExtendedParameters, read.mapGroups[k].ExtendedParameters) != ItemsRead::Same;
+            itemsRead(meant.ExtendedParameters, read.mapGroups[k].ExtendedParameters, ExtraOf::Group) !=
+            ItemsRead::Same;
         Lines lines(out, [&saved, g] { return groupWho(saved, g); }, groupExtraGoes[k]);
-        compareGroup(meant, read.mapGroups[k], lines, prefs);
+        for (const SavedGroupField& f : kSavedGroupFields)
+            compareGroupField(f, meant, read.mapGroups[k], lines, prefs);
     }
     for (size_t k = 0; k < zones; ++k) {
         const SfzWrittenZone& w = written.zones[k];
         const mp_Zones& z = saved.ZoneSamples[static_cast<size_t>(w.zone)];
         const mp_Zones& r = read.ZoneSamples[k];
         const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
-        const bool extraGoes = itemsRead(extra, r.ExtendedParameters) != ItemsRead::Same ||
+        const bool extraGoes = itemsRead(extra, r.ExtendedParameters, ExtraOf::Zone) != ItemsRead::Same ||
                                (r.GroupNumber >= 0 && static_cast<size_t>(r.GroupNumber) < groupExtraGoes.size() &&
                                 groupExtraGoes[static_cast<size_t>(r.GroupNumber)]);
         Lines lines(out, [&w, &z] { return QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename); },
                     extraGoes);
-        // The groups by their numbers in each instrument, the read one's as the text has them.
-        if (r.GroupNumber != w.group)
-            lines.add("in", groupWho(saved, z.GroupNumber),
-                      QStringLiteral("the text's ") + groupWho(read, r.GroupNumber));
-        compareZone(saved, z, w, r, lines, prefs);
+        for (const SavedZoneField& f : kSavedZoneFields)
+            compareZoneField(f, saved, z, w, read, r, lines, prefs);
     }
     return out;
 }

@@ -35,7 +35,7 @@ struct SfzWritten {
 QString sfzWrittenGroupName(const QString& name);
 
 // The number a group's lorand or hirand text is written as: what its start
-// reads as, when strictly between 0 and 1; none otherwise.
+// reads as ("," as the decimal point), when from 0 to 1; none otherwise.
 std::optional<double> sfzWrittenRandomBound(const QString& text);
 
 // Each difference between the instrument saved and the one its text reads

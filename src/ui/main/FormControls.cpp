@@ -1,5 +1,6 @@
 #include "ui/main/FormControls.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,6 +61,7 @@ void TextField::takeLineBreaksAsBlanks()
             return;
         const qsizetype caret = oneLine(text.left(cursorPosition())).size();
         setText(oneLine(text));
+        setModified(true); // still the user's text
         setCursorPosition(int(caret));
     });
 }
@@ -68,10 +70,20 @@ void TextField::keyPressEvent(QKeyEvent* event)
 {
     bool consumed = false;
     emit keyDown(Form::keyText(event), consumed);
-    if (consumed)
+    if (consumed) {
         event->accept();
-    else
-        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        emit editingDone();
+}
+
+void TextField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        emit editingDone();
 }
 
 void TextField::mousePressEvent(QMouseEvent* event)

@@ -41,15 +41,29 @@ public:
     // Where the last press on the field was, in the field's coordinates; set
     // before mouseDown is raised.
     QPoint lastPressPosition() const { return m_pressPosition; }
+    // Whether the user is typing in the field: it has the focus, and its text
+    // was changed by the user (typed, pasted, dropped) since the program last
+    // set it. The program then leaves the text alone.
+    bool isBeingTyped() const { return hasFocus() && isModified(); }
+    // setText, but not while the user is typing in the field.
+    void setTextUnlessTyped(const QString& text)
+    {
+        if (!isBeingTyped())
+            setText(text);
+    }
 
 signals:
     // A handler sets consumed to keep the key or the click from the field.
     void keyDown(const QString& key, bool& consumed);
     void mouseDown(int x, int y, bool& consumed);
     void mouseEnter();
+    // The user is done with the text: the field lost the focus (not to a
+    // menu, after which the focus comes back) or Return or Enter was pressed.
+    void editingDone();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
 

@@ -334,6 +334,11 @@ public:
     void EinenDoubleHochOderRunter(TextField* field, bool up);
     void ZeigeNotenBezeichnung(TextField* field, Label* label);
     void DeaktiviereAlleTextFelder();
+    // A field of the zone or group page that the user typed in and left
+    // (or pressed Return in): its text is committed, then it shows the model.
+    void panelFieldLeft(TextField* field);
+    // Every committed field of the zone and group pages reports its leaving.
+    void watchPanelFieldsLeft();
 
     // Zone map and selection.
     void ZeichneNeu();
@@ -350,7 +355,9 @@ public:
     // ---- the redisplay chain ----
     // Both group popups refilled, the shown group clamped and re-selected.
     void CheckGroupsUndPasseFelderAn() override; // Window1PanelDisplay.cpp
-    // The model into every field of the panel; idle while the update flag is set.
+    // The model into every field of the panel; idle while the update flag is
+    // set. The field being typed in keeps its text unless another group or
+    // zone is shown.
     void FillWerteinZoneTab(); // Window1PanelDisplay.cpp
     // Zone map, panel, overview, status line and a visible SFZ preview.
     void RefreshZoneImage() override; // Window1Redisplay.cpp

@@ -1,9 +1,10 @@
 // The field panel committed into the model by the 100 ms timer. Each field is
 // compared with the text of the value the panel last showed; only a field
-// that differs is parsed, clamped, stored and, where its text does not read
-// as the stored value, rewritten. A value another window changed meanwhile
-// is never written back: the panel shows it instead. One redraw at the end
-// when anything was stored.
+// that differs is parsed, clamped and stored. Where its text does not read as
+// the stored value it is rewritten, but not while the user types in it: that
+// field shows the model once it is left. A value another window changed
+// meanwhile is never written back: the panel shows it instead. One redraw at
+// the end when the model changed.
 #include "ui/main/Window1.h"
 
 #include "model/FieldNumbers.h"
@@ -18,10 +19,11 @@ bool sameText(const QString& a, const QString& b)
 }
 
 // Sets a field's text only when it differs, so an unchanged field raises no
-// text change and keeps its caret.
+// text change and keeps its caret. The next key typed must land on the text
+// the user sees: a field being typed in is left as it is.
 void rewrite(TextField* field, const QString& text)
 {
-    if (field->text() != text)
+    if (!field->isBeingTyped() && field->text() != text)
         field->setText(text);
 }
 
@@ -58,10 +60,14 @@ struct Slot {
     T& shown;
     T& model;
     bool& behind;
-    void store(const T& value)
+    // Whether the model changed: a text read again at every pass while the
+    // user types stores the same value, and nothing is redrawn for it.
+    bool store(const T& value)
     {
+        const bool changed = !(model == value);
         shown = value;
         model = value;
+        return changed;
     }
     // Whether the field is no edit: it still shows the value shown.
     bool untouched(bool showsShown)
@@ -99,13 +105,13 @@ bool commitInteger(TextField* field, Slot<qint64> value, qint64 lo, qint64 hi, b
         return false;
     if (keepWhenEmpty && text.isEmpty())
         return false;
-    value.store(RechneFelderInZahlenUm(text, lo, hi));
+    const bool changed = value.store(RechneFelderInZahlenUm(text, lo, hi));
     const qint64 stored = value.model;
     if (zeroEmpty && stored == 0)
         rewrite(field, QString());
     else if (ReadLeadingNumber(text) != static_cast<double>(stored))
         rewrite(field, zeroEmpty ? StringConvertWithZeroAsEmpty(stored) : QString::number(stored));
-    return true;
+    return changed;
 }
 
 // A decimal field (volume, pan): "," reads as the point, 0 shows as nothing,
@@ -117,13 +123,13 @@ bool commitDecimal(TextField* field, Slot<double> value, double lo, double hi)
         return false;
     if (text == QLatin1String("."))
         return false;
-    value.store(RechneDoubleFelderInZahlenUm(text, lo, hi));
+    const bool changed = value.store(RechneDoubleFelderInZahlenUm(text, lo, hi));
     const double stored = value.model;
     if (stored == 0)
         rewrite(field, QString());
     else if (ReadLeadingNumber(text) != stored)
         rewrite(field, StringConvertDoubleWithZeroAsEmpty(stored));
-    return true;
+    return changed;
 }
 
 // A sample or loop point: an empty field means not set (-1); otherwise the
@@ -133,14 +139,12 @@ bool commitPoint(TextField* field, Slot<qint64> value)
     const QString text = field->text();
     if (value.untouched(text.isEmpty() ? value.shown < 0 : sameText(text, QString::number(value.shown))))
         return false;
-    if (text.isEmpty()) {
-        value.store(-1);
-        return true;
-    }
-    value.store(ReadLeadingInteger(text));
+    if (text.isEmpty())
+        return value.store(-1);
+    const bool changed = value.store(ReadLeadingInteger(text));
     if (ReadLeadingNumber(text) != static_cast<double>(value.model))
         rewrite(field, QString::number(value.model));
-    return true;
+    return changed;
 }
 
 // A trigger field: empty means not set (-1); otherwise 0..127, note names read.
@@ -149,32 +153,28 @@ bool commitTrigger(TextField* field, Slot<qint64> value)
     const QString text = field->text();
     if (value.untouched(text.isEmpty() ? value.shown == -1 : text == QString::number(value.shown)))
         return false;
-    if (text.isEmpty()) {
-        value.store(-1);
-        return true;
-    }
-    value.store(RechneFelderInZahlenUm(text, 0, 127));
+    if (text.isEmpty())
+        return value.store(-1);
+    const bool changed = value.store(RechneFelderInZahlenUm(text, 0, 127));
     if (ReadLeadingNumber(text) != static_cast<double>(value.model))
         rewrite(field, QString::number(value.model));
-    return true;
+    return changed;
 }
 
-// A text stored as typed; returns whether it was stored.
+// A text stored as typed; returns whether the model changed.
 bool commitText(TextField* field, Slot<QString> value)
 {
     const QString text = field->text();
     if (value.untouched(sameText(text, value.shown)))
         return false;
-    value.store(text);
-    return true;
+    return value.store(text);
 }
 
 bool commitCheck(CheckBox* box, Slot<bool> value)
 {
     if (value.untouched(box->isChecked() == value.shown))
         return false;
-    value.store(box->isChecked());
-    return true;
+    return value.store(box->isChecked());
 }
 
 // The group page, into the shown group. Every access looks the group up
@@ -232,8 +232,7 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
 
     const QString name = w.edtFieldSampleName->text();
     Slot<QString> sample = p(&mp_Zones::Samplename);
-    if (!sample.untouched(sameText(name, sample.shown))) {
-        sample.store(name.trimmed());
+    if (!sample.untouched(sameText(name, sample.shown)) && sample.store(name.trimmed())) {
         // A typed name says itself whether it is a generator.
         z.SampleIsFile = !Instrument::isGeneratorName(z.Samplename);
         z.looptune = 0; // a new sample carries no loop tuning of the old one

@@ -115,6 +115,16 @@ void Window1::ZeigeNotenBezeichnung(TextField* field, Label* label)
     label->setText(RootkeyNameConv::NoteNr2NoteName(ReadLeadingInteger(text)));
 }
 
+void Window1::panelFieldLeft(TextField* field)
+{
+    if (!field->isModified())
+        return; // nothing typed: the commit normalises it as any text it set
+    // The last keys reach the model before the field shows it.
+    UpdateAllFelder();
+    field->setModified(false);
+    FillWerteinZoneTab();
+}
+
 void Window1::DeaktiviereAlleTextFelder()
 {
     // No field of the panel keeps the focus: the zone map's key input takes it.

@@ -1,7 +1,8 @@
 // The form's fourth batch: the zone page's note-name labels, loop marks,
 // loop-tune sign and "Clear" button, the group page's random range, the tool
 // bar's zone and group buttons and group popup, the status line with the
-// dividers, the overview triangle and the commit timer; with their handlers.
+// dividers, the overview triangle and the commit timer; with their handlers,
+// and the leaving of the committed fields.
 #include "app/App.h"
 #include "ui/main/AppPictures.h"
 #include "ui/main/Window1.h"
@@ -130,6 +131,9 @@ void Window1::_CreateControls3()
         Timer1->start();
 
     Separator4 = make<Separator>(w, "Separator4", {0, 289, 768, 2}, kLRB, 12);
+
+    // Every page is built: their committed fields report their leaving.
+    watchPanelFieldsLeft();
 }
 
 // ---- zone page ----
@@ -214,6 +218,16 @@ void Window1::Timer1_Action(QTimer*)
     if (instrument.updateInProgress())
         return;
     UpdateAllFelder();
+}
+
+void Window1::watchPanelFieldsLeft()
+{
+    // The instrument page's fields go straight into the instrument.
+    for (QWidget* page : {PagePanel1->page(0), PagePanel1->page(1)}) {
+        for (TextField* f : page->findChildren<TextField*>())
+            connect(f, &TextField::editingDone, this,
+                    [this, f] { Hooks::safely(this, [this, f] { panelFieldLeft(f); }); });
+    }
 }
 
 void Window1::setTimerEnabled(bool enabled)

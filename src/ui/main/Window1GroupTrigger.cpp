@@ -16,27 +16,28 @@ void Window1::LeseTriggerParamAusUndSetzeUm()
 {
     // Showing never writes the group: a group with both a note and a
     // controller trigger keeps both. Only choosing a mode with a radio button
-    // presets the fields that the commit then stores.
+    // presets the fields that the commit then stores. The field being typed
+    // in keeps its text until it is left.
     TriggerParamWerdenAktualisiert = true;
     if (const mp_Groups* g = shownGroup()) {
         if (g->sw_last_notenr >= 0) {
             triggbymidinotenr->setChecked(true);
-            edtTriggerByNoteNr->setText(QString::number(g->sw_last_notenr));
-            edtTriggerByControllerNr->setText(restingText(g->sw_controllernr));
-            edtLoRangeSelectBy->setText(restingText(g->sw_controllerlow));
-            edtHiRangeSelectBy->setText(restingText(g->sw_controllerhigh));
+            edtTriggerByNoteNr->setTextUnlessTyped(QString::number(g->sw_last_notenr));
+            edtTriggerByControllerNr->setTextUnlessTyped(restingText(g->sw_controllernr));
+            edtLoRangeSelectBy->setTextUnlessTyped(restingText(g->sw_controllerlow));
+            edtHiRangeSelectBy->setTextUnlessTyped(restingText(g->sw_controllerhigh));
         } else if (g->sw_controllernr >= 0) {
             triggerbycontroller->setChecked(true);
-            edtTriggerByNoteNr->setText(restingText(g->sw_last_notenr));
-            edtTriggerByControllerNr->setText(QString::number(g->sw_controllernr));
-            edtLoRangeSelectBy->setText(QString::number(g->sw_controllerlow));
-            edtHiRangeSelectBy->setText(QString::number(g->sw_controllerhigh));
+            edtTriggerByNoteNr->setTextUnlessTyped(restingText(g->sw_last_notenr));
+            edtTriggerByControllerNr->setTextUnlessTyped(QString::number(g->sw_controllernr));
+            edtLoRangeSelectBy->setTextUnlessTyped(QString::number(g->sw_controllerlow));
+            edtHiRangeSelectBy->setTextUnlessTyped(QString::number(g->sw_controllerhigh));
         } else {
             TrggerByNone->setChecked(true);
-            edtTriggerByControllerNr->setText(restingText(g->sw_controllernr));
-            edtLoRangeSelectBy->setText(restingText(g->sw_controllerlow));
-            edtHiRangeSelectBy->setText(restingText(g->sw_controllerhigh));
-            edtTriggerByNoteNr->setText(restingText(g->sw_last_notenr));
+            edtTriggerByControllerNr->setTextUnlessTyped(restingText(g->sw_controllernr));
+            edtLoRangeSelectBy->setTextUnlessTyped(restingText(g->sw_controllerlow));
+            edtHiRangeSelectBy->setTextUnlessTyped(restingText(g->sw_controllerhigh));
+            edtTriggerByNoteNr->setTextUnlessTyped(restingText(g->sw_last_notenr));
         }
     }
     TriggerParamWerdenAktualisiert = false;

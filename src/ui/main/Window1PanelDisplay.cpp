@@ -4,6 +4,7 @@
 
 #include "ui/main/PanelTexts.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
 #include <QStringBuilder>
@@ -21,10 +22,11 @@ void fillGroupRows(PopupMenu* popup, const std::vector<mp_Groups>& groups)
 }
 
 // Change-only write of a text field: set only when it differs ignoring case,
-// so a field that already shows the value raises no text-change event.
+// so a field that already shows the value raises no text-change event. The
+// field the user is typing in keeps its text until it is left.
 bool writeText(TextField* field, const QString& text, bool refresh = true)
 {
-    if (QString::compare(field->text(), text, Qt::CaseInsensitive) == 0)
+    if (field->isBeingTyped() || QString::compare(field->text(), text, Qt::CaseInsensitive) == 0)
         return false;
     field->showText(text);
     if (refresh)
@@ -92,6 +94,13 @@ void Window1::FillWerteinZoneTab()
     FillZoneList(std::move(rows));
 
     const mp_Groups* group = shownGroup();
+    // Another group or zone shown: the field typed in was the old one's, and
+    // shows the new value like every other.
+    if ((group ? instrument.SelectedGroup : -1) != panelFilledGroup || active != panelFilledZone) {
+        auto* typed = qobject_cast<TextField*>(QApplication::focusWidget());
+        if (typed && PagePanel1->isAncestorOf(typed))
+            typed->setModified(false);
+    }
     if (group)
         FillGroupFields(*group);
 
@@ -302,23 +311,16 @@ void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
 
 void Window1::EmptyZoneFields()
 {
-    // Written on every run without comparing; nothing is repainted at once.
+    // Written on every run without comparing, but for the field being typed
+    // in; nothing is repainted at once.
     showSamplePath(-1);
-    editFieldSemi->setText(QString());
-    edtFieldSampleName->setText(QString());
+    editFieldSemi->setTextUnlessTyped(QString());
+    edtFieldSampleName->setTextUnlessTyped(QString());
     TrggerByNone->setChecked(true);
-    editFieldTune->setText(QString());
-    editFieldRootkey->setText(QString());
-    editFieldKeyLow->setText(QString());
-    editFieldKeyHigh->setText(QString());
-    editFieldVeloLow->setText(QString());
-    editFieldVeloHigh->setText(QString());
-    editFieldPan->setText(QString());
-    editFieldVolume->setText(QString());
-    edtLoopEnd->setText(QString());
-    edtLoopStart->setText(QString());
-    edtSampleStart->setText(QString());
-    edtSampleEnd->setText(QString());
+    for (TextField* field : {editFieldTune, editFieldRootkey, editFieldKeyLow, editFieldKeyHigh, editFieldVeloLow,
+                             editFieldVeloHigh, editFieldPan, editFieldVolume, edtLoopEnd, edtLoopStart,
+                             edtSampleStart, edtSampleEnd})
+        field->setTextUnlessTyped(QString());
     // No zone, no flag and no override: the boxes as in a fresh window.
     for (CheckBox* box : {chkOneShot, chkConstantPitch}) {
         writeValue(box, false);

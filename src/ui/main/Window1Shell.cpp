@@ -150,7 +150,12 @@ bool Window1::Event_KeyDown(const QString& key)
 
 void Window1::Event_Close()
 {
-    QCoreApplication::exit(0);
+    // The application quits as File > Quit does: it closes the other windows
+    // as a quit and ends its event loop, and without a running loop (a close
+    // before it starts) nothing is left pending to end the next one at once.
+    // Queued, as this window is still closing; a quit under way ends by itself.
+    if (!App::quitting())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void Window1::FolderItemDropOnWindow(const QStringList& paths)

@@ -174,8 +174,8 @@ TEST(SaveWithSamples, RefusedBeforeTheSaveDialog)
         "This function creates a folder 'Piano Samples' in the destination directory and copies all audio files "
         "into "
         "this folder.\n\n"
-        "Afterwards, the path specifications in the internal structure are set to this new folder. But if not "
-        "all files are available, this function makes no sense...";
+        "Afterwards, the instrument's zones play the copies in this new folder. But if not all files are "
+        "available, this function makes no sense...";
     const QString kSameName =
         "Sorry, the same file name kick.wav is used for different files!\n\n"
         "This function copies all samples into a common folder and would therefore overwrite the two files with "
@@ -530,6 +530,17 @@ TEST(SaveWithSamples, AFailedWritePointsTheZonesBack)
     EXPECT_GE(f.host.groupRebuilds, 1);
     // The copies stay.
     EXPECT_TRUE(QFileInfo::exists(f.out + "/Piano Samples/kick.wav"));
+
+    // A text that would not open again is not written either.
+    Fixture g;
+    g.in.ZoneSamples[0].ExtendedParameters = QStringLiteral(" x=") + QChar(u'\0');
+    g.host.saveAnswers = {g.out + "/Piano.sfz"};
+    const ZonePaths paths = g.paths();
+    EXPECT_EQ(g.run(), SaveWithSamplesResult::Refused);
+    ASSERT_EQ(g.host.messages.size(), 1);
+    EXPECT_TRUE(g.host.messages[0].startsWith("The SFZ file was not written")) << g.host.messages[0].toStdString();
+    EXPECT_EQ(g.paths(), paths);
+    EXPECT_FALSE(QFileInfo::exists(g.out + "/Piano.sfz"));
 }
 
 TEST(SaveWithSamples, DestinationFolderProblems)

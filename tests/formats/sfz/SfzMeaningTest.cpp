@@ -456,7 +456,7 @@ TEST(SfzMeaning, GeneratorZonesInExports)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray text = saved.readAll();
     EXPECT_TRUE(text.contains("sample=*sine"));
-    EXPECT_TRUE(text.contains("sample=./*pad.wav")) << text.toStdString();
+    EXPECT_TRUE(text.contains("sample=.\\*pad.wav")) << text.toStdString();
 }
 
 TEST(SfzMeaning, ARestatedInheritedOpcodeGoesWhole)

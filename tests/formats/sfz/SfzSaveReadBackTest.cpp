@@ -3,15 +3,19 @@
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzWriter.h"
 
+#include "EveryValue.h"
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "notenames/RootkeyNameConv.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -58,7 +62,21 @@ struct Saved {
         return text;
     }
     QString warning;
+    // The text's reopen, as File > Open takes it.
+    std::unique_ptr<Instrument> reopen(const QString& text)
+    {
+        auto r = std::make_unique<Instrument>(&readerHost);
+        EXPECT_TRUE(OpenSFZText(*r, path(), text, prefs)) << text.toStdString();
+        return r;
+    }
+    ScriptedHost readerHost;
 };
+
+// The lines of a warning, for a look at one of them.
+QStringList linesOf(const QString& warning)
+{
+    return warning.split(u'\n', Qt::SkipEmptyParts);
+}
 
 // Every value the writer writes, in each way of writing keys and values:
 // nothing to warn about.
@@ -94,15 +112,8 @@ TEST(SfzSaveReadBack, AnInstrumentOfEveryValueReadsBackWithoutAWord)
         Saved s;
         way.set(s.prefs);
         mp_Groups& g = s.in.mapGroups[0];
-        g.VeloLow = 10;
-        g.VeloHigh = 120;
-        g.Volume = -3.25;
-        g.Pan = 12.5;
-        g.Voices = 4;
-        g.TriggerOnRelease = true;
+        setEveryGroupValue(g);
         g.sw_last_notenr = 24;
-        g.lorand = QStringLiteral("0.25");
-        g.hirand = QStringLiteral("0.75");
         g.ExtendedParameters = QStringLiteral(" seq_length=2 seq_position=1");
         mp_Groups cc = Saved::group(QStringLiteral("Loud = CC"));
         cc.sw_controllernr = 64;
@@ -111,20 +122,7 @@ TEST(SfzSaveReadBack, AnInstrumentOfEveryValueReadsBackWithoutAWord)
         s.in.mapGroups.push_back(cc);
         s.in.mapGroups.push_back(Saved::group(QString())); // named on the open
         mp_Zones& a = s.zone(QStringLiteral("Sub/a b.wav"), 61);
-        a.KeyLow = 59;
-        a.KeyHigh = 64;
-        a.VeloLow = 20;
-        a.VeloHigh = 100;
-        a.TuneOffset = -7;
-        a.SemitoneOffset = 2;
-        a.Volume = 1.5;
-        a.pan = -20;
-        a.OneShot = true;
-        a.ConstantPitch = true;
-        a.Samplestart = 10;
-        a.Sampleend = 4000;
-        a.loopstart = 100;
-        a.loopend = 3000;
+        setEveryZoneValue(a);
         a.ExtendedParameters = QStringLiteral(" ampeg_release=0.4 AMPEG_attack=0.01");
         s.zone(QStringLiteral("c.wav"), 0, 1).KeyHigh = 127;
         s.zone(QStringLiteral("d.wav"), 70, 1).SemitoneOffset = -3; // its bounds are its root key
@@ -262,6 +260,218 @@ TEST(SfzSaveReadBack, ValuesThatOnlyTheExtraTextGivesAreNotNamed)
         const QString text = s.save();
         EXPECT_EQ(s.host.messages, QStringList()) << t << "\n" << s.warning.toStdString() << "\n" << text.toStdString();
     }
+}
+
+// Every random bound from 0 to 1 is written as its number, "," read as the
+// decimal point as in every number field; any other is named.
+TEST(SfzSaveReadBack, RandomBoundsFromZeroToOneAreWrittenAndOthersNamed)
+{
+    const struct {
+        const char* lorand;
+        const char* hirand;
+        const char* line;  // the group's opcodes as written
+        const char* named; // a line of the warning; null for none
+    } cases[] = {
+        {"0,5", "1", "lorand=0.5 hirand=1", nullptr},
+        {"0", "0", "lorand=0 hirand=0", nullptr},
+        {"0.25", "1.5", "lorand=0.25", "group 0 (Soft): hirand \"1.5\", reads back as none"},
+        {"-0.2", "0.75", "hirand=0.75", "group 0 (Soft): lorand \"-0.2\", reads back as none"},
+        {"abc", "", "", "group 0 (Soft): lorand \"abc\", reads back as none"},
+        {"nan", "inf", "", "group 0 (Soft): hirand \"inf\", reads back as none"},
+    };
+    for (const auto& c : cases) {
+        Saved s;
+        s.in.mapGroups[0].lorand = QString::fromUtf8(c.lorand);
+        s.in.mapGroups[0].hirand = QString::fromUtf8(c.hirand);
+        s.zone(QStringLiteral("a.wav"), 60);
+        const QString text = s.save();
+        EXPECT_TRUE(text.contains(QStringLiteral("<group> //Soft\n%1\n").arg(QLatin1String(c.line))))
+            << c.lorand << "\n" << text.toStdString();
+        if (c.named)
+            EXPECT_TRUE(linesOf(s.warning).contains(QLatin1String(c.named)))
+                << c.lorand << "\n" << s.warning.toStdString();
+        else
+            EXPECT_EQ(s.host.messages, QStringList()) << c.lorand << "\n" << s.warning.toStdString();
+    }
+
+    // A file's bounds of 0 and with a decimal comma open, save and reopen as they are.
+    Saved s;
+    s.in.ZoneSamples.clear();
+    ASSERT_TRUE(OpenSFZText(s.in, s.path(), "<group> lorand=0,5 hirand=0\n<region> sample=a.wav key=60\n", s.prefs));
+    const QString text = s.save();
+    EXPECT_EQ(s.host.messages, QStringList()) << s.warning.toStdString();
+    const auto reopened = s.reopen(text);
+    ASSERT_EQ(reopened->mapGroups.size(), 1u);
+    EXPECT_EQ(reopened->mapGroups[0].lorand, "0.5");
+    EXPECT_EQ(reopened->mapGroups[0].hirand, "0");
+}
+
+// Extra text is compared word by word: each word that does not come back as
+// itself, and is no opcode the reader takes into a value, is named.
+TEST(SfzSaveReadBack, ExtraTextThatDoesNotComeBackIsNamed)
+{
+    const struct {
+        const char* what;
+        std::function<void(Saved&)> set;
+        const char* named;
+    } cases[] = {
+        {"a bare word in a zone's extra text",
+         [](Saved& s) { s.zone("a.wav", 60).ExtendedParameters = " justaword"; },
+         "zone 0 (a.wav): extra text \"justaword\", reads back as \"\""},
+        {"a bare word behind an item of a zone's extra text",
+         [](Saved& s) {
+             mp_Zones& z = s.zone("a.wav", 60);
+             z.loopend = 100;
+             z.ExtendedParameters = " justaword";
+             s.in.mapGroups[0].Name.clear();
+         },
+         "zone 0 (a.wav): extra text \"justaword\", reads back as \"\""},
+        {"a bare word in a group's extra text",
+         [](Saved& s) {
+             s.zone("a.wav", 60);
+             s.in.mapGroups[0].ExtendedParameters = " justaword";
+         },
+         "group 0 (Soft): extra text \"justaword\", reads back as \"\""},
+        {"a bare word in the instrument's text",
+         [](Saved& s) {
+             s.zone("a.wav", 60);
+             s.in.GlobalAdditionals = " justaword";
+         },
+         "instrument: extra text \"justaword\", reads back as \"\""},
+        {"the end of a comment in the instrument's text",
+         [](Saved& s) {
+             s.zone("a.wav", 60);
+             s.in.GlobalAdditionals = "*/ cutoff=100";
+         },
+         "instrument: extra text \"*/ cutoff=100\", reads back as \"cutoff=100\""},
+    };
+    for (const auto& c : cases) {
+        Saved s;
+        c.set(s);
+        const QString text = s.save();
+        EXPECT_TRUE(linesOf(s.warning).contains(QLatin1String(c.named)))
+            << c.what << "\n" << s.warning.toStdString() << "\n" << text.toStdString();
+    }
+}
+
+// A zone without a sample is not written, and the save says so.
+TEST(SfzSaveReadBack, AZoneLeftOutIsNamed)
+{
+    Saved s;
+    s.zone(QStringLiteral("a.wav"), 60);
+    s.zone(QString(), 61);
+    s.zone(QStringLiteral("c.wav"), 62);
+    const QString text = s.save();
+    EXPECT_EQ(text.count(QLatin1String("<region>")), 2);
+    EXPECT_TRUE(linesOf(s.warning).contains(QLatin1String("zone 1: has no sample, left out")))
+        << s.warning.toStdString();
+}
+
+// A text that File > Open would refuse as a whole is not written: the old
+// file stays, and the message names the value that would make it unreadable.
+TEST(SfzSaveReadBack, ATextTheOpenWouldRefuseIsNotWritten)
+{
+    const QString nul(QChar(u'\0'));
+    const struct {
+        const char* what;
+        std::function<void(Saved&)> set;
+        QString named;
+    } cases[] = {
+        {"a NUL in a sample name", [&](Saved& s) { s.zone("a" + nul + "b.wav", 60); },
+         "\"a" + nul + "b.wav\" (holds a NUL character)"},
+        {"a NUL in a zone's extra text", [&](Saved& s) { s.zone("a.wav", 60).ExtendedParameters = " x=1" + nul; },
+         "\"x=1" + nul + "\" (holds a NUL character)"},
+        {"a NUL in the instrument's text",
+         [&](Saved& s) {
+             s.zone("a.wav", 60);
+             s.in.GlobalAdditionals = "y=" + nul;
+         },
+         "\"y=" + nul + "\" (holds a NUL character)"},
+        {"a NUL in a group name",
+         [&](Saved& s) {
+             s.zone("a.wav", 60);
+             s.in.mapGroups[0].Name = "So" + nul + "ft";
+         },
+         "\"So" + nul + "ft\" (holds a NUL character)"},
+        {"no zone with a sample", [](Saved& s) { s.zone(QString(), 60); }, "zone 0: has no sample, left out"},
+    };
+    for (const auto& c : cases) {
+        Saved s;
+        c.set(s);
+        QFile old(s.path());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("<region> sample=old.wav\n");
+        old.close();
+        const QString text = s.save();
+        EXPECT_TRUE(text.isEmpty()) << c.what;
+        EXPECT_EQ(WriteSFZFile(s.path(), text, s.host), TextFileWrite::NothingToWrite);
+        ASSERT_EQ(s.host.messages.size(), 1) << c.what;
+        EXPECT_TRUE(s.host.messages[0].startsWith("The SFZ file was not written")) << s.host.messages[0].toStdString();
+        EXPECT_EQ(linesOf(s.warning).value(0), c.named) << c.what << "\n" << s.warning.toStdString();
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "<region> sample=old.wav\n");
+    }
+}
+
+// Players read "/*" anywhere in a line as a comment: a "/" that touches a
+// "*" in a sample name or default_path is written as a backslash, which
+// reads back as the same name; text that still holds "/*" is named.
+TEST(SfzSaveReadBack, SlashesBesideAStarAreWrittenAsBackslashes)
+{
+    Saved s;
+    s.in.ZoneSamples.clear();
+    ASSERT_TRUE(OpenSFZText(s.in, s.path(),
+                            "<group>\n<region> sample=a\\*b.wav key=60\n<region> sample=Kit\\*Soft.wav key=61\n"
+                            "<region> sample=c*\\d.wav key=62\n<region> sample=e.wav key=63\n",
+                            s.prefs));
+    ASSERT_EQ(s.in.ZoneSamples.size(), 4u);
+    EXPECT_EQ(s.in.ZoneSamples[0].Samplename, "a/*b.wav");
+    const QString text = s.save();
+    EXPECT_EQ(s.host.messages, QStringList()) << s.warning.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("/*")) || text.contains(QLatin1String("*/"))) << text.toStdString();
+    const auto reopened = s.reopen(text);
+    ASSERT_EQ(reopened->ZoneSamples.size(), 4u);
+    EXPECT_EQ(reopened->ZoneSamples[0].Samplename, "a/*b.wav");
+    EXPECT_EQ(reopened->ZoneSamples[1].Samplename, "Kit/*Soft.wav");
+    EXPECT_EQ(reopened->ZoneSamples[2].Samplename, "c*/d.wav");
+
+    // A default_path, the writer's own "./" and text it writes as it stands.
+    Saved p;
+    p.in.mapGroups[0].ExtendedParameters = QStringLiteral(" label_cc1=a/*b");
+    mp_Zones& z = p.zone(QStringLiteral("Kit/*Soft/x.wav"), 60);
+    z.pathtosample = p.dir.path() + QStringLiteral("/Drums/");
+    p.zone(QStringLiteral("*sine/*x"), 61).SampleIsFile = false;
+    QDir(p.dir.path()).mkpath(QStringLiteral("Drums/Kit/*Soft"));
+    QFile(p.dir.path() + QStringLiteral("/Drums/Kit/*Soft/x.wav")).open(QIODevice::WriteOnly);
+    const QString withPath = p.save();
+    EXPECT_TRUE(withPath.contains(QLatin1String("default_path=Drums/Kit\\*Soft/\n"))) << withPath.toStdString();
+    const QStringList named = linesOf(p.warning);
+    const QString why = QStringLiteral(" (holds \"/*\", which SFZ players read as the start of a comment up to a "
+                                       "later \"*/\")");
+    EXPECT_TRUE(named.contains("\"label_cc1=a/*b\"" + why)) << p.warning.toStdString();
+    EXPECT_TRUE(named.contains("\"*sine/*x\"" + why)) << p.warning.toStdString();
+}
+
+// Exponents read as other tools and players read them, and so the save
+// writes what the file said.
+TEST(SfzSaveReadBack, NumbersWithAnExponentOpenAndSaveAsTheirValue)
+{
+    Saved s;
+    s.in.ZoneSamples.clear();
+    ASSERT_TRUE(OpenSFZText(s.in, s.path(),
+                            "<region> sample=a.wav key=60 pan=5e-1 volume=1.5e1\n"
+                            "<region> sample=b.wav key=61 pan=3e+1 volume=-1e-5\n"
+                            "<region> sample=c.wav key=62 pan=1e-320 volume=1.5e2\n",
+                            s.prefs));
+    ASSERT_EQ(s.in.ZoneSamples.size(), 3u);
+    const std::pair<double, double> expected[] = {{0.5, 15}, {30, -0.00001}, {0, 50}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.in.ZoneSamples[i].pan, expected[i].first) << i;
+        EXPECT_EQ(s.in.ZoneSamples[i].Volume, expected[i].second) << i;
+    }
+    const QString text = s.save();
+    EXPECT_TRUE(text.contains(QLatin1String("volume=15 pan=0.5"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("volume=-0.00001 pan=30"))) << text.toStdString();
 }
 
 } // namespace

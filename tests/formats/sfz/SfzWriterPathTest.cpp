@@ -342,10 +342,10 @@ TEST(SfzWriterPaths, AFileNamedLikeAGeneratorReadsBackAsThatFile)
         const char* answer;  // remembered; with one file missing, below the offset path "Piano"
         const char* opened;  // the folder the next open finds them in
     } cases[] = {
-        {"Instr/x.sfz", "Instr", "", "./*sine.wav", "", "Instr"},
-        {"Instr/x.sfz", "Instr/Samples", "Samples/", "./*sine.wav", "", "Instr/Samples"},
-        {"Instr/x.sfz", "Samples/Piano", "../Samples/Piano/", "./*sine.wav", "", "Samples/Piano"},
-        {"Instr/x.sfz", "Samples/Piano", "Piano/", "./*sine.wav", "ActionButton", "Instr/Piano"},
+        {"Instr/x.sfz", "Instr", "", ".\\*sine.wav", "", "Instr"},
+        {"Instr/x.sfz", "Instr/Samples", "Samples/", ".\\*sine.wav", "", "Instr/Samples"},
+        {"Instr/x.sfz", "Samples/Piano", "../Samples/Piano/", ".\\*sine.wav", "", "Samples/Piano"},
+        {"Instr/x.sfz", "Samples/Piano", "Piano/", ".\\*sine.wav", "ActionButton", "Instr/Piano"},
     };
     for (const auto& c : cases) {
         PathFixture f(true);
@@ -371,7 +371,7 @@ TEST(SfzWriterPaths, AFileNamedLikeAGeneratorReadsBackAsThatFile)
         const QStringList samples = PathFixture::samples(text);
         ASSERT_GE(samples.size(), 3) << text.toStdString();
         EXPECT_EQ(samples.mid(0, 3), QStringList({c.sample, "a.wav", "*saw"})) << c.folder;
-        EXPECT_EQ(samples.last(), "./*pad.wav") << c.folder;
+        EXPECT_EQ(samples.last(), ".\\*pad.wav") << c.folder;
         EXPECT_TRUE(f.host.messages.isEmpty()) << f.host.messages.join("|").toStdString();
 
         ScriptedHost readerHost;

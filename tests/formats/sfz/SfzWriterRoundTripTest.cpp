@@ -190,9 +190,10 @@ TEST(SfzWriterRoundTrip, ExtraTextThatTheReaderWouldTakeForSomethingElse)
         const char* warned; // null: reads back
         const char* after = ""; // in the file read, behind the groups
     } cases[] = {
-        {" /*=1", "", "", nullptr},
+        // Players open a comment at "/*" anywhere, also where this reader does not.
+        {" /*=1", "", "", "\"/*=1\""},
         {" a=1", "", "", nullptr, "\n<curve> curve_index=1 v000=0\nx=1"}, // a header of its own
-        {" x=/*", "", " y=*/", nullptr}, // behind "=" no comment begins
+        {" x=/*", "", " y=*/", "\"x=/*\""},
         {" /*=1", "", " x=*/", "\"/*=1\""},
         {" a=1", " x=a /*b", " y=1*/", "\"/*b\""},
         {" a=1", " x=a//b", "", "\"x=a//b\""},

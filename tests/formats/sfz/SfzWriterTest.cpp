@@ -235,8 +235,12 @@ TEST(SfzWriterGroup, Opcodes)
          "<group> sw_last=36 locc1=10 hicc1=20"},
         {"no controller", [](mp_Groups& g) { g.sw_controllerlow = 5; g.sw_controllerhigh = 6; }, ""},
         {"random range", [](mp_Groups& g) { g.lorand = "0.8"; g.hirand = " 0.2 "; }, "<group> lorand=0.8 hirand=0.2"},
-        {"random range at and beyond its bounds", [](mp_Groups& g) { g.lorand = "0"; g.hirand = "1"; }, ""},
-        {"random range not a number", [](mp_Groups& g) { g.lorand = "-0.2"; g.hirand = "x0.5"; }, ""},
+        {"random range at its bounds", [](mp_Groups& g) { g.lorand = "0"; g.hirand = "1"; },
+         "<group> lorand=0 hirand=1"},
+        {"random range with a decimal comma", [](mp_Groups& g) { g.lorand = "0,25"; g.hirand = "1e-1"; },
+         "<group> lorand=0.25 hirand=0.1"},
+        {"random range beyond its bounds or not a number", [](mp_Groups& g) { g.lorand = "-0.2"; g.hirand = "x0.5"; },
+         ""},
         // The number, never the rest of the text.
         {"random range with trailing text", [](mp_Groups& g) { g.lorand = "1.5"; g.hirand = "0.75x"; },
          "<group> hirand=0.75"},
@@ -522,8 +526,8 @@ TEST(SfzWriterRegion, ZonesOfNoGroupAreReportedInASave)
     const QString text = SaveSFZFile(f.in, f.prefs, QStringLiteral("/nonexistent-folder/x.sfz"), -1);
     EXPECT_EQ(text, header() + "\n<group>\n<region> sample=a.wav key=60\n\n");
     ASSERT_EQ(f.host.messages.size(), 1);
-    EXPECT_EQ(f.host.messages[0], "2 zone(s) belong to no group and were not written to the SFZ file.");
-    EXPECT_EQ(f.host.messageExplanations[0], "1: lost.wav\n2: neg.wav");
+    EXPECT_EQ(f.host.messages[0], "3 zone(s) belong to no group and were not written to the SFZ file.");
+    EXPECT_EQ(f.host.messageExplanations[0], "1: lost.wav\n2: neg.wav\n3: (no sample)");
     EXPECT_TRUE(f.in.ZoneSamples[1].OneShot) << "the override passes such a zone by";
 
     f.host.messages.clear();

@@ -995,6 +995,46 @@ TEST_F(UnsavedChanges, AFailedOrCancelledSaveStopsTheCommand)
     EXPECT_TRUE(win->isVisible());
 }
 
+// A save that wrote nothing leaves the mark in the title, and quit still
+// asks before the edit is lost.
+TEST_F(UnsavedChanges, AFailedSaveLeavesTheTitleMarkAndTheQuestion)
+{
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } cases[] = {
+        {"save as into a folder that cannot be made",
+         [this] {
+             writeFile(path("blocker"), "a file");
+             win->saveAnswers = {path("blocker") + QStringLiteral("/New.sfz")};
+             win->_FileSaveas_Action();
+         }},
+        {"a plain save of a text that would not open again",
+         [this] {
+             ins().ZoneSamples[0].ExtendedParameters = QStringLiteral(" x=") + QChar(u'\0');
+             win->_FileSaveMultisample_Action();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const QString before = read(path("Piano.sfz"));
+        typeRootKey("70");
+        win->UpdateAllFelder();
+        settle();
+        ASSERT_TRUE(win->isWindowModified());
+        c.save();
+        settle();
+        EXPECT_EQ(win->messages.size(), 1) << win->messages.join(u'|').toStdString();
+        EXPECT_EQ(read(path("Piano.sfz")), before);
+        EXPECT_TRUE(win->isWindowModified());
+        win->askAnswers = {2};
+        EXPECT_FALSE(win->close());
+        EXPECT_EQ(win->questions, QStringList{QString::fromLatin1(kUnsavedQuestion)});
+        EXPECT_TRUE(win->isVisible());
+    }
+}
+
 // Showing is not changing: the panel, the selection, the shown group and the
 // map leave an opened instrument unchanged, and nothing is asked.
 TEST_F(UnsavedChanges, OpeningShowingAndSavingLeaveNothingToAsk)

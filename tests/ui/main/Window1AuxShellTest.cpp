@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -92,11 +93,21 @@ TEST_F(AuxShell, QuittingWithTheOverviewOpenGoesThroughAndKeepsItsSetting)
     ASSERT_TRUE(overview->isVisible());
     ASSERT_TRUE(app.prefs.prefs_GlobalZonesOverview);
 
-    // What File > Exit and a session's end deliver: Qt closes every window
-    // and quits only when none of them stays open.
-    QEvent quit(QEvent::Quit);
-    QCoreApplication::sendEvent(&app, &quit);
-    EXPECT_TRUE(quit.isAccepted()) << "a refused close would cancel the quit";
+    // What File > Exit and a session's end deliver, inside the event loop as
+    // in the program: Qt closes every window and quits only when none of them
+    // stays open.
+    bool accepted = false;
+    QTimer::singleShot(0, &app, [this, &accepted] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(&app, &quit);
+        accepted = quit.isAccepted();
+    });
+    QTimer guard; // a quit that does not happen fails instead of hanging
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &app, [this] { app.exit(1); });
+    guard.start(5000);
+    EXPECT_EQ(app.exec(), 0);
+    EXPECT_TRUE(accepted) << "a refused close would cancel the quit";
     EXPECT_FALSE(overview && overview->isVisible());
     EXPECT_TRUE(w->DisclosureTriangle1->value());
     EXPECT_TRUE(app.prefs.prefs_GlobalZonesOverview) << "the overview opens again at the next start";

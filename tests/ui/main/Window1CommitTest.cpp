@@ -188,13 +188,13 @@ TEST_F(Window1Commit, ThePassRedrawsOnlyWhenItStoredSomething)
     win.UpdateAllFelder();
     EXPECT_EQ(win.refreshes, 1);
 
-    // A text that reads as the value without being its text stays as typed
-    // and is stored again at every pass.
+    // A text that reads as the value without being its text stays as typed;
+    // the value it stores again at every pass is no change, nothing is redrawn.
     win.editFieldRootkey->setText(QStringLiteral("062"));
     win.UpdateAllFelder();
     win.UpdateAllFelder();
     EXPECT_EQ(win.editFieldRootkey->text(), "062");
-    EXPECT_EQ(win.refreshes, 3);
+    EXPECT_EQ(win.refreshes, 1);
 
     // Under the update flag a direct call stores nothing.
     win.editFieldRootkey->setText(QStringLiteral("70"));
@@ -202,7 +202,7 @@ TEST_F(Window1Commit, ThePassRedrawsOnlyWhenItStoredSomething)
     win.UpdateAllFelder();
     win.instrument.GeraedeLaeuftUpdate = false;
     EXPECT_EQ(zone(0).RootKey, 62);
-    EXPECT_EQ(win.refreshes, 3);
+    EXPECT_EQ(win.refreshes, 1);
 }
 
 TEST_F(Window1Commit, TheTimerCommitsWithinATenthOfASecond)
@@ -574,6 +574,7 @@ TEST_F(Window1Commit, ALineBreakPastedIntoTheGroupNameIsABlank)
         EXPECT_EQ(group(0).Name, QLatin1String(c.shown) + u'!');
     }
     // Only what the user puts in: a name shown as it stands is no edit.
+    win.edtGroupName->clearFocus(); // left, so the field shows the group again
     group(0).Name = QStringLiteral("Two\nLines");
     showPanel();
     win.UpdateAllFelder();

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -159,6 +160,21 @@ TEST_F(Shell, ClosingTheMainWindowQuitsAndWritesTheSettings)
     EXPECT_EQ(app.exec(), 0);
     EXPECT_EQ(store->entries.value(QStringLiteral("showglobalzonesoverview")), QStringLiteral("1"));
     EXPECT_EQ(store->entries.value(QStringLiteral("importdrummode")), QStringLiteral("1")); // the import window's choice
+}
+
+// Closing the main window asks the application to quit: where no event loop
+// runs there is nothing to end, and no exit is left behind to end the next
+// modal window at once.
+TEST_F(Shell, ClosingTheMainWindowLeavesTheNextModalWindowWaiting)
+{
+    app.Event_NewDocument();
+    ASSERT_NE(window(), nullptr);
+    window()->show();
+    ASSERT_TRUE(window()->close());
+    QCoreApplication::processEvents();
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(7); });
+    EXPECT_EQ(dialog.exec(), 7);
 }
 
 } // namespace

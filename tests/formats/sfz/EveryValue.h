@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/Records.h"
+
+#include <QString>
+
+// The values of a group and of a zone, each set to one the SFZ writer
+// writes; triggers, extra text and the sample are the caller's.
+inline void setEveryGroupValue(mp_Groups& g)
+{
+    g.VeloLow = 10;
+    g.VeloHigh = 120;
+    g.Volume = -3.25;
+    g.Pan = 12.5;
+    g.Voices = 4;
+    g.TriggerOnRelease = true;
+    g.lorand = QStringLiteral("0.25");
+    g.hirand = QStringLiteral("0.75");
+}
+
+inline void setEveryZoneValue(mp_Zones& z)
+{
+    z.RootKey = 61;
+    z.KeyLow = 59;
+    z.KeyHigh = 64;
+    z.VeloLow = 20;
+    z.VeloHigh = 100;
+    z.TuneOffset = -7;
+    z.SemitoneOffset = 2;
+    z.Volume = 1.5;
+    z.pan = -20;
+    z.OneShot = true;
+    z.ConstantPitch = true;
+    z.Samplestart = 10;
+    z.Sampleend = 4000;
+    z.loopstart = 100;
+    z.loopend = 3000;
+}
