@@ -99,7 +99,7 @@ void OpenDirectory(const QString& path, MainWindowPort& window)
                                 : ::access(QFile::encodeName(prefix + name).constData(), R_OK) == 0;
     };
     std::vector<char> taken(size_t(items.size()));
-    forEachFileIndex(items.size(), [&](qsizetype k) { taken[size_t(k)] = readable(items[k]); });
+    fileio::forEachFileIndex(items.size(), [&](qsizetype k) { taken[size_t(k)] = readable(items[k]); });
     QString first;
     for (qsizetype k = 0; k < items.size(); ++k) {
         if (!taken[size_t(k)])

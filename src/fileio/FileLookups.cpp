@@ -7,6 +7,8 @@
 #include <exception>
 #include <vector>
 
+namespace fileio {
+
 void forEachFileIndex(qsizetype count, const std::function<void(qsizetype i)>& look)
 {
     constexpr qsizetype kBatch = 64;
@@ -47,3 +49,5 @@ void forEachFileIndex(qsizetype count, const std::function<void(qsizetype i)>& l
     if (failure)
         std::rethrow_exception(failure);
 }
+
+} // namespace fileio

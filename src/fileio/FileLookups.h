@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace fileio {
+
 // Calls look(i) once for each i in 0..count-1. Looking at a file costs a few
 // system calls and almost no computing, so a long run is shared out over a
 // few threads, all joined before it returns; look may only fill its own
@@ -11,3 +13,5 @@
 // system refuses are done without: the calling thread always takes part.
 // An exception from look stops the run and is thrown again here.
 void forEachFileIndex(qsizetype count, const std::function<void(qsizetype i)>& look);
+
+} // namespace fileio

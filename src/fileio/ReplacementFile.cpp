@@ -20,14 +20,31 @@ namespace {
 
 // A hidden name beside the target, ending in '.' and room for seven more
 // characters; a long name is cut so that the temporary one stays a valid name.
-QByteArray hiddenStem(const QByteArray& target)
+QByteArray hiddenStem(const QByteArray& name)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    return target.left(slash + 1) + '.' + target.mid(slash + 1).left(NAME_MAX - 9) + '.';
+    return '.' + name.left(NAME_MAX - 9) + '.';
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Whether the system follows `link`, the entry at `path`: in a sticky folder
+// that everyone may write, only a link of the folder's owner or of this user.
+bool followedBySystem(const QByteArray& path, const struct stat& link)
+{
+    struct stat folder {};
+    if (::stat(folderOf(path).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || link.st_uid == folder.st_uid || link.st_uid == ::geteuid();
 }
 
 // The file a chain of links ends at, also where nothing is there yet: a save
-// through a link writes the file it names and leaves the link alone.
+// through a link writes the file it names and leaves the link alone. Each
+// link is followed only where the system would follow it.
 int followLinks(QByteArray& path)
 {
     for (int depth = 0; depth < 40; ++depth) {
@@ -36,6 +53,8 @@ int followLinks(QByteArray& path)
             return errno == ENOENT ? 0 : errno;
         if (!S_ISLNK(st.st_mode))
             return 0;
+        if (!followedBySystem(path, st))
+            return ReplacementFile::kLinkNotFollowed;
         char to[PATH_MAX];
         const ssize_t n = ::readlink(path.constData(), to, sizeof to);
         if (n < 0)
@@ -141,17 +160,35 @@ void keepWhatIsAllowed(int fd, const struct stat& old, int source)
 
 QString ReplacementFile::reason(int error)
 {
-    return error == kNotARegularFile ? QStringLiteral("It is not a regular file.") : qt_error_string(error);
+    switch (error) {
+    case kNotARegularFile:
+        return QStringLiteral("It is not a regular file.");
+    case kLinkNotFollowed:
+        return QStringLiteral("It is another user's link in a folder that everyone may write, "
+                              "which the system does not follow.");
+    }
+    return qt_error_string(error);
+}
+
+int ReplacementFile::openFolderOf(const QByteArray& target)
+{
+    m_name = target.mid(target.lastIndexOf('/') + 1);
+    if (m_name.isEmpty()) {
+        struct stat st {};
+        return ::stat(target.constData(), &st) == 0 ? kNotARegularFile : errno;
+    }
+    return openFolder(folderOf(target), m_folder);
 }
 
 int ReplacementFile::open(mode_t mode)
 {
-    const QByteArray stem = hiddenStem(m_target);
+    const QByteArray stem = hiddenStem(m_name);
     // Made with O_EXCL rather than mkostemp, so that the system gives it the
     // mode asked for; a name another file took is tried again.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_path = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        m_temp = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd =
+            ::openat(m_folder->fd.get(), m_temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             m_fd.reset(fd);
             m_written = 0;
@@ -161,25 +198,15 @@ int ReplacementFile::open(mode_t mode)
             break;
     }
     const int error = errno;
-    m_path.clear();
+    m_temp.clear();
     return error;
 }
 
-int ReplacementFile::create(const QString& target, int original)
+int ReplacementFile::create(std::shared_ptr<const Folder> folder, const QByteArray& name, int original)
 {
     discard();
-    m_target = QFile::encodeName(target);
-    struct stat st {};
-    if (::lstat(m_target.constData(), &st) != 0)
-        return errno;
-    // A rename over a link would replace the link, not its file.
-    if (S_ISLNK(st.st_mode)) {
-        char* resolved = ::realpath(m_target.constData(), nullptr);
-        if (!resolved)
-            return errno;
-        m_target = resolved;
-        ::free(resolved);
-    }
+    m_folder = std::move(folder);
+    m_name = name;
     if (const int error = open(0600))
         return error;
     // The owner first: a change of owner clears the set-id bits of the mode.
@@ -198,8 +225,10 @@ int ReplacementFile::create(const QString& target, int original)
 int ReplacementFile::createOver(const QString& target)
 {
     discard();
-    m_target = QFile::encodeName(target);
-    if (const int error = followLinks(m_target))
+    QByteArray resolved = QFile::encodeName(target);
+    if (const int error = followLinks(resolved))
+        return error;
+    if (const int error = openFolderOf(resolved))
         return error;
     return createBesideEntry();
 }
@@ -207,26 +236,28 @@ int ReplacementFile::createOver(const QString& target)
 int ReplacementFile::createForEntry(const QString& target)
 {
     discard();
-    m_target = QFile::encodeName(target);
+    if (const int error = openFolderOf(QFile::encodeName(target)))
+        return error;
     return createBesideEntry();
 }
 
 int ReplacementFile::createBesideEntry()
 {
+    const int folder = m_folder->fd.get();
     struct stat st {};
-    if (::lstat(m_target.constData(), &st) != 0)
+    if (::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? open(0666) : errno;
     if (S_ISLNK(st.st_mode))
         return open(0666);
     if (!S_ISREG(st.st_mode))
         return kNotARegularFile;
-    if (::faccessat(AT_FDCWD, m_target.constData(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
         return errno;
     // Unreadable to this user: owner and mode still come from the folder
     // entry, only the attributes are lost.
     int openError = 0;
     struct stat opened {};
-    const UniqueFd source = openFile(AT_FDCWD, m_target.constData(), O_RDONLY | O_NOFOLLOW, opened, openError);
+    const UniqueFd source = openFile(folder, m_name.constData(), O_RDONLY | O_NOFOLLOW, opened, openError);
     const bool sameFile = source.valid() && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
     // Private until it has the old file's mode.
     if (const int error = open(0600))
@@ -253,21 +284,22 @@ int ReplacementFile::sync(const QString& target)
 
 int ReplacementFile::rename()
 {
-    if (::rename(m_path.constData(), m_target.constData()) != 0) {
+    const int folder = m_folder->fd.get();
+    if (::renameat(folder, m_temp.constData(), folder, m_name.constData()) != 0) {
         const int error = errno;
         discard();
         return error;
     }
-    m_path.clear();
+    m_temp.clear();
     m_fd.reset();
     return 0;
 }
 
 void ReplacementFile::discard()
 {
-    if (!m_path.isEmpty())
-        ::unlink(m_path.constData());
-    m_path.clear();
+    if (!m_temp.isEmpty())
+        ::unlinkat(m_folder->fd.get(), m_temp.constData(), 0);
+    m_temp.clear();
     m_fd.reset();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "fileio/Folder.h"
 #include "fileio/FileIo.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
+
+#include <memory>
 
 class QIODevice;
 
@@ -16,22 +19,29 @@ class QIODevice;
 namespace fileio {
 
 // A new file written beside the one it replaces, put in its place by rename
-// only once its data is synced; removed when it goes without that.
+// only once its data is synced; removed when it goes without that. It is
+// made, renamed and removed in the folder opened when it was made, whatever
+// becomes of that folder's path meanwhile.
 class ReplacementFile {
 public:
     // The failure of createOver() and createForEntry() for a target that is
     // neither a file nor missing (a folder, a pipe, a device): no errno says
     // that.
     static constexpr int kNotARegularFile = -1;
+    // The failure of createOver() for a link the system would not follow:
+    // another user's link in a sticky folder that everyone may write.
+    static constexpr int kLinkNotFollowed = -2;
     // The text for a failure of this class: the system's reason, or ours.
     static QString reason(int error);
 
-    // Beside `target` (a link followed to its file), with the permissions,
-    // owner, group and extended attributes (the ACL among them) of the open
-    // file `original`, all of them or nothing: 0, or the errno of the failure.
-    int create(const QString& target, int original);
+    // Beside the entry `name` of the open `folder` (a file, no link), with
+    // the permissions, owner, group and extended attributes (the ACL among
+    // them) of the open file `original`, all of them or nothing: 0, or the
+    // errno of the failure.
+    int create(std::shared_ptr<const Folder> folder, const QByteArray& name, int original);
     // Beside the file `target` names, a link followed to it (also one whose
-    // file is not there yet), so the rename keeps the link. Over an existing
+    // file is not there yet) as the system follows links, so the rename
+    // keeps the link. Over an existing
     // file, the new one takes its owner, group, mode, ACL and extended
     // attributes as far as the system allows, and goes ahead without what it
     // refuses; a new file gets the mode a new file gets (0666 less the umask).
@@ -69,14 +79,17 @@ public:
     void discard();
 
 private:
-    // The temporary file beside m_target, made with `mode` (less the umask).
+    // The folder of `target` opened, and the target's name in it.
+    int openFolderOf(const QByteArray& target);
+    // The temporary file beside m_name, made with `mode` (less the umask).
     int open(mode_t mode);
-    // The temporary file for m_target as the entry stands, links not followed.
+    // The temporary file for m_name as the entry stands, links not followed.
     int createBesideEntry();
 
+    std::shared_ptr<const Folder> m_folder;
+    QByteArray m_name; // of the entry it replaces, in m_folder
     UniqueFd m_fd;
-    QByteArray m_path;   // the new file's
-    QByteArray m_target; // the file it replaces, links followed
+    QByteArray m_temp; // the new file's name in m_folder
     qint64 m_written = 0;
 };
 

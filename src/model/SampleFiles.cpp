@@ -114,7 +114,7 @@ DistinctFiles lookUpDistinctFiles(const CompleteSamplePaths& paths)
     // Each distinct file is asked after once: on a large library that is
     // tens of thousands of look-ups, shared out.
     files.sizes.assign(files.paths.size(), kMissing);
-    forEachFileIndex(qsizetype(toProbe.size()), [&](qsizetype k) {
+    fileio::forEachFileIndex(qsizetype(toProbe.size()), [&](qsizetype k) {
         const size_t f = toProbe[size_t(k)];
         QFileInfo info;
         if (isPresent(files.paths[f].toString(), &info))

@@ -49,7 +49,7 @@ bool SampleFilesInUse::contains(const QString& path) const
     if (!m_files) {
         const std::vector<QString> paths(m_paths.cbegin(), m_paths.cend());
         std::vector<std::optional<fileio::FileId>> found(paths.size());
-        forEachFileIndex(qsizetype(paths.size()), [&](qsizetype i) { found[size_t(i)] = fileio::FileId::ofPath(paths[size_t(i)]); });
+        fileio::forEachFileIndex(qsizetype(paths.size()), [&](qsizetype i) { found[size_t(i)] = fileio::FileId::ofPath(paths[size_t(i)]); });
         m_files.emplace();
         m_files->reserve(qsizetype(found.size()));
         for (const std::optional<fileio::FileId>& f : found)

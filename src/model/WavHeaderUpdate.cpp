@@ -93,8 +93,9 @@ HeaderRead readHeader(const QString& path)
     if (!h.failure.isEmpty())
         return h;
     QFile file;
-    if (!wav::openExistingFile(path, file, QIODevice::ReadOnly)) {
-        h.failure = QStringLiteral("the file could not be read (") + file.errorString() + u')';
+    QString whyNot;
+    if (!wav::openExistingFile(path, file, QIODevice::ReadOnly, &whyNot)) {
+        h.failure = QStringLiteral("the file could not be read (") + whyNot + u')';
     } else {
         const WavHeaderInfo v = wav::readHeaderInfo(file);
         h.dataSizePos = v.dataSizePos;
@@ -152,7 +153,7 @@ std::vector<HeaderReadFailure> updateZonesFromHeaders(Instrument& ins, const Hea
             paths << ins.GetCompleteSamplePath(i);
         }
     std::vector<HeaderRead> read(zones.size());
-    forEachFileIndex(paths.size(), [&](qsizetype k) { read[size_t(k)] = readHeader(paths[k]); });
+    fileio::forEachFileIndex(paths.size(), [&](qsizetype k) { read[size_t(k)] = readHeader(paths[k]); });
     for (size_t k = 0; k < zones.size(); ++k) {
         const qint64 i = zones[k];
         if (i >= qint64(ins.ZoneSamples.size()))

@@ -47,7 +47,7 @@ Probe probe(const QString& path)
 std::vector<Probe> probeAll(const QStringList& paths)
 {
     std::vector<Probe> out(size_t(paths.size()));
-    forEachFileIndex(paths.size(), [&](qsizetype k) { out[size_t(k)] = probe(paths[k]); });
+    fileio::forEachFileIndex(paths.size(), [&](qsizetype k) { out[size_t(k)] = probe(paths[k]); });
     return out;
 }
 

@@ -56,7 +56,7 @@ TEST(ForEachFileIndex, EveryIndexOnceWhateverThreadsTheSystemGrants)
         std::vector<std::atomic<int>> seen(kCount);
         std::mutex lock;
         std::set<std::thread::id> lookers;
-        forEachFileIndex(kCount, [&](qsizetype i) {
+        fileio::forEachFileIndex(kCount, [&](qsizetype i) {
             ++seen[size_t(i)];
             if (i % 64 == 0) {
                 const std::lock_guard<std::mutex> hold(lock);
@@ -79,7 +79,7 @@ TEST(ForEachFileIndex, AnExceptionFromALookReachesTheCaller)
 {
     for (qsizetype failing : {qsizetype(3), qsizetype(4000)}) {
         std::atomic<qsizetype> looked{0};
-        EXPECT_THROW(forEachFileIndex(5000,
+        EXPECT_THROW(fileio::forEachFileIndex(5000,
                                       [&](qsizetype i) {
                                           ++looked;
                                           if (i == failing)

@@ -1,5 +1,6 @@
 #include "fileio/ReplacementFile.h"
 
+#include "AnotherUser.h"
 #include "FileAttributes.h"
 #include "QtPrint.h"
 #include "WriteFailures.h"
@@ -11,7 +12,6 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -21,8 +21,7 @@
 
 namespace {
 
-constexpr uid_t kOwner = 65534; // the file's owner, not the user who saves
-constexpr uid_t kSaver = 4243;  // a user with neither the owner's rights nor root's
+constexpr uid_t kOwner = 4243; // the file's owner, not the user who saves
 
 QByteArray readAll(const QString& path)
 {
@@ -66,8 +65,9 @@ TEST_F(ReplacementFileTest, OverAnExistingFileTheNewOneKeepsOwnerGroupModeAclAnd
 {
     put("a.sfz", "old");
     const QString target = path("a.sfz");
-    if (!makePrivateTo(target, kOwner))
-        GTEST_SKIP() << "the file system keeps no extended attributes here";
+    QString whyNot;
+    if (!makePrivateTo(target, kOwner, &whyNot))
+        GTEST_SKIP() << whyNot.toStdString();
     const struct stat was = statOf(target);
     const KeptAttributes kept = KeptAttributes::of(target);
 
@@ -179,27 +179,78 @@ TEST_F(ReplacementFileTest, WhatTheSystemRefusesIsLeftOutAndTheFileIsStillWritte
     ASSERT_EQ(::chmod(native.constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(kSaver) != 0 || ::setuid(kSaver) != 0)
-            ::_exit(100);
-        ::_exit(fileio::replaceFileWith(target, "new text").isEmpty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 100) << "the child could not change its user";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "written";
+    const std::optional<QString> reason = asAnotherUser([&] { return fileio::replaceFileWith(target, "new text"); });
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(*reason, QString()) << "written";
     EXPECT_EQ(readAll(target), QByteArray("new text"));
     const struct stat now = statOf(target);
-    EXPECT_EQ(now.st_uid, kSaver);
+    EXPECT_EQ(now.st_uid, kAnotherUser);
     EXPECT_EQ(now.st_mode & 07777, mode_t(0666));
     EXPECT_EQ(attribute(target, "user.origin"), QByteArray("field"));
     if (hasSecurity) {
         EXPECT_FALSE(attribute(target, "security.zonaris"));
     }
     EXPECT_EQ(entries(), QStringList{"a.sfz"});
+}
+
+// A link in a sticky folder that everyone may write is followed as the
+// system follows one: only where it is the folder owner's or the saver's.
+// Root's private file is never replaced through another user's link.
+TEST_F(ReplacementFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheSystemFollowsIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make links of other users";
+    struct Case {
+        const char* what;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link", kAnotherUser, false},
+        {"the folder owner's link", kOwner, true},
+        {"the saver's own link", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("st"));
+        const QByteArray shared = QFile::encodeName(path("st"));
+        ASSERT_EQ(::chown(shared.constData(), kOwner, kOwner), 0);
+        ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+        put("secret", "root's");
+        ASSERT_EQ(::chmod(QFile::encodeName(path("secret")).constData(), 0600), 0);
+        const QByteArray link = QFile::encodeName(path("st/inst.sfz"));
+        ASSERT_EQ(::symlink(QFile::encodeName(path("secret")).constData(), link.constData()), 0);
+        ASSERT_EQ(::lchown(link.constData(), c.linkOwner, c.linkOwner), 0);
+
+        const QString reason = fileio::replaceFileWith(path("st/inst.sfz"), "new text");
+        using fileio::ReplacementFile;
+        EXPECT_EQ(reason, c.followed ? QString() : ReplacementFile::reason(ReplacementFile::kLinkNotFollowed));
+        EXPECT_EQ(readAll(path("secret")), c.followed ? QByteArray("new text") : QByteArray("root's"));
+        EXPECT_TRUE(S_ISLNK(statOf(path("st/inst.sfz")).st_mode)) << "the link is kept";
+        EXPECT_EQ(entries(), (QStringList{"secret", "st"}));
+        EXPECT_EQ(QDir(path("st")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"inst.sfz"});
+    }
+}
+
+// A user who may write the folder, but not the file: the save is refused
+// with the system's reason, as an editor refuses to write it in place.
+TEST_F(ReplacementFileTest, AReadOnlyFileIsRefusedToAUserWhoMayWriteItsFolder)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("mine"));
+    put("mine/a.sfz", "old");
+    const QString target = path("mine/a.sfz");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    giveToAnotherUser(path("mine"));
+
+    const std::optional<QString> reason = asAnotherUser([&] { return fileio::replaceFileWith(target, "new text"); });
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(*reason, qt_error_string(EACCES));
+    EXPECT_EQ(readAll(target), QByteArray("old"));
+    EXPECT_EQ(QDir(path("mine")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"a.sfz"});
 }
 
 // The disk takes the first part of the text and then no more: the system's

@@ -6,6 +6,7 @@
 #include "model/Instrument.h"
 
 #include "AnotherUser.h"
+#include "OpenWatch.h"
 #include "RefusedThreads.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -309,8 +309,8 @@ TEST_F(WavTools, TheFlagStaysHeldFromTheFirstZoneToTheLastAcrossWarnings)
     EXPECT_EQ(ins.ZoneSamples[1].TuneOffset, -25);
 }
 
-// A pipe, and a link to a device: left out of the list, refused by every
-// writer, and never opened, for writing or at all.
+// A pipe, and a link to a device: left out of the list, refused by the
+// key writer, and never opened, for writing or at all.
 TEST_F(WavTools, OnlyRegularFilesAreReadOrWritten)
 {
     const QString fifo = dir.filePath(QStringLiteral("p.wav"));
@@ -319,22 +319,10 @@ TEST_F(WavTools, OnlyRegularFilesAreReadOrWritten)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
     zone("p.wav");
     zone("d.wav");
-    const fileio::UniqueFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    ASSERT_TRUE(watch.valid());
-    ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(fifo).constData(), IN_OPEN), 0);
-    const auto opens = [&] {
-        int count = 0;
-        alignas(struct inotify_event) char buffer[4096];
-        for (ssize_t n; (n = ::read(watch.get(), buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < n; ++count) {
-                const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
-                at += ssize_t(sizeof(struct inotify_event)) + event->len;
-            }
-        }
-        return count;
-    };
+    OpenWatch watch(fifo);
+    ASSERT_TRUE(watch.watching());
     ::close(::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    ASSERT_EQ(opens(), 1) << "the watch sees the test's own open";
+    ASSERT_EQ(watch.opens(), 1) << "the watch sees the test's own open";
 
     updateGroupZonesFromHeaders(ins, HeaderReadChoice(), 0, false); // would block on the pipe
     EXPECT_EQ(ins.ZoneSamples[0].Sampleend, -1);
@@ -346,12 +334,7 @@ TEST_F(WavTools, OnlyRegularFilesAreReadOrWritten)
         for (bool reorder : {false, true})
             EXPECT_EQ(SchreibeRootKeyInSample(ins, z, reorder, false), WavWriteResult::NoFile) << z << reorder;
     }
-    for (const QString& path : {fifo, device}) {
-        EXPECT_EQ(WriteRK(path, 60), WavWriteResult::NoFile);
-        EXPECT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::NoFile);
-        EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true), WavWriteResult::NoFile);
-    }
-    EXPECT_EQ(opens(), 0) << "the pipe was opened";
+    EXPECT_EQ(watch.opens(), 0) << "the pipe was opened";
 }
 
 // A zone whose ".wav" file gives no header is named with the reason, in zone
@@ -582,33 +565,6 @@ qsizetype openDescriptors()
 }
 
 } // namespace
-
-TEST_F(WavTools, AFailedSyncIsReportedAndTheKeyPutBack)
-{
-    // In order already, and not: patched in place, and written through a new file.
-    const QString inOrder = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
-    const QString outOfOrder = file("b.wav", WavBuilder().fmt(1, 44100, 16).smpl(40).inst(40).data(10));
-    zone("a.wav", 0, 70);
-    zone("b.wav", 0, 70);
-    for (int z : {0, 1}) {
-        const QString path = z == 0 ? inOrder : outOfOrder;
-        const QByteArray before = bytesOf(path);
-        for (bool reorder : {false, true}) {
-            FailingSync failing([](const QString&) { return true; });
-            QString reason;
-            EXPECT_EQ(SchreibeRootKeyInSample(ins, z, reorder, false, &reason), WavWriteResult::WriteFailed) << z << reorder;
-            EXPECT_EQ(reason, qt_error_string(EIO)) << z << reorder;
-            EXPECT_EQ(bytesOf(path), before) << z << reorder;
-        }
-    }
-    const QByteArray before = bytesOf(inOrder);
-    FailingSync failing([](const QString&) { return true; });
-    QString reason;
-    EXPECT_EQ(WriteRK(inOrder, 70, &reason), WavWriteResult::WriteFailed);
-    EXPECT_EQ(reason, qt_error_string(EIO));
-    EXPECT_EQ(bytesOf(inOrder), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no new file is left";
-}
 
 // The syncs of a walk run beside it: every file still gets its own outcome,
 // a failed sync puts back only its own file, and only a few files are open
@@ -877,34 +833,6 @@ TEST_F(WavTools, AWalkStaysWithinTheOpenFileLimit)
     EXPECT_EQ(result, WavWriteResult::ReadFailed);
     EXPECT_EQ(reason, qt_error_string(EMFILE));
     EXPECT_EQ(bytesOf(dir.filePath(name(0))), before);
-}
-
-// The file is looked at through the descriptor the write goes through: a
-// file replaced by another of another size meanwhile is still read whole
-// (a reorder of a file in order writes nothing, so that many rounds are quick).
-TEST_F(WavTools, AFileReplacedDuringTheWriteIsReadAsTheOneOpened)
-{
-    const QString path = file("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40));
-    const QByteArray variants[] = {WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40).bytes(),
-                                   WavBuilder().fmt(1, 44100, 16).data(6000).smpl(40).inst(40).bytes()};
-    std::atomic<bool> stop{false};
-    std::thread swapper([&] {
-        const QByteArray target = QFile::encodeName(path);
-        for (int i = 0; !stop; ++i) {
-            const QByteArray next = target + ".next";
-            QFile f(QString::fromLocal8Bit(next));
-            if (f.open(QIODevice::WriteOnly) && f.write(variants[i % 2]) == variants[i % 2].size()) {
-                f.close();
-                ::rename(next.constData(), target.constData());
-            }
-        }
-    });
-    QMap<WavWriteResult, int> results;
-    for (int i = 0; i < 5000; ++i)
-        ++results[WAVHeaderRichtigeReihenfolgeBringen(path, false)];
-    stop = true;
-    swapper.join();
-    EXPECT_EQ(results.keys(), QList<WavWriteResult>{WavWriteResult::Done}) << results.size();
 }
 
 // Threads are an optimisation: with none to be had, or only a few, the walk

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
@@ -20,15 +23,22 @@ std::optional<QByteArray> attribute(const QString& path, const char* name)
     return value;
 }
 
-bool makePrivateTo(const QString& path, uid_t owner)
+bool makePrivateTo(const QString& path, uid_t owner, QString* whyNot)
 {
     const QByteArray native = QFile::encodeName(path);
     EXPECT_EQ(::chmod(native.constData(), 0640), 0);
-    if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
+    const auto refused = [&](const char* what) {
+        if (whyNot)
+            *whyNot = QStringLiteral("the file system keeps no %1 here (%2)")
+                          .arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
+    };
+    if (::setxattr(native.constData(), "user.origin", "field", 5, 0) != 0)
+        return refused("extended attributes");
+    // Without an ACL on the old file, a lost ACL could not show.
     const QByteArray acl = someAcl();
-    // Where the file system keeps no ACL, there is none to keep.
-    ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0);
+    if (::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+        return refused("ACL");
     if (::geteuid() == 0) {
         EXPECT_EQ(::chown(native.constData(), owner, owner), 0);
     }

@@ -12,10 +12,10 @@
 std::optional<QByteArray> attribute(const QString& path, const char* name);
 
 // Makes the file at `path` owner's (as root), mode 0640, with the attribute
-// user.origin "field" and someAcl() where the file system keeps an ACL:
-// a file whose replacement must keep all of that. Whether the file system
-// keeps attributes at all.
-bool makePrivateTo(const QString& path, uid_t owner);
+// user.origin "field" and someAcl(): a file whose replacement must keep all
+// of that. False, with why in `whyNot`, where the file system keeps no
+// attribute or no ACL: a test of what is kept is then skipped with that reason.
+bool makePrivateTo(const QString& path, uid_t owner, QString* whyNot = nullptr);
 
 // An ACL of owner rw, user 4242 rw, group r, mask rw, others nothing, in the
 // bytes the kernel takes as system.posix_acl_access, so that no ACL library

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileio/FileId.h"
+#include "fileio/PlannedFile.h"
 #include "fileio/FileIo.h"
 #include "formats/wav/InPlaceWrite.h"
 #include "formats/wav/WavReader.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fileio/FileId.h"
+#include "fileio/PlannedFile.h"
 #include "fileio/FileIo.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wav {
@@ -21,6 +22,7 @@ struct InPlaceEdit {
     fileio::PlannedFile planned; // what the file must still be before each write
     QByteArray appended; // none: the file keeps its length
     std::vector<KeyPatch> patches;
+    std::optional<qint64> key; // the root key the patches write, to name it where they may stay
 };
 
 // The one writer in place. The appended bytes are written and synced first,
@@ -29,9 +31,12 @@ struct InPlaceEdit {
 // path must still name the planned file, as planned or as this write left
 // it; otherwise nothing more is written. A failure puts back every field it
 // may have touched, the one written in part included, then cuts the file
-// back to its old length. Done, WriteFailed (the file is as it was),
-// PutBackFailed or CutBackFailed (it may not be), with the system's reason
-// of the first failure. `fd` stays open; `path` names the file to the test seams.
+// back to its old length, each step only while the file holds what this
+// write left and no other change: otherwise it is left as another program
+// left it, and the reason says so and names the key it may hold. Done,
+// WriteFailed (the file is as it was), PutBackFailed or CutBackFailed (it
+// may not be), with the system's reason of the first failure. `fd` stays
+// open; `path` names the file to the test seams.
 WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edit);
 
 // Done while the path still names the planned file, open as `fd`, with its
@@ -50,10 +55,12 @@ QString replacedMeanwhile();
 // Tests only. A positioned write of an in-place write (the appended bytes,
 // the patches, then any put-back, counted from 0 for each file) made to
 // fail: `written` bytes of it reach the file (all with -1), then it fails
-// with `error` (0: no failure).
+// with `error` (0: no failure). Without a failure, `then` runs right after
+// the write returns, as another program acting just then.
 struct WriteFault {
     qint64 written = -1;
     int error = 0;
+    std::function<void()> then;
 };
 void setInPlaceWriteFailureForTesting(std::function<WriteFault(const QString& path, int write)> failure);
 

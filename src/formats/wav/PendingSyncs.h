@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/FileId.h"
+#include "fileio/Folder.h"
 #include "formats/wav/WavWriter.h"
 
 #include <QtGlobal>

@@ -1,8 +1,11 @@
 #include "formats/wav/WavFiles.h"
 
+#include "fileio/FileIo.h"
+
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,16 +22,28 @@ QString whyNoRegularFile(const QFileInfo& info)
     return {};
 }
 
-bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode)
+bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode, QString* whyNot)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || (mode & ~(QIODevice::ReadOnly | QIODevice::Unbuffered)))
         return false;
-    const QFileInfo info(path);
-    // Only a regular file (or a link to one): opening a pipe would block.
-    if (!info.isFile())
+    // Only a regular file (or a link to one), told by what was opened, and
+    // opened without waiting: a pipe put at the path would block the read.
+    struct stat st {};
+    int error = 0;
+    fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, st, error);
+    if (!fd.valid() || !S_ISREG(st.st_mode)) {
+        if (whyNot)
+            *whyNot = fd.valid() ? QStringLiteral("it is not a regular file") : qt_error_string(error);
         return false;
+    }
     file.setFileName(path);
-    return file.open(mode);
+    if (!file.open(fd.get(), mode, QFileDevice::AutoCloseHandle)) {
+        if (whyNot)
+            *whyNot = file.errorString();
+        return false;
+    }
+    fd.release();
+    return true;
 }
 
 bool isLockedFile(const QString& path)

@@ -11,8 +11,9 @@ namespace wav {
 // folder", "the file is missing" or "it is not a regular file"; empty for a
 // regular file. Every WAV tool names a file it leaves out so.
 QString whyNoRegularFile(const QFileInfo& info);
-// Opens `path` when it names a regular file (or a link to one); false otherwise.
-bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode);
+// Opens `path` for reading when it names a regular file (or a link to
+// one); false otherwise, and for any other mode, with why in `whyNot`.
+bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode, QString* whyNot = nullptr);
 // A file is replaced by rename, which a read-only file would not stop: one
 // that is not writable, or marked read-only for everyone, counts as locked.
 bool isLockedFile(const QString& path);

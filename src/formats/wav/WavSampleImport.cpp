@@ -74,12 +74,12 @@ std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
     const fileio::UniqueFd folderFd(
         folder.isEmpty() ? -1 : ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid()) {
-        forEachFileIndex(paths.size(), [&](qsizetype k) { keys[size_t(k)] = importRootKeyFromFile(paths[k]); });
+        fileio::forEachFileIndex(paths.size(), [&](qsizetype k) { keys[size_t(k)] = importRootKeyFromFile(paths[k]); });
         return keys;
     }
     const qsizetype nameStart = folder.size();
-    forEachFileIndex(paths.size(),
-                     [&](qsizetype k) { keys[size_t(k)] = rootKeyAt(folderFd.get(), paths[k].mid(nameStart)); });
+    fileio::forEachFileIndex(paths.size(),
+                             [&](qsizetype k) { keys[size_t(k)] = rootKeyAt(folderFd.get(), paths[k].mid(nameStart)); });
     return keys;
 }
 

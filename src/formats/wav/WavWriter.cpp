@@ -2,6 +2,8 @@
 
 #include "fileio/FileId.h"
 #include "fileio/FileIo.h"
+#include "fileio/Folder.h"
+#include "fileio/PlannedFile.h"
 #include "fileio/ReplacementFile.h"
 #include "formats/wav/ByteReader.h"
 #include "formats/wav/InPlaceWrite.h"
@@ -97,11 +99,12 @@ int withRoom(PendingSyncs* syncs, Attempt attempt)
 }
 
 // A file open for a write, its device, inode and size taken from the
-// descriptor, and where the plan found it; or why it cannot be written.
+// descriptor, and its entry in the folder it was opened in, held open; or
+// why it cannot be written.
 struct OpenedWav {
     fileio::UniqueFd fd;
     struct stat st {};
-    std::shared_ptr<const fileio::Folder> folder; // none: `name` is the file's whole path, links resolved
+    std::shared_ptr<const fileio::Folder> folder;
     QByteArray name;
     bool locked = false; // read only, so that a malformed file is named as such
     WavWriteOutcome refusal;
@@ -121,39 +124,82 @@ WavWriteOutcome openRefused(int error)
                                              : refused(WavWriteResult::ReadFailed, error);
 }
 
+void splitPath(const QByteArray& path, QByteArray& folder, QByteArray& name)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    name = path.mid(slash + 1);
+}
+
+int openFolderOf(const QByteArray& path, std::shared_ptr<const fileio::Folder>& folder, PendingSyncs* syncs)
+{
+    return withRoom(syncs, [&] {
+        return syncs ? syncs->folders().open(path, folder) : fileio::openFolder(path, folder);
+    });
+}
+
+// The link f.name in f.folder followed once, by the system and its rules:
+// f.folder and f.name become the folder and name of the file it reached,
+// and `id` that file. 0, or the errno of the failure.
+int followLink(OpenedWav& f, const QByteArray& native, PendingSyncs* syncs, fileio::FileId& id)
+{
+    QByteArray resolved;
+    struct stat st {};
+    if (const int error = withRoom(syncs, [&] {
+            const fileio::UniqueFd reached(::openat(f.folder->fd.get(), f.name.constData(), O_PATH | O_CLOEXEC));
+            if (!reached.valid() || ::fstat(reached.get(), &st) != 0)
+                return errno;
+            if (S_ISREG(st.st_mode))
+                resolved = fileio::resolvedPath(reached.get(), native);
+            return 0;
+        }))
+        return error;
+    if (!S_ISREG(st.st_mode) || resolved.isEmpty())
+        return ENXIO;
+    id = fileio::FileId::of(st);
+    QByteArray folderPath;
+    splitPath(resolved, folderPath, f.name);
+    return openFolderOf(folderPath, f.folder, syncs);
+}
+
 // Only a regular file is opened, and only a regular file is kept open: a
 // pipe or a device is refused by its entry before any open, and the
 // descriptor is asked again, as the entry may name another file by then.
 // The file is opened in its folder, held open: the folder's links are
-// resolved once, and so is a link to the file itself.
+// resolved once, and so is a link to the file itself, whose own folder is
+// then held. The entry is opened as it was looked up, never through a link
+// put there since.
 OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
 {
     OpenedWav f;
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray folderPath = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
-    f.name = native.mid(slash + 1);
-    if (const int error = withRoom(syncs, [&] {
-            return syncs ? syncs->folders().open(folderPath, f.folder) : fileio::openFolder(folderPath, f.folder);
-        })) {
+    QByteArray folderPath;
+    splitPath(native, folderPath, f.name);
+    if (const int error = openFolderOf(folderPath, f.folder, syncs)) {
         f.refusal = openRefused(error);
         return f;
     }
-    const int folderFd = f.folder->fd.get();
     struct stat entry {};
-    bool link = false;
-    if (::fstatat(folderFd, f.name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0
-        || ((link = S_ISLNK(entry.st_mode)) && ::fstatat(folderFd, f.name.constData(), &entry, 0) != 0)) {
+    if (::fstatat(f.folder->fd.get(), f.name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
         f.refusal = openRefused(errno);
         return f;
     }
-    if (!S_ISREG(entry.st_mode)) {
+    std::optional<fileio::FileId> linked;
+    if (S_ISLNK(entry.st_mode)) {
+        fileio::FileId id;
+        if (const int error = followLink(f, native, syncs, id)) {
+            f.refusal = openRefused(error);
+            return f;
+        }
+        linked = id;
+    } else if (!S_ISREG(entry.st_mode)) {
         f.refusal = refused(WavWriteResult::NoFile);
         return f;
     }
+    const int folderFd = f.folder->fd.get();
     const auto openAs = [&](int mode) {
         return withRoom(syncs, [&] {
             int error = 0;
-            f.fd = fileio::openFile(folderFd, f.name.constData(), mode, f.st, error);
+            f.fd = fileio::openFile(folderFd, f.name.constData(), mode | O_NOFOLLOW, f.st, error);
             return error;
         });
     };
@@ -171,13 +217,11 @@ OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
     } else if (!S_ISREG(f.st.st_mode)) {
         f.fd.reset();
         f.refusal = refused(WavWriteResult::NoFile);
+    } else if (linked && fileio::FileId::of(f.st) != *linked) {
+        f.fd.reset();
+        f.refusal = {WavWriteResult::WriteFailed, replacedMeanwhile()};
     } else if (isMarkedReadOnly(f.st.st_mode)) {
         f.locked = true;
-    }
-    if (link && f.refusal.result == WavWriteResult::Done) {
-        // A link is followed once, here: later steps reach the file it named then.
-        f.name = fileio::resolvedPath(f.fd.get(), native);
-        f.folder.reset();
     }
     return f;
 }
@@ -201,18 +245,16 @@ bool refusesNewFile(int error)
     return error == EPERM || error == EACCES || error == ENOTSUP;
 }
 
-// Why no new file could stand in for `st` at `resolved`, once the system
+// Why no new file could stand in for `st` in `folder`, once the system
 // refused one with `error`: the likeliest cause this user can act on.
-QString whyNoNewFile(const struct stat& st, const QByteArray& resolved, int error)
+QString whyNoNewFile(const struct stat& st, const fileio::Folder& folder, int error)
 {
     const uid_t me = ::geteuid();
     if (me != 0 && st.st_uid != me)
         return QStringLiteral("it belongs to another user");
     if (me != 0 && !inMyGroups(st.st_gid))
         return QStringLiteral("its group is not one of yours");
-    const qsizetype slash = resolved.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray("/") : resolved.left(slash);
-    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (::faccessat(folder.fd.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return QStringLiteral("its folder is not writable");
     return QStringLiteral("a new file could not take its place (%1)").arg(qt_error_string(error));
 }
@@ -220,9 +262,9 @@ QString whyNoNewFile(const struct stat& st, const QByteArray& resolved, int erro
 // The fields' old bytes read, for an in-place write of `plan` to put back:
 // Done, or why not.
 WavWriteOutcome inPlaceEditOf(const ByteReader& r, WavEditPlan& plan, const fileio::PlannedFile& planned,
-                              InPlaceEdit& edit)
+                              std::optional<qint64> key, InPlaceEdit& edit)
 {
-    edit = {r.size(), planned, std::move(plan.appended), std::move(plan.patches)};
+    edit = {r.size(), planned, std::move(plan.appended), std::move(plan.patches), key};
     for (KeyPatch& p : edit.patches) {
         auto old = r.bytes(p.pos, p.bytes.size());
         if (!old)
@@ -266,10 +308,11 @@ private:
             return meanwhile;
         if (m_st.st_nlink > 1)
             return inPlace(QStringLiteral("it has other hard links"));
-        // The new file replaces what the plan read: the link was resolved there.
+        // The new file replaces what the plan read, in the folder it read it
+        // from, wherever that folder is now.
         fileio::ReplacementFile file;
-        if (const int error = file.create(QFile::decodeName(m_planned.path()), m_source.get()))
-            return refusesNewFile(error) ? inPlace(whyNoNewFile(m_st, m_planned.path(), error))
+        if (const int error = file.create(m_planned.folder, m_planned.name, m_source.get()))
+            return refusesNewFile(error) ? inPlace(whyNoNewFile(m_st, *m_planned.folder, error))
                                          : refused(WavWriteResult::WriteFailed, error);
         FdSink sink(file.fd());
         const ByteReader source(m_source.get(), m_planned.size);
@@ -384,12 +427,11 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
     if (plan.inPlace && plan.patches.empty() && plan.appended.isEmpty())
         return {};
     // Every later check, and a new file's rename, are about the file the plan read.
-    if (f.name.isEmpty())
-        return {WavWriteResult::WriteFailed, replacedMeanwhile()};
     const fileio::PlannedFile planned = fileio::PlannedFile::of(std::move(f.folder), std::move(f.name), f.st);
     InPlaceEdit edit;
     if (plan.inPlace) {
-        if (WavWriteOutcome read = inPlaceEditOf(r, plan, planned, edit); read.result != WavWriteResult::Done)
+        if (WavWriteOutcome read = inPlaceEditOf(r, plan, planned, request.key, edit);
+            read.result != WavWriteResult::Done)
             return read;
         return writeInPlaceStep(std::move(f.fd), path, std::move(edit), syncs, index);
     }
@@ -403,7 +445,7 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
     if (rest.status != WavWriteResult::Done) {
         restRefusal = refusedPlan(rest.status);
     } else if (!rest.patches.empty() || !rest.appended.isEmpty()) {
-        restRefusal = inPlaceEditOf(r, rest, planned, edit);
+        restRefusal = inPlaceEditOf(r, rest, planned, request.key, edit);
         if (restRefusal.result == WavWriteResult::Done)
             restEdit = std::move(edit);
     }

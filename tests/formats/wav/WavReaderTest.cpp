@@ -1,12 +1,24 @@
 #include "formats/wav/WavReader.h"
 
+#include "formats/wav/WavFiles.h"
+
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(WavHeader, CanonicalFile)
 {
@@ -273,4 +285,45 @@ TEST(WavSmplTest, FindsSmplChunksOnly)
     EXPECT_FALSE(CheckObEsSMPLAbschnittGibt(dir.path()));
     EXPECT_FALSE(CheckObEsSMPLAbschnittGibt(dir.filePath("none.wav")));
     EXPECT_FALSE(CheckObEsSMPLAbschnittGibt(QString()));
+}
+
+// Another program swaps a pipe and the file back and forth at the path while
+// it is opened again and again: what the look-up saw is never trusted, and
+// no open waits on the pipe for a writer.
+TEST(WavFiles, APipeSwappedInForTheFileNeverHoldsAnOpen)
+{
+    using namespace std::chrono_literals;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+    ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).smpl(40).data(4).writeTo(path));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+    if (::renameat2(AT_FDCWD, file.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE) != 0)
+        GTEST_SKIP() << "the file system cannot swap two entries";
+    std::atomic<bool> swapping{true};
+    std::atomic<bool> opensEnded{false};
+    bool held = false;
+    std::thread other([&] {
+        for (const auto until = std::chrono::steady_clock::now() + 300ms; std::chrono::steady_clock::now() < until;)
+            ::renameat2(AT_FDCWD, file.constData(), AT_FDCWD, pipe.constData(), RENAME_EXCHANGE);
+        swapping = false;
+        // An open still waiting on the pipe after a second is held: a writer lets it end.
+        for (int wait = 0; !opensEnded; ++wait) {
+            std::this_thread::sleep_for(10ms);
+            held = held || wait >= 100;
+            for (const QByteArray& name : {file, pipe})
+                if (const int fd = held ? ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1; fd >= 0)
+                    ::close(fd);
+        }
+    });
+    int opened = 0;
+    while (swapping) {
+        QFile f;
+        opened += wav::openExistingFile(path, f, QIODevice::ReadOnly) ? 1 : 0;
+    }
+    opensEnded = true;
+    other.join();
+    EXPECT_FALSE(held) << "an open waited on the pipe";
+    EXPECT_GT(opened, 0);
 }

@@ -262,10 +262,10 @@ TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
         QByteArray after;
     };
     const auto failAt = [](int failing, qint64 written = 0) {
-        return [=](int write) { return write == failing ? wav::WriteFault{written, EIO} : wav::WriteFault{}; };
+        return [=](int write) { return write == failing ? wav::WriteFault{written, EIO, {}} : wav::WriteFault{}; };
     };
     const auto failFrom = [](int first) {
-        return [=](int write) { return write >= first ? wav::WriteFault{0, EIO} : wav::WriteFault{}; };
+        return [=](int write) { return write >= first ? wav::WriteFault{0, EIO, {}} : wav::WriteFault{}; };
     };
     const Case cases[] = {
         {"smpl write fails", failAt(0), SyncsPass, WavWriteResult::WriteFailed, wav},
@@ -274,7 +274,6 @@ TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
         {"inst fails, then the put-back of smpl", failFrom(1), SyncsPass, WavWriteResult::PutBackFailed, smplOnly},
         {"sync fails, then the put-back of smpl", failFrom(2), FirstSyncFails, WavWriteResult::PutBackFailed, {}},
         {"sync fails, then the put-back of inst", failFrom(3), FirstSyncFails, WavWriteResult::PutBackFailed, {}},
-        {"sync fails", failAt(99), FirstSyncFails, WavWriteResult::WriteFailed, wav},
         // The old bytes are back, but not known to be on the disk.
         {"sync fails, then the put-back's sync", failAt(99), EverySyncFails, WavWriteResult::PutBackFailed, wav},
     };

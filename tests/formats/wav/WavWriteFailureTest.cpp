@@ -5,23 +5,24 @@
 #include "WavTestSupport.h"
 
 #include "QtPrint.h"
-#include "ScriptedHost.h"
 #include "WriteFailures.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
 #include "formats/wav/WavWriter.h"
-#include "model/Instrument.h"
-#include "model/WavRootKeys.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <cstdio>
 
@@ -47,42 +48,49 @@ struct WriterCase {
     bool withSmpl;
     bool smplFirst; // a file already in order is left as it is
     std::function<WavWriteResult(const QString& path, QString* reason)> run;
-    bool inPlace = false; // the chunk is appended: synced, then the sizes patched and synced
+    enum Way {
+        NewFile,  // written beside the old file, synced, renamed over it
+        Appended, // the chunk is appended: synced, then the sizes patched and synced
+        Patched,  // the key patched in place and synced: a full disk does not stop it
+    } way = NewFile;
 };
 
-// An instrument of one zone on the file at `path`, with root key 61.
-struct OneZone {
-    ScriptedHost host;
-    Instrument ins{&host};
+// Root key 61 written as the root-key window asks for it: a smpl chunk
+// added where none is, and with reorder smpl and inst before data.
+wav::WavEditRequest keyRequest(bool reorder)
+{
+    wav::WavEditRequest request;
+    request.key = 61;
+    request.smpl = wav::WavEditRequest::Smpl::AppendIfMissing;
+    if (reorder)
+        request.reorderSmplBeforeData = true;
+    return request;
+}
 
-    explicit OneZone(const QString& path)
-    {
-        mp_Zones z;
-        z.pathtosample = QFileInfo(path).absolutePath() + u'/';
-        z.Samplename = QFileInfo(path).fileName();
-        z.RootKey = 61;
-        ins.ZoneSamples.push_back(z);
-    }
-};
-
-// Root key 61 written as the root-key window does, smpl and inst before data with reorder.
 WavWriteResult writeKey(const QString& path, bool reorder, QString* reason)
 {
-    OneZone one(path);
-    return SchreibeRootKeyInSample(one.ins, 0, reorder, true, reason);
+    const WavWriteOutcome outcome = wav::editWavFile(path, keyRequest(reorder));
+    const QString& why = outcome.result == WavWriteResult::Done ? outcome.note : outcome.reason;
+    if (reason && !why.isEmpty())
+        *reason = why;
+    return outcome.result;
 }
 
 const WriterCase kWriters[] = {
     {"default smpl appended", false, false,
-     [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }, true},
+     [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }, WriterCase::Appended},
     {"chunks reordered", true, true,
      [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, false, r); }},
     {"chunks reordered, smpl first", true, false,
      [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, true, r); }},
     // The key, a new chunk and a new order go through one temporary file.
     {"root key with reorder", true, false, [](const QString& p, QString* r) { return writeKey(p, true, r); }},
-    {"root key, smpl added", false, false, [](const QString& p, QString* r) { return writeKey(p, false, r); }, true},
+    {"root key, smpl added", false, false, [](const QString& p, QString* r) { return writeKey(p, false, r); },
+     WriterCase::Appended},
     {"root key, smpl added, reorder", false, false, [](const QString& p, QString* r) { return writeKey(p, true, r); }},
+    {"root key", true, false, [](const QString& p, QString* r) { return WriteRK(p, 61, r); }, WriterCase::Patched},
+    {"root key with reorder, in order already", true, true,
+     [](const QString& p, QString* r) { return writeKey(p, true, r); }, WriterCase::Patched},
 };
 
 void expectRefusedAndUntouched(const WriterCase& c, const QString& folder, const QByteArray& old,
@@ -104,11 +112,12 @@ bool store(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// Every writer, a failed data sync at each of its syncs.
 TEST(WavWriteFailure, AFailedSyncLeavesTheFileAsItWas)
 {
     for (const WriterCase& c : kWriters) {
         // In place, the sync of the appended chunk or the last one after the size patch.
-        for (int failing = 0; failing < (c.inPlace ? 2 : 1); ++failing) {
+        for (int failing = 0; failing < (c.way == WriterCase::Appended ? 2 : 1); ++failing) {
             SCOPED_TRACE(failing);
             QTemporaryDir dir;
             const QByteArray old = bigWav(c.withSmpl, c.smplFirst);
@@ -141,7 +150,7 @@ TEST(WavWriteFailure, AFailedAppendOrSizePatchCutsTheFileBack)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(store(path, old));
-        FailingWrite failing([&](int write) { return write == c.failing ? wav::WriteFault{c.written, ENOSPC} : wav::WriteFault{}; });
+        FailingWrite failing([&](int write) { return write == c.failing ? wav::WriteFault{c.written, ENOSPC, {}} : wav::WriteFault{}; });
         QString reason;
         EXPECT_EQ(writeKey(path, false, &reason), WavWriteResult::WriteFailed) << c.what;
         EXPECT_EQ(reason, qt_error_string(ENOSPC)) << c.what;
@@ -210,9 +219,10 @@ TEST(WavWriteFailure, AFileThatGrewSinceThePlanIsNotReplaced)
 // The same write in a walk over many files, whose last steps wait in the pool.
 WavWriteOutcome writeKeyInWalk(const QString& path, bool reorder)
 {
-    OneZone one(path);
     wav::PendingSyncs syncs(1);
-    SchreibeRootKeyInSample(one.ins, 0, reorder, true, syncs, 0);
+    if (WavWriteOutcome outcome = wav::editWavFile(path, keyRequest(reorder), &syncs, 0);
+        outcome.result != WavWriteResult::Done || !outcome.note.isEmpty())
+        syncs.setOutcome(0, std::move(outcome));
     return syncs.finish()[0];
 }
 
@@ -326,9 +336,240 @@ TEST(WavWriteFailure, AReorderThroughALinkRetargetedMeanwhileReplacesTheFileItRe
     }
 }
 
+// Another program puts a link to the same file in the file's place before
+// the new order is written or renamed: the entry is the other program's
+// link now, and stays one.
+TEST(WavWriteFailure, ALinkPutInTheFilesPlaceIsNotReplaced)
+{
+    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(300).smpl(40).bytes();
+    for (const int step : {0, 1}) {
+        SCOPED_TRACE(step);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.wav"));
+        const QString kept = dir.filePath(QStringLiteral("b.wav"));
+        ASSERT_TRUE(store(path, unordered));
+        ActBeforeWrite linkInstead([&](int check) {
+            if (check != step)
+                return;
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()), 0);
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QFile::link(QStringLiteral("b.wav"), path));
+        });
+        QString reason;
+        EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true, &reason), WavWriteResult::WriteFailed);
+        EXPECT_EQ(reason, QStringLiteral("another program replaced the file meanwhile"));
+        const auto after = snapshot(dir.path());
+        EXPECT_EQ(after.keys(), (QStringList{QStringLiteral("a.wav"), QStringLiteral("b.wav")}));
+        EXPECT_EQ(after.value(QStringLiteral("a.wav")), "-> " + QFile::encodeName(kept)) << "the link stays";
+        EXPECT_TRUE(after.value(QStringLiteral("b.wav")) == unordered);
+    }
+}
+
+// The folder of a file whose order is written (named as it is, or through a
+// link to it) is moved away, and a link to another folder, or a new folder
+// holding another file of that name, put at its path: before the new file
+// is made or before its rename. The moved folder's own file gets the new
+// order; the other file is never touched, and no temporary file is left.
+TEST(WavWriteFailure, AReorderWhoseFolderIsMovedMeanwhileStaysInTheFolderItRead)
+{
+    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(300).smpl(40).bytes();
+    const QByteArray ordered = WavBuilder().fmt(1, 44100, 16).smpl(40).data(300).bytes();
+    const QByteArray another = WavBuilder().fmt(1, 44100, 16).data(200).smpl(50).bytes();
+    struct Case {
+        bool throughLink; // the file named through a link to it
+        bool newLink;     // a link to the other folder put at the moved folder's path; else a new folder
+        int step;         // the check before which the folder is moved
+    };
+    std::vector<Case> cases;
+    for (const bool throughLink : {false, true})
+        for (const bool newLink : {true, false})
+            for (const int step : {0, 1})
+                cases.push_back({throughLink, newLink, step});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "through a link " << c.throughLink << ", a new link " << c.newLink
+                                          << ", at step " << c.step);
+        QTemporaryDir dir;
+        const QString d1 = dir.filePath(QStringLiteral("D1"));
+        const QString d2 = dir.filePath(QStringLiteral("D2"));
+        ASSERT_TRUE(QDir().mkdir(d1) && QDir().mkdir(d2));
+        ASSERT_TRUE(store(d1 + QStringLiteral("/F.wav"), unordered));
+        ASSERT_TRUE(store(d2 + QStringLiteral("/F.wav"), another));
+        const QString named = c.throughLink ? dir.filePath(QStringLiteral("L.wav")) : d1 + QStringLiteral("/F.wav");
+        if (c.throughLink) {
+            ASSERT_TRUE(QFile::link(d1 + QStringLiteral("/F.wav"), named));
+        }
+        ActBeforeWrite swap([&](int check) {
+            if (check != c.step)
+                return;
+            ASSERT_TRUE(QDir().rename(d1, d1 + QStringLiteral(".moved")));
+            if (c.newLink) {
+                ASSERT_TRUE(QFile::link(d2, d1));
+            } else {
+                ASSERT_TRUE(QDir().mkdir(d1) && store(d1 + QStringLiteral("/F.wav"), another));
+            }
+        });
+        QString reason;
+        EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(named, true, &reason), WavWriteResult::Done)
+            << reason.toStdString();
+        const auto after = snapshot(dir.path());
+        const QString moved = QStringLiteral("D1.moved/F.wav");
+        EXPECT_TRUE(after.value(moved) == ordered) << "the file read gets its order";
+        EXPECT_TRUE(after.value(QStringLiteral("D2/F.wav")) == another) << "another folder's file is untouched";
+        QStringList expected{QStringLiteral("D1.moved/"), moved, QStringLiteral("D2/"), QStringLiteral("D2/F.wav")};
+        if (c.newLink) {
+            expected << QStringLiteral("D1");
+        } else {
+            EXPECT_TRUE(after.value(QStringLiteral("D1/F.wav")) == another) << "the new folder's file is untouched";
+            expected << QStringLiteral("D1/") << QStringLiteral("D1/F.wav");
+        }
+        if (c.throughLink) {
+            expected << QStringLiteral("L.wav");
+        }
+        expected.sort();
+        EXPECT_EQ(after.keys(), expected) << "no temporary file is left";
+    }
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QString leftToTheOtherProgram(const char* what)
+{
+    return QStringLiteral("another program changed the file meanwhile; it is left as that program left it and "
+                          "may hold %1 from this write")
+        .arg(QLatin1String(what));
+}
+
+// Another program rewrites the file in place after the smpl key is patched:
+// seen at the check before the inst key, or already there when the patch
+// returns. Neither the inst key nor a put-back goes into its content.
+TEST(WavWriteFailure, AFileRewrittenInPlaceAfterTheFirstPatchIsLeftAsTheOtherProgramLeftIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).inst(40).bytes();
+    struct Case {
+        const char* what;
+        QByteArray other; // what the other program writes
+        bool asThePatchReturns;
+    };
+    const Case cases[] = {
+        {"100 bytes", QByteArray(100, 'o'), false},
+        {"emptied", {}, false},
+        {"a larger copy", WavBuilder().fmt(1, 44100, 16).data(3000).smpl(45).inst(45).bytes(), false},
+        {"a copy of the same size", WavBuilder().fmt(1, 44100, 16).data(1000).smpl(45).inst(45).bytes(), false},
+        {"144 bytes as the patch returns", QByteArray(144, 'o'), true},
+        {"emptied as the patch returns", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store(path, wav));
+        const auto rewrite = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // past the tick of the patch's own write
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(c.other) == c.other.size());
+        };
+        ActBeforeWrite beforeTheCheck([&](int check) {
+            if (!c.asThePatchReturns && check == 1)
+                rewrite();
+        });
+        FailingWrite asThePatchReturns([&](int write) {
+            wav::WriteFault fault;
+            if (c.asThePatchReturns && write == 0)
+                fault.then = rewrite;
+            return fault;
+        });
+        QString reason;
+        EXPECT_EQ(WriteRK(path, 61, &reason), WavWriteResult::PutBackFailed);
+        EXPECT_EQ(reason, leftToTheOtherProgram("root key 61"));
+        EXPECT_TRUE(bytesOf(path) == c.other) << "byte for byte what the other program wrote";
+    }
+}
+
+// Another program appends a chunk after the new smpl chunk is synced and
+// before the RIFF size counts it: the file is not cut back over it.
+TEST(WavWriteFailure, AChunkAnotherProgramAppendsAfterTheNewOneIsNotCutOff)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray noSmpl = WavBuilder().fmt(1, 44100, 16).data(1000).bytes();
+    ASSERT_TRUE(store(path, noSmpl));
+    const QByteArray more = WavBuilder().chunk("LIST", "INFOmore").bytes().mid(12);
+    QByteArray left;
+    ActBeforeWrite appendMeanwhile([&](int check) {
+        if (check != 1)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append) && f.write(more) == more.size());
+        f.close();
+        left = bytesOf(path);
+    });
+    QString reason;
+    EXPECT_EQ(AddSMPLDummyHeaderToFile(path, &reason), WavWriteResult::CutBackFailed);
+    EXPECT_EQ(reason, leftToTheOtherProgram("the chunk this write added"));
+    EXPECT_EQ(left.size(), noSmpl.size() + 44 + more.size());
+    EXPECT_TRUE(bytesOf(path) == left) << "as the other program left it";
+}
+
+// Two runs on one file, B (root key 70) run whole while A (root key 61 and
+// a new smpl chunk) waits in its first sync or before one of its patches.
+// The file stays a whole RIFF file, and a run that reports Done finds its
+// key in every chunk that holds one.
+TEST(WavWriteFailure, TwoRunsOnOneFileLeaveItWholeAndOnlyTheOneWhoseKeyItHoldsReportsDone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(1000).inst(40).bytes();
+    wav::WavEditRequest a;
+    a.smpl = wav::WavEditRequest::Smpl::AppendIfMissing;
+    a.key = 61;
+    // A's checks: before the chunk, before the RIFF size, before the inst key.
+    for (const int when : {-1, 1, 2}) { // -1: in the sync of the chunk
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(store(path, wav));
+        bool inB = false;
+        int aChecks = 0;
+        std::optional<WavWriteResult> b;
+        const auto runB = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a slow disk: later than A's own write
+            inB = true;
+            b = WriteRK(path, 70);
+            inB = false;
+        };
+        ActBeforeWrite atACheck([&](int) {
+            if (!inB && aChecks++ == when)
+                runB();
+        });
+        FailingSync inASync([&](const QString&) {
+            if (!inB && when < 0 && !b)
+                runB();
+            return false;
+        });
+        const WavWriteOutcome outcome = wav::editWavFile(path, a);
+        ASSERT_TRUE(b);
+        const QByteArray after = bytesOf(path);
+        EXPECT_EQ(qFromLittleEndian<quint32>(after.constData() + 4), quint32(after.size() - 8)) << "a whole RIFF file";
+        const auto holdsOnly = [&](qint64 key) {
+            return headerOf(after).unityNote == key && instOf(after).unshiftedNote == key;
+        };
+        if (outcome.result == WavWriteResult::Done) {
+            EXPECT_TRUE(holdsOnly(61)) << "A reports Done";
+        }
+        if (*b == WavWriteResult::Done) {
+            EXPECT_TRUE(holdsOnly(70)) << "B reports Done";
+        }
+    }
+}
+
 TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)
 {
     for (const WriterCase& c : kWriters) {
+        if (c.way == WriterCase::Patched)
+            continue;
         FullDisk disk;
         if (!disk.mounted())
             GTEST_SKIP() << disk.whyNot().toStdString();
@@ -336,7 +577,7 @@ TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)
         ASSERT_TRUE(store(disk.path() + QStringLiteral("/a.wav"), old));
         // Room for the whole pages of the old size: the new file's tail is
         // short. In place, no room: the appended chunk needs a new page.
-        ASSERT_TRUE(disk.fill(c.inPlace ? 0 : old.size() / 4096 * 4096));
+        ASSERT_TRUE(disk.fill(c.way == WriterCase::Appended ? 0 : old.size() / 4096 * 4096));
         expectRefusedAndUntouched(c, disk.path(), old, QStringLiteral("No space left on device"));
     }
 }

@@ -5,17 +5,21 @@
 
 #include "AnotherUser.h"
 #include "FileAttributes.h"
+#include "OpenWatch.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -374,8 +378,9 @@ TEST_F(Reorder, TheNewFileKeepsOwnerGroupAclAndAttributes)
 {
     const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(60).bytes();
     const QString path = put("owned.wav", in);
-    if (!makePrivateTo(path, kAnotherUser))
-        GTEST_SKIP() << "the file system keeps no extended attributes here";
+    QString whyNot;
+    if (!makePrivateTo(path, kAnotherUser, &whyNot))
+        GTEST_SKIP() << whyNot.toStdString();
     const struct stat was = statOf(path);
     const KeptAttributes kept = KeptAttributes::of(path);
 
@@ -489,6 +494,51 @@ TEST_F(Files, LockedFilesAreLeftAlone)
     const QString text = put("t.wav", "not a wave");
     ASSERT_TRUE(QFile::setPermissions(text, QFileDevice::ReadOwner));
     EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(text, false), WavWriteResult::NotWav);
+}
+
+// A pipe, and a link to a device: refused by every writer, and never opened.
+TEST_F(Files, APipeOrADeviceIsRefusedByEveryWriterAndNeverOpened)
+{
+    const QString fifo = dir.filePath(QStringLiteral("p.wav"));
+    const QString device = dir.filePath(QStringLiteral("d.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    OpenWatch watch(fifo);
+    ASSERT_TRUE(watch.watching());
+    for (const QString& path : {fifo, device}) {
+        EXPECT_EQ(WriteRK(path, 60), WavWriteResult::NoFile);
+        EXPECT_EQ(AddSMPLDummyHeaderToFile(path), WavWriteResult::NoFile);
+        EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true), WavWriteResult::NoFile);
+    }
+    EXPECT_EQ(watch.opens(), 0) << "the pipe was opened";
+}
+
+// The file is looked at through the descriptor the write goes through: a
+// file replaced by another of another size meanwhile is still read whole
+// (a reorder of a file in order writes nothing, so that many rounds are quick).
+TEST_F(Files, AFileReplacedDuringTheWriteIsReadAsTheOneOpened)
+{
+    const QString path = put("a.wav", WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40).bytes());
+    const QByteArray variants[] = {WavBuilder().fmt(1, 44100, 16).data(10).smpl(40).inst(40).bytes(),
+                                   WavBuilder().fmt(1, 44100, 16).data(6000).smpl(40).inst(40).bytes()};
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const QByteArray target = QFile::encodeName(path);
+        for (int i = 0; !stop; ++i) {
+            const QByteArray next = target + ".next";
+            QFile f(QString::fromLocal8Bit(next));
+            if (f.open(QIODevice::WriteOnly) && f.write(variants[i % 2]) == variants[i % 2].size()) {
+                f.close();
+                ::rename(next.constData(), target.constData());
+            }
+        }
+    });
+    QMap<WavWriteResult, int> results;
+    for (int i = 0; i < 5000; ++i)
+        ++results[WAVHeaderRichtigeReihenfolgeBringen(path, false)];
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(results.keys(), QList<WavWriteResult>{WavWriteResult::Done}) << results.size();
 }
 
 TEST_F(Files, RewriteKeepsPermissions)

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "fileio/FileId.h"
+#include "fileio/Folder.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+
+namespace fileio {
+
+// The file a write was planned on, as the plan saw it: its entry in the
+// folder the plan holds open (a link resolved then, to the file's own
+// folder), and the file's id, size and change time. Another program's rename
+// over the entry, or its write into the file, shows in them; a new file
+// that replaces it is made in that folder too.
+struct PlannedFile {
+    std::shared_ptr<const Folder> folder;
+    QByteArray name;
+    FileId id;
+    qint64 size = 0;
+    struct timespec ctime {};
+
+    static PlannedFile of(std::shared_ptr<const Folder> folder, QByteArray name, const struct stat& st);
+    QByteArray path() const { return folder->path + '/' + name; }
+    // After the program's own write into the open file, which left it
+    // `length` bytes long: the change time that write gave it, taken from
+    // the file. The length is never taken from the file: another program's
+    // write just then would become the plan. 0, or the errno of the failure.
+    int takeOwnWrite(int fd, qint64 length);
+};
+
+enum class Meanwhile {
+    Unchanged,
+    Replaced, // the path names another file, or none
+    Changed,  // the file's size or change time is not the planned one
+    Failed,   // the system did not say
+};
+
+// Right before a write into `fd` (open on the planned file) or a rename over
+// its path: whether the path still names that file, of the planned size and
+// change time. Failed sets `error`.
+Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error);
+
+// Tests only: `act` runs at the start of every checkMeanwhile, with the
+// planned path, as another program acting right then. An empty function ends it.
+void setBeforeWriteForTesting(std::function<void(const QString& path)> act);
+
+} // namespace fileio
