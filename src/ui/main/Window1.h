@@ -339,6 +339,9 @@ public:
     void panelFieldLeft(TextField* field);
     // Every committed field of the zone and group pages reports its leaving.
     void watchPanelFieldsLeft();
+    // The keys typed since the last tick reach the model before a command
+    // (a menu item, its shortcut, a tool bar button) acts on it.
+    void commitBeforeCommand();
 
     // Zone map and selection.
     void ZeichneNeu();

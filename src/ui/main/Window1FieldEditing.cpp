@@ -125,6 +125,12 @@ void Window1::panelFieldLeft(TextField* field)
     FillWerteinZoneTab();
 }
 
+void Window1::commitBeforeCommand()
+{
+    if (!instrument.updateInProgress())
+        UpdateAllFelder();
+}
+
 void Window1::DeaktiviereAlleTextFelder()
 {
     // No field of the panel keeps the focus: the zone map's key input takes it.

@@ -67,9 +67,15 @@ inline void mouseEnter(Window1* w, TextField* f, void (Window1::*h)(TextField*))
     QObject::connect(f, &TextField::mouseEnter, w, [w, f, h] { safely(w, [&] { (w->*h)(f); }); });
 }
 
+// A tool bar button takes no focus, so a field typed in is not left by it.
 inline void action(Window1* w, BevelButton* b, void (Window1::*h)(BevelButton*))
 {
-    QObject::connect(b, &QToolButton::clicked, w, [w, b, h] { safely(w, [&] { (w->*h)(b); }); });
+    QObject::connect(b, &QToolButton::clicked, w, [w, b, h] {
+        safely(w, [&] {
+            w->commitBeforeCommand();
+            (w->*h)(b);
+        });
+    });
 }
 
 inline void action(Window1* w, RadioButton* b, void (Window1::*h)(RadioButton*))

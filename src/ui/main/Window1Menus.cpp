@@ -124,14 +124,20 @@ void Window1::AddMenuHandlers(Window1* target)
             auto fn = row.plain;
             handler = [target, fn](int) {
                 bool result = false;
-                Hooks::safely(target, [&] { result = (target->*fn)(); });
+                Hooks::safely(target, [&] {
+                    target->commitBeforeCommand();
+                    result = (target->*fn)();
+                });
                 return result;
             };
         } else if (row.indexed) {
             auto fn = row.indexed;
             handler = [target, fn](int index) {
                 bool result = false;
-                Hooks::safely(target, [&] { result = (target->*fn)(index); });
+                Hooks::safely(target, [&] {
+                    target->commitBeforeCommand();
+                    result = (target->*fn)(index);
+                });
                 return result;
             };
         }

@@ -429,6 +429,30 @@ TEST_F(Window1Typing, AnotherZoneChosenWhileTypingTakesNothingOfTheOldText)
     EXPECT_EQ(f->text(), "40");
 }
 
+// A command right after the last key, before the next tick, acts on what was
+// typed: a menu item or its shortcut, and a tool bar button, which takes no
+// focus and so does not leave the field.
+TEST_F(Window1Typing, ACommandRightAfterTheLastKeyActsOnWhatWasTyped)
+{
+    win.setTimerEnabled(false); // no tick between the last key and the command
+    TextField* f = win.editFieldRootkey;
+    enter(f, true);
+    QTest::keyClicks(f, "72");
+    ASSERT_TRUE(win.runMenuHandler(QStringLiteral("ToolsFixkeyrangestorootkey"), 0));
+    EXPECT_EQ(zone().RootKey, 72);
+    EXPECT_EQ(zone().KeyLow, 72);
+    EXPECT_EQ(zone().KeyHigh, 72);
+
+    reset();
+    enter(win.editFieldVolume, true);
+    QTest::keyClicks(win.editFieldVolume, "-5");
+    win.btnNewGroup->click(); // its window opens without waiting
+    EXPECT_DOUBLE_EQ(zone().Volume, -5);
+    if (QWidget* dialog = QApplication::activeModalWidget())
+        dialog->close();
+    win.setTimerEnabled(true);
+}
+
 // The arrow keys, the arrow buttons and drags step the focused field as
 // before: the commit brings a step beyond the field's range back into it.
 TEST_F(Window1Typing, StepsInAFieldBeingTypedInAreStillBroughtIntoRange)
