@@ -403,8 +403,9 @@ TEST_F(PanelDisplay, AFilledFieldShowsTheStartOfALongValue)
         const QLineEdit* fields[] = {win.edtFieldSampleName, win.editFieldVolume, win.editFieldPan,
                                      win.edtSampleEnd,       win.edtGroupVolume,  win.edtGroupPan};
         for (const QLineEdit* f : fields) {
-            if (!f->text().isEmpty())
+            if (!f->text().isEmpty()) {
                 EXPECT_EQ(f->cursorPosition(), 0) << f->objectName().toStdString() << " " << f->text().toStdString();
+            }
         }
     }
     EXPECT_TRUE(win.editFieldVolume->text().startsWith(QStringLiteral("-12.34")));
