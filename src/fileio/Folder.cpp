@@ -21,6 +21,12 @@ bool names(const QByteArray& path, const FileId& id)
 
 } // namespace
 
+PathParts splitPath(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return {slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
+}
+
 QByteArray resolvedPath(int fd, const QByteArray& path)
 {
     struct stat st {};

@@ -13,6 +13,14 @@ namespace fileio {
 // later; empty where it cannot be told.
 QByteArray resolvedPath(int fd, const QByteArray& path);
 
+// A path as the folder that holds its entry ("." for a bare name, "/" at
+// the root) and the entry's name, the text behind the last "/".
+struct PathParts {
+    QByteArray folder;
+    QByteArray name;
+};
+PathParts splitPath(const QByteArray& path);
+
 // A folder held open, and its path with every link resolved as it was
 // opened: a file named in it stays in that folder whatever links change.
 struct Folder {

@@ -25,18 +25,12 @@ QByteArray hiddenStem(const QByteArray& name)
     return '.' + name.left(NAME_MAX - 9) + '.';
 }
 
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 // Whether the system follows `link`, the entry at `path`: in a sticky folder
 // that everyone may write, only a link of the folder's owner or of this user.
 bool followedBySystem(const QByteArray& path, const struct stat& link)
 {
     struct stat folder {};
-    if (::stat(folderOf(path).constData(), &folder) != 0)
+    if (::stat(splitPath(path).folder.constData(), &folder) != 0)
         return false;
     const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
     return !shared || link.st_uid == folder.st_uid || link.st_uid == ::geteuid();
@@ -172,12 +166,13 @@ QString ReplacementFile::reason(int error)
 
 int ReplacementFile::openFolderOf(const QByteArray& target)
 {
-    m_name = target.mid(target.lastIndexOf('/') + 1);
+    PathParts parts = splitPath(target);
+    m_name = std::move(parts.name);
     if (m_name.isEmpty()) {
         struct stat st {};
         return ::stat(target.constData(), &st) == 0 ? kNotARegularFile : errno;
     }
-    return openFolder(folderOf(target), m_folder);
+    return openFolder(parts.folder, m_folder);
 }
 
 int ReplacementFile::open(mode_t mode)

@@ -246,7 +246,7 @@ struct KeyItems {
 KeyItems keyItemsIn(QStringView extra)
 {
     KeyItems k;
-    for (const QStringView word : wordsOf(extra)) {
+    forEachSfzWord(extra, [&k](QStringView word) {
         const QStringView name = sfzWordOpcode(word);
         const auto is = [&](const char* opcode) {
             return name.compare(QLatin1String(opcode), Qt::CaseInsensitive) == 0;
@@ -256,14 +256,16 @@ KeyItems keyItemsIn(QStringView extra)
         k.root = k.root || is("pitch_keycenter");
         k.low = k.low || is("lokey");
         k.high = k.high || is("hikey");
-    }
+    });
     return k;
 }
 
 // One value of a zone of in as written against the value read, a zone of
-// readIn; w: what the region got of the key opcodes.
+// readIn; w: what the region got of the key opcodes, extra: the zone's
+// extra text as written.
 void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zones& z, const SfzWrittenZone& w,
-                      const Instrument& readIn, const mp_Zones& r, Lines& lines, const Preferences& prefs)
+                      QStringView extra, const Instrument& readIn, const mp_Zones& r, Lines& lines,
+                      const Preferences& prefs)
 {
     if (f.check != SavedCheck::Value)
         return; // the text read back names what its sample and folder lose
@@ -275,9 +277,7 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
     const auto point = [&](bool written, qint64 meant, qint64 read) {
         lines.same(what, points && written, points && written ? meant : -1, read);
     };
-    const auto extraKeys = [&] {
-        return keyItemsIn(prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters));
-    };
+    const auto extraKeys = [extra] { return keyItemsIn(extra); };
     switch (f.id) {
     case ZoneField::Sample:
     case ZoneField::SampleIsFile:
@@ -349,11 +349,9 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
     case ZoneField::LoopEnd:
         point(z.loopend >= 0, z.loopend, r.loopend);
         return;
-    case ZoneField::ExtraText: {
-        const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
+    case ZoneField::ExtraText:
         lines.sameItemsIn(what, extra, r.ExtendedParameters, ExtraOf::Zone);
         return;
-    }
     }
 }
 
@@ -412,7 +410,7 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         Lines lines(out, [&w, &z] { return QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename); },
                     extraGoes);
         for (const SavedZoneField& f : kSavedZoneFields)
-            compareZoneField(f, saved, z, w, read, r, lines, prefs);
+            compareZoneField(f, saved, z, w, extra, read, r, lines, prefs);
     }
     return out;
 }

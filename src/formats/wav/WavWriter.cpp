@@ -124,13 +124,6 @@ WavWriteOutcome openRefused(int error)
                                              : refused(WavWriteResult::ReadFailed, error);
 }
 
-void splitPath(const QByteArray& path, QByteArray& folder, QByteArray& name)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    name = path.mid(slash + 1);
-}
-
 int openFolderOf(const QByteArray& path, std::shared_ptr<const fileio::Folder>& folder, PendingSyncs* syncs)
 {
     return withRoom(syncs, [&] {
@@ -157,9 +150,9 @@ int followLink(OpenedWav& f, const QByteArray& native, PendingSyncs* syncs, file
     if (!S_ISREG(st.st_mode) || resolved.isEmpty())
         return ENXIO;
     id = fileio::FileId::of(st);
-    QByteArray folderPath;
-    splitPath(resolved, folderPath, f.name);
-    return openFolderOf(folderPath, f.folder, syncs);
+    fileio::PathParts parts = fileio::splitPath(resolved);
+    f.name = std::move(parts.name);
+    return openFolderOf(parts.folder, f.folder, syncs);
 }
 
 // Only a regular file is opened, and only a regular file is kept open: a
@@ -172,9 +165,9 @@ int followLink(OpenedWav& f, const QByteArray& native, PendingSyncs* syncs, file
 OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
 {
     OpenedWav f;
-    QByteArray folderPath;
-    splitPath(native, folderPath, f.name);
-    if (const int error = openFolderOf(folderPath, f.folder, syncs)) {
+    fileio::PathParts parts = fileio::splitPath(native);
+    f.name = std::move(parts.name);
+    if (const int error = openFolderOf(parts.folder, f.folder, syncs)) {
         f.refusal = openRefused(error);
         return f;
     }
