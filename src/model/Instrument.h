@@ -115,7 +115,13 @@ public:
     // made from a file.
     static bool isGeneratorZone(const mp_Zones& z) { return !z.SampleIsFile && isGeneratorName(z.Samplename); }
     bool isGeneratorZone(qint64 zoneIndex) const;
-    // The folders and the name joined; a generator's name as it stands.
+    // A drive path ("C:/", "C:\") or one from the root: as SFZ players read
+    // a default_path or sample so written, it names that folder or file and
+    // nothing joins in front of it.
+    static bool isAbsoluteSamplePath(QStringView path);
+    // The folders and the name joined; a generator's name as it stands. An
+    // absolute offset path (leading blanks aside), or an absolute name below
+    // no offset path, leaves the zone's folder out.
     QString GetCompleteSamplePath(qint64 zoneIndex) const;
     // Those of every zone, in zone order: a save needs each more than once.
     CompleteSamplePaths GetCompleteSamplePaths() const;

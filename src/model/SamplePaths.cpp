@@ -124,6 +124,12 @@ bool noNameLeft(const std::vector<QStringView>& texts, qint64 at, Leave leave)
 
 } // namespace
 
+bool Instrument::isAbsoluteSamplePath(QStringView path)
+{
+    const bool drivePath = path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+    return drivePath || path.startsWith(u'/');
+}
+
 bool Instrument::isGeneratorZone(qint64 zoneIndex) const
 {
     return zoneIndex >= 0 && zoneIndex < static_cast<qint64>(ZoneSamples.size()) &&
@@ -137,10 +143,30 @@ qsizetype roomForPath(const QString& folder, const QString& name, const QString&
     return folder.size() + offsetPath.size() + name.size() + 2;
 }
 
+// The offset path as it joins the names: an absolute one (leading blanks
+// aside, as a default_path is read) stands for itself, and the zone's folder
+// goes; so does it in front of an absolute name below no offset path.
+struct OffsetJoin {
+    QStringView offset;
+    bool withFolder;
+};
+
+OffsetJoin offsetJoin(const QString& offsetPath, const QString& name)
+{
+    qsizetype lead = 0;
+    while (lead < offsetPath.size() && offsetPath[lead].isSpace())
+        ++lead;
+    const QStringView offset = QStringView(offsetPath).mid(lead);
+    if (Instrument::isAbsoluteSamplePath(offset))
+        return {offset, false};
+    return {offsetPath, !(offset.isEmpty() && Instrument::isAbsoluteSamplePath(name))};
+}
+
 // Appends the complete sample path of a zone that is no generator to text.
 // Written in place: a save forms the paths of every zone.
 void appendCompletePath(QString& text, const QString& folder, const QString& name, const QString& offsetPath)
 {
+    const OffsetJoin join = offsetJoin(offsetPath, name);
     const qsizetype start = text.size();
     text.resize(start + roomForPath(folder, name, offsetPath));
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data()) + start;
@@ -157,9 +183,11 @@ void appendCompletePath(QString& text, const QString& folder, const QString& nam
         if (!isBlankView(path) && !path.endsWith(u'/'))
             *end++ = u'/';
     };
-    put(folder);
-    closeFolder();
-    put(offsetPath);
+    if (join.withFolder) {
+        put(folder);
+        closeFolder();
+    }
+    put(join.offset);
     closeFolder();
     put(name);
     text.truncate(start + (end - begin));
@@ -281,8 +309,10 @@ void Instrument::ConvertAlleFilenativepathToComplete()
 {
     if (ZoneSamples.empty())
         return;
+    const OffsetJoin join = offsetJoin(m_offsetPath, {});
+    const QString offset = join.offset.toString();
     for (mp_Zones& z : ZoneSamples)
-        z.pathtosample = strPathCorrection(withClosingSlash(z.pathtosample) + m_offsetPath);
+        z.pathtosample = strPathCorrection((join.withFolder ? withClosingSlash(z.pathtosample) : QString()) + offset);
     setOffsetPath({});
 }
 

@@ -45,6 +45,17 @@ TEST(SamplePaths, CompletePath)
         {"/t3/", "", ".a/..b/a.", "/t3/.a/..b/a."},
         {"/a/", " ", "c.wav", "/a/ /c.wav"},
         {"  ", "", "c.wav", "  c.wav"},
+        // An absolute offset path (as a default_path from the root or a
+        // drive reads) names the folder itself, leading blanks aside; so
+        // does an absolute name below none.
+        {"/t3/", "/samples/", "m1.wav", "/samples/m1.wav"},
+        {"/t3/", "/samples", "m1.wav", "/samples/m1.wav"},
+        {"/t3/", "  /samples/", "m1.wav", "/samples/m1.wav"},
+        {"/t3/", "/", "m1.wav", "/m1.wav"},
+        {"/t3/", "C:/Samples/", "m1.wav", "C:/Samples/m1.wav"},
+        {"/t3/", "/samples/../other/", "m1.wav", "/other/m1.wav"},
+        {"/t3/", "", "/abs/m1.wav", "/abs/m1.wav"},
+        {"/t3/", "sub/", "/m1.wav", "/t3/sub/m1.wav"},
     };
     for (const auto& c : cases) {
         const Instrument ins = withZones({c.folder}, {c.name}, c.offset);
@@ -95,6 +106,8 @@ TEST(SamplePaths, FoldOffsetIntoZones)
         {"/x/Samples", "", "/x/Samples/"},
         {"", "Samples/", "Samples/"},
         {"/a//b/", "", "/a/b/"},
+        {"/a/Instr/", "/samples/", "/samples/"},
+        {"/a/Instr/", " /samples", "/samples"},
     };
     for (const auto& c : cases) {
         Instrument ins = withZones({c.before}, {"c4.wav"}, c.offset);

@@ -257,6 +257,34 @@ bool sfzGroupTakesOpcode(QStringView name)
     return groupTable().find(sfzOpcodeNameLowered(name, lowered)) != nullptr || isControllerOpcode(name);
 }
 
+bool sfzGroupHasField(QStringView opcode)
+{
+    const GroupName* it = groupTable().find(opcode);
+    if (!it)
+        return isControllerOpcode(opcode);
+    switch (it->op) {
+    case GroupOp::PitchKeycenter:
+    case GroupOp::Key:
+    case GroupOp::Lokey:
+    case GroupOp::Hikey:
+    case GroupOp::Sample:
+    case GroupOp::LoopMode:
+        return false; // values of the zones
+    case GroupOp::Lovel:
+    case GroupOp::Hivel:
+    case GroupOp::Lorand:
+    case GroupOp::Hirand:
+    case GroupOp::Name:
+    case GroupOp::Volume:
+    case GroupOp::SwLast:
+    case GroupOp::Pan:
+    case GroupOp::Polyphony:
+    case GroupOp::Trigger:
+        break;
+    }
+    return true;
+}
+
 namespace {
 
 // The global text without the opcodes the master restates, then the master
@@ -284,13 +312,51 @@ void refreshInheritedText(SfzParseState& st)
     }
     st.inheritedItemNames.clear();
     noteItemNames(st.inheritedItemNames, st.inheritedText);
+    // The same for the field opcodes: the master's value wins.
+    st.inheritedFields.clear();
+    QSet<QString> masterFieldNames;
+    for (const SfzOpcodeItem& item : st.masterFields)
+        masterFieldNames.insert(item.name);
+    for (const SfzOpcodeItem& item : st.globalFields)
+        if (!masterFieldNames.contains(item.name))
+            st.inheritedFields.push_back(item);
+    st.inheritedFields.insert(st.inheritedFields.end(), st.masterFields.begin(), st.masterFields.end());
     st.inheritedStale = false;
+}
+
+// The trigger opcodes: a group takes one note or controller trigger.
+bool isTriggerOpcode(QStringView opcode)
+{
+    return opcode == QLatin1String("sw_last") || isControllerOpcode(opcode);
+}
+
+void groupLine(SfzParseState& st, QStringView opcode, QStringView value);
+
+// The group's inherited field opcodes, read as its own lines would be
+// after those it has: a value it sets itself wins. Where it sets a trigger
+// of its own, an inherited one of another opcode still applies, as text.
+void takeInheritedFields(SfzParseState& st)
+{
+    if (st.pendingFields.empty())
+        return;
+    const std::vector<SfzOpcodeItem> items = std::move(st.pendingFields);
+    st.pendingFields.clear();
+    for (const SfzOpcodeItem& item : items) {
+        if (st.groupOwnNames.contains(item.name))
+            continue;
+        if (st.groupSetsTrigger && isTriggerOpcode(item.name))
+            addGroupItem(st, st.ins->mapGroups.back(), item.name, item.value);
+        else
+            groupLine(st, item.name, item.value);
+    }
+    st.groupOwnNames.clear();
 }
 
 } // namespace
 
 void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
 {
+    takeInheritedFields(st); // the group before has no more lines
     mp_Groups g = Instrument::defaultGroup();
     g.Name.clear(); // named after the parse
     if (st.inheritedStale)
@@ -305,6 +371,15 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     st.defaultLokey = -1;
     st.defaultHikey = -1;
     st.defaultSample.clear();
+    st.triggerDefined = false;
+    st.loccSeen = false;
+    st.hiccSeen = false;
+    st.pendingFields = st.inheritedFields;
+    st.groupOwnNames.clear();
+    st.groupSetsTrigger = false;
+    // A group without a header has no lines of its own.
+    if (headerIndex < 0)
+        takeInheritedFields(st);
 }
 
 void sfzGroupHeader(SfzParseState& st)
@@ -312,12 +387,26 @@ void sfzGroupHeader(SfzParseState& st)
     sfzAppendGroup(st, st.groupHeadersSeen++);
     st.section = SfzSection::Group;
     st.oneShotDefault = false;
-    st.triggerDefined = false;
-    st.loccSeen = false;
-    st.hiccSeen = false;
+}
+
+void sfzEndParse(SfzParseState& st)
+{
+    sfzEndRegion(st);
+    takeInheritedFields(st);
 }
 
 void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
+{
+    if (!st.pendingFields.empty()) {
+        st.groupOwnNames.insert(opcode.toString());
+        st.groupSetsTrigger = st.groupSetsTrigger || isTriggerOpcode(opcode);
+    }
+    groupLine(st, opcode, value);
+}
+
+namespace {
+
+void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
     mp_Groups& g = st.ins->mapGroups.back();
     // A group that restates an inherited global opcode no longer inherits it,
@@ -413,6 +502,8 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
     }
     }
 }
+
+} // namespace
 
 void sfzEndRegion(SfzParseState& st)
 {

@@ -14,6 +14,12 @@ class Instrument;
 // Kept: a header the editor does not model; its lines are kept as text.
 enum class SfzSection { None, Control, Global, Master, Group, Region, Kept };
 
+// An opcode line of a section, its name in lower case.
+struct SfzOpcodeItem {
+    QString name;
+    QString value;
+};
+
 struct SfzParseState {
     // The instrument being filled: a scratch one during the parse, the real
     // one once the file is taken.
@@ -31,6 +37,11 @@ struct SfzParseState {
     // below it that names none (as a group's sample line).
     QString globalSample;
     QString masterSample;
+    // The opcodes of "<global>" and "<master>" that a group has fields for
+    // (sfzGroupHasField), in text order: they go into the fields of the
+    // groups below, where a group does not set them itself.
+    std::vector<SfzOpcodeItem> globalFields;
+    std::vector<SfzOpcodeItem> masterFields;
     // A "<global>" or "<master>" header ends the group before it: a region
     // that follows without a "<group>" of its own gets a new group.
     bool groupEnded = false;
@@ -54,6 +65,14 @@ struct SfzParseState {
     QString inheritedText;
     QSet<QString> inheritedItemNames;
     bool inheritedStale = false;
+    // The global and master field opcodes a new group inherits, the global
+    // ones the master restates left out; and those the current group is
+    // still to take once its own lines have been read, with the names of
+    // the opcodes it sets itself (noted only while some are to come).
+    std::vector<SfzOpcodeItem> inheritedFields;
+    std::vector<SfzOpcodeItem> pendingFields;
+    QSet<QString> groupOwnNames;
+    bool groupSetsTrigger = false; // sw_last, locc or hicc of its own
 
     // The extra text of the region being read; it goes into the zone in one
     // piece when the region ends (sfzEndRegion), so that a zone costs one
@@ -84,5 +103,10 @@ void sfzRegionHeader(SfzParseState& st);
 void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value);
 // Hands the region being read its extra text; at every header and at the end.
 void sfzEndRegion(SfzParseState& st);
+// Once the last line is read: the last group takes what it inherits.
+void sfzEndParse(SfzParseState& st);
+// Whether a group has a field for the opcode (its name in lower case): a
+// value of the group itself, not of its zones (keys, sample, loop mode).
+bool sfzGroupHasField(QStringView opcode);
 // Appends a group with the values a "<group>" header gives; no header.
 void sfzAppendGroup(SfzParseState& st, qint64 headerIndex);

@@ -110,18 +110,24 @@ void addLine(QString& text, QStringView opcode, QStringView value)
     text += kCrLf;
 }
 
-// An opcode of "<global>" or "<master>": the groups below inherit it as
-// text; a sample becomes the sample of the regions that name none.
-void inheritedLine(SfzParseState& st, QString& text, QString& sample, QStringView opcode, QStringView value)
+// An opcode of "<global>" or "<master>": the groups below inherit it, in a
+// field where they have one, else as text; a sample becomes the sample of
+// the regions that name none.
+void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vector<SfzOpcodeItem>& fields,
+                   QStringView opcode, QStringView value)
 {
     if (opcode == QLatin1String("sample")) {
         sample = value.toString();
         return;
     }
+    st.inheritedStale = true;
+    if (sfzGroupHasField(opcode)) {
+        fields.push_back({opcode.toString(), value.toString()});
+        return;
+    }
     if (text.isEmpty())
         text = kCrLf;
     addLine(text, opcode, value);
-    st.inheritedStale = true;
 }
 
 void headerLine(SfzParseState& st, QStringView header)
@@ -138,14 +144,17 @@ void headerLine(SfzParseState& st, QStringView header)
         st.section = SfzSection::Global;
         st.globalText.clear();
         st.globalSample.clear();
+        st.globalFields.clear();
         st.masterText.clear();
         st.masterSample.clear();
+        st.masterFields.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
     } else if (is(u"<master>")) {
         st.section = SfzSection::Master;
         st.masterText.clear();
         st.masterSample.clear();
+        st.masterFields.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
     } else if (is(u"<group>")) {
@@ -221,10 +230,10 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         controlLine(st, opcode, value);
         break;
     case SfzSection::Global:
-        inheritedLine(st, st.globalText, st.globalSample, opcode, value);
+        inheritedLine(st, st.globalText, st.globalSample, st.globalFields, opcode, value);
         break;
     case SfzSection::Master:
-        inheritedLine(st, st.masterText, st.masterSample, opcode, value);
+        inheritedLine(st, st.masterText, st.masterSample, st.masterFields, opcode, value);
         break;
     case SfzSection::Kept:
         keptLine(st, opcode, line.mid(eq + 1));
@@ -331,13 +340,6 @@ private:
     qsizetype m_done = 0;
 };
 
-// A drive path, or one from the root.
-bool isAbsolutePath(const QString& path)
-{
-    const bool drivePath = path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
-    return drivePath || path.startsWith(u'/');
-}
-
 // The folder all sample names share moves into the offset path.
 void moveCommonFolder(SfzParseState& st)
 {
@@ -354,13 +356,18 @@ void moveCommonFolder(SfzParseState& st)
             if (!Instrument::isGeneratorZone(z))
                 z.Samplename.remove(0, n);
     } else if (!st.defaultPathPrefix.trimmed().isEmpty()) {
-        // The offset path takes the prefix; it comes out of the names that
-        // got it, so that no complete path holds it twice. Names that got an
-        // earlier control section's prefix keep theirs, and then nothing moves.
+        // The offset path takes the prefix when every file's name got it
+        // (a default_path applies only to the regions behind it); it comes
+        // out of the names, so that no complete path holds it twice. A
+        // prefix without its closing "/" joins the names as they stand and
+        // is no folder. Otherwise every name keeps the prefix it got.
         const QString& prefix = st.defaultPathPrefix;
-        bool onePrefix = true;
-        for (const QString& p : st.ZoneNamePrefix)
-            onePrefix = onePrefix && (p.isEmpty() || p == prefix);
+        bool onePrefix = prefix.endsWith(u'/');
+        for (size_t i = 0; i < ins.ZoneSamples.size() && onePrefix; ++i) {
+            const mp_Zones& z = ins.ZoneSamples[i];
+            if (!z.Samplename.isEmpty() && !Instrument::isGeneratorZone(z))
+                onePrefix = st.ZoneNamePrefix[i] == prefix;
+        }
         if (onePrefix) {
             offset = prefix.trimmed();
             for (size_t i = 0; i < ins.ZoneSamples.size(); ++i) {
@@ -373,13 +380,9 @@ void moveCommonFolder(SfzParseState& st)
     offset = offset.trimmed();
     if (!offset.isEmpty() && !offset.endsWith(u'/'))
         offset += u'/';
-    // An absolute offset path does not go below the instrument's folder, nor
-    // does an absolute name without one: names that share no folder ("/ a/"
-    // and "/b/" share only "/", which no folder may end at before a blank).
-    const bool absoluteOffset = isAbsolutePath(offset);
-    for (mp_Zones& z : ins.ZoneSamples)
-        if (absoluteOffset || (offset.isEmpty() && isAbsolutePath(z.Samplename)))
-            z.pathtosample.clear();
+    // An absolute offset path, or an absolute name without one, leaves the
+    // instrument's folder out where the complete path is joined
+    // (Instrument::isAbsoluteSamplePath).
     ins.setOffsetPath(offset);
 }
 
@@ -456,7 +459,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     reserveZones(st, static_cast<size_t>(survey.regionHeaders));
     LineDispatch dispatch(st);
     SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);
-    sfzEndRegion(st);
+    sfzEndParse(st);
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName),
@@ -526,7 +529,7 @@ SfzLineSink& SfzTextReading::lines()
 
 const Instrument& SfzTextReading::finish(const SfzNormalisedInfo& found)
 {
-    sfzEndRegion(m->st);
+    sfzEndParse(m->st);
     settleGroupsAndKeys(m->st, found.groupHeaderComments);
     return m->ins;
 }

@@ -140,11 +140,13 @@ TEST(SfzMeaning, MasterOpcodesReachTheGroupsBelowThem)
            "<group>\n"
            "<region> sample=e.wav lokey=56 hikey=60 pitch_keycenter=58\n");
     ASSERT_EQ(t.first.in.mapGroups.size(), 5u);
-    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "volume=-6 amp_veltrack=50");
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "amp_veltrack=50");
+    EXPECT_EQ(t.group(0).Volume, -6.0);
     // The group's own volume wins over the master's.
     EXPECT_EQ(t.group(1).ExtendedParameters.simplified(), "amp_veltrack=50");
     EXPECT_EQ(t.group(1).Volume, -2.0);
-    EXPECT_EQ(t.group(2).ExtendedParameters.simplified(), "pan=20");
+    EXPECT_EQ(t.group(2).ExtendedParameters.simplified(), "");
+    EXPECT_EQ(t.group(2).Pan, 20.0);
     // A region right behind a master gets a group of its own.
     EXPECT_EQ(t.group(3).ExtendedParameters.simplified(), "ampeg_release=2");
     EXPECT_EQ(t.zone(3).GroupNumber, 3);

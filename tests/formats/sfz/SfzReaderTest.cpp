@@ -309,16 +309,19 @@ TEST(SfzOpen, GlobalOpcodesInheritedByLaterGroups)
 {
     auto o = open("<group> <global> Volume=-6 <group> <global> pan=10 <group> <group> volume=-3 <region>");
     ASSERT_EQ(o->ins.mapGroups.size(), 4u);
-    EXPECT_EQ(o->group(0).ExtendedParameters, "");
-    EXPECT_EQ(o->group(1).ExtendedParameters, "\r\n volume=-6\r\n");
-    EXPECT_EQ(o->group(2).ExtendedParameters, "\r\n pan=10\r\n");
-    EXPECT_EQ(o->group(3).ExtendedParameters, "\r\n pan=10\r\n");
+    EXPECT_EQ(o->group(0).Volume, 0);
+    EXPECT_EQ(o->group(1).Volume, -6);
+    EXPECT_EQ(o->group(2).Volume, 0);
+    EXPECT_EQ(o->group(2).Pan, 10);
+    EXPECT_EQ(o->group(3).Pan, 10);
     EXPECT_EQ(o->group(3).Volume, -3);
+    for (size_t g = 0; g < 4; ++g)
+        EXPECT_EQ(o->group(g).ExtendedParameters, "") << g;
 
     o = open("<global> volume=-6 <group> volume=-3 <group> lovel=1 <region>");
-    EXPECT_EQ(o->group(0).ExtendedParameters, "\r\n ");
     EXPECT_EQ(o->group(0).Volume, -3);
-    EXPECT_EQ(o->group(1).ExtendedParameters, "\r\n volume=-6\r\n");
+    EXPECT_EQ(o->group(1).Volume, -6);
+    EXPECT_EQ(o->group(1).VeloLow, 1);
 
     // An inherited lokey is not cut by a group key line.
     o = open("<global> lokey=36 <group> key=60 <region>");
@@ -617,7 +620,7 @@ TEST(SfzAfterParse, CommonSampleFolder)
     EXPECT_EQ(o->ins.GetCompleteSamplePath(0), "/home/me/Piano/a.wav");
     o = open("<control> default_path=C:\\Samples\\ <region> sample=a.wav");
     EXPECT_EQ(o->ins.offsetPath(), "C:/Samples/");
-    EXPECT_EQ(o->zone(0).pathtosample, "");
+    EXPECT_EQ(o->ins.GetCompleteSamplePath(0), "C:/Samples/a.wav");
 }
 
 // A sample value beginning with "*" is a generator; any other names a file,
