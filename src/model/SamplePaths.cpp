@@ -157,9 +157,9 @@ OffsetJoin offsetJoin(const QString& offsetPath, const QString& name)
     while (lead < offsetPath.size() && offsetPath[lead].isSpace())
         ++lead;
     const QStringView offset = QStringView(offsetPath).mid(lead);
-    if (Instrument::isAbsoluteSamplePath(offset))
+    if (Instrument::isAbsoluteSamplePath(offset) || (offset.isEmpty() && Instrument::isAbsoluteSamplePath(name)))
         return {offset, false};
-    return {offsetPath, !(offset.isEmpty() && Instrument::isAbsoluteSamplePath(name))};
+    return {offsetPath, true};
 }
 
 // Appends the complete sample path of a zone that is no generator to text.

@@ -55,6 +55,7 @@ TEST(SamplePaths, CompletePath)
         {"/t3/", "C:/Samples/", "m1.wav", "C:/Samples/m1.wav"},
         {"/t3/", "/samples/../other/", "m1.wav", "/other/m1.wav"},
         {"/t3/", "", "/abs/m1.wav", "/abs/m1.wav"},
+        {"/t3/", "  ", "/abs/m1.wav", "/abs/m1.wav"},
         {"/t3/", "sub/", "/m1.wav", "/t3/sub/m1.wav"},
     };
     for (const auto& c : cases) {
