@@ -72,6 +72,47 @@ qint64 nearest(const std::vector<mp_Zones>& zones, qint64 n, Gap gap, Span span)
     return best;
 }
 
+// The edge of zone z whose drawn line lies nearest the pointer, within
+// reach, along the zone and off the keyboard strip, and how far its line
+// lies; edge 0 for none.
+struct NearEdge {
+    qint64 edge = 0;
+    qint64 distance = kReach + 1;
+};
+
+NearEdge nearestEdge(const mp_Zones& z, int x, int y, const ZoneMapGeometry::Geometry& geo)
+{
+    if (y < ZoneMapGeometry::kStrip)
+        return {};
+    // Values outside 0..127 are measured where drawn.
+    const ZoneMapGeometry::EdgeLines lines = ZoneMapGeometry::edgeLines(
+        clamp0to127(z.KeyLow), clamp0to127(z.KeyHigh), clamp0to127(z.VeloLow), clamp0to127(z.VeloHigh), geo);
+    // An edge reaches only along its own zone: a key line from the top to
+    // the bottom line, a velocity line from the left to the right one, each
+    // with the 4 pixels of reach at its ends.
+    const bool alongKeyLines = lines.veloHigh - kReach <= y && y <= lines.veloLow + kReach;
+    const bool alongVeloLines = lines.keyLow - kReach <= x && x <= lines.keyHigh + kReach;
+    const struct {
+        qint64 line, pointer;
+        bool along;
+    } edges[] = {
+        {lines.keyHigh, x, alongKeyLines},
+        {lines.keyLow, x, alongKeyLines},
+        {lines.veloHigh, y, alongVeloLines},
+        {lines.veloLow, y, alongVeloLines},
+    };
+    // The nearest line within reach, the same on either side of it: a
+    // narrow zone's key lines lie within 4 pixels of every point of it. The
+    // order only breaks ties.
+    NearEdge best;
+    for (qint64 e = 0; e < 4; ++e) {
+        const qint64 d = std::llabs(edges[e].line - edges[e].pointer);
+        if (edges[e].along && d < best.distance)
+            best = {e + 1, d};
+    }
+    return best;
+}
+
 } // namespace
 
 qint64 Window1::zoneAtMapPoint(int x, int y, int width, int height) const
@@ -149,45 +190,37 @@ bool Window1::isintherange(qint64 a, qint64 b, qint64 c)
 
 qint64 Window1::edgeNearPointer(const mp_Zones& z, int x, int y, int width, int height)
 {
-    // Over the keyboard strip and its first pixel row nothing is caught.
-    if (y <= ZoneMapGeometry::kStrip)
-        return 0;
-    // Values outside 0..127 are measured where drawn.
-    const ZoneMapGeometry::EdgeLines lines =
-        ZoneMapGeometry::edgeLines(clamp0to127(z.KeyLow), clamp0to127(z.KeyHigh), clamp0to127(z.VeloLow),
-                                   clamp0to127(z.VeloHigh), ZoneMapGeometry::Geometry(QSize(width, height)));
-    // An edge reaches only along its own zone: a key line from the top to
-    // the bottom line, a velocity line from the left to the right one, each
-    // with the 4 pixels of reach at its ends.
-    const bool alongKeyLines = lines.veloHigh - kReach <= y && y <= lines.veloLow + kReach;
-    const bool alongVeloLines = lines.keyLow - kReach <= x && x <= lines.keyHigh + kReach;
-    const struct {
-        qint64 line, pointer;
-        bool along;
-    } edges[] = {
-        {lines.keyHigh, x, alongKeyLines},
-        {lines.keyLow, x, alongKeyLines},
-        {lines.veloHigh, y, alongVeloLines},
-        {lines.veloLow, y, alongVeloLines},
-    };
-    // The nearest edge within 4 pixels: a narrow zone's key lines lie within
-    // 4 pixels of every point of it. The order only breaks ties.
-    qint64 best = 0;
-    for (qint64 c = 0; c <= kReach && best == 0; ++c)
-        for (qint64 e = 0; e < 4 && best == 0; ++e)
-            if (edges[e].along && isintherange(edges[e].line, edges[e].pointer, c))
-                best = e + 1;
-    return best;
+    return nearestEdge(z, x, y, ZoneMapGeometry::Geometry(QSize(width, height))).edge;
 }
 
-qint64 Window1::edgeUnderPointer(int x, int y, int width, int height)
+Window1::MapEdge Window1::edgeUnderPointer(int x, int y, int width, int height)
 {
-    const mp_Zones* z = zoneUnderEdit();
-    // Only the zone drawn as selected shows the edges to catch: one of
-    // another group is not drawn at all.
-    if (!z || !z->Selected || z->GroupNumber != instrument.SelectedGroup)
-        return 0;
-    return edgeNearPointer(*z, x, y, width, height);
+    const ZoneMapGeometry::Geometry geo(QSize(width, height));
+    const qint64 shown = instrument.SelectedGroup;
+    // The selected zone is drawn on top: on a border where it touches a
+    // neighbour, its own edge is caught, so no key or velocity is left empty
+    // between the two. One of another group is not drawn at all.
+    const mp_Zones* edited = zoneUnderEdit();
+    if (edited && edited->Selected && edited->GroupNumber == shown)
+        if (const NearEdge e = nearestEdge(*edited, x, y, geo); e.edge != 0)
+            return {instrument.SampleNrWirdPerMausEditiert, e.edge};
+    // Else the nearest drawn line; of two as near, the zone drawn later,
+    // which a click there selects too.
+    MapEdge best;
+    qint64 bestDistance = kReach + 1;
+    const auto& zones = instrument.ZoneSamples;
+    for (qint64 i = 0; i < static_cast<qint64>(zones.size()); ++i) {
+        const mp_Zones& z = zones[static_cast<size_t>(i)];
+        if (z.GroupNumber != shown || clamp0to127(z.KeyLow) > clamp0to127(z.KeyHigh)
+            || clamp0to127(z.VeloLow) > clamp0to127(z.VeloHigh))
+            continue; // not drawn
+        const NearEdge e = nearestEdge(z, x, y, geo);
+        if (e.edge != 0 && e.distance <= bestDistance) {
+            best = {i, e.edge};
+            bestDistance = e.distance;
+        }
+    }
+    return best;
 }
 
 mp_Zones* Window1::zoneUnderEdit()
