@@ -646,9 +646,10 @@ public:
         qint64 zone = -1;
         qint64 edge = 0;
     };
-    // The edge that a press at x, y catches: the selected zone's where one
-    // of its lines is within reach, otherwise the nearest drawn line of a
-    // zone of the shown group. The hover cursor and the press ask this one.
+    // The edge that a press at x, y catches: the nearest drawn line of a
+    // zone of the shown group within reach; where the selected zone's line
+    // and a neighbour's form one border, the selected zone's. The hover
+    // cursor and the press ask this one.
     MapEdge edgeUnderPointer(int x, int y, int width, int height);
     // The zone under edge editing; null when none. An index that names no
     // zone any more ends the editing.

@@ -73,11 +73,12 @@ qint64 nearest(const std::vector<mp_Zones>& zones, qint64 n, Gap gap, Span span)
 }
 
 // The edge of zone z whose drawn line lies nearest the pointer, within
-// reach, along the zone and off the keyboard strip, and how far its line
-// lies; edge 0 for none.
+// reach, along the zone and off the keyboard strip, how far and where its
+// line lies; edge 0 for none.
 struct NearEdge {
     qint64 edge = 0;
     qint64 distance = kReach + 1;
+    qint64 line = 0; // where it is drawn, across its direction
 };
 
 NearEdge nearestEdge(const mp_Zones& z, int x, int y, const ZoneMapGeometry::Geometry& geo)
@@ -108,7 +109,7 @@ NearEdge nearestEdge(const mp_Zones& z, int x, int y, const ZoneMapGeometry::Geo
     for (qint64 e = 0; e < 4; ++e) {
         const qint64 d = std::llabs(edges[e].line - edges[e].pointer);
         if (edges[e].along && d < best.distance)
-            best = {e + 1, d};
+            best = {e + 1, d, edges[e].line};
     }
     return best;
 }
@@ -197,30 +198,41 @@ Window1::MapEdge Window1::edgeUnderPointer(int x, int y, int width, int height)
 {
     const ZoneMapGeometry::Geometry geo(QSize(width, height));
     const qint64 shown = instrument.SelectedGroup;
-    // The selected zone is drawn on top: on a border where it touches a
-    // neighbour, its own edge is caught, so no key or velocity is left empty
-    // between the two. One of another group is not drawn at all.
+    // The zone under edge editing counts where it is drawn as selected; one
+    // of another group is not drawn at all.
     const mp_Zones* edited = zoneUnderEdit();
-    if (edited && edited->Selected && edited->GroupNumber == shown)
-        if (const NearEdge e = nearestEdge(*edited, x, y, geo); e.edge != 0)
-            return {instrument.SampleNrWirdPerMausEditiert, e.edge};
-    // Else the nearest drawn line; of two as near, the zone drawn later,
-    // which a click there selects too.
-    MapEdge best;
-    qint64 bestDistance = kReach + 1;
+    const bool editedShown = edited && edited->Selected && edited->GroupNumber == shown;
+    const qint64 editedIndex = editedShown ? instrument.SampleNrWirdPerMausEditiert : -1;
+    // The nearest drawn line of the shown group's other zones; of two as
+    // near, the zone drawn later, which a click there selects too.
+    MapEdge other;
+    NearEdge otherNear;
     const auto& zones = instrument.ZoneSamples;
     for (qint64 i = 0; i < static_cast<qint64>(zones.size()); ++i) {
         const mp_Zones& z = zones[static_cast<size_t>(i)];
-        if (z.GroupNumber != shown || clamp0to127(z.KeyLow) > clamp0to127(z.KeyHigh)
+        if (i == editedIndex || z.GroupNumber != shown || clamp0to127(z.KeyLow) > clamp0to127(z.KeyHigh)
             || clamp0to127(z.VeloLow) > clamp0to127(z.VeloHigh))
             continue; // not drawn
         const NearEdge e = nearestEdge(z, x, y, geo);
-        if (e.edge != 0 && e.distance <= bestDistance) {
-            best = {i, e.edge};
-            bestDistance = e.distance;
+        if (e.edge != 0 && e.distance <= otherNear.distance) {
+            other = {i, e.edge};
+            otherNear = e;
         }
     }
-    return best;
+    if (!editedShown)
+        return other;
+    const NearEdge own = nearestEdge(*edited, x, y, geo);
+    if (own.edge == 0)
+        return other;
+    // The selected zone is drawn on top: where its line and a neighbour's
+    // form one border (side by side or on one another), its own edge is
+    // caught, so no key or velocity is left empty between the two; across a
+    // gap the nearer line wins.
+    const bool sameDirection = (own.edge <= 2) == (otherNear.edge <= 2);
+    const bool oneBorder = sameDirection && std::llabs(own.line - otherNear.line) <= 1;
+    if (other.edge != 0 && otherNear.distance < own.distance && !oneBorder)
+        return other;
+    return {editedIndex, own.edge};
 }
 
 mp_Zones* Window1::zoneUnderEdit()
