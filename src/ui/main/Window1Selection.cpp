@@ -1,6 +1,6 @@
 // Queries of the zone map selection: the zone under a map point, the spans
-// two zones share, the nearest neighbours for the arrow keys and the nearness
-// of a pointer to the edges of the zone under edge editing.
+// two zones share, the nearest neighbours for the arrow keys and the edge
+// that a pointer catches.
 #include "ui/main/Window1.h"
 
 #include "ui/main/ZoneMapGeometry.h"
