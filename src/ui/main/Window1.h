@@ -637,13 +637,20 @@ public:
     // The magnitudes of a and b lie at most c apart.
     static bool isintherange(qint64 a, qint64 b, qint64 c);
     // The edge of zone z whose drawn line lies nearest a pointer at x, y on a
-    // canvas of width x height, within 4 pixels and below the keyboard strip,
+    // canvas of width x height, within 4 pixels and off the keyboard strip,
     // and along the zone (its extent and those 4 pixels): 0 none, 1 KeyHigh,
     // 2 KeyLow, 3 VeloHigh, 4 VeloLow.
     static qint64 edgeNearPointer(const mp_Zones& z, int x, int y, int width, int height);
-    // The edge of the zone under edge editing that a pointer there catches;
-    // 0 none. The hover cursor, the press and the drag all ask this one.
-    qint64 edgeUnderPointer(int x, int y, int width, int height);
+    // A zone (-1 none) and one of its edges (0 none, numbered as above).
+    struct MapEdge {
+        qint64 zone = -1;
+        qint64 edge = 0;
+    };
+    // The edge that a press at x, y catches: the nearest drawn line of a
+    // zone of the shown group within reach; where the selected zone's line
+    // and a neighbour's form one border, the selected zone's. The hover
+    // cursor and the press ask this one.
+    MapEdge edgeUnderPointer(int x, int y, int width, int height);
     // The zone under edge editing; null when none. An index that names no
     // zone any more ends the editing.
     mp_Zones* zoneUnderEdit();

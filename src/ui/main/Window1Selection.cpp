@@ -1,6 +1,6 @@
 // Queries of the zone map selection: the zone under a map point, the spans
-// two zones share, the nearest neighbours for the arrow keys and the nearness
-// of a pointer to the edges of the zone under edge editing.
+// two zones share, the nearest neighbours for the arrow keys and the edge
+// that a pointer catches.
 #include "ui/main/Window1.h"
 
 #include "ui/main/ZoneMapGeometry.h"
@@ -68,6 +68,48 @@ qint64 nearest(const std::vector<mp_Zones>& zones, qint64 n, Gap gap, Span span)
         } else if (g == bestGap && span(n, best) < span(n, i)) {
             best = i;
         }
+    }
+    return best;
+}
+
+// The edge of zone z whose drawn line lies nearest the pointer, within
+// reach, along the zone and off the keyboard strip, how far and where its
+// line lies; edge 0 for none.
+struct NearEdge {
+    qint64 edge = 0;
+    qint64 distance = kReach + 1;
+    qint64 line = 0; // where it is drawn, across its direction
+};
+
+NearEdge nearestEdge(const mp_Zones& z, int x, int y, const ZoneMapGeometry::Geometry& geo)
+{
+    if (y < ZoneMapGeometry::kStrip)
+        return {};
+    // Values outside 0..127 are measured where drawn.
+    const ZoneMapGeometry::EdgeLines lines = ZoneMapGeometry::edgeLines(
+        clamp0to127(z.KeyLow), clamp0to127(z.KeyHigh), clamp0to127(z.VeloLow), clamp0to127(z.VeloHigh), geo);
+    // An edge reaches only along its own zone: a key line from the top to
+    // the bottom line, a velocity line from the left to the right one, each
+    // with the 4 pixels of reach at its ends.
+    const bool alongKeyLines = lines.veloHigh - kReach <= y && y <= lines.veloLow + kReach;
+    const bool alongVeloLines = lines.keyLow - kReach <= x && x <= lines.keyHigh + kReach;
+    const struct {
+        qint64 line, pointer;
+        bool along;
+    } edges[] = {
+        {lines.keyHigh, x, alongKeyLines},
+        {lines.keyLow, x, alongKeyLines},
+        {lines.veloHigh, y, alongVeloLines},
+        {lines.veloLow, y, alongVeloLines},
+    };
+    // The nearest line within reach, the same on either side of it: a
+    // narrow zone's key lines lie within 4 pixels of every point of it. The
+    // order only breaks ties.
+    NearEdge best;
+    for (qint64 e = 0; e < 4; ++e) {
+        const qint64 d = std::llabs(edges[e].line - edges[e].pointer);
+        if (edges[e].along && d < best.distance)
+            best = {e + 1, d, edges[e].line};
     }
     return best;
 }
@@ -149,45 +191,48 @@ bool Window1::isintherange(qint64 a, qint64 b, qint64 c)
 
 qint64 Window1::edgeNearPointer(const mp_Zones& z, int x, int y, int width, int height)
 {
-    // Over the keyboard strip and its first pixel row nothing is caught.
-    if (y <= ZoneMapGeometry::kStrip)
-        return 0;
-    // Values outside 0..127 are measured where drawn.
-    const ZoneMapGeometry::EdgeLines lines =
-        ZoneMapGeometry::edgeLines(clamp0to127(z.KeyLow), clamp0to127(z.KeyHigh), clamp0to127(z.VeloLow),
-                                   clamp0to127(z.VeloHigh), ZoneMapGeometry::Geometry(QSize(width, height)));
-    // An edge reaches only along its own zone: a key line from the top to
-    // the bottom line, a velocity line from the left to the right one, each
-    // with the 4 pixels of reach at its ends.
-    const bool alongKeyLines = lines.veloHigh - kReach <= y && y <= lines.veloLow + kReach;
-    const bool alongVeloLines = lines.keyLow - kReach <= x && x <= lines.keyHigh + kReach;
-    const struct {
-        qint64 line, pointer;
-        bool along;
-    } edges[] = {
-        {lines.keyHigh, x, alongKeyLines},
-        {lines.keyLow, x, alongKeyLines},
-        {lines.veloHigh, y, alongVeloLines},
-        {lines.veloLow, y, alongVeloLines},
-    };
-    // The nearest edge within 4 pixels: a narrow zone's key lines lie within
-    // 4 pixels of every point of it. The order only breaks ties.
-    qint64 best = 0;
-    for (qint64 c = 0; c <= kReach && best == 0; ++c)
-        for (qint64 e = 0; e < 4 && best == 0; ++e)
-            if (edges[e].along && isintherange(edges[e].line, edges[e].pointer, c))
-                best = e + 1;
-    return best;
+    return nearestEdge(z, x, y, ZoneMapGeometry::Geometry(QSize(width, height))).edge;
 }
 
-qint64 Window1::edgeUnderPointer(int x, int y, int width, int height)
+Window1::MapEdge Window1::edgeUnderPointer(int x, int y, int width, int height)
 {
-    const mp_Zones* z = zoneUnderEdit();
-    // Only the zone drawn as selected shows the edges to catch: one of
-    // another group is not drawn at all.
-    if (!z || !z->Selected || z->GroupNumber != instrument.SelectedGroup)
-        return 0;
-    return edgeNearPointer(*z, x, y, width, height);
+    const ZoneMapGeometry::Geometry geo(QSize(width, height));
+    const qint64 shown = instrument.SelectedGroup;
+    // The zone under edge editing counts where it is drawn as selected; one
+    // of another group is not drawn at all.
+    const mp_Zones* edited = zoneUnderEdit();
+    const bool editedShown = edited && edited->Selected && edited->GroupNumber == shown;
+    const qint64 editedIndex = editedShown ? instrument.SampleNrWirdPerMausEditiert : -1;
+    // The nearest drawn line of the shown group's other zones; of two as
+    // near, the zone drawn later, which a click there selects too.
+    MapEdge other;
+    NearEdge otherNear;
+    const auto& zones = instrument.ZoneSamples;
+    for (qint64 i = 0; i < static_cast<qint64>(zones.size()); ++i) {
+        const mp_Zones& z = zones[static_cast<size_t>(i)];
+        if (i == editedIndex || z.GroupNumber != shown || clamp0to127(z.KeyLow) > clamp0to127(z.KeyHigh)
+            || clamp0to127(z.VeloLow) > clamp0to127(z.VeloHigh))
+            continue; // not drawn
+        const NearEdge e = nearestEdge(z, x, y, geo);
+        if (e.edge != 0 && e.distance <= otherNear.distance) {
+            other = {i, e.edge};
+            otherNear = e;
+        }
+    }
+    if (!editedShown)
+        return other;
+    const NearEdge own = nearestEdge(*edited, x, y, geo);
+    if (own.edge == 0)
+        return other;
+    // The selected zone is drawn on top: where its line and a neighbour's
+    // form one border (side by side or on one another), its own edge is
+    // caught, so no key or velocity is left empty between the two; across a
+    // gap the nearer line wins.
+    const bool sameDirection = (own.edge <= 2) == (otherNear.edge <= 2);
+    const bool oneBorder = sameDirection && std::llabs(own.line - otherNear.line) <= 1;
+    if (other.edge != 0 && otherNear.distance < own.distance && !oneBorder)
+        return other;
+    return {editedIndex, own.edge};
 }
 
 mp_Zones* Window1::zoneUnderEdit()

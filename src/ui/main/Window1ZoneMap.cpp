@@ -1,6 +1,7 @@
 // The zone map's events and the selection they drive: a click selects the
-// zone under it, a drag moves an edge of the selected zone (with mouse
-// editing on), the keys step to neighbours or delete the active zone.
+// zone under it, or with mouse editing on the zone whose edge it caught,
+// which the drag then moves; the keys step to neighbours or delete the
+// active zone.
 #include "ui/main/Window1.h"
 
 #include "app/App.h"
@@ -67,7 +68,7 @@ void Window1::Canvas1_MouseMove(ZoneMapCanvas* canvas, int x, int y)
             showCursor(canvas, Qt::ArrowCursor);
             return;
         }
-        const bool onEdge = edgeUnderPointer(x, y, canvas->width(), canvas->height()) != 0;
+        const bool onEdge = edgeUnderPointer(x, y, canvas->width(), canvas->height()).edge != 0;
         showCursor(canvas, onEdge ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
 }
@@ -94,15 +95,12 @@ void Window1::Canvas1_MouseDrag(ZoneMapCanvas* canvas, int x, int y)
             instrument.SampleNrWirdPerMausEditiert = -1;
             return;
         }
+        // Only the edge that the press caught moves: a drag that sweeps over
+        // other edges catches none of them.
         mp_Zones* z = zoneUnderEdit();
-        if (!z)
+        if (!z || MoveSampleDimension == 0)
             return;
         const int W = canvas->width(), H = canvas->height();
-        if (MoveSampleDimension == 0) {
-            MoveSampleDimension = edgeUnderPointer(x, y, W, H);
-            if (MoveSampleDimension == 0)
-                return;
-        }
         // The held edge follows the pointer and stops at the opposite one, so
         // a fast drag ends where a slow one does.
         const ZoneMapGeometry::Geometry geo(QSize(W, H));
@@ -127,15 +125,17 @@ bool Window1::Canvas1_MouseDown(ZoneMapCanvas* canvas, int x, int y)
         MoveSampleDimension = 0;
         mapButtonHeld = true;
         const int W = canvas->width(), H = canvas->height();
-        // A press on an edge of the zone under editing keeps that zone, also
-        // where its neighbour lies under the pointer, and holds the edge from
-        // the press on, however far the first step of the drag goes.
-        const bool onEdge = mouseEditing() && edgeUnderPointer(x, y, W, H) != 0;
-        const qint64 hit = onEdge ? instrument.SampleNrWirdPerMausEditiert : zoneAtMapPoint(x, y, W, H);
         DeaktiviereAlleTextFelder();
+        // A press on an edge selects its zone, also where a neighbour lies
+        // under the pointer (a line is drawn on the zone's outermost pixels,
+        // which the key and velocity under the pointer may place outside
+        // it), and holds the edge from the press on, however far the first
+        // step of the drag goes.
+        const MapEdge caught = mouseEditing() ? edgeUnderPointer(x, y, W, H) : MapEdge{};
+        const qint64 hit = caught.edge != 0 ? caught.zone : zoneAtMapPoint(x, y, W, H);
         SelectSingleSampleByNumber(hit);
-        if (mouseEditing())
-            MoveSampleDimension = edgeUnderPointer(x, y, W, H);
+        if (caught.edge != 0 && instrument.SampleNrWirdPerMausEditiert == caught.zone)
+            MoveSampleDimension = caught.edge;
         if (chkBoxAutoPlay->isChecked() && m_preview)
             m_preview->Audio_PlayAutoPlay(instrument.GetCompleteSamplePath(hit));
     });

@@ -36,9 +36,10 @@ inline QRect zoneRect(qint64 lo, qint64 hi, qint64 vlo, qint64 vhi, const Geomet
     return QRect(x, y, w, h); // width and height may be zero or less
 }
 
-// The lines of a zone's four edges as drawn, in map pixels: the right side
-// of key column hi (where hi + 1 starts), the left side of column lo, the top
-// of velocity row vhi and the bottom of row vlo (where vlo - 1 starts).
+// The lines of a zone's four edges as the picture draws them, in map
+// pixels: the outline of its rectangle, the right side of key column hi, the
+// left side of column lo, the top of velocity row vhi and the bottom of row
+// vlo.
 struct EdgeLines {
     int keyHigh, keyLow, veloHigh, veloLow;
 };
@@ -46,8 +47,8 @@ struct EdgeLines {
 inline EdgeLines edgeLines(qint64 lo, qint64 hi, qint64 vlo, qint64 vhi, const Geometry& g)
 {
     const QRect r = zoneRect(lo, hi, vlo, vhi, g);
-    // Each coordinate is held within 1e9: the sums stay inside int.
-    return {r.x() + r.width(), r.x(), r.y(), r.y() + r.height()};
+    const ZoneMapPixels::OutlineLines l = ZoneMapPixels::outlineLines(r.x(), r.y(), r.width(), r.height());
+    return {l.right, l.left, l.top, l.bottom};
 }
 
 } // namespace ZoneMapGeometry

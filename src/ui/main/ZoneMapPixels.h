@@ -30,6 +30,16 @@ inline int clampCoord(long long v)
     return static_cast<int>(std::clamp(v, -limit, limit));
 }
 
+// The pixel columns and rows of a w x h rectangle's one-pixel outline at
+// (x, y): on the rectangle's own border pixels.
+struct OutlineLines {
+    int left, top, right, bottom;
+};
+inline OutlineLines outlineLines(int x, int y, int w, int h)
+{
+    return {x, y, clampCoord(static_cast<long long>(x) + w - 1), clampCoord(static_cast<long long>(y) + h - 1)};
+}
+
 // Direct access to a picture that is painted on by no QPainter at the time.
 class Surface {
 public:
@@ -87,17 +97,15 @@ public:
                  colour);
     }
 
-    // The outline lies on the rectangle's own border pixels.
     void outlineRect(int x, int y, int w, int h, QRgb colour)
     {
         if (w <= 0 || h <= 0)
             return;
-        const int right = clampCoord(static_cast<long long>(x) + w - 1);
-        const int bottom = clampCoord(static_cast<long long>(y) + h - 1);
-        hLine(x, right, y, colour);
-        hLine(x, right, bottom, colour);
-        vLine(x, y, bottom, colour);
-        vLine(right, y, bottom, colour);
+        const OutlineLines l = outlineLines(x, y, w, h);
+        hLine(l.left, l.right, l.top, colour);
+        hLine(l.left, l.right, l.bottom, colour);
+        vLine(l.left, l.top, l.bottom, colour);
+        vLine(l.right, l.top, l.bottom, colour);
     }
 
     // The top-left w x h pixels of the hatch at (x, y), unscaled; its

@@ -1,4 +1,4 @@
-#include "ZoneMapTestSupport.h"
+#include "ZoneMapSelectionWindow.h"
 
 #include "ui/main/SamplePreview.h"
 #include "ui/main/ZoneMapCanvas.h"
@@ -11,14 +11,10 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <optional>
 #include <vector>
 
 namespace {
-
-struct Z {
-    qint64 kl, kh, vl, vh;
-    qint64 group = 0;
-};
 
 class RecordingPreview : public SamplePreview {
 public:
@@ -26,60 +22,6 @@ public:
     void Audio_Play(const QString&) override {}
     void Audio_PlayAutoPlay(const QString& path) override { autoPlayed << path; }
     void Audio_Stop() override {}
-};
-
-// A main window on screen with its zone map at the laid-out 768 x 245, two
-// groups in the group popup and mouse editing switched as asked.
-struct SelectionWindow : MapWindow {
-    explicit SelectionWindow(bool mouseEditing = true)
-    {
-        App::instance()->prefs.prefs_mouseediting = mouseEditing;
-        mp_Groups second = w.instrument.mapGroups[0];
-        second.Name = QStringLiteral("Group 02");
-        w.instrument.mapGroups.push_back(second);
-        {
-            const QSignalBlocker block(w.mnuGroup);
-            w.mnuGroup->clear();
-            for (const mp_Groups& g : w.instrument.mapGroups)
-                w.mnuGroup->addItem(g.Name);
-            w.mnuGroup->setCurrentIndex(0);
-        }
-        w.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-        EXPECT_EQ(w.Canvas1->size(), QSize(768, 245));
-        setSize(w.Canvas1->width(), w.Canvas1->height());
-    }
-    ~SelectionWindow() { App::instance()->prefs.prefs_mouseediting = false; }
-
-    void load(const std::vector<Z>& zones)
-    {
-        w.instrument.ZoneSamples.clear();
-        for (const Z& z : zones)
-            add(z.kl, z.kh, z.vl, z.vh, z.group);
-    }
-    ZoneMapCanvas* map() { return w.Canvas1; }
-    void click(QPoint p) { QTest::mouseClick(map(), Qt::LeftButton, Qt::NoModifier, p); }
-    // Press, drag through the points, release.
-    void drag(QPoint from, const std::vector<QPoint>& through)
-    {
-        QTest::mousePress(map(), Qt::LeftButton, Qt::NoModifier, from);
-        for (const QPoint& p : through)
-            QTest::mouseMove(map(), p);
-        QTest::mouseRelease(map(), Qt::LeftButton, Qt::NoModifier, through.empty() ? from : through.back());
-    }
-    std::vector<qint64> selected() const
-    {
-        std::vector<qint64> out;
-        for (size_t i = 0; i < w.instrument.ZoneSamples.size(); ++i)
-            if (w.instrument.ZoneSamples[i].Selected)
-                out.push_back(qint64(i));
-        return out;
-    }
-    QString zone(qint64 n) const
-    {
-        const mp_Zones& z = w.instrument.ZoneSamples[size_t(n)];
-        return QStringLiteral("%1..%2/%3..%4").arg(z.KeyLow).arg(z.KeyHigh).arg(z.VeloLow).arg(z.VeloHigh);
-    }
 };
 
 // ---- selection ----
@@ -125,7 +67,9 @@ TEST(ZoneSelection, OneZoneOfTheWholeInstrumentAndItsGroupShown)
 
 TEST(ZoneMapClick, PointerGeometryAtTheLaidOutSize)
 {
-    SelectionWindow m;
+    // Mouse editing off: on these maps every pixel lies near a drawn edge,
+    // which a press catches with it on.
+    SelectionWindow m(false);
     std::vector<Z> columns, rows;
     for (qint64 k = 0; k < 128; ++k)
         columns.push_back({k, k, 0, 127});
@@ -150,7 +94,6 @@ TEST(ZoneMapClick, PointerGeometryAtTheLaidOutSize)
 
 TEST(ZoneMapClick, SelectsTheZoneOfTheShownGroupUnderThePoint)
 {
-    SelectionWindow m;
     // 0 and 1 overlap on keys 20..25, 2 touches 1 at key 30 / 31, 3 lies in
     // group 1 over 0, 4 is above 2 in velocity.
     const std::vector<Z> zones = {{10, 25, 0, 127, 0}, {20, 30, 0, 63, 0}, {31, 40, 0, 63, 0},
@@ -159,32 +102,38 @@ TEST(ZoneMapClick, SelectsTheZoneOfTheShownGroupUnderThePoint)
         const char* what;
         QPoint p;
         std::vector<qint64> hit;
+        std::optional<std::vector<qint64>> hitWithMouseEditing = std::nullopt; // where it differs
     } cases[] = {
         {"first zone alone", {70, 150}, {0}},
         {"overlap: the higher index", {130, 200}, {1}},
         {"overlap above the lower zone: only the first", {130, 100}, {0}},
         {"last column of 1", {185, 200}, {1}},
         {"first column of 2", {186, 200}, {2}},
-        {"above 2 in velocity 64", {200, 147}, {4}},
+        // Velocity 64 lies under the pointer, the top line of 2 is drawn there.
+        {"above 2 in velocity 64", {200, 147}, {4}, std::vector<qint64>{2}},
         {"velocity 63 is 2's", {200, 148}, {2}},
         {"keyboard strip over 0", {70, 10}, {0}},
         {"keyboard strip over 1 only", {175, 10}, {}},
         {"empty space", {600, 150}, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        m.load(zones);
-        m.w.instrument.ZoneSamples[3].Selected = true; // another group's selection goes too
-        m.click(c.p);
-        EXPECT_EQ(m.selected(), c.hit);
-        EXPECT_EQ(m.w.instrument.SelectedGroup, 0);
-        EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, c.hit.empty() ? -1 : c.hit[0]);
-        EXPECT_EQ(m.w.focusWidget(), m.w.blankEditField);
+    for (const bool mouseEditing : {false, true}) {
+        SelectionWindow m(mouseEditing);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (mouseEditing ? ", mouse editing on" : ""));
+            const std::vector<qint64> hit = mouseEditing ? c.hitWithMouseEditing.value_or(c.hit) : c.hit;
+            m.load(zones);
+            m.w.instrument.ZoneSamples[3].Selected = true; // another group's selection goes too
+            m.click(c.p);
+            EXPECT_EQ(m.selected(), hit);
+            EXPECT_EQ(m.w.instrument.SelectedGroup, 0);
+            EXPECT_EQ(m.w.instrument.SampleNrWirdPerMausEditiert, hit.empty() ? -1 : hit[0]);
+            EXPECT_EQ(m.w.focusWidget(), m.w.blankEditField);
+        }
+        // Only a zone of another group under the point: nothing.
+        m.load({{10, 25, 0, 127, 1}});
+        m.click({70, 150});
+        EXPECT_TRUE(m.selected().empty());
     }
-    // Only a zone of another group under the point: nothing.
-    m.load({{10, 25, 0, 127, 1}});
-    m.click({70, 150});
-    EXPECT_TRUE(m.selected().empty());
 }
 
 TEST(ZoneMapClick, AutoplayPreviewsTheClickedZone)
@@ -216,9 +165,9 @@ TEST(ZoneEdgeDrag, EachEdgeMovesAloneAndNeverPastTheOppositeOne)
         qint64 held;
     } cases[] = {
         // At 768 x 245 a key column is 6 pixels wide: zone 60..64 is drawn on
-        // 360..389, its key lines lie at 360 and 390; a velocity row is 1.52
+        // 360..389, its key lines lie at 360 and 389; a velocity row is 1.52
         // pixels high: velocity 100's top line lies at 91, velocity 20's
-        // bottom line at 214.
+        // bottom line at 213, velocity 2's at 240.
         {"KeyHigh caught on its drawn border, no jump a pixel past it", {60, 64, 0, 127}, {389, 150},
          {{390, 150}, {392, 150}}, "60..64/0..127", 1},
         {"KeyHigh caught 2 pixels inside, widened in steps", {60, 64, 0, 127}, {387, 150},
@@ -233,21 +182,21 @@ TEST(ZoneEdgeDrag, EachEdgeMovesAloneAndNeverPastTheOppositeOne)
         {"VeloHigh", {60, 64, 0, 100}, {370, 93}, {{370, 92}, {370, 60}}, "60..64/0..120", 3},
         {"VeloHigh above the map", {60, 64, 0, 100}, {370, 93}, {{370, 92}, {370, -300}}, "60..64/0..127", 3},
         {"VeloHigh stops at VeloLow", {60, 64, 20, 100}, {370, 93}, {{370, 240}}, "60..64/20..20", 3},
-        {"VeloLow", {60, 64, 20, 100}, {370, 212}, {{370, 213}, {370, 240}}, "60..64/3..100", 4},
+        {"VeloLow", {60, 64, 20, 100}, {370, 212}, {{370, 213}, {370, 240}}, "60..64/2..100", 4},
         {"VeloLow below the map", {60, 64, 20, 100}, {370, 212}, {{370, 213}, {370, 900}}, "60..64/0..100", 4},
         {"no line near: nothing", {60, 64, 0, 127}, {372, 150}, {{373, 150}, {372, 120}}, "60..64/0..127", 0},
-        {"caught when it comes near", {60, 64, 0, 127}, {372, 150}, {{373, 150}, {387, 150}, {400, 150}},
-         "60..66/0..127", 1},
-        {"one key wide: the nearer key line", {60, 60, 0, 127}, {362, 150}, {{361, 150}, {330, 150}},
+        {"no line near the press: none caught when one comes near", {60, 64, 0, 127}, {372, 150},
+         {{373, 150}, {387, 150}, {400, 150}}, "60..64/0..127", 0},
+        {"one key wide: the nearer key line, KeyLow", {60, 60, 0, 127}, {362, 150}, {{361, 150}, {330, 150}},
          "55..60/0..127", 2},
-        {"one key wide: as near both key lines, KeyHigh", {60, 60, 0, 127}, {363, 150}, {{380, 150}},
+        {"one key wide: the nearer key line, KeyHigh", {60, 60, 0, 127}, {363, 150}, {{380, 150}},
          "60..62/0..127", 1},
-        {"as near a key line as a velocity line: the key edge", {60, 64, 0, 100}, {387, 94}, {{400, 60}},
+        {"as near a key line as a velocity line: the key edge", {60, 64, 0, 100}, {386, 94}, {{400, 60}},
          "60..66/0..100", 1},
-        {"nearer a velocity line than a key line: the velocity edge", {60, 64, 0, 100}, {387, 93},
+        {"nearer a velocity line than a key line: the velocity edge", {60, 64, 0, 100}, {386, 93},
          {{400, 60}}, "60..64/0..120", 3},
         {"one key wide: its top edge", {60, 60, 0, 100}, {363, 92}, {{363, 60}}, "60..60/0..120", 3},
-        {"one key wide: its bottom edge", {60, 60, 20, 100}, {363, 213}, {{363, 240}}, "60..60/3..100", 4},
+        {"one key wide: its bottom edge", {60, 60, 20, 100}, {363, 213}, {{363, 240}}, "60..60/2..100", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,7 +231,7 @@ TEST(ZoneEdgeDrag, OffSettingStaleIndexAndButtonUp)
     // A drag step brings the whole zone into 0..127.
     m.load({{-5, 64, 0, 140}});
     m.w.instrument.ZoneSamples[0].RootKey = 300;
-    m.drag({100, 150}, {{387, 150}, {400, 150}});
+    m.drag({387, 150}, {{388, 150}, {400, 150}});
     EXPECT_EQ(m.zone(0), QLatin1String("0..66/0..127"));
     EXPECT_EQ(m.w.instrument.ZoneSamples[0].RootKey, 127);
 
@@ -348,13 +297,14 @@ TEST(ZoneEdgeDrag, HoverCursor)
         QPoint p;
         Qt::CursorShape shape;
     } cases[] = {{{389, 150}, Qt::PointingHandCursor}, {{386, 150}, Qt::PointingHandCursor},
-                 {{394, 150}, Qt::PointingHandCursor}, {{385, 150}, Qt::ArrowCursor},
-                 {{395, 150}, Qt::ArrowCursor},        {{370, 150}, Qt::ArrowCursor},
-                 {{356, 150}, Qt::PointingHandCursor}, {{355, 150}, Qt::ArrowCursor},
-                 {{384, 50}, Qt::ArrowCursor},         {{384, 51}, Qt::PointingHandCursor},
-                 {{370, 54}, Qt::PointingHandCursor},  {{370, 55}, Qt::ArrowCursor},
-                 {{370, 244}, Qt::PointingHandCursor}, {{370, 241}, Qt::PointingHandCursor},
-                 {{370, 240}, Qt::ArrowCursor},        {{370, 200}, Qt::ArrowCursor}};
+                 {{393, 150}, Qt::PointingHandCursor}, {{385, 150}, Qt::PointingHandCursor},
+                 {{394, 150}, Qt::ArrowCursor},        {{384, 150}, Qt::ArrowCursor},
+                 {{370, 150}, Qt::ArrowCursor},        {{356, 150}, Qt::PointingHandCursor},
+                 {{355, 150}, Qt::ArrowCursor},        {{384, 49}, Qt::ArrowCursor},
+                 {{384, 50}, Qt::PointingHandCursor},  {{370, 54}, Qt::PointingHandCursor},
+                 {{370, 55}, Qt::ArrowCursor},         {{370, 244}, Qt::PointingHandCursor},
+                 {{370, 240}, Qt::PointingHandCursor}, {{370, 239}, Qt::ArrowCursor},
+                 {{370, 200}, Qt::ArrowCursor}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p.x() << "," << c.p.y());
         m.w.Canvas1_MouseMove(m.map(), c.p.x(), c.p.y());
@@ -368,27 +318,6 @@ TEST(ZoneEdgeDrag, HoverCursor)
     EXPECT_EQ(m.map()->cursor().shape(), Qt::ArrowCursor);
 }
 
-// A map of 1590 x 1000 pixels: a key column is 12.42 pixels wide and a
-// velocity row 7.42 pixels high, each more than the 4 pixels of reach.
-struct WideWindow : SelectionWindow {
-    WideWindow()
-    {
-        w.resize(w.width() + 1590 - map()->width(), w.height() + 1000 - map()->height());
-        EXPECT_TRUE(QTest::qWaitFor([this] { return map()->size() == QSize(1590, 1000); }));
-        setSize(1590, 1000);
-    }
-    // The first black pixel from a point on, in steps: a zone's outline as drawn.
-    QPoint outline(QPoint from, QPoint step)
-    {
-        QPoint p = from;
-        while (QRect(0, 0, 1590, 1000).contains(p) && at(p.x(), p.y()) != rgb(0, 0, 0))
-            p += step;
-        return p;
-    }
-    qint64 keyHigh(qint64 n) const { return w.instrument.ZoneSamples[size_t(n)].KeyHigh; }
-    qint64 veloHigh(qint64 n) const { return w.instrument.ZoneSamples[size_t(n)].VeloHigh; }
-};
-
 // The right and the top edge are caught where they are drawn: a press a
 // little inside the drawn border holds the edge, however far the first step
 // of the drag goes, and the edge follows to the line nearest the pointer.
@@ -400,7 +329,7 @@ TEST(ZoneEdgeDrag, TheDrawnRightAndTopEdgesAreCaughtOnAWideMap)
     ASSERT_EQ(m.selected(), std::vector<qint64>{0});
     const int right = m.outline({790, 600}, {1, 0}).x();
     const int top = m.outline({770, 270}, {0, -1}).y();
-    EXPECT_EQ(right, 806); // the line of KeyHigh lies just past it, where key 65 starts
+    EXPECT_EQ(right, 806);
     EXPECT_EQ(top, 250);
 
     std::vector<qint64> seen;
@@ -481,16 +410,16 @@ TEST(ZoneEdgeDrag, TheHoverCursorShowsWhereAPressCatches)
         m.w.Canvas1_MouseMove(m.map(), p.x(), p.y());
         const bool finger = m.map()->cursor().shape() == Qt::PointingHandCursor;
         QTest::mousePress(m.map(), Qt::LeftButton, Qt::NoModifier, p);
-        // Elsewhere the press selects the zone under it, which may hold an
-        // edge of its own there.
-        const bool heldOnZone0 = m.w.heldEdge() != 0 && m.selected() == std::vector<qint64>{0};
+        const bool held = m.w.heldEdge() != 0;
         QTest::mouseRelease(m.map(), Qt::LeftButton, Qt::NoModifier, p);
-        EXPECT_EQ(finger, heldOnZone0);
+        EXPECT_EQ(finger, held);
         caught += finger ? 1 : 0;
     }
-    // 4 pixels either side of the right line (807) and the top line (250),
-    // and the 4 pixels above the bottom line, which lies at the map's end.
-    EXPECT_EQ(caught, 9 + 9 + 4);
+    // 4 pixels either side of 0's right line (806) and of 1's left line (807)
+    // beside it; the top line of 2 (50) and the 4 pixels below it; 4 pixels
+    // either side of 2's bottom line (249) and of 0's top line (250) beside
+    // it; 0's bottom line, at the map's end, and the 4 pixels above it.
+    EXPECT_EQ(caught, 10 + 5 + 10 + 5);
 }
 
 // An edge is caught only along its own zone: a press level with one of its
@@ -498,8 +427,8 @@ TEST(ZoneEdgeDrag, TheHoverCursorShowsWhereAPressCatches)
 // mouse editing off, and the finger pointer shows only where an edge is caught.
 TEST(ZoneEdgeDrag, AnEdgeIsCaughtOnlyAlongItsZone)
 {
-    // c4 keys 40..50 (x 240..306); g4 keys 80..90, velocities 30..90, its
-    // lines at x 480 and 546, y 106 and 199.
+    // c4 keys 40..50 (x 240..305); g4 keys 80..90, velocities 30..90, its
+    // lines at x 480 and 545, y 106 and 198.
     const std::vector<Z> zones = {{40, 50, 0, 127}, {80, 90, 30, 90}};
     const struct {
         const char* what;
@@ -514,8 +443,8 @@ TEST(ZoneEdgeDrag, AnEdgeIsCaughtOnlyAlongItsZone)
         {"right of g4 level with its top edge", {600, 106}, {600, 91}, false, {}, "80..90/30..90"},
         {"the left edge 4 pixels above its top end", {480, 102}, {450, 102}, true, {1}, "75..90/30..90"},
         {"the left edge 5 pixels above its top end", {480, 101}, {450, 101}, false, {}, "80..90/30..90"},
-        {"the top edge 4 pixels past its right end", {550, 106}, {550, 91}, true, {1}, "80..90/30..100"},
-        {"the top edge 5 pixels past its right end", {551, 106}, {551, 91}, false, {}, "80..90/30..90"},
+        {"the top edge 4 pixels past its right end", {549, 106}, {549, 91}, true, {1}, "80..90/30..100"},
+        {"the top edge 5 pixels past its right end", {550, 106}, {550, 91}, false, {}, "80..90/30..90"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
