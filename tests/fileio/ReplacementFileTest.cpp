@@ -224,8 +224,7 @@ TEST_F(ReplacementFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheSyst
         ASSERT_EQ(::lchown(link.constData(), c.linkOwner, c.linkOwner), 0);
 
         const QString reason = fileio::replaceFileWith(path("st/inst.sfz"), "new text");
-        using fileio::ReplacementFile;
-        EXPECT_EQ(reason, c.followed ? QString() : ReplacementFile::reason(ReplacementFile::kLinkNotFollowed));
+        EXPECT_EQ(reason, c.followed ? QString() : fileio::reasonText(fileio::kLinkNotFollowed));
         EXPECT_EQ(readAll(path("secret")), c.followed ? QByteArray("new text") : QByteArray("root's"));
         EXPECT_TRUE(S_ISLNK(statOf(path("st/inst.sfz")).st_mode)) << "the link is kept";
         EXPECT_EQ(entries(), (QStringList{"secret", "st"}));

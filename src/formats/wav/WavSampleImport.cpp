@@ -38,7 +38,7 @@ qint64 rootKeyAt(int folderFd, const QString& path)
     struct stat st {};
     int error = 0;
     const fileio::UniqueFd fd = fileio::openFile(folderFd, QFile::encodeName(path).constData(), O_RDONLY, st, error);
-    if (!fd.valid() || !S_ISREG(st.st_mode))
+    if (!fd.valid())
         return -1;
     return smplUnityNote(ByteReader(fd.get(), qint64(st.st_size)));
 }
