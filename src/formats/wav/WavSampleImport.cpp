@@ -85,7 +85,7 @@ std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
 
 RootKeyReads::RootKeyReads(QStringList paths) : m_paths(std::move(paths))
 {
-    m_reader = HelperThread::start([this] { m_keys = importRootKeysFromFiles(m_paths); });
+    m_reader = fileio::HelperThread::start([this] { m_keys = importRootKeysFromFiles(m_paths); });
 }
 
 RootKeyReads::~RootKeyReads() = default;
