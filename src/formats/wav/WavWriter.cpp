@@ -148,26 +148,30 @@ OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
         f.refusal = pathRefused(error);
         return f;
     }
-    if (const int error = withRoom(syncs, [&] { return fileio::followLinks(entry); })) {
-        f.refusal = pathRefused(error);
-        return f;
-    }
-    f.folder = std::move(entry.folder);
-    f.name = std::move(entry.name);
-    const int folderFd = f.folder->fd.get();
     const auto openAs = [&](int mode) {
         return withRoom(syncs, [&] {
             int error = 0;
-            f.fd = fileio::openFile(folderFd, f.name.constData(), mode | O_NOFOLLOW, f.st, error);
+            f.fd = fileio::openFile(entry.folder->fd.get(), entry.name.constData(), mode | O_NOFOLLOW, f.st, error);
             return error;
         });
     };
     int error = openAs(O_RDWR);
+    if (error == ELOOP) { // a link, looked at only where it is met
+        if (const int refusal = withRoom(syncs, [&] { return fileio::followLinks(entry); })) {
+            f.refusal = pathRefused(refusal);
+            return f;
+        }
+        error = openAs(O_RDWR);
+    }
+    f.folder = entry.folder;
+    f.name = entry.name;
     if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY) {
         f.locked = true;
         error = openAs(O_RDONLY);
         if (error == EACCES || error == EPERM) {
-            f.refusal = refused(WavWriteResult::Locked);
+            // A folder this user may not enter says so, not that the file is read-only.
+            f.refusal = ::faccessat(entry.folder->fd.get(), ".", X_OK, AT_EACCESS) != 0 ? pathRefused(errno)
+                                                                                       : refused(WavWriteResult::Locked);
             return f;
         }
     }
