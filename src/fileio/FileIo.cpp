@@ -1,5 +1,8 @@
 #include "fileio/FileIo.h"
 
+#include "fileio/FileId.h"
+#include "fileio/Reasons.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +15,12 @@ std::function<int(const QString&)>& syncFailure()
 {
     static std::function<int(const QString&)> failure;
     return failure;
+}
+
+std::function<void(const QByteArray&)>& beforeOpen()
+{
+    static std::function<void(const QByteArray&)> act;
+    return act;
 }
 
 } // namespace
@@ -81,12 +90,42 @@ void setSyncFailureForTesting(std::function<int(const QString& path)> failure)
 UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, int& error)
 {
     error = 0;
-    UniqueFd fd(::openat(folderFd, name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (const auto& act = beforeOpen())
+        act(QByteArray(name));
+    const UniqueFd path(::openat(folderFd, name, O_PATH | O_CLOEXEC | (flags & O_NOFOLLOW)));
+    if (!path.valid() || ::fstat(path.get(), &st) != 0) {
+        error = errno;
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISLNK(st.st_mode) ? ELOOP : kNotARegularFile;
+        return {};
+    }
+    // The file the descriptor holds, opened through it: the name may reach
+    // something else by now.
+    const int mode = (flags & ~O_NOFOLLOW) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const QByteArray held = "/proc/self/fd/" + QByteArray::number(path.get());
+    UniqueFd fd(::open(held.constData(), mode));
+    if (!fd.valid() && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+        // No /proc: the name opened once more, and kept only where it is
+        // still the file looked at (the one way left for a swap to reach an open).
+        const FileId looked = FileId::of(st);
+        fd.reset(::openat(folderFd, name, mode | (flags & O_NOFOLLOW)));
+        if (fd.valid() && ::fstat(fd.get(), &st) == 0 && FileId::of(st) != looked) {
+            error = kNotARegularFile;
+            return {};
+        }
+    }
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
         error = errno;
         return {};
     }
     return fd;
+}
+
+void setBeforeOpenForTesting(std::function<void(const QByteArray& name)> act)
+{
+    beforeOpen() = std::move(act);
 }
 
 void UniqueFd::reset(int fd)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -32,11 +33,20 @@ int syncWrittenFile(int fd, const QString& path);
 void setSyncFailureForTesting(std::function<int(const QString& path)> failure);
 
 class UniqueFd;
-// Opens `name`, relative to the open folder `folderFd` (AT_FDCWD: as it
-// stands), with `flags` (O_RDONLY or O_RDWR), and describes the open file
-// in `st`. Never blocks on a pipe, which callers refuse as no regular file.
-// An invalid descriptor with `error` set when the system refused.
+// Opens the regular file `name`, relative to the open folder `folderFd`
+// (AT_FDCWD: as it stands), with `flags` (O_RDONLY or O_RDWR, and O_NOFOLLOW
+// where a link must not be followed), and describes it in `st`. Nothing
+// else is ever opened: what the name reaches is told from a descriptor that
+// opens nothing, and only a regular file is then opened through it, so a
+// pipe or device put at the name meanwhile is never opened.
+// An invalid descriptor with `error` set when refused: the system's errno,
+// kNotARegularFile (Reasons.h), or ELOOP for a link under O_NOFOLLOW.
 UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, int& error);
+
+// Tests only: `act` runs at the start of every openFile, with the name, as
+// another program acting between a writer's look at an entry and its open.
+// An empty function ends it.
+void setBeforeOpenForTesting(std::function<void(const QByteArray& name)> act);
 
 // An open descriptor, closed when it goes.
 class UniqueFd {

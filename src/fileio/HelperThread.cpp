@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+namespace fileio {
 namespace {
 
 std::atomic<int> g_refuseFrom{0};
@@ -71,3 +72,5 @@ void refuseHelperThreadsForTesting(int fromStart)
     g_startsSinceRefusal = 0;
     g_refuseFrom = fromStart;
 }
+
+} // namespace fileio

@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+namespace fileio {
+
 // A thread that runs one body beside the caller. Threads are an
 // optimisation: when the system refuses one, start() gives a HelperThread
 // that did not start, and the caller does the work itself. An exception
@@ -31,3 +33,8 @@ private:
 // Tests only: from the n-th start on (1: the next one), every start is
 // refused as a system out of threads would refuse it; 0 ends it.
 void refuseHelperThreadsForTesting(int fromStart);
+
+} // namespace fileio
+
+// The walk's pending syncs still name it unqualified.
+using fileio::HelperThread;

@@ -32,7 +32,7 @@ int PlannedFile::takeOwnWrite(int fd, qint64 length)
     return 0;
 }
 
-Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error)
+Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error, struct stat* seen)
 {
     error = 0;
     if (const auto& act = beforeWrite())
@@ -51,6 +51,8 @@ Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error)
         error = errno;
         return Meanwhile::Failed;
     }
+    if (seen)
+        *seen = open;
     if (qint64(open.st_size) != planned.size || open.st_ctim.tv_sec != planned.ctime.tv_sec
         || open.st_ctim.tv_nsec != planned.ctime.tv_nsec)
         return Meanwhile::Changed;

@@ -44,8 +44,9 @@ enum class Meanwhile {
 
 // Right before a write into `fd` (open on the planned file) or a rename over
 // its path: whether the path still names that file, of the planned size and
-// change time. Failed sets `error`.
-Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error);
+// change time. Failed sets `error`. `seen`, when given, receives what the
+// open file was at the check.
+Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error, struct stat* seen = nullptr);
 
 // Tests only: `act` runs at the start of every checkMeanwhile, with the
 // planned path, as another program acting right then. An empty function ends it.

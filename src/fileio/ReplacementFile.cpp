@@ -1,11 +1,14 @@
 #include "fileio/ReplacementFile.h"
 
+#include "fileio/FileId.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QList>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -23,42 +26,6 @@ namespace {
 QByteArray hiddenStem(const QByteArray& name)
 {
     return '.' + name.left(NAME_MAX - 9) + '.';
-}
-
-// Whether the system follows `link`, the entry at `path`: in a sticky folder
-// that everyone may write, only a link of the folder's owner or of this user.
-bool followedBySystem(const QByteArray& path, const struct stat& link)
-{
-    struct stat folder {};
-    if (::stat(splitPath(path).folder.constData(), &folder) != 0)
-        return false;
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return !shared || link.st_uid == folder.st_uid || link.st_uid == ::geteuid();
-}
-
-// The file a chain of links ends at, also where nothing is there yet: a save
-// through a link writes the file it names and leaves the link alone. Each
-// link is followed only where the system would follow it.
-int followLinks(QByteArray& path)
-{
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(st.st_mode))
-            return 0;
-        if (!followedBySystem(path, st))
-            return ReplacementFile::kLinkNotFollowed;
-        char to[PATH_MAX];
-        const ssize_t n = ::readlink(path.constData(), to, sizeof to);
-        if (n < 0)
-            return errno;
-        if (size_t(n) == sizeof to)
-            return ENAMETOOLONG;
-        const QByteArray link(to, n);
-        path = link.startsWith('/') ? link : path.left(path.lastIndexOf('/') + 1) + link;
-    }
-    return ELOOP;
 }
 
 // The names of a file's extended attributes, each ended by a NUL; empty
@@ -135,44 +102,50 @@ int copyAttributes(int from, int to, bool strict)
     return 0;
 }
 
-// What of `old` the system lets the new file `fd` keep; `source`, when open,
-// gives the attributes.
-void keepWhatIsAllowed(int fd, const struct stat& old, int source)
+// `old`'s owner, group and mode onto the new file `fd`. The owner first: a
+// change of owner clears the set-id bits of the mode. Strict: all of them,
+// or the errno of the first refusal. Otherwise what the system refuses
+// stays as a new file of this user has it: the group alone where this user
+// is in it, and no set-id bits, which belong to the owner that set them.
+int keepOwnerAndMode(int fd, const struct stat& old, bool strict)
 {
-    // The owner first: a change of owner clears the set-id bits of the mode.
     const bool owned = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-    // Else the group alone, where this user is in it; what is refused stays
-    // as a new file of this user has it.
+    if (!owned && strict)
+        return errno;
     [[maybe_unused]] const bool grouped = owned || ::fchown(fd, uid_t(-1), old.st_gid) == 0;
-    // Set-id bits belong to the owner that set them.
-    [[maybe_unused]] const bool moded = ::fchmod(fd, old.st_mode & (owned ? 07777 : 01777)) == 0;
-    if (source >= 0)
-        copyAttributes(source, fd, false);
+    if (::fchmod(fd, old.st_mode & (owned ? 07777 : 01777)) != 0 && strict)
+        return errno;
+    return 0;
+}
+
+std::function<void(const QString&)>& beforeRename()
+{
+    static std::function<void(const QString&)> act;
+    return act;
+}
+
+void actBeforeRename(const QString& target)
+{
+    if (const auto& act = beforeRename())
+        act(target);
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 } // namespace
 
-QString ReplacementFile::reason(int error)
+QString ReplacementFile::reason(int error) const
 {
-    switch (error) {
-    case kNotARegularFile:
-        return QStringLiteral("It is not a regular file.");
-    case kLinkNotFollowed:
-        return QStringLiteral("It is another user's link in a folder that everyone may write, "
-                              "which the system does not follow.");
-    }
-    return qt_error_string(error);
+    const QString why = reasonText(error);
+    return m_leftBehind.isEmpty() ? why : why + QStringLiteral("; ") + m_leftBehind;
 }
 
-int ReplacementFile::openFolderOf(const QByteArray& target)
+QString ReplacementFile::tempPath() const
 {
-    PathParts parts = splitPath(target);
-    m_name = std::move(parts.name);
-    if (m_name.isEmpty()) {
-        struct stat st {};
-        return ::stat(target.constData(), &st) == 0 ? kNotARegularFile : errno;
-    }
-    return openFolder(parts.folder, m_folder);
+    return QFile::decodeName(m_folder->path + '/' + m_temp);
 }
 
 int ReplacementFile::open(mode_t mode)
@@ -204,13 +177,9 @@ int ReplacementFile::create(std::shared_ptr<const Folder> folder, const QByteArr
     m_name = name;
     if (const int error = open(0600))
         return error;
-    // The owner first: a change of owner clears the set-id bits of the mode.
     struct stat from {};
-    int error = 0;
-    if (::fstat(original, &from) != 0 || ::fchown(fd(), from.st_uid, from.st_gid) != 0
-        || ::fchmod(fd(), from.st_mode & 07777) != 0)
-        error = errno;
-    else
+    int error = ::fstat(original, &from) != 0 ? errno : keepOwnerAndMode(fd(), from, true);
+    if (!error)
         error = copyAttributes(original, fd(), true);
     if (error)
         discard();
@@ -220,19 +189,22 @@ int ReplacementFile::create(std::shared_ptr<const Folder> folder, const QByteArr
 int ReplacementFile::createOver(const QString& target)
 {
     discard();
-    QByteArray resolved = QFile::encodeName(target);
-    if (const int error = followLinks(resolved))
+    Entry entry;
+    if (const int error = openEntry(QFile::encodeName(target), true, entry))
         return error;
-    if (const int error = openFolderOf(resolved))
-        return error;
+    m_folder = std::move(entry.folder);
+    m_name = std::move(entry.name);
     return createBesideEntry();
 }
 
 int ReplacementFile::createForEntry(const QString& target)
 {
     discard();
-    if (const int error = openFolderOf(QFile::encodeName(target)))
+    Entry entry;
+    if (const int error = openEntry(QFile::encodeName(target), false, entry))
         return error;
+    m_folder = std::move(entry.folder);
+    m_name = std::move(entry.name);
     return createBesideEntry();
 }
 
@@ -253,11 +225,13 @@ int ReplacementFile::createBesideEntry()
     int openError = 0;
     struct stat opened {};
     const UniqueFd source = openFile(folder, m_name.constData(), O_RDONLY | O_NOFOLLOW, opened, openError);
-    const bool sameFile = source.valid() && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
+    const bool sameFile = source.valid() && FileId::of(opened) == FileId::of(st);
     // Private until it has the old file's mode.
     if (const int error = open(0600))
         return error;
-    keepWhatIsAllowed(fd(), st, sameFile ? source.get() : -1);
+    keepOwnerAndMode(fd(), st, false);
+    if (sameFile)
+        copyAttributes(source.get(), fd(), false);
     return 0;
 }
 
@@ -279,6 +253,7 @@ int ReplacementFile::sync(const QString& target)
 
 int ReplacementFile::rename()
 {
+    actBeforeRename(QFile::decodeName(m_folder->path + '/' + m_name));
     const int folder = m_folder->fd.get();
     if (::renameat(folder, m_temp.constData(), folder, m_name.constData()) != 0) {
         const int error = errno;
@@ -290,10 +265,58 @@ int ReplacementFile::rename()
     return 0;
 }
 
+int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd, Meanwhile& found)
+{
+    int error = 0;
+    struct stat seen {};
+    found = checkMeanwhile(planned, plannedFd, error, &seen);
+    if (found != Meanwhile::Unchanged) {
+        discard();
+        return error;
+    }
+    actBeforeRename(QFile::decodeName(planned.path()));
+    const int folder = m_folder->fd.get();
+    if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
+        if (errno == EINVAL || errno == ENOSYS) // no exchange here: the rename right after the check
+            return rename();
+        error = errno;
+        discard();
+        return error;
+    }
+    // A write changes the modification time, which a rename leaves; the
+    // change time is the exchange's own now.
+    struct stat old {};
+    const bool there = ::fstatat(folder, m_temp.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool same = there && FileId::of(old) == planned.id;
+    if (same && qint64(old.st_size) == planned.size && sameTime(old.st_mtim, seen.st_mtim)) {
+        m_fd.reset(); // the old file is the temporary one now, and goes
+        if (::unlinkat(folder, m_temp.constData(), 0) != 0) {
+            m_leftBehind = QStringLiteral("the old file could not be removed and stays as %1 (%2)")
+                               .arg(tempPath(), qt_error_string(errno));
+        }
+        m_temp.clear();
+        return 0;
+    }
+    found = same ? Meanwhile::Changed : Meanwhile::Replaced;
+    if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
+        // The other program's file stays under the temporary name, and the
+        // new one in its place: both are named, neither removed.
+        error = errno;
+        m_leftBehind = QStringLiteral("another program's file could not be put back and stays as %1")
+                           .arg(tempPath());
+        m_temp.clear();
+        m_fd.reset();
+        found = Meanwhile::Unchanged;
+        return error;
+    }
+    discard();
+    return 0;
+}
+
 void ReplacementFile::discard()
 {
-    if (!m_temp.isEmpty())
-        ::unlinkat(m_folder->fd.get(), m_temp.constData(), 0);
+    if (!m_temp.isEmpty() && ::unlinkat(m_folder->fd.get(), m_temp.constData(), 0) != 0 && errno != ENOENT)
+        m_leftBehind = QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath());
     m_temp.clear();
     m_fd.reset();
 }
@@ -306,7 +329,7 @@ QString replaceFileWith(const QString& target, const QByteArray& bytes)
         error = file.append(bytes);
     if (!error)
         error = file.commit(target);
-    return error ? ReplacementFile::reason(error) : QString();
+    return error ? file.reason(error) : QString();
 }
 
 bool writeFully(QIODevice& out, const QByteArray& bytes)
@@ -319,6 +342,11 @@ bool writeFully(QIODevice& out, const QByteArray& bytes)
         done += n;
     }
     return true;
+}
+
+void setBeforeRenameForTesting(std::function<void(const QString& path)> act)
+{
+    beforeRename() = std::move(act);
 }
 
 } // namespace fileio

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "fileio/Folder.h"
 #include "fileio/FileIo.h"
+#include "fileio/Folder.h"
+#include "fileio/PlannedFile.h"
+#include "fileio/Reasons.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -24,15 +27,9 @@ namespace fileio {
 // becomes of that folder's path meanwhile.
 class ReplacementFile {
 public:
-    // The failure of createOver() and createForEntry() for a target that is
-    // neither a file nor missing (a folder, a pipe, a device): no errno says
-    // that.
-    static constexpr int kNotARegularFile = -1;
-    // The failure of createOver() for a link the system would not follow:
-    // another user's link in a sticky folder that everyone may write.
-    static constexpr int kLinkNotFollowed = -2;
-    // The text for a failure of this class: the system's reason, or ours.
-    static QString reason(int error);
+    // The text for a failure of this file's steps: the system's reason, or
+    // ours (Reasons.h), naming a new file that could not be removed.
+    QString reason(int error) const;
 
     // Beside the entry `name` of the open `folder` (a file, no link), with
     // the permissions, owner, group and extended attributes (the ACL among
@@ -40,13 +37,14 @@ public:
     // errno of the failure.
     int create(std::shared_ptr<const Folder> folder, const QByteArray& name, int original);
     // Beside the file `target` names, a link followed to it (also one whose
-    // file is not there yet) as the system follows links, so the rename
-    // keeps the link. Over an existing
+    // file is not there yet) by the one rule for links (followLinks), so the
+    // rename keeps the link. Over an existing
     // file, the new one takes its owner, group, mode, ACL and extended
     // attributes as far as the system allows, and goes ahead without what it
     // refuses; a new file gets the mode a new file gets (0666 less the umask).
     // A file this user may not write is refused, as an editor would refuse
-    // to write it in place. 0, or the errno of the failure.
+    // to write it in place. 0, or the errno of the failure, or a failure of
+    // Reasons.h.
     int createOver(const QString& target);
     // Beside the folder entry `target`, which the rename replaces as it
     // stands: a link is never written through but replaced by a file with the
@@ -76,21 +74,34 @@ public:
     // discards the new file.
     int sync(const QString& target);
     int rename();
+    // The rename over `planned` (open as `plannedFd`), which never replaces
+    // another file, nor the planned one in another state: the two are
+    // exchanged, and the old one, now under the temporary name, is removed
+    // only when it is the planned file as it was at the check right before;
+    // otherwise they are exchanged back, the new file is discarded and
+    // `found` says what another program did. Where the file system cannot
+    // exchange two entries, a plain rename follows the check. 0, or the
+    // errno of the failure (`found` then Unchanged, or Failed for the check).
+    int renameOver(const PlannedFile& planned, int plannedFd, Meanwhile& found);
+    // Removes the new file; where it cannot be, reason() names it.
     void discard();
+    // What this file left in the folder that it could not remove, with its
+    // path; empty where it left nothing.
+    const QString& leftBehind() const { return m_leftBehind; }
 
 private:
-    // The folder of `target` opened, and the target's name in it.
-    int openFolderOf(const QByteArray& target);
     // The temporary file beside m_name, made with `mode` (less the umask).
     int open(mode_t mode);
     // The temporary file for m_name as the entry stands, links not followed.
     int createBesideEntry();
+    QString tempPath() const;
 
     std::shared_ptr<const Folder> m_folder;
     QByteArray m_name; // of the entry it replaces, in m_folder
     UniqueFd m_fd;
     QByteArray m_temp; // the new file's name in m_folder
     qint64 m_written = 0;
+    QString m_leftBehind;
 };
 
 // The whole file `target` names (see createOver) replaced by `bytes`.
@@ -101,5 +112,10 @@ QString replaceFileWith(const QString& target, const QByteArray& bytes);
 // that a full disk cuts short gives its reason only on the write after.
 // Whether all was written.
 bool writeFully(QIODevice& out, const QByteArray& bytes);
+
+// Tests only: `act` runs right before every rename of a new file over its
+// target, after the last check, with the target's path, as another program
+// acting just then. An empty function ends it.
+void setBeforeRenameForTesting(std::function<void(const QString& path)> act);
 
 } // namespace fileio

@@ -17,27 +17,27 @@ namespace {
 TEST(HelperThread, RunsItsBodyAndHandsItsExceptionToTheJoiner)
 {
     std::atomic<int> ran{0};
-    HelperThread plain = HelperThread::start([&] { ++ran; });
+    fileio::HelperThread plain = fileio::HelperThread::start([&] { ++ran; });
     ASSERT_TRUE(plain.started());
     plain.join();
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(plain.started());
 
-    HelperThread failing = HelperThread::start([] { throw std::runtime_error("lost"); });
+    fileio::HelperThread failing = fileio::HelperThread::start([] { throw std::runtime_error("lost"); });
     EXPECT_THROW(failing.join(), std::runtime_error);
     EXPECT_NO_THROW(failing.join());
 
     // Dropped unjoined: it is joined, its exception goes with it.
-    { HelperThread dropped = HelperThread::start([] { throw std::runtime_error("dropped"); }); }
+    { fileio::HelperThread dropped = fileio::HelperThread::start([] { throw std::runtime_error("dropped"); }); }
 }
 
 TEST(HelperThread, ARefusedStartRunsNothing)
 {
     const RefusedThreads refused(2);
     std::atomic<int> ran{0};
-    HelperThread first = HelperThread::start([&] { ++ran; });
-    HelperThread second = HelperThread::start([&] { ++ran; });
-    HelperThread third = HelperThread::start([&] { ++ran; });
+    fileio::HelperThread first = fileio::HelperThread::start([&] { ++ran; });
+    fileio::HelperThread second = fileio::HelperThread::start([&] { ++ran; });
+    fileio::HelperThread third = fileio::HelperThread::start([&] { ++ran; });
     EXPECT_TRUE(first.started());
     EXPECT_FALSE(second.started());
     EXPECT_FALSE(third.started());

@@ -1,6 +1,7 @@
 #include "fileio/ReplacementFile.h"
 
 #include "AnotherUser.h"
+#include "FileSeams.h"
 #include "FileAttributes.h"
 #include "QtPrint.h"
 #include "WriteFailures.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -194,8 +196,10 @@ TEST_F(ReplacementFileTest, WhatTheSystemRefusesIsLeftOutAndTheFileIsStillWritte
 }
 
 // A link in a sticky folder that everyone may write is followed as the
-// system follows one: only where it is the folder owner's or the saver's.
-// Root's private file is never replaced through another user's link.
+// system follows one: only where it is the folder owner's or the saver's,
+// a link to the file and a link to a folder on the way alike. Root's
+// private file is never replaced, nor a file made in root's private folder,
+// through another user's link.
 TEST_F(ReplacementFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheSystemFollowsIt)
 {
     if (::geteuid() != 0)
@@ -210,28 +214,59 @@ TEST_F(ReplacementFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheSyst
         {"the folder owner's link", kOwner, true},
         {"the saver's own link", 0, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
-        ASSERT_TRUE(QDir(dir.path()).mkdir("st"));
-        const QByteArray shared = QFile::encodeName(path("st"));
-        ASSERT_EQ(::chown(shared.constData(), kOwner, kOwner), 0);
-        ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
-        put("secret", "root's");
-        ASSERT_EQ(::chmod(QFile::encodeName(path("secret")).constData(), 0600), 0);
-        const QByteArray link = QFile::encodeName(path("st/inst.sfz"));
-        ASSERT_EQ(::symlink(QFile::encodeName(path("secret")).constData(), link.constData()), 0);
-        ASSERT_EQ(::lchown(link.constData(), c.linkOwner, c.linkOwner), 0);
+    for (const bool toFolder : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << (toFolder ? ", to a folder" : ", to a file"));
+            ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+            ASSERT_TRUE(QDir(dir.path()).mkdir("st") && QDir(dir.path()).mkdir("private"));
+            const QByteArray shared = QFile::encodeName(path("st"));
+            ASSERT_EQ(::chown(shared.constData(), kOwner, kOwner), 0);
+            ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path("private")).constData(), 0700), 0);
+            put("private/secret", "root's");
+            ASSERT_EQ(::chmod(QFile::encodeName(path("private/secret")).constData(), 0600), 0);
+            const QByteArray link = QFile::encodeName(path(toFolder ? "st/dirlink" : "st/inst.sfz"));
+            ASSERT_EQ(::symlink(QFile::encodeName(path(toFolder ? "private" : "private/secret")).constData(),
+                                link.constData()),
+                      0);
+            ASSERT_EQ(::lchown(link.constData(), c.linkOwner, c.linkOwner), 0);
 
-        const QString reason = fileio::replaceFileWith(path("st/inst.sfz"), "new text");
-        using fileio::ReplacementFile;
-        EXPECT_EQ(reason, c.followed ? QString() : ReplacementFile::reason(ReplacementFile::kLinkNotFollowed));
-        EXPECT_EQ(readAll(path("secret")), c.followed ? QByteArray("new text") : QByteArray("root's"));
-        EXPECT_TRUE(S_ISLNK(statOf(path("st/inst.sfz")).st_mode)) << "the link is kept";
-        EXPECT_EQ(entries(), (QStringList{"secret", "st"}));
-        EXPECT_EQ(QDir(path("st")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                  QStringList{"inst.sfz"});
+            const QString reason = fileio::replaceFileWith(path(toFolder ? "st/dirlink/t.sfz" : "st/inst.sfz"), "new text");
+            EXPECT_EQ(reason, c.followed ? QString() : fileio::reasonText(fileio::kLinkNotFollowed));
+            const QString written = path(toFolder ? "private/t.sfz" : "private/secret");
+            EXPECT_EQ(readAll(path("private/secret")), !toFolder && c.followed ? QByteArray("new text") : QByteArray("root's"));
+            EXPECT_EQ(QFile::exists(path("private/t.sfz")), toFolder && c.followed);
+            if (c.followed) {
+                EXPECT_EQ(readAll(written), QByteArray("new text"));
+            }
+            EXPECT_TRUE(S_ISLNK(statOf(QFile::decodeName(link)).st_mode)) << "the link is kept";
+            EXPECT_EQ(QDir(path("st")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      QStringList{QFileInfo(QFile::decodeName(link)).fileName()});
+        }
     }
+}
+
+// As a user, the folder is made read-only right before the rename: the
+// system's reason, and the new file, which cannot be removed either, named
+// with its path.
+TEST_F(ReplacementFileTest, ANewFileThatCannotBeRemovedIsNamed)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("mine"));
+    put("mine/a.sfz", "old");
+    const QString folder = path("mine");
+    giveToAnotherUser(folder);
+    ActBeforeRename readOnly([&](const QString&) { ::chmod(QFile::encodeName(folder).constData(), 0555); });
+    const std::optional<QString> reason =
+        asAnotherUser([&] { return fileio::replaceFileWith(path("mine/a.sfz"), "new text"); });
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_TRUE(reason);
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 2) << "the new file stays";
+    const QString copy = folder + u'/' + (left[0] == QStringLiteral("a.sfz") ? left[1] : left[0]);
+    EXPECT_EQ(*reason, qt_error_string(EACCES) + QStringLiteral("; the new file could not be removed and stays as ")
+                           + copy);
+    EXPECT_EQ(readAll(path("mine/a.sfz")), QByteArray("old"));
 }
 
 // A user who may write the folder, but not the file: the save is refused

@@ -6,8 +6,8 @@
 // start on (1: every one), as it does when the process is out of threads.
 class RefusedThreads {
 public:
-    explicit RefusedThreads(int fromStart) { refuseHelperThreadsForTesting(fromStart); }
-    ~RefusedThreads() { refuseHelperThreadsForTesting(0); }
+    explicit RefusedThreads(int fromStart) { fileio::refuseHelperThreadsForTesting(fromStart); }
+    ~RefusedThreads() { fileio::refuseHelperThreadsForTesting(0); }
     RefusedThreads(const RefusedThreads&) = delete;
     RefusedThreads& operator=(const RefusedThreads&) = delete;
 };

@@ -1,21 +1,19 @@
 #pragma once
 
-#include "fileio/PlannedFile.h"
-#include "fileio/FileIo.h"
+// What the WAV tests share: readers run on bytes, in-place writes made to
+// fail, and the file seams of FileSeams.h.
+
+#include "FileSeams.h"
+
 #include "formats/wav/InPlaceWrite.h"
 #include "formats/wav/WavReader.h"
 #include "formats/wav/WavWriter.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 
-#include <atomic>
-#include <cerrno>
 #include <functional>
-#include <memory>
-#include <mutex>
 
 // Readers run on bytes held in memory.
 inline WavHeaderInfo headerOf(QByteArray bytes)
@@ -39,34 +37,6 @@ inline bool smplIn(QByteArray bytes)
     return wav::hasSmplChunk(buf);
 }
 
-// While it lives, a data sync of a written file whose name `fails` accepts
-// fails with EIO, as on a failing disk: the first one of each such file, so
-// that the put-back's sync that follows goes through; with `everyOne`, all.
-class FailingSync {
-public:
-    explicit FailingSync(std::function<bool(const QString& path)> fails, bool everyOne = false)
-    {
-        fileio::setSyncFailureForTesting(
-            [fails = std::move(fails), everyOne, failed = std::make_shared<Failed>()](const QString& path) {
-                if (!fails(path))
-                    return 0;
-                const std::lock_guard lock(failed->mutex);
-                const bool first = !failed->paths.contains(path);
-                failed->paths.insert(path);
-                return first || everyOne ? EIO : 0;
-            });
-    }
-    ~FailingSync() { fileio::setSyncFailureForTesting({}); }
-    FailingSync(const FailingSync&) = delete;
-    FailingSync& operator=(const FailingSync&) = delete;
-
-private:
-    struct Failed {
-        std::mutex mutex;
-        QSet<QString> paths;
-    };
-};
-
 // While it lives, the in-place writes of each file fail as `fault` says for
 // their number (the patches from 0, then the put-back's).
 class FailingWrite {
@@ -79,19 +49,4 @@ public:
     ~FailingWrite() { wav::setInPlaceWriteFailureForTesting({}); }
     FailingWrite(const FailingWrite&) = delete;
     FailingWrite& operator=(const FailingWrite&) = delete;
-};
-
-// While it lives, `act` runs right before each check a write makes that its
-// file is still the one planned (counted from 0 for the whole run), as
-// another program acting just then.
-class ActBeforeWrite {
-public:
-    explicit ActBeforeWrite(std::function<void(int check)> act)
-    {
-        fileio::setBeforeWriteForTesting(
-            [act = std::move(act), count = std::make_shared<std::atomic<int>>(0)](const QString&) { act((*count)++); });
-    }
-    ~ActBeforeWrite() { fileio::setBeforeWriteForTesting({}); }
-    ActBeforeWrite(const ActBeforeWrite&) = delete;
-    ActBeforeWrite& operator=(const ActBeforeWrite&) = delete;
 };

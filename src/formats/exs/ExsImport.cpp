@@ -1,5 +1,6 @@
 #include "formats/exs/ExsImport.h"
 
+#include "fileio/Reasons.h"
 #include "formats/exs/ExsFormat.h"
 #include "formats/exs/GroupFolding.h"
 #include "model/Instrument.h"
@@ -200,7 +201,7 @@ bool OpenEXSFileEndian(Instrument& ins, const QString& path)
     if (!info.isFile()) {
         // A pipe or device would block the read.
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
-                               QStringLiteral("It is not a regular file."));
+                               fileio::reasonText(fileio::kNotARegularFile));
         return false;
     }
     QFile file(path);

@@ -76,23 +76,23 @@ QString fileNameOf(const QString& path)
 QString copyFile(const QString& source, const QString& target)
 {
     if (!QFileInfo(source).isFile())
-        return QStringLiteral("It is not a regular file."); // a pipe would block the copy
+        return fileio::reasonText(fileio::kNotARegularFile); // a pipe would block the copy
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
     fileio::ReplacementFile copy;
     if (const int made = copy.createForEntry(target))
-        return fileio::ReplacementFile::reason(made);
+        return copy.reason(made);
     constexpr qint64 kChunk = 1 << 20;
     while (!in.atEnd()) {
         const QByteArray bytes = in.read(kChunk);
         if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
             return in.errorString();
         if (const int error = copy.append(bytes))
-            return fileio::ReplacementFile::reason(error);
+            return copy.reason(error);
     }
     if (const int error = copy.commit(target))
-        return fileio::ReplacementFile::reason(error);
+        return copy.reason(error);
     return {};
 }
 

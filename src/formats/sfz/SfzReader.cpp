@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzReader.h"
 
+#include "fileio/Reasons.h"
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
@@ -553,7 +554,7 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
     if (info.exists() && !info.isFile()) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                info.isDir() ? QStringLiteral("It is a folder.")
-                                            : QStringLiteral("It is not a regular file."));
+                                            : fileio::reasonText(fileio::kNotARegularFile));
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {

@@ -1,6 +1,7 @@
 #include "formats/wav/WavFiles.h"
 
 #include "fileio/FileIo.h"
+#include "fileio/Reasons.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,16 +10,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace wav {
 
 QString whyNoRegularFile(const QFileInfo& info)
 {
     if (info.isDir())
         return QStringLiteral("it is a folder");
-    if (!info.exists()) // a link to nothing too
-        return QStringLiteral("the file is missing");
+    if (!info.exists()) { // a link to nothing too
+        // A folder on the way that may not be entered hides a file that may be there.
+        struct stat st {};
+        const int error = ::stat(QFile::encodeName(info.filePath()).constData(), &st) == 0 ? 0 : errno;
+        return error == ENOENT || error == ENOTDIR || error == 0 ? QStringLiteral("the file is missing")
+                                                                : qt_error_string(error);
+    }
     if (!info.isFile())
-        return QStringLiteral("it is not a regular file");
+        return fileio::reasonClause(fileio::kNotARegularFile);
     return {};
 }
 
@@ -31,9 +39,9 @@ bool openExistingFile(const QString& path, QFile& file, QIODevice::OpenMode mode
     struct stat st {};
     int error = 0;
     fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, st, error);
-    if (!fd.valid() || !S_ISREG(st.st_mode)) {
+    if (!fd.valid()) {
         if (whyNot)
-            *whyNot = fd.valid() ? QStringLiteral("it is not a regular file") : qt_error_string(error);
+            *whyNot = fileio::reasonClause(error);
         return false;
     }
     file.setFileName(path);

@@ -8,7 +8,8 @@ class QFileInfo;
 
 namespace wav {
 // Why a sample path names no regular file (nor a link to one): "it is a
-// folder", "the file is missing" or "it is not a regular file"; empty for a
+// folder", "the file is missing", "it is not a regular file", or the
+// system's reason where a folder on the way may not be entered; empty for a
 // regular file. Every WAV tool names a file it leaves out so.
 QString whyNoRegularFile(const QFileInfo& info);
 // Opens `path` for reading when it names a regular file (or a link to

@@ -38,7 +38,7 @@ qint64 rootKeyAt(int folderFd, const QString& path)
     struct stat st {};
     int error = 0;
     const fileio::UniqueFd fd = fileio::openFile(folderFd, QFile::encodeName(path).constData(), O_RDONLY, st, error);
-    if (!fd.valid() || !S_ISREG(st.st_mode))
+    if (!fd.valid())
         return -1;
     return smplUnityNote(ByteReader(fd.get(), qint64(st.st_size)));
 }
@@ -85,7 +85,7 @@ std::vector<qint64> importRootKeysFromFiles(const QStringList& paths)
 
 RootKeyReads::RootKeyReads(QStringList paths) : m_paths(std::move(paths))
 {
-    m_reader = HelperThread::start([this] { m_keys = importRootKeysFromFiles(m_paths); });
+    m_reader = fileio::HelperThread::start([this] { m_keys = importRootKeysFromFiles(m_paths); });
 }
 
 RootKeyReads::~RootKeyReads() = default;

@@ -41,7 +41,7 @@ private:
     const QStringList m_paths;
     std::vector<qint64> m_keys;
     bool m_read = false;
-    HelperThread m_reader;
+    fileio::HelperThread m_reader;
 };
 
 } // namespace wav

@@ -4,6 +4,7 @@
 #include "fileio/FileIo.h"
 #include "fileio/Folder.h"
 #include "fileio/PlannedFile.h"
+#include "fileio/Reasons.h"
 #include "fileio/ReplacementFile.h"
 #include "formats/wav/ByteReader.h"
 #include "formats/wav/InPlaceWrite.h"
@@ -113,15 +114,17 @@ struct OpenedWav {
 bool missingFile(int error)
 {
     return error == ENOENT || error == ENOTDIR || error == EISDIR || error == ELOOP || error == ENAMETOOLONG
-        || error == ENXIO || error == ENODEV;
+        || error == ENXIO || error == ENODEV || error == fileio::kNotARegularFile;
 }
 
-WavWriteOutcome openRefused(int error)
+// A refusal on the way to the file (its folder, a link): no file, one the
+// rule for links keeps this write from, or the system's reason.
+WavWriteOutcome pathRefused(int error)
 {
     if (missingFile(error))
         return refused(WavWriteResult::NoFile);
-    return error == EACCES || error == EPERM ? refused(WavWriteResult::Locked)
-                                             : refused(WavWriteResult::ReadFailed, error);
+    return {error == fileio::kLinkNotFollowed ? WavWriteResult::WriteFailed : WavWriteResult::ReadFailed,
+            fileio::reasonClause(error)};
 }
 
 int openFolderOf(const QByteArray& path, std::shared_ptr<const fileio::Folder>& folder, PendingSyncs* syncs)
@@ -131,91 +134,51 @@ int openFolderOf(const QByteArray& path, std::shared_ptr<const fileio::Folder>& 
     });
 }
 
-// The link f.name in f.folder followed once, by the system and its rules:
-// f.folder and f.name become the folder and name of the file it reached,
-// and `id` that file. 0, or the errno of the failure.
-int followLink(OpenedWav& f, const QByteArray& native, PendingSyncs* syncs, fileio::FileId& id)
-{
-    QByteArray resolved;
-    struct stat st {};
-    if (const int error = withRoom(syncs, [&] {
-            const fileio::UniqueFd reached(::openat(f.folder->fd.get(), f.name.constData(), O_PATH | O_CLOEXEC));
-            if (!reached.valid() || ::fstat(reached.get(), &st) != 0)
-                return errno;
-            if (S_ISREG(st.st_mode))
-                resolved = fileio::resolvedPath(reached.get(), native);
-            return 0;
-        }))
-        return error;
-    if (!S_ISREG(st.st_mode) || resolved.isEmpty())
-        return ENXIO;
-    id = fileio::FileId::of(st);
-    fileio::PathParts parts = fileio::splitPath(resolved);
-    f.name = std::move(parts.name);
-    return openFolderOf(parts.folder, f.folder, syncs);
-}
-
-// Only a regular file is opened, and only a regular file is kept open: a
-// pipe or a device is refused by its entry before any open, and the
-// descriptor is asked again, as the entry may name another file by then.
-// The file is opened in its folder, held open: the folder's links are
-// resolved once, and so is a link to the file itself, whose own folder is
-// then held. The entry is opened as it was looked up, never through a link
-// put there since.
+// Only a regular file is opened (fileio::openFile). The file is opened in
+// its folder, held open: every link on the way, a link to the file itself
+// among them, is followed once, by the one rule for links, and the folder
+// the chain ends in is then held. The entry is opened as it was reached,
+// never through a link put there since.
 OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
 {
     OpenedWav f;
     fileio::PathParts parts = fileio::splitPath(native);
-    f.name = std::move(parts.name);
-    if (const int error = openFolderOf(parts.folder, f.folder, syncs)) {
-        f.refusal = openRefused(error);
+    fileio::Entry entry{nullptr, std::move(parts.name)};
+    if (const int error = openFolderOf(parts.folder, entry.folder, syncs)) {
+        f.refusal = pathRefused(error);
         return f;
     }
-    struct stat entry {};
-    if (::fstatat(f.folder->fd.get(), f.name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-        f.refusal = openRefused(errno);
-        return f;
-    }
-    std::optional<fileio::FileId> linked;
-    if (S_ISLNK(entry.st_mode)) {
-        fileio::FileId id;
-        if (const int error = followLink(f, native, syncs, id)) {
-            f.refusal = openRefused(error);
-            return f;
-        }
-        linked = id;
-    } else if (!S_ISREG(entry.st_mode)) {
-        f.refusal = refused(WavWriteResult::NoFile);
-        return f;
-    }
-    const int folderFd = f.folder->fd.get();
     const auto openAs = [&](int mode) {
         return withRoom(syncs, [&] {
             int error = 0;
-            f.fd = fileio::openFile(folderFd, f.name.constData(), mode | O_NOFOLLOW, f.st, error);
+            f.fd = fileio::openFile(entry.folder->fd.get(), entry.name.constData(), mode | O_NOFOLLOW, f.st, error);
             return error;
         });
     };
     int error = openAs(O_RDWR);
+    if (error == ELOOP) { // a link, looked at only where it is met
+        if (const int refusal = withRoom(syncs, [&] { return fileio::followLinks(entry); })) {
+            f.refusal = pathRefused(refusal);
+            return f;
+        }
+        error = openAs(O_RDWR);
+    }
+    f.folder = entry.folder;
+    f.name = entry.name;
     if (error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY) {
         f.locked = true;
         error = openAs(O_RDONLY);
         if (error == EACCES || error == EPERM) {
-            f.refusal = refused(WavWriteResult::Locked);
+            // A folder this user may not enter says so, not that the file is read-only.
+            f.refusal = ::faccessat(entry.folder->fd.get(), ".", X_OK, AT_EACCESS) != 0 ? pathRefused(errno)
+                                                                                       : refused(WavWriteResult::Locked);
             return f;
         }
     }
-    if (error) {
+    if (error)
         f.refusal = missingFile(error) ? refused(WavWriteResult::NoFile) : refused(WavWriteResult::ReadFailed, error);
-    } else if (!S_ISREG(f.st.st_mode)) {
-        f.fd.reset();
-        f.refusal = refused(WavWriteResult::NoFile);
-    } else if (linked && fileio::FileId::of(f.st) != *linked) {
-        f.fd.reset();
-        f.refusal = {WavWriteResult::WriteFailed, replacedMeanwhile()};
-    } else if (isMarkedReadOnly(f.st.st_mode)) {
+    else if (isMarkedReadOnly(f.st.st_mode))
         f.locked = true;
-    }
     return f;
 }
 
@@ -307,24 +270,37 @@ private:
         if (const int error = file.create(m_planned.folder, m_planned.name, m_source.get()))
             return refusesNewFile(error) ? inPlace(whyNoNewFile(m_st, *m_planned.folder, error))
                                          : refused(WavWriteResult::WriteFailed, error);
+        // A failure after the new file is made removes it, or names it.
+        const auto failed = [&](WavWriteResult why, int error) {
+            file.discard();
+            return WavWriteOutcome{why, error ? file.reason(error) : file.leftBehind()};
+        };
         FdSink sink(file.fd());
         const ByteReader source(m_source.get(), m_planned.size);
         WavWriteResult written = writeWavEdit(source, m_plan, sink);
         if (written == WavWriteResult::Done && !sink.flush())
             written = WavWriteResult::WriteFailed;
         if (written == WavWriteResult::WriteFailed)
-            return refused(written, sink.error());
+            return failed(written, sink.error());
         if (written != WavWriteResult::Done)
-            return refused(written, written == WavWriteResult::ReadFailed ? source.lastError() : 0);
+            return failed(written, written == WavWriteResult::ReadFailed ? source.lastError() : 0);
         if (const int error = file.sync(m_path))
-            return refused(WavWriteResult::WriteFailed, error);
+            return failed(WavWriteResult::WriteFailed, error);
         // What another program wrote into the old file since the plan would
         // be lost with it, and a file renamed over the path would be lost.
-        if (WavWriteOutcome meanwhile = unchangedSincePlan(m_planned, m_source.get());
-            meanwhile.result != WavWriteResult::Done)
+        fileio::Meanwhile found = fileio::Meanwhile::Unchanged;
+        if (const int error = file.renameOver(m_planned, m_source.get(), found))
+            return failed(WavWriteResult::WriteFailed, error);
+        if (found == fileio::Meanwhile::Replaced || found == fileio::Meanwhile::Changed) {
+            WavWriteOutcome meanwhile{WavWriteResult::WriteFailed,
+                                      found == fileio::Meanwhile::Changed ? changedMeanwhile() : replacedMeanwhile()};
+            if (!file.leftBehind().isEmpty())
+                meanwhile.reason += QStringLiteral("; ") + file.leftBehind();
             return meanwhile;
-        const int error = file.rename();
-        return error ? refused(WavWriteResult::WriteFailed, error) : WavWriteOutcome{};
+        }
+        WavWriteOutcome done;
+        done.note = file.leftBehind();
+        return done;
     }
 
     // The change without the new order, written in place, noted with why.

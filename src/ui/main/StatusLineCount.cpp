@@ -75,7 +75,7 @@ void StatusLineCount::start(const Instrument& ins)
     m_pending.done = false;
     // The thread reads only the texts held here, which stay as they are
     // whatever the zones do meanwhile.
-    m_pending.thread = HelperThread::start([&pending = m_pending] {
+    m_pending.thread = fileio::HelperThread::start([&pending = m_pending] {
         const PathParts& parts = pending.parts;
         pending.totals = Instrument::sampleFileTotals(
             Instrument::completeSamplePaths(parts.folders, parts.names, parts.generators, parts.offsetPath));

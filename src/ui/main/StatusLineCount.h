@@ -57,6 +57,6 @@ private:
         PathParts parts; // read by the thread: goes only after it has ended
         Instrument::SampleFileTotals totals;
         std::atomic<bool> done{false}; // set by the thread as its last step
-        HelperThread thread; // last, so that it ends first
+        fileio::HelperThread thread; // last, so that it ends first
     } m_pending;
 };

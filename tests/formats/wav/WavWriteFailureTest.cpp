@@ -4,6 +4,7 @@
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
+#include "AnotherUser.h"
 #include "QtPrint.h"
 #include "WriteFailures.h"
 #include "formats/wav/PendingSyncs.h"
@@ -20,11 +21,14 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -110,6 +114,12 @@ bool store(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // Every writer, a failed data sync at each of its syncs.
@@ -304,6 +314,94 @@ TEST(WavWriteFailure, AFileReplacedOrChangedBeforeAWriteGetsNothingMore)
     }
 }
 
+// Another program writes into the file, appends a chunk or renames a copy
+// over it after the last check and right before the new order's rename: the
+// rename gives way, the path holds what the other program left there, and
+// no new file is left.
+TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
+{
+    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).bytes();
+    const QByteArray more = WavBuilder().chunk("LIST", "INFOmore").bytes().mid(12);
+    enum Other { WritesAByte, AppendsAChunk, RenamesACopyOver };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    for (const Other other : {WritesAByte, AppendsAChunk, RenamesACopyOver}) {
+        for (const bool inWalk : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "other " << int(other) << " walk " << inWalk);
+            ASSERT_TRUE(store(path, unordered));
+            QByteArray left;
+            ActBeforeRename act([&](const QString&) {
+                // Past the clock tick of the file's last write.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (other == RenamesACopyOver) {
+                    left = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(45).bytes();
+                    ASSERT_TRUE(store(path + QStringLiteral(".copy"), left));
+                    ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".copy")).constData(),
+                                       QFile::encodeName(path).constData()),
+                              0);
+                    return;
+                }
+                QFile f(path);
+                if (other == WritesAByte) {
+                    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(100) && f.write("\x5a", 1) == 1);
+                } else {
+                    ASSERT_TRUE(f.open(QIODevice::Append) && f.write(more) == more.size());
+                }
+                f.close();
+                left = bytesOf(path);
+            });
+            WavWriteOutcome outcome;
+            if (inWalk) {
+                wav::WavEditRequest request;
+                request.reorderSmplBeforeData = true;
+                wav::PendingSyncs syncs(1);
+                ASSERT_EQ(wav::editWavFile(path, request, &syncs, 0).result, WavWriteResult::Done);
+                outcome = syncs.finish()[0];
+            } else {
+                outcome.result = WAVHeaderRichtigeReihenfolgeBringen(path, true, &outcome.reason);
+            }
+            EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+            EXPECT_EQ(outcome.reason, other == RenamesACopyOver
+                                          ? QStringLiteral("another program replaced the file meanwhile")
+                                          : QStringLiteral("another program changed the file meanwhile"));
+            const auto after = snapshot(dir.path());
+            EXPECT_EQ(after.keys(), QStringList{QStringLiteral("F.wav")}) << "no new file is left";
+            EXPECT_TRUE(after.value(QStringLiteral("F.wav")) == left) << "the other program's file, as it left it";
+        }
+    }
+}
+
+// As a user, the folder is made read-only after the new order's file is
+// made and before its rename: the system's reason, and the new file, which
+// cannot be removed either, named with its path.
+TEST(WavWriteFailure, ANewFileThatCannotBeRemovedIsNamed)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString path = folder + QStringLiteral("/F.wav");
+    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).bytes();
+    ASSERT_TRUE(store(path, unordered));
+    giveToAnotherUser(folder);
+    ActBeforeRename readOnly([&](const QString&) { ::chmod(QFile::encodeName(folder).constData(), 0555); });
+    const auto seen = asAnotherUser([&] {
+        QString reason;
+        const int result = int(WAVHeaderRichtigeReihenfolgeBringen(path, true, &reason));
+        return std::make_tuple(result, reason);
+    });
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_TRUE(seen);
+    const auto& [result, reason] = *seen;
+    EXPECT_EQ(WavWriteResult(result), WavWriteResult::WriteFailed);
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 2) << "the new file stays";
+    const QString copy = folder + u'/' + (left[0] == QStringLiteral("F.wav") ? left[1] : left[0]);
+    EXPECT_EQ(reason, qt_error_string(EACCES) + QStringLiteral("; the new file could not be removed and stays as ")
+                          + copy);
+    EXPECT_TRUE(bytesOf(path) == unordered);
+}
+
 // A link retargeted while an order is written: the new file replaces the
 // file the plan read through the link, and the link's new target is left alone.
 TEST(WavWriteFailure, AReorderThroughALinkRetargetedMeanwhileReplacesTheFileItRead)
@@ -428,12 +526,6 @@ TEST(WavWriteFailure, AReorderWhoseFolderIsMovedMeanwhileStaysInTheFolderItRead)
         expected.sort();
         EXPECT_EQ(after.keys(), expected) << "no temporary file is left";
     }
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 QString leftToTheOtherProgram(const char* what)

@@ -1,27 +1,36 @@
 #include "formats/wav/WavWriter.h"
 
 #include "formats/wav/WavEdit.h"
+#include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
 
 #include "AnotherUser.h"
 #include "FileAttributes.h"
 #include "OpenWatch.h"
+#include "QtPrint.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <optional>
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -511,6 +520,136 @@ TEST_F(Files, APipeOrADeviceIsRefusedByEveryWriterAndNeverOpened)
         EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(path, true), WavWriteResult::NoFile);
     }
     EXPECT_EQ(watch.opens(), 0) << "the pipe was opened";
+}
+
+// Every writer that opens an existing file for writing, as the root-key
+// and header windows call them.
+const std::pair<const char*, std::function<WavWriteResult(const QString&, QString*)>> kFileWriters[] = {
+    {"root key in place", [](const QString& p, QString* r) { return WriteRK(p, 61, r); }},
+    {"root key, optimized", [](const QString& p, QString* r) { return writeKey61(p, true, r); }},
+    {"smpl appended", [](const QString& p, QString* r) { return AddSMPLDummyHeaderToFile(p, r); }},
+    {"reorder", [](const QString& p, QString* r) { return WAVHeaderRichtigeReihenfolgeBringen(p, true, r); }},
+};
+
+// A pipe, or a device node, put at the path between the writer's look at
+// the entry and its open: refused, and never opened (a reader waiting on the
+// pipe would be let go, a device would take the write).
+TEST_F(Files, APipeOrADeviceSwappedInBeforeTheOpenIsNeverOpened)
+{
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("a.wav")));
+    const QByteArray swapIn = QFile::encodeName(dir.filePath(QStringLiteral("other")));
+    struct Kind {
+        const char* what;
+        std::function<int()> make;
+    };
+    const Kind kinds[] = {
+        {"a pipe", [&] { return ::mkfifo(swapIn.constData(), 0666); }},
+        {"a device", [&] { return ::mknod(swapIn.constData(), S_IFCHR | 0666, makedev(1, 3)); }}, // /dev/null's
+    };
+    for (const auto& [what, make] : kinds) {
+        for (const auto& [writer, run] : kFileWriters) {
+            SCOPED_TRACE(::testing::Message() << what << ", " << writer);
+            put(QStringLiteral("a.wav"), WavBuilder().fmt(1, 44100, 16).data(100).smpl(40).bytes());
+            ::unlink(swapIn.constData());
+            if (make() != 0)
+                GTEST_SKIP() << what << ": " << std::strerror(errno);
+            OpenWatch watch(QFile::decodeName(swapIn));
+            ASSERT_TRUE(watch.watching());
+            bool swapped = false;
+            ActBeforeOpen other([&](const QByteArray&) {
+                if (!std::exchange(swapped, true)) {
+                    ASSERT_EQ(::rename(swapIn.constData(), path.constData()), 0);
+                }
+            });
+            EXPECT_EQ(run(QFile::decodeName(path), nullptr), WavWriteResult::NoFile);
+            EXPECT_TRUE(swapped);
+            EXPECT_EQ(watch.opens(), 0) << "opened";
+            ::unlink(path.constData());
+        }
+    }
+}
+
+// Links in a sticky folder that everyone may write, owned by another user
+// than the folder's owner or the writer: a link to root's file, and a link
+// to root's private folder on the way to it. No writer follows one; the
+// folder owner's links are followed.
+TEST_F(Files, AnotherUsersLinkInAStickyFolderIsFollowedByNoWriter)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make links of other users";
+    constexpr uid_t kFolderOwner = 4243;
+    const QString shared = dir.filePath(QStringLiteral("st"));
+    const QString secret = dir.filePath(QStringLiteral("secret"));
+    ASSERT_TRUE(QDir().mkdir(shared) && QDir().mkdir(secret));
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), kFolderOwner, kFolderOwner), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0700), 0);
+    const QString file = secret + QStringLiteral("/F.wav");
+    struct Link {
+        const char* what;
+        const char* name;  // in st
+        QString to;
+        const char* named; // the path handed to the writer, in st
+    };
+    const Link links[] = {
+        {"a link to the file", "F.wav", file, "F.wav"},
+        {"a link to its folder", "dirlink", secret, "dirlink/F.wav"},
+    };
+    const QString notFollowed = QStringLiteral(
+        "it is another user's link in a folder that everyone may write, which the system does not follow");
+    for (const Link& l : links) {
+        for (const uid_t owner : {kAnotherUser, kFolderOwner}) {
+            for (const auto& [writer, run] : kFileWriters) {
+                SCOPED_TRACE(::testing::Message() << l.what << " of " << owner << ", " << writer);
+                const QByteArray old = WavBuilder().fmt(1, 44100, 16).data(100).smpl(40).bytes();
+                const QByteArray noSmpl = WavBuilder().fmt(1, 44100, 16).data(100).bytes();
+                const QByteArray& wav = std::string_view(writer) == "smpl appended" ? noSmpl : old;
+                {
+                    QFile f(file);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size());
+                }
+                const QByteArray link = QFile::encodeName(shared + u'/' + QLatin1String(l.name));
+                ::unlink(link.constData());
+                ASSERT_EQ(::symlink(QFile::encodeName(l.to).constData(), link.constData()), 0);
+                ASSERT_EQ(::lchown(link.constData(), owner, owner), 0);
+                QString reason;
+                const WavWriteResult result = run(shared + u'/' + QLatin1String(l.named), &reason);
+                if (owner == kAnotherUser) {
+                    EXPECT_EQ(result, WavWriteResult::WriteFailed);
+                    EXPECT_EQ(reason, notFollowed);
+                    EXPECT_TRUE(readAll(file) == wav) << "root's file is untouched";
+                } else {
+                    EXPECT_EQ(result, WavWriteResult::Done) << reason.toStdString();
+                    EXPECT_FALSE(readAll(file) == wav);
+                }
+                EXPECT_EQ(QDir(secret).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList{QStringLiteral("F.wav")});
+            }
+        }
+    }
+}
+
+// A folder on the way that this user may not enter: the system's reason,
+// never "missing".
+TEST_F(Files, AFolderThatMayNotBeEnteredGivesTheSystemsReason)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString closed = dir.filePath(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkdir(closed));
+    const QString path = put(QStringLiteral("closed/F.wav"), WavBuilder().fmt(1, 44100, 16).data(100).smpl(40).bytes());
+    giveToAnotherUser(closed);
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0600), 0);
+    const auto seen = asAnotherUser([&] {
+        QString reason;
+        const int result = int(WriteRK(path, 61, &reason));
+        return std::make_tuple(result, reason, wav::whyNoRegularFile(QFileInfo(path)));
+    });
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0700), 0);
+    ASSERT_TRUE(seen);
+    const auto& [result, reason, why] = *seen;
+    EXPECT_EQ(WavWriteResult(result), WavWriteResult::ReadFailed);
+    EXPECT_EQ(reason, qt_error_string(EACCES));
+    EXPECT_EQ(why, qt_error_string(EACCES));
 }
 
 // The file is looked at through the descriptor the write goes through: a

@@ -1,0 +1,27 @@
+#include "fileio/Reasons.h"
+
+namespace fileio {
+
+QString reasonText(int error)
+{
+    switch (error) {
+    case kNotARegularFile:
+        return QStringLiteral("It is not a regular file.");
+    case kLinkNotFollowed:
+        return QStringLiteral("It is another user's link in a folder that everyone may write, "
+                              "which the system does not follow.");
+    }
+    return qt_error_string(error);
+}
+
+QString reasonClause(int error)
+{
+    if (error >= 0)
+        return qt_error_string(error);
+    QString clause = reasonText(error);
+    clause[0] = clause[0].toLower();
+    clause.chop(1); // the full stop
+    return clause;
+}
+
+} // namespace fileio
