@@ -8,8 +8,8 @@
 class QIODevice;
 
 // What became of a WAV file handed to a writer. A refusal or WriteFailed
-// leaves the file exactly as it was; PutBackFailed and CutBackFailed say
-// that it may not be.
+// leaves the file exactly as it was; PutBackFailed, CutBackFailed and
+// ChangedMeanwhile say that it may not be.
 enum class WavWriteResult {
     Done,
     NoFile,      // empty path, missing file or a folder
@@ -23,6 +23,7 @@ enum class WavWriteResult {
     OutOfRange,  // the value to write lies outside its field's range
     PutBackFailed, // a write failed, and so did putting the old bytes back
     CutBackFailed, // an append failed, and so did cutting the file back to its old length
+    ChangedMeanwhile, // another program changed the file while it was written: it is left as it is
 };
 
 // What became of one file of a walk over many.

@@ -436,16 +436,10 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-QString leftToTheOtherProgram(const char* what)
-{
-    return QStringLiteral("another program changed the file meanwhile; it is left as that program left it and "
-                          "may hold %1 from this write")
-        .arg(QLatin1String(what));
-}
-
 // Another program rewrites the file in place after the smpl key is patched:
 // seen at the check before the inst key, or already there when the patch
-// returns. Neither the inst key nor a put-back goes into its content.
+// returns. Neither the inst key nor a put-back goes into its content, and
+// the report says what the file holds now.
 TEST(WavWriteFailure, AFileRewrittenInPlaceAfterTheFirstPatchIsLeftAsTheOtherProgramLeftIt)
 {
     QTemporaryDir dir;
@@ -455,14 +449,17 @@ TEST(WavWriteFailure, AFileRewrittenInPlaceAfterTheFirstPatchIsLeftAsTheOtherPro
         const char* what;
         QByteArray other; // what the other program writes
         bool asThePatchReturns;
+        const char* holds; // what the report says it holds
     };
+    const char* const noWav = "no RIFF/WAVE header";
+    const char* const key45 = "root key 45 in its smpl chunk, root key 45 in its inst chunk";
     const Case cases[] = {
-        {"100 bytes", QByteArray(100, 'o'), false},
-        {"emptied", {}, false},
-        {"a larger copy", WavBuilder().fmt(1, 44100, 16).data(3000).smpl(45).inst(45).bytes(), false},
-        {"a copy of the same size", WavBuilder().fmt(1, 44100, 16).data(1000).smpl(45).inst(45).bytes(), false},
-        {"144 bytes as the patch returns", QByteArray(144, 'o'), true},
-        {"emptied as the patch returns", {}, true},
+        {"100 bytes", QByteArray(100, 'o'), false, noWav},
+        {"emptied", {}, false, noWav},
+        {"a larger copy", WavBuilder().fmt(1, 44100, 16).data(3000).smpl(45).inst(45).bytes(), false, key45},
+        {"a copy of the same size", WavBuilder().fmt(1, 44100, 16).data(1000).smpl(45).inst(45).bytes(), false, key45},
+        {"144 bytes as the patch returns", QByteArray(144, 'o'), true, noWav},
+        {"emptied as the patch returns", {}, true, noWav},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -483,8 +480,15 @@ TEST(WavWriteFailure, AFileRewrittenInPlaceAfterTheFirstPatchIsLeftAsTheOtherPro
             return fault;
         });
         QString reason;
-        EXPECT_EQ(WriteRK(path, 61, &reason), WavWriteResult::PutBackFailed);
-        EXPECT_EQ(reason, leftToTheOtherProgram("root key 61"));
+        EXPECT_EQ(WriteRK(path, 61, &reason), WavWriteResult::ChangedMeanwhile);
+        const QString riff = c.other.size() >= 8
+            ? QStringLiteral(" with a RIFF size of %1").arg(qFromLittleEndian<quint32>(c.other.constData() + 4))
+            : QString();
+        EXPECT_EQ(reason.toStdString(), QStringLiteral("it is now %1 bytes long%2 and holds %3; nothing of this write "
+                                                       "is left in it")
+                                            .arg(c.other.size())
+                                            .arg(riff, QLatin1String(c.holds))
+                                            .toStdString());
         EXPECT_TRUE(bytesOf(path) == c.other) << "byte for byte what the other program wrote";
     }
 }
@@ -509,8 +513,10 @@ TEST(WavWriteFailure, AChunkAnotherProgramAppendsAfterTheNewOneIsNotCutOff)
         left = bytesOf(path);
     });
     QString reason;
-    EXPECT_EQ(AddSMPLDummyHeaderToFile(path, &reason), WavWriteResult::CutBackFailed);
-    EXPECT_EQ(reason, leftToTheOtherProgram("the chunk this write added"));
+    EXPECT_EQ(AddSMPLDummyHeaderToFile(path, &reason), WavWriteResult::ChangedMeanwhile);
+    EXPECT_EQ(reason.toStdString(), "it is now 1104 bytes long with a RIFF size of 1036 and holds root key 60 in its "
+                                    "smpl chunk, no inst key; this write left in it the smpl chunk it added (bytes "
+                                    "1044 to 1087)");
     EXPECT_EQ(left.size(), noSmpl.size() + 44 + more.size());
     EXPECT_TRUE(bytesOf(path) == left) << "as the other program left it";
 }
