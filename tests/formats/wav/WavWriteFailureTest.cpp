@@ -523,8 +523,10 @@ TEST(WavWriteFailure, AChunkAnotherProgramAppendsAfterTheNewOneIsNotCutOff)
 
 // Two runs on one file, B (root key 70) run whole while A (root key 61 and
 // a new smpl chunk) waits in its first sync or before one of its patches.
-// The file stays a whole RIFF file, and a run that reports Done finds its
-// key in every chunk that holds one.
+// A holds the file locked: B names it and leaves it alone. A run of a
+// program that takes no lock is seen by A's checks instead. Either way the
+// file stays a whole RIFF file, and a run reports Done only where the file
+// holds its key in every chunk that holds one.
 TEST(WavWriteFailure, TwoRunsOnOneFileLeaveItWholeAndOnlyTheOneWhoseKeyItHoldsReportsDone)
 {
     QTemporaryDir dir;
@@ -533,41 +535,55 @@ TEST(WavWriteFailure, TwoRunsOnOneFileLeaveItWholeAndOnlyTheOneWhoseKeyItHoldsRe
     wav::WavEditRequest a;
     a.smpl = wav::WavEditRequest::Smpl::AppendIfMissing;
     a.key = 61;
-    // A's checks: before the chunk, before the RIFF size, before the inst key.
-    for (const int when : {-1, 1, 2}) { // -1: in the sync of the chunk
-        SCOPED_TRACE(when);
+    struct Case {
+        int when; // A's check before which B runs (before the chunk, the RIFF size, the inst key); -1: in the chunk's sync
+        bool bLocks;
+        WavWriteResult a, b;
+        qint64 key; // that the file holds afterwards
+    };
+    const Case cases[] = {
+        {-1, true, WavWriteResult::Done, WavWriteResult::WriteFailed, 61},
+        {1, true, WavWriteResult::Done, WavWriteResult::WriteFailed, 61},
+        {2, true, WavWriteResult::Done, WavWriteResult::WriteFailed, 61},
+        {-1, false, WavWriteResult::ChangedMeanwhile, WavWriteResult::Done, 70},
+        {1, false, WavWriteResult::ChangedMeanwhile, WavWriteResult::Done, 70},
+        {2, false, WavWriteResult::ChangedMeanwhile, WavWriteResult::Done, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "when " << c.when << ", B locks " << c.bLocks);
         ASSERT_TRUE(store(path, wav));
         bool inB = false;
         int aChecks = 0;
         std::optional<WavWriteResult> b;
+        QString bReason;
         const auto runB = [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a slow disk: later than A's own write
             inB = true;
-            b = WriteRK(path, 70);
+            b = WriteRK(path, 70, &bReason);
             inB = false;
         };
+        // A program that takes no lock is one to which the system gives none.
+        RefusedLocks noLockForB([&] { return inB && !c.bLocks ? ENOLCK : 0; });
         ActBeforeWrite atACheck([&](int) {
-            if (!inB && aChecks++ == when)
+            if (!inB && aChecks++ == c.when)
                 runB();
         });
         FailingSync inASync([&](const QString&) {
-            if (!inB && when < 0 && !b)
+            if (!inB && c.when < 0 && !b)
                 runB();
             return false;
         });
         const WavWriteOutcome outcome = wav::editWavFile(path, a);
         ASSERT_TRUE(b);
+        EXPECT_EQ(outcome.result, c.a) << outcome.reason.toStdString();
+        EXPECT_EQ(*b, c.b) << bReason.toStdString();
+        if (c.bLocks) {
+            EXPECT_EQ(bReason, QStringLiteral("another program is writing the file"));
+        }
         const QByteArray after = bytesOf(path);
         EXPECT_EQ(qFromLittleEndian<quint32>(after.constData() + 4), quint32(after.size() - 8)) << "a whole RIFF file";
-        const auto holdsOnly = [&](qint64 key) {
-            return headerOf(after).unityNote == key && instOf(after).unshiftedNote == key;
-        };
-        if (outcome.result == WavWriteResult::Done) {
-            EXPECT_TRUE(holdsOnly(61)) << "A reports Done";
-        }
-        if (*b == WavWriteResult::Done) {
-            EXPECT_TRUE(holdsOnly(70)) << "B reports Done";
-        }
+        EXPECT_EQ(headerOf(after).unityNote, c.key);
+        EXPECT_EQ(instOf(after).unshiftedNote, c.key);
     }
 }
 

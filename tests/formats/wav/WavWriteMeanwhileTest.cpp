@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -282,6 +283,191 @@ TEST(WavWriteMeanwhile, WhatAnotherProgramChangedIsNeverPutBackNorCutOff)
     };
     for (const MeanwhileCase& c : cases)
         runMeanwhile(c);
+}
+
+// An exclusive lock on the whole file, held by another open file of it.
+class LockedElsewhere {
+public:
+    explicit LockedElsewhere(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+    {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        m_locked = m_fd >= 0 && ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
+    }
+    ~LockedElsewhere()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LockedElsewhere(const LockedElsewhere&) = delete;
+    LockedElsewhere& operator=(const LockedElsewhere&) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    int m_fd;
+    bool m_locked = false;
+};
+
+const QString kWritingIt = QStringLiteral("another program is writing the file");
+
+// A run holds its file locked from before its plan reads it until its last
+// step (the sync and the last read, or the rename of a new order) is
+// complete: another run names that and leaves the file as it is.
+TEST(WavWriteMeanwhile, AFileAnotherRunIsWritingIsNamedAndLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(300).smpl(40).bytes();
+    const QByteArray ordered = WavBuilder().fmt(1, 44100, 16).smpl(40).data(300).bytes();
+    const QByteArray key70 = with(with(kKeyed, kSmplKey, le32(70)), kInstKey, "\x46");
+    const auto reorder = [](const QString& p) {
+        wav::WavEditRequest request;
+        request.reorderSmplBeforeData = true;
+        return wav::editWavFile(p, request);
+    };
+    struct Edit {
+        const char* what;
+        QByteArray wav;
+        std::function<WavWriteOutcome(const QString&)> run;
+        QByteArray done; // the file once the edit is made
+    };
+    const Edit edits[] = {
+        {"root key", kKeyed, kKey70, key70},
+        {"smpl chunk added", kPlain, kAddSmpl, kPlainWithSmpl},
+        {"reorder", unordered, reorder, ordered},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        ASSERT_TRUE(store(path, e.wav));
+        {
+            const LockedElsewhere other(path);
+            ASSERT_TRUE(other.locked());
+            const WavWriteOutcome outcome = e.run(path);
+            EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+            EXPECT_EQ(outcome.reason, kWritingIt);
+            EXPECT_TRUE(bytesOf(path) == e.wav) << "left as it is";
+            // A file system that takes no lock: the edit goes on with its checks alone.
+            const RefusedLocks noLocks([] { return ENOLCK; });
+            EXPECT_EQ(e.run(path).result, WavWriteResult::Done);
+            EXPECT_TRUE(bytesOf(path) == e.done);
+        }
+
+        // Another run of the same edit on the file, right before each check of this one.
+        ASSERT_TRUE(store(path, e.wav));
+        std::vector<WavWriteOutcome> others;
+        bool inOther = false;
+        ActBeforeWrite atCheck([&](int) {
+            if (std::exchange(inOther, true))
+                return;
+            others.push_back(writeKey(path, 50, true));
+            inOther = false;
+        });
+        EXPECT_EQ(e.run(path).result, WavWriteResult::Done);
+        EXPECT_TRUE(bytesOf(path) == e.done) << "the edit of the run that held the file";
+        EXPECT_FALSE(others.empty());
+        for (const WavWriteOutcome& o : others) {
+            EXPECT_EQ(o.result, WavWriteResult::WriteFailed);
+            EXPECT_EQ(o.reason, kWritingIt);
+        }
+    }
+
+    // In a walk, the lock is held until the pool has taken the last step.
+    ASSERT_TRUE(store(path, kKeyed));
+    wav::PendingSyncs syncs(1);
+    wav::WavEditRequest request;
+    request.key = 70;
+    ASSERT_EQ(wav::editWavFile(path, request, &syncs, 0).result, WavWriteResult::Done);
+    const WavWriteOutcome meanwhile = writeKey(path, 50);
+    EXPECT_EQ(meanwhile.result, WavWriteResult::WriteFailed);
+    EXPECT_EQ(meanwhile.reason, kWritingIt);
+    EXPECT_EQ(syncs.finish()[0].result, WavWriteResult::Done);
+    EXPECT_TRUE(bytesOf(path) == key70);
+}
+
+// What one run of a walk hands back: each file's result and reason.
+QByteArray outcomesOf(const std::vector<WavWriteOutcome>& outcomes)
+{
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    for (const WavWriteOutcome& o : outcomes)
+        stream << int(o.result) << o.reason;
+    return out;
+}
+
+std::vector<WavWriteOutcome> outcomesFrom(const QByteArray& bytes)
+{
+    std::vector<WavWriteOutcome> out;
+    QDataStream stream(bytes);
+    while (!stream.atEnd()) {
+        int result = 0;
+        QString reason;
+        stream >> result >> reason;
+        out.emplace_back(WavWriteResult(result), reason);
+    }
+    return out;
+}
+
+// The root-key write over many files as the tool walks them: a smpl chunk
+// added where none is, each file's last step in the pool.
+std::vector<WavWriteOutcome> walk(const QStringList& paths, qint64 key)
+{
+    wav::PendingSyncs syncs(size_t(paths.size()));
+    wav::WavEditRequest request;
+    request.key = key;
+    request.smpl = wav::WavEditRequest::Smpl::AppendIfMissing;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (WavWriteOutcome o = wav::editWavFile(paths[i], request, &syncs, size_t(i));
+            o.result != WavWriteResult::Done)
+            syncs.setOutcome(size_t(i), std::move(o));
+    return syncs.finish();
+}
+
+// Two runs of the root-key write (keys 70 and 50) over the same 400 files
+// at once, in two processes, three rounds. A run that finds a file the other
+// is writing names it and leaves it; the other's write is then the only one
+// in that round, and the file holds its key in every field. Where both
+// write a file in a round, one after the other, it holds one key whole.
+TEST(WavWriteMeanwhile, TwoRunsInTwoProcessesAtOnceNeverInterleave)
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(2000).inst(40).bytes();
+    for (int i = 0; i < 400; ++i) {
+        paths << dir.filePath(QStringLiteral("s%1.wav").arg(i));
+        ASSERT_TRUE(store(paths.back(), wav));
+    }
+    const qint64 keys[] = {70, 50};
+    ProcessesInStep runs({[&](int) { return outcomesOf(walk(paths, keys[0])); },
+                          [&](int) { return outcomesOf(walk(paths, keys[1])); }});
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto handedBack = runs.round();
+        ASSERT_TRUE(handedBack);
+        const std::vector<WavWriteOutcome> outcomes[] = {outcomesFrom((*handedBack)[0]), outcomesFrom((*handedBack)[1])};
+        ASSERT_EQ(outcomes[0].size(), size_t(paths.size()));
+        ASSERT_EQ(outcomes[1].size(), size_t(paths.size()));
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE(paths[i].toStdString());
+            std::vector<qint64> done;
+            for (int run = 0; run < 2; ++run) {
+                const WavWriteOutcome& o = outcomes[run][size_t(i)];
+                if (o.result == WavWriteResult::Done) {
+                    done.push_back(keys[run]);
+                } else {
+                    EXPECT_EQ(o.result, WavWriteResult::WriteFailed) << o.reason.toStdString();
+                    EXPECT_EQ(o.reason.toStdString(), kWritingIt.toStdString());
+                }
+            }
+            EXPECT_FALSE(done.empty()) << "the run that held the file wrote it";
+            const QByteArray after = bytesOf(paths[i]);
+            EXPECT_EQ(qFromLittleEndian<quint32>(after.constData() + 4), quint32(after.size() - 8));
+            EXPECT_EQ(after.size(), wav.size() + 44) << "fmt, data, inst and one smpl chunk";
+            const qint64 key = headerOf(after).unityNote;
+            EXPECT_EQ(instOf(after).unshiftedNote, key) << "one key in every field";
+            EXPECT_NE(std::find(done.begin(), done.end(), key), done.end()) << "the key of a run that reported Done";
+        }
+    }
 }
 
 } // namespace
