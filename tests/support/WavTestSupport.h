@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WriteFailures.h"
 #include "fileio/PlannedFile.h"
 #include "fileio/FileIo.h"
 #include "formats/wav/EditLock.h"
@@ -39,34 +40,6 @@ inline bool smplIn(QByteArray bytes)
     buf.open(QIODevice::ReadOnly);
     return wav::hasSmplChunk(buf);
 }
-
-// While it lives, a data sync of a written file whose name `fails` accepts
-// fails with EIO, as on a failing disk: the first one of each such file, so
-// that the put-back's sync that follows goes through; with `everyOne`, all.
-class FailingSync {
-public:
-    explicit FailingSync(std::function<bool(const QString& path)> fails, bool everyOne = false)
-    {
-        fileio::setSyncFailureForTesting(
-            [fails = std::move(fails), everyOne, failed = std::make_shared<Failed>()](const QString& path) {
-                if (!fails(path))
-                    return 0;
-                const std::lock_guard lock(failed->mutex);
-                const bool first = !failed->paths.contains(path);
-                failed->paths.insert(path);
-                return first || everyOne ? EIO : 0;
-            });
-    }
-    ~FailingSync() { fileio::setSyncFailureForTesting({}); }
-    FailingSync(const FailingSync&) = delete;
-    FailingSync& operator=(const FailingSync&) = delete;
-
-private:
-    struct Failed {
-        std::mutex mutex;
-        QSet<QString> paths;
-    };
-};
 
 // While it lives, the in-place writes of each file fail as `fault` says for
 // their number (the patches from 0, then the put-back's).
