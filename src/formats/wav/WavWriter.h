@@ -63,8 +63,11 @@ class PendingSyncs;
 // file cannot stand in for the old one (other hard links, an owner, group
 // or attribute the system will not give it, a folder that takes no new
 // file), the order is left out, the rest written in place and the outcome's
-// note says why. Where another program replaced or changed the file since
-// the plan, nothing more is written. A refusal leaves the file byte for
+// note says why. The file is locked (wav::lockForEdit) from before the
+// plan reads it until the last step is complete; one another program holds
+// locked is left as it is. Where another program replaced or changed the
+// file since the plan, nothing more is written; Done only once the file,
+// read once more, holds the whole write. A refusal leaves the file byte for
 // byte and gives the system's reason where there is one. With `syncs`, the
 // last step may be left to it under `index`: the outcome returned is then
 // final once syncs.finish() has returned.
