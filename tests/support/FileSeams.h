@@ -6,44 +6,14 @@
 #include "fileio/FileIo.h"
 #include "fileio/PlannedFile.h"
 #include "fileio/ReplacementFile.h"
+#include "WriteFailures.h"
 
 #include <QByteArray>
-#include <QSet>
 #include <QString>
 
 #include <atomic>
-#include <cerrno>
 #include <functional>
 #include <memory>
-#include <mutex>
-
-// While it lives, a data sync of a written file whose name `fails` accepts
-// fails with EIO, as on a failing disk: the first one of each such file, so
-// that the put-back's sync that follows goes through; with `everyOne`, all.
-class FailingSync {
-public:
-    explicit FailingSync(std::function<bool(const QString& path)> fails, bool everyOne = false)
-    {
-        fileio::setSyncFailureForTesting(
-            [fails = std::move(fails), everyOne, failed = std::make_shared<Failed>()](const QString& path) {
-                if (!fails(path))
-                    return 0;
-                const std::lock_guard lock(failed->mutex);
-                const bool first = !failed->paths.contains(path);
-                failed->paths.insert(path);
-                return first || everyOne ? EIO : 0;
-            });
-    }
-    ~FailingSync() { fileio::setSyncFailureForTesting({}); }
-    FailingSync(const FailingSync&) = delete;
-    FailingSync& operator=(const FailingSync&) = delete;
-
-private:
-    struct Failed {
-        std::mutex mutex;
-        QSet<QString> paths;
-    };
-};
 
 // While it lives, `act` runs right before each check a write makes that its
 // file is still the one planned (counted from 0 for the whole run), as

@@ -4,7 +4,7 @@
 // fail, and the file seams of FileSeams.h.
 
 #include "FileSeams.h"
-
+#include "formats/wav/EditLock.h"
 #include "formats/wav/InPlaceWrite.h"
 #include "formats/wav/WavReader.h"
 #include "formats/wav/WavWriter.h"
@@ -49,4 +49,15 @@ public:
     ~FailingWrite() { wav::setInPlaceWriteFailureForTesting({}); }
     FailingWrite(const FailingWrite&) = delete;
     FailingWrite& operator=(const FailingWrite&) = delete;
+};
+
+// While it lives, the lock of each WAV edit is refused with the errno that
+// `refusal` gives (0: the system is asked), as on a file system that takes
+// no lock (ENOLCK) or for a program that takes none.
+class RefusedLocks {
+public:
+    explicit RefusedLocks(std::function<int()> refusal) { wav::setLockRefusalForTesting(std::move(refusal)); }
+    ~RefusedLocks() { wav::setLockRefusalForTesting({}); }
+    RefusedLocks(const RefusedLocks&) = delete;
+    RefusedLocks& operator=(const RefusedLocks&) = delete;
 };

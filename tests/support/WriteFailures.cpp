@@ -5,12 +5,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace {
 const QString kFiller = QStringLiteral(".filler");
@@ -51,13 +54,24 @@ bool FullDisk::fill(qint64 room)
     return full >= freed && QFile::resize(filler, full - freed);
 }
 
-FailingFlush::FailingFlush(std::function<bool(const QString& path)> fails)
+FailingSync::FailingSync(std::function<bool(const QString& path)> fails, Which which, int error)
 {
+    struct Failed {
+        std::mutex mutex;
+        QSet<QString> paths;
+    };
     fileio::setSyncFailureForTesting(
-        [fails = std::move(fails)](const QString& path) { return fails(path) ? EDQUOT : 0; });
+        [fails = std::move(fails), which, error, failed = std::make_shared<Failed>()](const QString& path) {
+            if (!fails(path))
+                return 0;
+            const std::lock_guard lock(failed->mutex);
+            const bool first = !failed->paths.contains(path);
+            failed->paths.insert(path);
+            return first || which == Every ? error : 0;
+        });
 }
 
-FailingFlush::~FailingFlush()
+FailingSync::~FailingSync()
 {
     fileio::setSyncFailureForTesting({});
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <functional>
 
 // Two ways to make a write fail at its end, for the writers' failure paths.
@@ -31,16 +32,20 @@ private:
     QString m_whyNot;
 };
 
-// While it lives, every replacement file whose target path `fails` accepts
-// fails at the sync before its rename, as a disk that cannot take the rest of
-// its data would, saying kReason (EDQUOT, which no test meets otherwise).
-class FailingFlush {
+// While it lives, a data sync of a written file (a patch, an appended chunk,
+// a new file before its rename) whose path `fails` accepts fails with
+// `error`, as on a failing disk: the first one of each such path, so that a
+// put-back's sync that follows goes through; with Every, all of them.
+class FailingSync {
 public:
-    static constexpr const char* kReason = "Disk quota exceeded";
-    explicit FailingFlush(std::function<bool(const QString& path)> fails);
-    ~FailingFlush();
-    FailingFlush(const FailingFlush&) = delete;
-    FailingFlush& operator=(const FailingFlush&) = delete;
+    enum Which { FirstOfEachPath, Every };
+    // The reason of EDQUOT, which no test meets otherwise.
+    static constexpr const char* kQuotaReason = "Disk quota exceeded";
+    explicit FailingSync(std::function<bool(const QString& path)> fails, Which which = FirstOfEachPath,
+                         int error = EIO);
+    ~FailingSync();
+    FailingSync(const FailingSync&) = delete;
+    FailingSync& operator=(const FailingSync&) = delete;
 };
 
 // Every entry below `folder` (hidden ones and links included) with its bytes,

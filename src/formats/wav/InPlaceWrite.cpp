@@ -1,6 +1,8 @@
 #include "formats/wav/InPlaceWrite.h"
 
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -13,36 +15,67 @@ std::function<WriteFault(const QString&, int)>& writeFailure()
     return failure;
 }
 
-// Whether the file holds what this write left in it and nothing another
-// program put there: the length it left, the bytes it appended (a first part
-// of them where the append was cut short), the fields it wrote (each byte its
-// own or the old one: a write may stop part way, a put-back may have begun)
-// and the old bytes of the fields it did not write. `written`: the patches
-// written so far, from the first.
-bool holdsOnlyThisWrite(int fd, const InPlaceEdit& edit, size_t written, bool appended)
+// Bytes written behind the file's last byte: where the first went (-1: none
+// went), how many went, and 0 or the errno of the failure.
+struct Appended {
+    qint64 at = -1;
+    qint64 count = 0;
+    int error = 0;
+};
+
+// n bytes behind the file's last byte, wherever it is when they go: another
+// program's bytes appended since the last check are never written over.
+// Where the system knows no such write (`refused` stands in for it in
+// tests), they go at `planned`, and only while the file is still that long;
+// none go (and no error) where it is not.
+Appended appendBytes(int fd, const char* bytes, qint64 n, qint64 planned, int refused)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return false;
-    const qint64 length = qint64(st.st_size);
-    if (length < edit.length || length > edit.length + (appended ? edit.appended.size() : 0))
-        return false;
-    QByteArray now(length - edit.length, '\0');
-    if (fileio::readAt(fd, now.data(), now.size(), edit.length) != now.size() || now != edit.appended.left(now.size()))
-        return false;
-    for (size_t j = 0; j < edit.patches.size(); ++j) {
-        const KeyPatch& p = edit.patches[j];
-        now.resize(p.bytes.size());
-        if (fileio::readAt(fd, now.data(), now.size(), p.pos) != now.size())
-            return false;
-        for (qsizetype k = 0; k < now.size(); ++k)
-            if (now[k] != p.old[k] && !(j < written && now[k] == p.bytes[k]))
-                return false;
+    Appended out;
+    if (n <= 0)
+        return out;
+    ssize_t done = -1;
+    if (refused) {
+        errno = refused;
+    } else {
+        struct iovec piece {const_cast<char*>(bytes), size_t(n)};
+        // At the descriptor's own position (-1), which the write then leaves behind its last byte.
+        do
+            done = ::pwritev2(fd, &piece, 1, -1, RWF_APPEND);
+        while (done < 0 && errno == EINTR);
     }
-    return true;
+    if (done < 0 && (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS)) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            out.error = errno;
+            return out;
+        }
+        if (qint64(st.st_size) != planned)
+            return out;
+        out.error = fileio::writeAt(fd, bytes, n, planned);
+        // A write that failed may have put some of them there: the caller's checks see it.
+        out.at = planned;
+        out.count = out.error ? 0 : n;
+        return out;
+    }
+    if (done <= 0) {
+        out.error = done < 0 ? errno : EIO;
+        return out;
+    }
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < 0) {
+        out.error = errno;
+        return out;
+    }
+    out.at = qint64(end) - done;
+    out.count = done;
+    // The rest of a short write goes right behind its first part.
+    out.error = fileio::writeAt(fd, bytes + done, n - done, out.at + done);
+    if (!out.error)
+        out.count = n;
+    return out;
 }
 
-// The positioned writes of one file, counted for the test seam.
+// The writes of one file, counted for the test seam.
 class FieldWriter {
 public:
     FieldWriter(int fd, const QString& path, int firstWrite = 0) : m_fd(fd), m_path(path), m_count(firstWrite) {}
@@ -50,20 +83,18 @@ public:
     // 0 or the errno.
     int write(const QByteArray& bytes, qint64 pos)
     {
-        if (const auto& failure = writeFailure()) {
-            const WriteFault fault = failure(m_path, m_count++);
-            if (fault.error) {
-                const qint64 n = fault.written < 0 ? bytes.size() : qMin(fault.written, qint64(bytes.size()));
-                fileio::writeAt(m_fd, bytes.constData(), n, pos);
-                return fault.error;
-            }
-            if (fault.then) {
-                const int error = fileio::writeAt(m_fd, bytes.constData(), bytes.size(), pos);
-                fault.then();
-                return error;
-            }
-        }
-        return fileio::writeAt(m_fd, bytes.constData(), bytes.size(), pos);
+        return act(bytes, [&](qint64 n, int) { return fileio::writeAt(m_fd, bytes.constData(), n, pos); });
+    }
+
+    // The bytes behind the file's last byte, which the plan put at `planned`.
+    Appended append(const QByteArray& bytes, qint64 planned)
+    {
+        Appended appended;
+        appended.error = act(bytes, [&](qint64 n, int refused) {
+            appended = appendBytes(m_fd, bytes.constData(), n, planned, refused);
+            return appended.error;
+        });
+        return appended;
     }
 
     // The first `patched` patches undone, then the file cut back to its old
@@ -72,14 +103,15 @@ public:
     // `reason` where the file was undone or could not be.
     WavWriteOutcome undo(const InPlaceEdit& edit, size_t patched, bool appended, const QString& reason)
     {
+        const InPlaceProgress progress{patched, appended, true};
         bool putBack = true;
         for (size_t j = 0; j < patched; ++j) {
-            if (!holdsOnlyThisWrite(m_fd, edit, patched, appended))
-                return leftToAnotherProgram(edit, patched);
+            if (!holdsOnlyThisWrite(m_fd, edit, progress))
+                return leftToAnotherProgram(edit, progress);
             putBack = write(edit.patches[j].old, edit.patches[j].pos) == 0 && putBack;
         }
-        if (appended && !holdsOnlyThisWrite(m_fd, edit, patched, appended))
-            return leftToAnotherProgram(edit, patched);
+        if (appended && !holdsOnlyThisWrite(m_fd, edit, progress))
+            return leftToAnotherProgram(edit, progress);
         const bool cut = !appended || fileio::truncateTo(m_fd, edit.length) == 0;
         const bool synced = fileio::syncWrittenFile(m_fd, m_path) == 0;
         if (!putBack || (!synced && patched > 0))
@@ -89,17 +121,47 @@ public:
         return {WavWriteResult::WriteFailed, reason};
     }
 
-private:
     // Another program changed the file after this write began: what it
     // wrote stays, and so may what this write put in.
-    static WavWriteOutcome leftToAnotherProgram(const InPlaceEdit& edit, size_t patched)
+    WavWriteOutcome leftToAnotherProgram(const InPlaceEdit& edit, const InPlaceProgress& progress,
+                                         qint64 appendedAt = -1) const
     {
-        const QString what = edit.key ? QStringLiteral("root key %1").arg(*edit.key)
-                                      : QStringLiteral("the chunk this write added");
-        return {patched > 0 ? WavWriteResult::PutBackFailed : WavWriteResult::CutBackFailed,
-                QStringLiteral("another program changed the file meanwhile; it is left as that program left it "
-                               "and may hold %1 from this write")
-                    .arg(what)};
+        return {WavWriteResult::ChangedMeanwhile,
+                leftWithAnotherProgram(m_fd, edit, progress, appendedAt < 0 ? edit.length : appendedAt)};
+    }
+
+    // The appended bytes went in at `a.at`, not where the plan put them:
+    // another program moved the file's end after the last check. They are
+    // cut off again while nothing follows them and they are as written.
+    WavWriteOutcome misplaced(const InPlaceEdit& edit, const Appended& a)
+    {
+        struct stat st {};
+        QByteArray there(a.count, Qt::Uninitialized);
+        if (::fstat(m_fd, &st) == 0 && qint64(st.st_size) == a.at + a.count
+            && fileio::readAt(m_fd, there.data(), a.count, a.at) == a.count && there == edit.appended.left(a.count)
+            && fileio::truncateTo(m_fd, a.at) == 0 && fileio::syncWrittenFile(m_fd, m_path) == 0)
+            return {WavWriteResult::WriteFailed, changedMeanwhile()};
+        return leftToAnotherProgram(edit, {0, true, true}, a.at);
+    }
+
+private:
+    // One write made by `write(n, refused)` (0 or the errno), through the test seam.
+    template <typename Write>
+    int act(const QByteArray& bytes, Write write)
+    {
+        WriteFault fault;
+        if (const auto& failure = writeFailure())
+            fault = failure(m_path, m_count++);
+        if (fault.before)
+            fault.before();
+        if (fault.error) {
+            write(fault.written < 0 ? bytes.size() : qMin(fault.written, qint64(bytes.size())), fault.appendRefused);
+            return fault.error;
+        }
+        const int error = write(bytes.size(), fault.appendRefused);
+        if (fault.then)
+            fault.then();
+        return error;
     }
 
     int m_fd;
@@ -122,13 +184,14 @@ public:
     WavWriteOutcome complete() override
     {
         WavWriteOutcome outcome = writeInPlace(m_fd.get(), m_path, m_edit);
+        // The put-back's writes are counted after the edit's, one each.
+        FieldWriter writer(m_fd.get(), m_path, writeCount(m_edit));
         if (outcome.result == WavWriteResult::Done) {
-            if (const int error = fileio::syncWrittenFile(m_fd.get(), m_path)) {
-                // The put-back's writes are counted after the edit's, one each.
-                FieldWriter writer(m_fd.get(), m_path, writeCount(m_edit));
+            if (const int error = fileio::syncWrittenFile(m_fd.get(), m_path))
                 outcome = writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty(),
                                       qt_error_string(error));
-            }
+            else if (!holdsThisWrite(m_fd.get(), m_edit))
+                outcome = writer.leftToAnotherProgram(m_edit, {m_edit.patches.size(), !m_edit.appended.isEmpty(), true});
         }
         m_fd.reset();
         return outcome;
@@ -152,15 +215,30 @@ WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edi
     const auto undoneFor = [&](WavWriteOutcome meanwhile, size_t patched) {
         return patched > 0 || appends ? writer.undo(edit, patched, appends, meanwhile.reason) : meanwhile;
     };
+    // After each of this write's own writes, the change time the file has is
+    // the baseline of the next check, but only once the file is seen to
+    // hold this write's bytes and no other change: it is taken first, so
+    // that another program's write just before it shows in the bytes, and
+    // one just after it in the change time.
+    const auto takeOwnWrite = [&](qint64 length, size_t written) {
+        if (const int error = planned.takeOwnWrite(fd, length))
+            return error;
+        return holdsOnlyThisWrite(fd, edit, {written, appends, false}) ? 0 : -1;
+    };
     if (appends) {
         if (WavWriteOutcome meanwhile = unchangedSincePlan(planned, fd); meanwhile.result != WavWriteResult::Done)
             return meanwhile;
-        // The new bytes are on the disk before any size counts them. The
-        // change time is taken before the sync, so that another program's
-        // write while it waits still shows.
-        int error = writer.write(edit.appended, edit.length);
+        // The new bytes are on the disk before any size counts them.
+        const Appended appended = writer.append(edit.appended, edit.length);
+        if (appended.at >= 0 && appended.at != edit.length)
+            return writer.misplaced(edit, appended);
+        if (appended.at < 0 && !appended.error)
+            return {WavWriteResult::WriteFailed, changedMeanwhile()};
+        int error = appended.error;
         if (!error)
-            error = planned.takeOwnWrite(fd, edit.length + edit.appended.size());
+            error = takeOwnWrite(edit.length + edit.appended.size(), 0);
+        if (error < 0)
+            return undoneFor({WavWriteResult::WriteFailed, changedMeanwhile()}, 0);
         if (!error)
             error = fileio::syncWrittenFile(fd, path);
         if (error)
@@ -172,7 +250,9 @@ WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edi
         int error = writer.write(edit.patches[i].bytes, edit.patches[i].pos);
         // A patch keeps the length: only the change time is its own write's.
         if (!error && i + 1 < edit.patches.size())
-            error = planned.takeOwnWrite(fd, planned.size);
+            error = takeOwnWrite(planned.size, i + 1);
+        if (error < 0)
+            return undoneFor({WavWriteResult::WriteFailed, changedMeanwhile()}, i + 1);
         if (error)
             return writer.undo(edit, i + 1, appends, qt_error_string(error));
     }

@@ -2,6 +2,7 @@
 
 #include "fileio/PlannedFile.h"
 #include "fileio/FileIo.h"
+#include "formats/wav/InPlaceEdit.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
 
@@ -15,28 +16,22 @@
 
 namespace wav {
 
-// What a write in place changes: bytes added behind the file's last byte,
-// then fields of the file.
-struct InPlaceEdit {
-    qint64 length = 0;   // of the file before the write: where `appended` goes
-    fileio::PlannedFile planned; // what the file must still be before each write
-    QByteArray appended; // none: the file keeps its length
-    std::vector<KeyPatch> patches;
-    std::optional<qint64> key; // the root key the patches write, to name it where they may stay
-};
-
 // The one writer in place. The appended bytes are written and synced first,
-// then each patch is one positioned write: a crash between the steps leaves
-// a RIFF size that describes the old content. Right before each write the
-// path must still name the planned file, as planned or as this write left
-// it; otherwise nothing more is written. A failure puts back every field it
+// behind the file's last byte wherever it is by then, and only where the
+// plan put them; then each patch is one positioned write: a crash between
+// the steps leaves a RIFF size that describes the old content. Right before
+// each write the path must still name the planned file, as planned or as
+// this write left it, and after each write but the last the file must hold
+// this write's bytes and no other change; otherwise nothing more is
+// written. A failure, or another program's change, puts back every field it
 // may have touched, the one written in part included, then cuts the file
 // back to its old length, each step only while the file holds what this
-// write left and no other change: otherwise it is left as another program
-// left it, and the reason says so and names the key it may hold. Done,
-// WriteFailed (the file is as it was), PutBackFailed or CutBackFailed (it
-// may not be), with the system's reason of the first failure. `fd` stays
-// open; `path` names the file to the test seams.
+// write left and no other change: otherwise it is left as it is
+// (ChangedMeanwhile, the reason saying what it holds now and what of this
+// write is in it). Done, WriteFailed (the file is as it was, or as another
+// program left it), PutBackFailed or CutBackFailed (it may not be), with
+// the system's reason of the first failure. `fd` stays open; `path` names
+// the file to the test seams.
 WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edit);
 
 // Done while the path still names the planned file, open as `fd`, with its
@@ -44,7 +39,10 @@ WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edi
 WavWriteOutcome unchangedSincePlan(const fileio::PlannedFile& planned, int fd);
 
 // The whole write in place and its data sync as one last step; a failed
-// sync undoes the whole write. Each file's syncs wait beside those of other files.
+// sync undoes the whole write. Then the file is read once more: a file that
+// does not hold the whole write as it was made (holdsThisWrite) is left as
+// it is, ChangedMeanwhile. Each file's syncs wait beside those of other
+// files. `fd` is closed once complete, and with it the file's lock.
 std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit);
 
 // The reasons of a write refused because another program changed the file
@@ -52,15 +50,20 @@ std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& p
 QString changedMeanwhile();
 QString replacedMeanwhile();
 
-// Tests only. A positioned write of an in-place write (the appended bytes,
-// the patches, then any put-back, counted from 0 for each file) made to
-// fail: `written` bytes of it reach the file (all with -1), then it fails
-// with `error` (0: no failure). Without a failure, `then` runs right after
-// the write returns, as another program acting just then.
+// Tests only. A write of an in-place write (the appended bytes, the
+// patches, then any put-back, counted from 0 for each file) made to fail:
+// `written` bytes of it reach the file (all with -1), then it fails with
+// `error` (0: no failure). Without a failure, `then` runs right after the
+// write returns, as another program acting just then; `before` runs right
+// before it is made, past every check. With `appendRefused`, the system
+// refuses an append at the file's end with that errno, as a kernel or file
+// system that knows none.
 struct WriteFault {
     qint64 written = -1;
     int error = 0;
     std::function<void()> then;
+    std::function<void()> before = {};
+    int appendRefused = 0;
 };
 void setInPlaceWriteFailureForTesting(std::function<WriteFault(const QString& path, int write)> failure);
 

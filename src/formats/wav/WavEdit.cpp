@@ -192,15 +192,15 @@ WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
 
     const quint32 key = request.key ? quint32(*request.key) : 0;
     if (request.key && l.smplNote >= 0)
-        plan.patches.push_back({l.smplNote, le32(key), {}});
+        plan.patches.push_back({l.smplNote, le32(key), {}, KeyPatch::SmplKey});
     if (request.key && l.instNote >= 0)
-        plan.patches.push_back({l.instNote, QByteArray(1, char(quint8(key))), {}});
+        plan.patches.push_back({l.instNote, QByteArray(1, char(quint8(key))), {}, KeyPatch::InstKey});
     // Only a walk that ends at the file's end says what the RIFF size must be;
     // a wrong one (0 from a recorder, short after a cut append) is mended with the key.
     const qint64 riffOfLength = r.size() - 8;
     if (!plan.patches.empty() && !append && l.end == WalkEnd::AtEnd && riff && qint64(*riff) != riffOfLength
         && riffOfLength <= kMaxRiffSize)
-        plan.patches.push_back({4, le32(quint32(riffOfLength)), {}});
+        plan.patches.push_back({4, le32(quint32(riffOfLength)), {}, KeyPatch::RiffSize});
     std::sort(plan.patches.begin(), plan.patches.end(),
               [](const KeyPatch& a, const KeyPatch& b) { return a.pos < b.pos; });
 
@@ -225,11 +225,16 @@ WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
         if (!appendReadsBack(r, l, *added))
             return refuse(WavWriteResult::Malformed);
         plan.appended = *added;
-        plan.patches.insert(plan.patches.begin(), {4, le32(quint32(r.size() + kSmplChunkSize - 8)), {}});
+        plan.patches.insert(plan.patches.begin(), {4, le32(quint32(r.size() + kSmplChunkSize - 8)), {}, KeyPatch::RiffSize});
         plan.pieces = {{0, r.size(), false, {}}, {0, 0, false, *added}};
+        plan.walk = l.chunks;
+        plan.walk.push_back({QStringLiteral("smpl"), r.size(), quint32(kSmplChunkSize - 8)});
+        plan.walkEnd = WalkEnd::AtEnd;
         return plan;
     }
     plan.pieces = {{0, r.size(), false, {}}};
+    plan.walk = l.chunks;
+    plan.walkEnd = l.end;
     return plan;
 }
 

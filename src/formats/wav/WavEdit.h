@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/wav/ChunkWalk.h"
 #include "formats/wav/WavWriter.h"
 
 #include <QByteArray>
@@ -27,9 +28,11 @@ struct WavEditRequest {
 
 // One field of the file changed in place (a root key, the RIFF size).
 struct KeyPatch {
+    enum Field { RiffSize, SmplKey, InstKey };
     qint64 pos = 0;
     QByteArray bytes; // written there
     QByteArray old;   // the bytes they replace, once read
+    Field field = RiffSize;
 };
 
 // What the change makes of the file.
@@ -41,6 +44,9 @@ struct WavEditPlan {
     bool inPlace = true;
     QByteArray appended;
     std::vector<KeyPatch> patches; // fields of the old file, in file order
+    // What a walk over the chunks meets once the change is written in place.
+    std::vector<Chunk> walk;
+    WalkEnd walkEnd = WalkEnd::Running;
     QByteArray header;
     struct Piece {
         qint64 pos = 0;     // a range of the old file,

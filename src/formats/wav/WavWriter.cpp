@@ -7,6 +7,7 @@
 #include "fileio/Reasons.h"
 #include "fileio/ReplacementFile.h"
 #include "formats/wav/ByteReader.h"
+#include "formats/wav/EditLock.h"
 #include "formats/wav/InPlaceWrite.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
@@ -215,17 +216,25 @@ QString whyNoNewFile(const struct stat& st, const fileio::Folder& folder, int er
     return QStringLiteral("a new file could not take its place (%1)").arg(qt_error_string(error));
 }
 
-// The fields' old bytes read, for an in-place write of `plan` to put back:
+// The fields' old bytes read, for an in-place write of `plan` to put back,
+// and the header the file holds once written, for the last read to find:
 // Done, or why not.
 WavWriteOutcome inPlaceEditOf(const ByteReader& r, WavEditPlan& plan, const fileio::PlannedFile& planned,
-                              std::optional<qint64> key, InPlaceEdit& edit)
+                              InPlaceEdit& edit)
 {
-    edit = {r.size(), planned, std::move(plan.appended), std::move(plan.patches), key};
+    edit = {r.size(), planned, std::move(plan.appended), std::move(plan.patches), {}, std::move(plan.walk),
+            plan.walkEnd};
+    auto header = r.bytes(0, 12);
+    if (!header)
+        return refused(WavWriteResult::ReadFailed, r.lastError());
+    edit.header = std::move(*header);
     for (KeyPatch& p : edit.patches) {
         auto old = r.bytes(p.pos, p.bytes.size());
         if (!old)
             return refused(WavWriteResult::ReadFailed, r.lastError());
         p.old = std::move(*old);
+        if (p.field == KeyPatch::RiffSize)
+            edit.header.replace(4, 4, p.bytes);
     }
     return {};
 }
@@ -383,6 +392,15 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
     }
     if (f.refusal.result != WavWriteResult::Done)
         return f.refusal;
+    // Held from before the plan's read until the last step closes the file:
+    // no other run changes it in between. The plan starts from the file as
+    // the lock found it, which a run that held it may have changed since the open.
+    if (!f.locked) {
+        if (WavWriteOutcome held = lockForEdit(f.fd.get()); held.result != WavWriteResult::Done)
+            return held;
+        if (::fstat(f.fd.get(), &f.st) != 0)
+            return refused(WavWriteResult::ReadFailed, errno);
+    }
 
     const ByteReader r(f.fd.get(), qint64(f.st.st_size));
     const auto refusedPlan = [&](WavWriteResult why) {
@@ -399,7 +417,7 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
     const fileio::PlannedFile planned = fileio::PlannedFile::of(std::move(f.folder), std::move(f.name), f.st);
     InPlaceEdit edit;
     if (plan.inPlace) {
-        if (WavWriteOutcome read = inPlaceEditOf(r, plan, planned, request.key, edit);
+        if (WavWriteOutcome read = inPlaceEditOf(r, plan, planned, edit);
             read.result != WavWriteResult::Done)
             return read;
         return writeInPlaceStep(std::move(f.fd), path, std::move(edit), syncs, index);
@@ -414,7 +432,7 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
     if (rest.status != WavWriteResult::Done) {
         restRefusal = refusedPlan(rest.status);
     } else if (!rest.patches.empty() || !rest.appended.isEmpty()) {
-        restRefusal = inPlaceEditOf(r, rest, planned, request.key, edit);
+        restRefusal = inPlaceEditOf(r, rest, planned, edit);
         if (restRefusal.result == WavWriteResult::Done)
             restEdit = std::move(edit);
     }
@@ -488,6 +506,8 @@ QString wavWriteProblem(WavWriteResult result)
     case WavWriteResult::CutBackFailed:
         return QStringLiteral("the file could not be written, nor cut back to its old length: "
                               "it may end in bytes behind its last chunk");
+    case WavWriteResult::ChangedMeanwhile:
+        return QStringLiteral("another program changed the file while it was written, and it is left as it is");
     }
     return QStringLiteral("the file could not be written");
 }

@@ -8,8 +8,8 @@
 class QIODevice;
 
 // What became of a WAV file handed to a writer. A refusal or WriteFailed
-// leaves the file exactly as it was; PutBackFailed and CutBackFailed say
-// that it may not be.
+// leaves the file exactly as it was; PutBackFailed, CutBackFailed and
+// ChangedMeanwhile say that it may not be.
 enum class WavWriteResult {
     Done,
     NoFile,      // empty path, missing file or a folder
@@ -23,6 +23,7 @@ enum class WavWriteResult {
     OutOfRange,  // the value to write lies outside its field's range
     PutBackFailed, // a write failed, and so did putting the old bytes back
     CutBackFailed, // an append failed, and so did cutting the file back to its old length
+    ChangedMeanwhile, // another program changed the file while it was written: it is left as it is
 };
 
 // What became of one file of a walk over many.
@@ -62,8 +63,11 @@ class PendingSyncs;
 // file cannot stand in for the old one (other hard links, an owner, group
 // or attribute the system will not give it, a folder that takes no new
 // file), the order is left out, the rest written in place and the outcome's
-// note says why. Where another program replaced or changed the file since
-// the plan, nothing more is written. A refusal leaves the file byte for
+// note says why. The file is locked (wav::lockForEdit) from before the
+// plan reads it until the last step is complete; one another program holds
+// locked is left as it is. Where another program replaced or changed the
+// file since the plan, nothing more is written; Done only once the file,
+// read once more, holds the whole write. A refusal leaves the file byte for
 // byte and gives the system's reason where there is one. With `syncs`, the
 // last step may be left to it under `index`: the outcome returned is then
 // final once syncs.finish() has returned.

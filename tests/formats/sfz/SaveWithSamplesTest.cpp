@@ -409,8 +409,8 @@ void expectFailedCopyKeepsTheEntry(Fixture& f, const QString& out, const std::fu
 TEST(SaveWithSamples, AFailedCopyLeavesTheFolderEntryAsItWas)
 {
     Fixture f;
-    FailingFlush failing([](const QString& path) { return path.endsWith("/kick.wav"); });
-    expectFailedCopyKeepsTheEntry(f, f.out, [] {}, FailingFlush::kReason);
+    FailingSync failing([](const QString& path) { return path.endsWith("/kick.wav"); }, FailingSync::Every, EDQUOT);
+    expectFailedCopyKeepsTheEntry(f, f.out, [] {}, FailingSync::kQuotaReason);
 }
 
 TEST(SaveWithSamples, OnAFullDiskAFailedCopySaysWhyAndLeavesTheFolderEntry)

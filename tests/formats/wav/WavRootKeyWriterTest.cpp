@@ -280,7 +280,8 @@ TEST(RootKeyWriter, AFailedWriteIsReportedAndPutBack)
     for (const Case& c : cases) {
         ASSERT_TRUE(store(path, wav));
         FailingWrite failing(c.fault);
-        FailingSync sync([&](const QString&) { return c.syncs != SyncsPass; }, c.syncs == EverySyncFails);
+        FailingSync sync([&](const QString&) { return c.syncs != SyncsPass; },
+                         c.syncs == EverySyncFails ? FailingSync::Every : FailingSync::FirstOfEachPath);
         QString reason;
         EXPECT_EQ(WriteRK(path, 70, &reason), c.result) << c.what;
         EXPECT_EQ(reason, qt_error_string(EIO)) << c.what;

@@ -528,16 +528,10 @@ TEST(WavWriteFailure, AReorderWhoseFolderIsMovedMeanwhileStaysInTheFolderItRead)
     }
 }
 
-QString leftToTheOtherProgram(const char* what)
-{
-    return QStringLiteral("another program changed the file meanwhile; it is left as that program left it and "
-                          "may hold %1 from this write")
-        .arg(QLatin1String(what));
-}
-
 // Another program rewrites the file in place after the smpl key is patched:
 // seen at the check before the inst key, or already there when the patch
-// returns. Neither the inst key nor a put-back goes into its content.
+// returns. Neither the inst key nor a put-back goes into its content, and
+// the report says what the file holds now.
 TEST(WavWriteFailure, AFileRewrittenInPlaceAfterTheFirstPatchIsLeftAsTheOtherProgramLeftIt)
 {
     QTemporaryDir dir;
@@ -547,14 +541,17 @@ TEST(WavWriteFailure, AFileRewrittenInPlaceAfterTheFirstPatchIsLeftAsTheOtherPro
         const char* what;
         QByteArray other; // what the other program writes
         bool asThePatchReturns;
+        const char* holds; // what the report says it holds
     };
+    const char* const noWav = "no RIFF/WAVE header";
+    const char* const key45 = "root key 45 in its smpl chunk, root key 45 in its inst chunk";
     const Case cases[] = {
-        {"100 bytes", QByteArray(100, 'o'), false},
-        {"emptied", {}, false},
-        {"a larger copy", WavBuilder().fmt(1, 44100, 16).data(3000).smpl(45).inst(45).bytes(), false},
-        {"a copy of the same size", WavBuilder().fmt(1, 44100, 16).data(1000).smpl(45).inst(45).bytes(), false},
-        {"144 bytes as the patch returns", QByteArray(144, 'o'), true},
-        {"emptied as the patch returns", {}, true},
+        {"100 bytes", QByteArray(100, 'o'), false, noWav},
+        {"emptied", {}, false, noWav},
+        {"a larger copy", WavBuilder().fmt(1, 44100, 16).data(3000).smpl(45).inst(45).bytes(), false, key45},
+        {"a copy of the same size", WavBuilder().fmt(1, 44100, 16).data(1000).smpl(45).inst(45).bytes(), false, key45},
+        {"144 bytes as the patch returns", QByteArray(144, 'o'), true, noWav},
+        {"emptied as the patch returns", {}, true, noWav},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -575,8 +572,15 @@ TEST(WavWriteFailure, AFileRewrittenInPlaceAfterTheFirstPatchIsLeftAsTheOtherPro
             return fault;
         });
         QString reason;
-        EXPECT_EQ(WriteRK(path, 61, &reason), WavWriteResult::PutBackFailed);
-        EXPECT_EQ(reason, leftToTheOtherProgram("root key 61"));
+        EXPECT_EQ(WriteRK(path, 61, &reason), WavWriteResult::ChangedMeanwhile);
+        const QString riff = c.other.size() >= 8
+            ? QStringLiteral(" with a RIFF size of %1").arg(qFromLittleEndian<quint32>(c.other.constData() + 4))
+            : QString();
+        EXPECT_EQ(reason.toStdString(), QStringLiteral("it is now %1 bytes long%2 and holds %3; nothing of this write "
+                                                       "is left in it")
+                                            .arg(c.other.size())
+                                            .arg(riff, QLatin1String(c.holds))
+                                            .toStdString());
         EXPECT_TRUE(bytesOf(path) == c.other) << "byte for byte what the other program wrote";
     }
 }
@@ -601,16 +605,20 @@ TEST(WavWriteFailure, AChunkAnotherProgramAppendsAfterTheNewOneIsNotCutOff)
         left = bytesOf(path);
     });
     QString reason;
-    EXPECT_EQ(AddSMPLDummyHeaderToFile(path, &reason), WavWriteResult::CutBackFailed);
-    EXPECT_EQ(reason, leftToTheOtherProgram("the chunk this write added"));
+    EXPECT_EQ(AddSMPLDummyHeaderToFile(path, &reason), WavWriteResult::ChangedMeanwhile);
+    EXPECT_EQ(reason.toStdString(), "it is now 1104 bytes long with a RIFF size of 1036 and holds root key 60 in its "
+                                    "smpl chunk, no inst key; this write left in it the smpl chunk it added (bytes "
+                                    "1044 to 1087)");
     EXPECT_EQ(left.size(), noSmpl.size() + 44 + more.size());
     EXPECT_TRUE(bytesOf(path) == left) << "as the other program left it";
 }
 
 // Two runs on one file, B (root key 70) run whole while A (root key 61 and
 // a new smpl chunk) waits in its first sync or before one of its patches.
-// The file stays a whole RIFF file, and a run that reports Done finds its
-// key in every chunk that holds one.
+// A holds the file locked: B names it and leaves it alone. A run of a
+// program that takes no lock is seen by A's checks instead. Either way the
+// file stays a whole RIFF file, and a run reports Done only where the file
+// holds its key in every chunk that holds one.
 TEST(WavWriteFailure, TwoRunsOnOneFileLeaveItWholeAndOnlyTheOneWhoseKeyItHoldsReportsDone)
 {
     QTemporaryDir dir;
@@ -619,41 +627,55 @@ TEST(WavWriteFailure, TwoRunsOnOneFileLeaveItWholeAndOnlyTheOneWhoseKeyItHoldsRe
     wav::WavEditRequest a;
     a.smpl = wav::WavEditRequest::Smpl::AppendIfMissing;
     a.key = 61;
-    // A's checks: before the chunk, before the RIFF size, before the inst key.
-    for (const int when : {-1, 1, 2}) { // -1: in the sync of the chunk
-        SCOPED_TRACE(when);
+    struct Case {
+        int when; // A's check before which B runs (before the chunk, the RIFF size, the inst key); -1: in the chunk's sync
+        bool bLocks;
+        WavWriteResult a, b;
+        qint64 key; // that the file holds afterwards
+    };
+    const Case cases[] = {
+        {-1, true, WavWriteResult::Done, WavWriteResult::WriteFailed, 61},
+        {1, true, WavWriteResult::Done, WavWriteResult::WriteFailed, 61},
+        {2, true, WavWriteResult::Done, WavWriteResult::WriteFailed, 61},
+        {-1, false, WavWriteResult::ChangedMeanwhile, WavWriteResult::Done, 70},
+        {1, false, WavWriteResult::ChangedMeanwhile, WavWriteResult::Done, 70},
+        {2, false, WavWriteResult::ChangedMeanwhile, WavWriteResult::Done, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "when " << c.when << ", B locks " << c.bLocks);
         ASSERT_TRUE(store(path, wav));
         bool inB = false;
         int aChecks = 0;
         std::optional<WavWriteResult> b;
+        QString bReason;
         const auto runB = [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a slow disk: later than A's own write
             inB = true;
-            b = WriteRK(path, 70);
+            b = WriteRK(path, 70, &bReason);
             inB = false;
         };
+        // A program that takes no lock is one to which the system gives none.
+        RefusedLocks noLockForB([&] { return inB && !c.bLocks ? ENOLCK : 0; });
         ActBeforeWrite atACheck([&](int) {
-            if (!inB && aChecks++ == when)
+            if (!inB && aChecks++ == c.when)
                 runB();
         });
         FailingSync inASync([&](const QString&) {
-            if (!inB && when < 0 && !b)
+            if (!inB && c.when < 0 && !b)
                 runB();
             return false;
         });
         const WavWriteOutcome outcome = wav::editWavFile(path, a);
         ASSERT_TRUE(b);
+        EXPECT_EQ(outcome.result, c.a) << outcome.reason.toStdString();
+        EXPECT_EQ(*b, c.b) << bReason.toStdString();
+        if (c.bLocks) {
+            EXPECT_EQ(bReason, QStringLiteral("another program is writing the file"));
+        }
         const QByteArray after = bytesOf(path);
         EXPECT_EQ(qFromLittleEndian<quint32>(after.constData() + 4), quint32(after.size() - 8)) << "a whole RIFF file";
-        const auto holdsOnly = [&](qint64 key) {
-            return headerOf(after).unityNote == key && instOf(after).unshiftedNote == key;
-        };
-        if (outcome.result == WavWriteResult::Done) {
-            EXPECT_TRUE(holdsOnly(61)) << "A reports Done";
-        }
-        if (*b == WavWriteResult::Done) {
-            EXPECT_TRUE(holdsOnly(70)) << "B reports Done";
-        }
+        EXPECT_EQ(headerOf(after).unityNote, c.key);
+        EXPECT_EQ(instOf(after).unshiftedNote, c.key);
     }
 }
 

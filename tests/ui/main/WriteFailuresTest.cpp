@@ -164,10 +164,10 @@ TEST_F(WriteFailures, AFailedFlushIsReportedWithItsReasonAndReplacesNoFile)
         SetUp();
         QTemporaryDir dir;
         prepare(dir.path());
-        std::optional<FailingFlush> failing;
+        std::optional<FailingSync> failing;
         const QString target = QString::fromUtf8(c.failingTarget);
-        expectReportedAndKept(c, QString::fromLatin1(FailingFlush::kReason),
-                              [&] { failing.emplace([target](const QString& p) { return p.endsWith(target); }); });
+        expectReportedAndKept(c, QString::fromLatin1(FailingSync::kQuotaReason),
+                              [&] { failing.emplace([target](const QString& p) { return p.endsWith(target); }, FailingSync::Every, EDQUOT); });
     }
 }
 

@@ -1,0 +1,131 @@
+#include "ProcessesInStep.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool readAll(int fd, char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::read(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+[[noreturn]] void serve(const std::function<QByteArray(int)>& run, int go, int results)
+{
+    char start = 0;
+    for (int round = 0; readAll(go, &start, 1); ++round) {
+        QByteArray bytes;
+        try {
+            bytes = run(round);
+        } catch (...) {
+            ::_exit(2);
+        }
+        const qint64 size = bytes.size();
+        if (!writeAll(results, reinterpret_cast<const char*>(&size), sizeof size)
+            || !writeAll(results, bytes.constData(), size))
+            ::_exit(3);
+    }
+    // Nothing of the parent's is flushed or destroyed on the way out.
+    ::_exit(0);
+}
+
+} // namespace
+
+ProcessesInStep::ProcessesInStep(std::vector<std::function<QByteArray(int round)>> runs)
+{
+    for (const auto& run : runs) {
+        int go[2];
+        int results[2];
+        if (::pipe2(go, O_CLOEXEC) != 0 || ::pipe2(results, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+            return;
+        }
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (const Child& c : m_children) {
+                ::close(c.go);
+                ::close(c.results);
+            }
+            ::close(go[1]);
+            ::close(results[0]);
+            serve(run, go[0], results[1]);
+        }
+        ::close(go[0]);
+        ::close(results[1]);
+        if (pid < 0) {
+            ADD_FAILURE() << "no child: " << std::strerror(errno);
+            ::close(go[1]);
+            ::close(results[0]);
+            return;
+        }
+        m_children.push_back({pid, go[1], results[0]});
+    }
+}
+
+ProcessesInStep::~ProcessesInStep()
+{
+    for (Child& c : m_children) {
+        ::close(c.go);
+        ::close(c.results);
+        int status = 0;
+        while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            ADD_FAILURE() << "a child ended with status " << status;
+    }
+}
+
+std::optional<std::vector<QByteArray>> ProcessesInStep::round()
+{
+    if (m_children.empty())
+        return std::nullopt;
+    for (const Child& c : m_children)
+        if (!writeAll(c.go, "g", 1)) {
+            ADD_FAILURE() << "a child is gone";
+            return std::nullopt;
+        }
+    std::vector<QByteArray> out;
+    for (const Child& c : m_children) {
+        qint64 size = 0;
+        QByteArray bytes;
+        if (readAll(c.results, reinterpret_cast<char*>(&size), sizeof size) && size >= 0) {
+            bytes.resize(size);
+            if (readAll(c.results, bytes.data(), size)) {
+                out.push_back(std::move(bytes));
+                continue;
+            }
+        }
+        ADD_FAILURE() << "a child handed back no round";
+        return std::nullopt;
+    }
+    return out;
+}

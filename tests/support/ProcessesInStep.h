@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <sys/types.h>
+
+// Programs that run at once, each in a child process of its own, in rounds:
+// every child starts a round when the test says so, all at the same moment,
+// and hands back what the round returned; between rounds the test looks at
+// what they left. A child's round must not use GoogleTest's checks: the
+// child's are lost.
+class ProcessesInStep {
+public:
+    explicit ProcessesInStep(std::vector<std::function<QByteArray(int round)>> runs);
+    ~ProcessesInStep(); // ends the children and waits for them
+    ProcessesInStep(const ProcessesInStep&) = delete;
+    ProcessesInStep& operator=(const ProcessesInStep&) = delete;
+
+    // Starts the next round in every child at once and waits until each has
+    // handed back what it returned, in the order of the runs; none, and the
+    // test failed saying why, where a child did not.
+    std::optional<std::vector<QByteArray>> round();
+
+private:
+    struct Child {
+        pid_t pid = -1;
+        int go = -1;      // the test writes a byte to start a round
+        int results = -1; // the child writes each round's length and bytes
+    };
+    std::vector<Child> m_children;
+};
