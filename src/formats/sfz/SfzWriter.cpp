@@ -594,6 +594,9 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             if (z.Samplename.isEmpty() && inAGroup && (groupIndex < 0 || z.GroupNumber == groupIndex))
                 m_unreadable << QStringLiteral("zone %1: has no sample, left out").arg(i);
         }
+        // What the open took nowhere is in no value to write.
+        for (const QString& opcode : m_in.droppedAtOpen)
+            m_unreadable << opcode + QStringLiteral(": not taken at the open, left out");
         m_refusedByOpen = text.contains(QChar(u'\0')) || read.ZoneSamples.empty();
     }
     return text;

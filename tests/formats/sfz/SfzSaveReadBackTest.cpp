@@ -382,6 +382,31 @@ TEST(SfzSaveReadBack, AZoneLeftOutIsNamed)
         << s.warning.toStdString();
 }
 
+// Opcodes the open reported and took nowhere are named by the save that
+// leaves them out, until another file takes the instrument's place.
+TEST(SfzSaveReadBack, OpcodesTheOpenDroppedAreNamed)
+{
+    Saved s;
+    QFile(s.dir.filePath("a.wav")).open(QIODevice::WriteOnly);
+    const QString opened = QStringLiteral(
+        "<control>\nlabel_cc7=Volume set_hdcc92=0.5 set_cc64=127\n"
+        "<region> sample=a.wav end=-1\n<region> sample=a.wav key=62\n");
+    ASSERT_TRUE(OpenSFZText(s.in, s.path(), opened, s.prefs));
+    ASSERT_TRUE(s.in.KeinSpeichernDaUnsupportedParams);
+    const QString text = s.save();
+    EXPECT_FALSE(text.contains(QLatin1String("set_hdcc92")));
+    const QStringList lines = linesOf(s.warning);
+    for (const char* dropped : {"<control> label_cc7=Volume", "<control> set_hdcc92=0.5", "<control> set_cc64=127",
+                                "<region> end=-1"})
+        EXPECT_TRUE(lines.contains(QLatin1String(dropped) + QLatin1String(": not taken at the open, left out")))
+            << dropped << "\n" << s.warning.toStdString();
+
+    ASSERT_TRUE(OpenSFZText(s.in, s.path(), QStringLiteral("<region> sample=a.wav\n"), s.prefs));
+    s.save();
+    EXPECT_EQ(s.warning, QString());
+    EXPECT_TRUE(s.in.droppedAtOpen.isEmpty());
+}
+
 // A text that File > Open would refuse as a whole is not written: the old
 // file stays, and the message names the value that would make it unreadable.
 TEST(SfzSaveReadBack, ATextTheOpenWouldRefuseIsNotWritten)

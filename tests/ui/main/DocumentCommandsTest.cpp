@@ -365,6 +365,17 @@ TEST_F(DocumentCommands, AnOpenedFileWithUnsupportedOpcodesRefusesThePlainSave)
     win->_FileSaveMultisample_Action();
     EXPECT_EQ(win->messages, QStringList{QString::fromLatin1(kRefusal)});
     EXPECT_TRUE(read(path("Cc.sfz")).contains(QStringLiteral("set_cc7")));
+
+    // Save as writes the copy, and says what it leaves out.
+    win->messages.clear();
+    win->messageExplanations.clear();
+    win->saveAnswers = {path("Copy.sfz")};
+    win->_FileSaveas_Action();
+    EXPECT_FALSE(read(path("Copy.sfz")).contains(QStringLiteral("set_cc7")));
+    ASSERT_EQ(win->messages.size(), 1);
+    EXPECT_TRUE(win->messageExplanations[0].split(u'\n').contains(
+        QStringLiteral("<control> set_cc7=100: not taken at the open, left out")))
+        << win->messageExplanations[0].toStdString();
 }
 
 TEST_F(DocumentCommands, PlainSaveWithoutADocumentAsksOnceThenWritesThere)
