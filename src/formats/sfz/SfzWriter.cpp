@@ -592,7 +592,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(i)];
             const bool inAGroup = z.GroupNumber >= 0 && z.GroupNumber < groupCount;
             if (z.Samplename.isEmpty() && inAGroup && (groupIndex < 0 || z.GroupNumber == groupIndex))
-                m_unreadable << QStringLiteral("zone %1: has no sample, left out").arg(i);
+                m_unreadable << sfzZoneWho(m_in, i) + QStringLiteral(": has no sample, left out");
         }
         // What the open took nowhere is in no value to write.
         for (const QString& opcode : m_in.droppedAtOpen)

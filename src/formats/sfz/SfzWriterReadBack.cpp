@@ -162,14 +162,6 @@ private:
     bool m_added = false;
 };
 
-QString groupWho(const Instrument& in, qint64 g)
-{
-    if (g < 0 || static_cast<size_t>(g) >= in.mapGroups.size())
-        return QStringLiteral("no group");
-    const QString name = in.mapGroups[static_cast<size_t>(g)].Name.trimmed();
-    return name.isEmpty() ? QStringLiteral("group %1").arg(g) : QStringLiteral("group %1 (%2)").arg(g).arg(name);
-}
-
 // One value of a group as written (the writer's conditions) against the value read.
 void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const mp_Groups& r, Lines& lines,
                        const Preferences& prefs)
@@ -303,8 +295,8 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
     case ZoneField::Group:
         // The groups by their numbers in each instrument, the read one's as the text has them.
         if (r.GroupNumber != w.group)
-            lines.add(what, groupWho(in, z.GroupNumber),
-                      QStringLiteral("the text's ") + groupWho(readIn, r.GroupNumber));
+            lines.add(what, sfzGroupWho(in, z.GroupNumber),
+                      QStringLiteral("the text's ") + sfzGroupWho(readIn, r.GroupNumber));
         return;
     case ZoneField::VeloLow: {
         const qint64 veloLow = unify ? std::max(z.VeloLow, g.VeloLow) : z.VeloLow;
@@ -357,6 +349,25 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
 
 } // namespace
 
+QString sfzGroupWho(const Instrument& in, qint64 g)
+{
+    if (g < 0 || static_cast<size_t>(g) >= in.mapGroups.size())
+        return QStringLiteral("no group");
+    // Counted from 1, as the group popup's rows and the default group names count.
+    const QString number = QString::number(g + 1);
+    const QString name = in.mapGroups[static_cast<size_t>(g)].Name.trimmed();
+    return name.isEmpty() ? QStringLiteral("group %1").arg(number) : QStringLiteral("group %1 (%2)").arg(number, name);
+}
+
+QString sfzZoneWho(const Instrument& in, qint64 zone)
+{
+    const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(zone)];
+    // By its index, as the zone list shows it.
+    const QString who = z.Samplename.isEmpty() ? QStringLiteral("zone %1").arg(zone)
+                                               : QStringLiteral("zone %1 (%2)").arg(QString::number(zone), z.Samplename);
+    return who + QStringLiteral(" in ") + sfzGroupWho(in, z.GroupNumber);
+}
+
 QString sfzWrittenGroupName(const QString& name)
 {
     return oneLine(name);
@@ -395,7 +406,7 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         groupExtraGoes[k] =
             itemsRead(meant.ExtendedParameters, read.mapGroups[k].ExtendedParameters, ExtraOf::Group) !=
             ItemsRead::Same;
-        Lines lines(out, [&saved, g] { return groupWho(saved, g); }, groupExtraGoes[k]);
+        Lines lines(out, [&saved, g] { return sfzGroupWho(saved, g); }, groupExtraGoes[k]);
         for (const SavedGroupField& f : kSavedGroupFields)
             compareGroupField(f, meant, read.mapGroups[k], lines, prefs);
     }
@@ -407,8 +418,7 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         const bool extraGoes = itemsRead(extra, r.ExtendedParameters, ExtraOf::Zone) != ItemsRead::Same ||
                                (r.GroupNumber >= 0 && static_cast<size_t>(r.GroupNumber) < groupExtraGoes.size() &&
                                 groupExtraGoes[static_cast<size_t>(r.GroupNumber)]);
-        Lines lines(out, [&w, &z] { return QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename); },
-                    extraGoes);
+        Lines lines(out, [&saved, &w] { return sfzZoneWho(saved, w.zone); }, extraGoes);
         for (const SavedZoneField& f : kSavedZoneFields)
             compareZoneField(f, saved, z, w, extra, read, r, lines, prefs);
     }

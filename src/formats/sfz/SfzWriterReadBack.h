@@ -30,6 +30,11 @@ struct SfzWritten {
     QStringView looseText;             // the instrument text in front of its first section, if written
 };
 
+// A group and a zone as the save's warnings name them: "group 2 (Soft)",
+// "zone 5 (a.wav) in group 2 (Soft)".
+QString sfzGroupWho(const Instrument& in, qint64 group);
+QString sfzZoneWho(const Instrument& in, qint64 zone);
+
 // A group's name as it is written behind its "//": trimmed, a line break
 // made a blank, as the comment ends at the line end.
 QString sfzWrittenGroupName(const QString& name);
