@@ -259,8 +259,6 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
                       QStringView extra, const Instrument& readIn, const mp_Zones& r, Lines& lines,
                       const Preferences& prefs)
 {
-    if (f.check != SavedCheck::Value)
-        return; // the text read back names what its sample and folder lose
     const char* what = f.caption;
     const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
     // In Unify the group's level and the transpose go into other values.
@@ -271,6 +269,8 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
     };
     const auto extraKeys = [extra] { return keyItemsIn(extra); };
     switch (f.id) {
+    // SavedCheck::Text: the text read back names what a sample and its
+    // folder lose. SavedCheck::Comment: nothing opens from it.
     case ZoneField::Sample:
     case ZoneField::SampleIsFile:
     case ZoneField::Folder:
