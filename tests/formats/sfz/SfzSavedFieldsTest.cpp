@@ -172,14 +172,16 @@ TEST(SavedFields, TheReadBackNamesEveryValueOnTheList)
     Instrument read{&readerHost};
     ASSERT_TRUE(OpenSFZText(read, f.dir.path() + QStringLiteral("/i.sfz"), text, f.prefs)) << text.toStdString();
     ASSERT_EQ(read.ZoneSamples.size(), 1u);
+    // As the writer records the fixture: its first group and zone state every value.
+    const mp_Zones& z = f.in.ZoneSamples[0];
     SfzWritten written;
-    written.groups = {0, 1};
-    written.zones = {{0, 0, f.in.ZoneSamples[0].RootKey, true, true, true}};
-    ASSERT_EQ(sfzInstrumentDifferences(f.in, read, written, f.prefs), QStringList()) << text.toStdString();
+    written.groups = {{0, SfzStated::all(), false}, {1, {}, false}};
+    written.zones = {{0, 0, z.RootKey, true, true, true, SfzStated::all(), z.VeloLow, z.VeloHigh, z.Volume, z.pan}};
+    ASSERT_EQ(sfzInstrumentDifferences(f.in, read, written), QStringList()) << text.toStdString();
     for (const SavedZoneField& field : kSavedZoneFields) {
         Instrument other = read;
         change(other.ZoneSamples[0], Member<mp_Zones>(field.member));
-        const QStringList lines = sfzInstrumentDifferences(f.in, other, written, f.prefs);
+        const QStringList lines = sfzInstrumentDifferences(f.in, other, written);
         EXPECT_EQ(lines.join(u'\n').contains(QStringLiteral(": %1 ").arg(QLatin1String(field.caption))),
                   field.check == SavedCheck::Value)
             << field.caption << "\n" << lines.join(u'\n').toStdString();
@@ -188,7 +190,7 @@ TEST(SavedFields, TheReadBackNamesEveryValueOnTheList)
         EXPECT_EQ(field.check, SavedCheck::Value) << field.caption << ": a group has no text read back of its own";
         Instrument other = read;
         change(other.mapGroups[0], Member<mp_Groups>(field.member));
-        const QStringList lines = sfzInstrumentDifferences(f.in, other, written, f.prefs);
+        const QStringList lines = sfzInstrumentDifferences(f.in, other, written);
         EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral(": %1 ").arg(QLatin1String(field.caption))))
             << field.caption << "\n" << lines.join(u'\n').toStdString();
     }
