@@ -67,6 +67,7 @@ void Instrument::InitClearMultisample()
     // Only after the redisplay: it may still look at the file just dropped.
     OriginalOpenSFZFile.clear();
     KeinSpeichernDaUnsupportedParams = false;
+    droppedAtOpen.clear();
     sampleFilesRenamedOnDisk = false;
 }
 
@@ -74,6 +75,7 @@ void Instrument::FillTestSamples()
 {
     mapGroups.push_back(defaultGroup());
     KeinSpeichernDaUnsupportedParams = false;
+    droppedAtOpen.clear();
     OriginalOpenSFZFile.clear();
 }
 

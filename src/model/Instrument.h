@@ -45,6 +45,9 @@ public:
     QString OriginalSFZPath;     // folder of the SFZ being opened, ending in "/"
     QString OriginalSFZFileText; // its text, headed by the report of what was not taken
     bool KeinSpeichernDaUnsupportedParams = false; // plain save refused while set
+    // Opcodes of the opened file that the open took into no value and no
+    // kept text, as "<control> set_cc7=100": every save names them as lost.
+    QStringList droppedAtOpen;
     // Per "<group>" header of the file being opened, in file order: the text of
     // the "//" comment behind it, or a null text when it had none.
     QStringList GruppenNamenNurBeimImport;

@@ -213,11 +213,19 @@ TEST(DialogHost, SentencesAreShownWholeAndOnlyListLinesShortened)
 // A list line of more than 160 characters keeps its first 106 and its last
 // 54, where a file's reason in brackets stands; a line that ends as a
 // sentence does, blanks behind it aside, is never cut. The same below the
-// message's first line as in the explanation.
+// message's first line as in the explanation. A line of opcode items is
+// cut between whole items, as near those shares as they allow.
 TEST(DialogHost, AListLineLongerThan160CharactersKeepsItsHeadAndTail)
 {
     const QString cut = QStringLiteral(" \u2026 ");
     const QString head(106, u'h'), tail(54, u't'), sentence(170, u's');
+    // "x:" and 30 items of 10 characters: the plain cut would fall inside
+    // the tenth item.
+    QStringList items;
+    for (int i = 0; i < 30; ++i)
+        items << QStringLiteral("op%1=value").arg(i, 2, 10, QChar(u'0'));
+    const QString itemLine = QStringLiteral("x: ") + items.join(u' ');
+    const QString longItem = QStringLiteral("x: op=") + QString(200, u'v');
     const struct {
         const char* what;
         QString line, shown;
@@ -237,6 +245,9 @@ TEST(DialogHost, AListLineLongerThan160CharactersKeepsItsHeadAndTail)
         {"a full stop before blanks", sentence + QStringLiteral(".  "), sentence + QStringLiteral(".  ")},
         {"a semicolon", sentence + u';', QString(106, u's') + cut + QString(53, u's') + u';'},
         {"blanks only", QString(170, u' '), QString(106, u' ') + cut + QString(54, u' ')},
+        {"opcode items: whole ones on either side", itemLine,
+         QStringLiteral("x: ") + items.mid(0, 9).join(u' ') + cut + items.mid(25).join(u' ')},
+        {"one item longer than the line", longItem, longItem.left(106) + cut + longItem.right(54)},
     };
     const QString heading = QStringLiteral("Some sample files were not renamed.");
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "formats/dspreset/DspresetExporter.h"
 
+#include "formats/sfz/SfzSamplePaths.h"
 #include "model/ProductInfo.h"
 
 #include <QLocale>
@@ -53,9 +54,8 @@ struct Export {
     const Instrument& in;
     const Preferences& prefs;
     Host& host;
-    QString base;         // put in front of every sample path
-    QString commonFolder; // cut from the front of every complete sample path
-    bool keepOffsetPath = false;
+    QString base;      // put in front of every sample path
+    SamplePaths paths; // how each sample is named below it, as an SFZ save names it
     QString text;
     QString tags;
     QString midi;
@@ -133,11 +133,8 @@ void Export::sample(qint64 zi, const mp_Groups& g)
 
     const QString path = in.GetCompleteSamplePath(zi);
     const QString fileName = path.mid(path.lastIndexOf(u'/') + 1);
-    QString relative;
-    if (keepOffsetPath && Instrument::endsWithSampleName(path, z.Samplename))
-        relative = z.Samplename.trimmed(); // below the kept offset path, sub-folders and all
-    else
-        relative = path.mid(commonFolder.size()).trimmed();
+    // Below a kept offset path the zone's own name, sub-folders and all.
+    const QString relative = sampleBelowDefaultPath(paths, path, z.Samplename).trimmed().toString();
     if (relative.right(fileName.size()).compare(fileName, Qt::CaseInsensitive) != 0)
         host.showMessage(fileName + QStringLiteral("\n\nThere was an error while determining the file path!\n\n"
                                                    "Please check the saved file, possibly the file paths and / "
@@ -226,14 +223,20 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     // The export reads the flags as the extra text overrides them, without
     // changing the instrument.
     Instrument in(instrument);
-    Export ex{in, prefs, instrument.host(), {}, {}, false, {}, {}, {}};
+    Export ex{in, prefs, instrument.host(), {}, {}, {}, {}, {}};
 
     if (!targetFile.isEmpty()) {
         in.UeberArbeiteTriggerConstantPitch();
-        const QString relative = in.GetDefaultPathForFile(targetFile, ex.commonFolder);
+        SamplePaths& adjusted = ex.paths;
+        adjusted.complete = in.GetCompleteSamplePaths();
+        const QString relative = in.GetDefaultPathForFile(adjusted.complete, targetFile, adjusted.commonFolder);
+        adjusted.defaultPath = relative;
         const QString offset = in.offsetPath().trimmed();
         QString chosen = relative;
-        if (!in.CheckIfFilesExistFast() && relative.trimmed().compare(offset, Qt::CaseInsensitive) != 0) {
+        // Asked only where the two answers write different paths.
+        if (!in.CheckIfFilesExistFast(adjusted.complete) &&
+            relative.trimmed().compare(offset, Qt::CaseInsensitive) != 0 &&
+            !answersWriteAlike(in, adjusted, keptOffsetPaths(in, adjusted))) {
             const QString none = QStringLiteral("<none>");
             const QString explanation =
                 QStringLiteral("You now save the DSPRESET instrument file different from its original path.\n"
@@ -246,7 +249,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
                             {QStringLiteral("Keep original"), QStringLiteral("Adjust relatively")}, explanation);
             if (pressed == 0) {
                 chosen = offset;
-                ex.keepOffsetPath = true;
+                ex.paths.keepOffsetPath = true;
             }
         }
         ex.base = chosen.trimmed();

@@ -9,8 +9,9 @@
 // The DecentSampler preset (XML) of the instrument, or of one group of it.
 //
 // Given the preset file it is meant for, the export asks the user how to
-// write the sample paths whenever not all samples are found and the relative
-// folder differs from the instrument offset path; the answer is not kept.
+// write the sample paths whenever not all samples are found and the two
+// answers write different paths, by the rule of the SFZ save; the answer is
+// not kept.
 // The extra opcode text overrides the built-in flags as for an SFZ save, but
 // on a copy: the instrument is left exactly as it was. Sample paths that do
 // not end with their file name are reported.

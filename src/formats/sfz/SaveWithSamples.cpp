@@ -4,6 +4,7 @@
 #include "fileio/ReplacementFile.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzWriter.h"
+#include "model/NoZonesToWrite.h"
 #include "model/UpdateGuards.h"
 
 #include <QDir>
@@ -345,8 +346,8 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
 
 SaveWithSamplesResult SaveSFZWithSamplesCommand(Instrument& ins, const Preferences& prefs, Host& host)
 {
-    if (ins.ZoneSamples.empty())
-        return SaveWithSamplesResult::Cancelled;
+    if (TellNoZonesToWrite(ins, host))
+        return SaveWithSamplesResult::Refused;
     if (!CheckSamplesForCollecting(ins, host))
         return SaveWithSamplesResult::Refused;
     const QString chosen = host.chooseSaveFile(QStringLiteral("Save SFZ instrument with samples"),

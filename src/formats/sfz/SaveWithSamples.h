@@ -45,5 +45,5 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& instrument, const Preferenc
 
 // The whole command: the checks, the save dialog (pre-filled with the
 // instrument name), then SaveSFZWithSamples. An instrument without zones
-// ends at once.
+// is refused with a message.
 SaveWithSamplesResult SaveSFZWithSamplesCommand(Instrument& instrument, const Preferences& prefs, Host& host);

@@ -606,10 +606,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             break;
         case RegionOp::End:
             if (ReadLeadingNumber(value) < 0) {
-                st.report += QLatin1String("\r\nRegion: ");
-                st.report += opcode;
-                st.report += u'=';
-                st.report += value;
+                sfzDropOpcode(st, QLatin1String("Region"), QLatin1String("<region>"), opcode, value);
             } else {
                 z.Sampleend = ReadLeadingInteger(value);
             }

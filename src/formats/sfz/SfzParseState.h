@@ -94,7 +94,15 @@ struct SfzParseState {
     // #define name also under "Group: ", "Global: ", "Master: " or the header
     // of a kept section.
     QString report;
+    // The reported opcodes that no value and no kept text holds, as
+    // "<control> set_cc7=100": a save names them as values it does not carry.
+    QStringList dropped;
 };
+
+// Reports an opcode that the open takes nowhere: under label ("Control") in
+// the report, and under header ("<control>") among the dropped ones.
+void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
+                   QStringView value);
 
 // Line steps of the group and region sections.
 void sfzGroupHeader(SfzParseState& st);

@@ -83,6 +83,22 @@ void reportDefineNameUse(SfzParseState& st, QStringView opcode, QStringView valu
     st.report += value;
 }
 
+} // namespace
+
+void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
+                   QStringView value)
+{
+    st.report += kCrLf;
+    st.report += label;
+    st.report += QLatin1String(": ");
+    st.report += opcode;
+    st.report += u'=';
+    st.report += value;
+    st.dropped << header + u' ' + opcode.toString() + u'=' + value.toString();
+}
+
+namespace {
+
 void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
     if (st.usesDirectives && (opcode == QLatin1String("default_path") || opcode == QLatin1String("octave_offset")))
@@ -94,10 +110,7 @@ void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
         const double semitones = std::clamp(ReadLeadingNumber(value) * 12.0, -1280.0, 1280.0);
         st.octaveOffset = TruncateToInt64(semitones);
     } else {
-        st.report += QLatin1String("\r\nControl: ");
-        st.report += opcode;
-        st.report += u'=';
-        st.report += value;
+        sfzDropOpcode(st, QLatin1String("Control"), QLatin1String("<control>"), opcode, value);
     }
 }
 
@@ -484,6 +497,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     ins.setInstrumentName(name);
     ins.OriginalSFZFileText = found.crLfOnly ? text : toCrLf(text);
     ins.GruppenNamenNurBeimImport = std::move(found.groupHeaderComments);
+    ins.droppedAtOpen = std::move(st.dropped);
     ins.host().setWindowTitle(ins.host().strAppNameAndVersion() + QLatin1String(" - ") + fileName);
 
     ins.GeraedeLaeuftUpdate = true;

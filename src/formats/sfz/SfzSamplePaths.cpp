@@ -10,8 +10,32 @@ namespace {
 const QLatin1String kKeepOriginal("ActionButton");
 const QLatin1String kAdjustRelatively("AlternateActionButton");
 
-// Whether both answers write the same text: the same default_path and every
-// sample named alike. The complete paths are the adjusted answer's.
+bool inFolderOf(const QString& file, const QString& other)
+{
+    return !other.isEmpty() && QFileInfo(file).absolutePath() == QFileInfo(other).absolutePath();
+}
+
+} // namespace
+
+QStringView sampleBelowDefaultPath(const SamplePaths& paths, QStringView completePath, const QString& sampleName)
+{
+    if (paths.keepOffsetPath && Instrument::endsWithSampleName(completePath, sampleName))
+        return sampleName;
+    return completePath.mid(paths.commonFolder.size());
+}
+
+SamplePaths keptOffsetPaths(const Instrument& in, const SamplePaths& adjusted)
+{
+    const QString offset = in.offsetPath().trimmed();
+    SamplePaths kept; // the complete paths stay adjusted's
+    // Players join default_path and sample as they stand: the folder needs
+    // its closing "/".
+    kept.defaultPath = offset.isEmpty() || offset.endsWith(u'/') ? offset : offset + u'/';
+    kept.commonFolder = adjusted.commonFolder;
+    kept.keepOffsetPath = true;
+    return kept;
+}
+
 bool answersWriteAlike(const Instrument& in, const SamplePaths& adjusted, const SamplePaths& kept)
 {
     if (adjusted.defaultPath != kept.defaultPath)
@@ -25,20 +49,6 @@ bool answersWriteAlike(const Instrument& in, const SamplePaths& adjusted, const 
             return false;
     }
     return true;
-}
-
-bool inFolderOf(const QString& file, const QString& other)
-{
-    return !other.isEmpty() && QFileInfo(file).absolutePath() == QFileInfo(other).absolutePath();
-}
-
-} // namespace
-
-QStringView sampleBelowDefaultPath(const SamplePaths& paths, QStringView completePath, const QString& sampleName)
-{
-    if (paths.keepOffsetPath && Instrument::endsWithSampleName(completePath, sampleName))
-        return sampleName;
-    return completePath.mid(paths.commonFolder.size());
 }
 
 SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, Host* host,
@@ -56,9 +66,7 @@ SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, H
         return out;
     }
     const QString offset = in.offsetPath().trimmed();
-    // Players join default_path and sample as they stand: the folder needs
-    // its closing "/".
-    const QString keptOffset = offset.isEmpty() || offset.endsWith(u'/') ? offset : offset + u'/';
+    const QString keptOffset = keptOffsetPaths(in, out).defaultPath;
     const QString& answer = in.FrageMerkDirDieAntwort;
     if (!answer.isEmpty()) {
         if (answer.compare(kKeepOriginal, Qt::CaseInsensitive) == 0) {
@@ -73,11 +81,7 @@ SamplePaths decideSamplePaths(const Instrument& in, const QString& targetFile, H
     if (relative.trimmed().compare(offset, Qt::CaseInsensitive) == 0 || !host)
         return out;
     // Nothing to choose where both answers write the same file.
-    SamplePaths kept; // the complete paths stay out's
-    kept.defaultPath = keptOffset;
-    kept.commonFolder = out.commonFolder;
-    kept.keepOffsetPath = true;
-    if (answersWriteAlike(in, out, kept))
+    if (answersWriteAlike(in, out, keptOffsetPaths(in, out)))
         return out;
 
     const QString none = QStringLiteral("<none>");

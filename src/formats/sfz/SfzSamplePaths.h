@@ -22,6 +22,14 @@ struct SamplePaths {
 // less the common folder.
 QStringView sampleBelowDefaultPath(const SamplePaths& paths, QStringView completePath, const QString& sampleName);
 
+// The answers of the path question: "Adjust relatively" gives adjusted (the
+// relative folder as the default path); "Keep original" the offset path,
+// each sample named below it.
+SamplePaths keptOffsetPaths(const Instrument& in, const SamplePaths& adjusted);
+// Whether both write the same text: the same default path and every sample
+// named alike (the complete paths are adjusted's). Then there is nothing to ask.
+bool answersWriteAlike(const Instrument& in, const SamplePaths& adjusted, const SamplePaths& kept);
+
 // How the sample paths are written for a text meant for targetFile: the
 // folder the files are written relative to, or the offset path kept, asking
 // the user (once, remembered in rememberedAnswer) when samples are missing.

@@ -10,6 +10,7 @@
 #include "formats/sfz/SfzTextReadBack.h"
 #include "formats/sfz/SfzWriterReadBack.h"
 #include "model/ProductInfo.h"
+#include "model/SavedFields.h"
 #include "notenames/RootkeyNameConv.h"
 
 #include <algorithm>
@@ -223,40 +224,68 @@ void Writer::groupLine(qint64 groupIndex)
         m_out.text(QString(name).replace(QLatin1String(" ="), QLatin1String("  =")).replace(QLatin1String("= "), QLatin1String("=  ")));
         m_out.plain(u'\n');
     }
-    if (m_prefs.prefs_unifyplugingurumode)
+    SfzWrittenGroup written{groupIndex, {}, m_prefs.prefs_unifyplugingurumode};
+    SfzStated& stated = written.stated;
+    if (m_readsBack)
+        m_written.groups.push_back(written);
+    if (written.valuesInZones)
         return; // the group values go into the regions
 
-    if (g.VeloLow > 0)
+    if (g.VeloLow > 0) {
         opcode(u" lovel=", g.VeloLow);
-    if (g.VeloHigh < 127)
+        stated.mark(GroupField::VeloLow);
+    }
+    if (g.VeloHigh < 127) {
         opcode(u" hivel=", g.VeloHigh);
-    if (g.Volume != 0.0)
+        stated.mark(GroupField::VeloHigh);
+    }
+    if (g.Volume != 0.0) {
         decimalOpcode(u" volume=", g.Volume);
-    if (g.Pan != 0.0)
+        stated.mark(GroupField::Volume);
+    }
+    if (g.Pan != 0.0) {
         decimalOpcode(u" pan=", g.Pan);
-    if (g.Voices > 0)
+        stated.mark(GroupField::Pan);
+    }
+    if (g.Voices > 0) {
         opcode(u" polyphony=", g.Voices);
-    if (g.TriggerOnRelease && !(m_overrides && m_overrides->trigger[static_cast<size_t>(groupIndex)]))
+        stated.mark(GroupField::Polyphony);
+    }
+    if (g.TriggerOnRelease && !(m_overrides && m_overrides->trigger[static_cast<size_t>(groupIndex)])) {
         m_out.plain(u" trigger=release");
-    if (g.sw_last_notenr >= 0)
+        stated.mark(GroupField::ReleaseTrigger);
+    }
+    if (g.sw_last_notenr >= 0) {
         opcode(u" sw_last=", g.sw_last_notenr);
+        stated.mark(GroupField::NoteTrigger);
+    }
 
     if (g.sw_controllernr >= 0) {
         opcode(u" locc", g.sw_controllernr);
         opcode(u"=", g.sw_controllerlow);
         opcode(u" hicc", g.sw_controllernr);
         opcode(u"=", g.sw_controllerhigh);
+        stated.mark(GroupField::Controller);
+        stated.mark(GroupField::ControllerLow);
+        stated.mark(GroupField::ControllerHigh);
     }
     // The number, not the text it was read from: whatever follows it in the
     // text would read as opcodes or sections of its own.
-    if (const std::optional<double> lo = sfzWrittenRandomBound(g.lorand))
+    if (const std::optional<double> lo = sfzWrittenRandomBound(g.lorand)) {
         decimalOpcode(u" lorand=", *lo);
-    if (const std::optional<double> hi = sfzWrittenRandomBound(g.hirand))
+        stated.mark(GroupField::LoRand);
+    }
+    if (const std::optional<double> hi = sfzWrittenRandomBound(g.hirand)) {
         decimalOpcode(u" hirand=", *hi);
+        stated.mark(GroupField::HiRand);
+    }
     if (!QStringView(g.ExtendedParameters).trimmed().isEmpty()) {
         m_out.plain(u' ');
         extraText(g.ExtendedParameters, true, false);
+        stated.mark(GroupField::ExtraText);
     }
+    if (m_readsBack)
+        m_written.groups.back().stated = stated;
 }
 
 void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
@@ -375,7 +404,8 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         m_out.plain(u" sample=");
         sampleValue(sample, header);
     }
-    SfzWrittenZone written{zoneIndex, static_cast<qint64>(m_written.groups.size()) - 1, {}, false, false, false};
+    SfzWrittenZone written{zoneIndex, static_cast<qint64>(m_written.groups.size()) - 1, {}, false, false, false, {}};
+    SfzStated& stated = written.stated;
     if (!m_prefs.prefs_alwaysignorekeyonexport) {
         keyOpcode(u" key=", z.RootKey);
         written.root = z.RootKey;
@@ -407,17 +437,23 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         keyOpcode(u" lokey=", z.KeyLow);
         written.low = true;
     }
-    if (m_readsBack)
-        m_written.zones.push_back(written);
-
     // Velocity, tuning and level.
-    if (unify) {
-        const qint64 lo = z.VeloLow >= g.VeloLow ? z.VeloLow : g.VeloLow;
-        const qint64 hi = g.VeloHigh >= z.VeloHigh ? z.VeloHigh : g.VeloHigh;
-        if (lo > 0)
+    const auto velocities = [&](qint64 lo, qint64 hi) {
+        if (lo > 0) {
             opcode(u" lovel=", lo);
-        if (hi <= 126)
+            stated.mark(ZoneField::VeloLow);
+            written.veloLow = lo;
+        }
+        if (hi <= 126) {
             opcode(u" hivel=", hi);
+            stated.mark(ZoneField::VeloHigh);
+            written.veloHigh = hi;
+        }
+    };
+    if (z.TuneOffset != 0)
+        stated.mark(ZoneField::Tune);
+    if (unify) {
+        velocities(z.VeloLow >= g.VeloLow ? z.VeloLow : g.VeloLow, g.VeloHigh >= z.VeloHigh ? z.VeloHigh : g.VeloHigh);
         if (z.TuneOffset != 0)
             opcode(u" tune=", z.TuneOffset);
         const qint64 v = truncatedSum(g.Volume, z.Volume);
@@ -426,45 +462,71 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
             p = 50;
         if (p <= -51)
             p = -50;
-        if (v != 0)
+        if (v != 0) {
             opcode(u" volume=", v);
-        if (p != 0)
+            stated.mark(ZoneField::Volume);
+            written.volume = static_cast<double>(v);
+        }
+        if (p != 0) {
             opcode(u" pan=", p);
+            stated.mark(ZoneField::Pan);
+            written.pan = static_cast<double>(p);
+        }
     } else {
-        if (z.VeloLow > 0)
-            opcode(u" lovel=", z.VeloLow);
-        if (z.VeloHigh <= 126)
-            opcode(u" hivel=", z.VeloHigh);
+        velocities(z.VeloLow, z.VeloHigh);
         if (z.TuneOffset != 0)
             opcode(u" tune=", z.TuneOffset);
-        if (z.SemitoneOffset != 0)
+        if (z.SemitoneOffset != 0) {
             opcode(u" transpose=", z.SemitoneOffset);
-        if (z.Volume != 0.0)
+            stated.mark(ZoneField::Transpose);
+        }
+        if (z.Volume != 0.0) {
             decimalOpcode(u" volume=", z.Volume);
-        if (z.pan != 0.0)
+            stated.mark(ZoneField::Volume);
+            written.volume = z.Volume;
+        }
+        if (z.pan != 0.0) {
             decimalOpcode(u" pan=", z.pan);
+            stated.mark(ZoneField::Pan);
+            written.pan = z.pan;
+        }
     }
 
     // Playback, sample points and extra text.
     const size_t zi = static_cast<size_t>(zoneIndex);
-    if (z.OneShot && !(m_overrides && m_overrides->oneShot[zi]))
+    if (z.OneShot && !(m_overrides && m_overrides->oneShot[zi])) {
         m_out.plain(u" loop_mode=one_shot");
-    if (z.ConstantPitch && !(m_overrides && m_overrides->constantPitch[zi]))
+        stated.mark(ZoneField::OneShot);
+    }
+    if (z.ConstantPitch && !(m_overrides && m_overrides->constantPitch[zi])) {
         m_out.plain(u" pitch_keytrack=0");
+        stated.mark(ZoneField::ConstantPitch);
+    }
     if (!m_prefs.prefs_deleteloopinfos) {
-        if (z.Samplestart > 0)
+        if (z.Samplestart > 0) {
             opcode(u" offset=", z.Samplestart);
-        if (z.Sampleend >= 0)
+            stated.mark(ZoneField::Offset);
+        }
+        if (z.Sampleend >= 0) {
             opcode(u" end=", z.Sampleend);
-        if (z.loopstart >= 0)
+            stated.mark(ZoneField::End);
+        }
+        if (z.loopstart >= 0) {
             opcode(u" loop_start=", z.loopstart);
-        if (z.loopend >= 0)
+            stated.mark(ZoneField::LoopStart);
+        }
+        if (z.loopend >= 0) {
             opcode(u" loop_end=", z.loopend);
+            stated.mark(ZoneField::LoopEnd);
+        }
     }
     if (!m_prefs.prefs_skipextendedparams && !QStringView(z.ExtendedParameters).trimmed().isEmpty()) {
         m_out.plain(u' ');
         extraText(z.ExtendedParameters, false, false);
+        stated.mark(ZoneField::ExtraText);
     }
+    if (m_readsBack)
+        m_written.zones.push_back(written);
     if (unify) {
         m_out.plain(u" sample=");
         sampleValue(sample, header);
@@ -544,8 +606,6 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
-        if (m_readsBack)
-            m_written.groups.push_back(gi);
         groupLine(gi);
         m_out.plain(u'\n');
         const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
@@ -585,15 +645,18 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         SfzNormalisedInfo found;
         m_unreadable += m_readBack.differences(text, &reading.lines(), &found);
         const Instrument& read = reading.finish(found);
-        m_unreadable += sfzInstrumentDifferences(m_in, read, m_written, m_prefs);
+        m_unreadable += sfzInstrumentDifferences(m_in, read, m_written);
         // Zones without a sample are not written (those of no group are told
         // by themselves).
         for (qint64 i = 0; i < static_cast<qint64>(m_in.ZoneSamples.size()); ++i) {
             const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(i)];
             const bool inAGroup = z.GroupNumber >= 0 && z.GroupNumber < groupCount;
             if (z.Samplename.isEmpty() && inAGroup && (groupIndex < 0 || z.GroupNumber == groupIndex))
-                m_unreadable << QStringLiteral("zone %1: has no sample, left out").arg(i);
+                m_unreadable << sfzZoneWho(m_in, i) + QStringLiteral(": has no sample, left out");
         }
+        // What the open took nowhere is in no value to write.
+        for (const QString& opcode : m_in.droppedAtOpen)
+            m_unreadable << opcode + QStringLiteral(": not taken at the open, left out");
         m_refusedByOpen = text.contains(QChar(u'\0')) || read.ZoneSamples.empty();
     }
     return text;

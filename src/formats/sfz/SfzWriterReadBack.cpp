@@ -4,12 +4,14 @@
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
 #include "model/SavedFields.h"
-#include "settings/Preferences.h"
 
 #include <QLocale>
 
 #include <algorithm>
 #include <functional>
+
+// A bit for each field (SfzStated).
+static_assert(kSavedZoneFields.size() <= 32 && kSavedGroupFields.size() <= 32);
 
 namespace {
 
@@ -162,24 +164,20 @@ private:
     bool m_added = false;
 };
 
-QString groupWho(const Instrument& in, qint64 g)
-{
-    if (g < 0 || static_cast<size_t>(g) >= in.mapGroups.size())
-        return QStringLiteral("no group");
-    const QString name = in.mapGroups[static_cast<size_t>(g)].Name.trimmed();
-    return name.isEmpty() ? QStringLiteral("group %1").arg(g) : QStringLiteral("group %1 (%2)").arg(g).arg(name);
-}
-
-// One value of a group as written (the writer's conditions) against the value read.
-void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const mp_Groups& r, Lines& lines,
-                       const Preferences& prefs)
+// One value of a group as its line states it (w), or as the open gives it
+// when the line leaves it out, against the value read.
+void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWrittenGroup& w, const mp_Groups& r,
+                       Lines& lines)
 {
     const char* what = f.caption;
-    // In Unify the group values go into the regions, the name alone stays.
-    if (prefs.prefs_unifyplugingurumode && f.id != GroupField::Name)
-        return;
-    const bool cc = g.sw_controllernr >= 0;
+    if (w.valuesInZones && f.id != GroupField::Name)
+        return; // its regions carry them
+    const bool stated = w.stated.has(f.id);
+    const auto value = [&](auto meant, auto unstated, auto read) {
+        lines.same(what, stated, stated ? meant : unstated, read);
+    };
     const auto randomBound = [&](const QString& meant, const QString& read) {
+        // The line states the number it reads as, when there is one.
         const std::optional<double> bound = sfzWrittenRandomBound(meant);
         const QString readShown = read.isEmpty() ? QStringLiteral("none") : u'"' + read + u'"';
         if (!bound && !meant.trimmed().isEmpty())
@@ -195,36 +193,34 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const mp_Gr
         return;
     }
     case GroupField::VeloLow:
-        lines.same(what, g.VeloLow > 0, g.VeloLow > 0 ? g.VeloLow : 0, r.VeloLow);
+        value(g.VeloLow, qint64(0), r.VeloLow);
         return;
     case GroupField::VeloHigh:
-        lines.same(what, g.VeloHigh < 127, g.VeloHigh < 127 ? g.VeloHigh : 127, r.VeloHigh);
+        value(g.VeloHigh, qint64(127), r.VeloHigh);
         return;
     case GroupField::Volume:
-        lines.same(what, g.Volume != 0.0, g.Volume, r.Volume);
+        value(g.Volume, 0.0, r.Volume);
         return;
     case GroupField::Pan:
-        lines.same(what, g.Pan != 0.0, g.Pan, r.Pan);
+        value(g.Pan, 0.0, r.Pan);
         return;
     case GroupField::Polyphony:
-        lines.same(what, g.Voices > 0, g.Voices > 0 ? g.Voices : 0, r.Voices);
+        value(g.Voices, qint64(0), r.Voices);
         return;
     case GroupField::ReleaseTrigger:
-        lines.sameFlag(what, g.TriggerOnRelease, r.TriggerOnRelease);
+        lines.sameFlag(what, stated, r.TriggerOnRelease);
         return;
-    case GroupField::NoteTrigger: {
-        const bool note = g.sw_last_notenr >= 0;
-        lines.same(what, note, note ? g.sw_last_notenr : -1, r.sw_last_notenr);
+    case GroupField::NoteTrigger:
+        value(g.sw_last_notenr, qint64(-1), r.sw_last_notenr);
         return;
-    }
     case GroupField::Controller:
-        lines.same(what, cc, cc ? g.sw_controllernr : -1, r.sw_controllernr);
+        value(g.sw_controllernr, qint64(-1), r.sw_controllernr);
         return;
     case GroupField::ControllerLow:
-        lines.same(what, cc, cc ? g.sw_controllerlow : -1, r.sw_controllerlow);
+        value(g.sw_controllerlow, qint64(-1), r.sw_controllerlow);
         return;
     case GroupField::ControllerHigh:
-        lines.same(what, cc, cc ? g.sw_controllerhigh : -1, r.sw_controllerhigh);
+        value(g.sw_controllerhigh, qint64(-1), r.sw_controllerhigh);
         return;
     case GroupField::LoRand:
         randomBound(g.lorand, r.lorand);
@@ -233,7 +229,8 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const mp_Gr
         randomBound(g.hirand, r.hirand);
         return;
     case GroupField::ExtraText:
-        lines.sameItemsIn(what, g.ExtendedParameters, r.ExtendedParameters, ExtraOf::Group);
+        lines.sameItemsIn(what, stated ? QStringView(g.ExtendedParameters) : QStringView(), r.ExtendedParameters,
+                          ExtraOf::Group);
         return;
     }
 }
@@ -260,25 +257,21 @@ KeyItems keyItemsIn(QStringView extra)
     return k;
 }
 
-// One value of a zone of in as written against the value read, a zone of
-// readIn; w: what the region got of the key opcodes, extra: the zone's
-// extra text as written.
+// One value of a zone of in as its line states it (w), or as the open gives
+// it when the line leaves it out, against the value read, a zone of readIn;
+// extra: the zone's extra text as written.
 void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zones& z, const SfzWrittenZone& w,
-                      QStringView extra, const Instrument& readIn, const mp_Zones& r, Lines& lines,
-                      const Preferences& prefs)
+                      QStringView extra, const Instrument& readIn, const mp_Zones& r, Lines& lines)
 {
-    if (f.check != SavedCheck::Value)
-        return; // the text read back names what its sample and folder lose
     const char* what = f.caption;
-    const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
-    // In Unify the group's level and the transpose go into other values.
-    const bool unify = prefs.prefs_unifyplugingurumode;
-    const bool points = !prefs.prefs_deleteloopinfos;
-    const auto point = [&](bool written, qint64 meant, qint64 read) {
-        lines.same(what, points && written, points && written ? meant : -1, read);
+    const bool stated = w.stated.has(f.id);
+    const auto value = [&](auto meant, auto unstated, auto read) {
+        lines.same(what, stated, stated ? meant : unstated, read);
     };
     const auto extraKeys = [extra] { return keyItemsIn(extra); };
     switch (f.id) {
+    // SavedCheck::Text: the text read back names what a sample and its
+    // folder lose. SavedCheck::Comment: nothing opens from it.
     case ZoneField::Sample:
     case ZoneField::SampleIsFile:
     case ZoneField::Folder:
@@ -303,51 +296,44 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
     case ZoneField::Group:
         // The groups by their numbers in each instrument, the read one's as the text has them.
         if (r.GroupNumber != w.group)
-            lines.add(what, groupWho(in, z.GroupNumber),
-                      QStringLiteral("the text's ") + groupWho(readIn, r.GroupNumber));
+            lines.add(what, sfzGroupWho(in, z.GroupNumber),
+                      QStringLiteral("the text's ") + sfzGroupWho(readIn, r.GroupNumber));
         return;
-    case ZoneField::VeloLow: {
-        const qint64 veloLow = unify ? std::max(z.VeloLow, g.VeloLow) : z.VeloLow;
-        lines.same(what, veloLow > 0, veloLow > 0 ? veloLow : 0, r.VeloLow);
+    case ZoneField::VeloLow:
+        value(w.veloLow, qint64(0), r.VeloLow);
         return;
-    }
-    case ZoneField::VeloHigh: {
-        const qint64 veloHigh = unify ? std::min(z.VeloHigh, g.VeloHigh) : z.VeloHigh;
-        lines.same(what, veloHigh <= 126, veloHigh <= 126 ? veloHigh : 127, r.VeloHigh);
+    case ZoneField::VeloHigh:
+        value(w.veloHigh, qint64(127), r.VeloHigh);
         return;
-    }
     case ZoneField::Tune:
-        lines.same(what, z.TuneOffset != 0, z.TuneOffset, r.TuneOffset);
+        value(z.TuneOffset, qint64(0), r.TuneOffset);
         return;
     case ZoneField::Transpose:
-        if (!unify)
-            lines.same(what, z.SemitoneOffset != 0, z.SemitoneOffset, r.SemitoneOffset);
+        value(z.SemitoneOffset, qint64(0), r.SemitoneOffset);
         return;
     case ZoneField::Volume:
-        if (!unify)
-            lines.same(what, z.Volume != 0.0, z.Volume, r.Volume);
+        value(w.volume, 0.0, r.Volume);
         return;
     case ZoneField::Pan:
-        if (!unify)
-            lines.same(what, z.pan != 0.0, z.pan, r.pan);
+        value(w.pan, 0.0, r.pan);
         return;
     case ZoneField::OneShot:
-        lines.sameFlag(what, z.OneShot, r.OneShot);
+        lines.sameFlag(what, stated, r.OneShot);
         return;
     case ZoneField::ConstantPitch:
-        lines.sameFlag(what, z.ConstantPitch, r.ConstantPitch);
+        lines.sameFlag(what, stated, r.ConstantPitch);
         return;
     case ZoneField::Offset:
-        point(z.Samplestart > 0, z.Samplestart, r.Samplestart);
+        value(z.Samplestart, qint64(-1), r.Samplestart);
         return;
     case ZoneField::End:
-        point(z.Sampleend >= 0, z.Sampleend, r.Sampleend);
+        value(z.Sampleend, qint64(-1), r.Sampleend);
         return;
     case ZoneField::LoopStart:
-        point(z.loopstart >= 0, z.loopstart, r.loopstart);
+        value(z.loopstart, qint64(-1), r.loopstart);
         return;
     case ZoneField::LoopEnd:
-        point(z.loopend >= 0, z.loopend, r.loopend);
+        value(z.loopend, qint64(-1), r.loopend);
         return;
     case ZoneField::ExtraText:
         lines.sameItemsIn(what, extra, r.ExtendedParameters, ExtraOf::Zone);
@@ -356,6 +342,25 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
 }
 
 } // namespace
+
+QString sfzGroupWho(const Instrument& in, qint64 g)
+{
+    if (g < 0 || static_cast<size_t>(g) >= in.mapGroups.size())
+        return QStringLiteral("no group");
+    // Counted from 1, as the group popup's rows and the default group names count.
+    const QString number = QString::number(g + 1);
+    const QString name = in.mapGroups[static_cast<size_t>(g)].Name.trimmed();
+    return name.isEmpty() ? QStringLiteral("group %1").arg(number) : QStringLiteral("group %1 (%2)").arg(number, name);
+}
+
+QString sfzZoneWho(const Instrument& in, qint64 zone)
+{
+    const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(zone)];
+    // By its index, as the zone list shows it.
+    const QString who = z.Samplename.isEmpty() ? QStringLiteral("zone %1").arg(zone)
+                                               : QStringLiteral("zone %1 (%2)").arg(QString::number(zone), z.Samplename);
+    return who + QStringLiteral(" in ") + sfzGroupWho(in, z.GroupNumber);
+}
 
 QString sfzWrittenGroupName(const QString& name)
 {
@@ -372,8 +377,7 @@ std::optional<double> sfzWrittenRandomBound(const QString& text)
     return std::nullopt;
 }
 
-QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& read, const SfzWritten& written,
-                                     const Preferences& prefs)
+QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& read, const SfzWritten& written)
 {
     QStringList out;
     const size_t groups = std::min(written.groups.size(), read.mapGroups.size());
@@ -390,27 +394,27 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
     // values and its zones' may have taken.
     std::vector<bool> groupExtraGoes(read.mapGroups.size(), false);
     for (size_t k = 0; k < groups; ++k) {
-        const qint64 g = written.groups[k];
-        const mp_Groups& meant = saved.mapGroups[static_cast<size_t>(g)];
+        const SfzWrittenGroup& w = written.groups[k];
+        const mp_Groups& meant = saved.mapGroups[static_cast<size_t>(w.group)];
         groupExtraGoes[k] =
             itemsRead(meant.ExtendedParameters, read.mapGroups[k].ExtendedParameters, ExtraOf::Group) !=
             ItemsRead::Same;
-        Lines lines(out, [&saved, g] { return groupWho(saved, g); }, groupExtraGoes[k]);
+        Lines lines(out, [&saved, &w] { return sfzGroupWho(saved, w.group); }, groupExtraGoes[k]);
         for (const SavedGroupField& f : kSavedGroupFields)
-            compareGroupField(f, meant, read.mapGroups[k], lines, prefs);
+            compareGroupField(f, meant, w, read.mapGroups[k], lines);
     }
     for (size_t k = 0; k < zones; ++k) {
         const SfzWrittenZone& w = written.zones[k];
         const mp_Zones& z = saved.ZoneSamples[static_cast<size_t>(w.zone)];
         const mp_Zones& r = read.ZoneSamples[k];
-        const QStringView extra = prefs.prefs_skipextendedparams ? QStringView() : QStringView(z.ExtendedParameters);
+        const QStringView extra =
+            w.stated.has(ZoneField::ExtraText) ? QStringView(z.ExtendedParameters) : QStringView();
         const bool extraGoes = itemsRead(extra, r.ExtendedParameters, ExtraOf::Zone) != ItemsRead::Same ||
                                (r.GroupNumber >= 0 && static_cast<size_t>(r.GroupNumber) < groupExtraGoes.size() &&
                                 groupExtraGoes[static_cast<size_t>(r.GroupNumber)]);
-        Lines lines(out, [&w, &z] { return QStringLiteral("zone %1 (%2)").arg(w.zone).arg(z.Samplename); },
-                    extraGoes);
+        Lines lines(out, [&saved, &w] { return sfzZoneWho(saved, w.zone); }, extraGoes);
         for (const SavedZoneField& f : kSavedZoneFields)
-            compareZoneField(f, saved, z, w, extra, read, r, lines, prefs);
+            compareZoneField(f, saved, z, w, extra, read, r, lines);
     }
     return out;
 }

@@ -8,13 +8,51 @@
 #include <vector>
 
 class Instrument;
-struct Preferences;
 
 // What a save has written of the instrument, and the comparison of the
 // instrument with the one its finished text reads back as (SfzTextReading).
 
+// Which values of a record a line states, one bit per field (ZoneField,
+// GroupField): the writer marks each as it writes it, and the read-back
+// expects what the open gives without it for every other.
+class SfzStated {
+public:
+    template <class Field>
+    void mark(Field f)
+    {
+        m_bits |= bit(f);
+    }
+    template <class Field>
+    bool has(Field f) const
+    {
+        return (m_bits & bit(f)) != 0;
+    }
+    // Every value stated (a test's hand-made record).
+    static SfzStated all()
+    {
+        SfzStated s;
+        s.m_bits = ~quint32(0);
+        return s;
+    }
+
+private:
+    template <class Field>
+    static quint32 bit(Field f)
+    {
+        return quint32(1) << static_cast<unsigned>(f);
+    }
+    quint32 m_bits = 0;
+};
+
+struct SfzWrittenGroup {
+    qint64 group;      // in mapGroups
+    SfzStated stated;  // the values its <group> line states
+    bool valuesInZones; // Unify: its values went into its regions, its line holds the name alone
+};
+
 // A region as written: the key opcodes it got, with the last root key
-// opcode's value (the key centre may carry a transpose).
+// opcode's value (the key centre may carry a transpose), and the values its
+// line states.
 struct SfzWrittenZone {
     qint64 zone;  // in ZoneSamples
     qint64 group; // in SfzWritten::groups
@@ -22,13 +60,24 @@ struct SfzWrittenZone {
     bool low;
     bool high;
     bool keyOpcode; // "key=": a bound left out follows the root key
+    SfzStated stated;
+    // As written: in Unify the zone's and its group's values combined.
+    qint64 veloLow = 0;
+    qint64 veloHigh = 127;
+    double volume = 0.0;
+    double pan = 0.0;
 };
 
 struct SfzWritten {
-    std::vector<qint64> groups;        // in mapGroups, in text order
-    std::vector<SfzWrittenZone> zones; // in text order
-    QStringView looseText;             // the instrument text in front of its first section, if written
+    std::vector<SfzWrittenGroup> groups; // in text order
+    std::vector<SfzWrittenZone> zones;   // in text order
+    QStringView looseText;               // the instrument text in front of its first section, if written
 };
+
+// A group and a zone as the save's warnings name them: "group 2 (Soft)",
+// "zone 5 (a.wav) in group 2 (Soft)".
+QString sfzGroupWho(const Instrument& in, qint64 group);
+QString sfzZoneWho(const Instrument& in, qint64 zone);
 
 // A group's name as it is written behind its "//": trimmed, a line break
 // made a blank, as the comment ends at the line end.
@@ -41,5 +90,4 @@ std::optional<double> sfzWrittenRandomBound(const QString& text);
 // Each difference between the instrument saved and the one its text reads
 // back as, group by group and zone by zone: what was meant and what it reads
 // back as, one line each.
-QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& read, const SfzWritten& written,
-                                     const Preferences& prefs);
+QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& read, const SfzWritten& written);

@@ -4,6 +4,7 @@
 
 #include "formats/dspreset/DspresetExporter.h"
 #include "formats/sfz/SfzWriter.h"
+#include "model/NoZonesToWrite.h"
 #include "settings/Preferences.h"
 
 #include <QFileInfo>
@@ -122,7 +123,7 @@ QString askSfzTarget(Window1& w, const QString& title)
 
 bool Window1::_FileSaveas_Action()
 {
-    if (instrument.ZoneSamples.empty())
+    if (TellNoZonesToWrite(instrument, *this))
         return true;
     const QString target = askSfzTarget(*this, QStringLiteral("Save SFZ instrument as"));
     if (!target.isEmpty())
@@ -150,7 +151,7 @@ bool saveInstrument(Window1& w)
 
 bool Window1::_FileSaveMultisample_Action()
 {
-    if (instrument.ZoneSamples.empty())
+    if (TellNoZonesToWrite(instrument, *this))
         return true;
     saveInstrument(*this);
     return false;
@@ -230,9 +231,11 @@ void Window1::setWindowTitle(const QString& title)
 
 bool Window1::_FileExportGroupasSFZinstrument_Action()
 {
-    if (instrument.ZoneSamples.empty())
+    if (TellNoZonesToWrite(instrument, *this))
         return true;
     const qint64 group = instrument.SelectedGroup;
+    if (TellNoZonesToWrite(instrument, *this, group))
+        return false;
     const bool groupExists = group >= 0 && group < static_cast<qint64>(instrument.mapGroups.size());
     const QString groupName = groupExists ? instrument.mapGroups[static_cast<size_t>(group)].Name.trimmed() : QString();
     const QString suggested = instrument.instrumentName().trimmed() + u'_' + groupName + kSfzExtension;
@@ -254,7 +257,7 @@ bool Window1::_FileExportGroupasSFZinstrument_Action()
 
 bool Window1::_FileExportdspresetfile_Action()
 {
-    if (instrument.ZoneSamples.empty())
+    if (TellNoZonesToWrite(instrument, *this))
         return true;
     const QString suggested = instrument.instrumentName().trimmed() + kDspresetExtension;
     const QString target = settleTarget(

@@ -380,6 +380,27 @@ TEST(DspresetExport, SamplePathBaseAndTheQuestion)
     EXPECT_EQ(f.host.questions.size(), 2);
 }
 
+// Where both answers write the same paths there is nothing to ask, as at an
+// SFZ save: an offset path typed without its closing "/", below which no
+// sample is found.
+TEST(DspresetExport, NoQuestionWhereBothAnswersWriteTheSame)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    touch(root + "/Instr/a.wav");
+    Fixture f;
+    f.in.mapGroups = {group()};
+    f.in.setOffsetPath("sub");
+    f.in.ZoneSamples = {zone("a.wav", 60, 60, 60), zone("b.wav", 61, 61, 61)};
+    for (mp_Zones& z : f.in.ZoneSamples)
+        z.pathtosample = root + "/Instr/";
+    f.host.askAnswers = {1};
+    const QString t = f.text(-1, root + "/Instr/i.dspreset");
+    EXPECT_TRUE(f.host.questions.isEmpty());
+    EXPECT_EQ(attributeOf(t, "sample", "path", 0), "sub/a.wav");
+    EXPECT_EQ(attributeOf(t, "sample", "path", 1), "sub/b.wav");
+}
+
 TEST(DspresetExport, TheInstrumentIsLeftAsItWas)
 {
     QTemporaryDir dir;

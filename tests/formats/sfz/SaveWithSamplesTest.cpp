@@ -261,14 +261,15 @@ TEST(SaveWithSamples, OneFileReachedTwiceIsNoClash)
     EXPECT_TRUE(f.host.messages.isEmpty());
 }
 
-TEST(SaveWithSamples, NothingToDoOrCancelled)
+TEST(SaveWithSamples, NoZonesIsRefusedAndACancelledDialogChangesNothing)
 {
     Fixture f;
     f.in.ZoneSamples.clear();
     f.host.saveAnswers = {f.out + "/Piano.sfz"};
-    EXPECT_EQ(f.run(), SaveWithSamplesResult::Cancelled);
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
     EXPECT_TRUE(f.host.suggestedNames.isEmpty());
-    EXPECT_TRUE(f.host.messages.isEmpty());
+    EXPECT_EQ(f.host.messages, QStringList{"The instrument has no zones, so nothing was written."});
+    EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano.sfz"));
 
     Fixture g;
     g.in.setInstrumentName("");

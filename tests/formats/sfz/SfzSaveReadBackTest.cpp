@@ -192,8 +192,8 @@ TEST(SfzSaveReadBack, WhatOpensDifferentlyIsNamed)
     } cases[] = {
         {"a key in a zone's extra text",
          [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " key=10"; },
-         {"zone 0 (a.wav): root key 61, reads back as 10",
-          "zone 0 (a.wav): extra text \"key=10\", reads back as \"\""}},
+         {"zone 0 (a.wav) in group 1 (Soft): root key 61, reads back as 10",
+          "zone 0 (a.wav) in group 1 (Soft): extra text \"key=10\", reads back as \"\""}},
         {"a key in a zone's extra text, the line naming the key centre only",
          [](Saved& s) {
              s.prefs.prefs_alwaysignorekeyonexport = true;
@@ -201,14 +201,14 @@ TEST(SfzSaveReadBack, WhatOpensDifferentlyIsNamed)
              s.zone("a.wav", 64).KeyLow = 60;
              s.in.ZoneSamples[0].ExtendedParameters = " key=10";
          },
-         {"zone 0 (a.wav): root key 64, reads back as 10", "zone 0 (a.wav): high key 64, reads back as 10"}},
+         {"zone 0 (a.wav) in group 1 (Soft): root key 64, reads back as 10", "zone 0 (a.wav) in group 1 (Soft): high key 64, reads back as 10"}},
         {"a key in a zone's extra text, the line naming no key",
          [](Saved& s) {
              s.prefs.prefs_alwaysignorekeyonexport = true;
              s.zone("a.wav", 61).ExtendedParameters = " key=10";
          },
-         {"zone 0 (a.wav): root key 61, reads back as 10", "zone 0 (a.wav): low key 61, reads back as 10",
-          "zone 0 (a.wav): high key 61, reads back as 10"}},
+         {"zone 0 (a.wav) in group 1 (Soft): root key 61, reads back as 10", "zone 0 (a.wav) in group 1 (Soft): low key 61, reads back as 10",
+          "zone 0 (a.wav) in group 1 (Soft): high key 61, reads back as 10"}},
         {"a sample in a zone's extra text",
          [](Saved& s) { s.zone("a.wav", 61).ExtendedParameters = " sample=b.wav"; },
          {"\"a.wav\" (would read back from an SFZ file as \"b.wav\")"}},
@@ -221,22 +221,30 @@ TEST(SfzSaveReadBack, WhatOpensDifferentlyIsNamed)
              s.in.mapGroups[0].ExtendedParameters = " lovel=100";
              s.zone("a.wav", 61);
          },
-         {"group 0 (Soft): low velocity 5, reads back as 100",
-          "group 0 (Soft): extra text \"lovel=100\", reads back as \"\""}},
+         {"group 1 (Soft): low velocity 5, reads back as 100",
+          "group 1 (Soft): extra text \"lovel=100\", reads back as \"\""}},
         {"a tune in a zone's extra text that its own overrides",
          [](Saved& s) {
              mp_Zones& z = s.zone("a.wav", 61);
              z.TuneOffset = 5;
              z.ExtendedParameters = " tune=-3";
          },
-         {"zone 0 (a.wav): tune 5, reads back as -3"}},
+         {"zone 0 (a.wav) in group 1 (Soft): tune 5, reads back as -3"}},
+        {"the same in the second group, counted as the group popup counts it",
+         [](Saved& s) {
+             s.in.mapGroups.push_back(Saved::group("Hard"));
+             mp_Zones& z = s.zone("a.wav", 61, 1);
+             z.TuneOffset = 5;
+             z.ExtendedParameters = " tune=-3";
+         },
+         {"zone 0 (a.wav) in group 2 (Hard): tune 5, reads back as -3"}},
         {"a sample name that holds a region",
          [](Saved& s) {
              s.zone("x <region>.wav", 61);
              s.zone("b.wav", 62);
          },
          {"\"x <region>.wav\" (would read back from an SFZ file as \"x\")", "2 zone(s), reads back as 3",
-          "zone 1 (b.wav): root key 62, reads back as 61"}},
+          "zone 1 (b.wav) in group 1 (Soft): root key 62, reads back as 61"}},
     };
     for (const auto& c : cases) {
         Saved s;
@@ -289,10 +297,10 @@ TEST(SfzSaveReadBack, RandomBoundsFromZeroToOneAreWrittenAndOthersNamed)
     } cases[] = {
         {"0,5", "1", "lorand=0.5 hirand=1", nullptr},
         {"0", "0", "lorand=0 hirand=0", nullptr},
-        {"0.25", "1.5", "lorand=0.25", "group 0 (Soft): hirand \"1.5\", reads back as none"},
-        {"-0.2", "0.75", "hirand=0.75", "group 0 (Soft): lorand \"-0.2\", reads back as none"},
-        {"abc", "", "", "group 0 (Soft): lorand \"abc\", reads back as none"},
-        {"nan", "inf", "", "group 0 (Soft): hirand \"inf\", reads back as none"},
+        {"0.25", "1.5", "lorand=0.25", "group 1 (Soft): hirand \"1.5\", reads back as none"},
+        {"-0.2", "0.75", "hirand=0.75", "group 1 (Soft): lorand \"-0.2\", reads back as none"},
+        {"abc", "", "", "group 1 (Soft): lorand \"abc\", reads back as none"},
+        {"nan", "inf", "", "group 1 (Soft): hirand \"inf\", reads back as none"},
     };
     for (const auto& c : cases) {
         Saved s;
@@ -332,7 +340,7 @@ TEST(SfzSaveReadBack, ExtraTextThatDoesNotComeBackIsNamed)
     } cases[] = {
         {"a bare word in a zone's extra text",
          [](Saved& s) { s.zone("a.wav", 60).ExtendedParameters = " justaword"; },
-         "zone 0 (a.wav): extra text \"justaword\", reads back as \"\""},
+         "zone 0 (a.wav) in group 1 (Soft): extra text \"justaword\", reads back as \"\""},
         {"a bare word behind an item of a zone's extra text",
          [](Saved& s) {
              mp_Zones& z = s.zone("a.wav", 60);
@@ -340,13 +348,13 @@ TEST(SfzSaveReadBack, ExtraTextThatDoesNotComeBackIsNamed)
              z.ExtendedParameters = " justaword";
              s.in.mapGroups[0].Name.clear();
          },
-         "zone 0 (a.wav): extra text \"justaword\", reads back as \"\""},
+         "zone 0 (a.wav) in group 1: extra text \"justaword\", reads back as \"\""},
         {"a bare word in a group's extra text",
          [](Saved& s) {
              s.zone("a.wav", 60);
              s.in.mapGroups[0].ExtendedParameters = " justaword";
          },
-         "group 0 (Soft): extra text \"justaword\", reads back as \"\""},
+         "group 1 (Soft): extra text \"justaword\", reads back as \"\""},
         {"a bare word in the instrument's text",
          [](Saved& s) {
              s.zone("a.wav", 60);
@@ -378,8 +386,33 @@ TEST(SfzSaveReadBack, AZoneLeftOutIsNamed)
     s.zone(QStringLiteral("c.wav"), 62);
     const QString text = s.save();
     EXPECT_EQ(text.count(QLatin1String("<region>")), 2);
-    EXPECT_TRUE(linesOf(s.warning).contains(QLatin1String("zone 1: has no sample, left out")))
+    EXPECT_TRUE(linesOf(s.warning).contains(QLatin1String("zone 1 in group 1 (Soft): has no sample, left out")))
         << s.warning.toStdString();
+}
+
+// Opcodes the open reported and took nowhere are named by the save that
+// leaves them out, until another file takes the instrument's place.
+TEST(SfzSaveReadBack, OpcodesTheOpenDroppedAreNamed)
+{
+    Saved s;
+    QFile(s.dir.filePath("a.wav")).open(QIODevice::WriteOnly);
+    const QString opened = QStringLiteral(
+        "<control>\nlabel_cc7=Volume set_hdcc92=0.5 set_cc64=127\n"
+        "<region> sample=a.wav end=-1\n<region> sample=a.wav key=62\n");
+    ASSERT_TRUE(OpenSFZText(s.in, s.path(), opened, s.prefs));
+    ASSERT_TRUE(s.in.KeinSpeichernDaUnsupportedParams);
+    const QString text = s.save();
+    EXPECT_FALSE(text.contains(QLatin1String("set_hdcc92")));
+    const QStringList lines = linesOf(s.warning);
+    for (const char* dropped : {"<control> label_cc7=Volume", "<control> set_hdcc92=0.5", "<control> set_cc64=127",
+                                "<region> end=-1"})
+        EXPECT_TRUE(lines.contains(QLatin1String(dropped) + QLatin1String(": not taken at the open, left out")))
+            << dropped << "\n" << s.warning.toStdString();
+
+    ASSERT_TRUE(OpenSFZText(s.in, s.path(), QStringLiteral("<region> sample=a.wav\n"), s.prefs));
+    s.save();
+    EXPECT_EQ(s.warning, QString());
+    EXPECT_TRUE(s.in.droppedAtOpen.isEmpty());
 }
 
 // A text that File > Open would refuse as a whole is not written: the old
@@ -408,7 +441,7 @@ TEST(SfzSaveReadBack, ATextTheOpenWouldRefuseIsNotWritten)
              s.in.mapGroups[0].Name = "So" + nul + "ft";
          },
          "\"So" + nul + "ft\" (holds a NUL character)"},
-        {"no zone with a sample", [](Saved& s) { s.zone(QString(), 60); }, "zone 0: has no sample, left out"},
+        {"no zone with a sample", [](Saved& s) { s.zone(QString(), 60); }, "zone 0 in group 1 (Soft): has no sample, left out"},
     };
     for (const auto& c : cases) {
         Saved s;

@@ -160,8 +160,10 @@ TEST(SavedFields, TheSnapshotSeesEveryValueOnTheList)
     }
 }
 
-// Each value the read-back compares is named, by its caption, when the text
-// opens with another value of it.
+// Each value the list checks by value is named, by its caption, when the
+// text opens with another value of it; one checked by its text or written as
+// a comment is not (the text's own read-back speaks for it): the list's
+// column says what the read-back does.
 TEST(SavedFields, TheReadBackNamesEveryValueOnTheList)
 {
     Fixture f;
@@ -170,23 +172,25 @@ TEST(SavedFields, TheReadBackNamesEveryValueOnTheList)
     Instrument read{&readerHost};
     ASSERT_TRUE(OpenSFZText(read, f.dir.path() + QStringLiteral("/i.sfz"), text, f.prefs)) << text.toStdString();
     ASSERT_EQ(read.ZoneSamples.size(), 1u);
+    // As the writer records the fixture: its first group and zone state every value.
+    const mp_Zones& z = f.in.ZoneSamples[0];
     SfzWritten written;
-    written.groups = {0, 1};
-    written.zones = {{0, 0, f.in.ZoneSamples[0].RootKey, true, true, true}};
-    ASSERT_EQ(sfzInstrumentDifferences(f.in, read, written, f.prefs), QStringList()) << text.toStdString();
+    written.groups = {{0, SfzStated::all(), false}, {1, {}, false}};
+    written.zones = {{0, 0, z.RootKey, true, true, true, SfzStated::all(), z.VeloLow, z.VeloHigh, z.Volume, z.pan}};
+    ASSERT_EQ(sfzInstrumentDifferences(f.in, read, written), QStringList()) << text.toStdString();
     for (const SavedZoneField& field : kSavedZoneFields) {
-        if (field.check != SavedCheck::Value)
-            continue;
         Instrument other = read;
         change(other.ZoneSamples[0], Member<mp_Zones>(field.member));
-        const QStringList lines = sfzInstrumentDifferences(f.in, other, written, f.prefs);
-        EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral(": %1 ").arg(QLatin1String(field.caption))))
+        const QStringList lines = sfzInstrumentDifferences(f.in, other, written);
+        EXPECT_EQ(lines.join(u'\n').contains(QStringLiteral(": %1 ").arg(QLatin1String(field.caption))),
+                  field.check == SavedCheck::Value)
             << field.caption << "\n" << lines.join(u'\n').toStdString();
     }
     for (const SavedGroupField& field : kSavedGroupFields) {
+        EXPECT_EQ(field.check, SavedCheck::Value) << field.caption << ": a group has no text read back of its own";
         Instrument other = read;
         change(other.mapGroups[0], Member<mp_Groups>(field.member));
-        const QStringList lines = sfzInstrumentDifferences(f.in, other, written, f.prefs);
+        const QStringList lines = sfzInstrumentDifferences(f.in, other, written);
         EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral(": %1 ").arg(QLatin1String(field.caption))))
             << field.caption << "\n" << lines.join(u'\n').toStdString();
     }

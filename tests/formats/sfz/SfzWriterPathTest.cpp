@@ -328,11 +328,11 @@ TEST(SfzWriterPaths, ASaveWarnsOnceAboutNamesThatWillNotReadBack)
               "\"x <group> y.wav\" (would read back from an SFZ file as \"x\")\n"
               "\"C#4 =5.wav\" (would read back from an SFZ file as \"C#4=5.wav\")\n"
               "2 group(s), reads back as 3\n"
-              "zone 2 (a b=c.wav): extra text \"\", reads back as \"b=c.wav\"\n"
-              "zone 3 (a b=c.wav): extra text \"\", reads back as \"b=c.wav\"\n"
-              "zone 6 (x <group> y.wav): low key 60, reads back as 0\n"
-              "zone 6 (x <group> y.wav): high key 60, reads back as 127\n"
-              "zone 7 (C#4 =5.wav): in group 1, reads back as the text's group 2 (Group 3 LoVel: 0 HiVel: 127)");
+              "zone 2 (a b=c.wav) in group 1: extra text \"\", reads back as \"b=c.wav\"\n"
+              "zone 3 (a b=c.wav) in group 1: extra text \"\", reads back as \"b=c.wav\"\n"
+              "zone 6 (x <group> y.wav) in group 2: low key 60, reads back as 0\n"
+              "zone 6 (x <group> y.wav) in group 2: high key 60, reads back as 127\n"
+              "zone 7 (C#4 =5.wav) in group 2: in group 2, reads back as the text's group 3 (Group 3 LoVel: 0 HiVel: 127)");
     EXPECT_TRUE(text.contains("<region> sample=a b=c.wav key=60")) << "written all the same";
 
     ScriptedHost readerHost;
@@ -352,8 +352,8 @@ TEST(SfzWriterPaths, ASaveWarnsOnceAboutNamesThatWillNotReadBack)
     f.save(f.root + "/Instr/group.sfz", 0);
     ASSERT_EQ(f.host.messages.size(), 1);
     EXPECT_EQ(f.host.messageExplanations[0], "\"a b=c.wav\" (would read back from an SFZ file as \"a\")\n"
-                                             "zone 2 (a b=c.wav): extra text \"\", reads back as \"b=c.wav\"\n"
-                                             "zone 3 (a b=c.wav): extra text \"\", reads back as \"b=c.wav\"");
+                                             "zone 2 (a b=c.wav) in group 1: extra text \"\", reads back as \"b=c.wav\"\n"
+                                             "zone 3 (a b=c.wav) in group 1: extra text \"\", reads back as \"b=c.wav\"");
 
     // A text-only run shows nothing.
     f.host.messages.clear();

@@ -113,7 +113,72 @@ protected:
     }
 };
 
-TEST_F(DocumentCommands, WithoutZonesTheWritingCommandsStopAtOnceAndReturnTrue)
+// Every zone of every group deleted, as the user does it: each writing
+// command says why it writes nothing, asks for no file, and leaves the file
+// on disk and the title mark as they were.
+TEST_F(DocumentCommands, WithoutZonesEveryWritingCommandSaysSoAndWritesNothing)
+{
+    const QByteArray onDisk = "<group>\n<region> sample=Samples/soft.wav\n<group>\n<region> sample=Samples/hard.wav\n";
+    const QString noZones = QStringLiteral("The instrument has no zones, so nothing was written.");
+    const struct {
+        const char* command;
+        bool byShortcut;
+    } cases[] = {
+        {"FileSaveMultisample", true},
+        {"FileSaveMultisample", false},
+        {"FileSaveas", false},
+        {"FileSaveSFZinstrumentwithsamples", false},
+        {"FileExportGroupasSFZinstrument", false},
+        {"FileExportdspresetfile", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        SetUp();
+        writeFile(path("Two.sfz"), onDisk);
+        win->openAnswers = {{path("Two.sfz")}};
+        win->_FileOpenMultisample_Action();
+        ASSERT_EQ(ins().ZoneSamples.size(), 2u);
+        for (int g = 0; g < 2; ++g) {
+            win->mnuGroup->setListIndex(g);
+            win->askAnswers = {1}; // "Remove all zones from current group"
+            MenuBar1::instance()->item(QStringLiteral("EditDeleteallzonesfromgroup"))->trigger();
+        }
+        ASSERT_TRUE(ins().ZoneSamples.empty());
+        QCoreApplication::processEvents();
+        const bool marked = win->isWindowModified();
+        const QString title = win->windowTitle();
+        win->messages.clear();
+        win->messageExplanations.clear();
+        win->openTypes.clear();
+        win->saveAnswers = {path("Two.sfz")};
+        if (c.byShortcut) {
+            win->show();
+            QApplication::setActiveWindow(win.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+            win->Canvas1->setFocus();
+            QTest::keyClick(win->Canvas1, Qt::Key_S, Qt::ControlModifier);
+        } else {
+            QAction* command = MenuBar1::instance()->item(QLatin1String(c.command));
+            ASSERT_TRUE(command);
+            command->trigger();
+        }
+        EXPECT_EQ(win->messages, QStringList{noZones});
+        EXPECT_EQ(win->messageExplanations, QStringList{QStringLiteral("A file already on disk is left as it was.")});
+        EXPECT_FALSE(win->askedForAFile());
+        QFile f(path("Two.sfz"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), onDisk);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Two.sfz")});
+        EXPECT_FALSE(QFileInfo::exists(path("Two Samples")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(win->isWindowModified(), marked);
+        EXPECT_EQ(win->windowTitle(), title);
+        EXPECT_EQ(ins().OriginalOpenSFZFile, path("Two.sfz"));
+    }
+}
+
+// The handlers keep their results: true for an instrument without zones.
+TEST_F(DocumentCommands, WithoutZonesTheWritingCommandsReturnTrue)
 {
     ins().ZoneSamples.clear();
     ins().KeinSpeichernDaUnsupportedParams = true;
@@ -122,7 +187,19 @@ TEST_F(DocumentCommands, WithoutZonesTheWritingCommandsStopAtOnceAndReturnTrue)
     EXPECT_TRUE(win->_FileExportGroupasSFZinstrument_Action());
     EXPECT_TRUE(win->_FileExportdspresetfile_Action());
     EXPECT_FALSE(win->askedForAFile());
-    EXPECT_TRUE(win->messages.isEmpty());
+    EXPECT_EQ(win->messages.size(), 4);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The group export of a shown group without zones says so, though other
+// groups have some.
+TEST_F(DocumentCommands, TheGroupExportOfAGroupWithoutZonesSaysSo)
+{
+    ins().ZoneSamples.pop_back();
+    ins().SelectedGroup = 1;
+    EXPECT_FALSE(win->_FileExportGroupasSFZinstrument_Action());
+    EXPECT_EQ(win->messages, QStringList{QStringLiteral("The group \"Hard\" has no zones, so nothing was written.")});
+    EXPECT_FALSE(win->askedForAFile());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -288,6 +365,17 @@ TEST_F(DocumentCommands, AnOpenedFileWithUnsupportedOpcodesRefusesThePlainSave)
     win->_FileSaveMultisample_Action();
     EXPECT_EQ(win->messages, QStringList{QString::fromLatin1(kRefusal)});
     EXPECT_TRUE(read(path("Cc.sfz")).contains(QStringLiteral("set_cc7")));
+
+    // Save as writes the copy, and says what it leaves out.
+    win->messages.clear();
+    win->messageExplanations.clear();
+    win->saveAnswers = {path("Copy.sfz")};
+    win->_FileSaveas_Action();
+    EXPECT_FALSE(read(path("Copy.sfz")).contains(QStringLiteral("set_cc7")));
+    ASSERT_EQ(win->messages.size(), 1);
+    EXPECT_TRUE(win->messageExplanations[0].split(u'\n').contains(
+        QStringLiteral("<control> set_cc7=100: not taken at the open, left out")))
+        << win->messageExplanations[0].toStdString();
 }
 
 TEST_F(DocumentCommands, PlainSaveWithoutADocumentAsksOnceThenWritesThere)

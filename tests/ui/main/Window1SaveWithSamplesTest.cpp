@@ -97,6 +97,6 @@ TEST_F(Window1SaveWithSamples, NoZonesNoDialog)
     win.instrument.ZoneSamples.clear();
     win.saveAnswer = root + "/Drums.sfz";
     EXPECT_FALSE(win._FileSaveSFZinstrumentwithsamples_Action());
-    EXPECT_TRUE(win.messages.isEmpty());
+    EXPECT_EQ(win.messages, QStringList{"The instrument has no zones, so nothing was written."});
     EXPECT_FALSE(QFileInfo::exists(root + "/Drums.sfz"));
 }
