@@ -500,6 +500,9 @@ public:
     bool _HelpAbout_Action();
     void showMissingFiles(const QStringList& paths) override;
     void showOriginalSfz(const QString& text) override;
+    // Another instrument took the place of the one the report was about.
+    void closeOriginalSfzReport();
+    bool m_originalSfzReported = false;
     ImplicitInstance<wndwErgebnis> sfzPreviewWindow;
     ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;

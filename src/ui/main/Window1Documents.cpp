@@ -60,6 +60,7 @@ bool Window1::_FileNewMultisample_Action()
         return false;
     }
     instrument.InitClearMultisample();
+    closeOriginalSfzReport();
     markInstrumentUnchanged();
     return false;
 }
