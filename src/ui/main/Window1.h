@@ -423,6 +423,11 @@ public:
     // after the tool was shown: files may have come and gone meanwhile.
     void toolWindowShown(bool shown);
     void showStatusCountWhenDone();
+    bool m_statusCountAwaited = false; // showStatusCountWhenDone looks again soon
+    // An edit that no redraw follows (the offset path typed): when the zones'
+    // paths now lead elsewhere, the files are counted on a thread and the
+    // status line shows the count when it is done.
+    void statusCountFollowsPaths();
     quint64 m_statusCounts = 0;       // counts the status line has made
     quint64 m_countsAtToolShown = 0;  // m_statusCounts when a tool window last showed
     // When the zone count moved, the sample files are counted on a thread
