@@ -128,6 +128,27 @@ void App::Event_NewDocument()
 
 void App::Event_OpenDocument(const QString& path)
 {
+    openDocument(path, false);
+}
+
+namespace {
+
+// Set while a hand-over that was asked about replaces the instrument.
+class ReplacementAnswered {
+public:
+    explicit ReplacementAnswered(MainWindowPort& window) : m_window(window) { m_window.setReplacementAnswered(true); }
+    ~ReplacementAnswered() { m_window.setReplacementAnswered(false); }
+    ReplacementAnswered(const ReplacementAnswered&) = delete;
+    ReplacementAnswered& operator=(const ReplacementAnswered&) = delete;
+
+private:
+    MainWindowPort& m_window;
+};
+
+} // namespace
+
+void App::openDocument(const QString& path, bool answered)
+{
     const QFileInfo item(path);
     const bool usable = !path.isEmpty() && item.exists() && item.isReadable();
 
@@ -160,17 +181,29 @@ void App::Event_OpenDocument(const QString& path)
         tellUnusable(*window);
         return;
     }
-    const DocumentKind kind = classifyDocument(path);
-    // One question, as New asks: with unsaved changes the window's save-first
-    // question stands in for this one.
-    if (replacesInstrument(kind) && !prefs.prefs_nowarningfilenew && !window->hasUnsavedChanges()) {
-        const int answer = window->host().ask(
-            QStringLiteral("Do you really want to load a new multisample ") + item.fileName() + QLatin1Char('?'),
-            {QStringLiteral("Yes"), QStringLiteral("No")});
-        if (answer != 0)
-            return;
+    if (!replacesInstrument(classifyDocument(path))) {
+        dispatchDocument(path, *window);
+        return;
     }
+    if (!answered && !mayReplaceWith(*window, item.fileName()))
+        return;
+    // Asked once: the opener's own save-first question would ask again.
+    const ReplacementAnswered once(*window);
     dispatchDocument(path, *window);
+}
+
+bool App::mayReplaceWith(MainWindowPort& window, const QString& fileName)
+{
+    // One question, as New asks: with unsaved changes the save-first
+    // question, naming the file, stands in for this one.
+    window.commitBeforeCommand();
+    if (window.hasUnsavedChanges())
+        return window.mayReplaceInstrumentWith(fileName);
+    if (prefs.prefs_nowarningfilenew)
+        return true;
+    return window.host().ask(QStringLiteral("Do you really want to load a new multisample ") + fileName +
+                                 QLatin1Char('?'),
+                             {QStringLiteral("Yes"), QStringLiteral("No")}) == 0;
 }
 
 void App::Event_Close()
@@ -214,7 +247,11 @@ void App::openHandedOver()
             break;
         }
         const QString file = m_handedOver.takeFirst();
-        guarded([this, &file] { Event_OpenDocument(file); });
+        // Kept open for it by a quit's question: it asks nothing more.
+        const bool answered = m_answeredHandOvers > 0;
+        if (answered)
+            --m_answeredHandOvers;
+        guarded([this, &file, answered] { openDocument(file, answered); });
     }
     m_openingHandedOver = false;
 }
@@ -431,6 +468,8 @@ bool App::askBeforeQuit(const std::function<bool()>& ask)
     // instrument in the middle of the quit.
     const bool outer = m_askingQuit;
     m_askingQuit = true;
+    if (!outer)
+        m_answeredHandOvers = 0; // this quit's answers decide anew
     bool goOn = true;
     guarded([&] { goOn = ask() && !keepsRunningForHandOvers(); });
     m_askingQuit = outer;
@@ -439,24 +478,36 @@ bool App::askBeforeQuit(const std::function<bool()>& ask)
 
 bool App::keepsRunningForHandOvers()
 {
-    QStringList names;
-    for (const QString& file : std::as_const(m_handedOver))
-        if (!file.isEmpty())
-            names << QFileInfo(file).fileName();
     MainWindowPort* window = existingMainWindow();
-    if (names.isEmpty() || !window)
-        return false;
-    const bool one = names.size() == 1;
-    const QString question =
-        QStringLiteral("The editor was handed %1 to open while it was about to quit: \"%2\". Do you want to keep "
-                       "the editor open for %3?")
-            .arg(one ? QStringLiteral("a file") : QStringLiteral("files"), names.join(QStringLiteral("\", \"")),
-                 one ? QStringLiteral("it") : QStringLiteral("them"));
-    // Only the explicit button drops them.
-    if (window->host().ask(question, {QStringLiteral("Keep Open"), QStringLiteral("Quit")}) != 1)
-        return true;
-    m_handedOver.clear();
-    if (m_handOverRetry)
-        m_handOverRetry->stop();
+    bool dropped = false;
+    // Files handed over while the question is open are asked about after it.
+    while (window) {
+        QStringList names;
+        for (const QString& file : std::as_const(m_handedOver))
+            if (!file.isEmpty())
+                names << QFileInfo(file).fileName();
+        if (names.isEmpty())
+            break;
+        const qsizetype asked = m_handedOver.size();
+        const bool one = names.size() == 1;
+        const QString question =
+            QStringLiteral("The editor was handed %1 to open while it was about to quit: \"%2\". Do you want to "
+                           "keep the editor open for %3?")
+                .arg(one ? QStringLiteral("a file") : QStringLiteral("files"), names.join(QStringLiteral("\", \"")),
+                     one ? QStringLiteral("it") : QStringLiteral("them"));
+        // Only the explicit button drops them. Kept, they open with no
+        // further question: the quit's own questions were answered for them.
+        if (window->host().ask(question, {QStringLiteral("Keep Open"), QStringLiteral("Quit")}) != 1) {
+            m_answeredHandOvers = asked;
+            return true;
+        }
+        m_handedOver.remove(0, asked);
+        dropped = true;
+    }
+    if (dropped) {
+        m_handedOver.clear(); // what is left only raises the window
+        if (m_handOverRetry)
+            m_handOverRetry->stop();
+    }
     return false;
 }

@@ -123,12 +123,18 @@ protected:
 private:
     void openHandedOver();
     bool keepsRunningForHandOvers();
+    // The open-document event; answered: the user has already agreed to
+    // replace the instrument with it (a quit's questions).
+    void openDocument(const QString& path, bool answered);
+    bool mayReplaceWith(MainWindowPort& window, const QString& fileName);
 
     std::unique_ptr<UserDefaultsStore> m_store;
     // Handed-over files not opened yet; an empty entry only raises the window.
     QStringList m_handedOver;
     bool m_openingHandedOver = false;
     bool m_askingQuit = false;
+    // How many of the first handed-over files the quit's questions answered for.
+    qsizetype m_answeredHandOvers = 0;
     QTimer* m_handOverRetry = nullptr;
     WindowFactory m_factory;
     std::unique_ptr<MainWindowPort> m_window;

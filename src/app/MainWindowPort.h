@@ -38,9 +38,18 @@ public:
     // Names handed to the sample import window for preselection
     // (the main window's mehreredateienalsuebergabe).
     virtual QStringList& handOverNames() = 0;
+    // A value still being typed goes into the instrument, as before a command.
+    virtual void commitBeforeCommand() {}
     // Whether the instrument has changes a save would write: opening another
-    // one then asks the save-first question in place of its own.
-    virtual bool hasUnsavedChanges() { return false; }
+    // one then asks the save-first question in place of its own. Asks
+    // nothing and changes nothing.
+    virtual bool hasUnsavedChanges() const { return false; }
+    // With unsaved changes, asks the save-first question naming the file
+    // that is to take the instrument's place; whether to go ahead.
+    virtual bool mayReplaceInstrumentWith(const QString& /*fileName*/) { return true; }
+    // While set, taking another instrument asks no save-first question: the
+    // user has answered for the changes already.
+    virtual void setReplacementAnswered(bool /*answered*/) {}
     // Asked once before a quit closes any window; false keeps the editor running.
     virtual bool mayQuit() { return true; }
 };

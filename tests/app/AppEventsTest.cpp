@@ -1,4 +1,5 @@
 #include "AnotherUser.h"
+#include "QtPrint.h"
 #include "RecordingWindow.h"
 #include "app/App.h"
 #include "app/SingleInstance.h"
@@ -17,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -271,6 +274,59 @@ TEST_F(AppEvents, HandOversDuringAModalDialogWaitAndOpenInOrder)
         QTest::qWait(10);
     EXPECT_EQ(window->calls, (QStringList{"Show", "import", "load:a.wav", "Show", "import", "load:b.wav", "Show",
                                           "Show", "import", "load:c.wav"}));
+}
+
+// A host whose next question lets something happen while it is open.
+struct HostWithAnInterruption : ScriptedHost {
+    std::function<void()> whileAsking;
+    int ask(const QString& text, const QStringList& buttons, const QString& explanation = {}) override
+    {
+        if (auto interruption = std::exchange(whileAsking, {}))
+            interruption();
+        return ScriptedHost::ask(text, buttons, explanation);
+    }
+};
+struct InterruptedWindow : RecordingWindow {
+    HostWithAnInterruption asking;
+    Host& host() override { return asking; }
+};
+
+// A file handed over while the keep-open question is open gets a question of
+// its own: Quit drops only the file asked about, and Keep Open opens the
+// other with no further question.
+TEST_F(AppEvents, AFileHandedOverDuringTheKeepOpenQuestionIsAskedAboutInTurn)
+{
+    InterruptedWindow* w = nullptr;
+    app.setMainWindowFactory([&w] {
+        auto made = std::make_unique<InterruptedWindow>();
+        w = made.get();
+        return made;
+    });
+    app.Event_NewDocument();
+    ASSERT_NE(w, nullptr);
+    SingleInstance first(QStringLiteral("zonaris-test-keep-%1").arg(QCoreApplication::applicationPid()));
+    app.acceptHandOvers(first);
+    const QString a = file(QStringLiteral("A.sfz"));
+    const QString b = file(QStringLiteral("B.sfz"));
+    const auto handOver = [&first](const QString& path) {
+        emit first.documentsReceived({path});
+        QCoreApplication::processEvents();
+    };
+    w->calls.clear();
+    w->asking.askAnswers = {1, 0}; // Quit for A.sfz, Keep Open for B.sfz
+    w->asking.whileAsking = [&] { handOver(b); };
+    EXPECT_FALSE(app.askBeforeQuit([&] {
+        handOver(a);
+        return true;
+    }));
+    const QString keep = QStringLiteral("The editor was handed a file to open while it was about to quit: \"%1\". "
+                                        "Do you want to keep the editor open for it?");
+    EXPECT_EQ(w->asking.questions, (QStringList{keep.arg("A.sfz"), keep.arg("B.sfz")}));
+    for (int i = 0; i < 100 && w->calls.size() < 2; ++i)
+        QTest::qWait(10);
+    QTest::qWait(100);
+    EXPECT_EQ(w->calls, (QStringList{"Show", "sfz:B.sfz"}));
+    EXPECT_EQ(w->asking.questions.size(), 2) << w->asking.questions.join(u'|').toStdString();
 }
 
 TEST_F(AppEvents, QuitStopsThePreviewThenWritesTheSettings)

@@ -340,8 +340,8 @@ public:
     // Every committed field of the zone and group pages reports its leaving.
     void watchPanelFieldsLeft();
     // The keys typed since the last tick reach the model before a command
-    // (a menu item, its shortcut, a tool bar button) acts on it.
-    void commitBeforeCommand();
+    // (a menu item, its shortcut, a tool bar button, a hand-over) acts on it.
+    void commitBeforeCommand() override;
 
     // Zone map and selection.
     void ZeichneNeu();
@@ -423,6 +423,11 @@ public:
     // after the tool was shown: files may have come and gone meanwhile.
     void toolWindowShown(bool shown);
     void showStatusCountWhenDone();
+    bool m_statusCountAwaited = false; // showStatusCountWhenDone looks again soon
+    // An edit that no redraw follows (the offset path typed): when the zones'
+    // paths now lead elsewhere, the files are counted on a thread and the
+    // status line shows the count when it is done.
+    void statusCountFollowsPaths();
     quint64 m_statusCounts = 0;       // counts the status line has made
     quint64 m_countsAtToolShown = 0;  // m_statusCounts when a tool window last showed
     // When the zone count moved, the sample files are counted on a thread
@@ -500,6 +505,9 @@ public:
     bool _HelpAbout_Action();
     void showMissingFiles(const QStringList& paths) override;
     void showOriginalSfz(const QString& text) override;
+    // Another instrument took the place of the one the report was about.
+    void closeOriginalSfzReport();
+    bool m_originalSfzReported = false;
     ImplicitInstance<wndwErgebnis> sfzPreviewWindow;
     ImplicitInstance<wndwViewOriginalSFZFile> originalSfzWindow;
     ImplicitInstance<wndwMissingFiles> missingFilesWindow;
@@ -559,12 +567,16 @@ public:
 
     // Whether a save would write what the file on disk does not hold: the
     // instrument changed since it was last opened, imported, saved or made
-    // new, or its sample files were renamed on disk. A value still in the
-    // fields is committed first. An instrument without zones saves nothing.
-    bool hasUnsavedChanges() override;
-    // With unsaved changes, asks whether to save before another instrument
-    // takes this one's place or the editor quits; whether to go ahead.
-    bool mayReplaceInstrument();
+    // new, or its sample files were renamed on disk. An instrument without
+    // zones saves nothing. A value still in the fields is not looked at.
+    bool hasUnsavedChanges() const override;
+    // With unsaved changes (a value still in the fields committed first),
+    // asks whether to save before another instrument takes this one's place
+    // or the editor quits; whether to go ahead. A file named as the one to
+    // come in is named in the question.
+    bool mayReplaceInstrument(const QString& incoming = {});
+    bool mayReplaceInstrumentWith(const QString& fileName) override { return mayReplaceInstrument(fileName); }
+    void setReplacementAnswered(bool answered) override { m_replacementAnswered = answered; }
     // A hidden window was closed, and asked then.
     bool mayQuit() override { return !isVisible() || mayReplaceInstrument(); }
     // The instrument as it stands is the one last opened or saved: unchanged
@@ -573,6 +585,8 @@ public:
     // The instrument may have changed: the title's mark follows once the
     // events of the moment are done, set or taken away.
     void noteInstrumentEdited();
+    // The title's mark as the instrument stands now.
+    void showModifiedMark();
     bool instrumentMarkedModified() const { return m_instrumentModified; }
     // The instrument name or offset path typed into its field: no redraw
     // follows, so the preview and the mark are told here.
@@ -580,6 +594,7 @@ public:
     InstrumentSnapshot m_savedInstrument;
     bool m_instrumentModified = false;
     bool m_modifiedCheckPending = false;
+    bool m_replacementAnswered = false;
     bool _FileNewMultisample_Action();
     bool _FileOpenMultisample_Action();
     bool _FileSaveMultisample_Action();

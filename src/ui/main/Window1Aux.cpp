@@ -13,6 +13,7 @@
 #include "ui/tools/wndwViewOriginalSFZFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -117,5 +118,13 @@ void Window1::showOriginalSfz(const QString& text)
         originalSfzWindow.get([this] { return new wndwViewOriginalSFZFile(this); });
     viewer->show();
     viewer->raise();
-    viewer->EditField1->setPlainText(text);
+    // The reader reports once it has taken the file.
+    viewer->showReport(QFileInfo(instrument.OriginalOpenSFZFile).fileName(), text);
+    m_originalSfzReported = true;
+}
+
+void Window1::closeOriginalSfzReport()
+{
+    if (QWidget* viewer = originalSfzWindow.existing())
+        viewer->close();
 }

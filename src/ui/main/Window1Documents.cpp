@@ -49,6 +49,7 @@ QString settleTarget(Window1& w, const QString& chosen, const QString& extension
 bool Window1::_FileNewMultisample_Action()
 {
     // With unsaved changes the save-first question stands in for this one.
+    commitBeforeCommand();
     if (!hasUnsavedChanges()) {
         if (!settings().prefs_nowarningfilenew) {
             const int answer = ask(QStringLiteral("Do you really want to create a new multisample?"),
@@ -60,6 +61,7 @@ bool Window1::_FileNewMultisample_Action()
         return false;
     }
     instrument.InitClearMultisample();
+    closeOriginalSfzReport();
     markInstrumentUnchanged();
     return false;
 }
@@ -157,38 +159,37 @@ bool Window1::_FileSaveMultisample_Action()
     return false;
 }
 
-bool Window1::hasUnsavedChanges()
+bool Window1::hasUnsavedChanges() const
 {
-    if (instrument.ZoneSamples.empty())
-        return false; // nothing a save would write
-    // A value typed just before the command is part of the instrument.
-    if (!instrument.updateInProgress())
-        UpdateAllFelder();
-    const bool changed = instrument.sampleFilesRenamedOnDisk || m_savedInstrument.differsFrom(instrument);
-    if (changed != m_instrumentModified) {
-        m_instrumentModified = changed;
-        setWindowModified(changed);
-    }
-    return changed;
+    // Nothing a save would write without zones.
+    return !instrument.ZoneSamples.empty()
+        && (instrument.sampleFilesRenamedOnDisk || m_savedInstrument.differsFrom(instrument));
 }
 
-bool Window1::mayReplaceInstrument()
+bool Window1::mayReplaceInstrument(const QString& incoming)
 {
+    if (m_replacementAnswered)
+        return true;
+    // A value typed just before the command is part of the instrument, and
+    // of the title's mark while the question is open.
+    commitBeforeCommand();
+    showModifiedMark();
     if (!hasUnsavedChanges())
         return true;
+    const QString saveFirst = incoming.isEmpty()
+        ? QStringLiteral("Do you want to save the instrument first?")
+        : QStringLiteral("Do you want to save the instrument before \"%1\" opens?").arg(incoming);
     QString question;
     QString why;
     if (instrument.sampleFilesRenamedOnDisk) {
-        question = QStringLiteral("Sample files of this instrument were renamed on disk. Do you want to save the "
-                                  "instrument first?");
+        question = QStringLiteral("Sample files of this instrument were renamed on disk. ") + saveFirst;
         // An imported EXS24 instrument, or one made here, has no SFZ file yet.
         why = instrument.OriginalOpenSFZFile.isEmpty()
             ? QStringLiteral("Unless it is saved, no file on disk names the sample files by their new names.")
             : QStringLiteral("Unless it is saved, its SFZ file on disk still names the sample files by their old "
                              "names.");
     } else {
-        question = QStringLiteral("This instrument has changes that were not saved. Do you want to save the "
-                                  "instrument first?");
+        question = QStringLiteral("This instrument has changes that were not saved. ") + saveFirst;
         why = QStringLiteral("Unless it is saved, the changes are lost.");
     }
     const int answer =
@@ -215,13 +216,17 @@ void Window1::noteInstrumentEdited()
     // taken back takes the mark away, as the save-first question would.
     QTimer::singleShot(0, this, [this] {
         m_modifiedCheckPending = false;
-        const bool changed = !instrument.ZoneSamples.empty()
-            && (instrument.sampleFilesRenamedOnDisk || m_savedInstrument.differsFrom(instrument));
-        if (changed != m_instrumentModified) {
-            m_instrumentModified = changed;
-            setWindowModified(changed);
-        }
+        showModifiedMark();
     });
+}
+
+void Window1::showModifiedMark()
+{
+    const bool changed = hasUnsavedChanges();
+    if (changed != m_instrumentModified) {
+        m_instrumentModified = changed;
+        setWindowModified(changed);
+    }
 }
 
 void Window1::setWindowTitle(const QString& title)

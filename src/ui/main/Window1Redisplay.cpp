@@ -20,4 +20,5 @@ void Window1::instrumentTextEdited()
 {
     FallsSichtbarAktualisiereSFZPreview();
     noteInstrumentEdited();
+    statusCountFollowsPaths();
 }

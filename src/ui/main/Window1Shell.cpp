@@ -243,7 +243,11 @@ void Window1::OpenSFZFile(const QString& path)
         return;
     StatusZeileNeuZaehlen();
     const App* a = App::instance();
+    m_originalSfzReported = false;
     if (::OpenSFZFile(instrument, path, a ? a->prefs : Preferences{})) {
+        // A report left from the file before would read as one on this file.
+        if (!m_originalSfzReported)
+            closeOriginalSfzReport();
         instrument.sampleFilesRenamedOnDisk = false;
         markInstrumentUnchanged();
     }
@@ -256,7 +260,9 @@ void Window1::OpenEXSFileEndian(const QString& path)
     StatusZeileNeuZaehlen();
     // The import clears the instrument, and with it the renamed mark, once it
     // takes the file; a refused file leaves the instrument as it was.
-    if (exs::OpenEXSFileEndian(instrument, path))
+    if (exs::OpenEXSFileEndian(instrument, path)) {
+        closeOriginalSfzReport();
         markInstrumentUnchanged();
+    }
 }
 

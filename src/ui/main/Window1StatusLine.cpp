@@ -46,10 +46,26 @@ void Window1::toolWindowShown(bool shown)
 void Window1::showStatusCountWhenDone()
 {
     if (m_statusCount.underWay()) {
-        QTimer::singleShot(10, this, [this] { showStatusCountWhenDone(); });
+        // One look at a time, however many keys asked for one.
+        if (!m_statusCountAwaited) {
+            m_statusCountAwaited = true;
+            QTimer::singleShot(10, this, [this] {
+                m_statusCountAwaited = false;
+                showStatusCountWhenDone();
+            });
+        }
         return;
     }
     Statuszeile(QString());
+}
+
+void Window1::statusCountFollowsPaths()
+{
+    if (m_statusCount.standsFor(instrument))
+        return;
+    // Typing never waits for the disk.
+    m_statusCount.start(instrument);
+    showStatusCountWhenDone();
 }
 
 void Window1::startStatusCount()

@@ -81,6 +81,13 @@ void wndwViewOriginalSFZFile::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void wndwViewOriginalSFZFile::showReport(const QString& fileName, const QString& text)
+{
+    const QString title = QStringLiteral("View original sfz file");
+    setWindowTitle(fileName.isEmpty() ? title : title + QStringLiteral(" - ") + fileName);
+    EditField1->setPlainText(text);
+}
+
 void wndwViewOriginalSFZFile::PushButton1_Action(QPushButton*)
 {
     close();

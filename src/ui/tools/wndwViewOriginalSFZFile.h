@@ -15,6 +15,8 @@ public:
     QPlainTextEdit* EditField1 = nullptr;
     QPushButton* PushButton1 = nullptr;
 
+    // The reader's report and text of the file, named in the title.
+    void showReport(const QString& fileName, const QString& text);
     void PushButton1_Action(QPushButton* button);
     void Event_Open();
 

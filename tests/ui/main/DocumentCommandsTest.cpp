@@ -1,5 +1,6 @@
 // The File menu's document commands and the editing commands of the Edit and
 // Tools menus, on the real main window with its dialogs answered by script.
+#include "QtPrint.h"
 #include "ScriptedWindowFixture.h"
 
 #include "../../formats/exs/ExsBuilder.h"
@@ -70,6 +71,12 @@ protected:
         win->markInstrumentUnchanged();
     }
 
+    // A case of a table starts from a fresh window, as a test does.
+    void nextCase()
+    {
+        TearDown();
+        SetUp();
+    }
     Instrument& ins() { return win->instrument; }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
     void addZone(const char* name, qint64 key, qint64 group)
@@ -216,7 +223,7 @@ TEST_F(DocumentCommands, NewAsksUnlessTheSettingSaysNot)
         {true, {}, true},
     };
     for (const auto& c : cases) {
-        SetUp();
+        nextCase();
         app.prefs.prefs_nowarningfilenew = c.noWarning;
         ins().OriginalOpenSFZFile = path("old.sfz");
         win->setWindowTitle(QStringLiteral("before"));
@@ -590,7 +597,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        nextCase();
         writeFile(path("Piano.sfz"), "<region> sample=Samples/soft.wav\n");
         ins().OriginalOpenSFZFile = path("Piano.sfz");
         renameSoftOnDisk();
@@ -625,7 +632,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
 
     // File > New asks too: Cancel keeps the instrument, Don't Save clears it.
     for (const int answer : {2, 1}) {
-        SetUp();
+        nextCase();
         app.prefs.prefs_nowarningfilenew = true;
         renameSoftOnDisk();
         win->askAnswers = {answer};
@@ -636,7 +643,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
     app.prefs.prefs_nowarningfilenew = false;
 
     // A save clears the mark: nothing more is asked.
-    SetUp();
+    nextCase();
     renameSoftOnDisk();
     win->saveAnswers = {path("Saved.sfz")};
     win->_FileSaveas_Action();
@@ -647,7 +654,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskReplacingTheInstrumentAsksToSaveFirst
     EXPECT_EQ(ins().OriginalOpenSFZFile, path("Keys.sfz"));
 
     // A save that does not go through keeps the instrument.
-    SetUp();
+    nextCase();
     renameSoftOnDisk();
     win->askAnswers = {0}; // Save, then no file chosen
     win->openAnswers = {{path("Keys.sfz")}};
@@ -670,7 +677,7 @@ TEST_F(DocumentCommands, AfterARenameOnDiskTheQuestionSaysWhichFileNamesTheOldNa
     writeFile(path("Keys.sfz"), "<region> sample=Samples/low.wav\n");
     for (const bool fromExs : {false, true}) {
         SCOPED_TRACE(fromExs ? "EXS24" : "SFZ");
-        SetUp();
+        nextCase();
         if (fromExs) {
             win->openAnswers = {{path("Piano.exs")}};
             win->_FileImportEXS24_Action();
@@ -1037,7 +1044,7 @@ TEST_F(UnsavedChanges, AnEditAsksToSaveFirstWhereverAnotherInstrumentWouldTakeIt
     for (const Replacement& r : replacements()) {
         for (const auto& a : answers) {
             SCOPED_TRACE(std::string(r.what) + ", " + a.what);
-            SetUp();
+            nextCase();
             writeKeysExs();
             // The key typed just before the command, before the timer stored it.
             typeRootKey("d4");
@@ -1074,7 +1081,7 @@ TEST_F(UnsavedChanges, AFailedOrCancelledSaveStopsTheCommand)
     EXPECT_EQ(ins().ZoneSamples[0].RootKey, 70);
 
     // An opened file with unsupported opcodes refuses the plain save.
-    SetUp();
+    nextCase();
     ins().KeinSpeichernDaUnsupportedParams = true;
     typeRootKey("70");
     win->askAnswers = {0};
@@ -1105,7 +1112,7 @@ TEST_F(UnsavedChanges, AFailedSaveLeavesTheTitleMarkAndTheQuestion)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        nextCase();
         const QString before = read(path("Piano.sfz"));
         typeRootKey("70");
         win->UpdateAllFelder();
@@ -1146,7 +1153,7 @@ TEST_F(UnsavedChanges, OpeningShowingAndSavingLeaveNothingToAsk)
     expectNoQuestionOnOpen("after showing");
 
     // A typed value that was saved is no change any more.
-    SetUp();
+    nextCase();
     typeRootKey("70");
     win->UpdateAllFelder();
     settle();
@@ -1158,7 +1165,7 @@ TEST_F(UnsavedChanges, OpeningShowingAndSavingLeaveNothingToAsk)
     expectNoQuestionOnOpen("after a save");
 
     // An EXS24 import is what was last opened, too.
-    SetUp();
+    nextCase();
     writeKeysExs();
     win->openAnswers = {{path("Keys.exs")}};
     win->_FileImportEXS24_Action();
@@ -1169,10 +1176,14 @@ TEST_F(UnsavedChanges, OpeningShowingAndSavingLeaveNothingToAsk)
 }
 
 // A file handed over by a second start asks one question, as New does: the
-// save-first question when something changed, the load question otherwise.
+// save-first question naming the file when something changed, the load
+// question otherwise.
 TEST_F(UnsavedChanges, AHandedOverFileAsksOneQuestion)
 {
     const QString load = QStringLiteral("Do you really want to load a new multisample Keys.sfz?");
+    const QString unsaved = QStringLiteral(
+        "This instrument has changes that were not saved. Do you want to save the instrument before \"Keys.sfz\" "
+        "opens?");
     const struct {
         const char* what;
         const char* rootKey; // typed, or null for no change
@@ -1182,12 +1193,13 @@ TEST_F(UnsavedChanges, AHandedOverFileAsksOneQuestion)
     } cases[] = {
         {"no change, Yes", nullptr, 0, load, true},
         {"no change, No", nullptr, 1, load, false},
-        {"a change, Don't Save", "70", 1, QString::fromLatin1(kUnsavedQuestion), true},
-        {"a change, Cancel", "70", 2, QString::fromLatin1(kUnsavedQuestion), false},
+        {"a change, Save", "70", 0, unsaved, true},
+        {"a change, Don't Save", "70", 1, unsaved, true},
+        {"a change, Cancel", "70", 2, unsaved, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        nextCase();
         if (c.rootKey)
             typeRootKey(c.rootKey);
         // The application hands the file to this window, then gives it back.
@@ -1235,7 +1247,7 @@ TEST_F(UnsavedChanges, NewAsksItsOwnQuestionOnlyWhileNothingChanged)
     win->_FileNewMultisample_Action();
     EXPECT_EQ(win->questions, QStringList{QStringLiteral("Do you really want to create a new multisample?")});
 
-    SetUp();
+    nextCase();
     typeRootKey("70");
     win->askAnswers = {1};
     win->_FileNewMultisample_Action();
@@ -1245,7 +1257,7 @@ TEST_F(UnsavedChanges, NewAsksItsOwnQuestionOnlyWhileNothingChanged)
     EXPECT_FALSE(win->isWindowModified());
 
     // The instrument name typed in its field is a change too.
-    SetUp();
+    nextCase();
     app.prefs.prefs_nowarningfilenew = true;
     QTest::keyClicks(win->edtFieldInstrumentName, "x");
     settle();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <chrono>
 #include <thread>
@@ -213,6 +214,39 @@ TEST(StatusLine, WrittenIntoTheLabelOnlyWhenItDiffers)
     EXPECT_TRUE(label->text().endsWith("Group 01"));
     m.w.Statuszeile(QString());
     EXPECT_TRUE(label->text().endsWith("Strings"));
+}
+
+// The offset path typed key by key on the instrument page: no redraw
+// follows, and the status line counts the files the zones' paths now lead
+// to all the same.
+TEST(StatusLine, FollowsTheOffsetPathTyped)
+{
+    QTemporaryDir dir;
+    MapWindow m;
+    QDir(dir.path()).mkpath("sub");
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+        makeFile(dir.filePath(QStringLiteral("sub/") + QLatin1String(name)), 1024 * 1024);
+        addSample(m, dir.path() + "/", QLatin1String(name));
+    }
+    m.w.instrument.setOffsetPath(QStringLiteral("sub/"));
+    m.w.edtInstrumentOffsetPath->setText(QStringLiteral("sub/"));
+    m.w.ZeichneNeu();
+    ASSERT_TRUE(m.w.txtStatusZeile->text().endsWith("Group 01     -     Memory usage: 4 MB"))
+        << m.w.txtStatusZeile->text().toStdString();
+
+    m.w.edtInstrumentOffsetPath->selectAll();
+    QTest::keyClicks(m.w.edtInstrumentOffsetPath, "gone/", Qt::NoModifier, 40);
+    ASSERT_EQ(m.w.instrument.offsetPath(), QStringLiteral("gone/"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m.w.txtStatusZeile->text().endsWith("Group 01     -     4 missing file(s)"); }, 2000))
+        << m.w.txtStatusZeile->text().toStdString();
+
+    // Typed back, the files are found again.
+    m.w.edtInstrumentOffsetPath->selectAll();
+    QTest::keyClicks(m.w.edtInstrumentOffsetPath, "sub/", Qt::NoModifier, 40);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return m.w.txtStatusZeile->text().endsWith("Group 01     -     Memory usage: 4 MB"); }, 2000))
+        << m.w.txtStatusZeile->text().toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ui/main/Window1.h"
+#include "../../formats/exs/ExsBuilder.h"
 
 #include "formats/sfz/SfzWriter.h"
 #include "settings/Preferences.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -236,17 +238,69 @@ TEST(OriginalSfzViewer, OpeningAnSfzWithUnsupportedOpcodesShowsTheReport)
     wndwViewOriginalSFZFile* viewer = w.originalSfzWindow.existing();
     ASSERT_NE(viewer, nullptr) << "the report opens the viewer";
     EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("View original sfz file - odd.sfz"));
     const QString shown = viewer->EditField1->toPlainText();
     EXPECT_TRUE(shown.contains("set_cc1")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("<region> sample=a.wav key=60")) << "the file below the report";
     EXPECT_TRUE(shown.indexOf("set_cc1") < shown.indexOf("<region>"));
     EXPECT_EQ(w.instrument.ZoneSamples.size(), 1u);
-
-    // A file with nothing to report leaves the open viewer and its text alone.
-    w.OpenSFZFile(writeText(dir, "plain.sfz", "<region> sample=b.wav key=62\n"));
-    EXPECT_EQ(w.originalSfzWindow.existing(), viewer);
-    EXPECT_EQ(viewer->EditField1->toPlainText(), shown);
     EXPECT_TRUE(w.messages.isEmpty()) << w.messages.join('|').toStdString();
+}
+
+// The report follows the file opened: another file's report replaces it, a
+// file with nothing to report, a new instrument or an EXS24 import closes it;
+// a file the reader refuses leaves the instrument and its report alone.
+TEST(OriginalSfzViewer, TheReportGoesWithTheFileItIsAbout)
+{
+    QTemporaryDir dir;
+    const QString odd = writeText(dir, "odd.sfz", "<control>\nset_cc1=3\n<region> sample=a.wav key=60\n");
+    const QString other = writeText(dir, "other.sfz", "<control>\nset_cc7=100\n<region> sample=c.wav key=64\n");
+    const QString plain = writeText(dir, "plain.sfz", "<region> sample=b.wav key=62\n");
+    const QString refused = writeText(dir, "refused.sfz", "<control>\nset_cc1=3\n");
+    const QString exs = writeText(dir, "kit.exs", "");
+    {
+        ExsBuilder b;
+        b.instrument(1, 1, 1);
+        b.sample({.name = "a.wav", .path = dir.path().toUtf8()});
+        b.group({.name = "A"});
+        b.zone({.root = 60, .group = 0, .sample = 0});
+        QFile f(exs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b.bytes());
+    }
+    const struct {
+        const char* what;
+        std::function<void(RecordingWindow&)> next;
+        const char* title; // null: the viewer is gone
+        const char* holds;
+    } cases[] = {
+        {"a file with nothing to report", [&](RecordingWindow& w) { w.OpenSFZFile(plain); }, nullptr, nullptr},
+        {"another file's report", [&](RecordingWindow& w) { w.OpenSFZFile(other); },
+         "View original sfz file - other.sfz", "set_cc7"},
+        {"a refused file", [&](RecordingWindow& w) { w.OpenSFZFile(refused); }, "View original sfz file - odd.sfz",
+         "set_cc1"},
+        {"a new instrument", [](RecordingWindow& w) { w._FileNewMultisample_Action(); }, nullptr, nullptr},
+        {"an EXS24 import", [&](RecordingWindow& w) { w.OpenEXSFileEndian(exs); }, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingWindow w;
+        w.instrument.InitClearMultisample();
+        w.OpenSFZFile(odd);
+        w.markInstrumentUnchanged();
+        ASSERT_NE(w.originalSfzWindow.existing(), nullptr);
+        c.next(w);
+        settle();
+        wndwViewOriginalSFZFile* viewer = w.originalSfzWindow.existing();
+        if (!c.title) {
+            EXPECT_TRUE(!viewer || !viewer->isVisible()) << viewer->windowTitle().toStdString();
+            continue;
+        }
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_EQ(viewer->windowTitle(), QLatin1String(c.title));
+        EXPECT_TRUE(viewer->EditField1->toPlainText().contains(QLatin1String(c.holds)));
+    }
 }
 
 TEST(SfzPreview, OpeningAFileWithMissingSamplesWhileItIsOpenAsksNothing)

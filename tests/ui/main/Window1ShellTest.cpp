@@ -8,9 +8,12 @@
 #include "ui/tools/wndwGlobalZones.h"
 #include "ui/tools/wndwNewZone.h"
 
+#include <QAction>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QCheckBox>
@@ -177,76 +180,115 @@ void pressInBox(QMessageBox* box, const QString& caption)
     box->reject();
 }
 
-// A file handed over while the quit's save-first question is open, answered
-// Don't Save: the editor asks whether to stay open for it instead of
-// dropping it; Keep Open then opens it (after the save-first question again).
-TEST_F(Shell, AFileHandedOverWhileTheQuitAsksIsNotDroppedWithoutAWord)
+// A file handed over while the quit's save-first question is open. Each
+// answer counts once: Save or Don't Save and then Keep Open opens the file
+// with no further question; Quit drops it; Cancel keeps the editor, and the
+// file then asks as any hand-over does, once, by its name.
+TEST_F(Shell, AFileHandedOverWhileTheQuitAsksAsksEachQuestionOnce)
 {
     const QString unsaved =
         QStringLiteral("This instrument has changes that were not saved. Do you want to save the instrument first?");
+    const QString unsavedForKit = QStringLiteral(
+        "This instrument has changes that were not saved. Do you want to save the instrument before \"Kit.sfz\" "
+        "opens?");
     const QString keepQuestion = QStringLiteral(
         "The editor was handed a file to open while it was about to quit: \"Kit.sfz\". Do you want to keep the "
         "editor open for it?");
     const QString kit = dir.filePath(QStringLiteral("Kit.sfz"));
+    const QString piano = dir.filePath(QStringLiteral("Piano.sfz"));
     {
         QFile f(kit);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("<region> sample=kit.wav\n");
     }
+    file("kit.wav");
     const struct {
-        const char* answer;
-        bool byClose; // the window's close instead of Exit
-        int exitCode; // 7: still running when the guard ends the loop
+        QStringList answers; // the quit's question first
         QStringList asked;
+        bool quits;
+        bool opened; // Kit.sfz is the instrument afterwards
+        bool saved;  // Piano.sfz was written
     } cases[] = {
-        {"Keep Open", false, 7, {unsaved, keepQuestion, unsaved}},
-        {"Keep Open", true, 7, {unsaved, keepQuestion, unsaved}},
-        {"Quit", true, 0, {unsaved, keepQuestion}},
-        {"Quit", false, 0, {unsaved, keepQuestion}},
+        {{"Save", "Keep Open"}, {unsaved, keepQuestion}, false, true, true},
+        {{"Save", "Quit"}, {unsaved, keepQuestion}, true, false, true},
+        {{"Don't Save", "Keep Open"}, {unsaved, keepQuestion}, false, true, false},
+        {{"Don't Save", "Quit"}, {unsaved, keepQuestion}, true, false, false},
+        {{"Cancel", "Don't Save"}, {unsaved, unsavedForKit}, false, true, false},
+        {{"Cancel", "Cancel"}, {unsaved, unsavedForKit}, false, false, false},
+        {{"Cancel", "Save"}, {unsaved, unsavedForKit}, false, true, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.answer << (c.byClose ? ", closed" : ", Exit"));
-        app.Event_NewDocument();
-        Window1* w = window();
-        ASSERT_NE(w, nullptr);
-        mp_Zones zone;
-        zone.Samplename = QStringLiteral("kit.wav");
-        w->instrument.ZoneSamples.push_back(zone); // a change
-        SingleInstance first(QStringLiteral("zonaris-test-quit-%1").arg(QCoreApplication::applicationPid()));
-        app.acceptHandOvers(first);
-        const QString answer = QLatin1String(c.answer);
-        QStringList asked;
-        whenModalShows<QMessageBox>([&](QMessageBox* quitBox) {
-            asked << quitBox->text();
-            emit first.documentsReceived({kit});
-            QTimer::singleShot(150, quitBox, [&, quitBox] {
-                pressInBox(quitBox, QStringLiteral("Don't Save"));
-                whenModalShows<QMessageBox>([&](QMessageBox* keepBox) {
-                    asked << keepBox->text();
-                    pressInBox(keepBox, answer);
-                    if (answer != QLatin1String("Keep Open"))
-                        return;
-                    whenModalShows<QMessageBox>([&](QMessageBox* openBox) {
-                        asked << openBox->text();
-                        pressInBox(openBox, QStringLiteral("Don't Save"));
-                    });
+    for (const bool byClose : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.answers.join(", ").toStdString()
+                                            << (byClose ? ", the window closed" : ", File > Exit"));
+            QFile::remove(piano);
+            app.releaseMainWindow();
+            app.Event_NewDocument();
+            Window1* w = window();
+            ASSERT_NE(w, nullptr);
+            w->instrument.OriginalOpenSFZFile = piano; // Save writes there, asking nothing
+            mp_Zones zone;
+            zone.Samplename = QStringLiteral("kit.wav");
+            zone.pathtosample = dir.path() + u'/';
+            w->instrument.ZoneSamples.push_back(zone); // a change
+            SingleInstance first(QStringLiteral("zonaris-test-quit-%1").arg(QCoreApplication::applicationPid()));
+            app.acceptHandOvers(first);
+
+            // Every message box is recorded and answered in turn; the first
+            // one, the quit's, gets the hand-over while it is open.
+            QStringList asked;
+            QStringList answers = c.answers;
+            QTimer answering;
+            answering.setInterval(10);
+            QObject::connect(&answering, &QTimer::timeout, &app, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || box->property("answered").toBool())
+                    return;
+                box->setProperty("answered", true);
+                asked << box->text();
+                const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+                if (asked.size() == 1)
+                    emit first.documentsReceived({kit});
+                QTimer::singleShot(asked.size() == 1 ? 150 : 0, box, [box, answer] {
+                    if (answer.isEmpty())
+                        box->reject(); // a question too many: recorded, then escaped
+                    else
+                        pressInBox(box, answer);
                 });
             });
-        });
-        QTimer::singleShot(0, &app, [&c, w] {
-            if (c.byClose)
-                w->close();
-            else
-                QCoreApplication::quit();
-        });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, &app, [this] { app.exit(7); });
-        guard.start(1500);
-        EXPECT_EQ(app.exec(), c.exitCode);
-        EXPECT_EQ(asked, c.asked);
-        if (c.exitCode == 7) {
-            EXPECT_EQ(w->instrument.OriginalOpenSFZFile, kit);
+            answering.start();
+            QAction* exit = w->menuBar()->findChild<QAction*>(QStringLiteral("FileQuit"));
+            ASSERT_NE(exit, nullptr);
+            QTimer::singleShot(0, &app, [byClose, w, exit] {
+                if (byClose)
+                    w->close();
+                else
+                    exit->trigger();
+            });
+            // Still running once every answer is given and the file is in
+            // (or a moment for a question too many has passed): 7.
+            QTimer settled;
+            settled.setInterval(10);
+            QElapsedTimer quiet;
+            QObject::connect(&settled, &QTimer::timeout, &app, [&] {
+                const bool done = answers.isEmpty() && !QApplication::activeModalWidget()
+                    && (!c.opened || w->instrument.OriginalOpenSFZFile == kit);
+                if (!done)
+                    quiet.invalidate();
+                else if (!quiet.isValid())
+                    quiet.start();
+                else if (quiet.elapsed() > 200)
+                    app.exit(7);
+            });
+            settled.start();
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, &app, [this] { app.exit(8); });
+            guard.start(10000);
+            EXPECT_EQ(app.exec(), c.quits ? 0 : 7);
+            EXPECT_EQ(asked, c.asked);
+            EXPECT_EQ(w->instrument.OriginalOpenSFZFile, c.opened ? kit : piano);
+            EXPECT_EQ(QFile::exists(piano), c.saved);
         }
     }
 }
