@@ -94,8 +94,7 @@ bool writeInstrument(Window1& w, const QString& target)
     const Preferences& prefs = w.settings();
     // A value typed just before the shortcut is in the model before the text,
     // and in its own zone before the sort renumbers the zones.
-    if (!ins.updateInProgress())
-        w.UpdateAllFelder();
+    w.commitBeforeCommand();
     if (prefs.prefs_alwayssortzones)
         ins.SortZones();
     const QString text = SaveSFZFile(ins, prefs, target, -1);
@@ -161,8 +160,7 @@ bool Window1::hasUnsavedChanges()
     if (instrument.ZoneSamples.empty())
         return false; // nothing a save would write
     // A value typed just before the command is part of the instrument.
-    if (!instrument.updateInProgress())
-        UpdateAllFelder();
+    commitBeforeCommand();
     const bool changed = instrument.sampleFilesRenamedOnDisk || m_savedInstrument.differsFrom(instrument);
     if (changed != m_instrumentModified) {
         m_instrumentModified = changed;
@@ -242,8 +240,7 @@ bool Window1::_FileExportGroupasSFZinstrument_Action()
     if (target.isEmpty())
         return false;
     const Preferences& prefs = settings();
-    if (!instrument.updateInProgress())
-        UpdateAllFelder();
+    commitBeforeCommand();
     if (prefs.prefs_alwayssortzones)
         instrument.SortZones();
     const QString text = SaveSFZFile(instrument, prefs, target, instrument.SelectedGroup);
@@ -263,8 +260,7 @@ bool Window1::_FileExportdspresetfile_Action()
     if (target.isEmpty())
         return false;
     const Preferences& prefs = settings();
-    if (!instrument.updateInProgress())
-        UpdateAllFelder();
+    commitBeforeCommand();
     if (prefs.prefs_alwayssortzones)
         instrument.SortZones();
     const QString text = SaveDSPRESETFile(instrument, prefs, target, -1);
