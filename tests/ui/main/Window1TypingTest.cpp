@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -516,6 +517,60 @@ TEST_F(Window1Typing, NoteNameLabelsFollowANoteNameAsItIsTyped)
         EXPECT_EQ(f->text(), QString::fromUtf8(c.stored));
         EXPECT_EQ(label->text(), QString::fromUtf8(c.labels.back()));
     }
+}
+
+// A line break pasted into a name field (the group name takes it as a blank)
+// is the user's text like any other: a redraw before the field is left keeps
+// it, and leaving stores it.
+TEST_F(Window1Typing, APastedLineBreakInANameStaysAsPastedThroughARedraw)
+{
+    win.setTimerEnabled(false); // the redraw comes before any tick
+    for (const char* name : {"edtGroupName", "edtFieldSampleName"}) {
+        SCOPED_TRACE(name);
+        reset();
+        TextField* f = field(name);
+        ASSERT_NE(f, nullptr);
+        enter(f, true);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Soft\nLoud"));
+        QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+        const QString pasted = f->text();
+        ASSERT_TRUE(pasted.startsWith(QLatin1String("Soft")) && pasted.endsWith(QLatin1String("Loud")))
+            << pasted.toStdString();
+        win.RefreshZoneImage(); // as another window asks for
+        EXPECT_EQ(f->text(), pasted);
+        QTest::keyClick(f, Qt::Key_Tab);
+        EXPECT_EQ(model(QLatin1String(name)), pasted.trimmed());
+    }
+    win.setTimerEnabled(true);
+}
+
+// The field's context menu takes the focus for a moment: the field is not
+// left, so nothing is committed and its text stays, while the menu is open
+// and after it closes.
+TEST_F(Window1Typing, AContextMenuOverAFieldTypedInNeitherCommitsNorRewritesIt)
+{
+    win.setTimerEnabled(false); // only leaving commits
+    TextField* f = win.editFieldRootkey;
+    enter(f, true);
+    QTest::keyClicks(f, "7");
+    const QPoint at(5, f->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, f->mapToGlobal(at));
+    QApplication::sendEvent(f, &event);
+    QApplication::processEvents();
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the field's menu is open";
+    EXPECT_EQ(zone().RootKey, 60) << "nothing committed while the menu is open";
+    EXPECT_EQ(f->text(), "7");
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(f->hasFocus());
+    EXPECT_EQ(zone().RootKey, 60);
+    EXPECT_EQ(f->text(), "7");
+    EXPECT_TRUE(f->isModified()) << "still the user's text";
+    QTest::keyClicks(f, "2");
+    QTest::keyClick(f, Qt::Key_Tab);
+    EXPECT_EQ(zone().RootKey, 72);
+    win.setTimerEnabled(true);
 }
 
 } // namespace
