@@ -1,24 +1,10 @@
 #include "ui/main/FieldDrag.h"
 
-#include "model/FieldNumbers.h"
+#include "ui/main/FieldSteps.h"
 #include "ui/main/FormControls.h"
 #include "ui/main/PanelTexts.h"
 
 #include <QMouseEvent>
-
-#include <limits>
-
-qint64 readFieldInteger(const QString& text)
-{
-    return RechneFelderInZahlenUm(text, std::numeric_limits<qint64>::min(),
-                                  std::numeric_limits<qint64>::max());
-}
-
-double readFieldDecimal(const QString& text)
-{
-    return RechneDoubleFelderInZahlenUm(text, -std::numeric_limits<double>::max(),
-                                        std::numeric_limits<double>::max());
-}
 
 FieldDrag::FieldDrag(std::function<void()> onHoldEnded, QObject* parent)
     : QObject(parent), m_onHoldEnded(std::move(onHoldEnded))
@@ -102,23 +88,15 @@ void FieldDrag::step()
     const QString text = f->text();
     if (m_decimal) {
         const double v = readFieldDecimal(text);
-        double g = v + moved;
-        if (g < static_cast<double>(m_lowest))
-            g = static_cast<double>(m_lowest);
-        if (g > static_cast<double>(m_highest))
-            g = static_cast<double>(m_highest);
+        const double g = stepFieldDecimal(v, moved, static_cast<double>(m_lowest), static_cast<double>(m_highest));
         if (g != v) {
             f->showText(DoubleDefaultText(g));
             f->repaint();
         }
     } else {
-        const qint64 v = readFieldInteger(text);
         // Cut toward zero at every step, as the whole number shown.
-        qint64 n = TruncateToInt64(static_cast<double>(v) + moved);
-        if (n < m_lowest)
-            n = m_lowest;
-        if (n > m_highest)
-            n = m_highest;
+        const qint64 v = readFieldInteger(text);
+        const qint64 n = stepFieldInteger(v, moved, m_lowest, m_highest);
         if (n != v) {
             f->showText(QString::number(n));
             f->repaint();

@@ -7,13 +7,7 @@
 
 #include <functional>
 
-class QString;
 class TextField;
-
-// A numeric field's number as the commit reads it (note names, "," as the
-// decimal point of a decimal field), unbounded; the stepping starts from it.
-qint64 readFieldInteger(const QString& text);
-double readFieldDecimal(const QString& text);
 
 // A vertical mouse drag on a numeric field, driven by the field's own mouse
 // events: the press starts it, moves are recorded, the release ends it. After

@@ -1,5 +1,7 @@
 #include "ui/main/PanelTexts.h"
 
+#include "ui/main/FormControls.h"
+
 QString DoubleDefaultText(double value)
 {
     return QString::number(value, 'g', 15);
@@ -18,4 +20,19 @@ QString StringConvertDoubleWithZeroAsEmpty(double value)
 QString SamplePointText(qint64 value)
 {
     return value < 0 ? QString() : QString::number(value);
+}
+
+bool ShowsText(const QString& fieldText, const QString& text)
+{
+    return QString::compare(fieldText, text, Qt::CaseInsensitive) == 0;
+}
+
+bool WriteFieldText(TextField* field, const QString& text, bool repaintNow)
+{
+    if (field->isBeingTyped() || ShowsText(field->text(), text))
+        return false;
+    field->showText(text);
+    if (repaintNow)
+        field->repaint();
+    return true;
 }

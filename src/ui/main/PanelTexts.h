@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class TextField;
+
 // The texts the field panel shows for model values. The display writes them
 // and the commit compares a field with them, so a freshly filled panel is
 // never taken for an edit: both must use these and nothing else.
@@ -16,3 +18,13 @@ QString StringConvertWithZeroAsEmpty(qint64 value);
 QString StringConvertDoubleWithZeroAsEmpty(double value);
 // A sample or loop point: "" below 0 (not set), else its digits, "0" for 0.
 QString SamplePointText(qint64 value);
+
+// Whether a field's text shows the given text. Letter case is ignored: a
+// note name, an exponent or "nan" reads the same in either case.
+bool ShowsText(const QString& fieldText, const QString& text);
+// The one change-only write of the display and the commit: the text, shown
+// from its start, only when the field does not show it already, so an
+// unchanged field raises no text change and keeps its caret; repaintNow
+// redraws it at once. The field the user is typing in keeps its text until it
+// is left. Returns whether it wrote.
+bool WriteFieldText(TextField* field, const QString& text, bool repaintNow);

@@ -721,6 +721,10 @@ public:
     void FillGroupFields(const mp_Groups& group);
     void FillZoneFields(qint64 zoneIndex, bool zoneChanged);
     void EmptyZoneFields();
+    // A flag's box is offered only while no extra opcode text of the zone or
+    // its group overrides the flag; the display and the commit both ask here.
+    void offerGroupFlag(const mp_Groups& group);
+    void offerZoneFlags(const mp_Zones& zone);
 
     // ---- field panel commit and editing (Window1Commit.cpp, Window1FieldEditing.cpp, FieldDrag) ----
     // The mouse drag on the numeric fields, made on first use.

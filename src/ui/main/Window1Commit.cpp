@@ -13,25 +13,6 @@
 
 namespace {
 
-bool sameText(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
-// Sets a field's text only when it differs, so an unchanged field raises no
-// text change and keeps its caret. The next key typed must land on the text
-// the user sees: a field being typed in is left as it is.
-void rewrite(TextField* field, const QString& text)
-{
-    if (!field->isBeingTyped() && field->text() != text)
-        field->setText(text);
-}
-
-bool holds(const QString& text, QLatin1String opcode)
-{
-    return text.contains(opcode, Qt::CaseInsensitive);
-}
-
 mp_Groups* groupAt(Instrument& in, qint64 index)
 {
     if (index < 0 || index >= static_cast<qint64>(in.mapGroups.size()))
@@ -101,16 +82,16 @@ bool commitInteger(TextField* field, Slot<qint64> value, qint64 lo, qint64 hi, b
 {
     const QString text = field->text();
     const QString shown = zeroEmpty ? StringConvertWithZeroAsEmpty(value.shown) : QString::number(value.shown);
-    if (value.untouched(sameText(text, shown)))
+    if (value.untouched(ShowsText(text, shown)))
         return false;
     if (keepWhenEmpty && text.isEmpty())
         return false;
     const bool changed = value.store(RechneFelderInZahlenUm(text, lo, hi));
     const qint64 stored = value.model;
     if (zeroEmpty && stored == 0)
-        rewrite(field, QString());
+        WriteFieldText(field, QString(), false);
     else if (ReadLeadingNumber(text) != static_cast<double>(stored))
-        rewrite(field, zeroEmpty ? StringConvertWithZeroAsEmpty(stored) : QString::number(stored));
+        WriteFieldText(field, zeroEmpty ? StringConvertWithZeroAsEmpty(stored) : QString::number(stored), false);
     return changed;
 }
 
@@ -119,16 +100,16 @@ bool commitInteger(TextField* field, Slot<qint64> value, qint64 lo, qint64 hi, b
 bool commitDecimal(TextField* field, Slot<double> value, double lo, double hi)
 {
     const QString text = field->text();
-    if (value.untouched(sameText(text, StringConvertDoubleWithZeroAsEmpty(value.shown))))
+    if (value.untouched(ShowsText(text, StringConvertDoubleWithZeroAsEmpty(value.shown))))
         return false;
     if (text == QLatin1String("."))
         return false;
     const bool changed = value.store(RechneDoubleFelderInZahlenUm(text, lo, hi));
     const double stored = value.model;
     if (stored == 0)
-        rewrite(field, QString());
+        WriteFieldText(field, QString(), false);
     else if (ReadLeadingNumber(text) != stored)
-        rewrite(field, StringConvertDoubleWithZeroAsEmpty(stored));
+        WriteFieldText(field, StringConvertDoubleWithZeroAsEmpty(stored), false);
     return changed;
 }
 
@@ -137,13 +118,13 @@ bool commitDecimal(TextField* field, Slot<double> value, double lo, double hi)
 bool commitPoint(TextField* field, Slot<qint64> value)
 {
     const QString text = field->text();
-    if (value.untouched(text.isEmpty() ? value.shown < 0 : sameText(text, QString::number(value.shown))))
+    if (value.untouched(text.isEmpty() ? value.shown < 0 : ShowsText(text, QString::number(value.shown))))
         return false;
     if (text.isEmpty())
         return value.store(-1);
     const bool changed = value.store(ReadLeadingInteger(text));
     if (ReadLeadingNumber(text) != static_cast<double>(value.model))
-        rewrite(field, QString::number(value.model));
+        WriteFieldText(field, QString::number(value.model), false);
     return changed;
 }
 
@@ -157,7 +138,7 @@ bool commitTrigger(TextField* field, Slot<qint64> value)
         return value.store(-1);
     const bool changed = value.store(RechneFelderInZahlenUm(text, 0, 127));
     if (ReadLeadingNumber(text) != static_cast<double>(value.model))
-        rewrite(field, QString::number(value.model));
+        WriteFieldText(field, QString::number(value.model), false);
     return changed;
 }
 
@@ -165,7 +146,7 @@ bool commitTrigger(TextField* field, Slot<qint64> value)
 bool commitText(TextField* field, Slot<QString> value)
 {
     const QString text = field->text();
-    if (value.untouched(sameText(text, value.shown)))
+    if (value.untouched(ShowsText(text, value.shown)))
         return false;
     return value.store(text);
 }
@@ -200,7 +181,7 @@ bool commitGroupFields(Window1& w, bool& behind)
             return changed;
     }
     Panel<mp_Groups> q{w.panelShownGroup, *g, behind};
-    w.chkGroupReleaseGroup->setEnabled(!holds(g->ExtendedParameters, QLatin1String("trigger=")));
+    w.offerGroupFlag(*g);
     changed |= commitCheck(w.chkGroupReleaseGroup, q(&mp_Groups::TriggerOnRelease));
     // High before low, each bounded by the other as stored at its step.
     changed |= commitInteger(w.edtGroupVeloHi, q(&mp_Groups::VeloHigh), g->VeloLow, 127, false, true);
@@ -232,7 +213,7 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
 
     const QString name = w.edtFieldSampleName->text();
     Slot<QString> sample = p(&mp_Zones::Samplename);
-    if (!sample.untouched(sameText(name, sample.shown)) && sample.store(name.trimmed())) {
+    if (!sample.untouched(ShowsText(name, sample.shown)) && sample.store(name.trimmed())) {
         // A typed name says itself whether it is a generator.
         z.SampleIsFile = !Instrument::isGeneratorName(z.Samplename);
         z.looptune = 0; // a new sample carries no loop tuning of the old one
@@ -263,17 +244,7 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
     if (w.imgLooptune->isHidden() == warn)
         w.imgLooptune->setVisible(warn);
 
-    // Extra opcode text in the zone or its group overrides the flag; both
-    // spellings of the loop mode count, as the override takes them.
-    const mp_Groups* g = groupAt(in, in.SelectedGroup);
-    const QString noText;
-    const QString& groupText = g ? g->ExtendedParameters : noText;
-    const auto overridden = [&](QLatin1String opcode) {
-        return holds(z.ExtendedParameters, opcode) || holds(groupText, opcode);
-    };
-    w.chkConstantPitch->setEnabled(!overridden(QLatin1String("pitch_keytrack=")));
-    w.chkOneShot->setEnabled(!overridden(QLatin1String("loop_mode=")) &&
-                             !overridden(QLatin1String("loopmode=")));
+    w.offerZoneFlags(z);
     return changed;
 }
 

@@ -97,8 +97,7 @@ bool writeInstrument(Window1& w, const QString& target)
     const Preferences& prefs = w.settings();
     // A value typed just before the shortcut is in the model before the text,
     // and in its own zone before the sort renumbers the zones.
-    if (!ins.updateInProgress())
-        w.UpdateAllFelder();
+    w.commitBeforeCommand();
     if (prefs.prefs_alwayssortzones)
         ins.SortZones();
     const QString text = SaveSFZFile(ins, prefs, target, -1);
@@ -250,8 +249,7 @@ bool Window1::_FileExportGroupasSFZinstrument_Action()
     if (target.isEmpty())
         return false;
     const Preferences& prefs = settings();
-    if (!instrument.updateInProgress())
-        UpdateAllFelder();
+    commitBeforeCommand();
     if (prefs.prefs_alwayssortzones)
         instrument.SortZones();
     const QString text = SaveSFZFile(instrument, prefs, target, instrument.SelectedGroup);
@@ -271,8 +269,7 @@ bool Window1::_FileExportdspresetfile_Action()
     if (target.isEmpty())
         return false;
     const Preferences& prefs = settings();
-    if (!instrument.updateInProgress())
-        UpdateAllFelder();
+    commitBeforeCommand();
     if (prefs.prefs_alwayssortzones)
         instrument.SortZones();
     const QString text = SaveDSPRESETFile(instrument, prefs, target, -1);

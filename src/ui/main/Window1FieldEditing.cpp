@@ -5,9 +5,9 @@
 // typed "c4" steps to 61, not to 1.
 #include "ui/main/Window1.h"
 
-#include "model/FieldNumbers.h"
 #include "notenames/RootkeyNameConv.h"
 #include "ui/main/FieldDrag.h"
+#include "ui/main/FieldSteps.h"
 #include "ui/main/PanelTexts.h"
 
 #include <limits>
@@ -24,14 +24,6 @@ int arrowStep(const QString& key)
     case 31: return -1;
     default: return 0;
     }
-}
-
-// v plus or minus one, without overflow at the ends of the range.
-qint64 stepped(qint64 v, int step)
-{
-    if (step > 0)
-        return v == std::numeric_limits<qint64>::max() ? v : v + 1;
-    return v == std::numeric_limits<qint64>::min() ? v : v - 1;
 }
 
 void setAndShow(TextField* field, const QString& text)
@@ -67,11 +59,7 @@ void Window1::UpdateControlDuringKeyPress(TextField* field, const QString& key, 
     if (step == 0)
         return;
     const qint64 v = readFieldInteger(field->text());
-    qint64 r = stepped(v, step);
-    if (r < lowest)
-        r = lowest;
-    if (r > highest)
-        r = highest;
+    const qint64 r = stepFieldInteger(v, step, lowest, highest);
     if (r != v)
         setAndShow(field, QString::number(r));
 }
@@ -83,11 +71,7 @@ void Window1::UpdateDoubleControlDuringKeyPress(TextField* field, const QString&
     if (step == 0)
         return;
     const double v = readFieldDecimal(field->text());
-    double f = v + step;
-    if (f < static_cast<double>(lowest))
-        f = static_cast<double>(lowest);
-    if (f > static_cast<double>(highest))
-        f = static_cast<double>(highest);
+    const double f = stepFieldDecimal(v, step, static_cast<double>(lowest), static_cast<double>(highest));
     if (f != v)
         setAndShow(field, DoubleDefaultText(f));
 }
@@ -96,13 +80,15 @@ void Window1::EinenHochOderRunter(TextField* field, bool up)
 {
     // No bounds: the commit brings the value into its range.
     const qint64 v = readFieldInteger(field->text());
-    setAndShow(field, QString::number(stepped(v, up ? 1 : -1)));
+    setAndShow(field, QString::number(stepFieldInteger(v, up ? 1 : -1, std::numeric_limits<qint64>::min(),
+                                                       std::numeric_limits<qint64>::max())));
 }
 
 void Window1::EinenDoubleHochOderRunter(TextField* field, bool up)
 {
     const double v = readFieldDecimal(field->text());
-    setAndShow(field, DoubleDefaultText(v + (up ? 1.0 : -1.0)));
+    setAndShow(field, DoubleDefaultText(stepFieldDecimal(v, up ? 1 : -1, -std::numeric_limits<double>::max(),
+                                                         std::numeric_limits<double>::max())));
 }
 
 void Window1::ZeigeNotenBezeichnung(TextField* field, Label* label)
@@ -112,7 +98,8 @@ void Window1::ZeigeNotenBezeichnung(TextField* field, Label* label)
         label->setText(QString());
         return;
     }
-    label->setText(RootkeyNameConv::NoteNr2NoteName(ReadLeadingInteger(text)));
+    // The number the commit stores, a note name typed included.
+    label->setText(RootkeyNameConv::NoteNr2NoteName(readFieldInteger(text)));
 }
 
 void Window1::panelFieldLeft(TextField* field)

@@ -265,8 +265,7 @@ bool Window1::_EditRemoveallunusedgroups_Action()
 bool Window1::_ToolsSortItem_Action()
 {
     // What was typed goes into its zone before the zones are renumbered.
-    if (!instrument.updateInProgress())
-        UpdateAllFelder();
+    commitBeforeCommand();
     instrument.SortZones();
     return true;
 }

@@ -21,19 +21,6 @@ void fillGroupRows(PopupMenu* popup, const std::vector<mp_Groups>& groups)
         popup->addItem(g.Name);
 }
 
-// Change-only write of a text field: set only when it differs ignoring case,
-// so a field that already shows the value raises no text-change event. The
-// field the user is typing in keeps its text until it is left.
-bool writeText(TextField* field, const QString& text, bool refresh = true)
-{
-    if (field->isBeingTyped() || QString::compare(field->text(), text, Qt::CaseInsensitive) == 0)
-        return false;
-    field->showText(text);
-    if (refresh)
-        field->repaint();
-    return true;
-}
-
 void writeValue(CheckBox* box, bool value)
 {
     if (box->isChecked() != value)
@@ -249,16 +236,16 @@ void Window1::FillZoneList(ZoneListRows rows)
 
 void Window1::FillGroupFields(const mp_Groups& g)
 {
-    chkGroupReleaseGroup->setEnabled(!holds(g.ExtendedParameters, QLatin1String("trigger=")));
+    offerGroupFlag(g);
     writeValue(chkGroupReleaseGroup, g.TriggerOnRelease);
-    writeText(edtGroupName, g.Name);
-    writeText(edtGroupVeloHi, QString::number(g.VeloHigh));
-    writeText(edtGroupVeloLo, QString::number(g.VeloLow));
-    writeText(edtGroupLoRand, g.lorand);
-    writeText(edtGroupHiRand, g.hirand);
-    writeText(edtGroupVolume, StringConvertDoubleWithZeroAsEmpty(g.Volume));
-    writeText(edtGroupVoices, StringConvertWithZeroAsEmpty(g.Voices));
-    writeText(edtGroupPan, StringConvertDoubleWithZeroAsEmpty(g.Pan));
+    WriteFieldText(edtGroupName, g.Name, true);
+    WriteFieldText(edtGroupVeloHi, QString::number(g.VeloHigh), true);
+    WriteFieldText(edtGroupVeloLo, QString::number(g.VeloLow), true);
+    WriteFieldText(edtGroupLoRand, g.lorand, true);
+    WriteFieldText(edtGroupHiRand, g.hirand, true);
+    WriteFieldText(edtGroupVolume, StringConvertDoubleWithZeroAsEmpty(g.Volume), true);
+    WriteFieldText(edtGroupVoices, StringConvertWithZeroAsEmpty(g.Voices), true);
+    WriteFieldText(edtGroupPan, StringConvertDoubleWithZeroAsEmpty(g.Pan), true);
 }
 
 void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
@@ -268,7 +255,7 @@ void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
     // The path label follows the shown sample: rebuilt, and the file asked
     // after, only when the name or the zone shown changes. Two zones of one
     // sample name in different folders each show their own path.
-    const bool nameWritten = writeText(edtFieldSampleName, z.Samplename, false);
+    const bool nameWritten = WriteFieldText(edtFieldSampleName, z.Samplename, false);
     if (nameWritten || zoneChanged) {
         if (nameWritten)
             edtFieldSampleName->repaint();
@@ -276,23 +263,34 @@ void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
     }
 
     // The key fields' text-change handlers bring their note-name labels along.
-    writeText(editFieldRootkey, QString::number(z.RootKey));
-    writeText(editFieldKeyLow, QString::number(z.KeyLow));
-    writeText(editFieldKeyHigh, QString::number(z.KeyHigh));
-    writeText(editFieldVeloLow, QString::number(z.VeloLow));
-    writeText(editFieldVeloHigh, QString::number(z.VeloHigh));
-    writeText(editFieldPan, StringConvertDoubleWithZeroAsEmpty(z.pan));
-    writeText(editFieldVolume, StringConvertDoubleWithZeroAsEmpty(z.Volume));
-    writeText(edtLoopStart, SamplePointText(z.loopstart));
-    writeText(edtLoopEnd, SamplePointText(z.loopend));
-    writeText(edtSampleStart, SamplePointText(z.Samplestart));
-    writeText(edtSampleEnd, SamplePointText(z.Sampleend));
-    writeText(editFieldTune, StringConvertWithZeroAsEmpty(z.TuneOffset));
-    writeText(editFieldSemi, StringConvertWithZeroAsEmpty(z.SemitoneOffset));
+    WriteFieldText(editFieldRootkey, QString::number(z.RootKey), true);
+    WriteFieldText(editFieldKeyLow, QString::number(z.KeyLow), true);
+    WriteFieldText(editFieldKeyHigh, QString::number(z.KeyHigh), true);
+    WriteFieldText(editFieldVeloLow, QString::number(z.VeloLow), true);
+    WriteFieldText(editFieldVeloHigh, QString::number(z.VeloHigh), true);
+    WriteFieldText(editFieldPan, StringConvertDoubleWithZeroAsEmpty(z.pan), true);
+    WriteFieldText(editFieldVolume, StringConvertDoubleWithZeroAsEmpty(z.Volume), true);
+    WriteFieldText(edtLoopStart, SamplePointText(z.loopstart), true);
+    WriteFieldText(edtLoopEnd, SamplePointText(z.loopend), true);
+    WriteFieldText(edtSampleStart, SamplePointText(z.Samplestart), true);
+    WriteFieldText(edtSampleEnd, SamplePointText(z.Sampleend), true);
+    WriteFieldText(editFieldTune, StringConvertWithZeroAsEmpty(z.TuneOffset), true);
+    WriteFieldText(editFieldSemi, StringConvertWithZeroAsEmpty(z.SemitoneOffset), true);
 
-    // An extra opcode in the zone or its group overrides the flag, so the
-    // box is not offered; it still shows the zone's flag. Both spellings of
-    // the loop mode count, as the override itself takes them.
+    // An overridden flag's box still shows the zone's flag.
+    offerZoneFlags(z);
+    writeValue(chkConstantPitch, z.ConstantPitch);
+    writeValue(chkOneShot, z.OneShot);
+}
+
+void Window1::offerGroupFlag(const mp_Groups& g)
+{
+    chkGroupReleaseGroup->setEnabled(!holds(g.ExtendedParameters, QLatin1String("trigger=")));
+}
+
+void Window1::offerZoneFlags(const mp_Zones& z)
+{
+    // Both spellings of the loop mode count, as the override itself takes them.
     const mp_Groups* group = shownGroup();
     const QString noText;
     const QString& groupText = group ? group->ExtendedParameters : noText;
@@ -303,10 +301,7 @@ void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
         return false;
     };
     chkConstantPitch->setEnabled(!overridden({QLatin1String("pitch_keytrack=")}));
-    chkOneShot->setEnabled(
-        !overridden({QLatin1String("loop_mode="), QLatin1String("loopmode=")}));
-    writeValue(chkConstantPitch, z.ConstantPitch);
-    writeValue(chkOneShot, z.OneShot);
+    chkOneShot->setEnabled(!overridden({QLatin1String("loop_mode="), QLatin1String("loopmode=")}));
 }
 
 void Window1::EmptyZoneFields()

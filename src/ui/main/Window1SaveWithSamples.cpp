@@ -11,8 +11,7 @@ bool Window1::_FileSaveSFZinstrumentwithsamples_Action()
     bool saved = false;
     // A value typed just before the command is in the model before the
     // sort or the copies.
-    if (!instrument.updateInProgress())
-        UpdateAllFelder();
+    commitBeforeCommand();
     const auto run = [this, &saved] {
         // Without the application object (a test's plain QApplication) the
         // settings are the defaults.

@@ -44,10 +44,10 @@ TEST_F(Window1FieldEditing, ArrowKeysStepWithinTheHandlersBounds)
         {"", false, 31, 0, 127, ""},
         {"", false, 31, -50, 50, "-1"},
         {"12.7", false, 30, 0, 127, "13"},
-        {"200", false, 31, 0, 127, "127"},
-        {"-5", false, 30, 0, 127, "0"},
-        {"80", false, 30, -50, 50, "50"},
-        {"80", false, 31, -50, 50, "50"},
+        {"200", false, 31, 0, 127, "199"}, // beyond a limit: never pulled onto it
+        {"-5", false, 30, 0, 127, "-4"},
+        {"80", false, 30, -50, 50, "80"},
+        {"80", false, 31, -50, 50, "79"},
         // The number the commit reads: a note name is its note number.
         {"c4", false, 30, 0, 127, "61"},
         {"C#4", false, 31, 0, 127, "60"},
@@ -55,8 +55,8 @@ TEST_F(Window1FieldEditing, ArrowKeysStepWithinTheHandlersBounds)
         {"60", false, 28, 0, 127, "60"},
         {"1.5", true, 30, -127, 127, "2.5"},
         {"126.5", true, 30, -127, 127, "127"},
-        {"-144", true, 31, -127, 127, "-127"},
-        {"-144", true, 30, -127, 127, "-127"},
+        {"-144", true, 31, -127, 127, "-144"},
+        {"-144", true, 30, -127, 127, "-143"},
         {"1,5", true, 30, -100, 100, "2.5"}, // "," is the decimal point here
         {"12.5", true, 30, -100, 100, "13.5"},
         {"1", true, 31, -100, 100, "0"},
@@ -232,11 +232,11 @@ TEST_F(Window1FieldEditing, AClickWithinTheHoldChangesNothing)
     EXPECT_EQ(f->text(), "80");
     EXPECT_EQ(win.instrument.SampleNrWirdPerMausEditiert, -1);
 
-    // Held without moving, the first step pulls the text into the bounds.
+    // Held without moving, nothing steps: a value beyond the bounds stays.
     {
         Drag d(f, 10);
         QTest::qWait(250);
-        EXPECT_EQ(f->text(), "50");
+        EXPECT_EQ(f->text(), "80");
         d.release(10);
     }
 }

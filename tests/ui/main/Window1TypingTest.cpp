@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -472,6 +474,103 @@ TEST_F(Window1Typing, StepsInAFieldBeingTypedInAreStillBroughtIntoRange)
     QTest::qWait(250);
     EXPECT_EQ(zone().KeyHigh, 126);
     EXPECT_EQ(f->text(), "126");
+}
+
+// A note name typed key by key, the timer running between the keys: the
+// label beside the field names the note the text reads as after every key,
+// as it does for digits, while the zone already holds it.
+TEST_F(Window1Typing, NoteNameLabelsFollowANoteNameAsItIsTyped)
+{
+    const struct {
+        const char* field;
+        const char* label;
+        const char* keys;
+        std::vector<const char*> labels; // after each key
+        const char* stored;
+    } cases[] = {
+        {"editFieldRootkey", "statTxt_RootKey", "c#4", {"c-1", "c-1", "c#4"}, "61"},
+        {"editFieldRootkey", "statTxt_RootKey", "g9", {"c-1", "g9"}, "127"},
+        {"editFieldKeyLow", "edtKeyRangeLow", "d#4", {"c-1", "c-1", "d#4"}, "63"},
+        {"editFieldKeyHigh", "edtKeyRangeHi", "g9", {"c-1", "g9"}, "127"},
+        {"editFieldKeyHigh", "edtKeyRangeHi", "d#4", {"c-1", "c-1", "d#4"}, "63"},
+        {"editFieldKeyHigh", "edtKeyRangeHi", "63", {"f#-1", "d#4"}, "63"},
+        {"edtTriggerByNoteNr", "stTxt_GroupNoteNr", "c#4", {"c-1", "c-1", "c#4"}, "61"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " typed " << c.keys);
+        reset();
+        TextField* f = field(c.field);
+        auto* label = win.findChild<QLabel*>(QLatin1String(c.label));
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(label, nullptr);
+        enter(f, true);
+        const QString keys = QString::fromUtf8(c.keys);
+        ASSERT_EQ(size_t(keys.size()), c.labels.size());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            type(f, keys[i]);
+            QTest::qWait(150); // a tick of the commit timer comes between the keys
+            EXPECT_EQ(f->text(), keys.left(i + 1)) << "the field typed in keeps its text";
+            EXPECT_EQ(label->text(), QString::fromUtf8(c.labels[size_t(i)])) << "after key " << i + 1;
+        }
+        EXPECT_EQ(model(QLatin1String(c.field)), QString::fromUtf8(c.stored));
+        QTest::keyClick(f, Qt::Key_Tab);
+        EXPECT_EQ(f->text(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.labels.back()));
+    }
+}
+
+// A line break pasted into a name field (the group name takes it as a blank)
+// is the user's text like any other: a redraw before the field is left keeps
+// it, and leaving stores it.
+TEST_F(Window1Typing, APastedLineBreakInANameStaysAsPastedThroughARedraw)
+{
+    win.setTimerEnabled(false); // the redraw comes before any tick
+    for (const char* name : {"edtGroupName", "edtFieldSampleName"}) {
+        SCOPED_TRACE(name);
+        reset();
+        TextField* f = field(name);
+        ASSERT_NE(f, nullptr);
+        enter(f, true);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Soft\nLoud"));
+        QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier);
+        const QString pasted = f->text();
+        ASSERT_TRUE(pasted.startsWith(QLatin1String("Soft")) && pasted.endsWith(QLatin1String("Loud")))
+            << pasted.toStdString();
+        win.RefreshZoneImage(); // as another window asks for
+        EXPECT_EQ(f->text(), pasted);
+        QTest::keyClick(f, Qt::Key_Tab);
+        EXPECT_EQ(model(QLatin1String(name)), pasted.trimmed());
+    }
+    win.setTimerEnabled(true);
+}
+
+// The field's context menu takes the focus for a moment: the field is not
+// left, so nothing is committed and its text stays, while the menu is open
+// and after it closes.
+TEST_F(Window1Typing, AContextMenuOverAFieldTypedInNeitherCommitsNorRewritesIt)
+{
+    win.setTimerEnabled(false); // only leaving commits
+    TextField* f = win.editFieldRootkey;
+    enter(f, true);
+    QTest::keyClicks(f, "7");
+    const QPoint at(5, f->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, f->mapToGlobal(at));
+    QApplication::sendEvent(f, &event);
+    QApplication::processEvents();
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "the field's menu is open";
+    EXPECT_EQ(zone().RootKey, 60) << "nothing committed while the menu is open";
+    EXPECT_EQ(f->text(), "7");
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(f->hasFocus());
+    EXPECT_EQ(zone().RootKey, 60);
+    EXPECT_EQ(f->text(), "7");
+    EXPECT_TRUE(f->isModified()) << "still the user's text";
+    QTest::keyClicks(f, "2");
+    QTest::keyClick(f, Qt::Key_Tab);
+    EXPECT_EQ(zone().RootKey, 72);
+    win.setTimerEnabled(true);
 }
 
 } // namespace
