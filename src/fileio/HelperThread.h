@@ -35,6 +35,3 @@ private:
 void refuseHelperThreadsForTesting(int fromStart);
 
 } // namespace fileio
-
-// The walk's pending syncs still name it unqualified.
-using fileio::HelperThread;

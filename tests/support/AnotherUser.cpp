@@ -1,4 +1,5 @@
 #include "AnotherUser.h"
+#include "PipeIo.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,34 +23,6 @@ namespace {
 constexpr int kCouldNotChangeUser = 100;
 constexpr int kThrew = 101;
 constexpr int kCouldNotHandOver = 102;
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-QByteArray readToEnd(int fd)
-{
-    QByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return bytes;
-        bytes.append(buffer, n);
-    }
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "ProcessesInStep.h"
+#include "PipeIo.h"
 
 #include <gtest/gtest.h>
 
@@ -10,34 +11,6 @@
 #include <cstring>
 
 namespace {
-
-bool writeAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
-bool readAll(int fd, char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::read(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 [[noreturn]] void serve(const std::function<QByteArray(int)>& run, int go, int results)
 {

@@ -93,7 +93,7 @@ struct PendingSyncs::Impl {
     std::deque<Job> queue;
     qint64 held = 0; // handed over and not yet complete
     bool stopping = false;
-    std::vector<HelperThread> threads;
+    std::vector<fileio::HelperThread> threads;
     std::vector<Job> batch; // the walk's own, not yet handed over
     std::unordered_set<fileio::FileId> written; // every file handed over
     fileio::Folders folders; // the walk's own
@@ -143,7 +143,7 @@ struct PendingSyncs::Impl {
         if (threads.size() >= kThreads)
             return;
         // As many as the system would give.
-        if (HelperThread t = HelperThread::start([this] { run(); }); t.started())
+        if (fileio::HelperThread t = fileio::HelperThread::start([this] { run(); }); t.started())
             threads.push_back(std::move(t));
     }
 
@@ -183,7 +183,7 @@ struct PendingSyncs::Impl {
             stopping = true;
         }
         work.notify_all();
-        for (HelperThread& t : threads)
+        for (fileio::HelperThread& t : threads)
             t.join();
         threads.clear();
         stopping = false;

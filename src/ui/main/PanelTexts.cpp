@@ -22,14 +22,14 @@ QString SamplePointText(qint64 value)
     return value < 0 ? QString() : QString::number(value);
 }
 
-bool ShowsText(const QString& fieldText, const QString& text)
+bool ShowsText(const QString& fieldText, const QString& text, Qt::CaseSensitivity cs)
 {
-    return QString::compare(fieldText, text, Qt::CaseInsensitive) == 0;
+    return QString::compare(fieldText, text, cs) == 0;
 }
 
-bool WriteFieldText(TextField* field, const QString& text, bool repaintNow)
+bool WriteFieldText(TextField* field, const QString& text, bool repaintNow, Qt::CaseSensitivity cs)
 {
-    if (field->isBeingTyped() || ShowsText(field->text(), text))
+    if (field->isBeingTyped() || ShowsText(field->text(), text, cs))
         return false;
     field->showText(text);
     if (repaintNow)

@@ -213,7 +213,7 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
 
     const QString name = w.edtFieldSampleName->text();
     Slot<QString> sample = p(&mp_Zones::Samplename);
-    if (!sample.untouched(ShowsText(name, sample.shown)) && sample.store(name.trimmed())) {
+    if (!sample.untouched(ShowsText(name, sample.shown, Qt::CaseSensitive)) && sample.store(name.trimmed())) {
         // A typed name says itself whether it is a generator.
         z.SampleIsFile = !Instrument::isGeneratorName(z.Samplename);
         z.looptune = 0; // a new sample carries no loop tuning of the old one

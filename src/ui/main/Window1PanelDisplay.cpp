@@ -255,7 +255,7 @@ void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
     // The path label follows the shown sample: rebuilt, and the file asked
     // after, only when the name or the zone shown changes. Two zones of one
     // sample name in different folders each show their own path.
-    const bool nameWritten = WriteFieldText(edtFieldSampleName, z.Samplename, false);
+    const bool nameWritten = WriteFieldText(edtFieldSampleName, z.Samplename, false, Qt::CaseSensitive);
     if (nameWritten || zoneChanged) {
         if (nameWritten)
             edtFieldSampleName->repaint();

@@ -3,6 +3,7 @@
 #include "formats/wav/WavReader.h"
 #include "formats/wav/WavSampleImport.h"
 
+#include "FileBytes.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
@@ -43,12 +44,6 @@ QByteArray contents(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool store(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The WAV writers that replace a file whole or append to it in place, when
 // the last block or the sync cannot be written: the result says so, with the
 // system's reason, and the file is as it was.
+#include "FileBytes.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
@@ -108,18 +109,6 @@ void expectRefusedAndUntouched(const WriterCase& c, const QString& folder, const
     const auto after = snapshot(folder);
     EXPECT_EQ(after.keys(), before.keys()) << c.name << ": no temporary file is left";
     EXPECT_TRUE(after.value(QStringLiteral("a.wav")) == old) << c.name << ": the file is byte for byte as it was";
-}
-
-bool store(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // Every writer, a failed data sync at each of its syncs.

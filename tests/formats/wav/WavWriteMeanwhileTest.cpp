@@ -3,6 +3,7 @@
 // run of this program, two runs in two processes at once. A run reports
 // Done only for a file that holds its whole write, and never writes over
 // what another program left.
+#include "FileBytes.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
@@ -26,18 +27,6 @@
 #include <thread>
 
 namespace {
-
-bool store(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 // What another program, which takes no lock, does to the file.
 using Other = std::function<void(const QString& path)>;

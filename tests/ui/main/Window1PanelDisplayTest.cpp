@@ -419,7 +419,8 @@ TEST_F(PanelDisplay, FieldsAlreadyShowingTheValueAreNotWritten)
     groups()[0].Name = "Group A";
     select(0);
 
-    // The same name in other letters counts as shown.
+    // The same group name in other letters counts as shown; a sample name,
+    // a path, does not.
     win.edtFieldSampleName->setText("piano c3.WAV");
     win.edtGroupName->setText("group a");
     // Another spelling of the number does not.
@@ -434,14 +435,14 @@ TEST_F(PanelDisplay, FieldsAlreadyShowingTheValueAreNotWritten)
         const QString name = fields[i]->objectName();
         // The trigger fields are written on every fill, and the key field
         // showed its number in another form.
-        const bool written = name == "editFieldKeyLow" || name.startsWith("edtTrigger") ||
-                             name.endsWith("RangeSelectBy");
+        const bool written = name == "editFieldKeyLow" || name == "edtFieldSampleName" ||
+                             name.startsWith("edtTrigger") || name.endsWith("RangeSelectBy");
         if (!written) {
             EXPECT_EQ(spies[i]->count(), 0) << name.toStdString();
         }
     }
     EXPECT_EQ(win.editFieldKeyLow->text(), "0");
-    EXPECT_EQ(win.edtFieldSampleName->text(), "piano c3.WAV");
+    EXPECT_EQ(win.edtFieldSampleName->text(), "Piano C3.wav");
     EXPECT_EQ(win.edtGroupName->text(), "group a");
     qDeleteAll(spies);
 }

@@ -222,6 +222,7 @@ const TypedCase kCases[] = {
     {"edtLoopStart", {}, "1e3", "1000", "1000"},
     {"edtLoopEnd", {}, "\b\b\b\b", "-1", "", true},
     {"edtFieldSampleName", {}, "new.wav ", "new.wav", "new.wav"},
+    {"edtFieldSampleName", {}, "Zone0.WAV", "Zone0.WAV", "Zone0.WAV"}, // a path: its case is its own
     {"edtGroupVolume", {}, "-1.5", "-1.5", "-1.5"},
     {"edtGroupVolume", {}, "0.05", "0.05", "0.05"},
     {"edtGroupPan", {}, "-0.25", "-0.25", "-0.25"},
@@ -310,6 +311,17 @@ TEST_F(Window1Typing, EveryPaceEndsAsTypingAtOnce)
                 win.setTimerEnabled(true);
         }
     }
+}
+
+// A sample name changed elsewhere only in its letter case (a rename of the
+// file on disk) is shown as it now is, and the next tick keeps it.
+TEST_F(Window1Typing, ASampleNameChangedOnlyInCaseIsShownAsItIs)
+{
+    zone().Samplename = QStringLiteral("ZONE0.wav");
+    win.CheckGroupsUndPasseFelderAn();
+    EXPECT_EQ(field("edtFieldSampleName")->text(), QStringLiteral("ZONE0.wav"));
+    win.Timer1_Action(win.Timer1);
+    EXPECT_EQ(zone().Samplename, QStringLiteral("ZONE0.wav"));
 }
 
 // Leaving commits the last keys at once and shows the model, however the
