@@ -17,7 +17,7 @@ namespace {
 
 qint64 keyReading(const SfzParseState& st, QStringView value)
 {
-    return OctOffset(RechneFelderInZahlenUm(value, 0, 127), st.octaveOffset);
+    return OctOffset(RechneFelderInZahlenUm(value, 0, 127), st.keyOffset());
 }
 
 qint64 veloReading(QStringView value)
@@ -285,6 +285,36 @@ bool sfzGroupHasField(QStringView opcode)
     return true;
 }
 
+bool sfzInheritedKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, QStringView opcode,
+                         QStringView value)
+{
+    const GroupName* it = groupTable().find(opcode);
+    if (!it)
+        return false;
+    switch (it->op) {
+    case GroupOp::PitchKeycenter:
+        keys.root = keyReading(st, value);
+        return true;
+    case GroupOp::Key: {
+        const qint64 k = keyReading(st, value);
+        keys.root = k;
+        if (keys.lo == -1)
+            keys.lo = k;
+        if (keys.hi == -1)
+            keys.hi = k;
+        return true;
+    }
+    case GroupOp::Lokey:
+        keys.lo = keyReading(st, value);
+        return true;
+    case GroupOp::Hikey:
+        keys.hi = keyReading(st, value);
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 // The global text without the opcodes the master restates, then the master
@@ -292,9 +322,11 @@ namespace {
 void refreshInheritedText(SfzParseState& st)
 {
     st.inheritedText = st.globalText;
-    if (!st.masterText.isEmpty()) {
+    if (!st.masterText.isEmpty() || !st.masterLoopMode.isEmpty()) {
         QSet<QString> masterNames;
         noteItemNames(masterNames, st.masterText);
+        if (!st.masterLoopMode.isEmpty())
+            masterNames << QStringLiteral("loop_mode") << QStringLiteral("loopmode");
         QSet<QString> globalNames;
         noteItemNames(globalNames, st.globalText);
         for (const QString& name : std::as_const(masterNames)) {
@@ -321,6 +353,8 @@ void refreshInheritedText(SfzParseState& st)
         if (!masterFieldNames.contains(item.name))
             st.inheritedFields.push_back(item);
     st.inheritedFields.insert(st.inheritedFields.end(), st.masterFields.begin(), st.masterFields.end());
+    const QString& loopMode = st.masterLoopMode.isEmpty() ? st.globalLoopMode : st.masterLoopMode;
+    st.inheritedOneShot = equalsIgnoringCase(loopMode, u"one_shot");
     st.inheritedStale = false;
 }
 
@@ -371,6 +405,9 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     st.defaultLokey = -1;
     st.defaultHikey = -1;
     st.defaultSample.clear();
+    // A group's loop mode ends with it, also where a <master> or <global>
+    // ends it without a <group> header.
+    st.oneShotDefault = st.inheritedOneShot;
     st.triggerDefined = false;
     st.loccSeen = false;
     st.hiccSeen = false;
@@ -386,7 +423,6 @@ void sfzGroupHeader(SfzParseState& st)
 {
     sfzAppendGroup(st, st.groupHeadersSeen++);
     st.section = SfzSection::Group;
-    st.oneShotDefault = false;
 }
 
 void sfzEndParse(SfzParseState& st)
@@ -524,7 +560,12 @@ void sfzRegionHeader(SfzParseState& st)
     if (ins.mapGroups.empty() || st.groupEnded)
         sfzAppendGroup(st, -1);
     mp_Zones& z = ins.ZoneSamples.emplace_back();
-    z.RootKey = st.defaultRootKey != -1 ? st.defaultRootKey : std::clamp<qint64>(60 + st.octaveOffset, 0, 127);
+    // Each key the group does not set comes from the master, else the global section.
+    auto nearest = [](qint64 group, qint64 master, qint64 global) {
+        return group != -1 ? group : master != -1 ? master : global;
+    };
+    const qint64 root = nearest(st.defaultRootKey, st.masterKeys.root, st.globalKeys.root);
+    z.RootKey = root != -1 ? root : std::clamp<qint64>(60 + st.keyOffset(), 0, 127);
     z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
     z.pathtosample = ins.OriginalSFZPath;
     bool lacksLo = true, lacksHi = true;
@@ -536,12 +577,14 @@ void sfzRegionHeader(SfzParseState& st)
     QString namePrefix;
     if (!inherited.isEmpty())
         readSample(st, inherited, z, namePrefix);
-    if (st.defaultLokey != -1) {
-        z.KeyLow = st.defaultLokey;
+    const qint64 lo = nearest(st.defaultLokey, st.masterKeys.lo, st.globalKeys.lo);
+    const qint64 hi = nearest(st.defaultHikey, st.masterKeys.hi, st.globalKeys.hi);
+    if (lo != -1) {
+        z.KeyLow = lo;
         lacksLo = false;
     }
-    if (st.defaultHikey != -1) {
-        z.KeyHigh = st.defaultHikey;
+    if (hi != -1) {
+        z.KeyHigh = hi;
         lacksHi = false;
     }
     z.VeloLow = 0;
@@ -551,6 +594,8 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneLacksHikey.push_back(lacksHi);
     st.ZoneHadKey.push_back(false);
     st.ZoneNamePrefix.push_back(std::move(namePrefix));
+    st.regionSetLokey = false;
+    st.regionSetHikey = false;
     st.section = SfzSection::Region;
 }
 
@@ -568,9 +613,9 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         switch (it->op) {
         case RegionOp::Key:
             z.RootKey = keyReading(st, value);
-            if (z.KeyLow == 0)
+            if (z.KeyLow == 0 || !st.regionSetLokey)
                 z.KeyLow = z.RootKey;
-            if (z.KeyHigh == 0)
+            if (z.KeyHigh == 0 || !st.regionSetHikey)
                 z.KeyHigh = z.RootKey;
             st.ZoneHadKey[n] = true;
             break;
@@ -589,10 +634,12 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             break;
         case RegionOp::Lokey:
             st.ZoneLacksLokey[n] = false;
+            st.regionSetLokey = true;
             z.KeyLow = keyReading(st, value);
             break;
         case RegionOp::Hikey:
             st.ZoneLacksHikey[n] = false;
+            st.regionSetHikey = true;
             z.KeyHigh = keyReading(st, value);
             break;
         case RegionOp::LoopStart:

@@ -29,6 +29,9 @@ struct SfzParseState {
     SfzSection section = SfzSection::None;
     QString defaultPathPrefix;
     qint64 octaveOffset = 0; // semitones
+    qint64 noteOffset = 0;   // semitones
+    // What every key value read now is shifted by.
+    qint64 keyOffset() const { return octaveOffset + noteOffset; }
     bool controlSeen = false;
     size_t firstZoneOfGroup = 0; // of the current group
     QString globalText;      // CR LF, then one " opcode=value" CR LF line per global opcode
@@ -42,6 +45,20 @@ struct SfzParseState {
     // groups below, where a group does not set them itself.
     std::vector<SfzOpcodeItem> globalFields;
     std::vector<SfzOpcodeItem> masterFields;
+    // The key values of "<global>" and "<master>" (-1: not set): a group's
+    // own win, one by one, and the regions below take them as defaults.
+    struct InheritedKeys {
+        qint64 root = -1;
+        qint64 lo = -1;
+        qint64 hi = -1;
+    };
+    InheritedKeys globalKeys;
+    InheritedKeys masterKeys;
+    // The last loop mode of "<global>" and "<master>"; one_shot makes the
+    // zones below one-shot, as a group's own line does.
+    QString globalLoopMode;
+    QString masterLoopMode;
+    bool inheritedOneShot = false;
     // A "<global>" or "<master>" header ends the group before it: a region
     // that follows without a "<group>" of its own gets a new group.
     bool groupEnded = false;
@@ -78,6 +95,10 @@ struct SfzParseState {
     // piece when the region ends (sfzEndRegion), so that a zone costs one
     // allocation for it however many items it has.
     QString regionExtra;
+    // The region being read set its own lokey or hikey: a key line after
+    // it leaves that bound, as it replaces one the region inherited.
+    bool regionSetLokey = false;
+    bool regionSetHikey = false;
     QString lastRegionExtra; // the extra text the zone before got
 
     // One entry per zone.
@@ -113,6 +134,10 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value);
 void sfzEndRegion(SfzParseState& st);
 // Once the last line is read: the last group takes what it inherits.
 void sfzEndParse(SfzParseState& st);
+// A key opcode of "<global>" or "<master>" into that section's keys, read
+// as a group's line; false for any other opcode.
+bool sfzInheritedKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, QStringView opcode,
+                         QStringView value);
 // Whether a group has a field for the opcode (its name in lower case): a
 // value of the group itself, not of its zones (keys, sample, loop mode).
 bool sfzGroupHasField(QStringView opcode);

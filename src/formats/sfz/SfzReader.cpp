@@ -101,7 +101,8 @@ namespace {
 
 void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
-    if (st.usesDirectives && (opcode == QLatin1String("default_path") || opcode == QLatin1String("octave_offset")))
+    if (st.usesDirectives && (opcode == QLatin1String("default_path") || opcode == QLatin1String("octave_offset") ||
+                              opcode == QLatin1String("note_offset")))
         reportDefineNameUse(st, opcode, value);
     if (opcode == QLatin1String("default_path")) {
         st.defaultPathPrefix = Instrument::strCorrectWinMacPathDirs(value.toString());
@@ -109,6 +110,9 @@ void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
         // Beyond ten octaves every key is clamped anyway; keep the sum small.
         const double semitones = std::clamp(ReadLeadingNumber(value) * 12.0, -1280.0, 1280.0);
         st.octaveOffset = TruncateToInt64(semitones);
+    } else if (opcode == QLatin1String("note_offset")) {
+        // Players add it to the octave offset, key by key.
+        st.noteOffset = TruncateToInt64(std::clamp(ReadLeadingNumber(value), -1280.0, 1280.0));
     } else {
         sfzDropOpcode(st, QLatin1String("Control"), QLatin1String("<control>"), opcode, value);
     }
@@ -126,15 +130,28 @@ void addLine(QString& text, QStringView opcode, QStringView value)
 
 // An opcode of "<global>" or "<master>": the groups below inherit it, in a
 // field where they have one, else as text; a sample becomes the sample of
-// the regions that name none.
+// the regions that name none, keys and a one-shot loop mode the defaults
+// of those regions, as a group's own lines would be.
 void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vector<SfzOpcodeItem>& fields,
-                   QStringView opcode, QStringView value)
+                   SfzParseState::InheritedKeys& keys, QString& loopMode, QStringView opcode, QStringView value)
 {
     if (opcode == QLatin1String("sample")) {
         sample = value.toString();
         return;
     }
     st.inheritedStale = true;
+    if (sfzInheritedKeyLine(st, keys, opcode, value))
+        return;
+    if (opcode == QLatin1String("loop_mode") || opcode == QLatin1String("loopmode")) {
+        // The last loop mode of the section is the one that applies.
+        for (const char* name : {"loop_mode=", "loopmode="})
+            for (QString left = RemoveOpcode(text, QLatin1String(name)); left != text;
+                 left = RemoveOpcode(text, QLatin1String(name)))
+                text = left;
+        loopMode = value.toString();
+        if (equalsIgnoringCase(value, u"one_shot"))
+            return;
+    }
     if (sfzGroupHasField(opcode)) {
         fields.push_back({opcode.toString(), value.toString()});
         return;
@@ -153,15 +170,20 @@ void headerLine(SfzParseState& st, QStringView header)
         st.controlSeen = true;
         st.defaultPathPrefix.clear();
         st.octaveOffset = 0;
+        st.noteOffset = 0;
     } else if (is(u"<global>")) {
         // A global section also ends the master before it.
         st.section = SfzSection::Global;
         st.globalText.clear();
         st.globalSample.clear();
         st.globalFields.clear();
+        st.globalKeys = {};
+        st.globalLoopMode.clear();
         st.masterText.clear();
         st.masterSample.clear();
         st.masterFields.clear();
+        st.masterKeys = {};
+        st.masterLoopMode.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
     } else if (is(u"<master>")) {
@@ -169,6 +191,8 @@ void headerLine(SfzParseState& st, QStringView header)
         st.masterText.clear();
         st.masterSample.clear();
         st.masterFields.clear();
+        st.masterKeys = {};
+        st.masterLoopMode.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
     } else if (is(u"<group>")) {
@@ -244,10 +268,12 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         controlLine(st, opcode, value);
         break;
     case SfzSection::Global:
-        inheritedLine(st, st.globalText, st.globalSample, st.globalFields, opcode, value);
+        inheritedLine(st, st.globalText, st.globalSample, st.globalFields, st.globalKeys, st.globalLoopMode, opcode,
+                      value);
         break;
     case SfzSection::Master:
-        inheritedLine(st, st.masterText, st.masterSample, st.masterFields, opcode, value);
+        inheritedLine(st, st.masterText, st.masterSample, st.masterFields, st.masterKeys, st.masterLoopMode, opcode,
+                      value);
         break;
     case SfzSection::Kept:
         keptLine(st, opcode, line.mid(eq + 1));

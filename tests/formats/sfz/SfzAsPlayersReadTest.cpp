@@ -239,3 +239,74 @@ TEST(SfzAsPlayersRead, MasterAndGlobalValuesFillTheGroupFields)
     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
     EXPECT_EQ(s.again->in.mapGroups[0].Volume, -3) << s.text.toStdString();
 }
+
+namespace {
+
+// Each zone as a player plays it: sample, keys, root key, velocities, one-shot.
+QStringList playedZones(const Instrument& in)
+{
+    QStringList out;
+    for (const mp_Zones& z : in.ZoneSamples)
+        out << QStringLiteral("%1 %2-%3 r%4 v%5-%6%7")
+                   .arg(z.Samplename)
+                   .arg(z.KeyLow)
+                   .arg(z.KeyHigh)
+                   .arg(z.RootKey)
+                   .arg(z.VeloLow)
+                   .arg(z.VeloHigh)
+                   .arg(z.OneShot ? " one-shot" : "");
+    return out;
+}
+
+} // namespace
+
+// Keys, key offsets and loop modes as players read them through the header
+// levels: a later <master> or <global> ends the group before it, the keys
+// and a one-shot loop mode of <global> and <master> are the defaults of the
+// regions below, a region's key line replaces the keys it inherited, and
+// note_offset shifts every key as octave_offset does.
+TEST(SfzAsPlayersRead, KeysAndLoopModesThroughTheHeaderLevels)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const struct {
+        const char* text;
+        QStringList zones;
+    } cases[] = {
+        {"<group> loop_mode=one_shot\n<region> sample=a.wav key=60\n<master> volume=-3\n<region> sample=b.wav key=62",
+         {"a.wav 60-60 r60 v0-127 one-shot", "b.wav 62-62 r62 v0-127"}},
+        {"<group> loop_mode=one_shot\n<region> sample=a.wav key=60\n<global>\n<region> sample=b.wav key=62",
+         {"a.wav 60-60 r60 v0-127 one-shot", "b.wav 62-62 r62 v0-127"}},
+        {"<master> loop_mode=one_shot\n<group>\n<region> sample=a.wav key=60\n<group> loop_mode=no_loop\n"
+         "<region> sample=b.wav key=62",
+         {"a.wav 60-60 r60 v0-127 one-shot", "b.wav 62-62 r62 v0-127"}},
+        {"<global> loopmode=one_shot\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 v0-127 one-shot"}},
+        {"<global> loop_mode=one_shot\n<master> loop_mode=loop_continuous\n<group>\n<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 v0-127"}},
+        {"<global> loop_mode=no_loop\n<master> loop_mode=one_shot\n<group>\n<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 v0-127 one-shot"}},
+        {"<global> lokey=36 hikey=48 pitch_keycenter=40\n<region> sample=a.wav", {"a.wav 36-48 r40 v0-127"}},
+        {"<master> lokey=36 hikey=47 pitch_keycenter=41\n<group> lovel=1 hivel=64\n<region> sample=a.wav\n"
+         "<group> lovel=65\n<region> sample=b.wav",
+         {"a.wav 36-47 r41 v0-127", "b.wav 36-47 r41 v0-127"}},
+        {"<global> key=c4\n<group> lokey=55\n<region> sample=a.wav", {"a.wav 55-60 r60 v0-127"}},
+        {"<global> key=60\n<master> hikey=64\n<region> sample=a.wav\n<master>\n<region> sample=b.wav",
+         {"a.wav 60-64 r60 v0-127", "b.wav 60-60 r60 v0-127"}},
+        {"<group> lokey=37 hikey=38\n<region> sample=a.wav key=60\n<region> sample=b.wav lokey=61 key=62",
+         {"a.wav 60-60 r60 v0-127", "b.wav 61-62 r62 v0-127"}},
+        {"<control> note_offset=12\n<region> sample=a.wav key=48", {"a.wav 60-60 r60 v0-127"}},
+        {"<control> octave_offset=1 note_offset=-2\n<region> sample=a.wav lokey=c3 hikey=d#3 pitch_keycenter=db3",
+         {"a.wav 58-61 r59 v0-127"}},
+        {"<control> note_offset=2\n<region> sample=a.wav lokey=60 hikey=62\n<control>\n<region> sample=b.wav key=60",
+         {"a.wav 62-64 r62 v0-127", "b.wav 60-60 r60 v0-127"}},
+    };
+    for (const auto& c : cases) {
+        auto first = open(file, QString::fromUtf8(c.text));
+        EXPECT_EQ(playedZones(first->in), c.zones) << c.text;
+        const QStringList groupsAtFirst = groupFields(first->in);
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedZones(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(groupFields(s.again->in), groupsAtFirst) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    }
+}

@@ -473,8 +473,8 @@ TEST(SfzMeaning, ARestatedInheritedOpcodeGoesWhole)
 
 TEST(SfzMeaning, KeysInAGroupsTextDoNotOverrideTheRegions)
 {
-    // Inherited key opcodes land in the group line; each region then states
-    // its own keys, which win there as they did under <global>.
+    // Inherited keys are the regions' defaults; a region's own key line
+    // replaces them, as it does under <global>.
     Trip t("<global> lokey=37 hikey=38 pitch_keycenter=50\n"
            "<group>\n"
            "<region> sample=a.wav key=60\n"
@@ -486,7 +486,8 @@ TEST(SfzMeaning, KeysInAGroupsTextDoNotOverrideTheRegions)
         EXPECT_EQ(t.zone(1, again).KeyHigh, 62) << again;
         EXPECT_EQ(t.zone(1, again).RootKey, 62) << again;
     }
-    EXPECT_TRUE(t.saved.contains("sample=a.wav key=60 hikey=60 lokey=60\n")) << t.saved.toStdString();
+    EXPECT_TRUE(t.saved.contains("sample=a.wav key=60\n")) << t.saved.toStdString();
+    EXPECT_FALSE(t.saved.contains("lokey=37")) << t.saved.toStdString();
     t.expectSameMeaning();
 }
 

@@ -108,8 +108,8 @@ TEST(SfzOpen, BinaryOrRegionlessTextIsRefusedWithItsReason)
         {QChar(0) + QStringLiteral("<region> sample=abcdefgh.wav pitch_keycenter=60"), notText, QString()},
         {QStringLiteral("<region> sample=abcdefgh.wav pitch") + QChar(0) + QStringLiteral("_keycenter=60"), notText, QString()},
         {QStringLiteral("<group> volume=-3\n<global> pan=4\n"), noRegions, QString()},
-        {QStringLiteral("<control> note_offset=2\n<group> volume=1\n"), noRegions,
-         QStringLiteral("Control: note_offset=2")},
+        {QStringLiteral("<control> set_cc7=2\n<group> volume=1\n"), noRegions,
+         QStringLiteral("Control: set_cc7=2")},
     };
     for (const Case& c : cases) {
         ScriptedHost host;
@@ -323,9 +323,11 @@ TEST(SfzOpen, GlobalOpcodesInheritedByLaterGroups)
     EXPECT_EQ(o->group(1).Volume, -6);
     EXPECT_EQ(o->group(1).VeloLow, 1);
 
-    // An inherited lokey is not cut by a group key line.
-    o = open("<global> lokey=36 <group> key=60 <region>");
-    EXPECT_EQ(o->group(0).ExtendedParameters, "\r\n lokey=36\r\n");
+    // An inherited lokey is a default of the regions, which a group key
+    // line replaces.
+    o = open("<global> lokey=36 <group> key=60 <region> sample=a.wav");
+    EXPECT_EQ(o->group(0).ExtendedParameters, "");
+    EXPECT_EQ(o->ins.ZoneSamples.at(0).KeyLow, 60);
 
     // Without any group the global opcodes still reach the one group made.
     o = open("<global> ampeg_release=1 <region>");
