@@ -1,5 +1,7 @@
 #include "formats/wav/InPlaceWrite.h"
 
+#include "fileio/Reasons.h"
+
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -282,12 +284,12 @@ std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& p
 
 QString changedMeanwhile()
 {
-    return QStringLiteral("another program changed the file meanwhile");
+    return fileio::reasonClause(fileio::kChangedMeanwhile);
 }
 
 QString replacedMeanwhile()
 {
-    return QStringLiteral("another program replaced the file meanwhile");
+    return fileio::reasonClause(fileio::kReplacedMeanwhile);
 }
 
 void setInPlaceWriteFailureForTesting(std::function<WriteFault(const QString& path, int write)> failure)
