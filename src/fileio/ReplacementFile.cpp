@@ -301,23 +301,34 @@ int ReplacementFile::rename()
 
 int ReplacementFile::renameIntoEmpty()
 {
-    if (const int error = holdsWhatWasWritten()) {
-        discard();
-        return error;
-    }
     actBeforeRename(QFile::decodeName(m_folder->path + '/' + m_name));
     const int folder = m_folder->fd.get();
     if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_NOREPLACE) == 0) {
+        // Read once more now that it is in place, as renameOver reads it;
+        // one that does not hold the write goes back under its own name.
+        const int held = holdsWhatWasWritten();
+        struct stat there {}, mine {};
+        const bool stillMine = held && ::fstatat(folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+                            && ::fstat(fd(), &mine) == 0 && FileId::of(there) == FileId::of(mine);
+        if (stillMine && ::renameat2(folder, m_name.constData(), folder, m_temp.constData(), RENAME_NOREPLACE) == 0) {
+            discard();
+            return held;
+        }
+        if (stillMine)
+            m_leftBehind = QStringLiteral("the new file could not be removed and stays as %1")
+                               .arg(QFile::decodeName(m_folder->path + '/' + m_name));
         m_temp.clear();
         m_fd.reset();
-        return 0;
+        return held;
     }
     int error = errno;
     if (error == EINVAL || error == ENOSYS) { // no such rename here: the rename right after a look
         struct stat st {};
-        if (::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        if ((error = holdsWhatWasWritten()) == 0
+            && (::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT))
+            error = EEXIST;
+        if (!error)
             return moveIntoPlace();
-        error = EEXIST;
     }
     discard();
     return error == EEXIST ? kMadeMeanwhile : error;
@@ -351,6 +362,11 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd, Meanw
     if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
         if (errno != EINVAL && errno != ENOSYS) {
             error = errno;
+            // Gone since the check: the path is another program's now.
+            if (error == ENOENT && ::faccessat(folder, m_temp.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+                found = Meanwhile::Replaced;
+                error = 0;
+            }
             discard();
             return error;
         }
