@@ -194,6 +194,10 @@ public:
                                       qt_error_string(error));
             else if (!holdsThisWrite(m_fd.get(), m_edit))
                 outcome = writer.leftToAnotherProgram(m_edit, {m_edit.patches.size(), !m_edit.appended.isEmpty(), true});
+            else if (int error = 0; fileio::checkPath(m_edit.planned, error) != fileio::Meanwhile::Unchanged)
+                // The file that holds the write is no longer the one at its path.
+                outcome = writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty(),
+                                      error ? qt_error_string(error) : replacedMeanwhile());
         }
         m_fd.reset();
         return outcome;

@@ -280,7 +280,11 @@ private:
         // A failure after the new file is made removes it, or names it.
         const auto failed = [&](WavWriteResult why, int error) {
             file.discard();
-            return WavWriteOutcome{why, error ? file.reason(error) : file.leftBehind()};
+            if (error >= 0)
+                return WavWriteOutcome{why, error ? file.reason(error) : file.leftBehind()};
+            // Ours, as a clause of the list, like every other reason there.
+            const QString left = file.leftBehind();
+            return WavWriteOutcome{why, fileio::reasonClause(error) + (left.isEmpty() ? QString() : QStringLiteral("; ") + left)};
         };
         FileSink sink(file);
         const ByteReader source(m_source.get(), m_planned.size);

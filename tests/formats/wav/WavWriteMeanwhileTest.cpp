@@ -285,6 +285,50 @@ TEST(WavWriteMeanwhile, WhatAnotherProgramChangedIsNeverPutBackNorCutOff)
         runMeanwhile(c);
 }
 
+// Another program renames the file away right after the run's last write,
+// and may put a copy of the old file at its path: the last read finds the
+// whole write in the file it holds open, but that is no longer the file at
+// the path. Not Done: the write is put back (its chunk cut off) in the file
+// renamed away, and the path keeps what the other program put there.
+TEST(WavWriteMeanwhile, AFileRenamedAwayBeforeTheLastReadIsNotReportedDone)
+{
+    struct Case {
+        const char* what;
+        QByteArray wav;
+        std::function<WavWriteOutcome(const QString& path)> run;
+        int lastWrite;
+        bool copyPut; // a copy of the old file put at the path
+    };
+    const Case cases[] = {
+        {"the keys, a copy put in its place", kKeyed, kKey70, 1, true},
+        {"the keys, nothing put in its place", kKeyed, kKey70, 1, false},
+        {"an added smpl chunk, a copy put in its place", kPlain, kAddSmpl, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("F.wav"));
+        const QString away = dir.filePath(QStringLiteral("F.wav.bak"));
+        ASSERT_TRUE(store(path, c.wav));
+        FailingWrite atWrite([&](int write) {
+            wav::WriteFault fault;
+            if (write == c.lastWrite)
+                fault.then = [&] {
+                    ASSERT_TRUE(QFile::rename(path, away));
+                    if (c.copyPut) {
+                        ASSERT_TRUE(store(path, c.wav));
+                    }
+                };
+            return fault;
+        });
+        const WavWriteOutcome outcome = c.run(path);
+        EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+        EXPECT_EQ(outcome.reason.toStdString(), "another program replaced the file meanwhile");
+        EXPECT_TRUE(bytesOf(away) == c.wav) << "the write put back in the file renamed away";
+        EXPECT_TRUE(bytesOf(path) == (c.copyPut ? c.wav : QByteArray("<unreadable>")));
+    }
+}
+
 // An exclusive lock on the whole file, held by another open file of it.
 class LockedElsewhere {
 public:
