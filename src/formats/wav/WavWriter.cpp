@@ -277,6 +277,13 @@ private:
         if (const int error = file.create(m_planned.folder, m_planned.name, m_source.get()))
             return refusesNewFile(error) ? inPlace(whyNoNewFile(m_st, *m_planned.folder, error))
                                          : refused(WavWriteResult::WriteFailed, error);
+        // Locked as the old one is, so that another run that meets it at the
+        // path once it is there leaves it until this run keeps or undoes
+        // the exchange.
+        if (WavWriteOutcome held = lockForEdit(file.fd()); held.result != WavWriteResult::Done) {
+            file.discard();
+            return held;
+        }
         // A failure after the new file is made removes it, or names it.
         const auto failed = [&](WavWriteResult why, int error) {
             file.discard();

@@ -13,6 +13,7 @@
 #include "formats/wav/WavWriter.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -427,6 +429,35 @@ TEST(WavWriteMeanwhile, AFileAnotherRunIsWritingIsNamedAndLeftAsItIs)
     EXPECT_EQ(meanwhile.reason, kWritingIt);
     EXPECT_EQ(syncs.finish()[0].result, WavWriteResult::Done);
     EXPECT_TRUE(bytesOf(path) == key70);
+}
+
+// A new order's file is locked before it takes the old one's place: a run
+// that meets it at the path right after the exchange, while this run still
+// checks the old file and reads the new one back (and may yet undo the
+// exchange), names that and leaves it. The new file stands in here for the
+// path it is about to take.
+TEST(WavWriteMeanwhile, ANewOrdersFileIsLockedBeforeItTakesThePath)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(300).smpl(40).bytes();
+    const QByteArray ordered = WavBuilder().fmt(1, 44100, 16).smpl(40).data(300).bytes();
+    ASSERT_TRUE(store(path, unordered));
+    std::optional<WavWriteOutcome> other;
+    ActBeforeRename atRename([&](const QString&) {
+        const QStringList hidden =
+            QDir(dir.path()).entryList({QStringLiteral(".F.wav.*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(hidden.size(), 1);
+        other = writeKey(dir.filePath(hidden[0]), 50);
+    });
+    wav::WavEditRequest request;
+    request.reorderSmplBeforeData = true;
+    const WavWriteOutcome outcome = wav::editWavFile(path, request);
+    EXPECT_EQ(outcome.result, WavWriteResult::Done) << outcome.reason.toStdString();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->result, WavWriteResult::WriteFailed);
+    EXPECT_EQ(other->reason, kWritingIt);
+    EXPECT_TRUE(bytesOf(path) == ordered) << "the new order, and no key of the other run";
 }
 
 // What one run of a walk hands back: each file's result and reason.
