@@ -322,11 +322,15 @@ int ReplacementFile::renameIntoEmpty()
         return held;
     }
     int error = errno;
-    if (error == EINVAL || error == ENOSYS) { // no such rename here: the rename right after a look
+    if (error == EINVAL || error == ENOSYS) {
+        // No such rename here: the new file read back, then renamed right
+        // after a look finds no entry at the path.
+        error = holdsWhatWasWritten();
         struct stat st {};
-        if ((error = holdsWhatWasWritten()) == 0
-            && (::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT))
+        if (!error && ::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             error = EEXIST;
+        else if (!error && errno != ENOENT)
+            error = errno;
         if (!error)
             return moveIntoPlace();
     }
