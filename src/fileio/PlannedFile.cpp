@@ -37,15 +37,8 @@ Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error, struct 
     error = 0;
     if (const auto& act = beforeWrite())
         act(QFile::decodeName(planned.path()));
-    struct stat atPath {};
-    if (::fstatat(planned.folder->fd.get(), planned.name.constData(), &atPath, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return Meanwhile::Replaced;
-        error = errno;
-        return Meanwhile::Failed;
-    }
-    if (FileId::of(atPath) != planned.id)
-        return Meanwhile::Replaced;
+    if (const Meanwhile atPath = checkPath(planned, error); atPath != Meanwhile::Unchanged)
+        return atPath;
     struct stat open {};
     if (::fstat(fd, &open) != 0) {
         error = errno;
@@ -57,6 +50,19 @@ Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error, struct 
         || open.st_ctim.tv_nsec != planned.ctime.tv_nsec)
         return Meanwhile::Changed;
     return Meanwhile::Unchanged;
+}
+
+Meanwhile checkPath(const PlannedFile& planned, int& error)
+{
+    error = 0;
+    struct stat atPath {};
+    if (::fstatat(planned.folder->fd.get(), planned.name.constData(), &atPath, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Meanwhile::Replaced;
+        error = errno;
+        return Meanwhile::Failed;
+    }
+    return FileId::of(atPath) == planned.id ? Meanwhile::Unchanged : Meanwhile::Replaced;
 }
 
 void setBeforeWriteForTesting(std::function<void(const QString& path)> act)

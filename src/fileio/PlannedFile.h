@@ -47,6 +47,10 @@ enum class Meanwhile {
 // change time. Failed sets `error`. `seen`, when given, receives what the
 // open file was at the check.
 Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error, struct stat* seen = nullptr);
+// The path's part of that: Unchanged while it still names the planned file,
+// Replaced, or Failed with `error`. After a write's last read through its
+// descriptor, so that the file found to hold the write is the one at the path.
+Meanwhile checkPath(const PlannedFile& planned, int& error);
 
 // Tests only: `act` runs at the start of every checkMeanwhile, with the
 // planned path, as another program acting right then. An empty function ends it.

@@ -10,6 +10,14 @@ QString reasonText(int error)
     case kLinkNotFollowed:
         return QStringLiteral("It is another user's link in a folder that everyone may write, "
                               "which the system does not follow.");
+    case kChangedMeanwhile:
+        return QStringLiteral("Another program changed the file meanwhile.");
+    case kReplacedMeanwhile:
+        return QStringLiteral("Another program replaced the file meanwhile.");
+    case kMadeMeanwhile:
+        return QStringLiteral("Another program put a file at its path meanwhile.");
+    case kNewFileChanged:
+        return QStringLiteral("Another program wrote into the new file before it took the old one's place.");
     }
     return qt_error_string(error);
 }

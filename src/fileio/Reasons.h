@@ -8,6 +8,13 @@ namespace fileio {
 // failure is the errno the system gave.
 constexpr int kNotARegularFile = -1; // a folder, pipe, device or socket where a file is meant
 constexpr int kLinkNotFollowed = -2; // another user's link in a sticky folder that everyone may write
+// Another program's work on a file a write was about to replace, which the
+// write left as it found it: a change of the file, another file (or none)
+// put at its path, a file put where there was none, a write into the new file.
+constexpr int kChangedMeanwhile = -3;
+constexpr int kReplacedMeanwhile = -4;
+constexpr int kMadeMeanwhile = -5;
+constexpr int kNewFileChanged = -6;
 
 // A failure's text as a sentence, for a message: the system's reason, or ours
 // ("It is not a regular file.").

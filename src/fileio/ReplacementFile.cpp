@@ -1,6 +1,7 @@
 #include "fileio/ReplacementFile.h"
 
 #include "fileio/FileId.h"
+#include "fileio/Reasons.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -160,6 +161,7 @@ int ReplacementFile::open(mode_t mode)
         if (fd >= 0) {
             m_fd.reset(fd);
             m_written = 0;
+            m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
             return 0;
         }
         if (errno != EEXIST)
@@ -211,9 +213,15 @@ int ReplacementFile::createForEntry(const QString& target)
 int ReplacementFile::createBesideEntry()
 {
     const int folder = m_folder->fd.get();
+    // The entry as it is now is the one the rename may replace.
+    UniqueFd entry(::openat(folder, m_name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
-    if (::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!entry.valid())
         return errno == ENOENT ? open(0666) : errno;
+    if (::fstat(entry.get(), &st) != 0)
+        return errno;
+    m_replaces = PlannedFile::of(m_folder, m_name, st);
+    m_replacesFd = std::move(entry);
     if (S_ISLNK(st.st_mode))
         return open(0666);
     if (!S_ISREG(st.st_mode))
@@ -238,9 +246,32 @@ int ReplacementFile::createBesideEntry()
 int ReplacementFile::append(const QByteArray& bytes)
 {
     const int error = writeAt(fd(), bytes.constData(), bytes.size(), m_written);
-    if (!error)
+    if (!error) {
         m_written += bytes.size();
+        m_hash->addData(bytes);
+    }
     return error;
+}
+
+int ReplacementFile::holdsWhatWasWritten() const
+{
+    struct stat st {};
+    if (::fstat(fd(), &st) != 0)
+        return errno;
+    if (qint64(st.st_size) != m_written)
+        return kNewFileChanged;
+    QCryptographicHash read(QCryptographicHash::Md5);
+    QByteArray piece(qMin<qint64>(m_written, 1 << 20), Qt::Uninitialized);
+    for (qint64 pos = 0; pos < m_written;) {
+        const qint64 got = readAt(fd(), piece.data(), qMin<qint64>(piece.size(), m_written - pos), pos);
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return kNewFileChanged;
+        read.addData(QByteArrayView(piece.constData(), got));
+        pos += got;
+    }
+    return read.result() == m_hash->result() ? 0 : kNewFileChanged;
 }
 
 int ReplacementFile::sync(const QString& target)
@@ -253,7 +284,62 @@ int ReplacementFile::sync(const QString& target)
 
 int ReplacementFile::rename()
 {
+    if (!m_replaces)
+        return renameIntoEmpty();
+    Meanwhile found = Meanwhile::Unchanged;
+    if (const int error = renameOver(*m_replaces, m_replacesFd.get(), found))
+        return error;
+    switch (found) {
+    case Meanwhile::Changed:
+        return kChangedMeanwhile;
+    case Meanwhile::Replaced:
+        return kReplacedMeanwhile;
+    default:
+        return 0;
+    }
+}
+
+int ReplacementFile::renameIntoEmpty()
+{
     actBeforeRename(QFile::decodeName(m_folder->path + '/' + m_name));
+    const int folder = m_folder->fd.get();
+    if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_NOREPLACE) == 0) {
+        // Read once more now that it is in place, as renameOver reads it;
+        // one that does not hold the write goes back under its own name.
+        const int held = holdsWhatWasWritten();
+        struct stat there {}, mine {};
+        const bool stillMine = held && ::fstatat(folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+                            && ::fstat(fd(), &mine) == 0 && FileId::of(there) == FileId::of(mine);
+        if (stillMine && ::renameat2(folder, m_name.constData(), folder, m_temp.constData(), RENAME_NOREPLACE) == 0) {
+            discard();
+            return held;
+        }
+        if (stillMine)
+            m_leftBehind = QStringLiteral("the new file could not be removed and stays as %1")
+                               .arg(QFile::decodeName(m_folder->path + '/' + m_name));
+        m_temp.clear();
+        m_fd.reset();
+        return held;
+    }
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+        // No such rename here: the new file read back, then renamed right
+        // after a look finds no entry at the path.
+        error = holdsWhatWasWritten();
+        struct stat st {};
+        if (!error && ::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            error = EEXIST;
+        else if (!error && errno != ENOENT)
+            error = errno;
+        if (!error)
+            return moveIntoPlace();
+    }
+    discard();
+    return error == EEXIST ? kMadeMeanwhile : error;
+}
+
+int ReplacementFile::moveIntoPlace()
+{
     const int folder = m_folder->fd.get();
     if (::renameat(folder, m_temp.constData(), folder, m_name.constData()) != 0) {
         const int error = errno;
@@ -262,6 +348,7 @@ int ReplacementFile::rename()
     }
     m_temp.clear();
     m_fd.reset();
+    m_replacesFd.reset();
     return 0;
 }
 
@@ -277,19 +364,35 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd, Meanw
     actBeforeRename(QFile::decodeName(planned.path()));
     const int folder = m_folder->fd.get();
     if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
-        if (errno == EINVAL || errno == ENOSYS) // no exchange here: the rename right after the check
-            return rename();
-        error = errno;
-        discard();
-        return error;
+        if (errno != EINVAL && errno != ENOSYS) {
+            error = errno;
+            // Gone since the check: the path is another program's now.
+            if (error == ENOENT && ::faccessat(folder, m_temp.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+                found = Meanwhile::Replaced;
+                error = 0;
+            }
+            discard();
+            return error;
+        }
+        // No exchange here: the rename right after the checks.
+        if ((error = holdsWhatWasWritten()) != 0) {
+            discard();
+            return error;
+        }
+        return moveIntoPlace();
     }
     // A write changes the modification time, which a rename leaves; the
     // change time is the exchange's own now.
     struct stat old {};
     const bool there = ::fstatat(folder, m_temp.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     const bool same = there && FileId::of(old) == planned.id;
-    if (same && qint64(old.st_size) == planned.size && sameTime(old.st_mtim, seen.st_mtim)) {
+    const bool oldAsChecked = same && qint64(old.st_size) == planned.size && sameTime(old.st_mtim, seen.st_mtim);
+    // The new file is read once more only now that it is in place: a write
+    // into it before the exchange shows.
+    const int held = oldAsChecked ? holdsWhatWasWritten() : 0;
+    if (oldAsChecked && held == 0) {
         m_fd.reset(); // the old file is the temporary one now, and goes
+        m_replacesFd.reset();
         if (::unlinkat(folder, m_temp.constData(), 0) != 0) {
             m_leftBehind = QStringLiteral("the old file could not be removed and stays as %1 (%2)")
                                .arg(tempPath(), qt_error_string(errno));
@@ -297,12 +400,13 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd, Meanw
         m_temp.clear();
         return 0;
     }
-    found = same ? Meanwhile::Changed : Meanwhile::Replaced;
+    found = oldAsChecked ? Meanwhile::Unchanged : same ? Meanwhile::Changed : Meanwhile::Replaced;
     if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
-        // The other program's file stays under the temporary name, and the
-        // new one in its place: both are named, neither removed.
+        // The old file stays under the temporary name, and the new one in
+        // its place: both are named, neither removed.
         error = errno;
-        m_leftBehind = QStringLiteral("another program's file could not be put back and stays as %1")
+        m_leftBehind = (oldAsChecked ? QStringLiteral("the old file could not be put back and stays as %1")
+                                     : QStringLiteral("another program's file could not be put back and stays as %1"))
                            .arg(tempPath());
         m_temp.clear();
         m_fd.reset();
@@ -310,7 +414,7 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd, Meanw
         return error;
     }
     discard();
-    return 0;
+    return held;
 }
 
 void ReplacementFile::discard()
@@ -319,6 +423,8 @@ void ReplacementFile::discard()
         m_leftBehind = QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath());
     m_temp.clear();
     m_fd.reset();
+    m_replacesFd.reset();
+    m_replaces.reset();
 }
 
 QString replaceFileWith(const QString& target, const QByteArray& bytes)

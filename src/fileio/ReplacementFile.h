@@ -6,12 +6,14 @@
 #include "fileio/Reasons.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <sys/types.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -71,7 +73,13 @@ public:
         return error ? error : rename();
     }
     // The two steps of commit(), for a check between them; a failed step
-    // discards the new file.
+    // discards the new file. The rename of a file made by createOver or
+    // createForEntry replaces the entry only as it was when the new file was
+    // made (by renameOver), and puts the new file where there was none only
+    // while there is still none; and only once the new file, read once
+    // more, holds what append() wrote. Otherwise the entry stays as another
+    // program left it: kChangedMeanwhile, kReplacedMeanwhile, kMadeMeanwhile
+    // or kNewFileChanged (Reasons.h).
     int sync(const QString& target);
     int rename();
     // The rename over `planned` (open as `plannedFd`), which never replaces
@@ -79,9 +87,11 @@ public:
     // exchanged, and the old one, now under the temporary name, is removed
     // only when it is the planned file as it was at the check right before;
     // otherwise they are exchanged back, the new file is discarded and
-    // `found` says what another program did. Where the file system cannot
-    // exchange two entries, a plain rename follows the check. 0, or the
-    // errno of the failure (`found` then Unchanged, or Failed for the check).
+    // `found` says what another program did. So are they where the new file
+    // no longer holds what append() wrote (kNewFileChanged). Where the file
+    // system cannot exchange two entries, a plain rename follows the checks.
+    // 0, or the errno of the failure (`found` then Unchanged, or Failed for
+    // the check).
     int renameOver(const PlannedFile& planned, int plannedFd, Meanwhile& found);
     // Removes the new file; where it cannot be, reason() names it.
     void discard();
@@ -92,6 +102,13 @@ public:
 private:
     // The temporary file beside m_name, made with `mode` (less the umask).
     int open(mode_t mode);
+    // The new file renamed to m_name, no check made.
+    int moveIntoPlace();
+    // The new file put at m_name where no entry is, never over one.
+    int renameIntoEmpty();
+    // 0 where the new file, read once more through its descriptor, holds
+    // what append() wrote and no more; kNewFileChanged, or the errno.
+    int holdsWhatWasWritten() const;
     // The temporary file for m_name as the entry stands, links not followed.
     int createBesideEntry();
     QString tempPath() const;
@@ -101,6 +118,11 @@ private:
     UniqueFd m_fd;
     QByteArray m_temp; // the new file's name in m_folder
     qint64 m_written = 0;
+    std::unique_ptr<QCryptographicHash> m_hash; // of what append() wrote
+    // The entry a file of createOver or createForEntry replaces, as it was
+    // then, held open without following it; none where there was none.
+    std::optional<PlannedFile> m_replaces;
+    UniqueFd m_replacesFd;
     QString m_leftBehind;
 };
 

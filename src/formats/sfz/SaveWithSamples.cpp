@@ -15,6 +15,8 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+
 #include <sys/stat.h>
 
 #include <utility>
@@ -76,21 +78,26 @@ QString fileNameOf(const QString& path)
 // reason.
 QString copyFile(const QString& source, const QString& target)
 {
-    if (!QFileInfo(source).isFile())
-        return fileio::reasonText(fileio::kNotARegularFile); // a pipe would block the copy
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
+    // Only a regular file is opened: a pipe put at the path would block the copy.
+    struct stat st {};
+    int openError = 0;
+    const fileio::UniqueFd in = fileio::openFile(AT_FDCWD, QFile::encodeName(source).constData(), O_RDONLY, st, openError);
+    if (!in.valid())
+        return fileio::reasonText(openError);
     fileio::ReplacementFile copy;
     if (const int made = copy.createForEntry(target))
         return copy.reason(made);
     constexpr qint64 kChunk = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray bytes = in.read(kChunk);
-        if (bytes.isEmpty() && in.error() != QFileDevice::NoError)
-            return in.errorString();
-        if (const int error = copy.append(bytes))
+    QByteArray bytes(kChunk, Qt::Uninitialized);
+    for (qint64 pos = 0;;) {
+        const qint64 got = fileio::readAt(in.get(), bytes.data(), kChunk, pos);
+        if (got < 0)
+            return qt_error_string(errno);
+        if (got == 0)
+            break;
+        if (const int error = copy.append(bytes.left(got)))
             return copy.reason(error);
+        pos += got;
     }
     if (const int error = copy.commit(target))
         return copy.reason(error);

@@ -1,5 +1,7 @@
 #include "formats/wav/InPlaceWrite.h"
 
+#include "fileio/Reasons.h"
+
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -192,6 +194,10 @@ public:
                                       qt_error_string(error));
             else if (!holdsThisWrite(m_fd.get(), m_edit))
                 outcome = writer.leftToAnotherProgram(m_edit, {m_edit.patches.size(), !m_edit.appended.isEmpty(), true});
+            else if (int error = 0; fileio::checkPath(m_edit.planned, error) != fileio::Meanwhile::Unchanged)
+                // The file that holds the write is no longer the one at its path.
+                outcome = writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty(),
+                                      error ? qt_error_string(error) : replacedMeanwhile());
         }
         m_fd.reset();
         return outcome;
@@ -282,12 +288,12 @@ std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& p
 
 QString changedMeanwhile()
 {
-    return QStringLiteral("another program changed the file meanwhile");
+    return fileio::reasonClause(fileio::kChangedMeanwhile);
 }
 
 QString replacedMeanwhile()
 {
-    return QStringLiteral("another program replaced the file meanwhile");
+    return fileio::reasonClause(fileio::kReplacedMeanwhile);
 }
 
 void setInPlaceWriteFailureForTesting(std::function<WriteFault(const QString& path, int write)> failure)

@@ -40,11 +40,11 @@ private:
     QIODevice& m_out;
 };
 
-// Writes one after the other from the start of the file, gathered into
-// large writes; keeps the errno of a failure.
-class FdSink : public WavSink {
+// Writes into a new file one after the other from its start, gathered
+// into large writes; keeps the errno of a failure.
+class FileSink : public WavSink {
 public:
-    explicit FdSink(int fd) : m_fd(fd) {}
+    explicit FileSink(fileio::ReplacementFile& file) : m_file(file) {}
     bool put(const char* bytes, qint64 n) override
     {
         m_buffer.append(bytes, n);
@@ -53,8 +53,7 @@ public:
     bool flush()
     {
         if (!m_error)
-            m_error = fileio::writeAt(m_fd, m_buffer.constData(), m_buffer.size(), m_pos);
-        m_pos += m_buffer.size();
+            m_error = m_file.append(m_buffer);
         m_buffer.clear();
         return m_error == 0;
     }
@@ -62,9 +61,8 @@ public:
 
 private:
     static constexpr qint64 kGather = 1 << 20;
-    int m_fd;
+    fileio::ReplacementFile& m_file;
     QByteArray m_buffer;
-    qint64 m_pos = 0;
     int m_error = 0;
 };
 
@@ -279,12 +277,23 @@ private:
         if (const int error = file.create(m_planned.folder, m_planned.name, m_source.get()))
             return refusesNewFile(error) ? inPlace(whyNoNewFile(m_st, *m_planned.folder, error))
                                          : refused(WavWriteResult::WriteFailed, error);
+        // Locked as the old one is, so that another run that meets it at the
+        // path once it is there leaves it until this run keeps or undoes
+        // the exchange.
+        if (WavWriteOutcome held = lockForEdit(file.fd()); held.result != WavWriteResult::Done) {
+            file.discard();
+            return held;
+        }
         // A failure after the new file is made removes it, or names it.
         const auto failed = [&](WavWriteResult why, int error) {
             file.discard();
-            return WavWriteOutcome{why, error ? file.reason(error) : file.leftBehind()};
+            if (error >= 0)
+                return WavWriteOutcome{why, error ? file.reason(error) : file.leftBehind()};
+            // Ours, as a clause of the list, like every other reason there.
+            const QString left = file.leftBehind();
+            return WavWriteOutcome{why, fileio::reasonClause(error) + (left.isEmpty() ? QString() : QStringLiteral("; ") + left)};
         };
-        FdSink sink(file.fd());
+        FileSink sink(file);
         const ByteReader source(m_source.get(), m_planned.size);
         WavWriteResult written = writeWavEdit(source, m_plan, sink);
         if (written == WavWriteResult::Done && !sink.flush())

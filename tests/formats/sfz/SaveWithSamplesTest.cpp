@@ -3,9 +3,11 @@
 #include "formats/sfz/SaveWithSamples.h"
 
 #include "fileio/FileIo.h"
+#include "fileio/Reasons.h"
 #include "formats/wav/WavWriter.h"
 
 #include "AnotherUser.h"
+#include "FileSeams.h"
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "WriteFailures.h"
@@ -618,4 +620,65 @@ TEST(SaveWithSamples, FileAndFolderNames)
         EXPECT_EQ(SamplesFolderName(QFileInfo(sfz).fileName()), c.folder) << c.chosen;
     }
     EXPECT_EQ(SamplesFolderName("abc"), "Samples");
+}
+
+// Another program acts on a copy's path right before the copy takes it: it
+// renames its own file there, or makes one where there was none. The copy
+// gives way: its file stays, the save says why, and the zones, the offset
+// path and the file name stay as they were.
+TEST(SaveWithSamples, AnotherProgramsFileAtACopysPathMeanwhileIsKept)
+{
+    for (const bool oldCopy : {true, false}) {
+        SCOPED_TRACE(oldCopy ? "over an old copy" : "where there was none");
+        Fixture f;
+        const QString folder = f.out + "/Piano Samples/";
+        if (oldCopy)
+            writeFile(folder + "kick.wav", "old copy");
+        else
+            QDir().mkpath(folder);
+        const ZonePaths before = f.paths();
+        ActBeforeRename theirs([&](const QString& path) {
+            if (!path.endsWith("/kick.wav"))
+                return;
+            writeFile(f.root + "/their.wav", "their bytes");
+            ::rename(QFile::encodeName(f.root + "/their.wav").constData(), QFile::encodeName(path).constData());
+        });
+        f.host.saveAnswers = {f.out + "/Piano.sfz"};
+        f.host.askAnswers = {1}; // "Overwrite"
+
+        EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+        ASSERT_EQ(f.host.messages.size(), 1);
+        EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied"));
+        EXPECT_TRUE(f.host.messageExplanations[0].endsWith(
+            fileio::reasonText(oldCopy ? fileio::kReplacedMeanwhile : fileio::kMadeMeanwhile)))
+            << f.host.messageExplanations[0].toStdString();
+        EXPECT_EQ(readFile(folder + "kick.wav"), "their bytes");
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList({"kick.wav"}));
+        EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano.sfz"));
+        EXPECT_EQ(f.paths(), before);
+    }
+}
+
+// A sample put in place as a pipe between the save's look at it and the
+// copy's open is never opened: the save says so and does not wait on it.
+TEST(SaveWithSamples, ASampleSwappedForAPipeBeforeItsCopyIsOpenedIsRefused)
+{
+    Fixture f;
+    const QByteArray kick = QFile::encodeName(f.root + "/lib/set/drums/kick.wav");
+    ActBeforeOpen pipe([&](const QByteArray& name) {
+        if (name == kick && ::unlink(kick.constData()) == 0)
+            ::mkfifo(kick.constData(), 0644);
+    });
+    f.host.saveAnswers = {f.out + "/Piano.sfz"};
+    const ZonePaths before = f.paths();
+
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+    ASSERT_EQ(f.host.messages.size(), 1);
+    EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied"));
+    EXPECT_TRUE(f.host.messageExplanations[0].endsWith(fileio::reasonText(fileio::kNotARegularFile)))
+        << f.host.messageExplanations[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano Samples/kick.wav"));
+    EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano.sfz"));
+    EXPECT_EQ(f.paths(), before);
 }

@@ -304,17 +304,17 @@ TEST(WavWriteFailure, AFileReplacedOrChangedBeforeAWriteGetsNothingMore)
 }
 
 // Another program writes into the file, appends a chunk or renames a copy
-// over it after the last check and right before the new order's rename: the
-// rename gives way, the path holds what the other program left there, and
-// no new file is left.
+// over it after the last check and right before the new order's rename, or
+// writes into the new file: the rename gives way, the path holds what the
+// other program left there, and no new file is left.
 TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
 {
     const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).bytes();
     const QByteArray more = WavBuilder().chunk("LIST", "INFOmore").bytes().mid(12);
-    enum Other { WritesAByte, AppendsAChunk, RenamesACopyOver };
+    enum Other { WritesAByte, AppendsAChunk, RenamesACopyOver, WritesTheNewFile };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("F.wav"));
-    for (const Other other : {WritesAByte, AppendsAChunk, RenamesACopyOver}) {
+    for (const Other other : {WritesAByte, AppendsAChunk, RenamesACopyOver, WritesTheNewFile}) {
         for (const bool inWalk : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "other " << int(other) << " walk " << inWalk);
             ASSERT_TRUE(store(path, unordered));
@@ -328,6 +328,14 @@ TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
                     ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".copy")).constData(),
                                        QFile::encodeName(path).constData()),
                               0);
+                    return;
+                }
+                if (other == WritesTheNewFile) {
+                    const QStringList hidden = QDir(dir.path()).entryList({QStringLiteral(".F.wav.*")}, QDir::Files | QDir::Hidden);
+                    ASSERT_EQ(hidden.size(), 1);
+                    QFile f(dir.filePath(hidden[0]));
+                    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(100) && f.write("\x5a", 1) == 1);
+                    left = unordered;
                     return;
                 }
                 QFile f(path);
@@ -350,8 +358,10 @@ TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
                 outcome.result = WAVHeaderRichtigeReihenfolgeBringen(path, true, &outcome.reason);
             }
             EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
-            EXPECT_EQ(outcome.reason, other == RenamesACopyOver
-                                          ? QStringLiteral("another program replaced the file meanwhile")
+            EXPECT_EQ(outcome.reason, other == RenamesACopyOver ? QStringLiteral("another program replaced the file meanwhile")
+                                      : other == WritesTheNewFile
+                                          ? QStringLiteral("another program wrote into the new file before it took "
+                                                           "the old one's place")
                                           : QStringLiteral("another program changed the file meanwhile"));
             const auto after = snapshot(dir.path());
             EXPECT_EQ(after.keys(), QStringList{QStringLiteral("F.wav")}) << "no new file is left";

@@ -14,6 +14,7 @@
 #include "formats/wav/WavWriter.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -274,6 +276,50 @@ TEST(WavWriteMeanwhile, WhatAnotherProgramChangedIsNeverPutBackNorCutOff)
         runMeanwhile(c);
 }
 
+// Another program renames the file away right after the run's last write,
+// and may put a copy of the old file at its path: the last read finds the
+// whole write in the file it holds open, but that is no longer the file at
+// the path. Not Done: the write is put back (its chunk cut off) in the file
+// renamed away, and the path keeps what the other program put there.
+TEST(WavWriteMeanwhile, AFileRenamedAwayBeforeTheLastReadIsNotReportedDone)
+{
+    struct Case {
+        const char* what;
+        QByteArray wav;
+        std::function<WavWriteOutcome(const QString& path)> run;
+        int lastWrite;
+        bool copyPut; // a copy of the old file put at the path
+    };
+    const Case cases[] = {
+        {"the keys, a copy put in its place", kKeyed, kKey70, 1, true},
+        {"the keys, nothing put in its place", kKeyed, kKey70, 1, false},
+        {"an added smpl chunk, a copy put in its place", kPlain, kAddSmpl, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("F.wav"));
+        const QString away = dir.filePath(QStringLiteral("F.wav.bak"));
+        ASSERT_TRUE(store(path, c.wav));
+        FailingWrite atWrite([&](int write) {
+            wav::WriteFault fault;
+            if (write == c.lastWrite)
+                fault.then = [&] {
+                    ASSERT_TRUE(QFile::rename(path, away));
+                    if (c.copyPut) {
+                        ASSERT_TRUE(store(path, c.wav));
+                    }
+                };
+            return fault;
+        });
+        const WavWriteOutcome outcome = c.run(path);
+        EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+        EXPECT_EQ(outcome.reason.toStdString(), "another program replaced the file meanwhile");
+        EXPECT_TRUE(bytesOf(away) == c.wav) << "the write put back in the file renamed away";
+        EXPECT_TRUE(bytesOf(path) == (c.copyPut ? c.wav : QByteArray("<unreadable>")));
+    }
+}
+
 // An exclusive lock on the whole file, held by another open file of it.
 class LockedElsewhere {
 public:
@@ -372,6 +418,35 @@ TEST(WavWriteMeanwhile, AFileAnotherRunIsWritingIsNamedAndLeftAsItIs)
     EXPECT_EQ(meanwhile.reason, kWritingIt);
     EXPECT_EQ(syncs.finish()[0].result, WavWriteResult::Done);
     EXPECT_TRUE(bytesOf(path) == key70);
+}
+
+// A new order's file is locked before it takes the old one's place: a run
+// that meets it at the path right after the exchange, while this run still
+// checks the old file and reads the new one back (and may yet undo the
+// exchange), names that and leaves it. The new file stands in here for the
+// path it is about to take.
+TEST(WavWriteMeanwhile, ANewOrdersFileIsLockedBeforeItTakesThePath)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(300).smpl(40).bytes();
+    const QByteArray ordered = WavBuilder().fmt(1, 44100, 16).smpl(40).data(300).bytes();
+    ASSERT_TRUE(store(path, unordered));
+    std::optional<WavWriteOutcome> other;
+    ActBeforeRename atRename([&](const QString&) {
+        const QStringList hidden =
+            QDir(dir.path()).entryList({QStringLiteral(".F.wav.*")}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(hidden.size(), 1);
+        other = writeKey(dir.filePath(hidden[0]), 50);
+    });
+    wav::WavEditRequest request;
+    request.reorderSmplBeforeData = true;
+    const WavWriteOutcome outcome = wav::editWavFile(path, request);
+    EXPECT_EQ(outcome.result, WavWriteResult::Done) << outcome.reason.toStdString();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->result, WavWriteResult::WriteFailed);
+    EXPECT_EQ(other->reason, kWritingIt);
+    EXPECT_TRUE(bytesOf(path) == ordered) << "the new order, and no key of the other run";
 }
 
 // What one run of a walk hands back: each file's result and reason.

@@ -4,6 +4,7 @@
 // document and the title are kept.
 #include "ScriptedWindowFixture.h"
 
+#include "FileSeams.h"
 #include "QtPrint.h"
 #include "WriteFailures.h"
 
@@ -128,8 +129,10 @@ protected:
     }
 
     // Runs one command after `arm` has made its write fail and checks all
-    // that must hold.
-    void expectReportedAndKept(const Command& c, const QString& reason, const std::function<void()>& arm)
+    // that must hold; `others` makes of the files before what another
+    // program leaves of them.
+    void expectReportedAndKept(const Command& c, const QString& reason, const std::function<void()>& arm,
+                               const std::function<void(QMap<QString, QByteArray>&)>& others = {})
     {
         SCOPED_TRACE(c.name);
         const auto zones = [this] {
@@ -145,7 +148,9 @@ protected:
         const auto zonesBefore = zones();
         const QString offsetBefore = ins().offsetPath();
         arm();
-        const auto filesBefore = snapshot(base);
+        auto filesBefore = snapshot(base);
+        if (others)
+            others(filesBefore);
         c.run(*this);
         EXPECT_EQ(snapshot(base), filesBefore) << "every file as it was, no temporary file left";
         ASSERT_EQ(win->messages, QStringList{QString::fromUtf8(c.message)});
@@ -180,6 +185,31 @@ TEST_F(WriteFailures, OnAFullDiskTheFailureIsReportedAndNoFileIsReplaced)
             GTEST_SKIP() << disk.whyNot().toStdString();
         prepare(disk.path());
         expectReportedAndKept(c, QStringLiteral("No space left on device"), [&] { ASSERT_TRUE(disk.fill(0)); });
+    }
+}
+
+// Another program appends to a command's file right before the new file
+// takes its place: the command says so, and the other program's bytes stay.
+TEST_F(WriteFailures, AFileAnotherProgramChangesAtTheRenameIsReportedAndKept)
+{
+    const QByteArray theirs = "their line\n";
+    for (const Command& c : commands()) {
+        SetUp();
+        QTemporaryDir dir;
+        prepare(dir.path());
+        const QString target = QString::fromUtf8(c.failingTarget);
+        std::optional<ActBeforeRename> other;
+        expectReportedAndKept(
+            c, fileio::reasonText(fileio::kChangedMeanwhile),
+            [&] {
+                other.emplace([&](const QString& p) {
+                    if (!p.endsWith(target))
+                        return;
+                    QFile f(p);
+                    ASSERT_TRUE(f.open(QIODevice::Append) && f.write(theirs) == theirs.size());
+                });
+            },
+            [&](QMap<QString, QByteArray>& files) { files[target.mid(1)] += theirs; });
     }
 }
 
