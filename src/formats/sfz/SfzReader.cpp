@@ -262,7 +262,7 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     // A keyswitch is shifted where it is read, as the keys are: a save
     // writes no offset, and its field or kept text holds the key played.
     QString shifted;
-    if (st.section != SfzSection::Control && st.section != SfzSection::Kept &&
+    if (st.keyOffset() != 0 && st.section != SfzSection::Control && st.section != SfzSection::Kept &&
         sfzShiftedKeyswitch(st, opcode, value, shifted)) [[unlikely]]
         value = shifted;
     switch (st.section) {
