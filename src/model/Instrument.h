@@ -92,9 +92,11 @@ public:
     static mp_Groups defaultGroup();
 
     // ---- extra opcode text ----
-    // Extra opcode text wins over the built-in flags it names: clears OneShot,
-    // ConstantPitch and the group's TriggerOnRelease where a zone's or its
-    // group's text sets loop mode, key tracking or the trigger. Only clears.
+    // Extra opcode text wins over the built-in flags of its own line that it
+    // names: clears OneShot and ConstantPitch where a zone's own text sets
+    // loop mode or key tracking, and a group's TriggerOnRelease where the
+    // group's text sets the trigger. A group's text leaves its zones' flags,
+    // as players let a region's opcode win over its group's. Only clears.
     void UeberArbeiteTriggerConstantPitch();
     // What that override clears, found without clearing it (a text-only run
     // writes as a save would, on the instrument as it stands). A flag is

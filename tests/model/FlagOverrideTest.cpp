@@ -33,8 +33,10 @@ TEST(FlagOverride, TextClearsTheFlagsItNames)
         {" loop_mode=loop_continuous", "", false, true, true},
         {"LoopMode=one_shot", "", false, true, true},
         {"loop_mode=one_shot pitch_keytrack=0", "", false, false, true},
-        {"", "pitch_keytrack=50", true, false, true},
-        {"", "LOOP_MODE=no_loop", false, true, true},
+        // A group's text comes before the region line that states the zone's flags.
+        {"", "pitch_keytrack=50", true, true, true},
+        {"", "LOOP_MODE=no_loop", true, true, true},
+        {"", "loop_mode=loop_continuous pitch_keytrack=100 trigger=attack", true, true, false},
         {"", "trigger=attack", true, true, false},
         {"trigger=release", "", true, true, true},
         {"loop_mode", "loop_mode =one_shot pitch_keytrack", true, true, true},
@@ -65,7 +67,7 @@ TEST(FlagOverride, GroupsAreReachedThroughTheirZonesOnly)
     in.ZoneSamples[4].OneShot = false;
     in.GlobalAdditionals = QStringLiteral("loop_mode=one_shot");
     in.UeberArbeiteTriggerConstantPitch();
-    EXPECT_FALSE(in.ZoneSamples[0].ConstantPitch);
+    EXPECT_TRUE(in.ZoneSamples[0].ConstantPitch) << "its group's text does not reach the zone";
     EXPECT_TRUE(in.ZoneSamples[0].OneShot);
     EXPECT_FALSE(in.ZoneSamples[4].OneShot) << "never set";
     EXPECT_TRUE(in.ZoneSamples[1].ConstantPitch) << "another group's text does not count";
@@ -87,12 +89,12 @@ TEST(FlagOverride, FoundWithoutChangingTheInstrument)
     in.ZoneSamples[1].ConstantPitch = false;
     const Instrument::FlagOverrides found = in.TriggerConstantPitchOverrides();
     EXPECT_EQ(found.oneShot, (std::vector<bool>{true, false, true, false}));
-    EXPECT_EQ(found.constantPitch, (std::vector<bool>{false, false, true, false})) << "only a set flag is marked";
+    EXPECT_EQ(found.constantPitch, (std::vector<bool>{false, false, false, false})) << "the group's text is not the zone's";
     EXPECT_EQ(found.trigger, (std::vector<bool>{true, false, false}));
     EXPECT_TRUE(in.ZoneSamples[0].OneShot && in.mapGroups[0].TriggerOnRelease);
 
     in.UeberArbeiteTriggerConstantPitch();
-    const bool cleared[] = {!in.ZoneSamples[0].OneShot, !in.ZoneSamples[2].ConstantPitch, !in.mapGroups[0].TriggerOnRelease};
+    const bool cleared[] = {!in.ZoneSamples[0].OneShot, !in.ZoneSamples[2].OneShot, !in.mapGroups[0].TriggerOnRelease};
     EXPECT_TRUE(cleared[0] && cleared[1] && cleared[2]);
     EXPECT_TRUE(in.ZoneSamples[1].OneShot && in.ZoneSamples[3].OneShot && in.mapGroups[2].TriggerOnRelease);
 }

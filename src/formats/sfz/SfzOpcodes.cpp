@@ -5,12 +5,14 @@
 
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
+#include "notenames/RootkeyNameConv.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -18,6 +20,21 @@ namespace {
 qint64 keyReading(const SfzParseState& st, QStringView value)
 {
     return OctOffset(RechneFelderInZahlenUm(value, 0, 127), st.keyOffset());
+}
+
+// A key centre's value: a key, or "sample" (kRootFromSample), the root
+// key the sample file's header gives.
+qint64 rootReading(const SfzParseState& st, QStringView value)
+{
+    return sfzRootFromSample(value) ? SfzParseState::kRootFromSample : keyReading(st, value);
+}
+
+// Whether a value reads as a key: a number or a note name.
+bool readsAsKey(QStringView value)
+{
+    bool number = false;
+    ReadLeadingNumber(value, &number);
+    return number || RootkeyNameConv::NoteName2NoteNr(value.trimmed().toString()) >= 0;
 }
 
 qint64 veloReading(QStringView value)
@@ -190,6 +207,30 @@ void readSample(const SfzParseState& st, QStringView value, mp_Zones& z, QString
     z.Samplename = SfzSampleName(st.defaultPathPrefix, value);
 }
 
+// The text without its items of those opcodes ("loop_mode="): a later line
+// of the same opcode replaces them.
+void dropKeptItems(QString& text, std::initializer_list<const char*> heads)
+{
+    for (const char* head : heads)
+        while (text.contains(QLatin1String(head), Qt::CaseInsensitive)) {
+            const QString left = RemoveOpcode(text, QLatin1String(head));
+            if (left == text)
+                break; // only inside another item's name or value
+            text = left;
+        }
+}
+
+// A key line of the region being read that sets its key centre: "sample"
+// (fromSample) or a key, which ends a "sample" the region had before.
+void ownRoot(SfzParseState& st, bool fromSample)
+{
+    if (st.regionStatesRootFromSample && !fromSample) {
+        dropKeptItems(st.regionExtra, {"pitch_keycenter="});
+        st.regionStatesRootFromSample = false;
+    }
+    st.regionRootFromSample = fromSample;
+}
+
 // Loop modes the model has no field for, kept as extra text.
 bool keptLoopMode(QStringView value)
 {
@@ -245,6 +286,27 @@ bool isControllerOpcode(QStringView opcode)
 
 } // namespace
 
+bool sfzIsKeyswitchOpcode(QStringView opcode)
+{
+    static const QLatin1String kKeyswitches[] = {
+        QLatin1String("sw_last"), QLatin1String("sw_lokey"),    QLatin1String("sw_hikey"),
+        QLatin1String("sw_up"),   QLatin1String("sw_down"),     QLatin1String("sw_previous"),
+        QLatin1String("sw_default"),
+    };
+    if (!opcode.startsWith(QLatin1String("sw_")))
+        return false;
+    return std::any_of(std::begin(kKeyswitches), std::end(kKeyswitches),
+                       [opcode](QLatin1String k) { return opcode == k; });
+}
+
+bool sfzShiftedKeyswitch(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted)
+{
+    if (st.keyOffset() == 0 || !sfzIsKeyswitchOpcode(opcode) || !readsAsKey(value))
+        return false;
+    shifted = QString::number(keyReading(st, value));
+    return true;
+}
+
 bool sfzRegionTakesOpcode(QStringView name)
 {
     QString lowered;
@@ -293,7 +355,7 @@ bool sfzInheritedKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, 
         return false;
     switch (it->op) {
     case GroupOp::PitchKeycenter:
-        keys.root = keyReading(st, value);
+        keys.root = rootReading(st, value);
         return true;
     case GroupOp::Key: {
         const qint64 k = keyReading(st, value);
@@ -464,7 +526,7 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
     }
     switch (it->op) {
     case GroupOp::PitchKeycenter:
-        st.defaultRootKey = keyReading(st, value);
+        st.defaultRootKey = rootReading(st, value);
         break;
     case GroupOp::Key: {
         const qint64 k = keyReading(st, value);
@@ -543,6 +605,14 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
 
 void sfzEndRegion(SfzParseState& st)
 {
+    if (st.regionRootFromSample) {
+        // Where the region takes the root key from its sample, its line says so.
+        if (!st.regionStatesRootFromSample)
+            addItem(st.regionExtra, u"pitch_keycenter", u"sample");
+        st.rootFromSampleZones.push_back(st.ins->ZoneSamples.size() - 1);
+        st.regionRootFromSample = false;
+        st.regionStatesRootFromSample = false;
+    }
     if (st.regionExtra.isEmpty())
         return;
     // Regions mostly repeat the extra text of the one before: they share it.
@@ -565,7 +635,9 @@ void sfzRegionHeader(SfzParseState& st)
         return group != -1 ? group : master != -1 ? master : global;
     };
     const qint64 root = nearest(st.defaultRootKey, st.masterKeys.root, st.globalKeys.root);
-    z.RootKey = root != -1 ? root : std::clamp<qint64>(60 + st.keyOffset(), 0, 127);
+    st.regionRootFromSample = root == SfzParseState::kRootFromSample;
+    st.regionStatesRootFromSample = false;
+    z.RootKey = root >= 0 ? root : std::clamp<qint64>(60 + st.keyOffset(), 0, 127);
     z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
     z.pathtosample = ins.OriginalSFZPath;
     bool lacksLo = true, lacksHi = true;
@@ -596,6 +668,7 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneNamePrefix.push_back(std::move(namePrefix));
     st.regionSetLokey = false;
     st.regionSetHikey = false;
+    st.regionSetLoopMode = false;
     st.section = SfzSection::Region;
 }
 
@@ -612,6 +685,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     } else {
         switch (it->op) {
         case RegionOp::Key:
+            ownRoot(st, false);
             z.RootKey = keyReading(st, value);
             if (z.KeyLow == 0 || !st.regionSetLokey)
                 z.KeyLow = z.RootKey;
@@ -620,7 +694,16 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             st.ZoneHadKey[n] = true;
             break;
         case RegionOp::PitchKeycenter:
-            z.RootKey = keyReading(st, value);
+            if (sfzRootFromSample(value)) {
+                // Kept at its place; the field shows the key the header gives,
+                // once the samples are found (rootKeysFromSamples).
+                ownRoot(st, true);
+                addItem(st.regionExtra, opcode, value);
+                st.regionStatesRootFromSample = true;
+            } else {
+                ownRoot(st, false);
+                z.RootKey = keyReading(st, value);
+            }
             // A hikey the file gave, 0 too, stays.
             if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
                 z.KeyHigh = 127;
@@ -677,12 +760,20 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             z.SemitoneOffset = RechneFelderInZahlenUm(value, -127, 127);
             break;
         case RegionOp::LoopMode:
+            // The region's last loop mode wins, over its group's too.
+            dropKeptItems(st.regionExtra, {"loop_mode=", "loopmode="});
             if (keptLoopMode(value))
                 addItem(st.regionExtra, opcode, value);
             z.OneShot = equalsIgnoringCase(value, u"one_shot");
+            st.regionSetLoopMode = true;
             break;
         case RegionOp::PitchKeytrack:
+            // Any tracking but none is kept as text: it wins over a group's
+            // as the flag does.
+            dropKeptItems(st.regionExtra, {"pitch_keytrack="});
             z.ConstantPitch = value == QLatin1String("0");
+            if (!z.ConstantPitch)
+                addItem(st.regionExtra, opcode, value);
             break;
         }
     }
@@ -692,7 +783,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         z.KeyLow = z.RootKey;
     if (st.ZoneLacksHikey[n])
         z.KeyHigh = z.RootKey;
-    if (st.oneShotDefault)
+    if (st.oneShotDefault && !st.regionSetLoopMode)
         z.OneShot = true;
 }
 

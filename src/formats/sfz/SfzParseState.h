@@ -45,7 +45,8 @@ struct SfzParseState {
     // groups below, where a group does not set them itself.
     std::vector<SfzOpcodeItem> globalFields;
     std::vector<SfzOpcodeItem> masterFields;
-    // The key values of "<global>" and "<master>" (-1: not set): a group's
+    // The key values of "<global>" and "<master>" (-1: not set, a root of
+    // kRootFromSample: "sample"): a group's
     // own win, one by one, and the regions below take them as defaults.
     struct InheritedKeys {
         qint64 root = -1;
@@ -66,7 +67,7 @@ struct SfzParseState {
     bool usesDirectives = false;
 
     // Group defaults, from one "<group>" header to the next.
-    qint64 defaultRootKey = -1;
+    qint64 defaultRootKey = -1; // kRootFromSample: "sample"
     qint64 defaultLokey = -1;
     qint64 defaultHikey = -1;
     QString defaultSample;
@@ -99,7 +100,19 @@ struct SfzParseState {
     // it leaves that bound, as it replaces one the region inherited.
     bool regionSetLokey = false;
     bool regionSetHikey = false;
+    // Its own loop mode wins over the one_shot of its group.
+    bool regionSetLoopMode = false;
     QString lastRegionExtra; // the extra text the zone before got
+
+    // The region being read takes its root key from its sample's header
+    // (pitch_keycenter=sample, its own or inherited), and whether its own
+    // line's item for that is in regionExtra.
+    bool regionRootFromSample = false;
+    bool regionStatesRootFromSample = false;
+    // The zones that take their root key from their samples, in order.
+    std::vector<size_t> rootFromSampleZones;
+    // A key centre of "sample" among the group and inherited keys.
+    static constexpr qint64 kRootFromSample = -2;
 
     // One entry per zone.
     std::vector<bool> ZoneHadKey;
@@ -124,6 +137,13 @@ struct SfzParseState {
 // the report, and under header ("<control>") among the dropped ones.
 void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
                    QStringView value);
+
+// Whether the opcode (in lower case) is a keyswitch's key: players shift it
+// by octave_offset and note_offset as every key.
+bool sfzIsKeyswitchOpcode(QStringView opcode);
+// A keyswitch's value as the key offset in force shifts it, a number; false
+// where nothing shifts it (no offset, another opcode, a value that is no key).
+bool sfzShiftedKeyswitch(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted);
 
 // Line steps of the group and region sections.
 void sfzGroupHeader(SfzParseState& st);

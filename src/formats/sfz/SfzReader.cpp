@@ -4,6 +4,8 @@
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
+#include "formats/wav/WavReader.h"
+#include "model/WavValues.h"
 #include "model/WavZoneRefresh.h"
 
 #include "model/FieldNumbers.h"
@@ -253,10 +255,16 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     const SfzOpcodeLine split = sfzOpcodeLineAt(line, eq);
     QString lowered;
     const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(split.name, lowered) : split.name;
-    const QStringView value = split.value;
+    QStringView value = split.value;
     // The control section reports every opcode it does not take anyway.
     if (st.usesDirectives && st.section != SfzSection::Control) [[unlikely]]
         reportDefineNameUse(st, opcode, value);
+    // A keyswitch is shifted where it is read, as the keys are: a save
+    // writes no offset, and its field or kept text holds the key played.
+    QString shifted;
+    if (st.keyOffset() != 0 && st.section != SfzSection::Control && st.section != SfzSection::Kept &&
+        sfzShiftedKeyswitch(st, opcode, value, shifted)) [[unlikely]]
+        value = shifted;
     switch (st.section) {
     case SfzSection::Region:
         sfzRegionLine(st, opcode, value);
@@ -437,6 +445,25 @@ void settleGroupsAndKeys(SfzParseState& st, const QStringList& groupHeaderCommen
     BenenneGruppenKorrekt(ins, groupHeaderComments, st.headerOfGroup);
 }
 
+// The root key of each zone that takes it from its sample
+// (pitch_keycenter=sample), where the file can be read and its header gives
+// one; elsewhere the zone keeps the key its lines give, and its text the item.
+void rootKeysFromSamples(SfzParseState& st)
+{
+    Instrument& ins = *st.ins;
+    for (size_t i : st.rootFromSampleZones) {
+        if (i >= ins.ZoneSamples.size() || Instrument::isGeneratorZone(ins.ZoneSamples[i]))
+            continue;
+        const QString path = ins.GetCompleteSamplePath(static_cast<qint64>(i));
+        const QFileInfo file(path);
+        if (path.isEmpty() || !file.isFile() || !hasWavName(file.fileName()))
+            continue;
+        const qint64 key = GetRootKeyFromFolderitem(path);
+        if (key >= 0 && key <= 127)
+            ins.ZoneSamples[i].RootKey = key;
+    }
+}
+
 void reserveZones(SfzParseState& st, size_t zones)
 {
     st.ins->ZoneSamples.reserve(zones);
@@ -537,6 +564,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
 
     settleGroupsAndKeys(st, ins.GruppenNamenNurBeimImport);
     moveCommonFolder(st);
+    rootKeysFromSamples(st);
     showReport(st);
 
     // Sample ends and loops from the WAV headers, when the settings ask.

@@ -71,6 +71,13 @@ inline QStringView sfzWordOpcode(QStringView word)
     return eq > 0 ? word.left(eq) : QStringView();
 }
 
+// Whether a key centre's value (pitch_keycenter) is "sample": the root key
+// is the one the sample file's header gives.
+inline bool sfzRootFromSample(QStringView value)
+{
+    return value.trimmed().compare(QLatin1String("sample"), Qt::CaseInsensitive) == 0;
+}
+
 // Whether the reader takes an opcode of a region, or of a group, into a
 // value of the zone or group (or of the group's zones) rather than keeping
 // it as extra text; the name in any letter case.

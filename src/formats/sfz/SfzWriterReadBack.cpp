@@ -250,7 +250,8 @@ KeyItems keyItemsIn(QStringView extra)
         };
         if (is("key"))
             k.root = k.low = k.high = true;
-        k.root = k.root || is("pitch_keycenter");
+        // "sample" takes the root key from the file, which no read-back reads.
+        k.root = k.root || (is("pitch_keycenter") && !sfzRootFromSample(word.mid(name.size() + 1)));
         k.low = k.low || is("lokey");
         k.high = k.high || is("hikey");
     });

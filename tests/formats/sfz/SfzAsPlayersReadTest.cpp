@@ -8,6 +8,7 @@
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
+#include "WavBuilder.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
@@ -309,4 +310,157 @@ TEST(SfzAsPlayersRead, KeysAndLoopModesThroughTheHeaderLevels)
         EXPECT_EQ(groupFields(s.again->in), groupsAtFirst) << c.text << "\n" << s.text.toStdString();
         EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
     }
+}
+
+namespace {
+
+// Each zone with what a player makes of its flags and own text: sample,
+// keys, root key, one-shot, constant pitch, extra text.
+QStringList zonesAndTexts(const Instrument& in)
+{
+    QStringList out;
+    for (const mp_Zones& z : in.ZoneSamples)
+        out << QStringLiteral("%1 %2-%3 r%4%5%6 |")
+                       .arg(z.Samplename)
+                       .arg(z.KeyLow)
+                       .arg(z.KeyHigh)
+                       .arg(z.RootKey)
+                       .arg(z.OneShot ? " one-shot" : "")
+                       .arg(z.ConstantPitch ? " constant" : "") +
+                   (z.ExtendedParameters.trimmed().isEmpty() ? QString() : u' ' + z.ExtendedParameters.simplified());
+    return out;
+}
+
+// Opens, saves and opens again: the zones and groups as the case says at
+// each open, the instrument in memory untouched by the save, no message.
+template <class Case>
+void openSaveAndReopen(const QString& file, const Case& c, const QStringList& groups)
+{
+    auto first = open(file, QString::fromUtf8(c.text));
+    EXPECT_EQ(zonesAndTexts(first->in), c.zones) << c.text;
+    EXPECT_EQ(groupFields(first->in), groups) << c.text;
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(zonesAndTexts(first->in), c.zones) << "the save changes nothing in memory\n" << c.text;
+    EXPECT_EQ(zonesAndTexts(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(groupFields(s.again->in), groups) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+}
+
+} // namespace
+
+// pitch_keycenter=sample takes the root key from the sample's smpl chunk:
+// the field shows that key where the file can be read, and the item stays
+// in the region's text, so that the save leaves the key to the sample as
+// before. A missing sample opens all the same.
+TEST(SfzAsPlayersRead, ARootKeyFromTheSampleStaysWithTheSample)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    for (const char* name : {"a.wav", "b.wav"}) {
+        QFile wav(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+        wav.write(WavBuilder().fmt(1, 44100, 16).data(64).smpl(name[0] == 'a' ? 62 : 45).bytes());
+    }
+    const struct {
+        const char* text;
+        QStringList zones;
+    } cases[] = {
+        {"<region> sample=a.wav lokey=50 hikey=70 pitch_keycenter=sample",
+         {"a.wav 50-70 r62 | pitch_keycenter=sample"}},
+        {"<region> sample=a.wav key=48 PITCH_KEYCENTER=Sample lokey=40",
+         {"a.wav 40-48 r62 | pitch_keycenter=Sample"}},
+        {"<region> sample=a.wav lokey=50 hikey=70 pitch_keycenter=sample pitch_keycenter=55",
+         {"a.wav 50-70 r55 |"}},
+        {"<group> pitch_keycenter=sample lokey=40 hikey=80\n<region> sample=a.wav\n<region> sample=b.wav\n"
+         "<region> sample=a.wav key=64",
+         {"a.wav 40-80 r62 | pitch_keycenter=sample", "b.wav 40-80 r45 | pitch_keycenter=sample",
+          "a.wav 64-64 r64 |"}},
+        {"<global> pitch_keycenter=sample\n<group> lokey=40 hikey=80\n<region> sample=b.wav\n"
+         "<region> sample=a.wav pitch_keycenter=50",
+         {"b.wav 40-80 r45 | pitch_keycenter=sample", "a.wav 40-80 r50 |"}},
+        // No file to read: the key the lines give, and the item kept.
+        {"<region> sample=gone.wav lokey=50 hikey=70 pitch_keycenter=sample",
+         {"gone.wav 50-70 r60 | pitch_keycenter=sample"}},
+        {"<region> sample=*sine lokey=50 hikey=70 pitch_keycenter=sample",
+         {"*sine 50-70 r60 | pitch_keycenter=sample"}},
+    };
+    for (const auto& c : cases) {
+        auto first = open(file, QString::fromUtf8(c.text));
+        EXPECT_EQ(zonesAndTexts(first->in), c.zones) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(zonesAndTexts(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.text.contains(QLatin1String("=sample"), Qt::CaseInsensitive),
+                  c.zones.join(u'|').contains(QLatin1String("=sample"), Qt::CaseInsensitive))
+            << s.text.toStdString();
+    }
+}
+
+// A region's own loop mode and key tracking win over its group's, as
+// players read them, through open and save; the group's own text still
+// decides its release trigger. The save changes no flag in memory.
+TEST(SfzAsPlayersRead, ARegionsOwnLoopModeAndTrackingWinOverItsGroups)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const struct {
+        const char* text;
+        QStringList zones;
+        QString groupText; // the group's extra text
+        bool release;
+    } cases[] = {
+        {"<group> loop_mode=loop_continuous\n<region> sample=a.wav key=60 loop_mode=one_shot\n"
+         "<region> sample=b.wav key=62",
+         {"a.wav 60-60 r60 one-shot |", "b.wav 62-62 r62 |"}, "loop_mode=loop_continuous", false},
+        {"<group> loop_mode=one_shot\n<region> sample=a.wav key=60 loop_mode=loop_continuous\n"
+         "<region> sample=b.wav key=62",
+         {"a.wav 60-60 r60 | loop_mode=loop_continuous", "b.wav 62-62 r62 one-shot |"}, "", false},
+        {"<group> pitch_keytrack=100\n<region> sample=a.wav key=60 pitch_keytrack=0\n<region> sample=b.wav key=62",
+         {"a.wav 60-60 r60 constant |", "b.wav 62-62 r62 |"}, "pitch_keytrack=100", false},
+        {"<group> pitch_keytrack=0\n<region> sample=a.wav key=60 pitch_keytrack=100\n<region> sample=b.wav key=62",
+         {"a.wav 60-60 r60 | pitch_keytrack=100", "b.wav 62-62 r62 |"}, "pitch_keytrack=0", false},
+        {"<region> sample=a.wav key=60 pitch_keytrack=50", {"a.wav 60-60 r60 | pitch_keytrack=50"}, "", false},
+        // The last line of an opcode wins.
+        {"<region> sample=a.wav key=60 pitch_keytrack=100 pitch_keytrack=0 loop_mode=no_loop loop_mode=one_shot",
+         {"a.wav 60-60 r60 one-shot constant |"}, "", false},
+        {"<group> trigger=release\n<region> sample=a.wav key=60 trigger=attack\n<region> sample=b.wav key=62",
+         {"a.wav 60-60 r60 | trigger=attack", "b.wav 62-62 r62 |"}, "", true},
+    };
+    for (const auto& c : cases) {
+        const QString group = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release %1 note -1 cc -1:-1--1 rand - | %2")
+                                  .arg(c.release ? "on" : "off", c.groupText);
+        openSaveAndReopen(file, c, {group});
+    }
+}
+
+// octave_offset and note_offset shift keyswitches as every key: the sw_last
+// field and the sw_ opcodes kept as text (a note name too) hold the key
+// played, so that the save, which writes no offset, plays the same.
+TEST(SfzAsPlayersRead, KeyswitchesShiftWithTheKeyOffset)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString noTrigger = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | ");
+    const QString noteTrigger = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note %1 cc -1:-1--1 rand - | ");
+    const struct {
+        const char* text;
+        QStringList zones;
+        QStringList groups;
+    } cases[] = {
+        {"<control> note_offset=2\n<group> sw_last=60 sw_lokey=36 sw_hikey=c3\n<region> sample=a.wav key=60",
+         {"a.wav 62-62 r62 |"}, {noteTrigger.arg(62) + "sw_lokey=38 sw_hikey=50"}},
+        {"<control> octave_offset=-1\n<group> sw_up=c4 sw_down=50 sw_previous=61 sw_default=40\n"
+         "<region> sample=a.wav key=60 sw_last=72",
+         {"a.wav 48-48 r48 | sw_last=60"}, {noTrigger + "sw_up=48 sw_down=38 sw_previous=49 sw_default=28"}},
+        {"<control> note_offset=2\n<master> sw_last=36\n<global> sw_lokey=24\n<group>\n<region> sample=a.wav key=60",
+         {"a.wav 62-62 r62 |"}, {noTrigger + "sw_lokey=26"}},
+        {"<control> note_offset=2\n<master> sw_last=36\n<group>\n<region> sample=a.wav key=60",
+         {"a.wav 62-62 r62 |"}, {noteTrigger.arg(38)}},
+        // Up to the next <control>, and kept where no key is.
+        {"<control> note_offset=2\n<group> sw_last=60 sw_lokey=x\n<region> sample=a.wav key=60\n<control>\n"
+         "<group> sw_last=60\n<region> sample=b.wav key=60",
+         {"a.wav 62-62 r62 |", "b.wav 60-60 r60 |"}, {noteTrigger.arg(62) + "sw_lokey=x", noteTrigger.arg(60)}},
+    };
+    for (const auto& c : cases)
+        openSaveAndReopen(file, c, c.groups);
 }

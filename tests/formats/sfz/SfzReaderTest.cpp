@@ -421,7 +421,8 @@ TEST(SfzGroup, LoopModeAndTrigger)
 {
     auto o = open("<group> loop_mode=one_shot <region> sample=a.wav loop_mode=loop_continuous <region>"
                   "<group> <region> sample=b.wav");
-    EXPECT_TRUE(o->zone(0).OneShot);
+    EXPECT_FALSE(o->zone(0).OneShot) << "the region's own loop mode wins";
+    EXPECT_EQ(o->zone(0).ExtendedParameters, " loop_mode=loop_continuous");
     EXPECT_FALSE(o->zone(1).OneShot); // no opcode line
     EXPECT_FALSE(o->zone(2).OneShot);
 
@@ -552,7 +553,8 @@ TEST(SfzRegion, LevelPanLoopModeKeyTrackAndExtraText)
     EXPECT_EQ(o->zone(1).pan, -100);
     EXPECT_FALSE(o->zone(1).OneShot);
     EXPECT_FALSE(o->zone(1).ConstantPitch);
-    EXPECT_EQ(o->zone(1).ExtendedParameters, " loop_mode=No_Loop =5 x= x=");
+    // A tracking the flag does not hold is kept as it stands.
+    EXPECT_EQ(o->zone(1).ExtendedParameters, " loop_mode=No_Loop pitch_keytrack=0.0 =5 x= x=");
     EXPECT_EQ(o->zone(2).Volume, -6.5);
     EXPECT_EQ(o->zone(2).ExtendedParameters, " loopmode=loop_sustain");
     EXPECT_EQ(o->zone(3).Volume, 0);

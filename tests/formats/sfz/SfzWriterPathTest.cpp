@@ -279,16 +279,16 @@ TEST(SfzWriterPaths, TextOnlyRunAsksNothingAndChangesNothing)
 
     // What it shows is what the save writes once "Adjust relatively" is chosen.
     EXPECT_EQ(PathFixture::control(text), "../Samples/Piano/");
-    EXPECT_FALSE(text.contains("loop_mode=one_shot") || text.contains("pitch_keytrack=0") ||
-                 text.contains("trigger=release"))
-        << text.toStdString();
+    // The region's own text overrides its one-shot, the group's its release
+    // trigger; the group's tracking does not reach the region's constant pitch.
+    EXPECT_FALSE(text.contains("loop_mode=one_shot") || text.contains("trigger=release")) << text.toStdString();
+    EXPECT_TRUE(text.contains("pitch_keytrack=0")) << text.toStdString();
     f.host.askAnswers = {1};
     EXPECT_EQ(f.save(f.sfz), text);
     EXPECT_EQ(f.host.questions.size(), 1);
     EXPECT_EQ(f.host.messages.size(), 3) << "path error, lost zone, a name that does not read back";
-    EXPECT_FALSE(f.in.ZoneSamples[0].OneShot) << "a save overrides in the model";
-    EXPECT_FALSE(f.in.ZoneSamples[0].ConstantPitch);
-    EXPECT_FALSE(f.in.mapGroups[0].TriggerOnRelease);
+    EXPECT_TRUE(f.in.ZoneSamples[0].OneShot && f.in.ZoneSamples[0].ConstantPitch) << "a save changes no flag";
+    EXPECT_TRUE(f.in.mapGroups[0].TriggerOnRelease);
 
     // A remembered answer is followed.
     f.in.FrageMerkDirDieAntwort = "ActionButton";

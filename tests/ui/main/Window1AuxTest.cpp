@@ -188,7 +188,7 @@ TEST(SfzPreview, TheWritersTextOnlyRunAsksNothingAndChangesNothing)
     mp_Zones a = zone(dir.path() + "/elsewhere/", "c4.wav"); // not on disk
     a.RootKey = 60;
     a.OneShot = true;
-    a.ExtendedParameters = " loop_mode=loop_continuous"; // a save would clear OneShot
+    a.ExtendedParameters = " loop_mode=loop_continuous"; // overrides OneShot in the text
     ins.ZoneSamples.push_back(a);
 
     w._mnuFilePreViewSFZEXport_Action();
@@ -208,10 +208,12 @@ TEST(SfzPreview, TheWritersTextOnlyRunAsksNothingAndChangesNothing)
     EXPECT_TRUE(ins.ZoneSamples[0].OneShot) << "the flag override is not applied to the model";
     EXPECT_EQ(ins.ZoneSamples[0].ExtendedParameters, QStringLiteral(" loop_mode=loop_continuous"));
 
-    // The same instrument saved: the question and the override do happen.
-    SaveSFZFile(ins, w.settings(), ins.OriginalOpenSFZFile, -1);
+    // The same instrument saved: the question happens, and the override
+    // shapes the text alone.
+    const QString saved = SaveSFZFile(ins, w.settings(), ins.OriginalOpenSFZFile, -1);
     EXPECT_EQ(w.questions.size(), 1);
-    EXPECT_FALSE(ins.ZoneSamples[0].OneShot);
+    EXPECT_FALSE(saved.contains("one_shot")) << saved.toStdString();
+    EXPECT_TRUE(ins.ZoneSamples[0].OneShot);
 }
 
 // ---- original-SFZ viewer ----
