@@ -78,8 +78,8 @@ struct SampleValue {
 
 class Writer {
 public:
-    // overrides: the flags the extra text overrides (TriggerConstantPitchOverrides),
-    // left out of the text; null when none are.
+    // overrides: the flags the extra text clears, when they are still set in
+    // the instrument (a text-only run); null when they are cleared already.
     // host: null in a text-only run, which shows nothing and reads nothing back.
     Writer(const Instrument& in, const Preferences& prefs, Host* host,
            const Instrument::FlagOverrides* overrides = nullptr)
@@ -685,16 +685,15 @@ void reportZonesWithoutGroup(const Instrument& in, Host& host)
 QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QString& targetFile, qint64 groupIndex)
 {
     SamplePaths paths;
-    // The flags the extra text overrides are left out of the text, not
-    // cleared: a save changes no value of the instrument.
-    std::optional<Instrument::FlagOverrides> overrides;
     if (!targetFile.isEmpty()) {
-        overrides = instrument.TriggerConstantPitchOverrides();
+        // A flag its own line's text overrides is cleared, so that the
+        // instrument shows what the saved file opens with.
+        instrument.UeberArbeiteTriggerConstantPitch();
         paths = decideSamplePaths(instrument, targetFile, &instrument.host(), &instrument.FrageMerkDirDieAntwort);
     }
     if (groupIndex < 0)
         reportZonesWithoutGroup(instrument, instrument.host());
-    Writer writer(instrument, prefs, &instrument.host(), overrides ? &*overrides : nullptr);
+    Writer writer(instrument, prefs, &instrument.host());
     QString text = writer.build(std::move(paths), groupIndex);
     if (writer.refusedByOpen()) {
         // The file that is there stays: one that cannot be opened would lose the instrument.

@@ -398,7 +398,7 @@ TEST(SfzAsPlayersRead, ARootKeyFromTheSampleStaysWithTheSample)
 
 // A region's own loop mode and key tracking win over its group's, as
 // players read them, through open and save; the group's own text still
-// decides its release trigger. The save changes no flag in memory.
+// decides its release trigger.
 TEST(SfzAsPlayersRead, ARegionsOwnLoopModeAndTrackingWinOverItsGroups)
 {
     QTemporaryDir dir;

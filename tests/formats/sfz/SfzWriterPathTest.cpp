@@ -287,8 +287,9 @@ TEST(SfzWriterPaths, TextOnlyRunAsksNothingAndChangesNothing)
     EXPECT_EQ(f.save(f.sfz), text);
     EXPECT_EQ(f.host.questions.size(), 1);
     EXPECT_EQ(f.host.messages.size(), 3) << "path error, lost zone, a name that does not read back";
-    EXPECT_TRUE(f.in.ZoneSamples[0].OneShot && f.in.ZoneSamples[0].ConstantPitch) << "a save changes no flag";
-    EXPECT_TRUE(f.in.mapGroups[0].TriggerOnRelease);
+    EXPECT_FALSE(f.in.ZoneSamples[0].OneShot) << "a save overrides in the model what its text overrides";
+    EXPECT_TRUE(f.in.ZoneSamples[0].ConstantPitch) << "the group's tracking leaves the region's";
+    EXPECT_FALSE(f.in.mapGroups[0].TriggerOnRelease);
 
     // A remembered answer is followed.
     f.in.FrageMerkDirDieAntwort = "ActionButton";

@@ -277,9 +277,7 @@ TEST_F(DocumentCommands, SaveAsWritesTheFileAndMakesItTheDocument)
 // The save lets the zone's extra text override its One shot flag and asks
 // for no redisplay: the panel, still showing the box ticked, must not tick
 // it again at its next pass.
-// The zone's own text overrides its flag in the file; the save changes
-// nothing in the instrument, and the next pass puts nothing back either.
-TEST_F(DocumentCommands, AFlagItsTextOverridesStaysInTheModelThroughASave)
+TEST_F(DocumentCommands, AFlagTheSaveClearedStaysClearAfterTheNextPass)
 {
     win->setTimerEnabled(false);
     ins().ZoneSamples[0].Selected = true;
@@ -290,10 +288,10 @@ TEST_F(DocumentCommands, AFlagItsTextOverridesStaysInTheModelThroughASave)
 
     win->saveAnswers = {path("Piano.sfz")};
     EXPECT_FALSE(win->_FileSaveas_Action());
-    EXPECT_TRUE(ins().ZoneSamples[0].OneShot);
+    EXPECT_FALSE(ins().ZoneSamples[0].OneShot);
     win->Timer1_Action(win->Timer1);
-    EXPECT_TRUE(ins().ZoneSamples[0].OneShot);
-    EXPECT_TRUE(win->chkOneShot->isChecked());
+    EXPECT_FALSE(ins().ZoneSamples[0].OneShot);
+    EXPECT_FALSE(win->chkOneShot->isChecked());
     EXPECT_FALSE(read(path("Piano.sfz")).contains(QStringLiteral("one_shot")));
     EXPECT_TRUE(win->messages.isEmpty());
 }

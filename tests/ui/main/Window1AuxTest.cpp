@@ -208,12 +208,11 @@ TEST(SfzPreview, TheWritersTextOnlyRunAsksNothingAndChangesNothing)
     EXPECT_TRUE(ins.ZoneSamples[0].OneShot) << "the flag override is not applied to the model";
     EXPECT_EQ(ins.ZoneSamples[0].ExtendedParameters, QStringLiteral(" loop_mode=loop_continuous"));
 
-    // The same instrument saved: the question happens, and the override
-    // shapes the text alone.
+    // The same instrument saved: the question and the override do happen.
     const QString saved = SaveSFZFile(ins, w.settings(), ins.OriginalOpenSFZFile, -1);
     EXPECT_EQ(w.questions.size(), 1);
     EXPECT_FALSE(saved.contains("one_shot")) << saved.toStdString();
-    EXPECT_TRUE(ins.ZoneSamples[0].OneShot);
+    EXPECT_FALSE(ins.ZoneSamples[0].OneShot);
 }
 
 // ---- original-SFZ viewer ----
