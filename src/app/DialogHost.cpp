@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -121,20 +124,63 @@ void rememberFolderOf(const QStringList& files)
         lastFolder() = QFileInfo(files.first()).absolutePath();
 }
 
+// Names and pictures a listed entry by its name alone. The stock provider
+// reads the first bytes of every file a dialog lists, on the window's
+// thread: slow in a folder of thousands of samples, and a file whose read
+// blocks (the kernel's log under /proc) hangs the editor for good.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QIcon themed = QIcon::fromTheme(byName(info).iconName());
+        return themed.isNull() ? icon(File) : themed;
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile() || info.isRoot())
+            return QFileIconProvider::type(info);
+        const QMimeType kind = byName(info);
+        return kind.comment().isEmpty() ? kind.name() : kind.comment();
+    }
+
+private:
+    QMimeType byName(const QFileInfo& info) const
+    {
+        return m_types.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase m_types;
+};
+
+// A file dialog whose list is named by NameOnlyIcons, set before the first
+// listing reaches the window; the names outlive the dialog.
+struct FileDialog {
+    NameOnlyIcons icons;
+    QFileDialog dialog;
+    FileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter = {})
+        : dialog(parent, title, folder, filter)
+    {
+        dialog.setIconProvider(&icons);
+    }
+    // The files chosen, none when the dialog was cancelled.
+    QStringList chosen() { return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList(); }
+};
+
 } // namespace
 
 QStringList DialogHost::chooseOpenFiles(const QString& title, const QStringList& fileTypes, bool multiple)
 {
-    const QString filter = FileTypes::dialogFilter(fileTypes);
     const DialogOwner owner(m_parent);
-    QStringList files;
-    if (multiple) {
-        files = QFileDialog::getOpenFileNames(owner.window(), title, lastFolder(), filter);
-    } else {
-        const QString file = QFileDialog::getOpenFileName(owner.window(), title, lastFolder(), filter);
-        if (!file.isEmpty())
-            files << file;
-    }
+    FileDialog d(owner.window(), title, lastFolder(), FileTypes::dialogFilter(fileTypes));
+    d.dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    d.dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    QStringList files = d.chosen();
+    if (!multiple)
+        files = files.mid(0, 1);
     rememberFolderOf(files);
     return files;
 }
@@ -142,20 +188,24 @@ QStringList DialogHost::chooseOpenFiles(const QString& title, const QStringList&
 QString DialogHost::chooseSaveFile(const QString& title, const QString& suggestedName, const QStringList& fileTypes)
 {
     const DialogOwner owner(m_parent);
-    QFileDialog dialog(owner.window(), title, lastFolder(), FileTypes::dialogFilter(fileTypes));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(FileTypes::defaultSuffix(fileTypes));
+    FileDialog d(owner.window(), title, lastFolder(), FileTypes::dialogFilter(fileTypes));
+    d.dialog.setAcceptMode(QFileDialog::AcceptSave);
+    d.dialog.setFileMode(QFileDialog::AnyFile);
+    d.dialog.setDefaultSuffix(FileTypes::defaultSuffix(fileTypes));
     if (!suggestedName.isEmpty())
-        dialog.selectFile(suggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        d.dialog.selectFile(suggestedName);
+    const QStringList files = d.chosen();
+    if (files.isEmpty())
         return {};
-    rememberFolderOf(dialog.selectedFiles());
-    return dialog.selectedFiles().first();
+    rememberFolderOf(files);
+    return files.first();
 }
 
 QString DialogHost::chooseFolder(const QString& title, const QString& startFolder)
 {
     const DialogOwner owner(m_parent);
-    return QFileDialog::getExistingDirectory(owner.window(), title, startFolder);
+    FileDialog d(owner.window(), title, startFolder);
+    d.dialog.setFileMode(QFileDialog::Directory);
+    d.dialog.setOption(QFileDialog::ShowDirsOnly);
+    return d.chosen().value(0);
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -318,4 +322,93 @@ TEST(DialogHost, FileDialogsOpenInTheFolderOfTheLastChosenFile)
     });
     EXPECT_TRUE(host.chooseSaveFile(QStringLiteral("Save"), QStringLiteral("x.sfz"), {}).isEmpty());
     EXPECT_EQ(shownIn, QDir(second.path()).absolutePath());
+}
+
+namespace {
+
+// The names of the files in a folder that were opened or read since the
+// last take(), seen through inotify.
+class FilesOpenedIn {
+public:
+    explicit FilesOpenedIn(const QString& folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FilesOpenedIn()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FilesOpenedIn(const FilesOpenedIn&) = delete;
+    FilesOpenedIn& operator=(const FilesOpenedIn&) = delete;
+
+    bool watching() const { return m_fd >= 0; }
+    QStringList take()
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && (e->mask & IN_ISDIR) == 0)
+                    names << QString::fromLocal8Bit(e->name);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        names.removeDuplicates();
+        return names;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+// A file dialog lists a folder by the names in it: no file of it is opened,
+// so a folder of thousands of samples lists at once, and a file whose read
+// blocks (as the kernel's log under /proc does) cannot hang the editor.
+TEST(DialogHost, FileDialogsListAFolderWithoutOpeningItsFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList names{"a.wav", "b.sfz", "c.exs", "readme", "d.dspreset", "e.flac"};
+    for (const QString& name : names) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("RIFF\x24\0\0\0WAVEfmt <region> sample=x.wav\n", 38);
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Samples")));
+    FilesOpenedIn opened(dir.path());
+    ASSERT_TRUE(opened.watching());
+
+    DialogHost host;
+    const auto listThenCancel = [&](QFileDialog* dialog) {
+        dialog->setDirectory(dir.path()); // as a person goes to the folder
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const bool filesToo = dialog->fileMode() != QFileDialog::Directory;
+        const int rows = filesToo ? int(names.size()) + 1 : 1;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(model->index(dir.path())) == rows; }, 5000));
+        QTest::qWait(300); // the details of the rows come after them
+        dialog->reject();
+    };
+    whenFileDialogShows(listThenCancel);
+    EXPECT_TRUE(host.chooseOpenFiles(QStringLiteral("Open"), {}, false).isEmpty());
+    EXPECT_EQ(opened.take(), QStringList()) << "open";
+    whenFileDialogShows(listThenCancel);
+    EXPECT_TRUE(host.chooseOpenFiles(QStringLiteral("Open"), {}, true).isEmpty());
+    EXPECT_EQ(opened.take(), QStringList()) << "open several";
+    whenFileDialogShows(listThenCancel);
+    EXPECT_TRUE(host.chooseSaveFile(QStringLiteral("Save"), QStringLiteral("x.sfz"), {}).isEmpty());
+    EXPECT_EQ(opened.take(), QStringList()) << "save";
+    whenFileDialogShows(listThenCancel);
+    EXPECT_TRUE(host.chooseFolder(QStringLiteral("Folder"), dir.path()).isEmpty());
+    EXPECT_EQ(opened.take(), QStringList()) << "folder";
 }

@@ -6,6 +6,8 @@
 
 #include <QMouseEvent>
 
+#include <cmath>
+
 FieldDrag::FieldDrag(std::function<void()> onHoldEnded, QObject* parent)
     : QObject(parent), m_onHoldEnded(std::move(onHoldEnded))
 {
@@ -84,9 +86,9 @@ void FieldDrag::step()
         return;
     const int y = m_pointerY;
     const double moved = static_cast<double>(m_referenceY - y) * kPerPixel;
-    m_referenceY = y;
     const QString text = f->text();
     if (m_decimal) {
+        m_referenceY = y;
         const double v = readFieldDecimal(text);
         const double g = stepFieldDecimal(v, moved, static_cast<double>(m_lowest), static_cast<double>(m_highest));
         if (g != v) {
@@ -94,9 +96,18 @@ void FieldDrag::step()
             f->repaint();
         }
     } else {
-        // Cut toward zero at every step, as the whole number shown.
+        // A whole number moves by the whole steps of the travel; the pixels
+        // short of a step wait for the next one, so a slow drag counts up as
+        // it counts down.
+        const double whole = std::trunc(moved);
+        if (whole == 0)
+            return;
         const qint64 v = readFieldInteger(text);
-        const qint64 n = stepFieldInteger(v, moved, m_lowest, m_highest);
+        const qint64 n = stepFieldInteger(v, whole, m_lowest, m_highest);
+        if (static_cast<double>(n - v) == whole)
+            m_referenceY -= static_cast<int>(whole / kPerPixel);
+        else
+            m_referenceY = y; // held at a bound: the travel beyond it is dropped
         if (n != v) {
             f->showText(QString::number(n));
             f->repaint();

@@ -12,8 +12,8 @@ class TextField;
 // A vertical mouse drag on a numeric field, driven by the field's own mouse
 // events: the press starts it, moves are recorded, the release ends it. After
 // a short hold the value steps at a steady pace by a quarter per pixel moved
-// up since the previous step; a click released within the hold changes
-// nothing. The field's text is the only value the drag keeps.
+// up since the previous step (a whole-number field by the whole steps of the
+// travel not yet counted); a click released within the hold changes nothing. The field's text is the only value the drag keeps.
 class FieldDrag : public QObject {
     Q_OBJECT
 public:

@@ -159,6 +159,11 @@ void wndwExtraParameter::rememberTarget()
 {
     m_target = ExtendedParamsEdit::targetOf(m_ins);
     m_target.zoneTextShown = areaText(EditField1);
+    // With no zone selected "OK!" has no zone to store into: the zone's
+    // area takes no text that would be dropped without a word.
+    const bool zoneToEdit = !m_target.zones.empty();
+    EditField1->setEnabled(zoneToEdit);
+    PushButton1->setEnabled(zoneToEdit);
 }
 
 void wndwExtraParameter::appendSelectedTemplate(QPlainTextEdit* area)

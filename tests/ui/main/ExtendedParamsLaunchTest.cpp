@@ -50,6 +50,7 @@ protected:
     struct Seen {
         bool open = false;
         bool modal = false;
+        bool zoneEditable = false; // its area and its ">>>"
         QString zone, group, other;
     };
     // Runs the launch; once the editor is up, records its areas and presses Cancel.
@@ -64,6 +65,7 @@ protected:
             seen.open = e->isVisible() && !returned; // seen while the launch still waits
             seen.modal = e->isModal() || e->windowModality() != Qt::NonModal;
             seen.zone = e->EditField1->toPlainText();
+            seen.zoneEditable = e->EditField1->isEnabled() && e->PushButton1->isEnabled();
             seen.group = e->EditField2->toPlainText();
             seen.other = e->EditField3->toPlainText();
             e->btnESC->click();
@@ -94,6 +96,7 @@ TEST_F(ExtendedParamsLaunch, ShowsTheActiveZoneTheShownGroupAndTheInstrumentAndW
     EXPECT_TRUE(seen.modal);
     // The first selected zone of the shown group, not the one of another group.
     EXPECT_EQ(seen.zone, QStringLiteral("first=1"));
+    EXPECT_TRUE(seen.zoneEditable);
     EXPECT_EQ(seen.group, QStringLiteral(" loop_mode=one_shot")) << "texts go in as stored";
     EXPECT_EQ(seen.other, QStringLiteral("ampeg_release=1\nvolume=-3"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -112,6 +115,7 @@ TEST_F(ExtendedParamsLaunch, ASelectionInAnotherGroupLeavesTheZoneAreaEmpty)
     const Seen seen = launch([item] { item->trigger(); });
     ASSERT_TRUE(seen.open);
     EXPECT_EQ(seen.zone, QString());
+    EXPECT_FALSE(seen.zoneEditable) << "no zone of the shown group is selected to take a text";
     EXPECT_EQ(seen.group, QStringLiteral("trigger=attack"));
     EXPECT_EQ(seen.other, QStringLiteral("ampeg_release=1\nvolume=-3"));
 }

@@ -2,6 +2,7 @@
 // arrow buttons and vertical mouse drags change only the field's text, from
 // the number the commit would read; the note-name labels follow.
 #include "notenames/RootkeyNameConv.h"
+#include "ui/main/FieldDrag.h"
 #include "ui/main/Window1.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -201,12 +204,15 @@ TEST_F(Window1FieldEditing, AVerticalDragStepsAQuarterPerPixelAfterTheHold)
         d.moveTo(10); // 8 down
         QTest::qWait(80);
         EXPECT_EQ(f->text(), "60");
-        d.moveTo(7); // 3 up: less than a whole step away from zero
+        d.moveTo(7); // 3 up: less than a whole step
         QTest::qWait(80);
         EXPECT_EQ(f->text(), "60");
-        d.moveTo(8); // 1 down: cut toward zero gives one less
+        d.moveTo(8); // 1 down: still 2 up of the press, no step
         QTest::qWait(80);
-        EXPECT_EQ(f->text(), "59");
+        EXPECT_EQ(f->text(), "60");
+        d.moveTo(5); // 3 up more: the 5 pixels up make one step
+        QTest::qWait(80);
+        EXPECT_EQ(f->text(), "61");
         d.moveTo(-1000); // far up: held at the bound
         QTest::qWait(80);
         EXPECT_EQ(f->text(), "127");
@@ -216,6 +222,48 @@ TEST_F(Window1FieldEditing, AVerticalDragStepsAQuarterPerPixelAfterTheHold)
     QTest::mouseMove(f, QPoint(f->width() / 2, 20));
     QTest::qWait(80);
     EXPECT_EQ(f->text(), "127");
+}
+
+// A person drags a pixel or two between the drag's steps: the value follows
+// the whole travel, a quarter per pixel, as much up as down, and comes back
+// where it started when the pointer does.
+TEST_F(Window1FieldEditing, ASlowDragCountsEveryPixelBothWays)
+{
+    struct Case {
+        const char* field;
+        TextField* Window1::*member;
+        const char* start;
+        int pixelsPerMove;
+        const char* top;
+    };
+    const Case cases[] = {
+        {"root key", &Window1::editFieldRootkey, "60", 1, "70"},
+        {"root key", &Window1::editFieldRootkey, "60", 3, "70"},
+        {"tune", &Window1::editFieldTune, "-5", 2, "5"},
+        {"tune", &Window1::editFieldTune, "0", 1, "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " from " << c.start << ", " << c.pixelsPerMove
+                                        << " px a move");
+        TextField* f = win.*(c.member);
+        f->setText(QString::fromUtf8(c.start));
+        Drag d(f, 100);
+        QTest::qWait(250);
+        int y = 100;
+        while (y > 60) { // 40 pixels up: ten steps
+            y = std::max(60, y - c.pixelsPerMove);
+            d.moveTo(y);
+            QTest::qWait(FieldDrag::kStepMs + 15);
+        }
+        EXPECT_EQ(f->text(), QString::fromUtf8(c.top));
+        while (y < 100) { // and back down to the press
+            y = std::min(100, y + c.pixelsPerMove);
+            d.moveTo(y);
+            QTest::qWait(FieldDrag::kStepMs + 15);
+        }
+        EXPECT_EQ(f->text(), QString::fromUtf8(c.start));
+        d.release(y);
+    }
 }
 
 TEST_F(Window1FieldEditing, AClickWithinTheHoldChangesNothing)

@@ -111,7 +111,8 @@ const StepField kFields[] = {
 // out leaves the value, a step back toward them moves it as far as it goes.
 double expectedStep(const StepField& s, double v, double by)
 {
-    const double n = s.decimal ? v + by : std::trunc(v + by);
+    // A whole-number field moves by the whole steps of `by`.
+    const double n = s.decimal ? v + by : v + std::trunc(by);
     if (v >= s.lo && v <= s.hi)
         return std::clamp(n, s.lo, s.hi);
     const bool outward = (v > s.hi) == (by > 0);

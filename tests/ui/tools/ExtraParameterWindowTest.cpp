@@ -134,6 +134,7 @@ TEST_F(ExtraParameter, FormResizesInWidthOnly)
 
 TEST_F(ExtraParameter, TemplatesAppendToTheirFieldOnly)
 {
+    zone(0, true, QString()); // a zone to take the zone's templates
     wndwExtraParameter& w = open();
     QTest::mouseClick(w.PushButton1, Qt::LeftButton);
     QTest::mouseClick(w.PushButton2, Qt::LeftButton);
