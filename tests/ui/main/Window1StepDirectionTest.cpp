@@ -150,13 +150,8 @@ protected:
         in.mapGroups.clear();
         mp_Groups g = Instrument::defaultGroup();
         g.Name = QStringLiteral("A");
-        g.VeloLow = 0;
-        g.VeloHigh = 127;
         g.Voices = 8;
         g.sw_last_notenr = 64;
-        g.sw_controllernr = -1;
-        g.sw_controllerlow = -1;
-        g.sw_controllerhigh = -1;
         in.mapGroups.push_back(g);
         in.ZoneSamples.clear();
         mp_Zones z;
