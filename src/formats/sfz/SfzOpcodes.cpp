@@ -225,7 +225,7 @@ void dropKeptItems(QString& text, std::initializer_list<const char*> heads)
 QStringView groupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)
 {
     QStringView value;
-    if (!st.groupItemNames.contains(opcode.toString()))
+    if (st.groupItemNames.isEmpty() || !st.groupItemNames.contains(opcode.toString()))
         return value;
     forEachSfzWord(g.ExtendedParameters, [&](QStringView word) {
         const QStringView name = sfzWordOpcode(word);
@@ -241,12 +241,14 @@ QStringView groupItemValue(const SfzParseState& st, const mp_Groups& g, QStringV
 // wins over the group's as before. A later line of the opcode replaces it.
 void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bool atDefault, bool groupSetsOther)
 {
-    QString head = opcode.toString();
-    head += u'=';
-    if (st.regionExtra.contains(head, Qt::CaseInsensitive))
+    // Mostly the region's text holds no such item: nothing to build then.
+    if (QStringView(st.regionExtra).contains(opcode, Qt::CaseInsensitive)) {
+        QString head = opcode.toString();
+        head += u'=';
         for (QString left = RemoveOpcode(st.regionExtra, head); left != st.regionExtra;
              left = RemoveOpcode(st.regionExtra, head))
             st.regionExtra = left;
+    }
     if (atDefault && groupSetsOther)
         addItem(st.regionExtra, opcode, value);
 }
