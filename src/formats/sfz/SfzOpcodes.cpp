@@ -220,6 +220,39 @@ void dropKeptItems(QString& text, std::initializer_list<const char*> heads)
         }
 }
 
+// The value of the group's last kept item of that opcode (lower case); null
+// when its text holds none.
+QStringView groupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)
+{
+    QStringView value;
+    if (st.groupItemNames.isEmpty() || !st.groupItemNames.contains(opcode.toString()))
+        return value;
+    forEachSfzWord(g.ExtendedParameters, [&](QStringView word) {
+        const QStringView name = sfzWordOpcode(word);
+        if (name.compare(opcode, Qt::CaseInsensitive) == 0)
+            value = word.mid(name.size() + 1);
+    });
+    return value;
+}
+
+// A region's own line of a value the model holds at its default: where its
+// group gives that opcode another value, the zone's field cannot say that
+// the region states the default, so the line stays in its text, where it
+// wins over the group's as before. A later line of the opcode replaces it.
+void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bool atDefault, bool groupSetsOther)
+{
+    // Mostly the region's text holds no such item: nothing to build then.
+    if (QStringView(st.regionExtra).contains(opcode, Qt::CaseInsensitive)) {
+        QString head = opcode.toString();
+        head += u'=';
+        for (QString left = RemoveOpcode(st.regionExtra, head); left != st.regionExtra;
+             left = RemoveOpcode(st.regionExtra, head))
+            st.regionExtra = left;
+    }
+    if (atDefault && groupSetsOther)
+        addItem(st.regionExtra, opcode, value);
+}
+
 // A key line of the region being read that sets its key centre: "sample"
 // (fromSample) or a key, which ends a "sample" the region had before.
 void ownRoot(SfzParseState& st, bool fromSample)
@@ -311,6 +344,32 @@ bool sfzRegionTakesOpcode(QStringView name)
 {
     QString lowered;
     return regionTable().find(sfzOpcodeNameLowered(name, lowered)) != nullptr;
+}
+
+bool sfzRegionItemAtDefault(QStringView name, QStringView value)
+{
+    QString lowered;
+    const RegionName* it = regionTable().find(sfzOpcodeNameLowered(name, lowered));
+    if (!it)
+        return false;
+    switch (it->op) {
+    case RegionOp::Lovel:
+        return veloReading(value) == 0;
+    case RegionOp::Hivel:
+        return veloReading(value) == 127;
+    case RegionOp::Volume:
+        return RechneDoubleFelderInZahlenUm(value, -144, 50) == 0.0;
+    case RegionOp::Pan:
+        return RechneDoubleFelderInZahlenUm(value, -100, 100) == 0.0;
+    case RegionOp::Tune:
+        return RechneFelderInZahlenUm(value, -100, 100) == 0;
+    case RegionOp::Transpose:
+        return RechneFelderInZahlenUm(value, -127, 127) == 0;
+    case RegionOp::Offset:
+        return ReadLeadingInteger(value) <= 0;
+    default:
+        return false;
+    }
 }
 
 bool sfzGroupTakesOpcode(QStringView name)
@@ -629,6 +688,9 @@ void sfzRegionHeader(SfzParseState& st)
     // so that every zone names an existing group.
     if (ins.mapGroups.empty() || st.groupEnded)
         sfzAppendGroup(st, -1);
+    // The group's own lines are all read: its fields take what it inherits,
+    // so that its regions' lines see the values it gives them.
+    takeInheritedFields(st);
     mp_Zones& z = ins.ZoneSamples.emplace_back();
     // Each key the group does not set comes from the master, else the global section.
     auto nearest = [](qint64 group, qint64 master, qint64 global) {
@@ -678,6 +740,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     const size_t n = ins.ZoneSamples.size() - 1;
     mp_Zones& z = ins.ZoneSamples[n];
     z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;
+    const mp_Groups& g = ins.mapGroups.back();
 
     const RegionName* it = regionTable().find(opcode);
     if (!it) {
@@ -731,9 +794,12 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         case RegionOp::LoopEnd:
             z.loopend = ReadLeadingInteger(value);
             break;
-        case RegionOp::Offset:
+        case RegionOp::Offset: {
             z.Samplestart = ReadLeadingInteger(value);
+            const QStringView group = groupItemValue(st, g, u"offset");
+            ownDefaultLine(st, opcode, value, z.Samplestart <= 0, !group.isNull() && ReadLeadingInteger(group) > 0);
             break;
+        }
         case RegionOp::End:
             if (ReadLeadingNumber(value) < 0) {
                 sfzDropOpcode(st, QLatin1String("Region"), QLatin1String("<region>"), opcode, value);
@@ -743,22 +809,34 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             break;
         case RegionOp::Lovel:
             z.VeloLow = veloReading(value);
+            ownDefaultLine(st, opcode, value, z.VeloLow == 0, g.VeloLow != 0);
             break;
         case RegionOp::Hivel:
             z.VeloHigh = veloReading(value);
+            ownDefaultLine(st, opcode, value, z.VeloHigh == 127, g.VeloHigh != 127);
             break;
-        case RegionOp::Tune:
+        case RegionOp::Tune: {
             z.TuneOffset = RechneFelderInZahlenUm(value, -100, 100);
+            const QStringView group = groupItemValue(st, g, u"tune");
+            ownDefaultLine(st, opcode, value, z.TuneOffset == 0,
+                           !group.isNull() && RechneFelderInZahlenUm(group, -100, 100) != 0);
             break;
+        }
         case RegionOp::Volume:
             z.Volume = RechneDoubleFelderInZahlenUm(value, -144, 50);
+            ownDefaultLine(st, opcode, value, z.Volume == 0.0, g.Volume != 0.0);
             break;
         case RegionOp::Pan:
             z.pan = RechneDoubleFelderInZahlenUm(value, -100, 100);
+            ownDefaultLine(st, opcode, value, z.pan == 0.0, g.Pan != 0.0);
             break;
-        case RegionOp::Transpose:
+        case RegionOp::Transpose: {
             z.SemitoneOffset = RechneFelderInZahlenUm(value, -127, 127);
+            const QStringView group = groupItemValue(st, g, u"transpose");
+            ownDefaultLine(st, opcode, value, z.SemitoneOffset == 0,
+                           !group.isNull() && RechneFelderInZahlenUm(group, -127, 127) != 0);
             break;
+        }
         case RegionOp::LoopMode:
             // The region's last loop mode wins, over its group's too.
             dropKeptItems(st.regionExtra, {"loop_mode=", "loopmode="});

@@ -82,4 +82,8 @@ inline bool sfzRootFromSample(QStringView value)
 // value of the zone or group (or of the group's zones) rather than keeping
 // it as extra text; the name in any letter case.
 bool sfzRegionTakesOpcode(QStringView name);
+// Whether a region's item of a value (lovel, hivel, volume, pan, tune,
+// transpose, offset) reads as the value's default: the open keeps such an
+// item in the region's text where its group gives another value.
+bool sfzRegionItemAtDefault(QStringView name, QStringView value);
 bool sfzGroupTakesOpcode(QStringView name);

@@ -69,6 +69,37 @@ qsizetype firstHeaderLine(QStringView text)
     return text.size();
 }
 
+// A region's own line of a value at its default stays in its text where its
+// group gives another (the reader keeps it so); once the field holds a value
+// of its own, the line states that and the item goes. An item of another
+// value is the user's and stays. The text without such
+// items, or a null string when it holds none.
+QString withoutOverriddenItems(const QString& text, const SfzStated& stated)
+{
+    static const struct {
+        QLatin1String opcode;
+        ZoneField field;
+    } kOwn[] = {
+        {QLatin1String("lovel"), ZoneField::VeloLow},  {QLatin1String("hivel"), ZoneField::VeloHigh},
+        {QLatin1String("volume"), ZoneField::Volume},  {QLatin1String("pan"), ZoneField::Pan},
+        {QLatin1String("tune"), ZoneField::Tune},      {QLatin1String("transpose"), ZoneField::Transpose},
+        {QLatin1String("offset"), ZoneField::Offset},
+    };
+    QString out;
+    forEachSfzWord(text, [&](QStringView word) {
+        const QStringView name = sfzWordOpcode(word);
+        if (name.isEmpty())
+            return;
+        for (const auto& own : kOwn)
+            if (stated.has(own.field) && name.compare(own.opcode, Qt::CaseInsensitive) == 0 &&
+                sfzRegionItemAtDefault(name, word.mid(name.size() + 1))) {
+                const QString from = out.isNull() ? text : out;
+                out = RemoveOpcode(from, name.toString() + u'=');
+            }
+    });
+    return out;
+}
+
 // The sample of a region line as it is written.
 struct SampleValue {
     QStringView text;
@@ -522,7 +553,14 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     if (!m_prefs.prefs_skipextendedparams && !QStringView(z.ExtendedParameters).trimmed().isEmpty()) {
         m_out.plain(u' ');
-        extraText(z.ExtendedParameters, false, false);
+        const QString own = withoutOverriddenItems(z.ExtendedParameters, stated);
+        if (own.isNull()) {
+            extraText(z.ExtendedParameters, false, false);
+        } else {
+            // Held until the text is read back.
+            m_fileNames.push_back(own);
+            extraText(m_fileNames.back(), false, false);
+        }
         stated.mark(ZoneField::ExtraText);
     }
     if (m_readsBack)

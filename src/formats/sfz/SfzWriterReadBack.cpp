@@ -325,7 +325,8 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
         lines.sameFlag(what, stated, r.ConstantPitch);
         return;
     case ZoneField::Offset:
-        value(z.Samplestart, qint64(-1), r.Samplestart);
+        // Left out, it plays from the start, as a kept "offset=0" does.
+        value(z.Samplestart, r.Samplestart == 0 ? qint64(0) : qint64(-1), r.Samplestart);
         return;
     case ZoneField::End:
         value(z.Sampleend, qint64(-1), r.Sampleend);

@@ -7,6 +7,7 @@
 #include "formats/sfz/SfzWriter.h"
 
 #include "QtPrint.h"
+#include "SfzEffective.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
 #include "model/Instrument.h"
@@ -463,4 +464,86 @@ TEST(SfzAsPlayersRead, KeyswitchesShiftWithTheKeyOffset)
     };
     for (const auto& c : cases)
         openSaveAndReopen(file, c, c.groups);
+}
+
+namespace {
+
+// The values each region plays, as another player reads the text: a value
+// of its own, else its group's (master's, global's), else the default.
+QStringList playedValues(const QString& text)
+{
+    static const std::pair<const char*, const char*> kValues[] = {
+        {"lovel", "0"}, {"hivel", "127"}, {"volume", "0"}, {"pan", "0"},
+        {"tune", "0"},  {"transpose", "0"}, {"offset", "0"},
+    };
+    QStringList out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text)) {
+        QStringList words;
+        for (const auto& [name, fallback] : kValues)
+            words << QLatin1String(name) + u'=' + r.value(QLatin1String(name), QLatin1String(fallback));
+        out << words.join(u' ');
+    }
+    return out;
+}
+
+// Each zone's values as the field panel shows them, with its own text.
+QStringList zoneFields(const Instrument& in)
+{
+    QStringList out;
+    for (const mp_Zones& z : in.ZoneSamples)
+        out << QStringLiteral("v%1-%2 vol %3 pan %4 tune %5 tr %6 off %7 | %8")
+                   .arg(z.VeloLow)
+                   .arg(z.VeloHigh)
+                   .arg(z.Volume)
+                   .arg(z.pan)
+                   .arg(z.TuneOffset)
+                   .arg(z.SemitoneOffset)
+                   .arg(z.Samplestart)
+                   .arg(z.ExtendedParameters.simplified());
+    return out;
+}
+
+} // namespace
+
+// A region's own value at the default still wins over another value of its
+// group (field, kept text, or what <master> and <global> give it) after the
+// save; a region without a line of its own still takes its group's.
+TEST(SfzAsPlayersRead, ARegionsOwnDefaultValueWinsOverItsGroups)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const char* const cases[] = {
+        "<group> hivel=90\n<region> sample=a.wav key=60 lovel=50 hivel=127\n<region> sample=b.wav key=62 lovel=50",
+        "<group> lovel=64\n<region> sample=a.wav key=60 lovel=0\n<region> sample=b.wav key=62",
+        "<group> volume=-6 pan=30\n<region> sample=a.wav key=60 volume=0 pan=0\n<region> sample=b.wav key=62",
+        "<group> tune=20 transpose=2 offset=100\n<region> sample=a.wav key=60 tune=0 transpose=0 offset=0\n"
+        "<region> sample=b.wav key=62",
+        "<master> hivel=90 volume=-3\n<group>\n<region> sample=a.wav key=60 hivel=127 volume=0\n"
+        "<region> sample=b.wav key=62",
+        "<global> tune=-10 lovel=20\n<group>\n<region> sample=a.wav key=60 tune=0 lovel=0\n<region> sample=b.wav key=62",
+        // The last line of an opcode wins.
+        "<group> hivel=90\n<region> sample=a.wav key=60 hivel=127 hivel=100\n"
+        "<region> sample=b.wav key=62 hivel=100 hivel=127",
+        // The group's own value wins over the master's.
+        "<master> hivel=90\n<group> hivel=127\n<region> sample=a.wav key=60 hivel=127",
+    };
+    for (const char* c : cases) {
+        const QString text = QString::fromUtf8(c);
+        auto first = open(file, text);
+        const QStringList zones = zoneFields(first->in), groups = groupFields(first->in);
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedValues(s.text), playedValues(text)) << c << "\n" << s.text.toStdString();
+        EXPECT_EQ(zoneFields(s.again->in), zones) << c << "\n" << s.text.toStdString();
+        EXPECT_EQ(groupFields(s.again->in), groups) << c << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c << "\n" << s.text.toStdString();
+    }
+
+    // A value typed into the zone's field wins over the line kept for its default.
+    auto o = open(file, QStringLiteral("<group> hivel=90\n<region> sample=a.wav key=60 hivel=127"));
+    o->in.ZoneSamples[0].VeloHigh = 100;
+    SavedAndReopened s = saveAndReopen(*o);
+    EXPECT_EQ(playedValues(s.text), QStringList{"lovel=0 hivel=100 volume=0 pan=0 tune=0 transpose=0 offset=0"})
+        << s.text.toStdString();
+    EXPECT_EQ(s.again->in.ZoneSamples[0].VeloHigh, 100) << s.text.toStdString();
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
 }
