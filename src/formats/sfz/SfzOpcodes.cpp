@@ -406,13 +406,13 @@ bool sfzGroupHasField(QStringView opcode)
     return true;
 }
 
-bool sfzInheritedKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, QStringView opcode,
-                         QStringView value)
+namespace {
+
+// A key line of a level above the regions into that level's keys; false for
+// an opcode that sets no key.
+bool readKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, GroupOp op, QStringView value)
 {
-    const GroupName* it = groupTable().find(opcode);
-    if (!it)
-        return false;
-    switch (it->op) {
+    switch (op) {
     case GroupOp::PitchKeycenter:
         keys.root = rootReading(st, value);
         return true;
@@ -434,6 +434,15 @@ bool sfzInheritedKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, 
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool sfzInheritedKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, QStringView opcode,
+                         QStringView value)
+{
+    const GroupName* it = groupTable().find(opcode);
+    return it && readKeyLine(st, keys, it->op, value);
 }
 
 namespace {
@@ -522,9 +531,7 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     st.ins->mapGroups.push_back(std::move(g));
     st.firstZoneOfGroup = st.ins->ZoneSamples.size();
     st.headerOfGroup.push_back(headerIndex);
-    st.defaultRootKey = -1;
-    st.defaultLokey = -1;
-    st.defaultHikey = -1;
+    st.groupKeys = {};
     st.defaultSample.clear();
     // A group's loop mode ends with it, also where a <master> or <global>
     // ends it without a <group> header.
@@ -585,22 +592,10 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
     }
     switch (it->op) {
     case GroupOp::PitchKeycenter:
-        st.defaultRootKey = rootReading(st, value);
-        break;
-    case GroupOp::Key: {
-        const qint64 k = keyReading(st, value);
-        st.defaultRootKey = k;
-        if (st.defaultLokey == -1)
-            st.defaultLokey = k;
-        if (st.defaultHikey == -1)
-            st.defaultHikey = k;
-        break;
-    }
+    case GroupOp::Key:
     case GroupOp::Lokey:
-        st.defaultLokey = keyReading(st, value);
-        break;
     case GroupOp::Hikey:
-        st.defaultHikey = keyReading(st, value);
+        readKeyLine(st, st.groupKeys, it->op, value);
         break;
     case GroupOp::Sample:
         st.defaultSample = value.toString();
@@ -696,7 +691,7 @@ void sfzRegionHeader(SfzParseState& st)
     auto nearest = [](qint64 group, qint64 master, qint64 global) {
         return group != -1 ? group : master != -1 ? master : global;
     };
-    const qint64 root = nearest(st.defaultRootKey, st.masterKeys.root, st.globalKeys.root);
+    const qint64 root = nearest(st.groupKeys.root, st.masterKeys.root, st.globalKeys.root);
     st.regionRootFromSample = root == SfzParseState::kRootFromSample;
     st.regionStatesRootFromSample = false;
     z.RootKey = root >= 0 ? root : std::clamp<qint64>(60 + st.keyOffset(), 0, 127);
@@ -711,8 +706,8 @@ void sfzRegionHeader(SfzParseState& st)
     QString namePrefix;
     if (!inherited.isEmpty())
         readSample(st, inherited, z, namePrefix);
-    const qint64 lo = nearest(st.defaultLokey, st.masterKeys.lo, st.globalKeys.lo);
-    const qint64 hi = nearest(st.defaultHikey, st.masterKeys.hi, st.globalKeys.hi);
+    const qint64 lo = nearest(st.groupKeys.lo, st.masterKeys.lo, st.globalKeys.lo);
+    const qint64 hi = nearest(st.groupKeys.hi, st.masterKeys.hi, st.globalKeys.hi);
     if (lo != -1) {
         z.KeyLow = lo;
         lacksLo = false;

@@ -45,9 +45,9 @@ struct SfzParseState {
     // groups below, where a group does not set them itself.
     std::vector<SfzOpcodeItem> globalFields;
     std::vector<SfzOpcodeItem> masterFields;
-    // The key values of "<global>" and "<master>" (-1: not set, a root of
-    // kRootFromSample: "sample"): a group's
-    // own win, one by one, and the regions below take them as defaults.
+    // The key values of "<global>", "<master>" and the group (-1: not set, a
+    // root of kRootFromSample: "sample"): the nearest level's win, one by one,
+    // and the regions below take them as defaults.
     struct InheritedKeys {
         qint64 root = -1;
         qint64 lo = -1;
@@ -67,9 +67,7 @@ struct SfzParseState {
     bool usesDirectives = false;
 
     // Group defaults, from one "<group>" header to the next.
-    qint64 defaultRootKey = -1; // kRootFromSample: "sample"
-    qint64 defaultLokey = -1;
-    qint64 defaultHikey = -1;
+    InheritedKeys groupKeys;
     QString defaultSample;
     bool oneShotDefault = false;
     bool triggerDefined = false;
