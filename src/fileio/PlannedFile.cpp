@@ -1,5 +1,7 @@
 #include "fileio/PlannedFile.h"
 
+#include "fileio/Reasons.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -10,6 +12,12 @@ namespace fileio {
 namespace {
 
 std::function<void(const QString&)>& beforeWrite()
+{
+    static std::function<void(const QString&)> act;
+    return act;
+}
+
+std::function<void(const QString&)>& betweenLooks()
 {
     static std::function<void(const QString&)> act;
     return act;
@@ -37,13 +45,17 @@ Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error, struct 
     error = 0;
     if (const auto& act = beforeWrite())
         act(QFile::decodeName(planned.path()));
-    if (const Meanwhile atPath = checkPath(planned, error); atPath != Meanwhile::Unchanged)
-        return atPath;
+    // The open file first, then the path: another program's rename over the
+    // path touches the old file's change time too, and is found as such.
     struct stat open {};
     if (::fstat(fd, &open) != 0) {
         error = errno;
         return Meanwhile::Failed;
     }
+    if (const auto& act = betweenLooks())
+        act(QFile::decodeName(planned.path()));
+    if (const Meanwhile atPath = checkPath(planned, error); atPath != Meanwhile::Unchanged)
+        return atPath;
     if (seen)
         *seen = open;
     if (qint64(open.st_size) != planned.size || open.st_ctim.tv_sec != planned.ctime.tv_sec
@@ -63,6 +75,26 @@ Meanwhile checkPath(const PlannedFile& planned, int& error)
         return Meanwhile::Failed;
     }
     return FileId::of(atPath) == planned.id ? Meanwhile::Unchanged : Meanwhile::Replaced;
+}
+
+int meanwhileReason(Meanwhile found, int error)
+{
+    switch (found) {
+    case Meanwhile::Unchanged:
+        return 0;
+    case Meanwhile::Replaced:
+        return kReplacedMeanwhile;
+    case Meanwhile::Changed:
+        return kChangedMeanwhile;
+    case Meanwhile::Failed:
+        break;
+    }
+    return error;
+}
+
+void setBetweenLooksForTesting(std::function<void(const QString& path)> act)
+{
+    betweenLooks() = std::move(act);
 }
 
 void setBeforeWriteForTesting(std::function<void(const QString& path)> act)

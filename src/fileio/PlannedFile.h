@@ -47,6 +47,9 @@ enum class Meanwhile {
 // change time. Failed sets `error`. `seen`, when given, receives what the
 // open file was at the check.
 Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error, struct stat* seen = nullptr);
+// What a check found as a failure: 0 for Unchanged, kChangedMeanwhile or
+// kReplacedMeanwhile (Reasons.h), or for Failed the check's `error`.
+int meanwhileReason(Meanwhile found, int error);
 // The path's part of that: Unchanged while it still names the planned file,
 // Replaced, or Failed with `error`. After a write's last read through its
 // descriptor, so that the file found to hold the write is the one at the path.
@@ -55,5 +58,9 @@ Meanwhile checkPath(const PlannedFile& planned, int& error);
 // Tests only: `act` runs at the start of every checkMeanwhile, with the
 // planned path, as another program acting right then. An empty function ends it.
 void setBeforeWriteForTesting(std::function<void(const QString& path)> act);
+// Tests only: `act` runs in every checkMeanwhile between its look at the
+// open file and its look at the path, as another program acting right then.
+// An empty function ends it.
+void setBetweenLooksForTesting(std::function<void(const QString& path)> act);
 
 } // namespace fileio

@@ -18,6 +18,10 @@ QString reasonText(int error)
         return QStringLiteral("Another program put a file at its path meanwhile.");
     case kNewFileChanged:
         return QStringLiteral("Another program wrote into the new file before it took the old one's place.");
+    case kChangedAfterSave:
+        return QStringLiteral("Another program changed the file right after it was saved.");
+    case kReplacedAfterSave:
+        return QStringLiteral("Another program removed the file or put another at its path right after it was saved.");
     }
     return qt_error_string(error);
 }

@@ -131,6 +131,34 @@ void actBeforeRename(const QString& target)
         act(target);
 }
 
+std::function<RenameSteps(const QString&)>& renameSteps()
+{
+    static std::function<RenameSteps(const QString&)> steps;
+    return steps;
+}
+
+RenameSteps stepsFor(const QString& target)
+{
+    const auto& steps = renameSteps();
+    return steps ? steps(target) : RenameSteps{};
+}
+
+void take(const std::function<void()>& step)
+{
+    if (step)
+        step();
+}
+
+// renameat2, or its EINVAL where the test seam says the system knows none.
+int renameAt2(const RenameSteps& steps, int folder, const char* from, const char* to, unsigned flags)
+{
+    if (steps.noExchange) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(folder, from, folder, to, flags);
+}
+
 bool sameTime(const struct timespec& a, const struct timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -253,13 +281,15 @@ int ReplacementFile::append(const QByteArray& bytes)
     return error;
 }
 
-int ReplacementFile::holdsWhatWasWritten() const
+int ReplacementFile::holdsWhatWasWritten()
 {
     struct stat st {};
     if (::fstat(fd(), &st) != 0)
         return errno;
     if (qint64(st.st_size) != m_written)
         return kNewFileChanged;
+    // Taken before the read: a write into a part already read shows in it.
+    m_heldSince = st.st_mtim;
     QCryptographicHash read(QCryptographicHash::Md5);
     QByteArray piece(qMin<qint64>(m_written, 1 << 20), Qt::Uninitialized);
     for (qint64 pos = 0; pos < m_written;) {
@@ -274,6 +304,12 @@ int ReplacementFile::holdsWhatWasWritten() const
     return read.result() == m_hash->result() ? 0 : kNewFileChanged;
 }
 
+bool ReplacementFile::unchangedSinceReadBack() const
+{
+    struct stat st {};
+    return ::fstat(fd(), &st) == 0 && qint64(st.st_size) == m_written && sameTime(st.st_mtim, m_heldSince);
+}
+
 int ReplacementFile::sync(const QString& target)
 {
     const int error = syncWrittenFile(m_fd.get(), target);
@@ -284,61 +320,49 @@ int ReplacementFile::sync(const QString& target)
 
 int ReplacementFile::rename()
 {
-    if (!m_replaces)
-        return renameIntoEmpty();
-    Meanwhile found = Meanwhile::Unchanged;
-    if (const int error = renameOver(*m_replaces, m_replacesFd.get(), found))
-        return error;
-    switch (found) {
-    case Meanwhile::Changed:
-        return kChangedMeanwhile;
-    case Meanwhile::Replaced:
-        return kReplacedMeanwhile;
-    default:
-        return 0;
-    }
+    return m_replaces ? renameOver(*m_replaces, m_replacesFd.get()) : renameIntoEmpty();
+}
+
+int ReplacementFile::readBack(const RenameSteps& steps)
+{
+    take(steps.beforeReadBack);
+    const int error = holdsWhatWasWritten();
+    take(steps.afterReadBack);
+    return error;
 }
 
 int ReplacementFile::renameIntoEmpty()
 {
-    actBeforeRename(QFile::decodeName(m_folder->path + '/' + m_name));
-    const int folder = m_folder->fd.get();
-    if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_NOREPLACE) == 0) {
-        // Read once more now that it is in place, as renameOver reads it;
-        // one that does not hold the write goes back under its own name.
-        const int held = holdsWhatWasWritten();
-        struct stat there {}, mine {};
-        const bool stillMine = held && ::fstatat(folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-                            && ::fstat(fd(), &mine) == 0 && FileId::of(there) == FileId::of(mine);
-        if (stillMine && ::renameat2(folder, m_name.constData(), folder, m_temp.constData(), RENAME_NOREPLACE) == 0) {
-            discard();
-            return held;
-        }
-        if (stillMine)
-            m_leftBehind = QStringLiteral("the new file could not be removed and stays as %1")
-                               .arg(QFile::decodeName(m_folder->path + '/' + m_name));
-        m_temp.clear();
-        m_fd.reset();
-        return held;
+    const QString target = QFile::decodeName(m_folder->path + '/' + m_name);
+    const RenameSteps steps = stepsFor(target);
+    // Read back while only this run knows the new file's name: once at the
+    // path, a change to it is the work of whoever made it.
+    int error = readBack(steps);
+    if (error) {
+        discard();
+        return error;
     }
-    int error = errno;
+    actBeforeRename(target);
+    const int folder = m_folder->fd.get();
+    if (renameAt2(steps, folder, m_temp.constData(), m_name.constData(), RENAME_NOREPLACE) == 0)
+        return tookPath(steps);
+    error = errno;
     if (error == EINVAL || error == ENOSYS) {
-        // No such rename here: the new file read back, then renamed right
-        // after a look finds no entry at the path.
-        error = holdsWhatWasWritten();
+        // No such rename here: the plain rename right after a look finds
+        // no entry at the path.
         struct stat st {};
-        if (!error && ::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        if (::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             error = EEXIST;
-        else if (!error && errno != ENOENT)
+        else if (errno != ENOENT)
             error = errno;
-        if (!error)
-            return moveIntoPlace();
+        else
+            return moveIntoPlace(steps);
     }
     discard();
     return error == EEXIST ? kMadeMeanwhile : error;
 }
 
-int ReplacementFile::moveIntoPlace()
+int ReplacementFile::moveIntoPlace(const RenameSteps& steps)
 {
     const int folder = m_folder->fd.get();
     if (::renameat(folder, m_temp.constData(), folder, m_name.constData()) != 0) {
@@ -346,75 +370,92 @@ int ReplacementFile::moveIntoPlace()
         discard();
         return error;
     }
-    m_temp.clear();
-    m_fd.reset();
-    m_replacesFd.reset();
-    return 0;
+    return tookPath(steps);
 }
 
-int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd, Meanwhile& found)
+int ReplacementFile::tookPath(const RenameSteps& steps)
 {
+    m_temp.clear(); // the new file is at the path, and stays
+    take(steps.afterRename);
+    return stillInPlace();
+}
+
+int ReplacementFile::stillInPlace()
+{
+    struct stat there {}, mine {};
+    const int folder = m_folder->fd.get();
     int error = 0;
+    if (::fstat(fd(), &mine) != 0)
+        error = errno;
+    else if (::fstatat(folder, m_name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        error = errno == ENOENT ? kReplacedAfterSave : errno;
+    else if (FileId::of(there) != FileId::of(mine))
+        error = kReplacedAfterSave;
+    else if (!unchangedSinceReadBack())
+        error = kChangedAfterSave;
+    m_fd.reset();
+    m_replacesFd.reset();
+    m_replaces.reset();
+    return error;
+}
+
+int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
+{
+    const RenameSteps steps = stepsFor(QFile::decodeName(planned.path()));
+    // Read back while only this run knows the new file's name, then the
+    // check, then the rename, with nothing between those two.
+    int error = readBack(steps);
     struct stat seen {};
-    found = checkMeanwhile(planned, plannedFd, error, &seen);
-    if (found != Meanwhile::Unchanged) {
+    if (!error)
+        error = meanwhileReason(checkMeanwhile(planned, plannedFd, error, &seen), error);
+    if (error) {
         discard();
         return error;
     }
     actBeforeRename(QFile::decodeName(planned.path()));
     const int folder = m_folder->fd.get();
-    if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS) {
-            error = errno;
-            // Gone since the check: the path is another program's now.
-            if (error == ENOENT && ::faccessat(folder, m_temp.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
-                found = Meanwhile::Replaced;
-                error = 0;
-            }
-            discard();
-            return error;
-        }
-        // No exchange here: the rename right after the checks.
-        if ((error = holdsWhatWasWritten()) != 0) {
-            discard();
-            return error;
-        }
-        return moveIntoPlace();
+    if (renameAt2(steps, folder, m_temp.constData(), m_name.constData(), RENAME_EXCHANGE) != 0) {
+        error = errno;
+        if (error == EINVAL || error == ENOSYS)
+            return moveIntoPlace(steps); // no exchange here: the rename right after the check
+        // Gone since the check: the path is another program's now.
+        if (error == ENOENT && ::faccessat(folder, m_temp.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
+            error = kReplacedMeanwhile;
+        discard();
+        return error;
     }
-    // A write changes the modification time, which a rename leaves; the
-    // change time is the exchange's own now.
+    take(steps.afterRename);
+    // Only the old file, now under the temporary name, is compared with the
+    // plan. A write changes the modification time, which a rename leaves;
+    // the change time is the exchange's own now.
     struct stat old {};
     const bool there = ::fstatat(folder, m_temp.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     const bool same = there && FileId::of(old) == planned.id;
-    const bool oldAsChecked = same && qint64(old.st_size) == planned.size && sameTime(old.st_mtim, seen.st_mtim);
-    // The new file is read once more only now that it is in place: a write
-    // into it before the exchange shows.
-    const int held = oldAsChecked ? holdsWhatWasWritten() : 0;
-    if (oldAsChecked && held == 0) {
-        m_fd.reset(); // the old file is the temporary one now, and goes
-        m_replacesFd.reset();
+    if (same && qint64(old.st_size) == planned.size && sameTime(old.st_mtim, seen.st_mtim)) {
         if (::unlinkat(folder, m_temp.constData(), 0) != 0) {
             m_leftBehind = QStringLiteral("the old file could not be removed and stays as %1 (%2)")
                                .arg(tempPath(), qt_error_string(errno));
         }
-        m_temp.clear();
-        return 0;
+        return tookPath(steps);
     }
-    found = oldAsChecked ? Meanwhile::Unchanged : same ? Meanwhile::Changed : Meanwhile::Replaced;
+    // Another program's file: put back at its path.
     if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
-        // The old file stays under the temporary name, and the new one in
-        // its place: both are named, neither removed.
+        // The other program's file stays under the temporary name, and the
+        // new one in its place: both are named, neither removed.
         error = errno;
-        m_leftBehind = (oldAsChecked ? QStringLiteral("the old file could not be put back and stays as %1")
-                                     : QStringLiteral("another program's file could not be put back and stays as %1"))
-                           .arg(tempPath());
+        m_leftBehind = QStringLiteral("another program's file could not be put back and stays as %1").arg(tempPath());
         m_temp.clear();
         m_fd.reset();
-        found = Meanwhile::Unchanged;
         return error;
     }
+    // What was written into the new file while it held the path is kept.
+    if (!unchangedSinceReadBack()) {
+        m_leftBehind = QStringLiteral("the new file, changed by another program while it held the path, stays as %1")
+                           .arg(tempPath());
+        m_temp.clear();
+    }
     discard();
-    return held;
+    return same ? kChangedMeanwhile : kReplacedMeanwhile;
 }
 
 void ReplacementFile::discard()
@@ -453,6 +494,11 @@ bool writeFully(QIODevice& out, const QByteArray& bytes)
 void setBeforeRenameForTesting(std::function<void(const QString& path)> act)
 {
     beforeRename() = std::move(act);
+}
+
+void setRenameStepsForTesting(std::function<RenameSteps(const QString& path)> steps)
+{
+    renameSteps() = std::move(steps);
 }
 
 } // namespace fileio

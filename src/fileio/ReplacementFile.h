@@ -23,6 +23,8 @@ class QIODevice;
 // step leaves the old file as it was.
 namespace fileio {
 
+struct RenameSteps;
+
 // A new file written beside the one it replaces, put in its place by rename
 // only once its data is synced; removed when it goes without that. It is
 // made, renamed and removed in the folder opened when it was made, whatever
@@ -76,23 +78,25 @@ public:
     // discards the new file. The rename of a file made by createOver or
     // createForEntry replaces the entry only as it was when the new file was
     // made (by renameOver), and puts the new file where there was none only
-    // while there is still none; and only once the new file, read once
-    // more, holds what append() wrote. Otherwise the entry stays as another
-    // program left it: kChangedMeanwhile, kReplacedMeanwhile, kMadeMeanwhile
-    // or kNewFileChanged (Reasons.h).
+    // while there is still none; otherwise the entry stays as another
+    // program left it: kChangedMeanwhile, kReplacedMeanwhile or
+    // kMadeMeanwhile (Reasons.h). Either way the new file is read once more
+    // first, while only this run knows its name, and is discarded where it
+    // no longer holds just what append() wrote (kNewFileChanged); once at the path,
+    // it is another program's to change, and such a change stays:
+    // kChangedAfterSave, or kReplacedAfterSave where the path no longer
+    // names it.
     int sync(const QString& target);
     int rename();
     // The rename over `planned` (open as `plannedFd`), which never replaces
-    // another file, nor the planned one in another state: the two are
-    // exchanged, and the old one, now under the temporary name, is removed
-    // only when it is the planned file as it was at the check right before;
-    // otherwise they are exchanged back, the new file is discarded and
-    // `found` says what another program did. So are they where the new file
-    // no longer holds what append() wrote (kNewFileChanged). Where the file
-    // system cannot exchange two entries, a plain rename follows the checks.
-    // 0, or the errno of the failure (`found` then Unchanged, or Failed for
-    // the check).
-    int renameOver(const PlannedFile& planned, int plannedFd, Meanwhile& found);
+    // another file, nor the planned one in another state: after the read
+    // back and the check right before, the two are exchanged, and the old
+    // one, now under the temporary name, is removed only when it is the
+    // planned file as it was at that check; otherwise they are exchanged
+    // back and the new file is discarded. Where the file system cannot
+    // exchange two entries, a plain rename follows the check. 0, or the
+    // errno of the failure, or a failure of Reasons.h as rename() has them.
+    int renameOver(const PlannedFile& planned, int plannedFd);
     // Removes the new file; where it cannot be, reason() names it.
     void discard();
     // What this file left in the folder that it could not remove, with its
@@ -102,13 +106,22 @@ public:
 private:
     // The temporary file beside m_name, made with `mode` (less the umask).
     int open(mode_t mode);
-    // The new file renamed to m_name, no check made.
-    int moveIntoPlace();
+    // The new file renamed to m_name, no check made, then as tookPath().
+    int moveIntoPlace(const RenameSteps& steps);
     // The new file put at m_name where no entry is, never over one.
     int renameIntoEmpty();
     // 0 where the new file, read once more through its descriptor, holds
     // what append() wrote and no more; kNewFileChanged, or the errno.
-    int holdsWhatWasWritten() const;
+    int holdsWhatWasWritten();
+    // holdsWhatWasWritten() between the test seam's steps.
+    int readBack(const RenameSteps& steps);
+    // Whether the new file is as long and as last modified as at the read back.
+    bool unchangedSinceReadBack() const;
+    // After the new file took the path: 0 where the path still names it,
+    // unchanged since the read back; kReplacedAfterSave, kChangedAfterSave,
+    // or the errno. The new file is left as it is either way.
+    int tookPath(const RenameSteps& steps);
+    int stillInPlace();
     // The temporary file for m_name as the entry stands, links not followed.
     int createBesideEntry();
     QString tempPath() const;
@@ -119,6 +132,7 @@ private:
     QByteArray m_temp; // the new file's name in m_folder
     qint64 m_written = 0;
     std::unique_ptr<QCryptographicHash> m_hash; // of what append() wrote
+    struct timespec m_heldSince {}; // the new file's modification time at the read back
     // The entry a file of createOver or createForEntry replaces, as it was
     // then, held open without following it; none where there was none.
     std::optional<PlannedFile> m_replaces;
@@ -139,5 +153,20 @@ bool writeFully(QIODevice& out, const QByteArray& bytes);
 // target, after the last check, with the target's path, as another program
 // acting just then. An empty function ends it.
 void setBeforeRenameForTesting(std::function<void(const QString& path)> act);
+
+// Tests only: the steps of each rename of a new file over its target, as
+// `steps` gives them for the target's path. `beforeReadBack` runs after the
+// new file's sync, right before it is read once more; `afterReadBack` right
+// after that read returns; `afterRename` right after the rename (the
+// exchange) returns, each as another program acting just then. With
+// `noExchange`, the system refuses the exchange and the rename that never
+// replaces with EINVAL, as a file system that knows neither.
+struct RenameSteps {
+    std::function<void()> beforeReadBack;
+    std::function<void()> afterReadBack;
+    std::function<void()> afterRename;
+    bool noExchange = false;
+};
+void setRenameStepsForTesting(std::function<RenameSteps(const QString& path)> steps);
 
 } // namespace fileio

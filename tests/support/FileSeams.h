@@ -55,3 +55,31 @@ public:
     ActBeforeRename(const ActBeforeRename&) = delete;
     ActBeforeRename& operator=(const ActBeforeRename&) = delete;
 };
+
+// While it lives, each rename of a new file over its target takes the steps
+// `steps` gives for the target's path: another program acting right around
+// the new file's read back or right after the rename, or a file system that
+// knows no exchange.
+class RenameStepsWhile {
+public:
+    explicit RenameStepsWhile(std::function<fileio::RenameSteps(const QString& path)> steps)
+    {
+        fileio::setRenameStepsForTesting(std::move(steps));
+    }
+    ~RenameStepsWhile() { fileio::setRenameStepsForTesting({}); }
+    RenameStepsWhile(const RenameStepsWhile&) = delete;
+    RenameStepsWhile& operator=(const RenameStepsWhile&) = delete;
+};
+
+// While it lives, `act` runs in every check that a file is still the one
+// planned, between its look at the open file and its look at the path.
+class ActBetweenLooks {
+public:
+    explicit ActBetweenLooks(std::function<void(const QString& path)> act)
+    {
+        fileio::setBetweenLooksForTesting(std::move(act));
+    }
+    ~ActBetweenLooks() { fileio::setBetweenLooksForTesting({}); }
+    ActBetweenLooks(const ActBetweenLooks&) = delete;
+    ActBetweenLooks& operator=(const ActBetweenLooks&) = delete;
+};

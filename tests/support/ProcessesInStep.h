@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -33,3 +34,7 @@ private:
     };
     std::vector<Child> m_children;
 };
+
+// For a child's round that waits for what another child does at the same
+// moment: whether `done` came true, asked every millisecond, within `limit`.
+bool cameTrue(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));

@@ -268,17 +268,10 @@ WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edi
 WavWriteOutcome unchangedSincePlan(const fileio::PlannedFile& planned, int fd)
 {
     int error = 0;
-    switch (fileio::checkMeanwhile(planned, fd, error)) {
-    case fileio::Meanwhile::Unchanged:
-        return {};
-    case fileio::Meanwhile::Replaced:
-        return {WavWriteResult::WriteFailed, replacedMeanwhile()};
-    case fileio::Meanwhile::Changed:
-        return {WavWriteResult::WriteFailed, changedMeanwhile()};
-    case fileio::Meanwhile::Failed:
-        break;
-    }
-    return {WavWriteResult::WriteFailed, qt_error_string(error)};
+    const fileio::Meanwhile found = fileio::checkMeanwhile(planned, fd, error);
+    if (const int why = fileio::meanwhileReason(found, error))
+        return {WavWriteResult::WriteFailed, fileio::reasonClause(why)};
+    return {};
 }
 
 std::unique_ptr<PendingWrite> inPlaceWrite(fileio::UniqueFd fd, const QString& path, InPlaceEdit edit)

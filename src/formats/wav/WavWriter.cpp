@@ -305,17 +305,13 @@ private:
         if (const int error = file.sync(m_path))
             return failed(WavWriteResult::WriteFailed, error);
         // What another program wrote into the old file since the plan would
-        // be lost with it, and a file renamed over the path would be lost.
-        fileio::Meanwhile found = fileio::Meanwhile::Unchanged;
-        if (const int error = file.renameOver(m_planned, m_source.get(), found))
-            return failed(WavWriteResult::WriteFailed, error);
-        if (found == fileio::Meanwhile::Replaced || found == fileio::Meanwhile::Changed) {
-            WavWriteOutcome meanwhile{WavWriteResult::WriteFailed,
-                                      found == fileio::Meanwhile::Changed ? changedMeanwhile() : replacedMeanwhile()};
-            if (!file.leftBehind().isEmpty())
-                meanwhile.reason += QStringLiteral("; ") + file.leftBehind();
-            return meanwhile;
-        }
+        // be lost with it, and a file renamed over the path would be lost;
+        // what it does to the new file once that holds the path stays.
+        if (const int error = file.renameOver(m_planned, m_source.get()))
+            return failed(error == fileio::kChangedAfterSave || error == fileio::kReplacedAfterSave
+                              ? WavWriteResult::ChangedMeanwhile
+                              : WavWriteResult::WriteFailed,
+                          error);
         WavWriteOutcome done;
         done.note = file.leftBehind();
         return done;

@@ -305,8 +305,9 @@ TEST(WavWriteFailure, AFileReplacedOrChangedBeforeAWriteGetsNothingMore)
 
 // Another program writes into the file, appends a chunk or renames a copy
 // over it after the last check and right before the new order's rename, or
-// writes into the new file: the rename gives way, the path holds what the
-// other program left there, and no new file is left.
+// writes into the new file right before it is read back: the rename gives
+// way, the path holds what the other program left there, and no new file is
+// left.
 TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
 {
     const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).bytes();
@@ -319,7 +320,7 @@ TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
             SCOPED_TRACE(::testing::Message() << "other " << int(other) << " walk " << inWalk);
             ASSERT_TRUE(store(path, unordered));
             QByteArray left;
-            ActBeforeRename act([&](const QString&) {
+            const auto act = [&] {
                 // Past the clock tick of the file's last write.
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 if (other == RenamesACopyOver) {
@@ -346,6 +347,16 @@ TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
                 }
                 f.close();
                 left = bytesOf(path);
+            };
+            const ActBeforeRename beforeRename([&](const QString&) {
+                if (other != WritesTheNewFile)
+                    act();
+            });
+            const RenameStepsWhile beforeReadBack([&](const QString&) {
+                fileio::RenameSteps steps;
+                if (other == WritesTheNewFile)
+                    steps.beforeReadBack = act;
+                return steps;
             });
             WavWriteOutcome outcome;
             if (inWalk) {
