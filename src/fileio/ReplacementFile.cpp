@@ -436,7 +436,8 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
             m_leftBehind = QStringLiteral("the old file could not be removed and stays as %1 (%2)")
                                .arg(tempPath(), qt_error_string(errno));
         }
-        return tookPath(steps);
+        m_temp.clear();
+        return stillInPlace();
     }
     // Another program's file: put back at its path.
     if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
