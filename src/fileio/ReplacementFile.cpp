@@ -469,7 +469,7 @@ void ReplacementFile::discard()
     m_replaces.reset();
 }
 
-QString replaceFileWith(const QString& target, const QByteArray& bytes)
+QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind)
 {
     ReplacementFile file;
     int error = file.createOver(target);
@@ -477,6 +477,8 @@ QString replaceFileWith(const QString& target, const QByteArray& bytes)
         error = file.append(bytes);
     if (!error)
         error = file.commit(target);
+    if (leftBehind)
+        *leftBehind = error ? QString() : file.leftBehind();
     return error ? file.reason(error) : QString();
 }
 

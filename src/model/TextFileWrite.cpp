@@ -9,9 +9,22 @@ TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host
 {
     if (text.trimmed().isEmpty())
         return TextFileWrite::NothingToWrite;
-    const QString error = fileio::replaceFileWith(path, text.toUtf8());
-    if (error.isEmpty())
+    QString left;
+    const QString error = fileio::replaceFileWith(path, text.toUtf8(), &left);
+    if (error.isEmpty()) {
+        ReportLeftBehind(host, path, left);
         return TextFileWrite::Written;
+    }
     host.showMessage(failureMessage, QDir::toNativeSeparators(path) + u'\n' + error);
     return TextFileWrite::Failed;
+}
+
+void ReportLeftBehind(Host& host, const QString& path, const QString& leftBehind)
+{
+    if (leftBehind.isEmpty())
+        return;
+    QString what = leftBehind;
+    what[0] = what[0].toUpper();
+    host.showMessage(QStringLiteral("The file was written, but a file was left beside it."),
+                     QDir::toNativeSeparators(path) + u'\n' + what + u'.');
 }

@@ -13,6 +13,12 @@ enum class TextFileWrite {
 // Writes a text as UTF-8 in place of the file `path` names, through
 // fileio::replaceFileWith: an existing file keeps its owner, group, mode and
 // attributes where the system allows. A failure shows failureMessage with the
-// path and the reason.
+// path and the reason; a file written that left another beside it, which
+// could not be removed, is shown by ReportLeftBehind.
 TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host& host,
                                   const QString& failureMessage);
+
+// The message for a file written in place of `path` that left `leftBehind`
+// (what fileio names: "the old file could not be removed and stays as ...");
+// nothing where that is empty.
+void ReportLeftBehind(Host& host, const QString& path, const QString& leftBehind);

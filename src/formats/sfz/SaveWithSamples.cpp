@@ -5,6 +5,7 @@
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzWriter.h"
 #include "model/NoZonesToWrite.h"
+#include "model/TextFileWrite.h"
 #include "model/UpdateGuards.h"
 
 #include <QDir>
@@ -74,9 +75,10 @@ QString fileNameOf(const QString& path)
 // Copies source to target through a new file that replaces the target only
 // when complete: an existing copy keeps its owner, group, mode and attributes
 // where the system allows. A link in the folder is replaced as an entry, so
-// the copy never lands where it points. Empty result: copied; otherwise the
-// reason.
-QString copyFile(const QString& source, const QString& target)
+// the copy never lands where it points. Empty result: copied, and
+// `leftBehind` names a file left beside it that could not be removed;
+// otherwise the reason.
+QString copyFile(const QString& source, const QString& target, QString& leftBehind)
 {
     // Only a regular file is opened: a pipe put at the path would block the copy.
     struct stat st {};
@@ -101,6 +103,7 @@ QString copyFile(const QString& source, const QString& target)
     }
     if (const int error = copy.commit(target))
         return copy.reason(error);
+    leftBehind = copy.leftBehind();
     return {};
 }
 
@@ -286,12 +289,14 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         // A sample that already lies in the folder is its own copy; a link
         // there is replaced by a copy of the file.
         if (!source || QFileInfo(dest).isSymLink() || source != fileio::FileId::ofPath(dest)) {
-            const QString error = copyFile(sources[i], dest);
+            QString left;
+            const QString error = copyFile(sources[i], dest, left);
             if (!error.isEmpty()) {
                 host.showMessage(text(kCopyFailed).arg(names[i]),
                                  QDir::toNativeSeparators(sources[i]) + u'\n' + error);
                 return SaveWithSamplesResult::Refused;
             }
+            ReportLeftBehind(host, dest, left);
         }
         copied.insert(names[i]);
     }

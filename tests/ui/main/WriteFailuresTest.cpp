@@ -11,9 +11,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -28,9 +34,25 @@ const char kCopyFailed[] =
     "Sorry, something went wrong here!!\n\n"
     "The file soft.wav could not be copied to the destination folder! The copy process is aborted!";
 
+// A file made immutable (or no longer), so that not even root may remove
+// it: whether the system did it.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
 class WriteFailures : public ScriptedWindowFixture {
 protected:
     QString base; // the folder every file of a case lies in
+    bool written = false; // whether a command is to report its file written
 
     Instrument& ins() { return win->instrument; }
     QString path(const QString& name) const { return base + u'/' + name; }
@@ -107,14 +129,14 @@ protected:
              [](WriteFailures& t) {
                  t.win->saveAnswers = {t.path(QStringLiteral("Piano.sfz"))};
                  t.win->askAnswers = {1}; // "Overwrite"
-                 EXPECT_FALSE(t.win->_FileSaveSFZinstrumentwithsamples_Action());
+                 EXPECT_EQ(t.win->_FileSaveSFZinstrumentwithsamples_Action(), t.written);
              },
              true},
             {"save with samples, a sample copy", kCopyFailed, "/Piano Samples/soft.wav",
              [](WriteFailures& t) {
                  t.win->saveAnswers = {t.path(QStringLiteral("Piano.sfz"))};
                  t.win->askAnswers = {1};
-                 EXPECT_FALSE(t.win->_FileSaveSFZinstrumentwithsamples_Action());
+                 EXPECT_EQ(t.win->_FileSaveSFZinstrumentwithsamples_Action(), t.written);
              }},
         };
     }
@@ -210,6 +232,88 @@ TEST_F(WriteFailures, AFileAnotherProgramChangesAtTheRenameIsReportedAndKept)
                 });
             },
             [&](QMap<QString, QByteArray>& files) { files[target.mid(1)] += theirs; });
+    }
+}
+
+// Another program appends to a command's file right after the new file took
+// its place: the bytes stay, and the command says the file was changed
+// right after it was saved instead of passing over it.
+TEST_F(WriteFailures, AChangeRightAfterTheFileTookItsPathStaysAndIsReported)
+{
+    const QByteArray theirs = "their line\n";
+    for (const Command& c : commands()) {
+        SetUp();
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        prepare(dir.path());
+        if (c.samplesInTheirFolder)
+            samplesIntoTheirFolder();
+        ins().OriginalOpenSFZFile = path(QString::fromUtf8(c.document));
+        const QString target = QString::fromUtf8(c.failingTarget);
+        {
+            const RenameStepsWhile other([&](const QString& p) {
+                fileio::RenameSteps steps;
+                if (p.endsWith(target))
+                    steps.afterRename = [&, p] {
+                        QFile f(p);
+                        ASSERT_TRUE(f.open(QIODevice::Append) && f.write(theirs) == theirs.size());
+                    };
+                return steps;
+            });
+            c.run(*this);
+        }
+        ASSERT_EQ(win->messages, QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(win->messageExplanations.value(0).contains(fileio::reasonText(fileio::kChangedAfterSave)))
+            << win->messageExplanations.value(0).toStdString();
+        const QMap<QString, QByteArray> files = snapshot(base);
+        EXPECT_TRUE(files.value(target.mid(1)).endsWith(theirs)) << "the other program's line stays";
+        for (const QString& name : files.keys())
+            EXPECT_FALSE(QFileInfo(name).fileName().startsWith(u'.')) << "left beside it: " << name.toStdString();
+    }
+}
+
+// The old file, once the new one took its place, cannot be removed (made
+// immutable right then): each command that wrote its file names the old
+// one that stays.
+TEST_F(WriteFailures, AnOldFileThatCannotBeRemovedAfterTheWriteIsNamed)
+{
+    for (const Command& c : commands()) {
+        SetUp();
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        prepare(dir.path());
+        if (c.samplesInTheirFolder)
+            samplesIntoTheirFolder();
+        ins().OriginalOpenSFZFile = path(QString::fromUtf8(c.document));
+        const QString target = QString::fromUtf8(c.failingTarget);
+        QString old;
+        bool immutable = false;
+        written = true;
+        {
+            const RenameStepsWhile keep([&](const QString& p) {
+                fileio::RenameSteps steps;
+                if (p.endsWith(target))
+                    steps.afterRename = [&, p] {
+                        const QFileInfo at(p);
+                        const QStringList hidden = at.dir().entryList({QStringLiteral(".") + at.fileName() + QStringLiteral(".*")},
+                                                                      QDir::Files | QDir::Hidden);
+                        ASSERT_EQ(hidden.size(), 1);
+                        old = at.dir().filePath(hidden[0]);
+                        immutable = setImmutable(old, true);
+                    };
+                return steps;
+            });
+            c.run(*this);
+        }
+        if (!old.isEmpty())
+            setImmutable(old, false);
+        if (!immutable)
+            GTEST_SKIP() << "this user or file system cannot make a file immutable";
+        const qsizetype at = win->messages.indexOf(QStringLiteral("The file was written, but a file was left beside it."));
+        ASSERT_GE(at, 0) << win->messages.join(u'|').toStdString();
+        EXPECT_TRUE(win->messageExplanations.value(at).contains(
+            QStringLiteral("The old file could not be removed and stays as ") + old))
+            << win->messageExplanations.value(at).toStdString();
     }
 }
 
