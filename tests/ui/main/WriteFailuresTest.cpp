@@ -150,6 +150,23 @@ protected:
         ins().setOffsetPath(QStringLiteral("Piano Samples"));
     }
 
+    // Runs one command with `act` run right after its file's new one took
+    // the path, with that path, as another program acting just then.
+    void runWithActRightAfterTheRename(const Command& c, const std::function<void(const QString& path)>& act)
+    {
+        if (c.samplesInTheirFolder)
+            samplesIntoTheirFolder();
+        ins().OriginalOpenSFZFile = path(QString::fromUtf8(c.document));
+        const QString target = QString::fromUtf8(c.failingTarget);
+        const RenameStepsWhile other([&](const QString& p) {
+            fileio::RenameSteps steps;
+            if (p.endsWith(target))
+                steps.afterRename = [&act, p] { act(p); };
+            return steps;
+        });
+        c.run(*this);
+    }
+
     // Runs one command after `arm` has made its write fail and checks all
     // that must hold; `others` makes of the files before what another
     // program leaves of them.
@@ -246,27 +263,16 @@ TEST_F(WriteFailures, AChangeRightAfterTheFileTookItsPathStaysAndIsReported)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         prepare(dir.path());
-        if (c.samplesInTheirFolder)
-            samplesIntoTheirFolder();
-        ins().OriginalOpenSFZFile = path(QString::fromUtf8(c.document));
-        const QString target = QString::fromUtf8(c.failingTarget);
-        {
-            const RenameStepsWhile other([&](const QString& p) {
-                fileio::RenameSteps steps;
-                if (p.endsWith(target))
-                    steps.afterRename = [&, p] {
-                        QFile f(p);
-                        ASSERT_TRUE(f.open(QIODevice::Append) && f.write(theirs) == theirs.size());
-                    };
-                return steps;
-            });
-            c.run(*this);
-        }
+        runWithActRightAfterTheRename(c, [&](const QString& p) {
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::Append) && f.write(theirs) == theirs.size());
+        });
         ASSERT_EQ(win->messages, QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(win->messageExplanations.value(0).contains(fileio::reasonText(fileio::kChangedAfterSave)))
             << win->messageExplanations.value(0).toStdString();
         const QMap<QString, QByteArray> files = snapshot(base);
-        EXPECT_TRUE(files.value(target.mid(1)).endsWith(theirs)) << "the other program's line stays";
+        EXPECT_TRUE(files.value(QString::fromUtf8(c.failingTarget).mid(1)).endsWith(theirs))
+            << "the other program's line stays";
         for (const QString& name : files.keys())
             EXPECT_FALSE(QFileInfo(name).fileName().startsWith(u'.')) << "left beside it: " << name.toStdString();
     }
@@ -282,29 +288,17 @@ TEST_F(WriteFailures, AnOldFileThatCannotBeRemovedAfterTheWriteIsNamed)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         prepare(dir.path());
-        if (c.samplesInTheirFolder)
-            samplesIntoTheirFolder();
-        ins().OriginalOpenSFZFile = path(QString::fromUtf8(c.document));
-        const QString target = QString::fromUtf8(c.failingTarget);
         QString old;
         bool immutable = false;
         written = true;
-        {
-            const RenameStepsWhile keep([&](const QString& p) {
-                fileio::RenameSteps steps;
-                if (p.endsWith(target))
-                    steps.afterRename = [&, p] {
-                        const QFileInfo at(p);
-                        const QStringList hidden = at.dir().entryList({QStringLiteral(".") + at.fileName() + QStringLiteral(".*")},
-                                                                      QDir::Files | QDir::Hidden);
-                        ASSERT_EQ(hidden.size(), 1);
-                        old = at.dir().filePath(hidden[0]);
-                        immutable = setImmutable(old, true);
-                    };
-                return steps;
-            });
-            c.run(*this);
-        }
+        runWithActRightAfterTheRename(c, [&](const QString& p) {
+            const QFileInfo at(p);
+            const QStringList hidden = at.dir().entryList(
+                {QStringLiteral(".") + at.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+            ASSERT_EQ(hidden.size(), 1);
+            old = at.dir().filePath(hidden[0]);
+            immutable = setImmutable(old, true);
+        });
         if (!old.isEmpty())
             setImmutable(old, false);
         if (!immutable)
