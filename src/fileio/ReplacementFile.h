@@ -82,8 +82,8 @@ public:
     // program left it: kChangedMeanwhile, kReplacedMeanwhile or
     // kMadeMeanwhile (Reasons.h). Either way the new file is read once more
     // first, while only this run knows its name, and is discarded where it
-    // no longer holds just what append() wrote (kNewFileChanged); once at the path,
-    // it is another program's to change, and such a change stays:
+    // no longer holds just what append() wrote (kNewFileChanged); once at
+    // the path, it is another program's to change, and such a change stays:
     // kChangedAfterSave, or kReplacedAfterSave where the path no longer
     // names it.
     int sync(const QString& target);
