@@ -78,7 +78,7 @@ WavWriteResult editDevice(QIODevice& in, QIODevice& out, const WavEditRequest& r
 
 WavWriteOutcome refused(WavWriteResult why, int error = 0)
 {
-    return {why, error ? qt_error_string(error) : QString()};
+    return {why, error ? fileio::reasonClause(error) : QString()};
 }
 
 bool tooManyOpen(int error)
