@@ -106,7 +106,7 @@ struct MeanwhileCase {
     WavWriteResult result = WavWriteResult::Done;
     QString reason;  // of the outcome
     QByteArray left; // what the file holds afterwards
-    int appendRefused = 0; // the system knows no append at the file's end: it refuses one with this errno
+    int appendRefused = 0; // the system knows no append flag for one write: it refuses it with this errno
 };
 
 void runMeanwhile(const MeanwhileCase& c)
@@ -239,14 +239,49 @@ TEST(WavWriteMeanwhile, AnAppendNeverWritesOverWhatAnotherProgramAppended)
     };
     for (const MeanwhileCase& c : cases) {
         runMeanwhile(c);
-        // Where the system knows no append at the end, the size is checked
-        // right before the write and the bytes right after it.
+        // Where the system knows no append flag for one write, the
+        // descriptor appends for that write alone: the same holds.
         for (const int error : {EOPNOTSUPP, EINVAL}) {
             SCOPED_TRACE(error);
             MeanwhileCase refused = c;
             refused.appendRefused = error;
             runMeanwhile(refused);
         }
+    }
+}
+
+// Another process appends a chunk right before the run's chunk is written,
+// with the append flag of one write and without it: its bytes stay, and
+// the run's chunk, which went in behind them, is cut off again.
+TEST(WavWriteMeanwhile, AnotherProcessAppendingRightBeforeTheChunksWriteKeepsItsBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray native = QFile::encodeName(path);
+    ProcessesInStep other({[&](int) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const bool written = fd >= 0 && ::write(fd, kMore.constData(), size_t(kMore.size())) == kMore.size();
+        if (fd >= 0)
+            ::close(fd);
+        return QByteArray(written ? "appended" : "failed");
+    }});
+    for (const int refused : {0, EOPNOTSUPP}) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(store(path, kPlain));
+        std::optional<std::vector<QByteArray>> handedBack;
+        FailingWrite atWrite([&](int write) {
+            wav::WriteFault fault;
+            fault.appendRefused = refused;
+            if (write == 0)
+                fault.before = [&] { handedBack = other.round(); };
+            return fault;
+        });
+        const WavWriteOutcome outcome = addSmpl(path);
+        ASSERT_TRUE(handedBack);
+        EXPECT_EQ((*handedBack)[0], "appended");
+        EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+        EXPECT_EQ(outcome.reason.toStdString(), "another program changed the file meanwhile");
+        EXPECT_TRUE(bytesOf(path) == kPlain + kMore) << "the other process's chunk, and nothing of this run";
     }
 }
 
