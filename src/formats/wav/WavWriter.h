@@ -16,6 +16,7 @@ enum class WavWriteResult {
     NotWav,      // not RIFF/WAVE
     HasSmpl,     // the default smpl chunk is appended only where none is
     Malformed,   // the chunk walk does not reach the end of the file cleanly
+    Ambiguous,   // the write in place would change which chunks the walk finds
     Locked,      // the file is not writable
     ReadFailed,  // the file could not be opened or read
     WriteFailed, // the new content could not be written
