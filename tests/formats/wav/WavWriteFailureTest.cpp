@@ -669,7 +669,7 @@ TEST(WavWriteFailure, TwoRunsOnOneFileLeaveItWholeAndOnlyTheOneWhoseKeyItHoldsRe
         EXPECT_EQ(outcome.result, c.a) << outcome.reason.toStdString();
         EXPECT_EQ(*b, c.b) << bReason.toStdString();
         if (c.bLocks) {
-            EXPECT_EQ(bReason, QStringLiteral("another program is writing the file"));
+            EXPECT_EQ(bReason, QStringLiteral("another program holds a write lock on the file"));
         }
         const QByteArray after = bytesOf(path);
         EXPECT_EQ(qFromLittleEndian<quint32>(after.constData() + 4), quint32(after.size() - 8)) << "a whole RIFF file";
