@@ -63,9 +63,9 @@ public:
     bool endedCleanly() const { return m_end == WalkEnd::AtEnd; }
     // Whether a missing pad byte was stepped over.
     bool steppedOverMissingPad() const { return m_steppedOverPad; }
-    // Whether the walk read bytes behind a chunk's body, past its pad byte,
-    // to tell whether that byte was left out. Otherwise it read nothing but
-    // the chunk headers and the pad bytes: no byte inside a body counts.
+    // Whether the walk read bytes behind an odd chunk's nonzero pad byte to
+    // tell whether that byte was left out: bytes that may lie inside the
+    // bodies it met. Otherwise it read nothing but chunk headers and pad bytes.
     bool guessedPad() const { return m_guessedPad; }
 
 private:
