@@ -499,6 +499,8 @@ QString wavWriteProblem(WavWriteResult result)
         return QStringLiteral("it already has a smpl chunk");
     case WavWriteResult::Malformed:
         return QStringLiteral("its chunks are malformed");
+    case WavWriteResult::Ambiguous:
+        return QStringLiteral("the file's chunk layout is ambiguous: with the new key its chunks would read otherwise");
     case WavWriteResult::Locked:
         return QStringLiteral("the file is read-only");
     case WavWriteResult::ReadFailed:
