@@ -244,6 +244,65 @@ TEST(SfzAsPlayersRead, MasterAndGlobalValuesFillTheGroupFields)
 
 namespace {
 
+// The controller ranges each region of a text plays on.
+QStringList playedControllerRanges(const QString& text)
+{
+    QStringList out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
+        out << sfzeffective::controllerRanges(r);
+    return out;
+}
+
+} // namespace
+
+// The group's controller field takes the whole range of one controller;
+// players apply every other controller's range to the same regions beside
+// it, so that one stays in the group's text, through open and save. A
+// region's own range still wins over its group's.
+TEST(SfzAsPlayersRead, AGroupTakesOneControllersRangeAndKeepsTheOthers)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString cc = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release %1 note -1 cc %2 rand - | %3");
+    const struct {
+        const char* text;
+        QStringList groups;
+        QStringList zoneTexts;
+    } cases[] = {
+        {"<group> locc1=0 hicc1=63 locc64=64 hicc64=127\n<region> sample=a.wav key=60",
+         {cc.arg("off", "1:0-63", "locc64=64 hicc64=127")}, {""}},
+        {"<global> trigger=release locc64=64 hicc64=127\n<group> locc1=0 hicc1=63\n<region> sample=a.wav key=60",
+         {cc.arg("on", "1:0-63", "locc64=64 hicc64=127")}, {""}},
+        {"<group> locc64=0 hicc64=63 locc1=10 hicc1=20\n<region> sample=a.wav key=60",
+         {cc.arg("off", "64:0-63", "locc1=10 hicc1=20")}, {""}},
+        {"<group> locc1=0 hicc1=63 locc64=64 locc1=20\n<region> sample=a.wav key=60",
+         {cc.arg("off", "1:20-63", "locc64=64")}, {""}},
+        // A bound of the group's controller from above joins the group's own.
+        {"<master> locc64=64 locc1=5\n<group> hicc64=100\n<region> sample=a.wav key=60",
+         {cc.arg("off", "64:64-100", "locc1=5")}, {""}},
+        {"<global> locc1=0 hicc1=63 locc64=64 hicc64=127\n<group>\n<region> sample=a.wav key=60",
+         {cc.arg("off", "1:0-63", "locc64=64 hicc64=127")}, {""}},
+        {"<group> locc1=0 hicc1=63 locc64=64\n<region> sample=a.wav key=60 hicc64=100 locc1=10\n"
+         "<region> sample=b.wav key=62",
+         {cc.arg("off", "1:0-63", "locc64=64")}, {"hicc64=100 locc1=10", ""}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        EXPECT_EQ(groupFields(first->in), c.groups) << c.text;
+        QStringList zoneTexts;
+        for (const mp_Zones& z : first->in.ZoneSamples)
+            zoneTexts << z.ExtendedParameters.simplified();
+        EXPECT_EQ(zoneTexts, c.zoneTexts) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedControllerRanges(s.text), playedControllerRanges(text)) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    }
+}
+
+namespace {
+
 // Each zone as a player plays it: sample, keys, root key, velocities, one-shot.
 QStringList playedZones(const Instrument& in)
 {
