@@ -224,15 +224,9 @@ void dropKeptItems(QString& text, std::initializer_list<const char*> heads)
 // when its text holds none.
 QStringView groupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)
 {
-    QStringView value;
     if (st.groupItemNames.isEmpty() || !st.groupItemNames.contains(opcode.toString()))
-        return value;
-    forEachSfzWord(g.ExtendedParameters, [&](QStringView word) {
-        const QStringView name = sfzWordOpcode(word);
-        if (name.compare(opcode, Qt::CaseInsensitive) == 0)
-            value = word.mid(name.size() + 1);
-    });
-    return value;
+        return {};
+    return sfzLastItemValue(g.ExtendedParameters, opcode);
 }
 
 // A region's own line of a value the model holds at its default: where its

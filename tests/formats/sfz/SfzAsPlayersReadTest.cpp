@@ -4,6 +4,7 @@
 // file and its own save open with the same values, and the save's read-back
 // warns about none of them.
 #include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzWriter.h"
 
 #include "QtPrint.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -490,6 +492,58 @@ TEST(SfzAsPlayersRead, ARegionsOwnLoopModeAndTrackingWinOverItsGroups)
         const QString group = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release %1 note -1 cc -1:-1--1 rand - | %2")
                                   .arg(c.release ? "on" : "off", c.groupText);
         openSaveAndReopen(file, c, {group});
+    }
+}
+
+namespace {
+
+// Whether each region of a text plays at constant pitch, as another player
+// reads it; and whether each zone does, as the open gives it to the zone page.
+std::vector<bool> playedConstantPitch(const QString& text)
+{
+    std::vector<bool> out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
+        out.push_back(r.value(QStringLiteral("pitch_keytrack"), QStringLiteral("100")).toDouble() == 0.0);
+    return out;
+}
+
+std::vector<bool> zonesAtConstantPitch(const Instrument& in)
+{
+    std::vector<bool> out;
+    for (const mp_Zones& z : in.ZoneSamples)
+        out.push_back(sfzPlaysConstantPitch(z, &in.mapGroups.at(static_cast<size_t>(z.GroupNumber))));
+    return out;
+}
+
+} // namespace
+
+// Key tracking through the header levels: a zone plays at constant pitch
+// where its own line, else its group's, <master>'s or <global>'s, says 0, at
+// the open and after the save.
+TEST(SfzAsPlayersRead, KeyTrackingThroughTheHeaderLevels)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const char* const cases[] = {
+        "<group> pitch_keytrack=0\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 pitch_keytrack=100",
+        "<global> pitch_keytrack=0\n<group>\n<region> sample=a.wav key=60\n<group> pitch_keytrack=20\n"
+        "<region> sample=b.wav key=62",
+        "<master> pitch_keytrack=0\n<group>\n<region> sample=a.wav key=60\n<master>\n<group>\n"
+        "<region> sample=b.wav key=62",
+        "<global> pitch_keytrack=0\n<master> pitch_keytrack=100\n<region> sample=a.wav key=60",
+        "<group> pitch_keytrack=100\n<region> sample=a.wav key=60 pitch_keytrack=0",
+        "<group> pitch_keytrack=0.0\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 pitch_keytrack=00",
+        "<region> sample=a.wav key=60 pitch_keytrack=0 pitch_keytrack=50\n<region> sample=b.wav key=62",
+    };
+    for (const char* c : cases) {
+        const QString text = QString::fromUtf8(c);
+        const std::vector<bool> played = playedConstantPitch(text);
+        auto first = open(file, text);
+        EXPECT_EQ(zonesAtConstantPitch(first->in), played) << c;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedConstantPitch(s.text), played) << c << "\n" << s.text.toStdString();
+        EXPECT_EQ(zonesAtConstantPitch(s.again->in), played) << c << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c << "\n" << s.text.toStdString();
     }
 }
 
