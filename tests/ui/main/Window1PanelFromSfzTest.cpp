@@ -150,6 +150,27 @@ TEST_F(PanelFromSfz, GroupWithBothTriggersSavesBothAfterBeingShown)
     EXPECT_TRUE(sfz.contains("locc64=0 hicc64=63")) << sfz.toStdString();
 }
 
+// The group page's controller fields show one controller's whole range; the
+// other controller's range is the group's text.
+TEST_F(PanelFromSfz, GroupPageShowsOneControllersRange)
+{
+    for (const char* text : {"<group> locc1=0 hicc1=63 locc64=64 hicc64=127\n<region> sample=a.wav key=60",
+                             "<global> trigger=release locc64=64 hicc64=127\n<group> locc1=0 hicc1=63\n"
+                             "<region> sample=a.wav key=60"}) {
+        ASSERT_TRUE(OpenSFZText(win.instrument, QStringLiteral("/data/inst/Pedal.sfz"), QString::fromUtf8(text),
+                                Preferences{}));
+        select(0);
+        EXPECT_TRUE(win.triggerbycontroller->isChecked()) << text;
+        expectTexts({
+            {win.edtTriggerByControllerNr, "1"},
+            {win.edtLoRangeSelectBy, "0"},
+            {win.edtHiRangeSelectBy, "63"},
+            {win.edtTriggerByNoteNr, ""},
+        });
+        EXPECT_EQ(win.instrument.mapGroups[0].ExtendedParameters.simplified(), "locc64=64 hicc64=127") << text;
+    }
+}
+
 // The constant-pitch box shows what the zone plays: its own key tracking,
 // else its group's, which holds what <master> and <global> give. Showing
 // and the commit after it leave the zone's flag alone, and the saved text
