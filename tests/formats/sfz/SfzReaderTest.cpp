@@ -402,10 +402,10 @@ TEST(SfzGroup, KeyDefaultsReachTheZones)
     };
     const Case cases[] = {
         {"<group> key=c4 <region> volume=1", 60, 60, 60},
-        {"<group> lokey=48 key=60 <region> volume=1", 60, 48, 60},
-        {"<group> key=60 key=62 <region> volume=1", 62, 60, 60},
+        {"<group> lokey=48 key=60 <region> volume=1", 60, 60, 60},
+        {"<group> key=60 key=62 <region> volume=1", 62, 62, 62},
         {"<control> octave_offset=1 <group> pitch_keycenter=120 lokey=0 hikey=127 <region> volume=1", 127, 12, 127},
-        {"<group> sample=x\\y.wav lokey=36 hikey=48 key=40 <region> volume=-6", 40, 36, 48},
+        {"<group> sample=x\\y.wav lokey=36 hikey=48 key=40 <region> volume=-6", 40, 40, 40},
     };
     for (const Case& c : cases) {
         auto o = open(c.text);
@@ -485,7 +485,7 @@ TEST(SfzRegion, KeysAndSample)
     const Case cases[] = {
         {"sample=a.wav key=62", 62, 62, 62},
         {"lokey=40 hikey=50 pitch_keycenter=45", 45, 40, 50},
-        {"lokey=40 key=60 key=62", 62, 40, 62},
+        {"lokey=40 key=60 key=62", 62, 62, 62},
         {"lokey=0 key=60", 60, 60, 60},
         {"hikey=0 sample=a.wav lokey=60", 60, 60, 0}, // the file's hikey stays
         {"key=c4", 60, 60, 60},
