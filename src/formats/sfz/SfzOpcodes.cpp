@@ -217,15 +217,9 @@ void dropKeptItems(QString& text, std::initializer_list<const char*> heads)
 // when its text holds none.
 QStringView groupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)
 {
-    QStringView value;
     if (st.groupItemNames.isEmpty() || !st.groupItemNames.contains(opcode.toString()))
-        return value;
-    forEachSfzWord(g.ExtendedParameters, [&](QStringView word) {
-        const QStringView name = sfzWordOpcode(word);
-        if (name.compare(opcode, Qt::CaseInsensitive) == 0)
-            value = word.mid(name.size() + 1);
-    });
-    return value;
+        return {};
+    return sfzLastItemValue(g.ExtendedParameters, opcode);
 }
 
 // A region's own line of a value the model holds at its default: where its
@@ -279,19 +273,28 @@ bool keptLoopMode(QStringView value)
            equalsIgnoringCase(value, u"loop_continuous");
 }
 
-// locc and hicc lines of a group: the controller trigger.
+// The controller number of a locc or hicc opcode.
+qint64 controllerOf(QStringView opcode, bool low)
+{
+    QString number = opcode.toString();
+    number.remove(low ? QLatin1String("locc") : QLatin1String("hicc"), Qt::CaseInsensitive);
+    return ReadLeadingInteger(number.trimmed());
+}
+
+// locc and hicc lines of a group: the controller trigger takes both bounds
+// of one controller; players apply the range of every other controller to
+// the same regions beside it, so that one stays as text.
 void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value,
                        bool low)
 {
-    if (st.triggerDefined) {
+    const qint64 controller = controllerOf(opcode, low);
+    const bool noteTrigger = st.triggerDefined && g.sw_controllernr == -1;
+    if (noteTrigger || (g.sw_controllernr != -1 && controller != g.sw_controllernr)) {
         addGroupItem(st, g, opcode, value);
         return;
     }
     const bool bothSeen = st.loccSeen && st.hiccSeen;
-    QString number = opcode.toString();
-    number.remove(low ? QLatin1String("locc") : QLatin1String("hicc"), Qt::CaseInsensitive);
-    if (g.sw_controllernr == -1)
-        g.sw_controllernr = ReadLeadingInteger(number.trimmed());
+    g.sw_controllernr = controller;
     if (low) {
         g.sw_controllerlow = ReadLeadingInteger(value);
         if (g.sw_controllerhigh == -1)
@@ -303,7 +306,7 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
             g.sw_controllerlow = 0;
         st.hiccSeen = true;
     }
-    st.triggerDefined = bothSeen;
+    st.triggerDefined = st.triggerDefined || bothSeen;
 }
 
 const OpTable<GroupName, std::size(kGroupOps)>& groupTable()
@@ -513,8 +516,13 @@ void takeInheritedFields(SfzParseState& st)
     for (const SfzOpcodeItem& item : items) {
         if (st.groupOwnNames.contains(item.name))
             continue;
-        if (st.groupSetsTrigger && isTriggerOpcode(item.name))
-            addGroupItem(st, st.ins->mapGroups.back(), item.name, item.value);
+        // A bound of the group's own controller still joins its range.
+        mp_Groups& g = st.ins->mapGroups.back();
+        const bool low = item.name.startsWith(QLatin1String("locc"));
+        const bool ownController = isControllerOpcode(item.name) && g.sw_controllernr != -1 &&
+                                   controllerOf(item.name, low) == g.sw_controllernr;
+        if (st.groupSetsTrigger && isTriggerOpcode(item.name) && !ownController)
+            addGroupItem(st, g, item.name, item.value);
         else
             groupLine(st, item.name, item.value);
     }

@@ -4,6 +4,7 @@
 // file and its own save open with the same values, and the save's read-back
 // warns about none of them.
 #include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzWriter.h"
 
 #include "QtPrint.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -240,6 +242,65 @@ TEST(SfzAsPlayersRead, MasterAndGlobalValuesFillTheGroupFields)
     SavedAndReopened s = saveAndReopen(*o);
     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
     EXPECT_EQ(s.again->in.mapGroups[0].Volume, -3) << s.text.toStdString();
+}
+
+namespace {
+
+// The controller ranges each region of a text plays on.
+QStringList playedControllerRanges(const QString& text)
+{
+    QStringList out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
+        out << sfzeffective::controllerRanges(r);
+    return out;
+}
+
+} // namespace
+
+// The group's controller field takes the whole range of one controller;
+// players apply every other controller's range to the same regions beside
+// it, so that one stays in the group's text, through open and save. A
+// region's own range still wins over its group's.
+TEST(SfzAsPlayersRead, AGroupTakesOneControllersRangeAndKeepsTheOthers)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString cc = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release %1 note -1 cc %2 rand - | %3");
+    const struct {
+        const char* text;
+        QStringList groups;
+        QStringList zoneTexts;
+    } cases[] = {
+        {"<group> locc1=0 hicc1=63 locc64=64 hicc64=127\n<region> sample=a.wav key=60",
+         {cc.arg("off", "1:0-63", "locc64=64 hicc64=127")}, {""}},
+        {"<global> trigger=release locc64=64 hicc64=127\n<group> locc1=0 hicc1=63\n<region> sample=a.wav key=60",
+         {cc.arg("on", "1:0-63", "locc64=64 hicc64=127")}, {""}},
+        {"<group> locc64=0 hicc64=63 locc1=10 hicc1=20\n<region> sample=a.wav key=60",
+         {cc.arg("off", "64:0-63", "locc1=10 hicc1=20")}, {""}},
+        {"<group> locc1=0 hicc1=63 locc64=64 locc1=20\n<region> sample=a.wav key=60",
+         {cc.arg("off", "1:20-63", "locc64=64")}, {""}},
+        // A bound of the group's controller from above joins the group's own.
+        {"<master> locc64=64 locc1=5\n<group> hicc64=100\n<region> sample=a.wav key=60",
+         {cc.arg("off", "64:64-100", "locc1=5")}, {""}},
+        {"<global> locc1=0 hicc1=63 locc64=64 hicc64=127\n<group>\n<region> sample=a.wav key=60",
+         {cc.arg("off", "1:0-63", "locc64=64 hicc64=127")}, {""}},
+        {"<group> locc1=0 hicc1=63 locc64=64\n<region> sample=a.wav key=60 hicc64=100 locc1=10\n"
+         "<region> sample=b.wav key=62",
+         {cc.arg("off", "1:0-63", "locc64=64")}, {"hicc64=100 locc1=10", ""}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        EXPECT_EQ(groupFields(first->in), c.groups) << c.text;
+        QStringList zoneTexts;
+        for (const mp_Zones& z : first->in.ZoneSamples)
+            zoneTexts << z.ExtendedParameters.simplified();
+        EXPECT_EQ(zoneTexts, c.zoneTexts) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedControllerRanges(s.text), playedControllerRanges(text)) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    }
 }
 
 namespace {
@@ -517,6 +578,58 @@ TEST(SfzAsPlayersRead, ARegionsOwnLoopModeAndTrackingWinOverItsGroups)
         const QString group = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release %1 note -1 cc -1:-1--1 rand - | %2")
                                   .arg(c.release ? "on" : "off", c.groupText);
         openSaveAndReopen(file, c, {group});
+    }
+}
+
+namespace {
+
+// Whether each region of a text plays at constant pitch, as another player
+// reads it; and whether each zone does, as the open gives it to the zone page.
+std::vector<bool> playedConstantPitch(const QString& text)
+{
+    std::vector<bool> out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
+        out.push_back(r.value(QStringLiteral("pitch_keytrack"), QStringLiteral("100")).toDouble() == 0.0);
+    return out;
+}
+
+std::vector<bool> zonesAtConstantPitch(const Instrument& in)
+{
+    std::vector<bool> out;
+    for (const mp_Zones& z : in.ZoneSamples)
+        out.push_back(sfzPlaysConstantPitch(z, &in.mapGroups.at(static_cast<size_t>(z.GroupNumber))));
+    return out;
+}
+
+} // namespace
+
+// Key tracking through the header levels: a zone plays at constant pitch
+// where its own line, else its group's, <master>'s or <global>'s, says 0, at
+// the open and after the save.
+TEST(SfzAsPlayersRead, KeyTrackingThroughTheHeaderLevels)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const char* const cases[] = {
+        "<group> pitch_keytrack=0\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 pitch_keytrack=100",
+        "<global> pitch_keytrack=0\n<group>\n<region> sample=a.wav key=60\n<group> pitch_keytrack=20\n"
+        "<region> sample=b.wav key=62",
+        "<master> pitch_keytrack=0\n<group>\n<region> sample=a.wav key=60\n<master>\n<group>\n"
+        "<region> sample=b.wav key=62",
+        "<global> pitch_keytrack=0\n<master> pitch_keytrack=100\n<region> sample=a.wav key=60",
+        "<group> pitch_keytrack=100\n<region> sample=a.wav key=60 pitch_keytrack=0",
+        "<group> pitch_keytrack=0.0\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 pitch_keytrack=00",
+        "<region> sample=a.wav key=60 pitch_keytrack=0 pitch_keytrack=50\n<region> sample=b.wav key=62",
+    };
+    for (const char* c : cases) {
+        const QString text = QString::fromUtf8(c);
+        const std::vector<bool> played = playedConstantPitch(text);
+        auto first = open(file, text);
+        EXPECT_EQ(zonesAtConstantPitch(first->in), played) << c;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedConstantPitch(s.text), played) << c << "\n" << s.text.toStdString();
+        EXPECT_EQ(zonesAtConstantPitch(s.again->in), played) << c << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c << "\n" << s.text.toStdString();
     }
 }
 

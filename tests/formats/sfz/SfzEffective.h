@@ -168,6 +168,27 @@ inline QString playedKeys(const Opcodes& region)
              region.value(QStringLiteral("pitch_keycenter"), QStringLiteral("60")).toLower());
 }
 
+// The controller ranges a region plays on, "cc64 64-127" each, in
+// controller order: a bound it does not give is the default, 0 or 127.
+inline QString controllerRanges(const Opcodes& region)
+{
+    static const QRegularExpression bound(QStringLiteral("^(lo|hi)cc(\\d+)$"));
+    QMap<int, QStringList> ranges;
+    for (auto i = region.cbegin(); i != region.cend(); ++i) {
+        const QRegularExpressionMatch m = bound.match(i.key());
+        if (!m.hasMatch())
+            continue;
+        QStringList& range = ranges[m.captured(2).toInt()];
+        if (range.isEmpty())
+            range = {QStringLiteral("0"), QStringLiteral("127")};
+        range[m.captured(1) == QLatin1String("lo") ? 0 : 1] = i.value();
+    }
+    QStringList out;
+    for (auto i = ranges.cbegin(); i != ranges.cend(); ++i)
+        out << QStringLiteral("cc%1 %2").arg(i.key()).arg(i.value().join(u'-'));
+    return out.join(u' ');
+}
+
 inline QString describe(const std::vector<Opcodes>& regions)
 {
     QStringList out;

@@ -453,7 +453,11 @@ TEST(SfzGroup, NoteAndControllerTriggers)
         {"sw_last=c2", 36, -1, -1, -1, ""}, // a note name, like every key opcode
         {"locc64=0", -1, 64, 0, 127, ""},
         {"hicc64=63", -1, 64, 0, 63, ""},
-        {"locc64=0 hicc64=63 locc1=10 hicc1=20", -1, 64, 10, 63, " hicc1=20"},
+        // One controller's range; another's stays as text, the last line of a bound wins.
+        {"locc64=0 hicc64=63 locc1=10 hicc1=20", -1, 64, 0, 63, " locc1=10 hicc1=20"},
+        {"locc1=0 hicc1=63 locc64=64 hicc64=127", -1, 1, 0, 63, " locc64=64 hicc64=127"},
+        {"hicc1=63 locc64=64 locc1=10", -1, 1, 10, 63, " locc64=64"},
+        {"locc64=0 hicc64=63 locc64=10", -1, 64, 10, 63, ""},
         {"sw_last=36 locc64=0", 36, -1, -1, -1, " locc64=0"},
         {"locc64=0 hicc64=127 sw_last=36", 36, 64, 0, 127, ""},
         {"locc=5", -1, 0, 5, 127, ""},
