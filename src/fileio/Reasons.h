@@ -15,10 +15,12 @@ constexpr int kChangedMeanwhile = -3;
 constexpr int kReplacedMeanwhile = -4;
 constexpr int kMadeMeanwhile = -5;
 constexpr int kNewFileChanged = -6;
+// No /proc, through which alone an existing file is opened as it was looked at.
+constexpr int kNoSafeOpen = -7;
 // Another program's work on a file right after this run's new file took its
 // path, which stays: a change of the new file, or the path no longer naming it.
-constexpr int kChangedAfterSave = -7;
-constexpr int kReplacedAfterSave = -8;
+constexpr int kChangedAfterSave = -8;
+constexpr int kReplacedAfterSave = -9;
 
 // A failure's text as a sentence, for a message: the system's reason, or ours
 // ("It is not a regular file.").

@@ -56,6 +56,20 @@ public:
     ActBeforeRename& operator=(const ActBeforeRename&) = delete;
 };
 
+// While it lives, fileio takes /proc as not mounted, and `act` runs right
+// after each look at an existing entry, where the file looked at would be
+// opened, with the name: another program acting between the look and the open.
+class WithoutProc {
+public:
+    explicit WithoutProc(std::function<void(const QByteArray& name)> act = [](const QByteArray&) {})
+    {
+        fileio::setWithoutProcForTesting(std::move(act));
+    }
+    ~WithoutProc() { fileio::setWithoutProcForTesting({}); }
+    WithoutProc(const WithoutProc&) = delete;
+    WithoutProc& operator=(const WithoutProc&) = delete;
+};
+
 // While it lives, each rename of a new file over its target takes the steps
 // `steps` gives for the target's path: another program acting right around
 // the new file's read back or right after the rename, or a file system that

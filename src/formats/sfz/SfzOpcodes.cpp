@@ -22,13 +22,6 @@ qint64 keyReading(const SfzParseState& st, QStringView value)
     return OctOffset(RechneFelderInZahlenUm(value, 0, 127), st.keyOffset());
 }
 
-// A key centre's value: a key, or "sample" (kRootFromSample), the root
-// key the sample file's header gives.
-qint64 rootReading(const SfzParseState& st, QStringView value)
-{
-    return sfzRootFromSample(value) ? SfzParseState::kRootFromSample : keyReading(st, value);
-}
-
 // Whether a value reads as a key: a number or a note name.
 bool readsAsKey(QStringView value)
 {
@@ -224,15 +217,9 @@ void dropKeptItems(QString& text, std::initializer_list<const char*> heads)
 // when its text holds none.
 QStringView groupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)
 {
-    QStringView value;
     if (st.groupItemNames.isEmpty() || !st.groupItemNames.contains(opcode.toString()))
-        return value;
-    forEachSfzWord(g.ExtendedParameters, [&](QStringView word) {
-        const QStringView name = sfzWordOpcode(word);
-        if (name.compare(opcode, Qt::CaseInsensitive) == 0)
-            value = word.mid(name.size() + 1);
-    });
-    return value;
+        return {};
+    return sfzLastItemValue(g.ExtendedParameters, opcode);
 }
 
 // A region's own line of a value the model holds at its default: where its
@@ -253,8 +240,8 @@ void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bo
         addItem(st.regionExtra, opcode, value);
 }
 
-// A key line of the region being read that sets its key centre: "sample"
-// (fromSample) or a key, which ends a "sample" the region had before.
+// A pitch_keycenter line of the region being read: "sample" (fromSample)
+// or a key, which ends a "sample" the region had before.
 void ownRoot(SfzParseState& st, bool fromSample)
 {
     if (st.regionStatesRootFromSample && !fromSample) {
@@ -264,6 +251,21 @@ void ownRoot(SfzParseState& st, bool fromSample)
     st.regionRootFromSample = fromSample;
 }
 
+// A zone given one key bound plays from the format's default for the
+// other (0 below, 127 above), as players read it; only a zone given
+// neither is left to the widening.
+void takeDefaultBound(SfzParseState& st, size_t n, mp_Zones& z)
+{
+    if (st.ZoneLacksLokey[n] == st.ZoneLacksHikey[n])
+        return;
+    if (st.ZoneLacksLokey[n])
+        z.KeyLow = 0;
+    else
+        z.KeyHigh = 127;
+    st.ZoneLacksLokey[n] = false;
+    st.ZoneLacksHikey[n] = false;
+}
+
 // Loop modes the model has no field for, kept as extra text.
 bool keptLoopMode(QStringView value)
 {
@@ -271,19 +273,28 @@ bool keptLoopMode(QStringView value)
            equalsIgnoringCase(value, u"loop_continuous");
 }
 
-// locc and hicc lines of a group: the controller trigger.
+// The controller number of a locc or hicc opcode.
+qint64 controllerOf(QStringView opcode, bool low)
+{
+    QString number = opcode.toString();
+    number.remove(low ? QLatin1String("locc") : QLatin1String("hicc"), Qt::CaseInsensitive);
+    return ReadLeadingInteger(number.trimmed());
+}
+
+// locc and hicc lines of a group: the controller trigger takes both bounds
+// of one controller; players apply the range of every other controller to
+// the same regions beside it, so that one stays as text.
 void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value,
                        bool low)
 {
-    if (st.triggerDefined) {
+    const qint64 controller = controllerOf(opcode, low);
+    const bool noteTrigger = st.triggerDefined && g.sw_controllernr == -1;
+    if (noteTrigger || (g.sw_controllernr != -1 && controller != g.sw_controllernr)) {
         addGroupItem(st, g, opcode, value);
         return;
     }
     const bool bothSeen = st.loccSeen && st.hiccSeen;
-    QString number = opcode.toString();
-    number.remove(low ? QLatin1String("locc") : QLatin1String("hicc"), Qt::CaseInsensitive);
-    if (g.sw_controllernr == -1)
-        g.sw_controllernr = ReadLeadingInteger(number.trimmed());
+    g.sw_controllernr = controller;
     if (low) {
         g.sw_controllerlow = ReadLeadingInteger(value);
         if (g.sw_controllerhigh == -1)
@@ -295,7 +306,7 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
             g.sw_controllerlow = 0;
         st.hiccSeen = true;
     }
-    st.triggerDefined = bothSeen;
+    st.triggerDefined = st.triggerDefined || bothSeen;
 }
 
 const OpTable<GroupName, std::size(kGroupOps)>& groupTable()
@@ -414,17 +425,14 @@ bool readKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, GroupOp 
 {
     switch (op) {
     case GroupOp::PitchKeycenter:
-        keys.root = rootReading(st, value);
+        keys.fromSample = sfzRootFromSample(value) ? 1 : 0;
+        if (keys.fromSample == 0)
+            keys.root = keyReading(st, value);
         return true;
-    case GroupOp::Key: {
-        const qint64 k = keyReading(st, value);
-        keys.root = k;
-        if (keys.lo == -1)
-            keys.lo = k;
-        if (keys.hi == -1)
-            keys.hi = k;
+    case GroupOp::Key:
+        // Both bounds and the root, over the lines before it, as players read it.
+        keys.root = keys.lo = keys.hi = keyReading(st, value);
         return true;
-    }
     case GroupOp::Lokey:
         keys.lo = keyReading(st, value);
         return true;
@@ -508,8 +516,13 @@ void takeInheritedFields(SfzParseState& st)
     for (const SfzOpcodeItem& item : items) {
         if (st.groupOwnNames.contains(item.name))
             continue;
-        if (st.groupSetsTrigger && isTriggerOpcode(item.name))
-            addGroupItem(st, st.ins->mapGroups.back(), item.name, item.value);
+        // A bound of the group's own controller still joins its range.
+        mp_Groups& g = st.ins->mapGroups.back();
+        const bool low = item.name.startsWith(QLatin1String("locc"));
+        const bool ownController = isControllerOpcode(item.name) && g.sw_controllernr != -1 &&
+                                   controllerOf(item.name, low) == g.sw_controllernr;
+        if (st.groupSetsTrigger && isTriggerOpcode(item.name) && !ownController)
+            addGroupItem(st, g, item.name, item.value);
         else
             groupLine(st, item.name, item.value);
     }
@@ -692,7 +705,8 @@ void sfzRegionHeader(SfzParseState& st)
         return group != -1 ? group : master != -1 ? master : global;
     };
     const qint64 root = nearest(st.groupKeys.root, st.masterKeys.root, st.globalKeys.root);
-    st.regionRootFromSample = root == SfzParseState::kRootFromSample;
+    st.regionRootFromSample =
+        nearest(st.groupKeys.fromSample, st.masterKeys.fromSample, st.globalKeys.fromSample) == 1;
     st.regionStatesRootFromSample = false;
     z.RootKey = root >= 0 ? root : std::clamp<qint64>(60 + st.keyOffset(), 0, 127);
     z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
@@ -723,8 +737,7 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneLacksHikey.push_back(lacksHi);
     st.ZoneHadKey.push_back(false);
     st.ZoneNamePrefix.push_back(std::move(namePrefix));
-    st.regionSetLokey = false;
-    st.regionSetHikey = false;
+    takeDefaultBound(st, ins.ZoneSamples.size() - 1, z);
     st.regionSetLoopMode = false;
     st.section = SfzSection::Region;
 }
@@ -743,12 +756,11 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     } else {
         switch (it->op) {
         case RegionOp::Key:
-            ownRoot(st, false);
-            z.RootKey = keyReading(st, value);
-            if (z.KeyLow == 0 || !st.regionSetLokey)
-                z.KeyLow = z.RootKey;
-            if (z.KeyHigh == 0 || !st.regionSetHikey)
-                z.KeyHigh = z.RootKey;
+            // Both bounds and the root, over the lines before it; a root
+            // from the sample stays, as players keep it.
+            z.RootKey = z.KeyLow = z.KeyHigh = keyReading(st, value);
+            st.ZoneLacksLokey[n] = false;
+            st.ZoneLacksHikey[n] = false;
             st.ZoneHadKey[n] = true;
             break;
         case RegionOp::PitchKeycenter:
@@ -762,25 +774,18 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
                 ownRoot(st, false);
                 z.RootKey = keyReading(st, value);
             }
-            // A hikey the file gave, 0 too, stays.
-            if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
-                z.KeyHigh = 127;
             break;
         case RegionOp::Sample:
             readSample(st, value, z, st.ZoneNamePrefix[n]);
-            if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
-                z.KeyHigh = 127;
             if (z.VeloHigh == 0)
                 z.VeloHigh = 127;
             break;
         case RegionOp::Lokey:
             st.ZoneLacksLokey[n] = false;
-            st.regionSetLokey = true;
             z.KeyLow = keyReading(st, value);
             break;
         case RegionOp::Hikey:
             st.ZoneLacksHikey[n] = false;
-            st.regionSetHikey = true;
             z.KeyHigh = keyReading(st, value);
             break;
         case RegionOp::LoopStart:
@@ -851,7 +856,8 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         }
     }
 
-    // Bounds the file did not give follow the root key.
+    // A zone given no bound follows its root key until the widening places it.
+    takeDefaultBound(st, n, z);
     if (st.ZoneLacksLokey[n])
         z.KeyLow = z.RootKey;
     if (st.ZoneLacksHikey[n])

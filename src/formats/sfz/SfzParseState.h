@@ -45,13 +45,15 @@ struct SfzParseState {
     // groups below, where a group does not set them itself.
     std::vector<SfzOpcodeItem> globalFields;
     std::vector<SfzOpcodeItem> masterFields;
-    // The key values of "<global>", "<master>" and the group (-1: not set, a
-    // root of kRootFromSample: "sample"): the nearest level's win, one by one,
-    // and the regions below take them as defaults.
+    // The key values of "<global>", "<master>" and the group (-1: not set):
+    // the nearest level's win, one by one, and the regions below take them
+    // as defaults. fromSample: the last key centre was "sample" (1) or a key
+    // (0); a key line leaves it, and root is the key it falls back on.
     struct InheritedKeys {
         qint64 root = -1;
         qint64 lo = -1;
         qint64 hi = -1;
+        qint64 fromSample = -1;
     };
     InheritedKeys globalKeys;
     InheritedKeys masterKeys;
@@ -94,10 +96,6 @@ struct SfzParseState {
     // piece when the region ends (sfzEndRegion), so that a zone costs one
     // allocation for it however many items it has.
     QString regionExtra;
-    // The region being read set its own lokey or hikey: a key line after
-    // it leaves that bound, as it replaces one the region inherited.
-    bool regionSetLokey = false;
-    bool regionSetHikey = false;
     // Its own loop mode wins over the one_shot of its group.
     bool regionSetLoopMode = false;
     QString lastRegionExtra; // the extra text the zone before got
@@ -109,8 +107,6 @@ struct SfzParseState {
     bool regionStatesRootFromSample = false;
     // The zones that take their root key from their samples, in order.
     std::vector<size_t> rootFromSampleZones;
-    // A key centre of "sample" among the group and inherited keys.
-    static constexpr qint64 kRootFromSample = -2;
 
     // One entry per zone.
     std::vector<bool> ZoneHadKey;
