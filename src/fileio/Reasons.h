@@ -21,6 +21,9 @@ constexpr int kNoSafeOpen = -7;
 // path, which stays: a change of the new file, or the path no longer naming it.
 constexpr int kChangedAfterSave = -8;
 constexpr int kReplacedAfterSave = -9;
+// Whether the failure is one of those: the file was written, and taken from
+// the path or changed there only afterwards.
+constexpr bool isAfterSave(int error) { return error == kChangedAfterSave || error == kReplacedAfterSave; }
 
 // A failure's text as a sentence, for a message: the system's reason, or ours
 // ("It is not a regular file.").

@@ -469,7 +469,7 @@ void ReplacementFile::discard()
     m_replaces.reset();
 }
 
-QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind)
+QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind, int* code)
 {
     ReplacementFile file;
     int error = file.createOver(target);
@@ -479,6 +479,8 @@ QString replaceFileWith(const QString& target, const QByteArray& bytes, QString*
         error = file.commit(target);
     if (leftBehind)
         *leftBehind = error ? QString() : file.leftBehind();
+    if (code)
+        *code = error;
     return error ? file.reason(error) : QString();
 }
 

@@ -144,7 +144,9 @@ private:
 // Empty: written; otherwise the reason, the old file left as it was. A
 // written file may still leave a file beside it that could not be removed:
 // `leftBehind`, where given, names it (see ReplacementFile::leftBehind).
-QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind = nullptr);
+// `code`, where given, gets the failure's code (0 when written).
+QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind = nullptr,
+                        int* code = nullptr);
 
 // Writes all of `bytes` into a device, going on after a short write: a device
 // that a full disk cuts short gives its reason only on the write after.

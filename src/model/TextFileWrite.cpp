@@ -1,5 +1,6 @@
 #include "model/TextFileWrite.h"
 
+#include "fileio/Reasons.h"
 #include "fileio/ReplacementFile.h"
 
 #include <QDir>
@@ -10,12 +11,18 @@ TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host
     if (text.trimmed().isEmpty())
         return TextFileWrite::NothingToWrite;
     QString left;
-    const QString error = fileio::replaceFileWith(path, text.toUtf8(), &left);
+    int code = 0;
+    const QString error = fileio::replaceFileWith(path, text.toUtf8(), &left, &code);
     if (error.isEmpty()) {
         ReportLeftBehind(host, path, left);
         return TextFileWrite::Written;
     }
-    host.showMessage(failureMessage, QDir::toNativeSeparators(path) + u'\n' + error);
+    // Written, but the path no longer holds just this write: not saved as it
+    // stands, and not a failure of the write either.
+    host.showMessage(fileio::isAfterSave(code)
+                         ? QStringLiteral("The file was written, but another program changed it right after.")
+                         : failureMessage,
+                     QDir::toNativeSeparators(path) + u'\n' + error);
     return TextFileWrite::Failed;
 }
 

@@ -308,9 +308,7 @@ private:
         // be lost with it, and a file renamed over the path would be lost;
         // what it does to the new file once that holds the path stays.
         if (const int error = file.renameOver(m_planned, m_source.get()))
-            return failed(error == fileio::kChangedAfterSave || error == fileio::kReplacedAfterSave
-                              ? WavWriteResult::ChangedMeanwhile
-                              : WavWriteResult::WriteFailed,
+            return failed(fileio::isAfterSave(error) ? WavWriteResult::ChangedMeanwhile : WavWriteResult::WriteFailed,
                           error);
         WavWriteOutcome done;
         done.note = file.leftBehind();

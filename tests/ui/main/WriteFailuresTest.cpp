@@ -267,7 +267,11 @@ TEST_F(WriteFailures, AChangeRightAfterTheFileTookItsPathStaysAndIsReported)
             QFile f(p);
             ASSERT_TRUE(f.open(QIODevice::Append) && f.write(theirs) == theirs.size());
         });
-        ASSERT_EQ(win->messages, QStringList{QString::fromUtf8(c.message)});
+        // A copy is named as a copy; an instrument or preset as written.
+        const QString said = c.message == kCopyFailed
+                                 ? QString::fromUtf8(c.message)
+                                 : QStringLiteral("The file was written, but another program changed it right after.");
+        ASSERT_EQ(win->messages, QStringList{said});
         EXPECT_TRUE(win->messageExplanations.value(0).contains(fileio::reasonText(fileio::kChangedAfterSave)))
             << win->messageExplanations.value(0).toStdString();
         const QMap<QString, QByteArray> files = snapshot(base);
