@@ -319,22 +319,25 @@ bool isControllerOpcode(QStringView opcode)
 
 } // namespace
 
-bool sfzIsKeyswitchOpcode(QStringView opcode)
+bool sfzIsOffsetKeyOpcode(QStringView opcode)
 {
-    static const QLatin1String kKeyswitches[] = {
-        QLatin1String("sw_last"), QLatin1String("sw_lokey"),    QLatin1String("sw_hikey"),
-        QLatin1String("sw_up"),   QLatin1String("sw_down"),     QLatin1String("sw_previous"),
-        QLatin1String("sw_default"),
+    // As players shift them: the keyswitches they read but sw_default and
+    // the sw_lolast/sw_hilast range, the bounds of the keyswitch range
+    // with the keyswitches, and the crossfade keys.
+    static const QLatin1String kKeys[] = {
+        QLatin1String("sw_last"),     QLatin1String("sw_lokey"),    QLatin1String("sw_hikey"),
+        QLatin1String("sw_up"),       QLatin1String("sw_down"),     QLatin1String("sw_previous"),
+        QLatin1String("xfin_lokey"),  QLatin1String("xfin_hikey"),  QLatin1String("xfout_lokey"),
+        QLatin1String("xfout_hikey"),
     };
-    if (!opcode.startsWith(QLatin1String("sw_")))
+    if (!opcode.startsWith(QLatin1String("sw_")) && !opcode.startsWith(QLatin1String("xf")))
         return false;
-    return std::any_of(std::begin(kKeyswitches), std::end(kKeyswitches),
-                       [opcode](QLatin1String k) { return opcode == k; });
+    return std::any_of(std::begin(kKeys), std::end(kKeys), [opcode](QLatin1String k) { return opcode == k; });
 }
 
-bool sfzShiftedKeyswitch(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted)
+bool sfzShiftedKeyValue(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted)
 {
-    if (st.keyOffset() == 0 || !sfzIsKeyswitchOpcode(opcode) || !readsAsKey(value))
+    if (st.keyOffset() == 0 || !sfzIsOffsetKeyOpcode(opcode) || !readsAsKey(value))
         return false;
     shifted = QString::number(keyReading(st, value));
     return true;

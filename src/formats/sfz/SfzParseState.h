@@ -136,12 +136,13 @@ struct SfzParseState {
 void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
                    QStringView value);
 
-// Whether the opcode (in lower case) is a keyswitch's key: players shift it
-// by octave_offset and note_offset as every key.
-bool sfzIsKeyswitchOpcode(QStringView opcode);
-// A keyswitch's value as the key offset in force shifts it, a number; false
-// where nothing shifts it (no offset, another opcode, a value that is no key).
-bool sfzShiftedKeyswitch(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted);
+// Whether the opcode (in lower case) is a key opcode kept as text that
+// players shift by octave_offset and note_offset as every key (keyswitches,
+// crossfade keys).
+bool sfzIsOffsetKeyOpcode(QStringView opcode);
+// Its value as the key offset in force shifts it, a number; false where
+// nothing shifts it (no offset, another opcode, a value that is no key).
+bool sfzShiftedKeyValue(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted);
 
 // Line steps of the group and region sections.
 void sfzGroupHeader(SfzParseState& st);

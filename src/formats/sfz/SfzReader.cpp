@@ -170,9 +170,8 @@ void headerLine(SfzParseState& st, QStringView header)
     if (is(u"<control>")) {
         st.section = SfzSection::Control;
         st.controlSeen = true;
+        // Players keep the key offsets until a <control> sets them again.
         st.defaultPathPrefix.clear();
-        st.octaveOffset = 0;
-        st.noteOffset = 0;
     } else if (is(u"<global>")) {
         // A global section also ends the master before it.
         st.section = SfzSection::Global;
@@ -259,11 +258,12 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     // The control section reports every opcode it does not take anyway.
     if (st.usesDirectives && st.section != SfzSection::Control) [[unlikely]]
         reportDefineNameUse(st, opcode, value);
-    // A keyswitch is shifted where it is read, as the keys are: a save
-    // writes no offset, and its field or kept text holds the key played.
+    // A keyswitch or crossfade key is shifted where it is read, as the keys
+    // are: a save writes no offset, and its field or kept text holds the key
+    // played.
     QString shifted;
     if (st.keyOffset() != 0 && st.section != SfzSection::Control && st.section != SfzSection::Kept &&
-        sfzShiftedKeyswitch(st, opcode, value, shifted)) [[unlikely]]
+        sfzShiftedKeyValue(st, opcode, value, shifted)) [[unlikely]]
         value = shifted;
     switch (st.section) {
     case SfzSection::Region:

@@ -300,7 +300,7 @@ TEST(SfzAsPlayersRead, KeysAndLoopModesThroughTheHeaderLevels)
         {"<control> octave_offset=1 note_offset=-2\n<region> sample=a.wav lokey=c3 hikey=d#3 pitch_keycenter=db3",
          {"a.wav 58-61 r59 v0-127"}},
         {"<control> note_offset=2\n<region> sample=a.wav lokey=60 hikey=62\n<control>\n<region> sample=b.wav key=60",
-         {"a.wav 62-64 r62 v0-127", "b.wav 60-60 r60 v0-127"}},
+         {"a.wav 62-64 r62 v0-127", "b.wav 62-62 r62 v0-127"}},
     };
     for (const auto& c : cases) {
         auto first = open(file, QString::fromUtf8(c.text));
@@ -436,7 +436,8 @@ TEST(SfzAsPlayersRead, ARegionsOwnLoopModeAndTrackingWinOverItsGroups)
 
 // octave_offset and note_offset shift keyswitches as every key: the sw_last
 // field and the sw_ opcodes kept as text (a note name too) hold the key
-// played, so that the save, which writes no offset, plays the same.
+// played, so that the save, which writes no offset, plays the same. Players
+// leave sw_default as it stands.
 TEST(SfzAsPlayersRead, KeyswitchesShiftWithTheKeyOffset)
 {
     QTemporaryDir dir;
@@ -452,18 +453,91 @@ TEST(SfzAsPlayersRead, KeyswitchesShiftWithTheKeyOffset)
          {"a.wav 62-62 r62 |"}, {noteTrigger.arg(62) + "sw_lokey=38 sw_hikey=50"}},
         {"<control> octave_offset=-1\n<group> sw_up=c4 sw_down=50 sw_previous=61 sw_default=40\n"
          "<region> sample=a.wav key=60 sw_last=72",
-         {"a.wav 48-48 r48 | sw_last=60"}, {noTrigger + "sw_up=48 sw_down=38 sw_previous=49 sw_default=28"}},
+         {"a.wav 48-48 r48 | sw_last=60"}, {noTrigger + "sw_up=48 sw_down=38 sw_previous=49 sw_default=40"}},
         {"<control> note_offset=2\n<master> sw_last=36\n<global> sw_lokey=24\n<group>\n<region> sample=a.wav key=60",
          {"a.wav 62-62 r62 |"}, {noTrigger + "sw_lokey=26"}},
         {"<control> note_offset=2\n<master> sw_last=36\n<group>\n<region> sample=a.wav key=60",
          {"a.wav 62-62 r62 |"}, {noteTrigger.arg(38)}},
-        // Up to the next <control>, and kept where no key is.
+        // Beyond a <control> that sets no offset, and kept where no key is.
         {"<control> note_offset=2\n<group> sw_last=60 sw_lokey=x\n<region> sample=a.wav key=60\n<control>\n"
          "<group> sw_last=60\n<region> sample=b.wav key=60",
-         {"a.wav 62-62 r62 |", "b.wav 60-60 r60 |"}, {noteTrigger.arg(62) + "sw_lokey=x", noteTrigger.arg(60)}},
+         {"a.wav 62-62 r62 |", "b.wav 62-62 r62 |"}, {noteTrigger.arg(62) + "sw_lokey=x", noteTrigger.arg(62)}},
     };
     for (const auto& c : cases)
         openSaveAndReopen(file, c, c.groups);
+}
+
+namespace {
+
+// The keys each region plays, as another player reads the text: its key
+// range and key centre, the keyswitches it has and its crossfade keys.
+QStringList playedKeys(const QString& text)
+{
+    QStringList out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text)) {
+        QString keys = QStringLiteral("%1-%2 r%3")
+                           .arg(r.value(QStringLiteral("lokey"), QStringLiteral("0")),
+                                r.value(QStringLiteral("hikey"), QStringLiteral("127")),
+                                r.value(QStringLiteral("pitch_keycenter"), QStringLiteral("60")));
+        for (const char* k : {"sw_last", "sw_up", "sw_down", "sw_previous", "sw_default"})
+            if (r.contains(QLatin1String(k)))
+                keys += u' ' + QLatin1String(k) + u'=' + r.value(QLatin1String(k));
+        keys += QStringLiteral(" xfin %1-%2 xfout %3-%4")
+                    .arg(r.value(QStringLiteral("xfin_lokey"), QStringLiteral("0")),
+                         r.value(QStringLiteral("xfin_hikey"), QStringLiteral("0")),
+                         r.value(QStringLiteral("xfout_lokey"), QStringLiteral("127")),
+                         r.value(QStringLiteral("xfout_hikey"), QStringLiteral("127")));
+        out << keys;
+    }
+    return out;
+}
+
+} // namespace
+
+// The key offsets of a <control> hold until a <control> sets them again
+// (default_path alone starts again at each), and they shift every key of a
+// region, its crossfade keys too: open, save and reopen give the keys the
+// original plays, and the saved text plays them.
+TEST(SfzAsPlayersRead, KeyOffsetsHoldUntilAControlSetsThemAgain)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString noTrigger = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | ");
+    const QString noteTrigger = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note %1 cc -1:-1--1 rand - | ");
+    const struct {
+        const char* text;
+        QStringList zones;
+        QStringList groups;
+    } cases[] = {
+        {"<control> note_offset=2\n<region> sample=a.wav lokey=60 hikey=65\n<control> octave_offset=1\n"
+         "<region> sample=b.wav lokey=50 hikey=55",
+         {"a.wav 62-67 r62 |", "b.wav 64-69 r74 |"}, {noTrigger}},
+        {"<control> note_offset=2 octave_offset=1\n<region> sample=a.wav key=60\n<control> default_path=s/\n"
+         "<region> sample=b.wav key=60",
+         {"a.wav 74-74 r74 |", "s/b.wav 74-74 r74 |"}, {noTrigger}},
+        {"<control> note_offset=2\n<region> sample=a.wav key=60\n<control> note_offset=0\n"
+         "<region> sample=b.wav key=60",
+         {"a.wav 62-62 r62 |", "b.wav 60-60 r60 |"}, {noTrigger}},
+        {"<control> note_offset=3\n<region> sample=a.wav key=60\n<control>\n<region> sample=b.wav key=60 sw_last=21",
+         {"a.wav 63-63 r63 |", "b.wav 63-63 r63 | sw_last=24"}, {noTrigger}},
+        {"<control> octave_offset=1\n<control> note_offset=-2\n<group> sw_last=40 sw_default=40\n"
+         "<region> sample=a.wav key=60",
+         {"a.wav 70-70 r70 |"}, {noteTrigger.arg(50) + "sw_default=40"}},
+        // The crossfade keys move with the region's own keys.
+        {"<control> note_offset=1\n<region> sample=a.wav lokey=40 hikey=44 xfin_lokey=36 xfin_hikey=40 "
+         "xfout_lokey=44 xfout_hikey=48",
+         {"a.wav 41-45 r61 | xfin_lokey=37 xfin_hikey=41 xfout_lokey=45 xfout_hikey=49"}, {noTrigger}},
+        {"<control> octave_offset=-1\n<group> xfin_lokey=60 xfin_hikey=62\n<region> sample=a.wav key=60 "
+         "xfout_lokey=60 xfout_hikey=64\n<control>\n<region> sample=b.wav key=72 xfin_lokey=0 xfin_hikey=72",
+         {"a.wav 48-48 r48 | xfout_lokey=48 xfout_hikey=52", "b.wav 60-60 r60 | xfin_lokey=0 xfin_hikey=60"},
+         {noTrigger + "xfin_lokey=48 xfin_hikey=50"}},
+    };
+    for (const auto& c : cases) {
+        openSaveAndReopen(file, c, c.groups);
+        auto first = open(file, QString::fromUtf8(c.text));
+        const QString saved = SaveSFZFile(first->in, Preferences{}, file, -1);
+        EXPECT_EQ(playedKeys(saved), playedKeys(QString::fromUtf8(c.text))) << c.text << "\n" << saved.toStdString();
+    }
 }
 
 namespace {

@@ -184,10 +184,11 @@ TEST(SfzOpen, ControlSection)
     EXPECT_EQ(o->zone(0).Samplename, "Piano/a.wav");
     EXPECT_EQ(o->zone(1).Samplename, "b.wav");
 
-    // A second <control> empties the prefix and the octave offset.
+    // A second <control> empties the prefix; the octave offset holds, as
+    // players keep it until a <control> sets it again.
     o = open("<control> default_path=x/ octave_offset=1 <control> <region> sample=a.wav");
     EXPECT_EQ(o->zone(0).Samplename, "a.wav");
-    EXPECT_EQ(o->zone(0).RootKey, 60);
+    EXPECT_EQ(o->zone(0).RootKey, 72);
     EXPECT_EQ(o->ins.offsetPath(), "");
 
     struct Oct {
