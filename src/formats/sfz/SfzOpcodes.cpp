@@ -411,10 +411,31 @@ bool sfzGroupHasField(QStringView opcode)
 
 namespace {
 
+// Whether a level's key line stays as text: it uses a defined name, or one
+// before it at its level or above did.
+bool keyLineAsText(const SfzParseState& st, const SfzParseState::InheritedKeys& keys, QStringView value)
+{
+    if (!keys.text.isEmpty() || sfzHoldsDefineName(value))
+        return true;
+    if (&keys == &st.globalKeys)
+        return false;
+    return !st.globalKeys.text.isEmpty() || (&keys == &st.groupKeys && !st.masterKeys.text.isEmpty());
+}
+
 // A key line of a level above the regions into that level's keys; false for
 // an opcode that sets no key.
 bool readKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, GroupOp op, QStringView value)
 {
+    const bool keyOp = op == GroupOp::PitchKeycenter || op == GroupOp::Key || op == GroupOp::Lokey || op == GroupOp::Hikey;
+    if (keyOp && keyLineAsText(st, keys, value)) [[unlikely]] {
+        const QStringView name = op == GroupOp::PitchKeycenter ? u"pitch_keycenter"
+                                 : op == GroupOp::Key          ? u"key"
+                                 : op == GroupOp::Lokey        ? u"lokey"
+                                                               : u"hikey";
+        addItem(keys.text, name, value);
+        keys.textSetsKey = keys.textSetsKey || op == GroupOp::Key;
+        return true;
+    }
     switch (op) {
     case GroupOp::PitchKeycenter:
         keys.root = rootReading(st, value);
@@ -573,6 +594,27 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
 
 namespace {
 
+// Whether a group opcode takes a value that uses a defined name where it
+// takes any other: a text field, or a key line (kept as text by its level).
+bool takesDefinedNames(const GroupName* it)
+{
+    if (!it)
+        return false;
+    switch (it->op) {
+    case GroupOp::PitchKeycenter:
+    case GroupOp::Key:
+    case GroupOp::Lokey:
+    case GroupOp::Hikey:
+    case GroupOp::Sample:
+    case GroupOp::Name:
+    case GroupOp::Lorand:
+    case GroupOp::Hirand:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
     mp_Groups& g = st.ins->mapGroups.back();
@@ -584,6 +626,10 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, opcode.toString() + u'=');
 
     const GroupName* it = groupTable().find(opcode);
+    if ((sfzHoldsDefineName(value) || sfzHoldsDefineName(opcode)) && !takesDefinedNames(it)) [[unlikely]] {
+        addGroupItem(st, g, opcode, value);
+        return;
+    }
     if (!it) {
         if (opcode.startsWith(QLatin1String("locc"), Qt::CaseInsensitive))
             controllerTrigger(st, g, opcode, value, true);
@@ -726,11 +772,49 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneLacksHikey.push_back(lacksHi);
     st.ZoneHadKey.push_back(false);
     st.ZoneNamePrefix.push_back(std::move(namePrefix));
+    // Key lines of the levels above that stay as text: the region states
+    // them first, as players take them before its own lines.
+    st.regionExtra = st.globalKeys.text + st.masterKeys.text + st.groupKeys.text;
+    st.regionKeysAsText = !st.regionExtra.isEmpty();
+    if (st.globalKeys.textSetsKey || st.masterKeys.textSetsKey || st.groupKeys.textSetsKey)
+        st.ZoneHadKey.back() = true;
     st.regionSetLokey = false;
     st.regionSetHikey = false;
     st.regionSetLoopMode = false;
     st.section = SfzSection::Region;
 }
+
+namespace {
+
+bool isKeyOp(RegionOp op)
+{
+    return op == RegionOp::Key || op == RegionOp::PitchKeycenter || op == RegionOp::Lokey || op == RegionOp::Hikey;
+}
+
+// A region line where a defined name may be in play: one that uses a name
+// stays as text (nullptr), and so does a key line behind a key line kept so;
+// any other line replaces the items of its opcode kept before it.
+const RegionName* definedNameLine(SfzParseState& st, const RegionName* it, QStringView opcode, QStringView value)
+{
+    const bool keyOp = isKeyOp(it->op);
+    if (sfzHoldsDefineName(value) || sfzHoldsDefineName(opcode) || (keyOp && st.regionKeysAsText)) {
+        if (keyOp) {
+            st.regionKeysAsText = true;
+            if (it->op == RegionOp::Key)
+                st.ZoneHadKey.back() = true; // it sets all its keys: no room to grow into
+        }
+        return nullptr;
+    }
+    if (!keyOp && QStringView(st.regionExtra).contains(u'$')) {
+        const QString head = opcode.toString() + u'=';
+        for (QString left = RemoveOpcode(st.regionExtra, head); left != st.regionExtra;
+             left = RemoveOpcode(st.regionExtra, head))
+            st.regionExtra = left;
+    }
+    return it;
+}
+
+} // namespace
 
 void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
@@ -741,6 +825,10 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     const mp_Groups& g = ins.mapGroups.back();
 
     const RegionName* it = regionTable().find(opcode);
+    // A sample is a name, not a number: it is taken as it stands.
+    if (it && it->op != RegionOp::Sample &&
+        (value.contains(u'$') || opcode.contains(u'$') || QStringView(st.regionExtra).contains(u'$'))) [[unlikely]]
+        it = definedNameLine(st, it, opcode, value);
     if (!it) {
         addItem(st.regionExtra, opcode, value);
     } else {

@@ -52,6 +52,10 @@ struct SfzParseState {
         qint64 root = -1;
         qint64 lo = -1;
         qint64 hi = -1;
+        // The key lines from the first that uses a defined name on, as
+        // " opcode=value" items: each region below states them first.
+        QString text;
+        bool textSetsKey = false; // among them a "key" line
     };
     InheritedKeys globalKeys;
     InheritedKeys masterKeys;
@@ -63,8 +67,13 @@ struct SfzParseState {
     // A "<global>" or "<master>" header ends the group before it: a region
     // that follows without a "<group>" of its own gets a new group.
     bool groupEnded = false;
-    // The file uses #include or #define, which are not expanded.
+    // The file uses #include, which is not expanded.
     bool usesDirectives = false;
+    // The file uses #define; the names it defines are not expanded.
+    bool usesDefines = false;
+    // CR LF "Region: key=$KICK" entries: the values that use a name a
+    // #define before them may define, kept as text as they stand.
+    QString definedNameUses;
 
     // Group defaults, from one "<group>" header to the next.
     InheritedKeys groupKeys;
@@ -100,6 +109,9 @@ struct SfzParseState {
     bool regionSetHikey = false;
     // Its own loop mode wins over the one_shot of its group.
     bool regionSetLoopMode = false;
+    // Its key lines are kept as text from the first that uses a defined
+    // name on (its own or inherited), so that they keep their order.
+    bool regionKeysAsText = false;
     QString lastRegionExtra; // the extra text the zone before got
 
     // The region being read takes its root key from its sample's header
@@ -122,9 +134,7 @@ struct SfzParseState {
     std::vector<qint64> headerOfGroup;
     qint64 groupHeadersSeen = 0;
 
-    // CR LF "Control: "/"Region: " opcode=value entries; a value that uses a
-    // #define name also under "Group: ", "Global: ", "Master: " or the header
-    // of a kept section.
+    // CR LF "Control: "/"Region: " opcode=value entries.
     QString report;
     // The reported opcodes that no value and no kept text holds, as
     // "<control> set_cc7=100": a save names them as values it does not carry.
@@ -135,6 +145,10 @@ struct SfzParseState {
 // the report, and under header ("<control>") among the dropped ones.
 void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
                    QStringView value);
+
+// Whether the text holds a "$" name, as a #define makes one: a value that
+// holds one is no number the editor can read, and stays as text.
+bool sfzHoldsDefineName(QStringView text);
 
 // Whether the opcode (in lower case) is a key opcode kept as text that
 // players shift by octave_offset and note_offset as every key (keyswitches,

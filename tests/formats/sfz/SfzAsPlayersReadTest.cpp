@@ -621,3 +621,109 @@ TEST(SfzAsPlayersRead, ARegionsOwnDefaultValueWinsOverItsGroups)
     EXPECT_EQ(s.again->in.ZoneSamples[0].VeloHigh, 100) << s.text.toStdString();
     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
 }
+
+namespace {
+
+// Each zone with every value the field panel shows and its own text.
+QStringList zoneValues(const Instrument& in)
+{
+    QStringList out;
+    for (const mp_Zones& z : in.ZoneSamples)
+        out << QStringLiteral("%1 %2-%3 r%4 v%5-%6 vol %7 pan %8 tune %9 loop %10-%11 |")
+                       .arg(z.Samplename)
+                       .arg(z.KeyLow)
+                       .arg(z.KeyHigh)
+                       .arg(z.RootKey)
+                       .arg(z.VeloLow)
+                       .arg(z.VeloHigh)
+                       .arg(z.Volume)
+                       .arg(z.pan)
+                       .arg(z.TuneOffset)
+                       .arg(z.loopstart)
+                       .arg(z.loopend) +
+                   (z.ExtendedParameters.trimmed().isEmpty() ? QString() : u' ' + z.ExtendedParameters.simplified());
+    return out;
+}
+
+// What each region plays, as a player that expands the defined names reads
+// the text.
+QStringList playedWithNames(const QString& text)
+{
+    static const std::pair<const char*, const char*> kValues[] = {
+        {"lokey", "0"}, {"hikey", "127"}, {"pitch_keycenter", "60"}, {"lovel", "0"}, {"hivel", "127"},
+        {"volume", "0"}, {"pan", "0"}, {"tune", "0"}, {"offset", "0"}, {"loop_start", "-"}, {"loop_end", "-"},
+        {"loop_mode", "-"},
+    };
+    QStringList out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text)) {
+        QStringList words{r.value(QStringLiteral("sample"))};
+        for (const auto& [name, fallback] : kValues)
+            words << QLatin1String(name) + u'=' + r.value(QLatin1String(name), QLatin1String(fallback));
+        out << words.join(u' ');
+    }
+    return out;
+}
+
+} // namespace
+
+// A value that uses a name a #define gives is never read as a number: the
+// field keeps what it has without that line, the line stays in the text as
+// written, and the #define lines stay in front of what uses them, so that a
+// player that expands them plays the save as the original. Nothing is lost,
+// so the note on the names lets a plain save go ahead.
+TEST(SfzAsPlayersRead, ValuesThatUseADefinedNameStayAsWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString plain = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | ");
+    const struct {
+        const char* text;
+        QStringList zones;
+        QStringList groups;
+    } cases[] = {
+        // The reference player's own fixture: a drum kit on 36, 38, 42.
+        {"<control>\n#define $KICKKEY 36\n#define $SNAREKEY 38\n#define $HATKEY 42\n#define $vol_db -12\n\n"
+         "<region>key=$KICKKEY sample=kick.wav\n<region>key=$SNAREKEY sample=snare.wav\n"
+         "<region>key=$HATKEY sample=closedhat.wav\n<region>volume=$vol_db sample=*sine",
+         {"kick.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$KICKKEY",
+          "snare.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$SNAREKEY",
+          "closedhat.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$HATKEY",
+          "*sine 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | volume=$vol_db"},
+         {plain}},
+        // Group values, and a region's pan and tune.
+        {"#define $V -6\n#define $LO 20\n#define $P 30\n#define $T -10\n<group> volume=$V lovel=$LO hivel=100\n"
+         "<region> sample=a.wav key=60 pan=$P tune=$T",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | pan=$P tune=$T"},
+         {"vel 0-100 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | volume=$V lovel=$LO"}},
+        // A group's key line: each region states it first, and its own key lines behind it.
+        {"#define $K 48\n<group> key=$K\n<region> sample=a.wav\n<region> sample=b.wav lokey=40",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K",
+          "b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K lokey=40"},
+         {plain}},
+        // Loop points and a master's loop mode.
+        {"#define $LS 100\n#define $MODE loop_continuous\n<master> loop_mode=$MODE\n<group>\n"
+         "<region> sample=a.wav key=60 loop_start=$LS loop_end=2000 offset=$LS",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1-2000 | loop_start=$LS offset=$LS"},
+         {plain + "loop_mode=$MODE"}},
+        // Lines of the same opcode keep their order: the last one wins.
+        {"#define $V -6\n#define $L 50\n<region> sample=a.wav key=62 volume=$V volume=-3 lokey=$L hikey=70",
+         {"a.wav 62-62 r62 v0-127 vol -3 pan 0 tune 0 loop -1--1 | lokey=$L hikey=70"}, {plain}},
+        // A name used before its #define is no name yet: the #define stays behind it.
+        {"<region> sample=a.wav key=60 volume=$V\n#define $V -6\n<region> sample=b.wav key=62 volume=$V",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | volume=$V",
+          "b.wav 62-62 r62 v0-127 vol 0 pan 0 tune 0 loop -1--1 | volume=$V"},
+         {plain}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        EXPECT_EQ(zoneValues(first->in), c.zones) << c.text;
+        EXPECT_EQ(groupFields(first->in), c.groups) << c.text;
+        EXPECT_FALSE(first->in.KeinSpeichernDaUnsupportedParams) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedWithNames(s.text), playedWithNames(text)) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(zoneValues(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    }
+}
