@@ -436,6 +436,10 @@ bool readKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, GroupOp 
         keys.textSetsKey = keys.textSetsKey || op == GroupOp::Key;
         return true;
     }
+    if (op == GroupOp::Lokey || (op == GroupOp::Key && keys.lo == -1))
+        keys.rawLo = RechneFelderInZahlenUm(value, 0, 127);
+    if (op == GroupOp::Hikey || (op == GroupOp::Key && keys.hi == -1))
+        keys.rawHi = RechneFelderInZahlenUm(value, 0, 127);
     switch (op) {
     case GroupOp::PitchKeycenter:
         keys.root = rootReading(st, value);
@@ -708,6 +712,12 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
 
 void sfzEndRegion(SfzParseState& st)
 {
+    // A range over the whole keyboard is one players do not shift.
+    if (st.regionRawLo == 0 && st.regionRawHi == 127 && st.keyOffset() != 0) [[unlikely]] {
+        st.ins->ZoneSamples.back().KeyLow = 0;
+        st.ins->ZoneSamples.back().KeyHigh = 127;
+    }
+    st.regionRawLo = st.regionRawHi = -1;
     if (st.regionRootFromSample) {
         // Where the region takes the root key from its sample, its line says so.
         if (!st.regionStatesRootFromSample)
@@ -765,6 +775,11 @@ void sfzRegionHeader(SfzParseState& st)
         z.KeyHigh = hi;
         lacksHi = false;
     }
+    auto levelOf = [&st](qint64 SfzParseState::InheritedKeys::*bound) -> const SfzParseState::InheritedKeys& {
+        return st.groupKeys.*bound != -1 ? st.groupKeys : st.masterKeys.*bound != -1 ? st.masterKeys : st.globalKeys;
+    };
+    st.regionRawLo = levelOf(&SfzParseState::InheritedKeys::lo).rawLo;
+    st.regionRawHi = levelOf(&SfzParseState::InheritedKeys::hi).rawHi;
     z.VeloLow = 0;
     z.VeloHigh = 127;
     z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;
@@ -814,6 +829,18 @@ const RegionName* definedNameLine(SfzParseState& st, const RegionName* it, QStri
     return it;
 }
 
+// The bounds a key line gives before the key offset, as its handler
+// takes them into the zone.
+void noteRawBounds(SfzParseState& st, RegionOp op, QStringView value)
+{
+    const mp_Zones& z = st.ins->ZoneSamples.back();
+    const qint64 raw = RechneFelderInZahlenUm(value, 0, 127);
+    if (op == RegionOp::Lokey || (op == RegionOp::Key && (z.KeyLow == 0 || !st.regionSetLokey)))
+        st.regionRawLo = raw;
+    if (op == RegionOp::Hikey || (op == RegionOp::Key && (z.KeyHigh == 0 || !st.regionSetHikey)))
+        st.regionRawHi = raw;
+}
+
 } // namespace
 
 void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
@@ -829,6 +856,8 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     if (it && it->op != RegionOp::Sample &&
         (value.contains(u'$') || opcode.contains(u'$') || QStringView(st.regionExtra).contains(u'$'))) [[unlikely]]
         it = definedNameLine(st, it, opcode, value);
+    if (it && st.keyOffset() != 0 && isKeyOp(it->op)) [[unlikely]]
+        noteRawBounds(st, it->op, value);
     if (!it) {
         addItem(st.regionExtra, opcode, value);
     } else {

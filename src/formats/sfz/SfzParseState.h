@@ -52,6 +52,9 @@ struct SfzParseState {
         qint64 root = -1;
         qint64 lo = -1;
         qint64 hi = -1;
+        // lo and hi as the lines give them, before the key offset.
+        qint64 rawLo = -1;
+        qint64 rawHi = -1;
         // The key lines from the first that uses a defined name on, as
         // " opcode=value" items: each region below states them first.
         QString text;
@@ -109,6 +112,10 @@ struct SfzParseState {
     bool regionSetHikey = false;
     // Its own loop mode wins over the one_shot of its group.
     bool regionSetLoopMode = false;
+    // Its key bounds as its lines or the levels above give them, before the
+    // key offset: players leave the whole keyboard (0 to 127) unshifted.
+    qint64 regionRawLo = -1;
+    qint64 regionRawHi = -1;
     // Its key lines are kept as text from the first that uses a defined
     // name on (its own or inherited), so that they keep their order.
     bool regionKeysAsText = false;

@@ -427,7 +427,9 @@ TEST(SfzGroup, KeyDefaultsReachTheZones)
         {"<group> key=c4 <region> volume=1", 60, 60, 60},
         {"<group> lokey=48 key=60 <region> volume=1", 60, 48, 60},
         {"<group> key=60 key=62 <region> volume=1", 62, 60, 60},
-        {"<control> octave_offset=1 <group> pitch_keycenter=120 lokey=0 hikey=127 <region> volume=1", 127, 12, 127},
+        // The whole keyboard is a range players do not shift.
+        {"<control> octave_offset=1 <group> pitch_keycenter=120 lokey=0 hikey=127 <region> volume=1", 127, 0, 127},
+        {"<control> octave_offset=1 <group> pitch_keycenter=120 lokey=1 hikey=127 <region> volume=1", 127, 13, 127},
         {"<group> sample=x\\y.wav lokey=36 hikey=48 key=40 <region> volume=-6", 40, 36, 48},
     };
     for (const Case& c : cases) {
@@ -437,7 +439,7 @@ TEST(SfzGroup, KeyDefaultsReachTheZones)
         EXPECT_EQ(o->zone(0).KeyHigh, c.hi) << c.text;
     }
     // Read as the region's own sample line: the file a save writes for it.
-    EXPECT_EQ(open(cases[4].text)->ins.GetCompleteSamplePath(0), "/data/inst/x/y.wav");
+    EXPECT_EQ(open(cases[5].text)->ins.GetCompleteSamplePath(0), "/data/inst/x/y.wav");
 }
 
 TEST(SfzGroup, LoopModeAndTrigger)
