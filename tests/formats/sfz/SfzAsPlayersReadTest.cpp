@@ -706,6 +706,9 @@ TEST(SfzAsPlayersRead, ValuesThatUseADefinedNameStayAsWritten)
          {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K",
           "b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K lokey=40"},
          {plain}},
+        // Key lines of <global> and <master>: those behind the first name stay as text too.
+        {"#define $K 50\n<global> lokey=$K\n<master> hikey=70\n<group>\n<region> sample=a.wav",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$K hikey=70"}, {plain}},
         // Loop points and a master's loop mode.
         {"#define $LS 100\n#define $MODE loop_continuous\n<master> loop_mode=$MODE\n<group>\n"
          "<region> sample=a.wav key=60 loop_start=$LS loop_end=2000 offset=$LS",
