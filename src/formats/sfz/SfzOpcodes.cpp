@@ -789,8 +789,10 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneNamePrefix.push_back(std::move(namePrefix));
     // Key lines of the levels above that stay as text: the region states
     // them first, as players take them before its own lines.
-    st.regionExtra = st.globalKeys.text + st.masterKeys.text + st.groupKeys.text;
-    st.regionKeysAsText = !st.regionExtra.isEmpty();
+    st.regionKeysAsText = !st.globalKeys.text.isEmpty() || !st.masterKeys.text.isEmpty() || !st.groupKeys.text.isEmpty();
+    if (st.regionKeysAsText) [[unlikely]]
+        st.regionExtra = st.globalKeys.text + st.masterKeys.text + st.groupKeys.text;
+    st.regionNamesText = st.regionKeysAsText;
     if (st.globalKeys.textSetsKey || st.masterKeys.textSetsKey || st.groupKeys.textSetsKey)
         st.ZoneHadKey.back() = true;
     st.regionSetLokey = false;
@@ -800,6 +802,14 @@ void sfzRegionHeader(SfzParseState& st)
 }
 
 namespace {
+
+bool holdsDollar(QStringView value)
+{
+    for (const QChar c : value)
+        if (c == u'$')
+            return true;
+    return false;
+}
 
 bool isKeyOp(RegionOp op)
 {
@@ -813,6 +823,7 @@ const RegionName* definedNameLine(SfzParseState& st, const RegionName* it, QStri
 {
     const bool keyOp = isKeyOp(it->op);
     if (sfzHoldsDefineName(value) || sfzHoldsDefineName(opcode) || (keyOp && st.regionKeysAsText)) {
+        st.regionNamesText = true;
         if (keyOp) {
             st.regionKeysAsText = true;
             if (it->op == RegionOp::Key)
@@ -820,7 +831,7 @@ const RegionName* definedNameLine(SfzParseState& st, const RegionName* it, QStri
         }
         return nullptr;
     }
-    if (!keyOp && QStringView(st.regionExtra).contains(u'$')) {
+    if (!keyOp && st.regionNamesText) {
         const QString head = opcode.toString() + u'=';
         for (QString left = RemoveOpcode(st.regionExtra, head); left != st.regionExtra;
              left = RemoveOpcode(st.regionExtra, head))
@@ -853,8 +864,8 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
 
     const RegionName* it = regionTable().find(opcode);
     // A sample is a name, not a number: it is taken as it stands.
-    if (it && it->op != RegionOp::Sample &&
-        (value.contains(u'$') || opcode.contains(u'$') || QStringView(st.regionExtra).contains(u'$'))) [[unlikely]]
+    // A table name holds no "$"; values are short, a loop costs less than a search.
+    if (it && it->op != RegionOp::Sample && (st.regionNamesText || holdsDollar(value))) [[unlikely]]
         it = definedNameLine(st, it, opcode, value);
     if (it && st.keyOffset() != 0 && isKeyOp(it->op)) [[unlikely]]
         noteRawBounds(st, it->op, value);

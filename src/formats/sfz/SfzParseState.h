@@ -119,6 +119,7 @@ struct SfzParseState {
     // Its key lines are kept as text from the first that uses a defined
     // name on (its own or inherited), so that they keep their order.
     bool regionKeysAsText = false;
+    bool regionNamesText = false; // its text holds such a line
     QString lastRegionExtra; // the extra text the zone before got
 
     // The region being read takes its root key from its sample's header
