@@ -426,7 +426,8 @@ bool keyLineAsText(const SfzParseState& st, const SfzParseState::InheritedKeys& 
 // an opcode that sets no key.
 bool readKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, GroupOp op, QStringView value)
 {
-    const bool keyOp = op == GroupOp::PitchKeycenter || op == GroupOp::Key || op == GroupOp::Lokey || op == GroupOp::Hikey;
+    const bool keyOp =
+        op == GroupOp::PitchKeycenter || op == GroupOp::Key || op == GroupOp::Lokey || op == GroupOp::Hikey;
     if (keyOp && keyLineAsText(st, keys, value)) [[unlikely]] {
         const QStringView name = op == GroupOp::PitchKeycenter ? u"pitch_keycenter"
                                  : op == GroupOp::Key          ? u"key"
@@ -789,7 +790,8 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneNamePrefix.push_back(std::move(namePrefix));
     // Key lines of the levels above that stay as text: the region states
     // them first, as players take them before its own lines.
-    st.regionKeysAsText = !st.globalKeys.text.isEmpty() || !st.masterKeys.text.isEmpty() || !st.groupKeys.text.isEmpty();
+    st.regionKeysAsText =
+        !st.globalKeys.text.isEmpty() || !st.masterKeys.text.isEmpty() || !st.groupKeys.text.isEmpty();
     if (st.regionKeysAsText) [[unlikely]]
         st.regionExtra = st.globalKeys.text + st.masterKeys.text + st.groupKeys.text;
     st.regionNamesText = st.regionKeysAsText;
@@ -863,8 +865,8 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     const mp_Groups& g = ins.mapGroups.back();
 
     const RegionName* it = regionTable().find(opcode);
-    // A sample is a name, not a number: it is taken as it stands.
-    // A table name holds no "$"; values are short, a loop costs less than a search.
+    // A sample is a name, not a number: it is taken as it stands. A table
+    // name holds no "$"; values are short, a loop costs less than a search.
     if (it && it->op != RegionOp::Sample && (st.regionNamesText || holdsDollar(value))) [[unlikely]]
         it = definedNameLine(st, it, opcode, value);
     if (it && st.keyOffset() != 0 && isKeyOp(it->op)) [[unlikely]]

@@ -181,7 +181,8 @@ void headerLine(SfzParseState& st, QStringView header)
     if (is(u"<control>")) {
         st.section = SfzSection::Control;
         st.controlSeen = true;
-        // Players keep the key offsets until a <control> sets them again.
+        // default_path starts again; the key offsets hold until a <control>
+        // sets them again, as players keep them.
         st.defaultPathPrefix.clear();
     } else if (is(u"<global>")) {
         // A global section also ends the master before it.
@@ -570,7 +571,8 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName),
-                               explanationAfterDirectives(text.contains(QLatin1String("#include"), Qt::CaseInsensitive), {}));
+                               explanationAfterDirectives(
+                                   text.contains(QLatin1String("#include"), Qt::CaseInsensitive), {}));
         return false;
     }
     if (scratch.ZoneSamples.empty()) {
