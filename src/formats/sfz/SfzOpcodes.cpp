@@ -411,6 +411,11 @@ bool sfzGroupHasField(QStringView opcode)
 
 namespace {
 
+bool isGroupKeyOp(GroupOp op)
+{
+    return op == GroupOp::PitchKeycenter || op == GroupOp::Key || op == GroupOp::Lokey || op == GroupOp::Hikey;
+}
+
 // Whether a level's key line stays as text: it uses a defined name, or one
 // before it at its level or above did.
 bool keyLineAsText(const SfzParseState& st, const SfzParseState::InheritedKeys& keys, QStringView value)
@@ -426,9 +431,7 @@ bool keyLineAsText(const SfzParseState& st, const SfzParseState::InheritedKeys& 
 // an opcode that sets no key.
 bool readKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, GroupOp op, QStringView value)
 {
-    const bool keyOp =
-        op == GroupOp::PitchKeycenter || op == GroupOp::Key || op == GroupOp::Lokey || op == GroupOp::Hikey;
-    if (keyOp && keyLineAsText(st, keys, value)) [[unlikely]] {
+    if (isGroupKeyOp(op) && keyLineAsText(st, keys, value)) [[unlikely]] {
         const QStringView name = op == GroupOp::PitchKeycenter ? u"pitch_keycenter"
                                  : op == GroupOp::Key          ? u"key"
                                  : op == GroupOp::Lokey        ? u"lokey"
@@ -603,21 +606,8 @@ namespace {
 // takes any other: a text field, or a key line (kept as text by its level).
 bool takesDefinedNames(const GroupName* it)
 {
-    if (!it)
-        return false;
-    switch (it->op) {
-    case GroupOp::PitchKeycenter:
-    case GroupOp::Key:
-    case GroupOp::Lokey:
-    case GroupOp::Hikey:
-    case GroupOp::Sample:
-    case GroupOp::Name:
-    case GroupOp::Lorand:
-    case GroupOp::Hirand:
-        return true;
-    default:
-        return false;
-    }
+    return it && (isGroupKeyOp(it->op) || it->op == GroupOp::Sample || it->op == GroupOp::Name ||
+                  it->op == GroupOp::Lorand || it->op == GroupOp::Hirand);
 }
 
 void groupLine(SfzParseState& st, QStringView opcode, QStringView value)

@@ -434,6 +434,24 @@ TEST(SfzAsPlayersRead, ARegionsOwnLoopModeAndTrackingWinOverItsGroups)
     }
 }
 
+namespace {
+
+// The group fields of a group that sets nothing but its note trigger (-1:
+// none), and no text yet.
+QString groupWithNote(qint64 note)
+{
+    return QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note %1 cc -1:-1--1 rand - | ").arg(note);
+}
+
+// A case of a text with the zones and groups it opens as.
+struct ZonesAndGroups {
+    const char* text;
+    QStringList zones;
+    QStringList groups;
+};
+
+} // namespace
+
 // octave_offset and note_offset shift keyswitches as every key: the sw_last
 // field and the sw_ opcodes kept as text (a note name too) hold the key
 // played, so that the save, which writes no offset, plays the same. Players
@@ -442,26 +460,21 @@ TEST(SfzAsPlayersRead, KeyswitchesShiftWithTheKeyOffset)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("i.sfz"));
-    const QString noTrigger = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | ");
-    const QString noteTrigger = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note %1 cc -1:-1--1 rand - | ");
-    const struct {
-        const char* text;
-        QStringList zones;
-        QStringList groups;
-    } cases[] = {
+    const QString noTrigger = groupWithNote(-1);
+    const ZonesAndGroups cases[] = {
         {"<control> note_offset=2\n<group> sw_last=60 sw_lokey=36 sw_hikey=c3\n<region> sample=a.wav key=60",
-         {"a.wav 62-62 r62 |"}, {noteTrigger.arg(62) + "sw_lokey=38 sw_hikey=50"}},
+         {"a.wav 62-62 r62 |"}, {groupWithNote(62) + "sw_lokey=38 sw_hikey=50"}},
         {"<control> octave_offset=-1\n<group> sw_up=c4 sw_down=50 sw_previous=61 sw_default=40\n"
          "<region> sample=a.wav key=60 sw_last=72",
          {"a.wav 48-48 r48 | sw_last=60"}, {noTrigger + "sw_up=48 sw_down=38 sw_previous=49 sw_default=40"}},
         {"<control> note_offset=2\n<master> sw_last=36\n<global> sw_lokey=24\n<group>\n<region> sample=a.wav key=60",
          {"a.wav 62-62 r62 |"}, {noTrigger + "sw_lokey=26"}},
         {"<control> note_offset=2\n<master> sw_last=36\n<group>\n<region> sample=a.wav key=60",
-         {"a.wav 62-62 r62 |"}, {noteTrigger.arg(38)}},
+         {"a.wav 62-62 r62 |"}, {groupWithNote(38)}},
         // Beyond a <control> that sets no offset, and kept where no key is.
         {"<control> note_offset=2\n<group> sw_last=60 sw_lokey=x\n<region> sample=a.wav key=60\n<control>\n"
          "<group> sw_last=60\n<region> sample=b.wav key=60",
-         {"a.wav 62-62 r62 |", "b.wav 62-62 r62 |"}, {noteTrigger.arg(62) + "sw_lokey=x", noteTrigger.arg(62)}},
+         {"a.wav 62-62 r62 |", "b.wav 62-62 r62 |"}, {groupWithNote(62) + "sw_lokey=x", groupWithNote(62)}},
     };
     for (const auto& c : cases)
         openSaveAndReopen(file, c, c.groups);
@@ -502,13 +515,8 @@ TEST(SfzAsPlayersRead, KeyOffsetsHoldUntilAControlSetsThemAgain)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("i.sfz"));
-    const QString noTrigger = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | ");
-    const QString noteTrigger = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note %1 cc -1:-1--1 rand - | ");
-    const struct {
-        const char* text;
-        QStringList zones;
-        QStringList groups;
-    } cases[] = {
+    const QString noTrigger = groupWithNote(-1);
+    const ZonesAndGroups cases[] = {
         {"<control> note_offset=2\n<region> sample=a.wav lokey=60 hikey=65\n<control> octave_offset=1\n"
          "<region> sample=b.wav lokey=50 hikey=55",
          {"a.wav 62-67 r62 |", "b.wav 64-69 r74 |"}, {noTrigger}},
@@ -522,7 +530,7 @@ TEST(SfzAsPlayersRead, KeyOffsetsHoldUntilAControlSetsThemAgain)
          {"a.wav 63-63 r63 |", "b.wav 63-63 r63 | sw_last=24"}, {noTrigger}},
         {"<control> octave_offset=1\n<control> note_offset=-2\n<group> sw_last=40 sw_default=40\n"
          "<region> sample=a.wav key=60",
-         {"a.wav 70-70 r70 |"}, {noteTrigger.arg(50) + "sw_default=40"}},
+         {"a.wav 70-70 r70 |"}, {groupWithNote(50) + "sw_default=40"}},
         // A range over the whole keyboard stays so; any other moves, clamped.
         {"<control> octave_offset=-1\n<region> sample=a.wav lokey=0 hikey=127 pitch_keycenter=72",
          {"a.wav 0-127 r60 |"}, {noTrigger}},
@@ -681,12 +689,8 @@ TEST(SfzAsPlayersRead, ValuesThatUseADefinedNameStayAsWritten)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("i.sfz"));
-    const QString plain = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | ");
-    const struct {
-        const char* text;
-        QStringList zones;
-        QStringList groups;
-    } cases[] = {
+    const QString plain = groupWithNote(-1);
+    const ZonesAndGroups cases[] = {
         // The reference player's own fixture: a drum kit on 36, 38, 42.
         {"<control>\n#define $KICKKEY 36\n#define $SNAREKEY 38\n#define $HATKEY 42\n#define $vol_db -12\n\n"
          "<region>key=$KICKKEY sample=kick.wav\n<region>key=$SNAREKEY sample=snare.wav\n"
