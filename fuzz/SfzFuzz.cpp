@@ -12,12 +12,12 @@
 #include "settings/Preferences.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -100,6 +100,16 @@ std::vector<qint64> writtenZones(const Instrument& in)
     return out;
 }
 
+// A path as the system resolves it: "a//b" is "a/b", and ".." at the root is
+// the root, which QDir::cleanPath leaves standing.
+QString resolvedPath(const QString& path)
+{
+    QString clean = QDir::cleanPath(path);
+    while (clean == QLatin1String("/..") || clean.startsWith(QLatin1String("/../")))
+        clean = clean.size() == 3 ? QStringLiteral("/") : clean.mid(3);
+    return clean;
+}
+
 void checkSameZones(const Instrument& a, const Instrument& b)
 {
     check(a.mapGroups.size() == b.mapGroups.size(), "group count changed");
@@ -111,9 +121,9 @@ void checkSameZones(const Instrument& a, const Instrument& b)
         check(x.GroupNumber == y.GroupNumber, "zone moved to another group");
         check(x.KeyLow == y.KeyLow && x.KeyHigh == y.KeyHigh && x.RootKey == y.RootKey, "keys changed");
         check(x.VeloLow == y.VeloLow && x.VeloHigh == y.VeloHigh, "velocities changed");
-        // The same file: "a//b" is "a/b".
-        const QString before = QDir::cleanPath(a.GetCompleteSamplePath(kept[j]));
-        const QString after = QDir::cleanPath(b.GetCompleteSamplePath(static_cast<qint64>(j)));
+        // The same file.
+        const QString before = resolvedPath(a.GetCompleteSamplePath(kept[j]));
+        const QString after = resolvedPath(b.GetCompleteSamplePath(static_cast<qint64>(j)));
         if (before != after)
             std::fprintf(stderr, "sample %s became %s\n", shown(before).constData(), shown(after).constData());
         check(before == after, "sample changed");
@@ -137,8 +147,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QElapsedTimer timer;
-    timer.start();
+    // CPU time, not wall time: a loaded machine must not fail a quick input.
+    const std::clock_t started = std::clock();
     const QString text = decodeTextFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const Preferences prefs;
 
@@ -180,6 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     const qint64 allowedMs = 1000 * (1 + static_cast<qint64>(size) / 65536);
-    check(timer.elapsed() <= allowedMs, "slow input");
+    const qint64 usedMs = static_cast<qint64>(std::clock() - started) * 1000 / CLOCKS_PER_SEC;
+    check(usedMs <= allowedMs, "slow input");
     return 0;
 }

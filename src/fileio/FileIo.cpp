@@ -1,6 +1,5 @@
 #include "fileio/FileIo.h"
 
-#include "fileio/FileId.h"
 #include "fileio/Reasons.h"
 
 #include <fcntl.h>
@@ -18,6 +17,12 @@ std::function<int(const QString&)>& syncFailure()
 }
 
 std::function<void(const QByteArray&)>& beforeOpen()
+{
+    static std::function<void(const QByteArray&)> act;
+    return act;
+}
+
+std::function<void(const QByteArray&)>& withoutProc()
 {
     static std::function<void(const QByteArray&)> act;
     return act;
@@ -102,19 +107,20 @@ UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, in
         return {};
     }
     // The file the descriptor holds, opened through it: the name may reach
-    // something else by now.
+    // something else by now. Without /proc there is no such way, and the
+    // name is not opened again: what it reaches by then would be opened,
+    // whatever it is.
     const int mode = (flags & ~O_NOFOLLOW) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (const auto& act = withoutProc()) {
+        act(QByteArray(name));
+        error = kNoSafeOpen;
+        return {};
+    }
     const QByteArray held = "/proc/self/fd/" + QByteArray::number(path.get());
     UniqueFd fd(::open(held.constData(), mode));
     if (!fd.valid() && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
-        // No /proc: the name opened once more, and kept only where it is
-        // still the file looked at (the one way left for a swap to reach an open).
-        const FileId looked = FileId::of(st);
-        fd.reset(::openat(folderFd, name, mode | (flags & O_NOFOLLOW)));
-        if (fd.valid() && ::fstat(fd.get(), &st) == 0 && FileId::of(st) != looked) {
-            error = kNotARegularFile;
-            return {};
-        }
+        error = kNoSafeOpen;
+        return {};
     }
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
         error = errno;
@@ -126,6 +132,11 @@ UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, in
 void setBeforeOpenForTesting(std::function<void(const QByteArray& name)> act)
 {
     beforeOpen() = std::move(act);
+}
+
+void setWithoutProcForTesting(std::function<void(const QByteArray& name)> act)
+{
+    withoutProc() = std::move(act);
 }
 
 void UniqueFd::reset(int fd)

@@ -37,16 +37,24 @@ class UniqueFd;
 // (AT_FDCWD: as it stands), with `flags` (O_RDONLY or O_RDWR, and O_NOFOLLOW
 // where a link must not be followed), and describes it in `st`. Nothing
 // else is ever opened: what the name reaches is told from a descriptor that
-// opens nothing, and only a regular file is then opened through it, so a
-// pipe or device put at the name meanwhile is never opened.
+// opens nothing, and only a regular file is then opened through it (by
+// /proc), so a pipe or device put at the name meanwhile is never opened.
+// Without /proc nothing is opened.
 // An invalid descriptor with `error` set when refused: the system's errno,
-// kNotARegularFile (Reasons.h), or ELOOP for a link under O_NOFOLLOW.
+// kNotARegularFile or kNoSafeOpen (Reasons.h), or ELOOP for a link under
+// O_NOFOLLOW.
 UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, int& error);
 
 // Tests only: `act` runs at the start of every openFile, with the name, as
 // another program acting between a writer's look at an entry and its open.
 // An empty function ends it.
 void setBeforeOpenForTesting(std::function<void(const QByteArray& name)> act);
+
+// Tests only: openFile takes /proc as not mounted, and `act` runs with the
+// name right after the look at the entry, where the file looked at would be
+// opened, as another program acting between the look and the open. An empty
+// function ends it.
+void setWithoutProcForTesting(std::function<void(const QByteArray& name)> act);
 
 // An open descriptor, closed when it goes.
 class UniqueFd {

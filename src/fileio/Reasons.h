@@ -15,6 +15,8 @@ constexpr int kChangedMeanwhile = -3;
 constexpr int kReplacedMeanwhile = -4;
 constexpr int kMadeMeanwhile = -5;
 constexpr int kNewFileChanged = -6;
+// No /proc, through which alone an existing file is opened as it was looked at.
+constexpr int kNoSafeOpen = -7;
 
 // A failure's text as a sentence, for a message: the system's reason, or ours
 // ("It is not a regular file.").

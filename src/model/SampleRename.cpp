@@ -1,5 +1,7 @@
 #include "model/SampleRename.h"
 
+#include "fileio/Folder.h"
+#include "fileio/Reasons.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -113,37 +116,32 @@ QString withLastPart(const QString& name, const QString& fileName)
     return folderPart(name) + fileName;
 }
 
-// Renames an entry, never over another one. Empty: renamed; otherwise the
-// system's reason.
-QString renameWithoutReplacing(const QString& from, const QString& to)
+// Renames an entry of the open folder `folder` within it, never over
+// another one: 0, or the errno of the refusal.
+int renameWithoutReplacing(int folder, const char* from, const char* to)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return {};
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return 0;
     int error = errno;
-    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-        // A file system without that kind of rename: a hard link does not
-        // replace either.
-        if (::link(source.constData(), target.constData()) == 0) {
-            if (::unlink(source.constData()) == 0)
-                return {};
-            error = errno;
-            ::unlink(target.constData());
-            return qt_error_string(error);
-        }
+    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+        return error;
+    // A file system without that kind of rename: a hard link does not
+    // replace either.
+    if (::linkat(folder, from, folder, to, 0) == 0) {
+        if (::unlinkat(folder, from, 0) == 0)
+            return 0;
         error = errno;
-        if (error == EPERM || error == EOPNOTSUPP) {
-            // Nor hard links (FAT and the like): looked up, then renamed.
-            struct stat st;
-            if (::lstat(target.constData(), &st) == 0)
-                return qt_error_string(EEXIST);
-            if (::rename(source.constData(), target.constData()) == 0)
-                return {};
-            error = errno;
-        }
+        ::unlinkat(folder, to, 0);
+        return error;
     }
-    return qt_error_string(error);
+    error = errno;
+    if (error != EPERM && error != EOPNOTSUPP)
+        return error;
+    // Nor hard links (FAT and the like): looked up, then renamed.
+    struct stat st;
+    if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -329,16 +327,27 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
         if (const std::optional<fileio::FileId> file = fileio::FileId::ofPath(fileKey(ins, qint64(j))))
             zonesByFile[*file].push_back(j);
 
+    // Each file renamed in its folder as the path walker opens it: every link
+    // on the way followed by the one rule that every writer keeps.
+    fileio::Folders folders;
     for (const Plan::FileMove& m : plan.moves) {
         if (m.zone < 0 || m.zone >= static_cast<qint64>(ins.ZoneSamples.size()))
             continue;
+        const fileio::PathParts from = fileio::splitPath(QFile::encodeName(m.from));
+        const QByteArray to = QFile::encodeName(m.fileName);
+        std::shared_ptr<const fileio::Folder> folder;
+        int error = folders.open(from.folder, folder);
         // Checked again: the disk may have changed since the plan was made.
-        if (entryExists(m.to)) {
+        struct stat st;
+        if (!error && ::fstatat(folder->fd.get(), to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             result.notRenamed << QStringLiteral("%1 -> %2 (another file has this name)").arg(m.from, m.to);
             continue;
         }
-        if (const QString reason = renameWithoutReplacing(m.from, m.to); !reason.isEmpty()) {
-            result.notRenamed << QStringLiteral("%1 -> %2 (the rename was refused: %3)").arg(m.from, m.to, reason);
+        if (!error)
+            error = renameWithoutReplacing(folder->fd.get(), from.name.constData(), to.constData());
+        if (error) {
+            result.notRenamed << QStringLiteral("%1 -> %2 (the rename was refused: %3)")
+                                     .arg(m.from, m.to, fileio::reasonClause(error));
             continue;
         }
         ++result.filesRenamed;

@@ -118,7 +118,8 @@ struct Result {
 // Carries out a plan that is not refused. On disk a zone takes its new name
 // only once its file was renamed, and then every zone of any group that
 // reached that file, by whatever path, follows it. Never replaces an
-// existing file.
+// existing file. Each file is renamed within its folder as fileio's path
+// walker opens it, every link on the way followed by the writers' one rule.
 Result applySampleRename(Instrument& ins, const Plan& plan);
 
 } // namespace SampleRename

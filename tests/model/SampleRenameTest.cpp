@@ -1,5 +1,6 @@
 #include "model/SampleRename.h"
 
+#include "fileio/Reasons.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace SampleRename;
 
@@ -577,6 +581,60 @@ TEST(SampleRenameRun, ALinkElsewhereThatTheRenameBreaksIsListed)
     ASSERT_EQ(r.notRenamed.size(), 1);
     EXPECT_EQ(r.notRenamed[0], QStringLiteral("%1 (a link to %2, which was renamed)")
                                    .arg(d.path("other/alias.wav"), d.path("real/a.wav")));
+}
+
+// A link on the way to the file in a sticky folder that everyone may write,
+// owned by another user than the folder's owner or the renamer: the file
+// behind it is not renamed, as no writer writes it; the folder owner's link
+// is followed. The link is the zone's folder or a part of its sample name.
+TEST(SampleRenameRun, AnotherUsersLinkInAStickyFolderIsFollowedByNoRename)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make links of other users";
+    constexpr uid_t kFolderOwner = 4243;
+    struct Case {
+        const char* what;
+        const char* name;   // the zone's sample name
+        const char* folder; // its folder, below the temporary one
+    };
+    const Case cases[] = {
+        {"the zone's folder", "a.wav", "st/dirlink"},
+        {"in the sample name", "dirlink/a.wav", "st"},
+    };
+    for (const Case& c : cases) {
+        for (const uid_t owner : {kAnotherUser, kFolderOwner}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", a link of " << owner);
+            Disk d;
+            d.write("secret/a.wav", "sound");
+            ASSERT_TRUE(QDir().mkdir(d.path("st")));
+            const QByteArray shared = QFile::encodeName(d.path("st"));
+            ASSERT_EQ(::chown(shared.constData(), kFolderOwner, kFolderOwner), 0);
+            ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+            const QByteArray link = QFile::encodeName(d.path("st/dirlink"));
+            ASSERT_EQ(::symlink(QFile::encodeName(d.path("secret")).constData(), link.constData()), 0);
+            ASSERT_EQ(::lchown(link.constData(), owner, owner), 0);
+            const qint64 z = d.add(QString::fromUtf8(c.name), 60, 0, d.path(QString::fromUtf8(c.folder)));
+
+            const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+            const Result r = applySampleRename(d.ins, plan);
+            if (owner == kFolderOwner) {
+                EXPECT_EQ(r.filesRenamed, 1) << r.notRenamed.join(u'\n').toStdString();
+                EXPECT_EQ(d.read("secret/b.wav"), QByteArray("sound"));
+                continue;
+            }
+            EXPECT_EQ(r.filesRenamed, 0);
+            EXPECT_EQ(d.read("secret/a.wav"), QByteArray("sound"));
+            EXPECT_FALSE(d.exists("secret/b.wav"));
+            EXPECT_EQ(d.name(z), QString::fromUtf8(c.name));
+            ASSERT_EQ(r.notRenamed.size(), 1);
+            if (!plan.moves.empty()) { // where the system itself follows no such link, the plan left it out
+                const QString from = d.path("st/dirlink/a.wav");
+                EXPECT_EQ(r.notRenamed[0],
+                          QStringLiteral("%1 -> %2 (the rename was refused: %3)")
+                              .arg(from, d.path("st/dirlink/b.wav"), fileio::reasonClause(fileio::kLinkNotFollowed)));
+            }
+        }
+    }
 }
 
 TEST(RenameFileCheck, TheListsCheckAnswersAsTheSingleOne)

@@ -55,3 +55,17 @@ public:
     ActBeforeRename(const ActBeforeRename&) = delete;
     ActBeforeRename& operator=(const ActBeforeRename&) = delete;
 };
+
+// While it lives, fileio takes /proc as not mounted, and `act` runs right
+// after each look at an existing entry, where the file looked at would be
+// opened, with the name: another program acting between the look and the open.
+class WithoutProc {
+public:
+    explicit WithoutProc(std::function<void(const QByteArray& name)> act = [](const QByteArray&) {})
+    {
+        fileio::setWithoutProcForTesting(std::move(act));
+    }
+    ~WithoutProc() { fileio::setWithoutProcForTesting({}); }
+    WithoutProc(const WithoutProc&) = delete;
+    WithoutProc& operator=(const WithoutProc&) = delete;
+};

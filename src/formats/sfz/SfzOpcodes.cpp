@@ -22,13 +22,6 @@ qint64 keyReading(const SfzParseState& st, QStringView value)
     return OctOffset(RechneFelderInZahlenUm(value, 0, 127), st.keyOffset());
 }
 
-// A key centre's value: a key, or "sample" (kRootFromSample), the root
-// key the sample file's header gives.
-qint64 rootReading(const SfzParseState& st, QStringView value)
-{
-    return sfzRootFromSample(value) ? SfzParseState::kRootFromSample : keyReading(st, value);
-}
-
 // Whether a value reads as a key: a number or a note name.
 bool readsAsKey(QStringView value)
 {
@@ -224,15 +217,9 @@ void dropKeptItems(QString& text, std::initializer_list<const char*> heads)
 // when its text holds none.
 QStringView groupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)
 {
-    QStringView value;
     if (st.groupItemNames.isEmpty() || !st.groupItemNames.contains(opcode.toString()))
-        return value;
-    forEachSfzWord(g.ExtendedParameters, [&](QStringView word) {
-        const QStringView name = sfzWordOpcode(word);
-        if (name.compare(opcode, Qt::CaseInsensitive) == 0)
-            value = word.mid(name.size() + 1);
-    });
-    return value;
+        return {};
+    return sfzLastItemValue(g.ExtendedParameters, opcode);
 }
 
 // A region's own line of a value the model holds at its default: where its
@@ -253,8 +240,8 @@ void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bo
         addItem(st.regionExtra, opcode, value);
 }
 
-// A key line of the region being read that sets its key centre: "sample"
-// (fromSample) or a key, which ends a "sample" the region had before.
+// A pitch_keycenter line of the region being read: "sample" (fromSample)
+// or a key, which ends a "sample" the region had before.
 void ownRoot(SfzParseState& st, bool fromSample)
 {
     if (st.regionStatesRootFromSample && !fromSample) {
@@ -264,6 +251,21 @@ void ownRoot(SfzParseState& st, bool fromSample)
     st.regionRootFromSample = fromSample;
 }
 
+// A zone given one key bound plays from the format's default for the
+// other (0 below, 127 above), as players read it; only a zone given
+// neither is left to the widening.
+void takeDefaultBound(SfzParseState& st, size_t n, mp_Zones& z)
+{
+    if (st.ZoneLacksLokey[n] == st.ZoneLacksHikey[n])
+        return;
+    if (st.ZoneLacksLokey[n])
+        z.KeyLow = 0;
+    else
+        z.KeyHigh = 127;
+    st.ZoneLacksLokey[n] = false;
+    st.ZoneLacksHikey[n] = false;
+}
+
 // Loop modes the model has no field for, kept as extra text.
 bool keptLoopMode(QStringView value)
 {
@@ -271,19 +273,28 @@ bool keptLoopMode(QStringView value)
            equalsIgnoringCase(value, u"loop_continuous");
 }
 
-// locc and hicc lines of a group: the controller trigger.
+// The controller number of a locc or hicc opcode.
+qint64 controllerOf(QStringView opcode, bool low)
+{
+    QString number = opcode.toString();
+    number.remove(low ? QLatin1String("locc") : QLatin1String("hicc"), Qt::CaseInsensitive);
+    return ReadLeadingInteger(number.trimmed());
+}
+
+// locc and hicc lines of a group: the controller trigger takes both bounds
+// of one controller; players apply the range of every other controller to
+// the same regions beside it, so that one stays as text.
 void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value,
                        bool low)
 {
-    if (st.triggerDefined) {
+    const qint64 controller = controllerOf(opcode, low);
+    const bool noteTrigger = st.triggerDefined && g.sw_controllernr == -1;
+    if (noteTrigger || (g.sw_controllernr != -1 && controller != g.sw_controllernr)) {
         addGroupItem(st, g, opcode, value);
         return;
     }
     const bool bothSeen = st.loccSeen && st.hiccSeen;
-    QString number = opcode.toString();
-    number.remove(low ? QLatin1String("locc") : QLatin1String("hicc"), Qt::CaseInsensitive);
-    if (g.sw_controllernr == -1)
-        g.sw_controllernr = ReadLeadingInteger(number.trimmed());
+    g.sw_controllernr = controller;
     if (low) {
         g.sw_controllerlow = ReadLeadingInteger(value);
         if (g.sw_controllerhigh == -1)
@@ -295,7 +306,7 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
             g.sw_controllerlow = 0;
         st.hiccSeen = true;
     }
-    st.triggerDefined = bothSeen;
+    st.triggerDefined = st.triggerDefined || bothSeen;
 }
 
 const OpTable<GroupName, std::size(kGroupOps)>& groupTable()
@@ -416,47 +427,58 @@ bool isGroupKeyOp(GroupOp op)
     return op == GroupOp::PitchKeycenter || op == GroupOp::Key || op == GroupOp::Lokey || op == GroupOp::Hikey;
 }
 
-// Whether a level's key line stays as text: it uses a defined name, or one
-// before it at its level or above did.
-bool keyLineAsText(const SfzParseState& st, const SfzParseState::InheritedKeys& keys, QStringView value)
+// Whether a key line (bit) sets a key that lines kept as text (keys) set.
+bool keysOverlap(unsigned bit, unsigned keys)
 {
-    if (!keys.text.isEmpty() || sfzHoldsDefineName(value))
-        return true;
-    if (&keys == &st.globalKeys)
-        return false;
-    return !st.globalKeys.text.isEmpty() || (&keys == &st.groupKeys && !st.masterKeys.text.isEmpty());
+    return bit == kSfzKeyBit ? keys != 0 : (keys & (kSfzKeyBit | bit)) != 0;
+}
+
+unsigned groupKeyBit(GroupOp op)
+{
+    return op == GroupOp::Key     ? kSfzKeyBit
+           : op == GroupOp::Lokey ? kSfzLokeyBit
+           : op == GroupOp::Hikey ? kSfzHikeyBit
+                                  : kSfzRootBit;
+}
+
+// Whether a level's key line stays as text: it uses a defined name, or it
+// sets a key that a line kept so at its level or above sets.
+bool keyLineAsText(const SfzParseState& st, const SfzParseState::InheritedKeys& keys, unsigned bit,
+                   QStringView value)
+{
+    unsigned kept = keys.textKeys | st.globalKeys.textKeys;
+    if (&keys == &st.groupKeys)
+        kept |= st.masterKeys.textKeys;
+    return keysOverlap(bit, kept) || sfzHoldsDefineName(value);
 }
 
 // A key line of a level above the regions into that level's keys; false for
 // an opcode that sets no key.
 bool readKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, GroupOp op, QStringView value)
 {
-    if (isGroupKeyOp(op) && keyLineAsText(st, keys, value)) [[unlikely]] {
+    if (isGroupKeyOp(op) && keyLineAsText(st, keys, groupKeyBit(op), value)) [[unlikely]] {
         const QStringView name = op == GroupOp::PitchKeycenter ? u"pitch_keycenter"
                                  : op == GroupOp::Key          ? u"key"
                                  : op == GroupOp::Lokey        ? u"lokey"
                                                                : u"hikey";
         addItem(keys.text, name, value);
-        keys.textSetsKey = keys.textSetsKey || op == GroupOp::Key;
+        keys.textKeys |= groupKeyBit(op);
         return true;
     }
-    if (op == GroupOp::Lokey || (op == GroupOp::Key && keys.lo == -1))
+    if (op == GroupOp::Lokey || op == GroupOp::Key)
         keys.rawLo = RechneFelderInZahlenUm(value, 0, 127);
-    if (op == GroupOp::Hikey || (op == GroupOp::Key && keys.hi == -1))
+    if (op == GroupOp::Hikey || op == GroupOp::Key)
         keys.rawHi = RechneFelderInZahlenUm(value, 0, 127);
     switch (op) {
     case GroupOp::PitchKeycenter:
-        keys.root = rootReading(st, value);
+        keys.fromSample = sfzRootFromSample(value) ? 1 : 0;
+        if (keys.fromSample == 0)
+            keys.root = keyReading(st, value);
         return true;
-    case GroupOp::Key: {
-        const qint64 k = keyReading(st, value);
-        keys.root = k;
-        if (keys.lo == -1)
-            keys.lo = k;
-        if (keys.hi == -1)
-            keys.hi = k;
+    case GroupOp::Key:
+        // Both bounds and the root, over the lines before it, as players read it.
+        keys.root = keys.lo = keys.hi = keyReading(st, value);
         return true;
-    }
     case GroupOp::Lokey:
         keys.lo = keyReading(st, value);
         return true;
@@ -540,8 +562,13 @@ void takeInheritedFields(SfzParseState& st)
     for (const SfzOpcodeItem& item : items) {
         if (st.groupOwnNames.contains(item.name))
             continue;
-        if (st.groupSetsTrigger && isTriggerOpcode(item.name))
-            addGroupItem(st, st.ins->mapGroups.back(), item.name, item.value);
+        // A bound of the group's own controller still joins its range.
+        mp_Groups& g = st.ins->mapGroups.back();
+        const bool low = item.name.startsWith(QLatin1String("locc"));
+        const bool ownController = isControllerOpcode(item.name) && g.sw_controllernr != -1 &&
+                                   controllerOf(item.name, low) == g.sw_controllernr;
+        if (st.groupSetsTrigger && isTriggerOpcode(item.name) && !ownController)
+            addGroupItem(st, g, item.name, item.value);
         else
             groupLine(st, item.name, item.value);
     }
@@ -699,6 +726,25 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
     }
 }
 
+// A key bound that a line kept as text names: the zone takes the format's
+// default for it (0 below, 127 above), as players do without that line, so
+// that it is not widened and its other bound takes its default too. Behind
+// a key line (of the region or kept as text) the zone has its keys.
+void boundInText(SfzParseState& st, bool low)
+{
+    const size_t n = st.ins->ZoneSamples.size() - 1;
+    mp_Zones& z = st.ins->ZoneSamples[n];
+    if (st.ZoneHadKey[n])
+        return;
+    if (low && st.ZoneLacksLokey[n]) {
+        z.KeyLow = 0;
+        st.ZoneLacksLokey[n] = false;
+    } else if (!low && st.ZoneLacksHikey[n]) {
+        z.KeyHigh = 127;
+        st.ZoneLacksHikey[n] = false;
+    }
+}
+
 } // namespace
 
 void sfzEndRegion(SfzParseState& st)
@@ -742,7 +788,8 @@ void sfzRegionHeader(SfzParseState& st)
         return group != -1 ? group : master != -1 ? master : global;
     };
     const qint64 root = nearest(st.groupKeys.root, st.masterKeys.root, st.globalKeys.root);
-    st.regionRootFromSample = root == SfzParseState::kRootFromSample;
+    st.regionRootFromSample =
+        nearest(st.groupKeys.fromSample, st.masterKeys.fromSample, st.globalKeys.fromSample) == 1;
     st.regionStatesRootFromSample = false;
     z.RootKey = root >= 0 ? root : std::clamp<qint64>(60 + st.keyOffset(), 0, 127);
     z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
@@ -780,15 +827,18 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneNamePrefix.push_back(std::move(namePrefix));
     // Key lines of the levels above that stay as text: the region states
     // them first, as players take them before its own lines.
-    st.regionKeysAsText =
-        !st.globalKeys.text.isEmpty() || !st.masterKeys.text.isEmpty() || !st.groupKeys.text.isEmpty();
-    if (st.regionKeysAsText) [[unlikely]]
+    st.regionTextKeys = st.globalKeys.textKeys | st.masterKeys.textKeys | st.groupKeys.textKeys;
+    st.regionNamesText = st.regionTextKeys != 0;
+    if (st.regionTextKeys != 0) [[unlikely]] {
         st.regionExtra = st.globalKeys.text + st.masterKeys.text + st.groupKeys.text;
-    st.regionNamesText = st.regionKeysAsText;
-    if (st.globalKeys.textSetsKey || st.masterKeys.textSetsKey || st.groupKeys.textSetsKey)
-        st.ZoneHadKey.back() = true;
-    st.regionSetLokey = false;
-    st.regionSetHikey = false;
+        if (st.regionTextKeys & kSfzKeyBit)
+            st.ZoneHadKey.back() = true;
+        if (st.regionTextKeys & kSfzLokeyBit)
+            boundInText(st, true);
+        if (st.regionTextKeys & kSfzHikeyBit)
+            boundInText(st, false);
+    }
+    takeDefaultBound(st, ins.ZoneSamples.size() - 1, z);
     st.regionSetLoopMode = false;
     st.section = SfzSection::Region;
 }
@@ -814,13 +864,19 @@ bool isKeyOp(RegionOp op)
 const RegionName* definedNameLine(SfzParseState& st, const RegionName* it, QStringView opcode, QStringView value)
 {
     const bool keyOp = isKeyOp(it->op);
-    if (sfzHoldsDefineName(value) || sfzHoldsDefineName(opcode) || (keyOp && st.regionKeysAsText)) {
+    const unsigned bit = !keyOp                      ? 0u
+                         : it->op == RegionOp::Key   ? unsigned(kSfzKeyBit)
+                         : it->op == RegionOp::Lokey ? unsigned(kSfzLokeyBit)
+                         : it->op == RegionOp::Hikey ? unsigned(kSfzHikeyBit)
+                                                     : unsigned(kSfzRootBit);
+    if (sfzHoldsDefineName(value) || sfzHoldsDefineName(opcode) ||
+        (keyOp && keysOverlap(bit, st.regionTextKeys))) {
         st.regionNamesText = true;
-        if (keyOp) {
-            st.regionKeysAsText = true;
-            if (it->op == RegionOp::Key)
-                st.ZoneHadKey.back() = true; // it sets all its keys: no room to grow into
-        }
+        st.regionTextKeys |= bit;
+        if (bit == kSfzKeyBit)
+            st.ZoneHadKey.back() = true; // it sets all its keys: no room to grow into
+        else if (bit == kSfzLokeyBit || bit == kSfzHikeyBit)
+            boundInText(st, bit == kSfzLokeyBit);
         return nullptr;
     }
     if (!keyOp && st.regionNamesText) {
@@ -836,11 +892,10 @@ const RegionName* definedNameLine(SfzParseState& st, const RegionName* it, QStri
 // takes them into the zone.
 void noteRawBounds(SfzParseState& st, RegionOp op, QStringView value)
 {
-    const mp_Zones& z = st.ins->ZoneSamples.back();
     const qint64 raw = RechneFelderInZahlenUm(value, 0, 127);
-    if (op == RegionOp::Lokey || (op == RegionOp::Key && (z.KeyLow == 0 || !st.regionSetLokey)))
+    if (op == RegionOp::Lokey || op == RegionOp::Key)
         st.regionRawLo = raw;
-    if (op == RegionOp::Hikey || (op == RegionOp::Key && (z.KeyHigh == 0 || !st.regionSetHikey)))
+    if (op == RegionOp::Hikey || op == RegionOp::Key)
         st.regionRawHi = raw;
 }
 
@@ -866,12 +921,11 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     } else {
         switch (it->op) {
         case RegionOp::Key:
-            ownRoot(st, false);
-            z.RootKey = keyReading(st, value);
-            if (z.KeyLow == 0 || !st.regionSetLokey)
-                z.KeyLow = z.RootKey;
-            if (z.KeyHigh == 0 || !st.regionSetHikey)
-                z.KeyHigh = z.RootKey;
+            // Both bounds and the root, over the lines before it; a root
+            // from the sample stays, as players keep it.
+            z.RootKey = z.KeyLow = z.KeyHigh = keyReading(st, value);
+            st.ZoneLacksLokey[n] = false;
+            st.ZoneLacksHikey[n] = false;
             st.ZoneHadKey[n] = true;
             break;
         case RegionOp::PitchKeycenter:
@@ -885,25 +939,18 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
                 ownRoot(st, false);
                 z.RootKey = keyReading(st, value);
             }
-            // A hikey the file gave, 0 too, stays.
-            if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
-                z.KeyHigh = 127;
             break;
         case RegionOp::Sample:
             readSample(st, value, z, st.ZoneNamePrefix[n]);
-            if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])
-                z.KeyHigh = 127;
             if (z.VeloHigh == 0)
                 z.VeloHigh = 127;
             break;
         case RegionOp::Lokey:
             st.ZoneLacksLokey[n] = false;
-            st.regionSetLokey = true;
             z.KeyLow = keyReading(st, value);
             break;
         case RegionOp::Hikey:
             st.ZoneLacksHikey[n] = false;
-            st.regionSetHikey = true;
             z.KeyHigh = keyReading(st, value);
             break;
         case RegionOp::LoopStart:
@@ -974,7 +1021,8 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         }
     }
 
-    // Bounds the file did not give follow the root key.
+    // A zone given no bound follows its root key until the widening places it.
+    takeDefaultBound(st, n, z);
     if (st.ZoneLacksLokey[n])
         z.KeyLow = z.RootKey;
     if (st.ZoneLacksHikey[n])

@@ -11,6 +11,9 @@
 
 class Instrument;
 
+// The key opcodes as bits: "key" sets the keys of the other three.
+enum SfzKeyBit : unsigned { kSfzKeyBit = 1, kSfzLokeyBit = 2, kSfzHikeyBit = 4, kSfzRootBit = 8 };
+
 // Kept: a header the editor does not model; its lines are kept as text.
 enum class SfzSection { None, Control, Global, Master, Group, Region, Kept };
 
@@ -45,20 +48,22 @@ struct SfzParseState {
     // groups below, where a group does not set them itself.
     std::vector<SfzOpcodeItem> globalFields;
     std::vector<SfzOpcodeItem> masterFields;
-    // The key values of "<global>", "<master>" and the group (-1: not set, a
-    // root of kRootFromSample: "sample"): the nearest level's win, one by one,
-    // and the regions below take them as defaults.
+    // The key values of "<global>", "<master>" and the group (-1: not set):
+    // the nearest level's win, one by one, and the regions below take them
+    // as defaults. fromSample: the last key centre was "sample" (1) or a key
+    // (0); a key line leaves it, and root is the key it falls back on.
     struct InheritedKeys {
         qint64 root = -1;
         qint64 lo = -1;
         qint64 hi = -1;
+        qint64 fromSample = -1;
         // lo and hi as the lines give them, before the key offset.
         qint64 rawLo = -1;
         qint64 rawHi = -1;
         // The key lines from the first that uses a defined name on, as
         // " opcode=value" items: each region below states them first.
         QString text;
-        bool textSetsKey = false; // among them a "key" line
+        unsigned textKeys = 0; // the key opcodes among them (SfzKeyBit)
     };
     InheritedKeys globalKeys;
     InheritedKeys masterKeys;
@@ -106,19 +111,17 @@ struct SfzParseState {
     // piece when the region ends (sfzEndRegion), so that a zone costs one
     // allocation for it however many items it has.
     QString regionExtra;
-    // The region being read set its own lokey or hikey: a key line after
-    // it leaves that bound, as it replaces one the region inherited.
-    bool regionSetLokey = false;
-    bool regionSetHikey = false;
     // Its own loop mode wins over the one_shot of its group.
     bool regionSetLoopMode = false;
     // Its key bounds as its lines or the levels above give them, before the
     // key offset: players leave the whole keyboard (0 to 127) unshifted.
     qint64 regionRawLo = -1;
     qint64 regionRawHi = -1;
-    // Its key lines are kept as text from the first that uses a defined
-    // name on (its own or inherited), so that they keep their order.
-    bool regionKeysAsText = false;
+    // The key opcodes among the lines of it (or inherited) kept as text
+    // because they use a defined name (SfzKeyBit): a later key line that
+    // sets one of the same keys stays as text too, so that they keep their
+    // order.
+    unsigned regionTextKeys = 0;
     bool regionNamesText = false; // its text holds such a line
     QString lastRegionExtra; // the extra text the zone before got
 
@@ -129,8 +132,6 @@ struct SfzParseState {
     bool regionStatesRootFromSample = false;
     // The zones that take their root key from their samples, in order.
     std::vector<size_t> rootFromSampleZones;
-    // A key centre of "sample" among the group and inherited keys.
-    static constexpr qint64 kRootFromSample = -2;
 
     // One entry per zone.
     std::vector<bool> ZoneHadKey;

@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzReader.h"
 
+#include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzParseState.h"
@@ -15,6 +16,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -659,19 +663,24 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
         return false;
     }
     const QFileInfo info(path);
+    // Only a regular file is opened, told from the descriptor: a pipe or
+    // device put at the path would block the open or never end.
+    struct stat st {};
+    int error = 0;
+    fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, st, error);
     QFile file(path);
-    // A pipe or device would block the open or never end.
-    if (info.exists() && !info.isFile()) {
+    if (!fd.valid()) {
+        const bool folder = error == fileio::kNotARegularFile && info.isDir();
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
-                               info.isDir() ? QStringLiteral("It is a folder.")
-                                            : fileio::reasonText(fileio::kNotARegularFile));
+                               folder ? QStringLiteral("It is a folder.") : fileio::reasonText(error));
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                file.errorString());
         return false;
     }
+    fd.release();
     QString text;
     // Surveyed as it is decoded, while each piece is still in the cache.
     TextSurvey survey;

@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzReaderHelpers.h"
 
+#include "model/FieldNumbers.h"
 #include "model/GroupCover.h"
 #include "model/Instrument.h"
 
@@ -167,4 +168,33 @@ void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
             cover.addCover(i);
         }
     }
+}
+
+QStringView sfzLastItemValue(QStringView text, QStringView opcode)
+{
+    QStringView value;
+    forEachSfzWord(text, [&](QStringView word) {
+        const QStringView name = sfzWordOpcode(word);
+        if (name.compare(opcode, Qt::CaseInsensitive) == 0)
+            value = word.mid(name.size() + 1);
+    });
+    return value;
+}
+
+bool sfzPlaysConstantPitch(const mp_Zones& z, const mp_Groups* group)
+{
+    // The region's own item is written behind its flag and wins over it, as
+    // both win over the group's (which holds what <master> and <global> give).
+    const QStringView keytrack(u"pitch_keytrack");
+    QStringView value = sfzLastItemValue(z.ExtendedParameters, keytrack);
+    if (value.isNull() && z.ConstantPitch)
+        return true;
+    if (value.isNull() && group)
+        value = sfzLastItemValue(group->ExtendedParameters, keytrack);
+    if (value.isNull())
+        return false;
+    // Players read the leading number; a value without one is the default, 100.
+    bool number = false;
+    const double tracking = ReadLeadingNumber(value, &number);
+    return number && tracking == 0.0;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 class Instrument;
+struct mp_Groups;
+struct mp_Zones;
 
 // The note shifted by the octave offset and kept in 0..127; an offset of 0
 // leaves the note as it is.
@@ -87,3 +89,11 @@ bool sfzRegionTakesOpcode(QStringView name);
 // item in the region's text where its group gives another value.
 bool sfzRegionItemAtDefault(QStringView name, QStringView value);
 bool sfzGroupTakesOpcode(QStringView name);
+
+// The value of the last item of that opcode in an extra text, the one
+// players take; null when the text holds none.
+QStringView sfzLastItemValue(QStringView text, QStringView opcode);
+
+// Whether players play the zone at constant pitch (its key tracking 0):
+// its own text's last pitch_keytrack, else its flag, else its group's text.
+bool sfzPlaysConstantPitch(const mp_Zones& z, const mp_Groups* group);

@@ -283,16 +283,17 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
         if (w.root || extraKeys().root)
             lines.same(what, true, w.root.value_or(z.RootKey), r.RootKey);
         return;
-    // A bound left out follows the root key as written (in Unify the key
-    // centre carries the transpose, and the bounds with it); without "key="
-    // the open widens it.
+    // A bound left out is the key "key=" gives, which a key centre after it
+    // does not move (in Unify that centre carries the transpose); without
+    // "key=" it follows the root key as written, and the open widens it.
     case ZoneField::KeyLow:
         if (w.low || w.keyOpcode || extraKeys().low)
-            lines.same(what, true, w.low ? z.KeyLow : w.root.value_or(z.RootKey), r.KeyLow);
+            lines.same(what, true, w.low ? z.KeyLow : w.keyOpcode ? z.RootKey : w.root.value_or(z.RootKey), r.KeyLow);
         return;
     case ZoneField::KeyHigh:
         if (w.high || w.keyOpcode || extraKeys().high)
-            lines.same(what, true, w.high ? z.KeyHigh : w.root.value_or(z.RootKey), r.KeyHigh);
+            lines.same(what, true, w.high ? z.KeyHigh : w.keyOpcode ? z.RootKey : w.root.value_or(z.RootKey),
+                       r.KeyHigh);
         return;
     case ZoneField::Group:
         // The groups by their numbers in each instrument, the read one's as the text has them.

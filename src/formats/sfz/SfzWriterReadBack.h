@@ -59,7 +59,7 @@ struct SfzWrittenZone {
     std::optional<qint64> root;
     bool low;
     bool high;
-    bool keyOpcode; // "key=": a bound left out follows the root key
+    bool keyOpcode; // "key=": a bound left out is the key it gives
     SfzStated stated;
     // As written: in Unify the zone's and its group's values combined.
     qint64 veloLow = 0;

@@ -65,7 +65,10 @@ bool ChunkWalk::next(Chunk& chunk)
 bool ChunkWalk::padLeftOut(qint64 padPos) const
 {
     const auto pad = m_reader.u8(padPos);
-    return pad && *pad != 0 && goesOnFrom(padPos) && !goesOnFrom(padPos + 1);
+    if (!pad || *pad == 0)
+        return false;
+    m_guessedPad = true;
+    return goesOnFrom(padPos) && !goesOnFrom(padPos + 1);
 }
 
 // Whether a plausible header stands at pos and the walk can go on behind its
@@ -144,6 +147,7 @@ ChunkLayout scanChunks(const ByteReader& reader)
         layout.chunks.push_back(std::move(c));
     layout.end = walk.end();
     layout.steppedOverMissingPad = walk.steppedOverMissingPad();
+    layout.guessedPad = walk.guessedPad();
     return layout;
 }
 

@@ -63,6 +63,10 @@ public:
     bool endedCleanly() const { return m_end == WalkEnd::AtEnd; }
     // Whether a missing pad byte was stepped over.
     bool steppedOverMissingPad() const { return m_steppedOverPad; }
+    // Whether the walk read bytes behind an odd chunk's nonzero pad byte to
+    // tell whether that byte was left out: bytes that may lie inside the
+    // bodies it met. Otherwise it read nothing but chunk headers and pad bytes.
+    bool guessedPad() const { return m_guessedPad; }
 
 private:
     bool padLeftOut(qint64 padPos) const;
@@ -73,6 +77,7 @@ private:
     qint64 m_pos;
     WalkEnd m_end = WalkEnd::Running;
     bool m_steppedOverPad = false;
+    mutable bool m_guessedPad = false;
 };
 
 // Where the smpl chunk's unity note lies in its body.
@@ -87,6 +92,7 @@ struct ChunkLayout {
     std::vector<Chunk> chunks; // in file order
     WalkEnd end = WalkEnd::Running;
     bool steppedOverMissingPad = false;
+    bool guessedPad = false; // see ChunkWalk::guessedPad
 
     // Pointers into chunks: asked only of a layout that outlives them.
     const Chunk* first(QLatin1String id) const&;

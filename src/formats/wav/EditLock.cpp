@@ -29,6 +29,21 @@ int tryLock(int fd)
     return result == 0 ? 0 : errno;
 }
 
+// The type of a lock another open file holds on the file that keeps this
+// one from its exclusive lock (F_RDLCK or F_WRLCK), or F_UNLCK where none is
+// found any more or the system does not say.
+short heldLock(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    int result;
+    do
+        result = ::fcntl(fd, F_OFD_GETLK, &lock);
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? lock.l_type : short(F_UNLCK);
+}
+
 } // namespace
 
 WavWriteOutcome lockForEdit(int fd)
@@ -44,15 +59,22 @@ WavWriteOutcome lockForEdit(int fd)
         return {};
     case EAGAIN:
     case EACCES:
-        return {WavWriteResult::WriteFailed, writtenByAnother()};
+        return {WavWriteResult::WriteFailed, lockedByAnother(heldLock(fd))};
     default:
         return {WavWriteResult::WriteFailed, qt_error_string(error)};
     }
 }
 
-QString writtenByAnother()
+QString lockedByAnother(short lockType)
 {
-    return QStringLiteral("another program is writing the file");
+    switch (lockType) {
+    case F_RDLCK:
+        return QStringLiteral("another program holds a read lock on the file");
+    case F_WRLCK:
+        return QStringLiteral("another program holds a write lock on the file");
+    default:
+        return QStringLiteral("another program holds a lock on the file");
+    }
 }
 
 void setLockRefusalForTesting(std::function<int()> refusal)

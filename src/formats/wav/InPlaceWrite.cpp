@@ -2,6 +2,7 @@
 
 #include "fileio/Reasons.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -25,17 +26,39 @@ struct Appended {
     int error = 0;
 };
 
+// One write at the file's end through O_APPEND, set on the descriptor for
+// this write alone: the kernel puts the bytes where the end is as they go.
+// It is cleared before anything else is written, since a positioned write
+// with it set appends too; a failure to clear it goes to `clearError`.
+ssize_t writeAtEnd(int fd, const char* bytes, qint64 n, int& clearError)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0)
+        return -1;
+    ssize_t done;
+    do
+        done = ::write(fd, bytes, size_t(n));
+    while (done < 0 && errno == EINTR);
+    const int writeError = errno;
+    if (::fcntl(fd, F_SETFL, flags) != 0)
+        clearError = errno;
+    errno = writeError;
+    return done;
+}
+
 // n bytes behind the file's last byte, wherever it is when they go: another
 // program's bytes appended since the last check are never written over.
-// Where the system knows no such write (`refused` stands in for it in
-// tests), they go at `planned`, and only while the file is still that long;
-// none go (and no error) where it is not.
-Appended appendBytes(int fd, const char* bytes, qint64 n, qint64 planned, int refused)
+// Where the system knows no append flag for one write (`refused` stands in
+// for it in tests), the descriptor appends for the write. `before` runs
+// right before the bytes are written.
+Appended appendBytes(int fd, const char* bytes, qint64 n, int refused, const std::function<void()>& before)
 {
     Appended out;
     if (n <= 0)
         return out;
     ssize_t done = -1;
+    if (before)
+        before();
     if (refused) {
         errno = refused;
     } else {
@@ -45,22 +68,11 @@ Appended appendBytes(int fd, const char* bytes, qint64 n, qint64 planned, int re
             done = ::pwritev2(fd, &piece, 1, -1, RWF_APPEND);
         while (done < 0 && errno == EINTR);
     }
-    if (done < 0 && (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS)) {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            out.error = errno;
-            return out;
-        }
-        if (qint64(st.st_size) != planned)
-            return out;
-        out.error = fileio::writeAt(fd, bytes, n, planned);
-        // A write that failed may have put some of them there: the caller's checks see it.
-        out.at = planned;
-        out.count = out.error ? 0 : n;
-        return out;
-    }
+    int clearError = 0;
+    if (done < 0 && (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS))
+        done = writeAtEnd(fd, bytes, n, clearError);
     if (done <= 0) {
-        out.error = done < 0 ? errno : EIO;
+        out.error = done < 0 ? errno : (clearError ? clearError : EIO);
         return out;
     }
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
@@ -70,6 +82,10 @@ Appended appendBytes(int fd, const char* bytes, qint64 n, qint64 planned, int re
     }
     out.at = qint64(end) - done;
     out.count = done;
+    if (clearError) {
+        out.error = clearError;
+        return out;
+    }
     // The rest of a short write goes right behind its first part.
     out.error = fileio::writeAt(fd, bytes + done, n - done, out.at + done);
     if (!out.error)
@@ -85,15 +101,19 @@ public:
     // 0 or the errno.
     int write(const QByteArray& bytes, qint64 pos)
     {
-        return act(bytes, [&](qint64 n, int) { return fileio::writeAt(m_fd, bytes.constData(), n, pos); });
+        return act(bytes, [&](qint64 n, int, const std::function<void()>& before) {
+            if (before)
+                before();
+            return fileio::writeAt(m_fd, bytes.constData(), n, pos);
+        });
     }
 
-    // The bytes behind the file's last byte, which the plan put at `planned`.
-    Appended append(const QByteArray& bytes, qint64 planned)
+    // The bytes behind the file's last byte.
+    Appended append(const QByteArray& bytes)
     {
         Appended appended;
-        appended.error = act(bytes, [&](qint64 n, int refused) {
-            appended = appendBytes(m_fd, bytes.constData(), n, planned, refused);
+        appended.error = act(bytes, [&](qint64 n, int refused, const std::function<void()>& before) {
+            appended = appendBytes(m_fd, bytes.constData(), n, refused, before);
             return appended.error;
         });
         return appended;
@@ -147,20 +167,20 @@ public:
     }
 
 private:
-    // One write made by `write(n, refused)` (0 or the errno), through the test seam.
+    // One write made by `write(n, refused, before)` (0 or the errno), through
+    // the test seam; `before` runs right before the call that writes.
     template <typename Write>
     int act(const QByteArray& bytes, Write write)
     {
         WriteFault fault;
         if (const auto& failure = writeFailure())
             fault = failure(m_path, m_count++);
-        if (fault.before)
-            fault.before();
         if (fault.error) {
-            write(fault.written < 0 ? bytes.size() : qMin(fault.written, qint64(bytes.size())), fault.appendRefused);
+            write(fault.written < 0 ? bytes.size() : qMin(fault.written, qint64(bytes.size())), fault.appendRefused,
+                  fault.before);
             return fault.error;
         }
-        const int error = write(bytes.size(), fault.appendRefused);
+        const int error = write(bytes.size(), fault.appendRefused, fault.before);
         if (fault.then)
             fault.then();
         return error;
@@ -235,11 +255,9 @@ WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edi
         if (WavWriteOutcome meanwhile = unchangedSincePlan(planned, fd); meanwhile.result != WavWriteResult::Done)
             return meanwhile;
         // The new bytes are on the disk before any size counts them.
-        const Appended appended = writer.append(edit.appended, edit.length);
+        const Appended appended = writer.append(edit.appended);
         if (appended.at >= 0 && appended.at != edit.length)
             return writer.misplaced(edit, appended);
-        if (appended.at < 0 && !appended.error)
-            return {WavWriteResult::WriteFailed, changedMeanwhile()};
         int error = appended.error;
         if (!error)
             error = takeOwnWrite(edit.length + edit.appended.size(), 0);

@@ -55,9 +55,9 @@ QString replacedMeanwhile();
 // `written` bytes of it reach the file (all with -1), then it fails with
 // `error` (0: no failure). Without a failure, `then` runs right after the
 // write returns, as another program acting just then; `before` runs right
-// before it is made, past every check. With `appendRefused`, the system
-// refuses an append at the file's end with that errno, as a kernel or file
-// system that knows none.
+// before the call that makes it, past every check. With `appendRefused`,
+// the system refuses the append flag of one write with that errno, as a
+// kernel or file system that knows none.
 struct WriteFault {
     qint64 written = -1;
     int error = 0;

@@ -57,6 +57,7 @@ struct Layout {
     qint64 instNote = -1; // of the inst chunk that counts, its unshifted note
     quint32 samplePeriod = 0;
     bool padMended = false; // a chunk's missing pad byte was stepped over
+    bool guessedPad = false; // the walk read bytes inside bodies to tell where a pad byte is
     WalkEnd end = WalkEnd::Running;
     std::vector<Chunk> chunks; // as the walk met them
 };
@@ -77,6 +78,7 @@ Layout walkLayout(const ByteReader& r)
     if (const Chunk* smpl = scan.keySmpl())
         l.smplNote = smpl->bodyStart() + kSmplUnityNoteOffset;
     l.padMended = scan.steppedOverMissingPad;
+    l.guessedPad = scan.guessedPad;
     l.end = scan.end;
     const Chunk* fmt = scan.last(QLatin1String("fmt"));
     const auto rate = fmt ? fieldI32(r, *fmt, 4) : std::nullopt;
@@ -85,11 +87,15 @@ Layout walkLayout(const ByteReader& r)
     return l;
 }
 
-// The file as it reads once `tail` is written behind its last byte, read
-// without writing it.
-class ExtendedFile : public QIODevice {
+// The file as it reads once `patches` are written into it and `tail` behind
+// its last byte, read without writing anything.
+class PlannedBytes : public QIODevice {
 public:
-    ExtendedFile(const ByteReader& r, const QByteArray& tail) : m_r(r), m_tail(tail) { open(QIODevice::ReadOnly); }
+    PlannedBytes(const ByteReader& r, const std::vector<KeyPatch>& patches, const QByteArray& tail)
+        : m_r(r), m_patches(patches), m_tail(tail)
+    {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return false; }
     qint64 size() const override { return m_r.size() + m_tail.size(); }
 
@@ -108,28 +114,38 @@ protected:
             std::memcpy(data, bytes->constData(), size_t(fromFile));
         }
         std::memcpy(data + fromFile, m_tail.constData() + (at + fromFile - m_r.size()), size_t(n - fromFile));
+        for (const KeyPatch& p : m_patches) {
+            const qint64 from = std::max(p.pos, at);
+            const qint64 to = std::min(p.pos + p.bytes.size(), at + n);
+            if (from < to)
+                std::memcpy(data + (from - at), p.bytes.constData() + (from - p.pos), size_t(to - from));
+        }
         return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     const ByteReader& m_r;
+    const std::vector<KeyPatch>& m_patches;
     const QByteArray& m_tail;
 };
 
-// Whether the walk over the file with `chunk` behind its last byte meets the
-// file's own chunks as before and then the new one. Where a pad byte is
-// missing or doubtful, what lies behind can change how the walk reads it.
-bool appendReadsBack(const ByteReader& r, const Layout& l, const QByteArray& chunk)
+// Whether the walk over the file as a write in place leaves it meets `walk`
+// and ends as `end` says. Where a pad byte is missing or doubtful, the walk
+// reads bytes behind a chunk to tell, and new bytes there can change what
+// it finds.
+bool walksAsPlanned(const ByteReader& r, const std::vector<KeyPatch>& patches, const QByteArray& tail,
+                    const std::vector<Chunk>& walk, WalkEnd end)
 {
-    ExtendedFile extended(r, chunk);
-    const ChunkLayout after = scanChunks(ByteReader(extended));
-    if (after.end != WalkEnd::AtEnd || after.chunks.size() != l.chunks.size() + 1)
+    PlannedBytes planned(r, patches, tail);
+    const ChunkLayout after = scanChunks(ByteReader(planned));
+    if (after.end != end || after.chunks.size() != walk.size())
         return false;
-    for (size_t i = 0; i < l.chunks.size(); ++i)
-        if (after.chunks[i].headerStart != l.chunks[i].headerStart || after.chunks[i].size != l.chunks[i].size)
+    for (size_t i = 0; i < walk.size(); ++i)
+        if (after.chunks[i].id != walk[i].id || after.chunks[i].headerStart != walk[i].headerStart
+            || after.chunks[i].size != walk[i].size)
             return false;
-    return after.chunks.back().headerStart == r.size() && after.chunks.back().id == QLatin1String("smpl");
+    return true;
 }
 
 // The pieces in the new order, and whether that order is the file's own.
@@ -219,22 +235,33 @@ WavEditPlan planWavEdit(const ByteReader& r, const WavEditRequest& request)
             plan.pieces = std::move(pieces);
             return plan;
         }
-    } else if (added) {
+    }
+    if (added) {
         // The chunk behind the last byte, and a RIFF size that counts the
         // whole file, whatever the old one said.
-        if (!appendReadsBack(r, l, *added))
-            return refuse(WavWriteResult::Malformed);
         plan.appended = *added;
         plan.patches.insert(plan.patches.begin(), {4, le32(quint32(r.size() + kSmplChunkSize - 8)), {}, KeyPatch::RiffSize});
         plan.pieces = {{0, r.size(), false, {}}, {0, 0, false, *added}};
         plan.walk = l.chunks;
         plan.walk.push_back({QStringLiteral("smpl"), r.size(), quint32(kSmplChunkSize - 8)});
         plan.walkEnd = WalkEnd::AtEnd;
-        return plan;
+    } else {
+        plan.pieces = {{0, r.size(), false, {}}};
+        plan.walk = l.chunks;
+        plan.walkEnd = l.end;
     }
-    plan.pieces = {{0, r.size(), false, {}}};
-    plan.walk = l.chunks;
-    plan.walkEnd = l.end;
+    // Written in place, the file must walk to its own chunks as before (and
+    // then to the added one), or the write would not be found where it went.
+    // The fields lie inside bodies: only a walk that read bytes there, or
+    // one that goes on into the added chunk, can change.
+    if ((l.guessedPad || !plan.appended.isEmpty())
+        && !walksAsPlanned(r, plan.patches, plan.appended, plan.walk, plan.walkEnd)) {
+        // A chunk behind the last byte that alone changes the walk is one
+        // the walk would never find again; otherwise a new field does.
+        const bool byAppend
+            = !plan.appended.isEmpty() && !walksAsPlanned(r, {}, plan.appended, plan.walk, plan.walkEnd);
+        return refuse(byAppend ? WavWriteResult::Malformed : WavWriteResult::Ambiguous);
+    }
     return plan;
 }
 

@@ -78,7 +78,7 @@ WavWriteResult editDevice(QIODevice& in, QIODevice& out, const WavEditRequest& r
 
 WavWriteOutcome refused(WavWriteResult why, int error = 0)
 {
-    return {why, error ? qt_error_string(error) : QString()};
+    return {why, error ? fileio::reasonClause(error) : QString()};
 }
 
 bool tooManyOpen(int error)
@@ -499,6 +499,8 @@ QString wavWriteProblem(WavWriteResult result)
         return QStringLiteral("it already has a smpl chunk");
     case WavWriteResult::Malformed:
         return QStringLiteral("its chunks are malformed");
+    case WavWriteResult::Ambiguous:
+        return QStringLiteral("the file's chunk layout is ambiguous: with the new key its chunks would read otherwise");
     case WavWriteResult::Locked:
         return QStringLiteral("the file is read-only");
     case WavWriteResult::ReadFailed:

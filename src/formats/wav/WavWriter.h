@@ -16,6 +16,7 @@ enum class WavWriteResult {
     NotWav,      // not RIFF/WAVE
     HasSmpl,     // the default smpl chunk is appended only where none is
     Malformed,   // the chunk walk does not reach the end of the file cleanly
+    Ambiguous,   // the write in place would change which chunks the walk finds
     Locked,      // the file is not writable
     ReadFailed,  // the file could not be opened or read
     WriteFailed, // the new content could not be written
@@ -49,7 +50,8 @@ WavWriteResult reorderChunks(QIODevice& in, QIODevice& out, bool smplBeforeData)
 // The root key into the unity note (32 bits) and the unshifted note (8 bits)
 // of the smpl and inst chunks that count (wav::ChunkLayout); every other
 // byte and every chunk size stay, and so does the RIFF size unless the walk
-// ends at the file's end and the size is not its length less 8.
+// ends at the file's end and the size is not its length less 8. A key whose
+// bytes would change which chunks the walk finds is refused (Ambiguous).
 WavWriteResult writeRootKey(QIODevice& in, QIODevice& out, qint64 key);
 
 struct WavEditRequest;

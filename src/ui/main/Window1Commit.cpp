@@ -7,6 +7,7 @@
 // the end when the model changed.
 #include "ui/main/Window1.h"
 
+#include "formats/sfz/SfzReaderHelpers.h"
 #include "model/FieldNumbers.h"
 #include "model/UpdateGuards.h"
 #include "ui/main/PanelTexts.h"
@@ -151,11 +152,17 @@ bool commitText(TextField* field, Slot<QString> value)
     return value.store(text);
 }
 
-bool commitCheck(CheckBox* box, Slot<bool> value)
+// A check box; ticked: whether the panel showed it ticked.
+bool commitCheck(CheckBox* box, Slot<bool> value, bool ticked)
 {
-    if (value.untouched(box->isChecked() == value.shown))
+    if (value.untouched(box->isChecked() == ticked))
         return false;
     return value.store(box->isChecked());
+}
+
+bool commitCheck(CheckBox* box, Slot<bool> value)
+{
+    return commitCheck(box, value, value.shown);
 }
 
 // The group page, into the shown group. Every access looks the group up
@@ -238,7 +245,9 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
     changed |= commitDecimal(w.editFieldPan, p(&mp_Zones::pan), -100, 100);
     changed |= commitDecimal(w.editFieldVolume, p(&mp_Zones::Volume), -144, 50);
 
-    changed |= commitCheck(w.chkConstantPitch, p(&mp_Zones::ConstantPitch));
+    // The box showed what the zone plays; only a change of it is an edit.
+    changed |= commitCheck(w.chkConstantPitch, p(&mp_Zones::ConstantPitch),
+                           sfzPlaysConstantPitch(w.panelShownZone, &w.panelShownGroup));
     changed |= commitCheck(w.chkOneShot, p(&mp_Zones::OneShot));
     const bool warn = z.looptune != 0;
     if (w.imgLooptune->isHidden() == warn)

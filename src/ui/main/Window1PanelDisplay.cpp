@@ -2,6 +2,7 @@
 // nothing: these methods read the instrument and write controls only.
 #include "ui/main/Window1.h"
 
+#include "formats/sfz/SfzReaderHelpers.h"
 #include "ui/main/PanelTexts.h"
 
 #include <QApplication>
@@ -277,9 +278,11 @@ void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
     WriteFieldText(editFieldTune, StringConvertWithZeroAsEmpty(z.TuneOffset), true);
     WriteFieldText(editFieldSemi, StringConvertWithZeroAsEmpty(z.SemitoneOffset), true);
 
-    // An overridden flag's box still shows the zone's flag.
+    // An overridden flag's box still shows the zone's flag; the
+    // constant-pitch box shows what the zone plays, which its group's text
+    // (and what <master> and <global> gave it) may decide.
     offerZoneFlags(z);
-    writeValue(chkConstantPitch, z.ConstantPitch);
+    writeValue(chkConstantPitch, sfzPlaysConstantPitch(z, shownGroup()));
     writeValue(chkOneShot, z.OneShot);
 }
 

@@ -4,6 +4,7 @@
 // file and its own save open with the same values, and the save's read-back
 // warns about none of them.
 #include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzWriter.h"
 
 #include "QtPrint.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -244,6 +246,65 @@ TEST(SfzAsPlayersRead, MasterAndGlobalValuesFillTheGroupFields)
 
 namespace {
 
+// The controller ranges each region of a text plays on.
+QStringList playedControllerRanges(const QString& text)
+{
+    QStringList out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
+        out << sfzeffective::controllerRanges(r);
+    return out;
+}
+
+} // namespace
+
+// The group's controller field takes the whole range of one controller;
+// players apply every other controller's range to the same regions beside
+// it, so that one stays in the group's text, through open and save. A
+// region's own range still wins over its group's.
+TEST(SfzAsPlayersRead, AGroupTakesOneControllersRangeAndKeepsTheOthers)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString cc = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release %1 note -1 cc %2 rand - | %3");
+    const struct {
+        const char* text;
+        QStringList groups;
+        QStringList zoneTexts;
+    } cases[] = {
+        {"<group> locc1=0 hicc1=63 locc64=64 hicc64=127\n<region> sample=a.wav key=60",
+         {cc.arg("off", "1:0-63", "locc64=64 hicc64=127")}, {""}},
+        {"<global> trigger=release locc64=64 hicc64=127\n<group> locc1=0 hicc1=63\n<region> sample=a.wav key=60",
+         {cc.arg("on", "1:0-63", "locc64=64 hicc64=127")}, {""}},
+        {"<group> locc64=0 hicc64=63 locc1=10 hicc1=20\n<region> sample=a.wav key=60",
+         {cc.arg("off", "64:0-63", "locc1=10 hicc1=20")}, {""}},
+        {"<group> locc1=0 hicc1=63 locc64=64 locc1=20\n<region> sample=a.wav key=60",
+         {cc.arg("off", "1:20-63", "locc64=64")}, {""}},
+        // A bound of the group's controller from above joins the group's own.
+        {"<master> locc64=64 locc1=5\n<group> hicc64=100\n<region> sample=a.wav key=60",
+         {cc.arg("off", "64:64-100", "locc1=5")}, {""}},
+        {"<global> locc1=0 hicc1=63 locc64=64 hicc64=127\n<group>\n<region> sample=a.wav key=60",
+         {cc.arg("off", "1:0-63", "locc64=64 hicc64=127")}, {""}},
+        {"<group> locc1=0 hicc1=63 locc64=64\n<region> sample=a.wav key=60 hicc64=100 locc1=10\n"
+         "<region> sample=b.wav key=62",
+         {cc.arg("off", "1:0-63", "locc64=64")}, {"hicc64=100 locc1=10", ""}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        EXPECT_EQ(groupFields(first->in), c.groups) << c.text;
+        QStringList zoneTexts;
+        for (const mp_Zones& z : first->in.ZoneSamples)
+            zoneTexts << z.ExtendedParameters.simplified();
+        EXPECT_EQ(zoneTexts, c.zoneTexts) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedControllerRanges(s.text), playedControllerRanges(text)) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    }
+}
+
+namespace {
+
 // Each zone as a player plays it: sample, keys, root key, velocities, one-shot.
 QStringList playedZones(const Instrument& in)
 {
@@ -295,7 +356,7 @@ TEST(SfzAsPlayersRead, KeysAndLoopModesThroughTheHeaderLevels)
         {"<global> key=60\n<master> hikey=64\n<region> sample=a.wav\n<master>\n<region> sample=b.wav",
          {"a.wav 60-64 r60 v0-127", "b.wav 60-60 r60 v0-127"}},
         {"<group> lokey=37 hikey=38\n<region> sample=a.wav key=60\n<region> sample=b.wav lokey=61 key=62",
-         {"a.wav 60-60 r60 v0-127", "b.wav 61-62 r62 v0-127"}},
+         {"a.wav 60-60 r60 v0-127", "b.wav 62-62 r62 v0-127"}},
         {"<control> note_offset=12\n<region> sample=a.wav key=48", {"a.wav 60-60 r60 v0-127"}},
         {"<control> octave_offset=1 note_offset=-2\n<region> sample=a.wav lokey=c3 hikey=d#3 pitch_keycenter=db3",
          {"a.wav 58-61 r59 v0-127"}},
@@ -375,7 +436,7 @@ TEST(SfzAsPlayersRead, ARootKeyFromTheSampleStaysWithTheSample)
         {"<group> pitch_keycenter=sample lokey=40 hikey=80\n<region> sample=a.wav\n<region> sample=b.wav\n"
          "<region> sample=a.wav key=64",
          {"a.wav 40-80 r62 | pitch_keycenter=sample", "b.wav 40-80 r45 | pitch_keycenter=sample",
-          "a.wav 64-64 r64 |"}},
+          "a.wav 64-64 r62 | pitch_keycenter=sample"}},
         {"<global> pitch_keycenter=sample\n<group> lokey=40 hikey=80\n<region> sample=b.wav\n"
          "<region> sample=a.wav pitch_keycenter=50",
          {"b.wav 40-80 r45 | pitch_keycenter=sample", "a.wav 40-80 r50 |"}},
@@ -394,6 +455,92 @@ TEST(SfzAsPlayersRead, ARootKeyFromTheSampleStaysWithTheSample)
         EXPECT_EQ(s.text.contains(QLatin1String("=sample"), Qt::CaseInsensitive),
                   c.zones.join(u'|').contains(QLatin1String("=sample"), Qt::CaseInsensitive))
             << s.text.toStdString();
+    }
+}
+
+namespace {
+
+// The keys and key centre each region of a text plays, by the player's rules.
+QStringList playedKeys(const QString& text)
+{
+    QStringList out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
+        out << sfzeffective::playedKeys(r);
+    return out;
+}
+
+} // namespace
+
+// "key" gives both bounds and the root, over every key line before it, and
+// leaves a key centre taken from the sample as it is; a later
+// pitch_keycenter moves the root alone. A region given one key bound plays
+// from the format's default for the other; the widening is only for a zone
+// given neither. Opened, saved and opened again, the zones hold what the
+// text and its save play.
+TEST(SfzAsPlayersRead, KeyLinesAndOneKeyBoundOpenAsPlayersPlayThem)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    QFile wav(dir.filePath(QStringLiteral("r50.wav")));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.write(WavBuilder().fmt(1, 44100, 16).data(64).smpl(50).bytes());
+    wav.close();
+    const struct {
+        const char* text;
+        QStringList zones;
+        QStringList played; // by the text and by its save
+    } cases[] = {
+        {"<region> sample=a.wav key=80 pitch_keycenter=81", {"a.wav 80-80 r81 |"}, {"80-80 r81"}},
+        {"<group> pitch_keycenter=50\n<region> sample=a.wav key=80 pitch_keycenter=81", {"a.wav 80-80 r81 |"},
+         {"80-80 r81"}},
+        {"<group> pitch_keycenter=sample\n<region> sample=a.wav key=80 pitch_keycenter=81", {"a.wav 80-80 r81 |"},
+         {"80-80 r81"}},
+        {"<region> sample=a.wav key=80 lokey=78 pitch_keycenter=81", {"a.wav 78-80 r81 |"}, {"78-80 r81"}},
+        {"<region> sample=a.wav pitch_keycenter=81 key=80", {"a.wav 80-80 r80 |"}, {"80-80 r80"}},
+        {"<region> sample=a.wav lokey=40 hikey=90 key=62", {"a.wav 62-62 r62 |"}, {"62-62 r62"}},
+        {"<group> lokey=40 hikey=90 key=62 pitch_keycenter=64\n<region> sample=a.wav", {"a.wav 62-62 r64 |"},
+         {"62-62 r64"}},
+        // One bound given, beside other zones too.
+        {"<region> sample=a.wav lokey=70", {"a.wav 70-127 r60 |"}, {"70-127 r60"}},
+        {"<region> sample=a.wav hikey=20", {"a.wav 0-20 r60 |"}, {"0-20 r60"}},
+        {"<region> sample=a.wav lokey=70\n<region> sample=b.wav key=90\n<region> sample=c.wav hikey=20\n"
+         "<region> sample=d.wav key=10",
+         {"a.wav 70-127 r60 |", "b.wav 90-90 r90 |", "c.wav 0-20 r60 |", "d.wav 10-10 r10 |"},
+         {"70-127 r60", "90-90 r90", "0-20 r60", "10-10 r10"}},
+        {"<group> lokey=20\n<region> sample=a.wav\n<region> sample=b.wav key=90",
+         {"a.wav 20-127 r60 |", "b.wav 90-90 r90 |"}, {"20-127 r60", "90-90 r90"}},
+        {"<global> sw_lokey=36 sw_hikey=40 sw_default=36\n"
+         "<region> sw_last=36 sw_label=Sine lokey=41 sample=*sine\n"
+         "<region> sw_last=38 sw_label=Triangle lokey=41 sample=*triangle\n"
+         "<region> sw_last=40 sw_label=Saw lokey=41 sample=*saw\n",
+         {"*sine 41-127 r60 | sw_last=36 sw_label=Sine", "*triangle 41-127 r60 | sw_last=38 sw_label=Triangle",
+          "*saw 41-127 r60 | sw_last=40 sw_label=Saw"},
+         {"41-127 r60", "41-127 r60", "41-127 r60"}},
+        // The group's keys over the master's, one by one.
+        {"<master> lokey=10 hikey=90 pitch_keycenter=50\n<group> lokey=20 pitch_keycenter=55\n"
+         "<region> sample=a.wav hikey=60",
+         {"a.wav 20-60 r55 |"}, {"20-60 r55"}},
+        // A key centre from the sample stays under a later key line.
+        {"<group> pitch_keycenter=sample\n<region> sample=r50.wav key=70",
+         {"r50.wav 70-70 r50 | pitch_keycenter=sample"}, {"70-70 rsample"}},
+        {"<region> sample=r50.wav pitch_keycenter=sample key=70", {"r50.wav 70-70 r50 | pitch_keycenter=sample"},
+         {"70-70 rsample"}},
+        {"<global> pitch_keycenter=sample\n<group> key=70\n<region> sample=r50.wav",
+         {"r50.wav 70-70 r50 | pitch_keycenter=sample"}, {"70-70 rsample"}},
+        {"<group> pitch_keycenter=sample key=70\n<region> sample=r50.wav",
+         {"r50.wav 70-70 r50 | pitch_keycenter=sample"}, {"70-70 rsample"}},
+        {"<group> pitch_keycenter=sample\n<region> sample=gone.wav key=70",
+         {"gone.wav 70-70 r70 | pitch_keycenter=sample"}, {"70-70 rsample"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(playedKeys(text), c.played) << c.text;
+        auto first = open(file, text);
+        EXPECT_EQ(zonesAndTexts(first->in), c.zones) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedKeys(s.text), c.played) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(zonesAndTexts(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
     }
 }
 
@@ -431,6 +578,58 @@ TEST(SfzAsPlayersRead, ARegionsOwnLoopModeAndTrackingWinOverItsGroups)
         const QString group = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release %1 note -1 cc -1:-1--1 rand - | %2")
                                   .arg(c.release ? "on" : "off", c.groupText);
         openSaveAndReopen(file, c, {group});
+    }
+}
+
+namespace {
+
+// Whether each region of a text plays at constant pitch, as another player
+// reads it; and whether each zone does, as the open gives it to the zone page.
+std::vector<bool> playedConstantPitch(const QString& text)
+{
+    std::vector<bool> out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
+        out.push_back(r.value(QStringLiteral("pitch_keytrack"), QStringLiteral("100")).toDouble() == 0.0);
+    return out;
+}
+
+std::vector<bool> zonesAtConstantPitch(const Instrument& in)
+{
+    std::vector<bool> out;
+    for (const mp_Zones& z : in.ZoneSamples)
+        out.push_back(sfzPlaysConstantPitch(z, &in.mapGroups.at(static_cast<size_t>(z.GroupNumber))));
+    return out;
+}
+
+} // namespace
+
+// Key tracking through the header levels: a zone plays at constant pitch
+// where its own line, else its group's, <master>'s or <global>'s, says 0, at
+// the open and after the save.
+TEST(SfzAsPlayersRead, KeyTrackingThroughTheHeaderLevels)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const char* const cases[] = {
+        "<group> pitch_keytrack=0\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 pitch_keytrack=100",
+        "<global> pitch_keytrack=0\n<group>\n<region> sample=a.wav key=60\n<group> pitch_keytrack=20\n"
+        "<region> sample=b.wav key=62",
+        "<master> pitch_keytrack=0\n<group>\n<region> sample=a.wav key=60\n<master>\n<group>\n"
+        "<region> sample=b.wav key=62",
+        "<global> pitch_keytrack=0\n<master> pitch_keytrack=100\n<region> sample=a.wav key=60",
+        "<group> pitch_keytrack=100\n<region> sample=a.wav key=60 pitch_keytrack=0",
+        "<group> pitch_keytrack=0.0\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 pitch_keytrack=00",
+        "<region> sample=a.wav key=60 pitch_keytrack=0 pitch_keytrack=50\n<region> sample=b.wav key=62",
+    };
+    for (const char* c : cases) {
+        const QString text = QString::fromUtf8(c);
+        const std::vector<bool> played = playedConstantPitch(text);
+        auto first = open(file, text);
+        EXPECT_EQ(zonesAtConstantPitch(first->in), played) << c;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedConstantPitch(s.text), played) << c << "\n" << s.text.toStdString();
+        EXPECT_EQ(zonesAtConstantPitch(s.again->in), played) << c << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c << "\n" << s.text.toStdString();
     }
 }
 
@@ -484,7 +683,7 @@ namespace {
 
 // The keys each region plays, as another player reads the text: its key
 // range and key centre, the keyswitches it has and its crossfade keys.
-QStringList playedKeys(const QString& text)
+QStringList playedKeysAndSwitches(const QString& text)
 {
     QStringList out;
     for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text)) {
@@ -550,7 +749,7 @@ TEST(SfzAsPlayersRead, KeyOffsetsHoldUntilAControlSetsThemAgain)
         openSaveAndReopen(file, c, c.groups);
         auto first = open(file, QString::fromUtf8(c.text));
         const QString saved = SaveSFZFile(first->in, Preferences{}, file, -1);
-        EXPECT_EQ(playedKeys(saved), playedKeys(QString::fromUtf8(c.text))) << c.text << "\n" << saved.toStdString();
+        EXPECT_EQ(playedKeysAndSwitches(saved), playedKeysAndSwitches(QString::fromUtf8(c.text))) << c.text << "\n" << saved.toStdString();
     }
 }
 
@@ -710,17 +909,30 @@ TEST(SfzAsPlayersRead, ValuesThatUseADefinedNameStayAsWritten)
          {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K",
           "b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K lokey=40"},
          {plain}},
-        // Key lines of <global> and <master>: those behind the first name stay as text too.
+        // A bound kept as text: the zone takes the format's defaults for its
+        // bounds, and no widening moves the other one.
+        {"#define $L 50\n#define $H 40\n<region> sample=a.wav lokey=$L\n"
+         "<region> sample=b.wav hikey=$H pitch_keycenter=30\n<region> sample=c.wav key=64",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$L",
+          "b.wav 0-127 r30 v0-127 vol 0 pan 0 tune 0 loop -1--1 | hikey=$H",
+          "c.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {plain}},
+        // Key lines of <global> and <master>; a later line setting the same key stays as text too.
         {"#define $K 50\n<global> lokey=$K\n<master> hikey=70\n<group>\n<region> sample=a.wav",
-         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$K hikey=70"}, {plain}},
+         {"a.wav 0-70 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$K"}, {plain}},
         // Loop points and a master's loop mode.
         {"#define $LS 100\n#define $MODE loop_continuous\n<master> loop_mode=$MODE\n<group>\n"
          "<region> sample=a.wav key=60 loop_start=$LS loop_end=2000 offset=$LS",
          {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1-2000 | loop_start=$LS offset=$LS"},
          {plain + "loop_mode=$MODE"}},
-        // Lines of the same opcode keep their order: the last one wins.
+        // Lines of the same key or opcode keep their order: the last one wins.
+        {"#define $K 48\n#define $L 50\n<region> sample=a.wav lokey=$L key=60 pitch_keycenter=62\n"
+         "<region> sample=b.wav key=$K lokey=40 lokey=$L hikey=70",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$L key=60 pitch_keycenter=62",
+          "b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K lokey=40 lokey=$L hikey=70"},
+         {plain}},
         {"#define $V -6\n#define $L 50\n<region> sample=a.wav key=62 volume=$V volume=-3 lokey=$L hikey=70",
-         {"a.wav 62-62 r62 v0-127 vol -3 pan 0 tune 0 loop -1--1 | lokey=$L hikey=70"}, {plain}},
+         {"a.wav 62-70 r62 v0-127 vol -3 pan 0 tune 0 loop -1--1 | lokey=$L"}, {plain}},
         // A name used before its #define is no name yet: the #define stays behind it.
         {"<region> sample=a.wav key=60 volume=$V\n#define $V -6\n<region> sample=b.wav key=62 volume=$V",
          {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | volume=$V",

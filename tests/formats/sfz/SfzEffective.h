@@ -2,9 +2,10 @@
 
 // What another SFZ player makes of a text: every region with the opcodes
 // that apply to it after <global>, <master>, <group> and <region> are
-// resolved. Small on purpose: comments, headers and "name=value" words, a
-// value running up to the next name; "key" stands for its three keys, the
-// sample is joined to default_path (but for a generator), numbers compare as
+// replayed in that order. Small on purpose: comments, headers and
+// "name=value" words, a value running up to the next name; "key" stands for
+// its three keys but leaves a key centre taken from the sample, the sample
+// is joined to default_path (but for a generator), numbers compare as
 // numbers. Opcodes outside every section and those of other headers (<curve>,
 // <effect>, ...) reach no region. "#define $NAME value" makes a name that
 // the values behind it expand (an unknown name expands to nothing), and the
@@ -55,8 +56,12 @@ inline QString canonicalValue(const QString& value)
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
 {
     if (name == QLatin1String("key")) {
-        for (const char* k : {"lokey", "hikey", "pitch_keycenter"})
-            into[QLatin1String(k)] = canonicalValue(value);
+        const QString key = canonicalValue(value);
+        into[QStringLiteral("lokey")] = key;
+        into[QStringLiteral("hikey")] = key;
+        QString& centre = into[QStringLiteral("pitch_keycenter")];
+        if (centre.compare(QLatin1String("sample"), Qt::CaseInsensitive) != 0)
+            centre = key;
         return;
     }
     into[name] = canonicalValue(value);
@@ -154,20 +159,17 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
 
     std::vector<Opcodes> regions;
     Section section = Section::None;
-    Opcodes global, master, group, region;
+    std::vector<Opcode> global, master, group, region;
     QString defaultPath;
     QMap<QString, QString> defines;
     int octaveOffset = 0, noteOffset = 0;
     auto finishRegion = [&] {
         if (section != Section::Region)
             return;
-        Opcodes all = global;
-        for (auto i = master.cbegin(); i != master.cend(); ++i)
-            all[i.key()] = i.value();
-        for (auto i = group.cbegin(); i != group.cend(); ++i)
-            all[i.key()] = i.value();
-        for (auto i = region.cbegin(); i != region.cend(); ++i)
-            all[i.key()] = i.value();
+        Opcodes all;
+        for (const std::vector<Opcode>* level : {&global, &master, &group, &region})
+            for (const Opcode& op : *level)
+                setOpcode(all, op.name, op.value);
         const QString sample = all.value(QStringLiteral("sample"));
         if (!sample.isEmpty() && !sample.startsWith(u'*'))
             all[QStringLiteral("sample")] = QString(defaultPath + sample).replace(u'\\', u'/');
@@ -214,16 +216,48 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
             else if (t.op.name == QLatin1String("note_offset"))
                 noteOffset = static_cast<int>(value.toDouble());
             break;
-        case Section::Global: setOpcode(global, t.op.name, value); break;
-        case Section::Master: setOpcode(master, t.op.name, value); break;
-        case Section::Group: setOpcode(group, t.op.name, value); break;
-        case Section::Region: setOpcode(region, t.op.name, value); break;
+        case Section::Global: global.push_back({t.op.name, value}); break;
+        case Section::Master: master.push_back({t.op.name, value}); break;
+        case Section::Group: group.push_back({t.op.name, value}); break;
+        case Section::Region: region.push_back({t.op.name, value}); break;
         case Section::None:
         case Section::Other: break;
         }
     }
     finishRegion();
     return regions;
+}
+
+// The keys a region plays on and its key centre, "lo-hi rROOT", with the
+// format's defaults (0, 127, 60) where the text gives none; a centre taken
+// from the sample is "rsample".
+inline QString playedKeys(const Opcodes& region)
+{
+    return QStringLiteral("%1-%2 r%3")
+        .arg(region.value(QStringLiteral("lokey"), QStringLiteral("0")),
+             region.value(QStringLiteral("hikey"), QStringLiteral("127")),
+             region.value(QStringLiteral("pitch_keycenter"), QStringLiteral("60")).toLower());
+}
+
+// The controller ranges a region plays on, "cc64 64-127" each, in
+// controller order: a bound it does not give is the default, 0 or 127.
+inline QString controllerRanges(const Opcodes& region)
+{
+    static const QRegularExpression bound(QStringLiteral("^(lo|hi)cc(\\d+)$"));
+    QMap<int, QStringList> ranges;
+    for (auto i = region.cbegin(); i != region.cend(); ++i) {
+        const QRegularExpressionMatch m = bound.match(i.key());
+        if (!m.hasMatch())
+            continue;
+        QStringList& range = ranges[m.captured(2).toInt()];
+        if (range.isEmpty())
+            range = {QStringLiteral("0"), QStringLiteral("127")};
+        range[m.captured(1) == QLatin1String("lo") ? 0 : 1] = i.value();
+    }
+    QStringList out;
+    for (auto i = ranges.cbegin(); i != ranges.cend(); ++i)
+        out << QStringLiteral("cc%1 %2").arg(i.key()).arg(i.value().join(u'-'));
+    return out.join(u' ');
 }
 
 inline QString describe(const std::vector<Opcodes>& regions)

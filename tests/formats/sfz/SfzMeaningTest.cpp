@@ -14,6 +14,7 @@
 #include "settings/Preferences.h"
 
 #include "QtPrint.h"
+#include "FileSeams.h"
 #include "ScriptedHost.h"
 #include "SfzEffective.h"
 
@@ -422,6 +423,28 @@ TEST(SfzMeaning, SpecialFilesAreNotOpened)
     in.ZoneSamples.back().pathtosample = dir.path() + '/';
     in.ZoneSamples.back().Samplename = "x.wav";
     EXPECT_FALSE(CheckSamplesForCollecting(in, host));
+}
+
+// A pipe put at the path after the open looked at it is never opened: the
+// open would wait for a writer.
+TEST(SfzMeaning, APipeSwappedInBeforeTheOpenIsNotOpened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.sfz");
+    Trip::write(path, "<region> sample=a.wav\n");
+    ScriptedHost host;
+    Instrument in(&host);
+    in.setInstrumentName("kept");
+    {
+        const ActBeforeOpen swap([&path](const QByteArray&) {
+            QFile::remove(path);
+            ASSERT_EQ(system(("mkfifo '" + path + "'").toUtf8().constData()), 0);
+        });
+        EXPECT_FALSE(OpenSFZFile(in, path, Preferences{}));
+    }
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.first(), "The file \"x.sfz\" could not be read.");
+    EXPECT_EQ(in.instrumentName(), "kept");
 }
 
 TEST(SfzMeaning, GeneratorZonesInExports)

@@ -425,12 +425,12 @@ TEST(SfzGroup, KeyDefaultsReachTheZones)
     };
     const Case cases[] = {
         {"<group> key=c4 <region> volume=1", 60, 60, 60},
-        {"<group> lokey=48 key=60 <region> volume=1", 60, 48, 60},
-        {"<group> key=60 key=62 <region> volume=1", 62, 60, 60},
+        {"<group> lokey=48 key=60 <region> volume=1", 60, 60, 60},
+        {"<group> key=60 key=62 <region> volume=1", 62, 62, 62},
         // The whole keyboard is a range players do not shift.
         {"<control> octave_offset=1 <group> pitch_keycenter=120 lokey=0 hikey=127 <region> volume=1", 127, 0, 127},
         {"<control> octave_offset=1 <group> pitch_keycenter=120 lokey=1 hikey=127 <region> volume=1", 127, 13, 127},
-        {"<group> sample=x\\y.wav lokey=36 hikey=48 key=40 <region> volume=-6", 40, 36, 48},
+        {"<group> sample=x\\y.wav lokey=36 hikey=48 key=40 <region> volume=-6", 40, 40, 40},
     };
     for (const Case& c : cases) {
         auto o = open(c.text);
@@ -478,7 +478,11 @@ TEST(SfzGroup, NoteAndControllerTriggers)
         {"sw_last=c2", 36, -1, -1, -1, ""}, // a note name, like every key opcode
         {"locc64=0", -1, 64, 0, 127, ""},
         {"hicc64=63", -1, 64, 0, 63, ""},
-        {"locc64=0 hicc64=63 locc1=10 hicc1=20", -1, 64, 10, 63, " hicc1=20"},
+        // One controller's range; another's stays as text, the last line of a bound wins.
+        {"locc64=0 hicc64=63 locc1=10 hicc1=20", -1, 64, 0, 63, " locc1=10 hicc1=20"},
+        {"locc1=0 hicc1=63 locc64=64 hicc64=127", -1, 1, 0, 63, " locc64=64 hicc64=127"},
+        {"hicc1=63 locc64=64 locc1=10", -1, 1, 10, 63, " locc64=64"},
+        {"locc64=0 hicc64=63 locc64=10", -1, 64, 10, 63, ""},
         {"sw_last=36 locc64=0", 36, -1, -1, -1, " locc64=0"},
         {"locc64=0 hicc64=127 sw_last=36", 36, 64, 0, 127, ""},
         {"locc=5", -1, 0, 5, 127, ""},
@@ -506,7 +510,7 @@ TEST(SfzRegion, KeysAndSample)
     const Case cases[] = {
         {"sample=a.wav key=62", 62, 62, 62},
         {"lokey=40 hikey=50 pitch_keycenter=45", 45, 40, 50},
-        {"lokey=40 key=60 key=62", 62, 40, 62},
+        {"lokey=40 key=60 key=62", 62, 62, 62},
         {"lokey=0 key=60", 60, 60, 60},
         {"hikey=0 sample=a.wav lokey=60", 60, 60, 0}, // the file's hikey stays
         {"key=c4", 60, 60, 60},

@@ -669,13 +669,77 @@ TEST(WavWriteFailure, TwoRunsOnOneFileLeaveItWholeAndOnlyTheOneWhoseKeyItHoldsRe
         EXPECT_EQ(outcome.result, c.a) << outcome.reason.toStdString();
         EXPECT_EQ(*b, c.b) << bReason.toStdString();
         if (c.bLocks) {
-            EXPECT_EQ(bReason, QStringLiteral("another program is writing the file"));
+            EXPECT_EQ(bReason, QStringLiteral("another program holds a write lock on the file"));
         }
         const QByteArray after = bytesOf(path);
         EXPECT_EQ(qFromLittleEndian<quint32>(after.constData() + 4), quint32(after.size() - 8)) << "a whole RIFF file";
         EXPECT_EQ(headerOf(after).unityNote, c.key);
         EXPECT_EQ(instOf(after).unshiftedNote, c.key);
     }
+}
+
+// 110 bytes: a LIST chunk of odd size 41 at 12 without its pad byte, then
+// an inst chunk of size 41 at 61, note 60 at byte 69. The walk takes the pad
+// byte as left out because bytes 62 to 69 read as no chunk header: byte 69,
+// the note, is the high byte of that header's size. With a note of 0 there,
+// they read as an empty chunk "nst)" that leads on to an inst chunk (note
+// 62) hidden inside the first one's body, and then to a junk chunk.
+QByteArray ambiguousPadWav()
+{
+    QByteArray w = "RIFF" + le32(102) + "WAVE";
+    w += "LIST" + le32(41) + QByteArray(41, 'a');
+    w += "inst" + le32(41);
+    w += '\x3c' + ("inst" + le32(7)) + QByteArray("\x3e\0\0\0\x7f\x01\x7f", 7) + '\0';
+    w += "junk" + le32(16) + QByteArray(16, '\0');
+    return w;
+}
+
+// A key whose bytes would change which chunks the walk finds is refused
+// before anything is written, in a file and in memory; a key that leaves
+// the walk as it is goes in.
+TEST(WavWriteFailure, AKeyThatWouldChangeTheChunkWalkIsRefusedBeforeAnyWrite)
+{
+    const QByteArray wav = ambiguousPadWav();
+    ASSERT_EQ(wav.size(), 110);
+    ASSERT_EQ(instOf(wav).unshiftedNote, 60);
+    struct Case {
+        qint64 key;
+        WavWriteResult result;
+        QByteArray left;
+    };
+    const Case cases[] = {
+        {0, WavWriteResult::Ambiguous, wav},
+        {1, WavWriteResult::Done, QByteArray(wav).replace(69, 1, "\x01")},
+        {127, WavWriteResult::Done, QByteArray(wav).replace(69, 1, "\x7f")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.wav"));
+        ASSERT_TRUE(store(path, wav));
+        int writes = 0;
+        FailingWrite counted([&](int) {
+            ++writes;
+            return wav::WriteFault{};
+        });
+        wav::WavEditRequest request;
+        request.key = c.key;
+        const WavWriteOutcome written = wav::editWavFile(path, request);
+        EXPECT_EQ(written.result, c.result) << written.reason.toStdString();
+        EXPECT_TRUE(bytesOf(path) == c.left);
+        EXPECT_EQ(writes, c.result == WavWriteResult::Done ? 1 : 0) << "written only where the walk stays";
+        EXPECT_EQ(instOf(bytesOf(path)).unshiftedNote, c.result == WavWriteResult::Done ? c.key : 60);
+
+        QByteArray in = wav;
+        QBuffer inBuf(&in);
+        ASSERT_TRUE(inBuf.open(QIODevice::ReadOnly));
+        QByteArray out;
+        QBuffer outBuf(&out);
+        ASSERT_TRUE(outBuf.open(QIODevice::WriteOnly));
+        EXPECT_EQ(wav::writeRootKey(inBuf, outBuf, c.key), c.result);
+        EXPECT_TRUE(out == (c.result == WavWriteResult::Done ? c.left : QByteArray()));
+    }
+    EXPECT_TRUE(wavWriteProblem(WavWriteResult::Ambiguous).startsWith(QStringLiteral("the file's chunk layout is ambiguous")));
 }
 
 TEST(WavWriteFailure, OnAFullDiskTheLastBlockFailsAndTheFileIsAsItWas)

@@ -106,7 +106,7 @@ struct MeanwhileCase {
     WavWriteResult result = WavWriteResult::Done;
     QString reason;  // of the outcome
     QByteArray left; // what the file holds afterwards
-    int appendRefused = 0; // the system knows no append at the file's end: it refuses one with this errno
+    int appendRefused = 0; // the system knows no append flag for one write: it refuses it with this errno
 };
 
 void runMeanwhile(const MeanwhileCase& c)
@@ -239,14 +239,49 @@ TEST(WavWriteMeanwhile, AnAppendNeverWritesOverWhatAnotherProgramAppended)
     };
     for (const MeanwhileCase& c : cases) {
         runMeanwhile(c);
-        // Where the system knows no append at the end, the size is checked
-        // right before the write and the bytes right after it.
+        // Where the system knows no append flag for one write, the
+        // descriptor appends for that write alone: the same holds.
         for (const int error : {EOPNOTSUPP, EINVAL}) {
             SCOPED_TRACE(error);
             MeanwhileCase refused = c;
             refused.appendRefused = error;
             runMeanwhile(refused);
         }
+    }
+}
+
+// Another process appends a chunk right before the run's chunk is written,
+// with the append flag of one write and without it: its bytes stay, and
+// the run's chunk, which went in behind them, is cut off again.
+TEST(WavWriteMeanwhile, AnotherProcessAppendingRightBeforeTheChunksWriteKeepsItsBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray native = QFile::encodeName(path);
+    ProcessesInStep other({[&](int) {
+        const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const bool written = fd >= 0 && ::write(fd, kMore.constData(), size_t(kMore.size())) == kMore.size();
+        if (fd >= 0)
+            ::close(fd);
+        return QByteArray(written ? "appended" : "failed");
+    }});
+    for (const int refused : {0, EOPNOTSUPP}) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(store(path, kPlain));
+        std::optional<std::vector<QByteArray>> handedBack;
+        FailingWrite atWrite([&](int write) {
+            wav::WriteFault fault;
+            fault.appendRefused = refused;
+            if (write == 0)
+                fault.before = [&] { handedBack = other.round(); };
+            return fault;
+        });
+        const WavWriteOutcome outcome = addSmpl(path);
+        ASSERT_TRUE(handedBack);
+        EXPECT_EQ((*handedBack)[0], "appended");
+        EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+        EXPECT_EQ(outcome.reason.toStdString(), "another program changed the file meanwhile");
+        EXPECT_TRUE(bytesOf(path) == kPlain + kMore) << "the other process's chunk, and nothing of this run";
     }
 }
 
@@ -320,13 +355,15 @@ TEST(WavWriteMeanwhile, AFileRenamedAwayBeforeTheLastReadIsNotReportedDone)
     }
 }
 
-// An exclusive lock on the whole file, held by another open file of it.
+// A lock on the whole file, held by another open file of it: a write lock,
+// or with F_RDLCK a read lock.
 class LockedElsewhere {
 public:
-    explicit LockedElsewhere(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+    explicit LockedElsewhere(const QString& path, short type = F_WRLCK)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
     {
         struct flock lock {};
-        lock.l_type = F_WRLCK;
+        lock.l_type = type;
         lock.l_whence = SEEK_SET;
         m_locked = m_fd >= 0 && ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
     }
@@ -344,7 +381,7 @@ private:
     bool m_locked = false;
 };
 
-const QString kWritingIt = QStringLiteral("another program is writing the file");
+const QString kWriteLocked = QStringLiteral("another program holds a write lock on the file");
 
 // A run holds its file locked from before its plan reads it until its last
 // step (the sync and the last read, or the rename of a new order) is
@@ -375,13 +412,21 @@ TEST(WavWriteMeanwhile, AFileAnotherRunIsWritingIsNamedAndLeftAsItIs)
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.what);
         ASSERT_TRUE(store(path, e.wav));
-        {
-            const LockedElsewhere other(path);
+        // The reason names the lock the other program holds.
+        const std::pair<short, QString> locks[] = {
+            {F_WRLCK, kWriteLocked}, {F_RDLCK, QStringLiteral("another program holds a read lock on the file")}};
+        for (const auto& [type, reason] : locks) {
+            SCOPED_TRACE(reason.toStdString());
+            const LockedElsewhere other(path, type);
             ASSERT_TRUE(other.locked());
             const WavWriteOutcome outcome = e.run(path);
             EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
-            EXPECT_EQ(outcome.reason, kWritingIt);
+            EXPECT_EQ(outcome.reason, reason);
             EXPECT_TRUE(bytesOf(path) == e.wav) << "left as it is";
+        }
+        {
+            const LockedElsewhere other(path);
+            ASSERT_TRUE(other.locked());
             // A file system that takes no lock: the edit goes on with its checks alone.
             const RefusedLocks noLocks([] { return ENOLCK; });
             EXPECT_EQ(e.run(path).result, WavWriteResult::Done);
@@ -403,7 +448,7 @@ TEST(WavWriteMeanwhile, AFileAnotherRunIsWritingIsNamedAndLeftAsItIs)
         EXPECT_FALSE(others.empty());
         for (const WavWriteOutcome& o : others) {
             EXPECT_EQ(o.result, WavWriteResult::WriteFailed);
-            EXPECT_EQ(o.reason, kWritingIt);
+            EXPECT_EQ(o.reason, kWriteLocked);
         }
     }
 
@@ -415,9 +460,47 @@ TEST(WavWriteMeanwhile, AFileAnotherRunIsWritingIsNamedAndLeftAsItIs)
     ASSERT_EQ(wav::editWavFile(path, request, &syncs, 0).result, WavWriteResult::Done);
     const WavWriteOutcome meanwhile = writeKey(path, 50);
     EXPECT_EQ(meanwhile.result, WavWriteResult::WriteFailed);
-    EXPECT_EQ(meanwhile.reason, kWritingIt);
+    EXPECT_EQ(meanwhile.reason, kWriteLocked);
     EXPECT_EQ(syncs.finish()[0].result, WavWriteResult::Done);
     EXPECT_TRUE(bytesOf(path) == key70);
+}
+
+// Another process holds a lock of the older kind (of the process, not of
+// the open file) on the file: a read lock, then a write lock. The edit names
+// the lock and leaves the file as it is; once it is let go, the edit goes in.
+TEST(WavWriteMeanwhile, ALockAnotherProcessHoldsIsNamedByItsKind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    const QByteArray native = QFile::encodeName(path);
+    const short types[] = {F_RDLCK, F_WRLCK};
+    int fd = -1;
+    // Even rounds take the lock of the next type, odd ones let it go.
+    ProcessesInStep other({[&](int round) {
+        if (round % 2 == 1) {
+            ::close(fd);
+            return QByteArray("let go");
+        }
+        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = types[round / 2];
+        lock.l_whence = SEEK_SET;
+        return QByteArray(fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? "locked" : "failed");
+    }});
+    const QString reasons[] = {QStringLiteral("another program holds a read lock on the file"), kWriteLocked};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(reasons[i].toStdString());
+        ASSERT_TRUE(store(path, kKeyed));
+        const auto locked = other.round();
+        ASSERT_TRUE(locked);
+        ASSERT_EQ((*locked)[0], "locked");
+        const WavWriteOutcome outcome = kKey70(path);
+        EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+        EXPECT_EQ(outcome.reason, reasons[i]);
+        EXPECT_TRUE(bytesOf(path) == kKeyed) << "left as it is";
+        ASSERT_TRUE(other.round());
+        EXPECT_EQ(kKey70(path).result, WavWriteResult::Done);
+    }
 }
 
 // A new order's file is locked before it takes the old one's place: a run
@@ -445,7 +528,7 @@ TEST(WavWriteMeanwhile, ANewOrdersFileIsLockedBeforeItTakesThePath)
     EXPECT_EQ(outcome.result, WavWriteResult::Done) << outcome.reason.toStdString();
     ASSERT_TRUE(other);
     EXPECT_EQ(other->result, WavWriteResult::WriteFailed);
-    EXPECT_EQ(other->reason, kWritingIt);
+    EXPECT_EQ(other->reason, kWriteLocked);
     EXPECT_TRUE(bytesOf(path) == ordered) << "the new order, and no key of the other run";
 }
 
@@ -520,7 +603,7 @@ TEST(WavWriteMeanwhile, TwoRunsInTwoProcessesAtOnceNeverInterleave)
                     done.push_back(keys[run]);
                 } else {
                     EXPECT_EQ(o.result, WavWriteResult::WriteFailed) << o.reason.toStdString();
-                    EXPECT_EQ(o.reason.toStdString(), kWritingIt.toStdString());
+                    EXPECT_EQ(o.reason.toStdString(), kWriteLocked.toStdString());
                 }
             }
             EXPECT_FALSE(done.empty()) << "the run that held the file wrote it";

@@ -4,6 +4,8 @@
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
 
+#include "fileio/Reasons.h"
+
 #include "AnotherUser.h"
 #include "FileAttributes.h"
 #include "OpenWatch.h"
@@ -565,6 +567,38 @@ TEST_F(Files, APipeOrADeviceSwappedInBeforeTheOpenIsNeverOpened)
             EXPECT_TRUE(swapped);
             EXPECT_EQ(watch.opens(), 0) << "opened";
             ::unlink(path.constData());
+        }
+    }
+}
+
+// Without /proc no writer can open the file as it looked at it: each says
+// so and leaves the file, and the pipe another program put at the path
+// after the look is never opened.
+TEST_F(Files, WithoutProcEveryWriterSaysWhyAndOpensNothing)
+{
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("other")));
+    const QByteArray wav = WavBuilder().fmt(1, 44100, 16).data(100).smpl(40).bytes();
+    for (const bool swap : {false, true}) {
+        for (const auto& [writer, run] : kFileWriters) {
+            SCOPED_TRACE(::testing::Message() << writer << (swap ? ", a pipe put at the path" : ""));
+            put(QStringLiteral("a.wav"), wav);
+            ASSERT_EQ(::mkfifo(other.constData(), 0666), 0);
+            OpenWatch watch(QFile::decodeName(other));
+            ASSERT_TRUE(watch.watching());
+            const WithoutProc noProc([&](const QByteArray&) {
+                if (swap)
+                    ::rename(other.constData(), QFile::encodeName(path).constData());
+            });
+            QString reason;
+            EXPECT_EQ(run(path, &reason), WavWriteResult::ReadFailed);
+            EXPECT_EQ(reason, fileio::reasonClause(fileio::kNoSafeOpen));
+            EXPECT_EQ(watch.opens(), 0) << "opened";
+            if (!swap) {
+                EXPECT_TRUE(readAll(path) == wav);
+            }
+            ::unlink(other.constData());
+            ::unlink(QFile::encodeName(path).constData());
         }
     }
 }

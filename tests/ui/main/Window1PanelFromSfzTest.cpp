@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const char* const kPiano = R"(<group> lovel=0 hivel=100 volume=-6 pan=25 polyphony=8 lorand=0.5 hirand=1 locc64=0 hicc64=63 sw_last=36
@@ -146,6 +148,83 @@ TEST_F(PanelFromSfz, GroupWithBothTriggersSavesBothAfterBeingShown)
     const QString sfz = SFZTextOnly(win.instrument, Preferences{}, QString(), -1);
     EXPECT_TRUE(sfz.contains("sw_last=36")) << sfz.toStdString();
     EXPECT_TRUE(sfz.contains("locc64=0 hicc64=63")) << sfz.toStdString();
+}
+
+// The group page's controller fields show one controller's whole range; the
+// other controller's range is the group's text.
+TEST_F(PanelFromSfz, GroupPageShowsOneControllersRange)
+{
+    for (const char* text : {"<group> locc1=0 hicc1=63 locc64=64 hicc64=127\n<region> sample=a.wav key=60",
+                             "<global> trigger=release locc64=64 hicc64=127\n<group> locc1=0 hicc1=63\n"
+                             "<region> sample=a.wav key=60"}) {
+        ASSERT_TRUE(OpenSFZText(win.instrument, QStringLiteral("/data/inst/Pedal.sfz"), QString::fromUtf8(text),
+                                Preferences{}));
+        select(0);
+        EXPECT_TRUE(win.triggerbycontroller->isChecked()) << text;
+        expectTexts({
+            {win.edtTriggerByControllerNr, "1"},
+            {win.edtLoRangeSelectBy, "0"},
+            {win.edtHiRangeSelectBy, "63"},
+            {win.edtTriggerByNoteNr, ""},
+        });
+        EXPECT_EQ(win.instrument.mapGroups[0].ExtendedParameters.simplified(), "locc64=64 hicc64=127") << text;
+    }
+}
+
+// The constant-pitch box shows what the zone plays: its own key tracking,
+// else its group's, which holds what <master> and <global> give. Showing
+// and the commit after it leave the zone's flag alone, and the saved text
+// opens with the same boxes.
+TEST_F(PanelFromSfz, ConstantPitchBoxShowsWhatTheZonePlays)
+{
+    const struct {
+        const char* text;
+        std::vector<bool> ticked;
+        std::vector<bool> enabled;
+    } cases[] = {
+        {"<group> pitch_keytrack=0\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 pitch_keytrack=100",
+         {true, false}, {false, false}},
+        {"<global> pitch_keytrack=0\n<group>\n<region> sample=a.wav key=60", {true}, {false}},
+        {"<master> pitch_keytrack=0\n<group>\n<region> sample=a.wav key=60\n<master>\n<group>\n"
+         "<region> sample=b.wav key=62",
+         {true, false}, {false, true}},
+        {"<global> pitch_keytrack=0\n<master> pitch_keytrack=100\n<group>\n<region> sample=a.wav key=60", {false},
+         {false}},
+        {"<master> pitch_keytrack=0\n<group> pitch_keytrack=50\n<region> sample=a.wav key=60", {false}, {false}},
+        {"<group> pitch_keytrack=100\n<region> sample=a.wav key=60 pitch_keytrack=0", {true}, {false}},
+        {"<group> pitch_keytrack=0.0\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 pitch_keytrack=0",
+         {true, true}, {false, false}},
+        {"<region> sample=a.wav key=60 pitch_keytrack=0\n<region> sample=b.wav key=62", {true, false}, {true, true}},
+    };
+    const QString path = QStringLiteral("/data/inst/Keys.sfz");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(OpenSFZText(win.instrument, path, QString::fromUtf8(c.text), Preferences{})) << c.text;
+        for (int round = 0; round < 2; ++round) {
+            const std::string what = std::string(round ? "saved: " : "") + c.text;
+            auto& zones = win.instrument.ZoneSamples;
+            ASSERT_EQ(zones.size(), c.ticked.size()) << what;
+            std::vector<bool> flags;
+            for (const mp_Zones& z : zones)
+                flags.push_back(z.ConstantPitch);
+            for (size_t i = 0; i < zones.size(); ++i) {
+                select(i);
+                win.UpdateAllFelder();
+                EXPECT_EQ(win.chkConstantPitch->isChecked(), c.ticked[i]) << what << " zone " << i;
+                EXPECT_EQ(win.chkConstantPitch->isEnabled(), c.enabled[i]) << what << " zone " << i;
+                EXPECT_EQ(zones[i].ConstantPitch, flags[i]) << "showing changes no flag: " << what;
+            }
+            const QString saved = SFZTextOnly(win.instrument, Preferences{}, QString(), -1);
+            ASSERT_TRUE(OpenSFZText(win.instrument, path, saved, Preferences{})) << saved.toStdString();
+        }
+    }
+
+    // Where the box is the user's, a tick is the zone's own flag.
+    ASSERT_TRUE(OpenSFZText(win.instrument, path, QStringLiteral("<region> sample=a.wav key=60"), Preferences{}));
+    select(0);
+    ASSERT_TRUE(win.chkConstantPitch->isEnabled());
+    win.chkConstantPitch->setChecked(true);
+    win.UpdateAllFelder();
+    EXPECT_TRUE(win.instrument.ZoneSamples[0].ConstantPitch);
 }
 
 } // namespace

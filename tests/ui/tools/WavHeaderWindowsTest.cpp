@@ -14,6 +14,7 @@
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
+#include "WriteFailures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -272,18 +273,8 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseRewriteFailed)
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     const QByteArray oldB = b.readAll();
     b.close();
-    struct FailingSyncs {
-        ~FailingSyncs() { fileio::setSyncFailureForTesting({}); }
-    } restore;
     // Only the first sync of each file: the put-back's own sync goes through.
-    QSet<QString> failedOnce;
-    std::mutex mutex;
-    fileio::setSyncFailureForTesting([&](const QString& path) {
-        const std::lock_guard lock(mutex);
-        const bool first = !failedOnce.contains(path);
-        failedOnce.insert(path);
-        return first ? EIO : 0;
-    });
+    const FailingSync failing([](const QString&) { return true; });
     wndwRootKey2WAV w(ins, prefs, {});
     w.show();
     w.chkBoxOptimizeFileStructure->setChecked(true);
@@ -340,18 +331,8 @@ TEST_F(HeaderWindows, WriteReportsFilesWhoseSyncFailedInListOrder)
     ASSERT_TRUE(k4.open(QIODevice::ReadOnly));
     const QByteArray oldK4 = k4.readAll();
     k4.close();
-    struct FailingSyncs {
-        ~FailingSyncs() { fileio::setSyncFailureForTesting({}); }
-    } restore;
     // Only the first sync of each: the put-back's own sync goes through.
-    QSet<QString> failedOnce;
-    std::mutex mutex;
-    fileio::setSyncFailureForTesting([&](const QString& path) {
-        const std::lock_guard lock(mutex);
-        const bool first = !failedOnce.contains(path);
-        failedOnce.insert(path);
-        return (path == paths[4] || path == paths[13]) && first ? EIO : 0;
-    });
+    const FailingSync failing([&](const QString& path) { return path == paths[4] || path == paths[13]; });
     wndwRootKey2WAV w(ins, prefs, {});
     w.PushButton1->click();
 
