@@ -749,8 +749,11 @@ void boundInText(SfzParseState& st, bool low)
 
 void sfzEndRegion(SfzParseState& st)
 {
-    // A range over the whole keyboard is one players do not shift.
-    if (st.regionRawLo == 0 && st.regionRawHi == 127 && st.keyOffset() != 0) [[unlikely]] {
+    // A range over the whole keyboard is one players do not shift; a bound
+    // not given is the format's default.
+    const bool given = st.regionRawLo != -1 || st.regionRawHi != -1;
+    if (given && st.regionRawLo <= 0 && (st.regionRawHi == -1 || st.regionRawHi == 127) && st.keyOffset() != 0)
+        [[unlikely]] {
         st.ins->ZoneSamples.back().KeyLow = 0;
         st.ins->ZoneSamples.back().KeyHigh = 127;
     }

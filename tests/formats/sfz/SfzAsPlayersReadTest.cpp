@@ -736,6 +736,9 @@ TEST(SfzAsPlayersRead, KeyOffsetsHoldUntilAControlSetsThemAgain)
         {"<control> note_offset=2\n<group> lokey=0 hikey=127\n<region> sample=a.wav pitch_keycenter=60\n"
          "<region> sample=b.wav hikey=126 pitch_keycenter=60\n<region> sample=c.wav key=0 hikey=127",
          {"a.wav 0-127 r62 |", "b.wav 2-127 r62 |", "c.wav 0-127 r2 |"}, {noTrigger}},
+        {"<control> note_offset=2\n<region> sample=a.wav lokey=0\n<region> sample=b.wav hikey=127\n"
+         "<region> sample=c.wav lokey=1",
+         {"a.wav 0-127 r62 |", "b.wav 0-127 r62 |", "c.wav 3-127 r62 |"}, {noTrigger}},
         // The crossfade keys move with the region's own keys.
         {"<control> note_offset=1\n<region> sample=a.wav lokey=40 hikey=44 xfin_lokey=36 xfin_hikey=40 "
          "xfout_lokey=44 xfout_hikey=48",
