@@ -330,22 +330,25 @@ bool isControllerOpcode(QStringView opcode)
 
 } // namespace
 
-bool sfzIsKeyswitchOpcode(QStringView opcode)
+bool sfzIsOffsetKeyOpcode(QStringView opcode)
 {
-    static const QLatin1String kKeyswitches[] = {
-        QLatin1String("sw_last"), QLatin1String("sw_lokey"),    QLatin1String("sw_hikey"),
-        QLatin1String("sw_up"),   QLatin1String("sw_down"),     QLatin1String("sw_previous"),
-        QLatin1String("sw_default"),
+    // As players shift them: the keyswitches they read but sw_default and
+    // the sw_lolast/sw_hilast range, the bounds of the keyswitch range
+    // with the keyswitches, and the crossfade keys.
+    static const QLatin1String kKeys[] = {
+        QLatin1String("sw_last"),     QLatin1String("sw_lokey"),    QLatin1String("sw_hikey"),
+        QLatin1String("sw_up"),       QLatin1String("sw_down"),     QLatin1String("sw_previous"),
+        QLatin1String("xfin_lokey"),  QLatin1String("xfin_hikey"),  QLatin1String("xfout_lokey"),
+        QLatin1String("xfout_hikey"),
     };
-    if (!opcode.startsWith(QLatin1String("sw_")))
+    if (!opcode.startsWith(QLatin1String("sw_")) && !opcode.startsWith(QLatin1String("xf")))
         return false;
-    return std::any_of(std::begin(kKeyswitches), std::end(kKeyswitches),
-                       [opcode](QLatin1String k) { return opcode == k; });
+    return std::any_of(std::begin(kKeys), std::end(kKeys), [opcode](QLatin1String k) { return opcode == k; });
 }
 
-bool sfzShiftedKeyswitch(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted)
+bool sfzShiftedKeyValue(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted)
 {
-    if (st.keyOffset() == 0 || !sfzIsKeyswitchOpcode(opcode) || !readsAsKey(value))
+    if (st.keyOffset() == 0 || !sfzIsOffsetKeyOpcode(opcode) || !readsAsKey(value))
         return false;
     shifted = QString::number(keyReading(st, value));
     return true;
@@ -419,10 +422,53 @@ bool sfzGroupHasField(QStringView opcode)
 
 namespace {
 
+bool isGroupKeyOp(GroupOp op)
+{
+    return op == GroupOp::PitchKeycenter || op == GroupOp::Key || op == GroupOp::Lokey || op == GroupOp::Hikey;
+}
+
+// Whether a key line (bit) sets a key that lines kept as text (keys) set.
+bool keysOverlap(unsigned bit, unsigned keys)
+{
+    return bit == kSfzKeyBit ? keys != 0 : (keys & (kSfzKeyBit | bit)) != 0;
+}
+
+unsigned groupKeyBit(GroupOp op)
+{
+    return op == GroupOp::Key     ? kSfzKeyBit
+           : op == GroupOp::Lokey ? kSfzLokeyBit
+           : op == GroupOp::Hikey ? kSfzHikeyBit
+                                  : kSfzRootBit;
+}
+
+// Whether a level's key line stays as text: it uses a defined name, or it
+// sets a key that a line kept so at its level or above sets.
+bool keyLineAsText(const SfzParseState& st, const SfzParseState::InheritedKeys& keys, unsigned bit,
+                   QStringView value)
+{
+    unsigned kept = keys.textKeys | st.globalKeys.textKeys;
+    if (&keys == &st.groupKeys)
+        kept |= st.masterKeys.textKeys;
+    return keysOverlap(bit, kept) || sfzHoldsDefineName(value);
+}
+
 // A key line of a level above the regions into that level's keys; false for
 // an opcode that sets no key.
 bool readKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, GroupOp op, QStringView value)
 {
+    if (isGroupKeyOp(op) && keyLineAsText(st, keys, groupKeyBit(op), value)) [[unlikely]] {
+        const QStringView name = op == GroupOp::PitchKeycenter ? u"pitch_keycenter"
+                                 : op == GroupOp::Key          ? u"key"
+                                 : op == GroupOp::Lokey        ? u"lokey"
+                                                               : u"hikey";
+        addItem(keys.text, name, value);
+        keys.textKeys |= groupKeyBit(op);
+        return true;
+    }
+    if (op == GroupOp::Lokey || op == GroupOp::Key)
+        keys.rawLo = RechneFelderInZahlenUm(value, 0, 127);
+    if (op == GroupOp::Hikey || op == GroupOp::Key)
+        keys.rawHi = RechneFelderInZahlenUm(value, 0, 127);
     switch (op) {
     case GroupOp::PitchKeycenter:
         keys.fromSample = sfzRootFromSample(value) ? 1 : 0;
@@ -583,6 +629,14 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
 
 namespace {
 
+// Whether a group opcode takes a value that uses a defined name where it
+// takes any other: a text field, or a key line (kept as text by its level).
+bool takesDefinedNames(const GroupName* it)
+{
+    return it && (isGroupKeyOp(it->op) || it->op == GroupOp::Sample || it->op == GroupOp::Name ||
+                  it->op == GroupOp::Lorand || it->op == GroupOp::Hirand);
+}
+
 void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
     mp_Groups& g = st.ins->mapGroups.back();
@@ -594,6 +648,10 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, opcode.toString() + u'=');
 
     const GroupName* it = groupTable().find(opcode);
+    if ((sfzHoldsDefineName(value) || sfzHoldsDefineName(opcode)) && !takesDefinedNames(it)) [[unlikely]] {
+        addGroupItem(st, g, opcode, value);
+        return;
+    }
     if (!it) {
         if (opcode.startsWith(QLatin1String("locc"), Qt::CaseInsensitive))
             controllerTrigger(st, g, opcode, value, true);
@@ -668,10 +726,38 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
     }
 }
 
+// A key bound that a line kept as text names: the zone takes the format's
+// default for it (0 below, 127 above), as players do without that line, so
+// that it is not widened and its other bound takes its default too. Behind
+// a key line (of the region or kept as text) the zone has its keys.
+void boundInText(SfzParseState& st, bool low)
+{
+    const size_t n = st.ins->ZoneSamples.size() - 1;
+    mp_Zones& z = st.ins->ZoneSamples[n];
+    if (st.ZoneHadKey[n])
+        return;
+    if (low && st.ZoneLacksLokey[n]) {
+        z.KeyLow = 0;
+        st.ZoneLacksLokey[n] = false;
+    } else if (!low && st.ZoneLacksHikey[n]) {
+        z.KeyHigh = 127;
+        st.ZoneLacksHikey[n] = false;
+    }
+}
+
 } // namespace
 
 void sfzEndRegion(SfzParseState& st)
 {
+    // A range over the whole keyboard is one players do not shift; a bound
+    // not given is the format's default.
+    const bool given = st.regionRawLo != -1 || st.regionRawHi != -1;
+    if (given && st.regionRawLo <= 0 && (st.regionRawHi == -1 || st.regionRawHi == 127) && st.keyOffset() != 0)
+        [[unlikely]] {
+        st.ins->ZoneSamples.back().KeyLow = 0;
+        st.ins->ZoneSamples.back().KeyHigh = 127;
+    }
+    st.regionRawLo = st.regionRawHi = -1;
     if (st.regionRootFromSample) {
         // Where the region takes the root key from its sample, its line says so.
         if (!st.regionStatesRootFromSample)
@@ -730,6 +816,11 @@ void sfzRegionHeader(SfzParseState& st)
         z.KeyHigh = hi;
         lacksHi = false;
     }
+    auto levelOf = [&st](qint64 SfzParseState::InheritedKeys::*bound) -> const SfzParseState::InheritedKeys& {
+        return st.groupKeys.*bound != -1 ? st.groupKeys : st.masterKeys.*bound != -1 ? st.masterKeys : st.globalKeys;
+    };
+    st.regionRawLo = levelOf(&SfzParseState::InheritedKeys::lo).rawLo;
+    st.regionRawHi = levelOf(&SfzParseState::InheritedKeys::hi).rawHi;
     z.VeloLow = 0;
     z.VeloHigh = 127;
     z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;
@@ -737,10 +828,81 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneLacksHikey.push_back(lacksHi);
     st.ZoneHadKey.push_back(false);
     st.ZoneNamePrefix.push_back(std::move(namePrefix));
+    // Key lines of the levels above that stay as text: the region states
+    // them first, as players take them before its own lines.
+    st.regionTextKeys = st.globalKeys.textKeys | st.masterKeys.textKeys | st.groupKeys.textKeys;
+    st.regionNamesText = st.regionTextKeys != 0;
+    if (st.regionTextKeys != 0) [[unlikely]] {
+        st.regionExtra = st.globalKeys.text + st.masterKeys.text + st.groupKeys.text;
+        if (st.regionTextKeys & kSfzKeyBit)
+            st.ZoneHadKey.back() = true;
+        if (st.regionTextKeys & kSfzLokeyBit)
+            boundInText(st, true);
+        if (st.regionTextKeys & kSfzHikeyBit)
+            boundInText(st, false);
+    }
     takeDefaultBound(st, ins.ZoneSamples.size() - 1, z);
     st.regionSetLoopMode = false;
     st.section = SfzSection::Region;
 }
+
+namespace {
+
+bool holdsDollar(QStringView value)
+{
+    for (const QChar c : value)
+        if (c == u'$')
+            return true;
+    return false;
+}
+
+bool isKeyOp(RegionOp op)
+{
+    return op == RegionOp::Key || op == RegionOp::PitchKeycenter || op == RegionOp::Lokey || op == RegionOp::Hikey;
+}
+
+// A region line where a defined name may be in play: one that uses a name
+// stays as text (nullptr), and so does a key line behind a key line kept so;
+// any other line replaces the items of its opcode kept before it.
+const RegionName* definedNameLine(SfzParseState& st, const RegionName* it, QStringView opcode, QStringView value)
+{
+    const bool keyOp = isKeyOp(it->op);
+    const unsigned bit = !keyOp                      ? 0u
+                         : it->op == RegionOp::Key   ? unsigned(kSfzKeyBit)
+                         : it->op == RegionOp::Lokey ? unsigned(kSfzLokeyBit)
+                         : it->op == RegionOp::Hikey ? unsigned(kSfzHikeyBit)
+                                                     : unsigned(kSfzRootBit);
+    if (sfzHoldsDefineName(value) || sfzHoldsDefineName(opcode) ||
+        (keyOp && keysOverlap(bit, st.regionTextKeys))) {
+        st.regionNamesText = true;
+        st.regionTextKeys |= bit;
+        if (bit == kSfzKeyBit)
+            st.ZoneHadKey.back() = true; // it sets all its keys: no room to grow into
+        else if (bit == kSfzLokeyBit || bit == kSfzHikeyBit)
+            boundInText(st, bit == kSfzLokeyBit);
+        return nullptr;
+    }
+    if (!keyOp && st.regionNamesText) {
+        const QString head = opcode.toString() + u'=';
+        for (QString left = RemoveOpcode(st.regionExtra, head); left != st.regionExtra;
+             left = RemoveOpcode(st.regionExtra, head))
+            st.regionExtra = left;
+    }
+    return it;
+}
+
+// The bounds a key line gives before the key offset, as its handler
+// takes them into the zone.
+void noteRawBounds(SfzParseState& st, RegionOp op, QStringView value)
+{
+    const qint64 raw = RechneFelderInZahlenUm(value, 0, 127);
+    if (op == RegionOp::Lokey || op == RegionOp::Key)
+        st.regionRawLo = raw;
+    if (op == RegionOp::Hikey || op == RegionOp::Key)
+        st.regionRawHi = raw;
+}
+
+} // namespace
 
 void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
@@ -751,6 +913,12 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     const mp_Groups& g = ins.mapGroups.back();
 
     const RegionName* it = regionTable().find(opcode);
+    // A sample is a name, not a number: it is taken as it stands. A table
+    // name holds no "$"; values are short, a loop costs less than a search.
+    if (it && it->op != RegionOp::Sample && (st.regionNamesText || holdsDollar(value))) [[unlikely]]
+        it = definedNameLine(st, it, opcode, value);
+    if (it && st.keyOffset() != 0 && isKeyOp(it->op)) [[unlikely]]
+        noteRawBounds(st, it->op, value);
     if (!it) {
         addItem(st.regionExtra, opcode, value);
     } else {

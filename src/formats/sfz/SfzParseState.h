@@ -11,6 +11,9 @@
 
 class Instrument;
 
+// The key opcodes as bits: "key" sets the keys of the other three.
+enum SfzKeyBit : unsigned { kSfzKeyBit = 1, kSfzLokeyBit = 2, kSfzHikeyBit = 4, kSfzRootBit = 8 };
+
 // Kept: a header the editor does not model; its lines are kept as text.
 enum class SfzSection { None, Control, Global, Master, Group, Region, Kept };
 
@@ -54,6 +57,13 @@ struct SfzParseState {
         qint64 lo = -1;
         qint64 hi = -1;
         qint64 fromSample = -1;
+        // lo and hi as the lines give them, before the key offset.
+        qint64 rawLo = -1;
+        qint64 rawHi = -1;
+        // The key lines from the first that uses a defined name on, as
+        // " opcode=value" items: each region below states them first.
+        QString text;
+        unsigned textKeys = 0; // the key opcodes among them (SfzKeyBit)
     };
     InheritedKeys globalKeys;
     InheritedKeys masterKeys;
@@ -65,8 +75,13 @@ struct SfzParseState {
     // A "<global>" or "<master>" header ends the group before it: a region
     // that follows without a "<group>" of its own gets a new group.
     bool groupEnded = false;
-    // The file uses #include or #define, which are not expanded.
+    // The file uses #include, which is not expanded.
     bool usesDirectives = false;
+    // The file uses #define; the names it defines are not expanded.
+    bool usesDefines = false;
+    // CR LF "Region: key=$KICK" entries: the values that use a name a
+    // #define before them may define, kept as text as they stand.
+    QString definedNameUses;
 
     // Group defaults, from one "<group>" header to the next.
     InheritedKeys groupKeys;
@@ -98,6 +113,16 @@ struct SfzParseState {
     QString regionExtra;
     // Its own loop mode wins over the one_shot of its group.
     bool regionSetLoopMode = false;
+    // Its key bounds as its lines or the levels above give them, before the
+    // key offset: players leave the whole keyboard (0 to 127) unshifted.
+    qint64 regionRawLo = -1;
+    qint64 regionRawHi = -1;
+    // The key opcodes among the lines of it (or inherited) kept as text
+    // because they use a defined name (SfzKeyBit): a later key line that
+    // sets one of the same keys stays as text too, so that they keep their
+    // order.
+    unsigned regionTextKeys = 0;
+    bool regionNamesText = false; // its text holds such a line
     QString lastRegionExtra; // the extra text the zone before got
 
     // The region being read takes its root key from its sample's header
@@ -118,9 +143,7 @@ struct SfzParseState {
     std::vector<qint64> headerOfGroup;
     qint64 groupHeadersSeen = 0;
 
-    // CR LF "Control: "/"Region: " opcode=value entries; a value that uses a
-    // #define name also under "Group: ", "Global: ", "Master: " or the header
-    // of a kept section.
+    // CR LF "Control: "/"Region: " opcode=value entries.
     QString report;
     // The reported opcodes that no value and no kept text holds, as
     // "<control> set_cc7=100": a save names them as values it does not carry.
@@ -132,12 +155,17 @@ struct SfzParseState {
 void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
                    QStringView value);
 
-// Whether the opcode (in lower case) is a keyswitch's key: players shift it
-// by octave_offset and note_offset as every key.
-bool sfzIsKeyswitchOpcode(QStringView opcode);
-// A keyswitch's value as the key offset in force shifts it, a number; false
-// where nothing shifts it (no offset, another opcode, a value that is no key).
-bool sfzShiftedKeyswitch(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted);
+// Whether the text holds a "$" name, as a #define makes one: a value that
+// holds one is no number the editor can read, and stays as text.
+bool sfzHoldsDefineName(QStringView text);
+
+// Whether the opcode (in lower case) is a key opcode kept as text that
+// players shift by octave_offset and note_offset as every key (keyswitches,
+// crossfade keys).
+bool sfzIsOffsetKeyOpcode(QStringView opcode);
+// Its value as the key offset in force shifts it, a number; false where
+// nothing shifts it (no offset, another opcode, a value that is no key).
+bool sfzShiftedKeyValue(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted);
 
 // Line steps of the group and region sections.
 void sfzGroupHeader(SfzParseState& st);

@@ -30,24 +30,16 @@ namespace {
 
 const QLatin1String kCrLf("\r\n");
 const char kDirectivesNotExpanded[] =
-    "This file uses #include or #define, which are not expanded: regions in included files are not loaded.";
+    "This file uses #include, which is not expanded: regions in included files are not loaded.";
+const char kDefinedNamesKept[] =
+    "This file uses #define, whose names are not expanded here: each value that uses one stays in the text as "
+    "written, for players to expand, and the fields show what the zone or group has without it:";
 
 // Clears the update flag on every way out of the open.
 struct ClearUpdateFlagOnExit {
     Instrument& ins;
     ~ClearUpdateFlagOnExit() { ins.GeraedeLaeuftUpdate = false; }
 };
-
-// Whether the text holds a "$" name, as a #define makes one.
-bool holdsDefineName(QStringView text)
-{
-    for (qsizetype i = text.indexOf(u'$'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'$', i + 1)) {
-        const QChar c = text[i + 1];
-        if (c.isLetterOrNumber() || c == u'_')
-            return true;
-    }
-    return false;
-}
 
 // The label of the section a report entry belongs to.
 QString sectionLabel(const SfzParseState& st)
@@ -73,23 +65,32 @@ QString sectionLabel(const SfzParseState& st)
     return QStringLiteral("Before any header");
 }
 
-// Directives are not expanded: a value that uses a name one defines is not
-// the value a player reads, whatever the editor makes of it. A name before
-// the first directive is plain text to a player too. Called once the text
-// has used a directive.
-void reportDefineNameUse(SfzParseState& st, QStringView opcode, QStringView value)
+// Names are not expanded: a value that uses one a #define may give stays
+// as text, and the open names it. A name before the first #define is plain
+// text to a player too. Called once the text has used a #define.
+void noteDefineNameUse(SfzParseState& st, QStringView opcode, QStringView value)
 {
-    if (!holdsDefineName(value) && !holdsDefineName(opcode))
+    if (!sfzHoldsDefineName(value) && !sfzHoldsDefineName(opcode))
         return;
-    st.report += kCrLf;
-    st.report += sectionLabel(st);
-    st.report += QLatin1String(": ");
-    st.report += opcode;
-    st.report += u'=';
-    st.report += value;
+    st.definedNameUses += kCrLf;
+    st.definedNameUses += sectionLabel(st);
+    st.definedNameUses += QLatin1String(": ");
+    st.definedNameUses += opcode;
+    st.definedNameUses += u'=';
+    st.definedNameUses += value;
 }
 
 } // namespace
+
+bool sfzHoldsDefineName(QStringView text)
+{
+    for (qsizetype i = text.indexOf(u'$'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'$', i + 1)) {
+        const QChar c = text[i + 1];
+        if (c.isLetterOrNumber() || c == u'_')
+            return true;
+    }
+    return false;
+}
 
 void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
                    QStringView value)
@@ -107,9 +108,17 @@ namespace {
 
 void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
-    if (st.usesDirectives && (opcode == QLatin1String("default_path") || opcode == QLatin1String("octave_offset") ||
-                              opcode == QLatin1String("note_offset")))
-        reportDefineNameUse(st, opcode, value);
+    const bool offset = opcode == QLatin1String("octave_offset") || opcode == QLatin1String("note_offset");
+    if (offset && sfzHoldsDefineName(value)) {
+        // No number to take: the offsets stay as they were, and a save
+        // names the line it leaves out.
+        sfzDropOpcode(st, QLatin1String("Control"), QLatin1String("<control>"), opcode, value);
+        return;
+    }
+    // Taken as it stands: the folder a save writes holds the name for
+    // players to expand.
+    if (st.usesDefines && opcode == QLatin1String("default_path"))
+        noteDefineNameUse(st, opcode, value);
     if (opcode == QLatin1String("default_path")) {
         st.defaultPathPrefix = Instrument::strCorrectWinMacPathDirs(value.toString());
     } else if (opcode == QLatin1String("octave_offset")) {
@@ -148,7 +157,9 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vecto
     st.inheritedStale = true;
     if (sfzInheritedKeyLine(st, keys, opcode, value))
         return;
-    if (opcode == QLatin1String("loop_mode") || opcode == QLatin1String("loopmode")) {
+    // A value that uses a defined name goes into no field: it stays as text.
+    const bool asText = sfzHoldsDefineName(value) || sfzHoldsDefineName(opcode);
+    if (!asText && (opcode == QLatin1String("loop_mode") || opcode == QLatin1String("loopmode"))) {
         // The last loop mode of the section is the one that applies.
         for (const char* name : {"loop_mode=", "loopmode="})
             for (QString left = RemoveOpcode(text, QLatin1String(name)); left != text;
@@ -158,7 +169,7 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vecto
         if (equalsIgnoringCase(value, u"one_shot"))
             return;
     }
-    if (sfzGroupHasField(opcode)) {
+    if (!asText && sfzGroupHasField(opcode)) {
         fields.push_back({opcode.toString(), value.toString()});
         return;
     }
@@ -174,9 +185,9 @@ void headerLine(SfzParseState& st, QStringView header)
     if (is(u"<control>")) {
         st.section = SfzSection::Control;
         st.controlSeen = true;
+        // default_path starts again; the key offsets hold until a <control>
+        // sets them again, as players keep them.
         st.defaultPathPrefix.clear();
-        st.octaveOffset = 0;
-        st.noteOffset = 0;
     } else if (is(u"<global>")) {
         // A global section also ends the master before it.
         st.section = SfzSection::Global;
@@ -261,13 +272,14 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(split.name, lowered) : split.name;
     QStringView value = split.value;
     // The control section reports every opcode it does not take anyway.
-    if (st.usesDirectives && st.section != SfzSection::Control) [[unlikely]]
-        reportDefineNameUse(st, opcode, value);
-    // A keyswitch is shifted where it is read, as the keys are: a save
-    // writes no offset, and its field or kept text holds the key played.
+    if (st.usesDefines && st.section != SfzSection::Control) [[unlikely]]
+        noteDefineNameUse(st, opcode, value);
+    // A keyswitch or crossfade key is shifted where it is read, as the keys
+    // are: a save writes no offset, and its field or kept text holds the key
+    // played.
     QString shifted;
     if (st.keyOffset() != 0 && st.section != SfzSection::Control && st.section != SfzSection::Kept &&
-        sfzShiftedKeyswitch(st, opcode, value, shifted)) [[unlikely]]
+        sfzShiftedKeyValue(st, opcode, value, shifted)) [[unlikely]]
         value = shifted;
     switch (st.section) {
     case SfzSection::Region:
@@ -296,6 +308,26 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     }
 }
 
+// A #define line stays where it stood, among the sections kept as text, so
+// that a save holds it in front of the values that use its name; one before
+// the first group goes in front of everything. The section being read, if
+// it is a kept one, goes on behind it.
+void keepDefine(SfzParseState& st, QStringView line)
+{
+    st.usesDefines = true;
+    SfzKeptSection kept;
+    kept.text = line.toString() + kCrLf;
+    kept.group = static_cast<qint64>(st.ins->mapGroups.size()) - 1;
+    if (kept.group >= 0)
+        kept.regionsBefore = static_cast<qint64>(st.ins->ZoneSamples.size() - st.firstZoneOfGroup);
+    kept.beforeControl = kept.group < 0;
+    std::vector<SfzKeptSection>& sections = st.ins->keptSfzSections;
+    if (st.section == SfzSection::Kept)
+        sections.insert(sections.end() - 1, std::move(kept));
+    else
+        sections.push_back(std::move(kept));
+}
+
 // A refusal's explanation: the note on directives first, whenever the file
 // uses them, as it may be why nothing loaded.
 QString explanationAfterDirectives(bool usesThem, const QString& rest)
@@ -316,7 +348,10 @@ public:
         case SfzLineKind::Empty:
             return;
         case SfzLineKind::Directive:
-            m_st.usesDirectives = true;
+            if (sfzDirectiveNameLength(line) == 7)
+                keepDefine(m_st, line);
+            else
+                m_st.usesDirectives = true;
             return;
         case SfzLineKind::Header:
             sawEquals = sawEquals || line.contains(u'=');
@@ -481,15 +516,21 @@ void showReport(SfzParseState& st)
 {
     Instrument& ins = *st.ins;
     const bool unsupported = !st.report.trimmed().isEmpty();
-    if (!unsupported && !st.usesDirectives) {
+    const bool definedNames = !st.definedNameUses.isEmpty();
+    if (!unsupported && !st.usesDirectives && !definedNames) {
         ins.KeinSpeichernDaUnsupportedParams = false;
         return;
     }
-    ins.KeinSpeichernDaUnsupportedParams = true;
+    // A save keeps the #define lines and every value that uses their names:
+    // the note alone lets a plain save go ahead.
+    ins.KeinSpeichernDaUnsupportedParams = unsupported || st.usesDirectives;
     const QString slashes(45, u'/');
     QString report;
     if (st.usesDirectives)
         report = QLatin1String(kDirectivesNotExpanded) + kCrLf;
+    if (definedNames)
+        report += QLatin1String(kDefinedNamesKept) + kCrLf + st.definedNameUses + kCrLf +
+                  (unsupported ? kCrLf : QLatin1String());
     if (unsupported)
         report += QLatin1String("Unsupported opcodes by ") + ins.host().strAppNameAndVersion() + u':' + kCrLf +
                   st.report + kCrLf;
@@ -534,7 +575,8 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName),
-                               explanationAfterDirectives(holdsSfzDirectiveName(text), {}));
+                               explanationAfterDirectives(
+                                   text.contains(QLatin1String("#include"), Qt::CaseInsensitive), {}));
         return false;
     }
     if (scratch.ZoneSamples.empty()) {

@@ -376,6 +376,11 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
     const size_t first = m_keptWritten;
     for (; m_keptWritten < m_kept.size() && m_kept[m_keptWritten].notAfter(group, region); ++m_keptWritten) {
         const QString& text = m_kept[m_keptWritten].section->text;
+        if (text.startsWith(u'#')) {
+            // A #define line, as it stood: players read it as one.
+            m_out.text(text);
+            continue;
+        }
         const qsizetype asItStands = keptTextAsItStands(text);
         extraText(QStringView(text).left(asItStands), false, true);
         m_out.text(QStringView(text).mid(asItStands));

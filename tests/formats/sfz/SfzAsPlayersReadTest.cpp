@@ -361,7 +361,7 @@ TEST(SfzAsPlayersRead, KeysAndLoopModesThroughTheHeaderLevels)
         {"<control> octave_offset=1 note_offset=-2\n<region> sample=a.wav lokey=c3 hikey=d#3 pitch_keycenter=db3",
          {"a.wav 58-61 r59 v0-127"}},
         {"<control> note_offset=2\n<region> sample=a.wav lokey=60 hikey=62\n<control>\n<region> sample=b.wav key=60",
-         {"a.wav 62-64 r62 v0-127", "b.wav 60-60 r60 v0-127"}},
+         {"a.wav 62-64 r62 v0-127", "b.wav 62-62 r62 v0-127"}},
     };
     for (const auto& c : cases) {
         auto first = open(file, QString::fromUtf8(c.text));
@@ -633,36 +633,127 @@ TEST(SfzAsPlayersRead, KeyTrackingThroughTheHeaderLevels)
     }
 }
 
+namespace {
+
+// The group fields of a group that sets nothing but its note trigger (-1:
+// none), and no text yet.
+QString groupWithNote(qint64 note)
+{
+    return QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note %1 cc -1:-1--1 rand - | ").arg(note);
+}
+
+// A case of a text with the zones and groups it opens as.
+struct ZonesAndGroups {
+    const char* text;
+    QStringList zones;
+    QStringList groups;
+};
+
+} // namespace
+
 // octave_offset and note_offset shift keyswitches as every key: the sw_last
 // field and the sw_ opcodes kept as text (a note name too) hold the key
-// played, so that the save, which writes no offset, plays the same.
+// played, so that the save, which writes no offset, plays the same. Players
+// leave sw_default as it stands.
 TEST(SfzAsPlayersRead, KeyswitchesShiftWithTheKeyOffset)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("i.sfz"));
-    const QString noTrigger = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | ");
-    const QString noteTrigger = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note %1 cc -1:-1--1 rand - | ");
-    const struct {
-        const char* text;
-        QStringList zones;
-        QStringList groups;
-    } cases[] = {
+    const QString noTrigger = groupWithNote(-1);
+    const ZonesAndGroups cases[] = {
         {"<control> note_offset=2\n<group> sw_last=60 sw_lokey=36 sw_hikey=c3\n<region> sample=a.wav key=60",
-         {"a.wav 62-62 r62 |"}, {noteTrigger.arg(62) + "sw_lokey=38 sw_hikey=50"}},
+         {"a.wav 62-62 r62 |"}, {groupWithNote(62) + "sw_lokey=38 sw_hikey=50"}},
         {"<control> octave_offset=-1\n<group> sw_up=c4 sw_down=50 sw_previous=61 sw_default=40\n"
          "<region> sample=a.wav key=60 sw_last=72",
-         {"a.wav 48-48 r48 | sw_last=60"}, {noTrigger + "sw_up=48 sw_down=38 sw_previous=49 sw_default=28"}},
+         {"a.wav 48-48 r48 | sw_last=60"}, {noTrigger + "sw_up=48 sw_down=38 sw_previous=49 sw_default=40"}},
         {"<control> note_offset=2\n<master> sw_last=36\n<global> sw_lokey=24\n<group>\n<region> sample=a.wav key=60",
          {"a.wav 62-62 r62 |"}, {noTrigger + "sw_lokey=26"}},
         {"<control> note_offset=2\n<master> sw_last=36\n<group>\n<region> sample=a.wav key=60",
-         {"a.wav 62-62 r62 |"}, {noteTrigger.arg(38)}},
-        // Up to the next <control>, and kept where no key is.
+         {"a.wav 62-62 r62 |"}, {groupWithNote(38)}},
+        // Beyond a <control> that sets no offset, and kept where no key is.
         {"<control> note_offset=2\n<group> sw_last=60 sw_lokey=x\n<region> sample=a.wav key=60\n<control>\n"
          "<group> sw_last=60\n<region> sample=b.wav key=60",
-         {"a.wav 62-62 r62 |", "b.wav 60-60 r60 |"}, {noteTrigger.arg(62) + "sw_lokey=x", noteTrigger.arg(60)}},
+         {"a.wav 62-62 r62 |", "b.wav 62-62 r62 |"}, {groupWithNote(62) + "sw_lokey=x", groupWithNote(62)}},
     };
     for (const auto& c : cases)
         openSaveAndReopen(file, c, c.groups);
+}
+
+namespace {
+
+// The keys each region plays, as another player reads the text: its key
+// range and key centre, the keyswitches it has and its crossfade keys.
+QStringList playedKeysAndSwitches(const QString& text)
+{
+    QStringList out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text)) {
+        QString keys = QStringLiteral("%1-%2 r%3")
+                           .arg(r.value(QStringLiteral("lokey"), QStringLiteral("0")),
+                                r.value(QStringLiteral("hikey"), QStringLiteral("127")),
+                                r.value(QStringLiteral("pitch_keycenter"), QStringLiteral("60")));
+        for (const char* k : {"sw_last", "sw_up", "sw_down", "sw_previous", "sw_default"})
+            if (r.contains(QLatin1String(k)))
+                keys += u' ' + QLatin1String(k) + u'=' + r.value(QLatin1String(k));
+        keys += QStringLiteral(" xfin %1-%2 xfout %3-%4")
+                    .arg(r.value(QStringLiteral("xfin_lokey"), QStringLiteral("0")),
+                         r.value(QStringLiteral("xfin_hikey"), QStringLiteral("0")),
+                         r.value(QStringLiteral("xfout_lokey"), QStringLiteral("127")),
+                         r.value(QStringLiteral("xfout_hikey"), QStringLiteral("127")));
+        out << keys;
+    }
+    return out;
+}
+
+} // namespace
+
+// The key offsets of a <control> hold until a <control> sets them again
+// (default_path alone starts again at each), and they shift every key of a
+// region, its crossfade keys too: open, save and reopen give the keys the
+// original plays, and the saved text plays them.
+TEST(SfzAsPlayersRead, KeyOffsetsHoldUntilAControlSetsThemAgain)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString noTrigger = groupWithNote(-1);
+    const ZonesAndGroups cases[] = {
+        {"<control> note_offset=2\n<region> sample=a.wav lokey=60 hikey=65\n<control> octave_offset=1\n"
+         "<region> sample=b.wav lokey=50 hikey=55",
+         {"a.wav 62-67 r62 |", "b.wav 64-69 r74 |"}, {noTrigger}},
+        {"<control> note_offset=2 octave_offset=1\n<region> sample=a.wav key=60\n<control> default_path=s/\n"
+         "<region> sample=b.wav key=60",
+         {"a.wav 74-74 r74 |", "s/b.wav 74-74 r74 |"}, {noTrigger}},
+        {"<control> note_offset=2\n<region> sample=a.wav key=60\n<control> note_offset=0\n"
+         "<region> sample=b.wav key=60",
+         {"a.wav 62-62 r62 |", "b.wav 60-60 r60 |"}, {noTrigger}},
+        {"<control> note_offset=3\n<region> sample=a.wav key=60\n<control>\n<region> sample=b.wav key=60 sw_last=21",
+         {"a.wav 63-63 r63 |", "b.wav 63-63 r63 | sw_last=24"}, {noTrigger}},
+        {"<control> octave_offset=1\n<control> note_offset=-2\n<group> sw_last=40 sw_default=40\n"
+         "<region> sample=a.wav key=60",
+         {"a.wav 70-70 r70 |"}, {groupWithNote(50) + "sw_default=40"}},
+        // A range over the whole keyboard stays so; any other moves, clamped.
+        {"<control> octave_offset=-1\n<region> sample=a.wav lokey=0 hikey=127 pitch_keycenter=72",
+         {"a.wav 0-127 r60 |"}, {noTrigger}},
+        {"<control> note_offset=2\n<group> lokey=0 hikey=127\n<region> sample=a.wav pitch_keycenter=60\n"
+         "<region> sample=b.wav hikey=126 pitch_keycenter=60\n<region> sample=c.wav key=0 hikey=127",
+         {"a.wav 0-127 r62 |", "b.wav 2-127 r62 |", "c.wav 0-127 r2 |"}, {noTrigger}},
+        {"<control> note_offset=2\n<region> sample=a.wav lokey=0\n<region> sample=b.wav hikey=127\n"
+         "<region> sample=c.wav lokey=1",
+         {"a.wav 0-127 r62 |", "b.wav 0-127 r62 |", "c.wav 3-127 r62 |"}, {noTrigger}},
+        // The crossfade keys move with the region's own keys.
+        {"<control> note_offset=1\n<region> sample=a.wav lokey=40 hikey=44 xfin_lokey=36 xfin_hikey=40 "
+         "xfout_lokey=44 xfout_hikey=48",
+         {"a.wav 41-45 r61 | xfin_lokey=37 xfin_hikey=41 xfout_lokey=45 xfout_hikey=49"}, {noTrigger}},
+        {"<control> octave_offset=-1\n<group> xfin_lokey=60 xfin_hikey=62\n<region> sample=a.wav key=60 "
+         "xfout_lokey=60 xfout_hikey=64\n<control>\n<region> sample=b.wav key=72 xfin_lokey=0 xfin_hikey=72",
+         {"a.wav 48-48 r48 | xfout_lokey=48 xfout_hikey=52", "b.wav 60-60 r60 | xfin_lokey=0 xfin_hikey=60"},
+         {noTrigger + "xfin_lokey=48 xfin_hikey=50"}},
+    };
+    for (const auto& c : cases) {
+        openSaveAndReopen(file, c, c.groups);
+        auto first = open(file, QString::fromUtf8(c.text));
+        const QString saved = SaveSFZFile(first->in, Preferences{}, file, -1);
+        EXPECT_EQ(playedKeysAndSwitches(saved), playedKeysAndSwitches(QString::fromUtf8(c.text))) << c.text << "\n" << saved.toStdString();
+    }
 }
 
 namespace {
@@ -745,4 +836,122 @@ TEST(SfzAsPlayersRead, ARegionsOwnDefaultValueWinsOverItsGroups)
         << s.text.toStdString();
     EXPECT_EQ(s.again->in.ZoneSamples[0].VeloHigh, 100) << s.text.toStdString();
     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+}
+
+namespace {
+
+// Each zone with every value the field panel shows and its own text.
+QStringList zoneValues(const Instrument& in)
+{
+    QStringList out;
+    for (const mp_Zones& z : in.ZoneSamples)
+        out << QStringLiteral("%1 %2-%3 r%4 v%5-%6 vol %7 pan %8 tune %9 loop %10-%11 |")
+                       .arg(z.Samplename)
+                       .arg(z.KeyLow)
+                       .arg(z.KeyHigh)
+                       .arg(z.RootKey)
+                       .arg(z.VeloLow)
+                       .arg(z.VeloHigh)
+                       .arg(z.Volume)
+                       .arg(z.pan)
+                       .arg(z.TuneOffset)
+                       .arg(z.loopstart)
+                       .arg(z.loopend) +
+                   (z.ExtendedParameters.trimmed().isEmpty() ? QString() : u' ' + z.ExtendedParameters.simplified());
+    return out;
+}
+
+// What each region plays, as a player that expands the defined names reads
+// the text.
+QStringList playedWithNames(const QString& text)
+{
+    static const std::pair<const char*, const char*> kValues[] = {
+        {"lokey", "0"}, {"hikey", "127"}, {"pitch_keycenter", "60"}, {"lovel", "0"}, {"hivel", "127"},
+        {"volume", "0"}, {"pan", "0"}, {"tune", "0"}, {"offset", "0"}, {"loop_start", "-"}, {"loop_end", "-"},
+        {"loop_mode", "-"},
+    };
+    QStringList out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text)) {
+        QStringList words{r.value(QStringLiteral("sample"))};
+        for (const auto& [name, fallback] : kValues)
+            words << QLatin1String(name) + u'=' + r.value(QLatin1String(name), QLatin1String(fallback));
+        out << words.join(u' ');
+    }
+    return out;
+}
+
+} // namespace
+
+// A value that uses a name a #define gives is never read as a number: the
+// field keeps what it has without that line, the line stays in the text as
+// written, and the #define lines stay in front of what uses them, so that a
+// player that expands them plays the save as the original. Nothing is lost,
+// so the note on the names lets a plain save go ahead.
+TEST(SfzAsPlayersRead, ValuesThatUseADefinedNameStayAsWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString plain = groupWithNote(-1);
+    const ZonesAndGroups cases[] = {
+        // The reference player's own fixture: a drum kit on 36, 38, 42.
+        {"<control>\n#define $KICKKEY 36\n#define $SNAREKEY 38\n#define $HATKEY 42\n#define $vol_db -12\n\n"
+         "<region>key=$KICKKEY sample=kick.wav\n<region>key=$SNAREKEY sample=snare.wav\n"
+         "<region>key=$HATKEY sample=closedhat.wav\n<region>volume=$vol_db sample=*sine",
+         {"kick.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$KICKKEY",
+          "snare.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$SNAREKEY",
+          "closedhat.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$HATKEY",
+          "*sine 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | volume=$vol_db"},
+         {plain}},
+        // Group values, and a region's pan and tune.
+        {"#define $V -6\n#define $LO 20\n#define $P 30\n#define $T -10\n<group> volume=$V lovel=$LO hivel=100\n"
+         "<region> sample=a.wav key=60 pan=$P tune=$T",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | pan=$P tune=$T"},
+         {"vel 0-100 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | volume=$V lovel=$LO"}},
+        // A group's key line: each region states it first, and its own key lines behind it.
+        {"#define $K 48\n<group> key=$K\n<region> sample=a.wav\n<region> sample=b.wav lokey=40",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K",
+          "b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K lokey=40"},
+         {plain}},
+        // A bound kept as text: the zone takes the format's defaults for its
+        // bounds, and no widening moves the other one.
+        {"#define $L 50\n#define $H 40\n<region> sample=a.wav lokey=$L\n"
+         "<region> sample=b.wav hikey=$H pitch_keycenter=30\n<region> sample=c.wav key=64",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$L",
+          "b.wav 0-127 r30 v0-127 vol 0 pan 0 tune 0 loop -1--1 | hikey=$H",
+          "c.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {plain}},
+        // Key lines of <global> and <master>; a later line setting the same key stays as text too.
+        {"#define $K 50\n<global> lokey=$K\n<master> hikey=70\n<group>\n<region> sample=a.wav",
+         {"a.wav 0-70 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$K"}, {plain}},
+        // Loop points and a master's loop mode.
+        {"#define $LS 100\n#define $MODE loop_continuous\n<master> loop_mode=$MODE\n<group>\n"
+         "<region> sample=a.wav key=60 loop_start=$LS loop_end=2000 offset=$LS",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1-2000 | loop_start=$LS offset=$LS"},
+         {plain + "loop_mode=$MODE"}},
+        // Lines of the same key or opcode keep their order: the last one wins.
+        {"#define $K 48\n#define $L 50\n<region> sample=a.wav lokey=$L key=60 pitch_keycenter=62\n"
+         "<region> sample=b.wav key=$K lokey=40 lokey=$L hikey=70",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$L key=60 pitch_keycenter=62",
+          "b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K lokey=40 lokey=$L hikey=70"},
+         {plain}},
+        {"#define $V -6\n#define $L 50\n<region> sample=a.wav key=62 volume=$V volume=-3 lokey=$L hikey=70",
+         {"a.wav 62-70 r62 v0-127 vol -3 pan 0 tune 0 loop -1--1 | lokey=$L"}, {plain}},
+        // A name used before its #define is no name yet: the #define stays behind it.
+        {"<region> sample=a.wav key=60 volume=$V\n#define $V -6\n<region> sample=b.wav key=62 volume=$V",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | volume=$V",
+          "b.wav 62-62 r62 v0-127 vol 0 pan 0 tune 0 loop -1--1 | volume=$V"},
+         {plain}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        EXPECT_EQ(zoneValues(first->in), c.zones) << c.text;
+        EXPECT_EQ(groupFields(first->in), c.groups) << c.text;
+        EXPECT_FALSE(first->in.KeinSpeichernDaUnsupportedParams) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedWithNames(s.text), playedWithNames(text)) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(zoneValues(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    }
 }

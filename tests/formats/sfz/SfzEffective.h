@@ -7,13 +7,18 @@
 // its three keys but leaves a key centre taken from the sample, the sample
 // is joined to default_path (but for a generator), numbers compare as
 // numbers. Opcodes outside every section and those of other headers (<curve>,
-// <effect>, ...) reach no region.
+// <effect>, ...) reach no region. "#define $NAME value" makes a name that
+// the values behind it expand (an unknown name expands to nothing), and the
+// key offsets of <control> shift each region's keys as it is built: they
+// hold until a <control> sets them again, while default_path starts again
+// at each <control>.
 
 #include <QMap>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace sfzeffective {
@@ -62,18 +67,70 @@ inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
     into[name] = canonicalValue(value);
 }
 
+// The value with each "$NAME" that defines holds replaced by its value.
+inline QString expanded(const QString& value, const QMap<QString, QString>& defines)
+{
+    if (!value.contains(u'$'))
+        return value;
+    QString out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'$') {
+            out += value[i];
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < value.size() && (value[end].isLetterOrNumber() || value[end] == u'_'))
+            ++end;
+        out += defines.value(value.mid(i + 1, end - i - 1));
+        i = end - 1;
+    }
+    return out;
+}
+
+// The region's keys as the key offset shifts them, the defaults included:
+// the key range unless it is the whole keyboard, the key centre, the
+// keyswitches but sw_default, the crossfade key ranges unless at their
+// defaults. Clamped to the keyboard; a value that is no number stays.
+inline void offsetKeys(Opcodes& r, int offset)
+{
+    if (offset == 0)
+        return;
+    auto shifted = [offset](const QString& value) {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok ? QString::number(std::clamp(static_cast<int>(d) + offset, 0, 127)) : value;
+    };
+    auto range = [&](const char* lo, const char* hi, const char* loDefault, const char* hiDefault) {
+        const QString l = r.value(QLatin1String(lo), QLatin1String(loDefault));
+        const QString h = r.value(QLatin1String(hi), QLatin1String(hiDefault));
+        if (l == QLatin1String(loDefault) && h == QLatin1String(hiDefault))
+            return;
+        r[QLatin1String(lo)] = shifted(l);
+        r[QLatin1String(hi)] = shifted(h);
+    };
+    range("lokey", "hikey", "0", "127");
+    range("xfin_lokey", "xfin_hikey", "0", "0");
+    range("xfout_lokey", "xfout_hikey", "127", "127");
+    r[QStringLiteral("pitch_keycenter")] = shifted(r.value(QStringLiteral("pitch_keycenter"), QStringLiteral("60")));
+    for (const char* k : {"sw_last", "sw_up", "sw_down", "sw_previous"})
+        if (r.contains(QLatin1String(k)))
+            r[QLatin1String(k)] = shifted(r.value(QLatin1String(k)));
+}
+
 inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
 {
     enum class Section { None, Control, Global, Master, Group, Region, Other };
     const QString text = withoutComments(sfzText);
-    static const QRegularExpression token(QStringLiteral("<([A-Za-z_]+)>|([A-Za-z0-9_]+)="));
+    static const QRegularExpression token(QStringLiteral(
+        "<([A-Za-z_]+)>|([A-Za-z0-9_]+)=|#define[ \\t]+\\$([A-Za-z0-9_]+)[ \\t]+([^ \\t\\r\\n]+)"));
     struct Opcode {
         QString name, value;
     };
-    // Headers and opcodes in text order; a value runs to the next token.
+    // Headers, opcodes and defines in text order; a value runs to the next token.
     struct Token {
         QString header;
         Opcode op;
+        bool define = false;
     };
     std::vector<Token> tokens;
     qsizetype valueStart = -1;
@@ -89,7 +146,9 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
             text[m.capturedStart() - 1] != u'>')
             continue;
         closeValue(m.capturedStart());
-        if (m.capturedLength(1) > 0) {
+        if (m.capturedLength(3) > 0) {
+            tokens.push_back({{}, {m.captured(3), m.captured(4)}, true});
+        } else if (m.capturedLength(1) > 0) {
             tokens.push_back({m.captured(1).toLower(), {}});
         } else {
             tokens.push_back({{}, {m.captured(2).toLower(), {}}});
@@ -102,6 +161,8 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
     Section section = Section::None;
     std::vector<Opcode> global, master, group, region;
     QString defaultPath;
+    QMap<QString, QString> defines;
+    int octaveOffset = 0, noteOffset = 0;
     auto finishRegion = [&] {
         if (section != Section::Region)
             return;
@@ -112,9 +173,14 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
         const QString sample = all.value(QStringLiteral("sample"));
         if (!sample.isEmpty() && !sample.startsWith(u'*'))
             all[QStringLiteral("sample")] = QString(defaultPath + sample).replace(u'\\', u'/');
+        offsetKeys(all, octaveOffset * 12 + noteOffset);
         regions.push_back(all);
     };
     for (const Token& t : tokens) {
+        if (t.define) {
+            defines[t.op.name] = t.op.value;
+            continue;
+        }
         if (!t.header.isEmpty()) {
             finishRegion();
             if (t.header == QLatin1String("control")) {
@@ -140,15 +206,20 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
             }
             continue;
         }
+        const QString value = expanded(t.op.value, defines);
         switch (section) {
         case Section::Control:
             if (t.op.name == QLatin1String("default_path"))
-                defaultPath = t.op.value;
+                defaultPath = value;
+            else if (t.op.name == QLatin1String("octave_offset"))
+                octaveOffset = static_cast<int>(value.toDouble());
+            else if (t.op.name == QLatin1String("note_offset"))
+                noteOffset = static_cast<int>(value.toDouble());
             break;
-        case Section::Global: global.push_back(t.op); break;
-        case Section::Master: master.push_back(t.op); break;
-        case Section::Group: group.push_back(t.op); break;
-        case Section::Region: region.push_back(t.op); break;
+        case Section::Global: global.push_back({t.op.name, value}); break;
+        case Section::Master: master.push_back({t.op.name, value}); break;
+        case Section::Group: group.push_back({t.op.name, value}); break;
+        case Section::Region: region.push_back({t.op.name, value}); break;
         case Section::None:
         case Section::Other: break;
         }

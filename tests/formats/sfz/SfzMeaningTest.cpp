@@ -305,15 +305,18 @@ TEST(SfzMeaning, IncludeAndDefineAreNamedNotGluedIntoValues)
            "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n");
     const Instrument& in = t.first.in;
     EXPECT_TRUE(in.OriginalSFZFileText.startsWith(
-        "This file uses #include or #define, which are not expanded: regions in included files are not "
-        "loaded.\r\n"))
+        "This file uses #include, which is not expanded: regions in included files are not loaded.\r\n"))
         << (in.OriginalSFZFileText).toStdString();
     EXPECT_FALSE(in.OriginalSFZFileText.contains("Unsupported opcodes"));
     ASSERT_EQ(t.first.host.originalSfzShown.size(), 1);
     EXPECT_TRUE(in.KeinSpeichernDaUnsupportedParams);
     EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "master_label=Drums group_label=Kick ampeg_release=1");
     EXPECT_TRUE(in.GlobalAdditionals.isEmpty()) << (in.GlobalAdditionals).toStdString();
-    EXPECT_FALSE(t.saved.contains('#')) << (t.saved).toStdString();
+    // The #define line stays, in front of every region; an #include, whose
+    // regions are not loaded, does not.
+    EXPECT_TRUE(t.saved.contains("\n#define $KEY 60\n")) << (t.saved).toStdString();
+    EXPECT_LT(t.saved.indexOf("#define"), t.saved.indexOf("<group>")) << (t.saved).toStdString();
+    EXPECT_FALSE(t.saved.contains("#include")) << (t.saved).toStdString();
 
     // A file of directives and nothing else says why nothing loaded.
     ScriptedHost host;

@@ -184,10 +184,11 @@ TEST(SfzOpen, ControlSection)
     EXPECT_EQ(o->zone(0).Samplename, "Piano/a.wav");
     EXPECT_EQ(o->zone(1).Samplename, "b.wav");
 
-    // A second <control> empties the prefix and the octave offset.
+    // A second <control> empties the prefix; the octave offset holds, as
+    // players keep it until a <control> sets it again.
     o = open("<control> default_path=x/ octave_offset=1 <control> <region> sample=a.wav");
     EXPECT_EQ(o->zone(0).Samplename, "a.wav");
-    EXPECT_EQ(o->zone(0).RootKey, 60);
+    EXPECT_EQ(o->zone(0).RootKey, 72);
     EXPECT_EQ(o->ins.offsetPath(), "");
 
     struct Oct {
@@ -229,9 +230,10 @@ TEST(SfzOpen, ReportOfWhatCannotBeTakenAndSaveRefusal)
     EXPECT_EQ(again.ins.OriginalSFZFileText, "<region> sample=a.wav");
 }
 
-// Directives are not expanded: each value that uses a defined name is named
-// with its section, as the editor's reading of it is not the player's.
-TEST(SfzOpen, ReportNamesValuesThatUseADefinedName)
+// Names a #define makes are not expanded: each value that uses one is kept
+// as text where it stood, and named with its section; the fields hold what
+// they would without it. A control line that cannot be taken is reported.
+TEST(SfzOpen, ValuesThatUseADefinedNameStayAsText)
 {
     auto o = open("<region> sample=Cash$Money.wav\n"
                   "#define $VOL -6\n"
@@ -241,14 +243,35 @@ TEST(SfzOpen, ReportNamesValuesThatUseADefinedName)
                   "<region> sample=a.wav volume=$VOL pan=10 tune=5$ lokey=$ hikey=$_HI\n"
                   "<curve> v000=$CUT\n");
     ASSERT_TRUE(o->ok);
-    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams);
+    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams); // label_cc1
     const QString report = o->ins.OriginalSFZFileText.section(QString(45, u'/'), 0, 0);
-    EXPECT_EQ(report, "This file uses #include or #define, which are not expanded: regions in included files are not "
-                      "loaded.\r\nUnsupported opcodes by Zonaris 1.0:\r\n\r\n"
-                      "Control: default_path=$DIR/\r\nControl: label_cc1=$L\r\nGlobal: cutoff=$CUT\r\n"
-                      "Group: volume=$VOL\r\nRegion: volume=$VOL\r\nRegion: hikey=$_HI\r\n<curve>: v000=$CUT"
-                      "\r\n\r\n\r\n")
+    EXPECT_EQ(report, "This file uses #define, whose names are not expanded here: each value that uses one stays in "
+                      "the text as written, for players to expand, and the fields show what the zone or group has "
+                      "without it:\r\n\r\n"
+                      "Control: default_path=$DIR/\r\nGlobal: cutoff=$CUT\r\n"
+                      "Group: volume=$VOL\r\nRegion: volume=$VOL\r\nRegion: hikey=$_HI\r\n<curve>: v000=$CUT\r\n"
+                      "\r\nUnsupported opcodes by Zonaris 1.0:\r\n\r\nControl: label_cc1=$L\r\n\r\n\r\n")
         << report.toStdString();
+    EXPECT_EQ(o->group(1).Volume, 0);
+    EXPECT_EQ(o->group(1).ExtendedParameters.simplified(), "cutoff=$CUT volume=$VOL");
+    EXPECT_EQ(o->zone(1).Volume, 0);
+    EXPECT_EQ(o->zone(1).pan, 10);
+    EXPECT_EQ(o->zone(1).ExtendedParameters.simplified(), "volume=$VOL hikey=$_HI");
+    EXPECT_EQ(o->zone(0).Samplename, "Cash$Money.wav");
+
+    // Only #define, every value carried: the note is shown, a plain save goes ahead.
+    o = open("<control>\n#define $KICK 36\n<region> key=$KICK sample=kick.wav\n");
+    EXPECT_FALSE(o->ins.KeinSpeichernDaUnsupportedParams);
+    ASSERT_EQ(o->host.originalSfzShown.size(), 1);
+    EXPECT_TRUE(o->host.originalSfzShown[0].contains("\r\n\r\nRegion: key=$KICK\r\n"));
+    ASSERT_EQ(o->ins.keptSfzSections.size(), 1u);
+    EXPECT_EQ(o->ins.keptSfzSections[0].text, "#define $KICK 36\r\n");
+
+    // A name in a key offset: no number to take, the offset stays, the line is reported.
+    o = open("<control> note_offset=2\n#define $N 5\n<control> note_offset=$N\n<region> key=60 sample=a.wav\n");
+    EXPECT_EQ(o->zone(0).RootKey, 62);
+    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams);
+    EXPECT_TRUE(o->ins.OriginalSFZFileText.contains("Control: note_offset=$N"));
 }
 
 TEST(SfzOpen, TextOutsideKnownSections)
@@ -404,7 +427,9 @@ TEST(SfzGroup, KeyDefaultsReachTheZones)
         {"<group> key=c4 <region> volume=1", 60, 60, 60},
         {"<group> lokey=48 key=60 <region> volume=1", 60, 60, 60},
         {"<group> key=60 key=62 <region> volume=1", 62, 62, 62},
-        {"<control> octave_offset=1 <group> pitch_keycenter=120 lokey=0 hikey=127 <region> volume=1", 127, 12, 127},
+        // The whole keyboard is a range players do not shift.
+        {"<control> octave_offset=1 <group> pitch_keycenter=120 lokey=0 hikey=127 <region> volume=1", 127, 0, 127},
+        {"<control> octave_offset=1 <group> pitch_keycenter=120 lokey=1 hikey=127 <region> volume=1", 127, 13, 127},
         {"<group> sample=x\\y.wav lokey=36 hikey=48 key=40 <region> volume=-6", 40, 40, 40},
     };
     for (const Case& c : cases) {
@@ -414,7 +439,7 @@ TEST(SfzGroup, KeyDefaultsReachTheZones)
         EXPECT_EQ(o->zone(0).KeyHigh, c.hi) << c.text;
     }
     // Read as the region's own sample line: the file a save writes for it.
-    EXPECT_EQ(open(cases[4].text)->ins.GetCompleteSamplePath(0), "/data/inst/x/y.wav");
+    EXPECT_EQ(open(cases[5].text)->ins.GetCompleteSamplePath(0), "/data/inst/x/y.wav");
 }
 
 TEST(SfzGroup, LoopModeAndTrigger)
@@ -763,8 +788,8 @@ TEST(SfzFiles, ControlGlobalGroupsWindowsText)
 // regions from #include files: whatever is said about it says that first.
 TEST(SfzFiles, AnEntryFileOfIncludesIsNamedFirst)
 {
-    const QString note = QStringLiteral(
-        "This file uses #include or #define, which are not expanded: regions in included files are not loaded.");
+    const QString note =
+        QStringLiteral("This file uses #include, which is not expanded: regions in included files are not loaded.");
     RootkeyNameConv::FillNoteListAtStart(true);
     QFile entry(dataPath("library/Sax.sfz"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
