@@ -52,6 +52,11 @@ struct SfzParseState {
         qint64 root = -1;
         qint64 lo = -1;
         qint64 hi = -1;
+        // The level's last key, lokey or hikey line: 1 names a key, -1 no
+        // key (no note plays the regions below; noNote holds its item), 0
+        // none.
+        int notes = 0;
+        QString noNote;
     };
     InheritedKeys globalKeys;
     InheritedKeys masterKeys;
@@ -101,6 +106,9 @@ struct SfzParseState {
     // Its own loop mode wins over the one_shot of its group.
     bool regionSetLoopMode = false;
     QString lastRegionExtra; // the extra text the zone before got
+    // The item of the key line that leaves the region being read to no
+    // note, its own or inherited; empty while a note plays it.
+    QString regionNoNote;
 
     // The region being read takes its root key from its sample's header
     // (pitch_keycenter=sample, its own or inherited), and whether its own
@@ -126,6 +134,17 @@ struct SfzParseState {
     // #define name also under "Group: ", "Global: ", "Master: " or the header
     // of a kept section.
     QString report;
+    // What the open made of the file by its own rule, named in the report
+    // without refusing a save: a region no note plays, a value a field's
+    // range changed (the zone's or group's index with the text, "tune=150
+    // is 100 here"). The zones it places are found after the parse.
+    struct OpenNote {
+        qint64 zone = -1;
+        qint64 group = -1;
+        QString text;
+    };
+    std::vector<OpenNote> notes;
+
     // The reported opcodes that no value and no kept text holds, as
     // "<control> set_cc7=100": a save names them as values it does not carry.
     QStringList dropped;
