@@ -47,10 +47,12 @@ qint64 veloReading(QStringView value)
 void noteChanged(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, const QString& became)
 {
     SfzParseState::OpenNote note;
-    if (ofZone)
+    if (ofZone) {
         note.zone = static_cast<qint64>(st.ins->ZoneSamples.size()) - 1;
-    else
+    } else {
         note.group = static_cast<qint64>(st.ins->mapGroups.size()) - 1;
+        note.before = static_cast<qint64>(st.ins->ZoneSamples.size());
+    }
     note.text = opcode.toString() + u'=' + value.trimmed().toString() + QLatin1String(" shown and saved as ") + became;
     st.notes.push_back(std::move(note));
 }
@@ -741,7 +743,7 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
 void sfzEndRegion(SfzParseState& st)
 {
     if (!st.regionNoNote.isEmpty()) {
-        st.notes.push_back({static_cast<qint64>(st.ins->ZoneSamples.size()) - 1, -1,
+        st.notes.push_back({static_cast<qint64>(st.ins->ZoneSamples.size()) - 1, -1, 0,
                             QLatin1String("no note plays it (") + st.regionNoNote + u')'});
         st.regionNoNote.clear();
     }

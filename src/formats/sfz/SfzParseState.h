@@ -141,6 +141,7 @@ struct SfzParseState {
     struct OpenNote {
         qint64 zone = -1;
         qint64 group = -1;
+        qint64 before = 0; // a group's: the zones read before it
         QString text;
     };
     std::vector<OpenNote> notes;

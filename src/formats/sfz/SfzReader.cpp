@@ -480,23 +480,25 @@ QString zoneLabel(const Instrument& ins, qint64 i)
 }
 
 // What the open made of the file by its own rule, one line each, as the
-// report names it: the values a field's range changed and the regions no
-// note plays, in file order, then the zones it placed where players play
-// them on every key.
+// report names it, in file order: the values a field's range changed, the
+// regions no note plays and the zones it placed where players play them on
+// every key.
 QStringList openNotes(const SfzParseState& st)
 {
     const Instrument& ins = *st.ins;
     const qint64 zones = static_cast<qint64>(ins.ZoneSamples.size());
     const qint64 groups = static_cast<qint64>(ins.mapGroups.size());
-    QStringList out;
+    // Each line after the notes on the zones before it: a group's come
+    // before its first zone's.
+    std::vector<std::pair<qint64, QString>> lines;
     for (const SfzParseState::OpenNote& note : st.notes) {
         if (note.zone >= 0 && note.zone < zones)
-            out << zoneLabel(ins, note.zone) + QLatin1String(": ") + note.text;
+            lines.emplace_back(note.zone, zoneLabel(ins, note.zone) + QLatin1String(": ") + note.text);
         else if (note.group >= 0 && note.group < groups)
-            out << QStringLiteral("group %1 (%2): ")
-                           .arg(note.group + 1)
-                           .arg(ins.mapGroups[static_cast<size_t>(note.group)].Name) +
-                       note.text;
+            lines.emplace_back(note.before, QStringLiteral("group %1 (%2): ")
+                                                    .arg(note.group + 1)
+                                                    .arg(ins.mapGroups[static_cast<size_t>(note.group)].Name) +
+                                                note.text);
     }
     for (qint64 i = 0; i < zones; ++i) {
         const size_t k = static_cast<size_t>(i);
@@ -505,9 +507,16 @@ QStringList openNotes(const SfzParseState& st)
         if (!st.ZoneLacksLokey[k] || !st.ZoneLacksHikey[k] || st.ZoneHadKey[k] || (z.KeyLow == 0 && z.KeyHigh == 127) ||
             Instrument::playsOnNoNote(z))
             continue;
-        out << zoneLabel(ins, i) +
-                   QStringLiteral(" names no key; placed on %1-%2, players play it on every key").arg(z.KeyLow).arg(z.KeyHigh);
+        lines.emplace_back(i, zoneLabel(ins, i) + QStringLiteral(" names no key; placed on %1-%2, players play it on "
+                                                                 "every key")
+                                                      .arg(z.KeyLow)
+                                                      .arg(z.KeyHigh));
     }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    for (auto& line : lines)
+        out << std::move(line.second);
     return out;
 }
 
