@@ -57,23 +57,29 @@ void noteChanged(SfzParseState& st, bool ofZone, QStringView opcode, QStringView
     st.notes.push_back(std::move(note));
 }
 
-// Bounds no value of a field reaches: a reading within them is the value
-// as written.
-constexpr qint64 kUnbounded = qint64(1) << 52;
-
+// A field's reading of a value; only a number beyond the field's range
+// is held in it (a note name lies inside).
 qint64 fieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, qint64 lo, qint64 hi)
 {
     const qint64 v = RechneFelderInZahlenUm(value, lo, hi);
-    if ((v == lo || v == hi) && RechneFelderInZahlenUm(value, -kUnbounded, kUnbounded) != v) [[unlikely]]
-        noteChanged(st, ofZone, opcode, value, QString::number(v));
+    if (v == lo || v == hi) {
+        bool number = false;
+        const qint64 written = TruncateToInt64(ReadLeadingNumber(value, &number));
+        if (number && (written < lo || written > hi)) [[unlikely]]
+            noteChanged(st, ofZone, opcode, value, QString::number(v));
+    }
     return v;
 }
 
 double fieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, double lo, double hi)
 {
     const double v = RechneDoubleFelderInZahlenUm(value, lo, hi);
-    if ((v == lo || v == hi) && RechneDoubleFelderInZahlenUm(value, -1e300, 1e300) != v) [[unlikely]]
-        noteChanged(st, ofZone, opcode, value, QString::number(v, 'g', 15));
+    if (v == lo || v == hi) {
+        bool number = false;
+        const double written = ReadLeadingNumber(value, &number);
+        if (number && (written < lo || written > hi)) [[unlikely]]
+            noteChanged(st, ofZone, opcode, value, QString::number(v, 'g', 15));
+    }
     return v;
 }
 

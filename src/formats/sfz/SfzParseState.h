@@ -137,7 +137,8 @@ struct SfzParseState {
     // What the open made of the file by its own rule, named in the report
     // without refusing a save: a region no note plays, a value a field's
     // range changed (the zone's or group's index with the text, "tune=150
-    // is 100 here"). The zones it places are found after the parse.
+    // shown and saved as 100"). The zones it places are found after the
+    // parse.
     struct OpenNote {
         qint64 zone = -1;
         qint64 group = -1;
