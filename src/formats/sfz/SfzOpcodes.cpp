@@ -889,6 +889,9 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             } else {
                 ownRoot(st, false);
                 z.RootKey = keyReading(st, value);
+                // A number no key has is held at the nearest key.
+                if (Instrument::keyValuePlaysNoNote(value)) [[unlikely]]
+                    noteChanged(st, true, opcode, value, QString::number(z.RootKey));
             }
             // A hikey the file gave, 0 too, stays.
             if (z.KeyHigh == 0 && st.ZoneLacksHikey[n])

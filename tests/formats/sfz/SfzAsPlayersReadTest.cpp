@@ -658,6 +658,8 @@ TEST(SfzAsPlayersRead, WhatTheOpenMadeOfAFileIsNamed)
         {"<region> sample=a.wav key=60 tune=150 transpose=-200 pan=100 hivel=300",
          {"zone 0 (a.wav): tune=150 shown and saved as 100", "zone 0 (a.wav): transpose=-200 shown and saved as -127",
           "zone 0 (a.wav): hivel=300 shown and saved as 127"}},
+        {"<region> sample=a.wav lokey=10 hikey=20 pitch_keycenter=200",
+         {"zone 0 (a.wav): pitch_keycenter=200 shown and saved as 127"}},
     };
     for (const auto& c : cases) {
         auto first = open(file, QString::fromUtf8(c.text));
