@@ -107,6 +107,16 @@ public:
     };
     FlagOverrides TriggerConstantPitchOverrides() const;
 
+    // ---- regions that no note plays ----
+    // Whether a key, lokey or hikey value leaves its region to no note, as
+    // players read it: a number outside 0..127 (key=-1, the usual way to
+    // write a region a controller starts). Another text is no such number.
+    static bool keyValuePlaysNoNote(QStringView value);
+    // Whether no note plays the zone: the last key, lokey or hikey item of
+    // its own text, which a save writes behind the zone's keys, is such a
+    // value. Its keys then mean nothing to a player.
+    static bool playsOnNoNote(const mp_Zones& z);
+
     // ---- sample paths ----
     // A sample value beginning with "*" (*sine, *noise) names a sound the
     // player makes itself: no folder joins it and no file stands behind it.

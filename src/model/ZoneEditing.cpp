@@ -93,9 +93,10 @@ void Instrument::CorrectMapUpDown(const QString& mode, const Preferences& prefs)
     // zone once stopped on a side stays stopped there and is not asked again.
     // The room beside a zone is asked as IstNochPlatzFreiNebenZone would,
     // of a cover of the group's keys instead of a pass over all zones.
+    // A zone no note plays lies on no key: it neither grows nor stops another.
     std::vector<size_t> members;
     for (size_t k = 0; k < ZoneSamples.size(); ++k)
-        if (ZoneSamples[k].GroupNumber == SelectedGroup)
+        if (ZoneSamples[k].GroupNumber == SelectedGroup && !playsOnNoNote(ZoneSamples[k]))
             members.push_back(k);
     GroupCover cover(ZoneSamples, members);
     std::vector<bool> stoppedUp(ZoneSamples.size(), false);
@@ -161,6 +162,8 @@ bool Instrument::ToolsFixkeyrangestorootkey_Action()
         if (z.GroupNumber != SelectedGroup)
             continue;
         z.Selected = false;
+        if (playsOnNoNote(z))
+            continue; // its keys mean nothing
         z.KeyHigh = z.RootKey;
         z.KeyLow = z.RootKey;
     }

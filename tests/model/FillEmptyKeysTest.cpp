@@ -135,3 +135,34 @@ TEST(FillEmptyKeys, DeselectsEvenWhenNothingGrowsAndIgnoresNoZones)
     empty.ins.CorrectMapUpDown(QStringLiteral("UpDown"), prefs);
     EXPECT_TRUE(empty.ins.ZoneSamples.empty());
 }
+
+// A zone no note plays (its text ends the keys with key=-1 or a bound no
+// note has) lies on no key: it neither grows nor stops its neighbours, and
+// fixing the ranges to the root keys leaves it as it is.
+TEST(FillEmptyKeys, AZoneNoNotePlaysTakesNoKeys)
+{
+    for (const char* text : {" key=-1 on_locc64=0", " HIKEY=-1", " lokey=40 key=200"}) {
+        SCOPED_TRACE(text);
+        EditingFixture f;
+        f.add(48, 50);
+        f.add(52, 52).ExtendedParameters = QString::fromLatin1(text);
+        f.add(60, 62);
+        Preferences prefs;
+        prefs.prefs_distributeEvenly = 1;
+        f.ins.CorrectMapUpDown(QStringLiteral("UpDown"), prefs);
+        EXPECT_EQ(f.keyRanges(), (Ranges{{0, 55}, {52, 52}, {56, 127}}));
+        f.ins.ZoneSamples[1].RootKey = 70;
+        f.ins.ToolsFixkeyrangestorootkey_Action();
+        EXPECT_EQ(f.ins.ZoneSamples[1].KeyLow, 52);
+        EXPECT_EQ(f.ins.ZoneSamples[1].KeyHigh, 52);
+    }
+    // A later key line with a key plays it again: it takes keys as every zone.
+    EditingFixture f;
+    f.add(48, 50);
+    f.add(52, 52).ExtendedParameters = QStringLiteral(" key=-1 lokey=52");
+    f.add(60, 62);
+    Preferences prefs;
+    prefs.prefs_distributeEvenly = 1;
+    f.ins.CorrectMapUpDown(QStringLiteral("UpDown"), prefs);
+    EXPECT_EQ(f.keyRanges(), (Ranges{{0, 51}, {52, 56}, {57, 127}}));
+}

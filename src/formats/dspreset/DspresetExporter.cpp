@@ -261,6 +261,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     const qint64 groupCount = static_cast<qint64>(in.mapGroups.size());
     std::vector<std::vector<qint64>> zonesOf(in.mapGroups.size());
     qint64 generators = 0;
+    qint64 noNote = 0;
     for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
         const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(i)];
         if (z.GroupNumber < 0 || z.GroupNumber >= groupCount || z.Samplename.isEmpty())
@@ -269,6 +270,12 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             // The format plays files only.
             if (groupFilter < 0 || groupFilter == z.GroupNumber)
                 ++generators;
+            continue;
+        }
+        if (Instrument::playsOnNoNote(z)) {
+            // The preset would play it on its keys.
+            if (groupFilter < 0 || groupFilter == z.GroupNumber)
+                ++noNote;
             continue;
         }
         const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
@@ -296,6 +303,11 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             QStringLiteral("%1 zone(s) were left out of the DecentSampler preset.").arg(generators),
             QStringLiteral("Their sample names begin with \"*\": they name sounds an SFZ player makes itself "
                            "(such as *sine or *noise), and DecentSampler plays sample files only."));
+    if (noNote > 0)
+        ex.host.showMessage(
+            QStringLiteral("%1 zone(s) that no note plays were left out of the DecentSampler preset.").arg(noNote),
+            QStringLiteral("Their SFZ text leaves them to no key (such as key=-1, for a sound a controller "
+                           "starts); the preset would play them on their keys."));
     return withCrLf(t);
 }
 

@@ -35,6 +35,77 @@ qint64 veloReading(QStringView value)
     return RechneFelderInZahlenUm(value, 0, 127);
 }
 
+// A value the range of its field changed: named in the open's report, with
+// the value the zone (else the current group) shows and a save writes.
+void noteChanged(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, const QString& became)
+{
+    SfzParseState::OpenNote note;
+    if (ofZone) {
+        note.zone = static_cast<qint64>(st.ins->ZoneSamples.size()) - 1;
+    } else {
+        note.group = static_cast<qint64>(st.ins->mapGroups.size()) - 1;
+        note.before = static_cast<qint64>(st.ins->ZoneSamples.size());
+    }
+    note.text = opcode.toString() + u'=' + value.trimmed().toString() + QLatin1String(" shown and saved as ") + became;
+    st.notes.push_back(std::move(note));
+}
+
+// A field's reading of a value; only a number beyond the field's range
+// is held in it (a note name lies inside).
+qint64 fieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, qint64 lo, qint64 hi)
+{
+    const qint64 v = RechneFelderInZahlenUm(value, lo, hi);
+    if (v == lo || v == hi) {
+        bool number = false;
+        const qint64 written = TruncateToInt64(ReadLeadingNumber(value, &number));
+        if (number && (written < lo || written > hi)) [[unlikely]]
+            noteChanged(st, ofZone, opcode, value, QString::number(v));
+    }
+    return v;
+}
+
+double fieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, double lo, double hi)
+{
+    const double v = RechneDoubleFelderInZahlenUm(value, lo, hi);
+    if (v == lo || v == hi) {
+        bool number = false;
+        const double written = ReadLeadingNumber(value, &number);
+        if (number && (written < lo || written > hi)) [[unlikely]]
+            noteChanged(st, ofZone, opcode, value, QString::number(v, 'g', 15));
+    }
+    return v;
+}
+
+bool isKeyLine(QStringView opcode)
+{
+    return opcode == QLatin1String("key") || opcode == QLatin1String("lokey") || opcode == QLatin1String("hikey");
+}
+
+// The text without its key, lokey and hikey items that leave a region to
+// no note: a later key line decides in their place.
+void dropNoNoteItems(QString& text)
+{
+    if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive))
+        return;
+    for (qsizetype i = 0; i < text.size();) {
+        while (i < text.size() && isSfzBlankOrBreak(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < text.size() && !isSfzBlankOrBreak(text[i]))
+            ++i;
+        const QStringView word = QStringView(text).mid(start, i - start);
+        const QStringView name = sfzWordOpcode(word);
+        QString lowered;
+        if (name.isEmpty() || !isKeyLine(sfzOpcodeNameLowered(name, lowered)) ||
+            !Instrument::keyValuePlaysNoNote(word.mid(name.size() + 1)))
+            continue;
+        // The item with the blank in front of it.
+        const qsizetype from = start > 0 ? start - 1 : start;
+        text.remove(from, i - from);
+        i = from;
+    }
+}
+
 // Appends " opcode=value".
 void addItem(QString& text, QStringView opcode, QStringView value)
 {
@@ -465,6 +536,27 @@ bool readKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, GroupOp 
         keys.textKeys |= groupKeyBit(op);
         return true;
     }
+    if (op == GroupOp::Key || op == GroupOp::Lokey || op == GroupOp::Hikey) {
+        // The last key line of the level decides whether a note plays the
+        // regions below. One that names no key sets the bound a player then
+        // takes, or nothing.
+        if (Instrument::keyValuePlaysNoNote(value)) {
+            keys.notes = -1;
+            keys.noNote = (op == GroupOp::Key ? QStringLiteral("key=") : op == GroupOp::Lokey ? QStringLiteral("lokey=")
+                                                                                             : QStringLiteral("hikey=")) +
+                          value.toString();
+            if (op == GroupOp::Lokey) {
+                keys.lo = keyReading(st, u"0");
+                keys.rawLo = 0;
+            } else if (op == GroupOp::Hikey) {
+                keys.hi = keyReading(st, u"127");
+                keys.rawHi = 127;
+            }
+            return true;
+        }
+        keys.notes = 1;
+        keys.noNote.clear();
+    }
     if (op == GroupOp::Lokey || op == GroupOp::Key)
         keys.rawLo = RechneFelderInZahlenUm(value, 0, 127);
     if (op == GroupOp::Hikey || op == GroupOp::Key)
@@ -672,10 +764,10 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         st.defaultSample = value.toString();
         break;
     case GroupOp::Lovel:
-        g.VeloLow = veloReading(value);
+        g.VeloLow = fieldInteger(st, false, opcode, value, 0, 127);
         break;
     case GroupOp::Hivel:
-        g.VeloHigh = veloReading(value);
+        g.VeloHigh = fieldInteger(st, false, opcode, value, 0, 127);
         break;
     case GroupOp::Lorand:
         g.lorand = value.toString();
@@ -689,7 +781,7 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
             g.VeloHigh = 127;
         break;
     case GroupOp::Volume:
-        g.Volume = RechneDoubleFelderInZahlenUm(value, -144, 50);
+        g.Volume = fieldDecimal(st, false, opcode, value, -144, 50);
         break;
     case GroupOp::LoopMode:
         st.oneShotDefault = equalsIgnoringCase(value, u"one_shot");
@@ -711,10 +803,10 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         }
         break;
     case GroupOp::Pan:
-        g.Pan = RechneDoubleFelderInZahlenUm(value, -100, 100);
+        g.Pan = fieldDecimal(st, false, opcode, value, -100, 100);
         break;
     case GroupOp::Polyphony:
-        g.Voices = RechneFelderInZahlenUm(value, 0, 100);
+        g.Voices = fieldInteger(st, false, opcode, value, 0, 100);
         break;
     case GroupOp::Trigger: {
         const QString v = value.toString().toLower().trimmed();
@@ -758,6 +850,11 @@ void sfzEndRegion(SfzParseState& st)
         st.ins->ZoneSamples.back().KeyHigh = 127;
     }
     st.regionRawLo = st.regionRawHi = -1;
+    if (!st.regionNoNote.isEmpty()) {
+        st.notes.push_back({static_cast<qint64>(st.ins->ZoneSamples.size()) - 1, -1, 0,
+                            QLatin1String("no note plays it (") + st.regionNoNote + u')'});
+        st.regionNoNote.clear();
+    }
     if (st.regionRootFromSample) {
         // Where the region takes the root key from its sample, its line says so.
         if (!st.regionStatesRootFromSample)
@@ -843,6 +940,16 @@ void sfzRegionHeader(SfzParseState& st)
     }
     takeDefaultBound(st, ins.ZoneSamples.size() - 1, z);
     st.regionSetLoopMode = false;
+    // The nearest level with a key line decides whether a note plays the
+    // region, until a key line of its own; the zone's text says so.
+    const SfzParseState::InheritedKeys& keyed = st.groupKeys.notes != 0    ? st.groupKeys
+                                                : st.masterKeys.notes != 0 ? st.masterKeys
+                                                                           : st.globalKeys;
+    if (keyed.notes < 0) {
+        st.regionNoNote = keyed.noNote;
+        st.regionExtra += u' ';
+        st.regionExtra += keyed.noNote;
+    }
     st.section = SfzSection::Region;
 }
 
@@ -917,9 +1024,35 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     // name holds no "$"; values are short, a loop costs less than a search.
     if (it && it->op != RegionOp::Sample && (st.regionNamesText || holdsDollar(value))) [[unlikely]]
         it = definedNameLine(st, it, opcode, value);
-    if (it && st.keyOffset() != 0 && isKeyOp(it->op)) [[unlikely]]
+    bool noNoteLine = false;
+    if (it && isKeyOp(it->op) && it->op != RegionOp::PitchKeycenter) {
+        // The region's last key line decides whether a note plays it.
+        if (!st.regionNoNote.isEmpty()) {
+            dropNoNoteItems(st.regionExtra);
+            st.regionNoNote.clear();
+        }
+        noNoteLine = Instrument::keyValuePlaysNoNote(value);
+        if (noNoteLine) {
+            st.regionNoNote = opcode.toString() + u'=' + value.toString();
+            addItem(st.regionExtra, opcode, value);
+        }
+    }
+    if (!noNoteLine && it && st.keyOffset() != 0 && isKeyOp(it->op)) [[unlikely]]
         noteRawBounds(st, it->op, value);
-    if (!it) {
+    if (noNoteLine) {
+        // Its item stays; its bound as a player then takes it, a key nothing.
+        if (it->op == RegionOp::Lokey) {
+            st.ZoneLacksLokey[n] = false;
+            z.KeyLow = keyReading(st, u"0");
+            if (st.keyOffset() != 0) [[unlikely]]
+                noteRawBounds(st, it->op, u"0");
+        } else if (it->op == RegionOp::Hikey) {
+            st.ZoneLacksHikey[n] = false;
+            z.KeyHigh = keyReading(st, u"127");
+            if (st.keyOffset() != 0) [[unlikely]]
+                noteRawBounds(st, it->op, u"127");
+        }
+    } else if (!it) {
         addItem(st.regionExtra, opcode, value);
     } else {
         switch (it->op) {
@@ -941,6 +1074,9 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             } else {
                 ownRoot(st, false);
                 z.RootKey = keyReading(st, value);
+                // A number no key has is held at the nearest key.
+                if (Instrument::keyValuePlaysNoNote(value)) [[unlikely]]
+                    noteChanged(st, true, opcode, value, QString::number(z.RootKey));
             }
             break;
         case RegionOp::Sample:
@@ -976,30 +1112,30 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             }
             break;
         case RegionOp::Lovel:
-            z.VeloLow = veloReading(value);
+            z.VeloLow = fieldInteger(st, true, opcode, value, 0, 127);
             ownDefaultLine(st, opcode, value, z.VeloLow == 0, g.VeloLow != 0);
             break;
         case RegionOp::Hivel:
-            z.VeloHigh = veloReading(value);
+            z.VeloHigh = fieldInteger(st, true, opcode, value, 0, 127);
             ownDefaultLine(st, opcode, value, z.VeloHigh == 127, g.VeloHigh != 127);
             break;
         case RegionOp::Tune: {
-            z.TuneOffset = RechneFelderInZahlenUm(value, -100, 100);
+            z.TuneOffset = fieldInteger(st, true, opcode, value, -100, 100);
             const QStringView group = groupItemValue(st, g, u"tune");
             ownDefaultLine(st, opcode, value, z.TuneOffset == 0,
                            !group.isNull() && RechneFelderInZahlenUm(group, -100, 100) != 0);
             break;
         }
         case RegionOp::Volume:
-            z.Volume = RechneDoubleFelderInZahlenUm(value, -144, 50);
+            z.Volume = fieldDecimal(st, true, opcode, value, -144, 50);
             ownDefaultLine(st, opcode, value, z.Volume == 0.0, g.Volume != 0.0);
             break;
         case RegionOp::Pan:
-            z.pan = RechneDoubleFelderInZahlenUm(value, -100, 100);
+            z.pan = fieldDecimal(st, true, opcode, value, -100, 100);
             ownDefaultLine(st, opcode, value, z.pan == 0.0, g.Pan != 0.0);
             break;
         case RegionOp::Transpose: {
-            z.SemitoneOffset = RechneFelderInZahlenUm(value, -127, 127);
+            z.SemitoneOffset = fieldInteger(st, true, opcode, value, -127, 127);
             const QStringView group = groupItemValue(st, g, u"transpose");
             ownDefaultLine(st, opcode, value, z.SemitoneOffset == 0,
                            !group.isNull() && RechneFelderInZahlenUm(group, -127, 127) != 0);

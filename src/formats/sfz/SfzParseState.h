@@ -64,6 +64,11 @@ struct SfzParseState {
         // " opcode=value" items: each region below states them first.
         QString text;
         unsigned textKeys = 0; // the key opcodes among them (SfzKeyBit)
+        // The level's last key, lokey or hikey line: 1 names a key, -1 no
+        // key (no note plays the regions below; noNote holds its item), 0
+        // none.
+        int notes = 0;
+        QString noNote;
     };
     InheritedKeys globalKeys;
     InheritedKeys masterKeys;
@@ -124,6 +129,9 @@ struct SfzParseState {
     unsigned regionTextKeys = 0;
     bool regionNamesText = false; // its text holds such a line
     QString lastRegionExtra; // the extra text the zone before got
+    // The item of the key line that leaves the region being read to no
+    // note, its own or inherited; empty while a note plays it.
+    QString regionNoNote;
 
     // The region being read takes its root key from its sample's header
     // (pitch_keycenter=sample, its own or inherited), and whether its own
@@ -145,6 +153,19 @@ struct SfzParseState {
 
     // CR LF "Control: "/"Region: " opcode=value entries.
     QString report;
+    // What the open made of the file by its own rule, named in the report
+    // without refusing a save: a region no note plays, a value a field's
+    // range changed (the zone's or group's index with the text, "tune=150
+    // shown and saved as 100"). The zones it places are found after the
+    // parse.
+    struct OpenNote {
+        qint64 zone = -1;
+        qint64 group = -1;
+        qint64 before = 0; // a group's: the zones read before it
+        QString text;
+    };
+    std::vector<OpenNote> notes;
+
     // The reported opcodes that no value and no kept text holds, as
     // "<control> set_cc7=100": a save names them as values it does not carry.
     QStringList dropped;

@@ -512,18 +512,65 @@ void reserveZones(SfzParseState& st, size_t zones)
     st.ZoneLacksHikey.reserve(zones);
 }
 
+// A zone as the report names it: its number in the zone list and its sample.
+QString zoneLabel(const Instrument& ins, qint64 i)
+{
+    return QStringLiteral("zone %1 (%2)").arg(i).arg(ins.ZoneSamples[static_cast<size_t>(i)].Samplename);
+}
+
+// What the open made of the file by its own rule, one line each, as the
+// report names it, in file order: the values a field's range changed, the
+// regions no note plays and the zones it placed where players play them on
+// every key.
+QStringList openNotes(const SfzParseState& st)
+{
+    const Instrument& ins = *st.ins;
+    const qint64 zones = static_cast<qint64>(ins.ZoneSamples.size());
+    const qint64 groups = static_cast<qint64>(ins.mapGroups.size());
+    // Each line after the notes on the zones before it: a group's come
+    // before its first zone's.
+    std::vector<std::pair<qint64, QString>> lines;
+    for (const SfzParseState::OpenNote& note : st.notes) {
+        if (note.zone >= 0 && note.zone < zones)
+            lines.emplace_back(note.zone, zoneLabel(ins, note.zone) + QLatin1String(": ") + note.text);
+        else if (note.group >= 0 && note.group < groups)
+            lines.emplace_back(note.before, QStringLiteral("group %1 (%2): ")
+                                                    .arg(note.group + 1)
+                                                    .arg(ins.mapGroups[static_cast<size_t>(note.group)].Name) +
+                                                note.text);
+    }
+    for (qint64 i = 0; i < zones; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const mp_Zones& z = ins.ZoneSamples[k];
+        // Placed on every key, it plays where players play it.
+        if (!st.ZoneLacksLokey[k] || !st.ZoneLacksHikey[k] || st.ZoneHadKey[k] || (z.KeyLow == 0 && z.KeyHigh == 127) ||
+            Instrument::playsOnNoNote(z))
+            continue;
+        lines.emplace_back(i, zoneLabel(ins, i) + QStringLiteral(" names no key; placed on %1-%2, players play it on "
+                                                                 "every key")
+                                                      .arg(z.KeyLow)
+                                                      .arg(z.KeyHigh));
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList out;
+    for (auto& line : lines)
+        out << std::move(line.second);
+    return out;
+}
+
 void showReport(SfzParseState& st)
 {
     Instrument& ins = *st.ins;
     const bool unsupported = !st.report.trimmed().isEmpty();
     const bool definedNames = !st.definedNameUses.isEmpty();
-    if (!unsupported && !st.usesDirectives && !definedNames) {
-        ins.KeinSpeichernDaUnsupportedParams = false;
-        return;
-    }
-    // A save keeps the #define lines and every value that uses their names:
-    // the note alone lets a plain save go ahead.
+    const QStringList notes = openNotes(st);
+    // A save keeps the #define lines and every value that uses their names,
+    // and the notes name what the user sees in the window: neither refuses
+    // a plain save.
     ins.KeinSpeichernDaUnsupportedParams = unsupported || st.usesDirectives;
+    if (!ins.KeinSpeichernDaUnsupportedParams && !definedNames && notes.isEmpty())
+        return;
     const QString slashes(45, u'/');
     QString report;
     if (st.usesDirectives)
@@ -534,6 +581,9 @@ void showReport(SfzParseState& st)
     if (unsupported)
         report += QLatin1String("Unsupported opcodes by ") + ins.host().strAppNameAndVersion() + u':' + kCrLf +
                   st.report + kCrLf;
+    if (!notes.isEmpty())
+        report += QLatin1String("Opened by the rules of ") + ins.host().strAppNameAndVersion() +
+                  QLatin1String(" (a save keeps it so):") + kCrLf + kCrLf + notes.join(kCrLf) + kCrLf;
     ins.OriginalSFZFileText = report + kCrLf + kCrLf + slashes + QLatin1String(" original file ") + slashes +
                               kCrLf + ins.OriginalSFZFileText;
     ins.host().showOriginalSfz(ins.OriginalSFZFileText);

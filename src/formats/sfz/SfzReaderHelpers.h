@@ -42,7 +42,8 @@ QString DefaultGroupName(qint64 index, qint64 veloLow, qint64 veloHigh, bool rel
 
 // Grows the zones that the file left open: first every zone lacking a high
 // key upward, one key at a time while IstNochPlatzFreiNebenZone allows it,
-// then every zone lacking a low key downward. Zones with a "key" opcode stay.
+// then every zone lacking a low key downward. Zones with a "key" opcode stay,
+// and zones that no note plays neither grow nor stop another.
 // Same result as asking IstNochPlatzFreiNebenZone, without its cost per key.
 void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
                         const std::vector<bool>& lacksHikey, const std::vector<bool>& hadKey);

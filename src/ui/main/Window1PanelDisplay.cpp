@@ -122,7 +122,9 @@ Window1::ZoneListRows Window1::zoneListRows() const
         if (z.GroupNumber != instrument.SelectedGroup)
             continue;
         rows.zones.push_back(qint64(i));
-        rows.names.push_back(z.Samplename);
+        // The map does not draw it: the row says why.
+        rows.names.push_back(Instrument::playsOnNoNote(z) ? z.Samplename + QLatin1String(" (no note plays it)")
+                                                          : z.Samplename);
         // The first selected zone, as the commit and GetActiveSamplezoneNumber take it.
         if (z.Selected && rows.active < 0) {
             rows.active = qint64(i);

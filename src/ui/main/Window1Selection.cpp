@@ -57,7 +57,7 @@ qint64 nearest(const std::vector<mp_Zones>& zones, qint64 n, Gap gap, Span span)
         if (i == n)
             continue;
         const mp_Zones& z = zones[static_cast<size_t>(i)];
-        if (z.GroupNumber != given.GroupNumber)
+        if (z.GroupNumber != given.GroupNumber || Instrument::playsOnNoNote(z))
             continue;
         const qint64 g = gap(given, z);
         if (g <= 0)
@@ -127,7 +127,7 @@ qint64 Window1::zoneAtMapPoint(int x, int y, int width, int height) const
     for (qint64 i = 0; i < static_cast<qint64>(zones.size()); ++i) {
         const mp_Zones& z = zones[static_cast<size_t>(i)];
         if (z.KeyLow <= key && key <= z.KeyHigh && z.VeloLow <= velocity && velocity <= z.VeloHigh
-            && z.GroupNumber == instrument.SelectedGroup)
+            && z.GroupNumber == instrument.SelectedGroup && !Instrument::playsOnNoNote(z))
             hit = i;
     }
     return hit;
@@ -201,7 +201,8 @@ Window1::MapEdge Window1::edgeUnderPointer(int x, int y, int width, int height)
     // The zone under edge editing counts where it is drawn as selected; one
     // of another group is not drawn at all.
     const mp_Zones* edited = zoneUnderEdit();
-    const bool editedShown = edited && edited->Selected && edited->GroupNumber == shown;
+    const bool editedShown =
+        edited && edited->Selected && edited->GroupNumber == shown && !Instrument::playsOnNoNote(*edited);
     const qint64 editedIndex = editedShown ? instrument.SampleNrWirdPerMausEditiert : -1;
     // The nearest drawn line of the shown group's other zones; of two as
     // near, the zone drawn later, which a click there selects too.
@@ -211,7 +212,7 @@ Window1::MapEdge Window1::edgeUnderPointer(int x, int y, int width, int height)
     for (qint64 i = 0; i < static_cast<qint64>(zones.size()); ++i) {
         const mp_Zones& z = zones[static_cast<size_t>(i)];
         if (i == editedIndex || z.GroupNumber != shown || clamp0to127(z.KeyLow) > clamp0to127(z.KeyHigh)
-            || clamp0to127(z.VeloLow) > clamp0to127(z.VeloHigh))
+            || clamp0to127(z.VeloLow) > clamp0to127(z.VeloHigh) || Instrument::playsOnNoNote(z))
             continue; // not drawn
         const NearEdge e = nearestEdge(z, x, y, geo);
         if (e.edge != 0 && e.distance <= otherNear.distance) {

@@ -132,6 +132,10 @@ ZoneMapPictureCache::Inputs Window1::zoneMapInputs()
             v.push_back(0);
             continue;
         }
+        if (Instrument::playsOnNoNote(stored)) {
+            v.push_back(quint64(1) << 62 | quint64(stored.Selected ? 1 : 0));
+            continue; // not drawn
+        }
         const Drawn z = clamped(stored);
         v.push_back(quint64(1) << 63 | quint64(z.KeyLow) | quint64(z.KeyHigh) << 7 |
                     quint64(z.VeloLow) << 14 | quint64(z.VeloHigh) << 21 | quint64(z.RootKey) << 28 |
@@ -229,9 +233,11 @@ void Window1::ZeichneSamples()
     // A zone drawn again later with the same range and colour (layers and
     // round robins stacked on one another) paints over every pixel of the
     // earlier one, so only the last of each is drawn.
+    // A zone no note plays lies on no key: it is not drawn (the zone list
+    // names it so).
     std::vector<quint32> looks;
     for (const mp_Zones& stored : instrument.ZoneSamples) {
-        if (stored.GroupNumber != shown || stored.Selected)
+        if (stored.GroupNumber != shown || stored.Selected || Instrument::playsOnNoNote(stored))
             continue;
         const Drawn z = clamped(stored);
         if (z.KeyLow > z.KeyHigh || z.VeloLow > z.VeloHigh)
@@ -270,9 +276,11 @@ void Window1::ZeichneSamples()
     for (const mp_Zones& stored : instrument.ZoneSamples) {
         if (stored.GroupNumber != shown || !stored.Selected)
             continue;
-        const Drawn z = clamped(stored);
         if (bvlbtn_ChangeSample)
             bvlbtn_ChangeSample->setEnabled(true);
+        if (Instrument::playsOnNoNote(stored))
+            continue;
+        const Drawn z = clamped(stored);
         const QRect r = zoneRect(z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, geo);
         const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
         s.fillRect(x, y, w, h, stored.looptune != 0 ? qRgb(250, 0, 0) : qRgb(100, 200, 100));
@@ -304,7 +312,7 @@ void Window1::ShowOverlapsSpeed()
     std::vector<size_t> zoneOf;
     const qint64 group = instrument.SelectedGroup;
     for (size_t i = 0; i < instrument.ZoneSamples.size(); ++i) {
-        if (instrument.ZoneSamples[i].GroupNumber != group)
+        if (instrument.ZoneSamples[i].GroupNumber != group || Instrument::playsOnNoNote(instrument.ZoneSamples[i]))
             continue;
         const Drawn z = clamped(instrument.ZoneSamples[i]);
         if (z.KeyLow <= z.KeyHigh && z.VeloLow <= z.VeloHigh) {

@@ -955,3 +955,137 @@ TEST(SfzAsPlayersRead, ValuesThatUseADefinedNameStayAsWritten)
         EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
     }
 }
+
+namespace {
+
+// The keys each region of a text plays from a note, as another player reads
+// it: "no note", else its range with the format's defaults.
+QStringList playedRanges(const QString& text)
+{
+    QStringList out;
+    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
+        out << (r.value(QStringLiteral("(notes)")) == QLatin1String("none")
+                    ? QStringLiteral("no note")
+                    : r.value(QStringLiteral("lokey"), QStringLiteral("0")) + u'-' +
+                          r.value(QStringLiteral("hikey"), QStringLiteral("127")));
+    return out;
+}
+
+// The lines the open's report names by its own rule, without those of the
+// unsupported opcodes; none when nothing was shown.
+QStringList openNotes(const Opened& o)
+{
+    if (o.host.originalSfzShown.isEmpty())
+        return {};
+    const QStringList lines = o.host.originalSfzShown.last().split(QStringLiteral("\r\n"));
+    qsizetype at = 0;
+    while (at < lines.size() && !lines[at].startsWith(QLatin1String("Opened by the rules of ")))
+        ++at;
+    QStringList out;
+    for (at += 2; at < lines.size() && !lines[at].isEmpty(); ++at)
+        out << lines[at];
+    return out;
+}
+
+} // namespace
+
+// A region no note plays (key=-1, the usual way to write one a controller
+// starts, or a key no note has) stays so: its key line stays in its text,
+// behind the keys a save writes, the open's report names it, and the saved
+// text plays as the original. The last key line decides, through the header
+// levels as in the region. The note refuses no plain save.
+TEST(SfzAsPlayersRead, ARegionNoNotePlaysStaysSo)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const struct {
+        const char* text;
+        QStringList zones;
+        QStringList notes;
+    } cases[] = {
+        {"<region> sample=a.wav key=60\n<region> sample=p.wav key=-1 on_locc64=0 on_hicc64=63",
+         {"a.wav 60-60 r60 |", "p.wav 60-60 r60 | key=-1 on_locc64=0 on_hicc64=63"},
+         {"zone 1 (p.wav): no note plays it (key=-1)"}},
+        {"<region> sample=a.wav key=200", {"a.wav 60-60 r60 | key=200"}, {"zone 0 (a.wav): no note plays it (key=200)"}},
+        {"<region> sample=a.wav lokey=40 hikey=-1", {"a.wav 40-127 r60 | hikey=-1"},
+         {"zone 0 (a.wav): no note plays it (hikey=-1)"}},
+        // A later key line with a key plays it; the bound the line before
+        // set is the one players take for it.
+        {"<region> sample=a.wav hikey=-1 lokey=40", {"a.wav 40-127 r60 |"}, {}},
+        {"<region> sample=a.wav key=-1 key=64", {"a.wav 64-64 r64 |"}, {}},
+        {"<group> lokey=-1 hikey=-1 on_locc64=126 on_hicc64=127\n<region> sample=d.wav\n<region> sample=u.wav",
+         {"d.wav 0-127 r60 | hikey=-1", "u.wav 0-127 r60 | hikey=-1"},
+         {"zone 0 (d.wav): no note plays it (hikey=-1)", "zone 1 (u.wav): no note plays it (hikey=-1)"}},
+        {"<group> hikey=-1\n<region> sample=a.wav key=62", {"a.wav 62-62 r62 |"}, {}},
+        {"<global> key=-1\n<group>\n<region> sample=a.wav pitch_keycenter=50",
+         {"a.wav 50-50 r50 | key=-1"}, {"zone 0 (a.wav): no note plays it (key=-1)"}},
+        {"<master> key=-1\n<group> lokey=30\n<region> sample=a.wav hikey=40", {"a.wav 30-40 r60 |"}, {}},
+        // It takes no key from a zone beside it, which is placed as without it.
+        {"<region> sample=p.wav key=-1\n<region> sample=a.wav pitch_keycenter=62",
+         {"p.wav 60-60 r60 | key=-1", "a.wav 0-127 r62 |"}, {"zone 0 (p.wav): no note plays it (key=-1)"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        EXPECT_EQ(zonesAndTexts(first->in), c.zones) << c.text;
+        EXPECT_EQ(openNotes(*first), c.notes) << c.text;
+        EXPECT_FALSE(first->in.KeinSpeichernDaUnsupportedParams) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(playedRanges(s.text), playedRanges(text)) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(zonesAndTexts(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(openNotes(*s.again), c.notes) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    }
+}
+
+// The open names each zone it places on keys of its own choice, with the
+// keys and what players play, and each value it holds inside a field's
+// range, with the value shown and saved; neither refuses a plain save, and
+// the save's read-back names none of them again.
+TEST(SfzAsPlayersRead, WhatTheOpenMadeOfAFileIsNamed)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const struct {
+        const char* text;
+        QStringList notes;
+    } cases[] = {
+        // The first takes every key, the second none beside its root.
+        {"<region> sample=a.wav\n<region> sample=b.wav",
+         {"zone 1 (b.wav) names no key; placed on 60-60, players play it on every key"}},
+        {"<region> sample=a.wav pitch_keycenter=48\n<region> sample=b.wav pitch_keycenter=72",
+         {"zone 0 (a.wav) names no key; placed on 0-71, players play it on every key",
+          "zone 1 (b.wav) names no key; placed on 72-127, players play it on every key"}},
+        // Placed on every key, it plays where players play it.
+        {"<region> sample=a.wav", {}},
+        {"<region> sample=a.wav lokey=10 hikey=20", {}},
+        {"<group> polyphony=256\n<region> sample=a.wav key=60",
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): polyphony=256 shown and saved as 100"}},
+        {"<global> volume=60\n<group>\n<region> sample=a.wav key=60",
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): volume=60 shown and saved as 50"}},
+        {"<region> sample=a.wav key=60 tune=150 transpose=-200 pan=100 hivel=300",
+         {"zone 0 (a.wav): tune=150 shown and saved as 100", "zone 0 (a.wav): transpose=-200 shown and saved as -127",
+          "zone 0 (a.wav): hivel=300 shown and saved as 127"}},
+        {"<region> sample=a.wav lokey=10 hikey=20 pitch_keycenter=200",
+         {"zone 0 (a.wav): pitch_keycenter=200 shown and saved as 127"}},
+    };
+    for (const auto& c : cases) {
+        auto first = open(file, QString::fromUtf8(c.text));
+        EXPECT_EQ(openNotes(*first), c.notes) << c.text;
+        EXPECT_EQ(first->host.originalSfzShown.isEmpty(), c.notes.isEmpty()) << c.text;
+        EXPECT_FALSE(first->in.KeinSpeichernDaUnsupportedParams) << c.text;
+        const QStringList zones = zonesAndTexts(first->in), groups = groupFields(first->in);
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(zonesAndTexts(s.again->in), zones) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(groupFields(s.again->in), groups) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    }
+
+    // Beside the unsupported opcodes, which still refuse a plain save.
+    auto o = open(file, QStringLiteral("<control> set_cc1=64\n<region> sample=a.wav key=60 tune=-300"));
+    EXPECT_TRUE(o->in.KeinSpeichernDaUnsupportedParams);
+    EXPECT_EQ(openNotes(*o), QStringList{"zone 0 (a.wav): tune=-300 shown and saved as -100"});
+    ASSERT_EQ(o->host.originalSfzShown.size(), 1);
+    EXPECT_TRUE(o->host.originalSfzShown[0].startsWith(QLatin1String("Unsupported opcodes by ")))
+        << o->host.originalSfzShown[0].toStdString();
+}

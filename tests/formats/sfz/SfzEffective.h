@@ -11,7 +11,9 @@
 // the values behind it expand (an unknown name expands to nothing), and the
 // key offsets of <control> shift each region's keys as it is built: they
 // hold until a <control> sets them again, while default_path starts again
-// at each <control>.
+// at each <control>. The last key line decides whether a note plays a
+// region: one whose value is a number outside 0..127 (key=-1) leaves it to
+// none, with its bound at the default ("(notes)=none", keys dropped).
 
 #include <QMap>
 #include <QRegularExpression>
@@ -53,8 +55,31 @@ inline QString canonicalValue(const QString& value)
     return ok ? QString::number(d) : value;
 }
 
+// A key value no note has: a whole number outside 0..127, any fraction aside.
+inline bool namesNoKey(const QString& value)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const QRegularExpressionMatch m = number.match(value);
+    if (!m.hasMatch())
+        return false;
+    const double n = m.captured(1).toDouble();
+    return n < 0 ? n <= -1 : n > 127;
+}
+
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
 {
+    const bool keyLine = name == QLatin1String("key") || name == QLatin1String("lokey") || name == QLatin1String("hikey");
+    if (keyLine && namesNoKey(value)) {
+        into[QStringLiteral("(notes)")] = QStringLiteral("none");
+        if (name == QLatin1String("key"))
+            for (const char* k : {"lokey", "hikey", "pitch_keycenter"})
+                into[QLatin1String(k)] = QStringLiteral("60");
+        else
+            into[name] = name == QLatin1String("lokey") ? QStringLiteral("0") : QStringLiteral("127");
+        return;
+    }
+    if (keyLine)
+        into[QStringLiteral("(notes)")] = QStringLiteral("keys");
     if (name == QLatin1String("key")) {
         const QString key = canonicalValue(value);
         into[QStringLiteral("lokey")] = key;
@@ -174,6 +199,13 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
         if (!sample.isEmpty() && !sample.startsWith(u'*'))
             all[QStringLiteral("sample")] = QString(defaultPath + sample).replace(u'\\', u'/');
         offsetKeys(all, octaveOffset * 12 + noteOffset);
+        // A region no note plays: its keys mean nothing to a player.
+        if (all.value(QStringLiteral("(notes)")) == QLatin1String("none")) {
+            for (const char* k : {"lokey", "hikey", "pitch_keycenter"})
+                all.remove(QLatin1String(k));
+        } else {
+            all.remove(QStringLiteral("(notes)"));
+        }
         regions.push_back(all);
     };
     for (const Token& t : tokens) {

@@ -487,6 +487,21 @@ TEST(SfzMeaning, GeneratorZonesInExports)
     EXPECT_TRUE(text.contains("sample=.\\*pad.wav")) << text.toStdString();
 }
 
+// A region no note plays (a pedal noise a controller starts) is left out of
+// a DecentSampler preset, which would play it on its keys, and named.
+TEST(SfzMeaning, ZonesNoNotePlaysInExports)
+{
+    Trip t("<region> sample=a.wav key=60\n<group> lokey=-1 hikey=-1 on_locc64=126\n<region> sample=down.wav\n"
+           "<region> sample=up.wav key=-1");
+    t.expectSameMeaning();
+    ScriptedHost& host = t.first.host;
+    host.messages.clear();
+    const QString preset = SaveDSPRESETFile(t.first.in, Preferences{}, t.dir.filePath("out.dspreset"), -1);
+    EXPECT_EQ(preset.count("<sample "), 1) << preset.toStdString();
+    EXPECT_TRUE(preset.contains("a.wav")) << preset.toStdString();
+    EXPECT_EQ(host.messages, QStringList{"2 zone(s) that no note plays were left out of the DecentSampler preset."});
+}
+
 TEST(SfzMeaning, ARestatedInheritedOpcodeGoesWhole)
 {
     Trip t("<global> ampeg_release=0hivel= label_cc1=Mod Wheel\n"

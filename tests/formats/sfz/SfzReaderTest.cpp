@@ -314,7 +314,8 @@ TEST(SfzOpen, OtherHeadersStartSectionsOfTheirOwn)
         ASSERT_TRUE(o->ok) << c.text;
         EXPECT_TRUE(o->ins.GlobalAdditionals.isEmpty()) << c.text;
         EXPECT_FALSE(o->ins.KeinSpeichernDaUnsupportedParams) << c.text;
-        EXPECT_TRUE(o->host.originalSfzShown.isEmpty()) << c.text;
+        // Unkeyed regions are named as placed; nothing is reported unsupported.
+        EXPECT_FALSE(o->host.originalSfzShown.join(u'\n').contains(QLatin1String("Unsupported"))) << c.text;
         ASSERT_EQ(o->ins.keptSfzSections.size(), c.kept.size()) << c.text;
         for (size_t k = 0; k < c.kept.size(); ++k) {
             const SfzKeptSection& got = o->ins.keptSfzSections[k];
@@ -515,8 +516,9 @@ TEST(SfzRegion, KeysAndSample)
         {"hikey=0 sample=a.wav lokey=60", 60, 60, 0}, // the file's hikey stays
         {"key=c4", 60, 60, 60},
         {"key=", 0, 0, 0},
-        {"key=200", 127, 127, 127},
-        {"key=-5", 0, 0, 0},
+        // No note plays these: the zone keeps the keys it had without them.
+        {"key=200", 60, 60, 60},
+        {"key=-5", 60, 60, 60},
         {"key=61.9", 61, 61, 61},
         {"LoKey=40 hikey=41", 60, 40, 41},
     };

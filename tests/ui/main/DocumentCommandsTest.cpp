@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include "ui/tools/wndwErgebnis.h"
 #include "ui/tools/wndwExtraParameter.h"
+#include "ui/tools/wndwViewOriginalSFZFile.h"
 #include "ui/tools/wndwRenameCurrentFilenames.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "model/SampleRename.h"
@@ -383,6 +384,33 @@ TEST_F(DocumentCommands, AnOpenedFileWithUnsupportedOpcodesRefusesThePlainSave)
     EXPECT_TRUE(win->messageExplanations[0].split(u'\n').contains(
         QStringLiteral("<control> set_cc7=100: not taken at the open, left out")))
         << win->messageExplanations[0].toStdString();
+}
+
+// What the open made of a file by its own rule (a zone it placed, a region
+// no note plays, a value held in a field's range) is shown in the file's
+// viewer, but the plain save writes all the same, the region still to no note.
+TEST_F(DocumentCommands, AnOpenedFileWithOnlyNotesSavesPlainly)
+{
+    writeFile(path("Pedal.sfz"), "<group> polyphony=256\n<region> sample=Samples/low.wav\n"
+                                 "<region> sample=Samples/low.wav\n<region> sample=p.wav key=-1 on_locc64=0\n");
+    win->openAnswers = {{path("Pedal.sfz")}};
+    win->_FileOpenMultisample_Action();
+    ASSERT_EQ(ins().ZoneSamples.size(), 3u);
+    EXPECT_FALSE(ins().KeinSpeichernDaUnsupportedParams);
+    wndwViewOriginalSFZFile* viewer = win->originalSfzWindow.existing();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    const QString shown = viewer->EditField1->toPlainText();
+    for (const char* line : {"group 1 (Group 1 LoVel: 0 HiVel: 127): polyphony=256 shown and saved as 100",
+                             "zone 1 (Samples/low.wav) names no key; placed on 60-60, players play it on every key",
+                             "zone 2 (p.wav): no note plays it (key=-1)"})
+        EXPECT_TRUE(shown.contains(QLatin1String(line))) << line << "\n" << shown.toStdString();
+    win->messages.clear();
+    win->_FileSaveMultisample_Action();
+    EXPECT_EQ(win->messages, QStringList());
+    const QString saved = read(path("Pedal.sfz"));
+    EXPECT_TRUE(saved.contains(QStringLiteral("key=-1 on_locc64=0"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("polyphony=100"))) << saved.toStdString();
 }
 
 TEST_F(DocumentCommands, PlainSaveWithoutADocumentAsksOnceThenWritesThere)

@@ -332,3 +332,43 @@ TEST(ZoneMapRedisplay, MapOverviewAndStatusLineFollowTheModel)
 }
 
 } // namespace
+
+// A zone no note plays lies on no key: the map leaves it out, selected or
+// not (no rectangle, no overlap, no click catches it), while the zone list
+// keeps its row and says why.
+TEST(ZoneMapPicture, AZoneNoNotePlaysIsNotDrawn)
+{
+    MapWindow m(1024, 690); // c = 8, b = 5
+    m.add(61, 61, 0, 127).Samplename = QStringLiteral("a.wav");
+    mp_Zones& pedal = m.add(60, 64, 0, 127);
+    pedal.Samplename = QStringLiteral("pedal.wav");
+    pedal.ExtendedParameters = QStringLiteral(" key=-1 on_locc64=0 on_hicc64=63");
+    m.add(70, 72, 0, 127).ExtendedParameters = QStringLiteral(" hikey=200");
+    m.w.ZeichneNeu();
+    expectTile(m, QRect(488, 50, 8, 640), rgb(150, 150, 150));
+    EXPECT_EQ(m.at(500, 300), kBackground);
+    EXPECT_EQ(m.at(572, 300), kBackground);
+    EXPECT_FALSE(m.w.instrument.ZoneSamples[0].HasCollision);
+    EXPECT_FALSE(m.w.instrument.ZoneSamples[1].HasCollision);
+    EXPECT_EQ(m.w.zoneAtMapPoint(492, 300, 1024, 690), 0);
+    EXPECT_EQ(m.w.zoneAtMapPoint(500, 300, 1024, 690), -1);
+    EXPECT_EQ(m.w.zoneAtMapPoint(572, 300, 1024, 690), -1);
+    ASSERT_EQ(m.w.listBoxSampleNames->count(), 3);
+    EXPECT_EQ(m.w.listBoxSampleNames->item(0)->text(), QStringLiteral("0: a.wav"));
+    EXPECT_EQ(m.w.listBoxSampleNames->item(1)->text(), QStringLiteral("1: pedal.wav (no note plays it)"));
+    EXPECT_EQ(m.w.listBoxSampleNames->item(2)->text(), QStringLiteral("2:  (no note plays it)"));
+
+    // Chosen in the list it is the active zone, still off the map; a key
+    // line after it with a key puts it on its keys again.
+    m.w.instrument.ZoneSamples[1].Selected = true;
+    m.w.ZeichneNeu();
+    EXPECT_EQ(m.at(500, 300), kBackground);
+    EXPECT_EQ(m.w.listBoxSampleNames->item(1)->font().bold(), true);
+    m.w.instrument.ZoneSamples[1].Selected = false;
+    m.w.instrument.ZoneSamples[1].ExtendedParameters += QStringLiteral(" lokey=60");
+    m.w.ZeichneNeu();
+    EXPECT_NE(m.at(500, 300), kBackground);
+    EXPECT_TRUE(m.w.instrument.ZoneSamples[0].HasCollision);
+    EXPECT_EQ(m.w.zoneAtMapPoint(500, 300, 1024, 690), 1);
+    EXPECT_EQ(m.w.listBoxSampleNames->item(1)->text(), QStringLiteral("1: pedal.wav"));
+}
