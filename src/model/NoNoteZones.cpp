@@ -5,6 +5,9 @@
 
 bool Instrument::keyValuePlaysNoNote(QStringView value)
 {
+    // Most key values are one or two digits: a key.
+    if (value.size() == 2 ? value[0].isDigit() && value[1].isDigit() : value.size() == 1 && value[0].isDigit())
+        return false;
     const QStringView v = value.trimmed();
     qsizetype i = 0;
     const bool negative = i < v.size() && v[i] == u'-';

@@ -50,12 +50,30 @@ void noteChanged(SfzParseState& st, bool ofZone, QStringView opcode, QStringView
     st.notes.push_back(std::move(note));
 }
 
+// Whether the value is written as exactly that whole number: then the range
+// held nothing in it (most values at an edge, lovel=0 and hivel=127, are so).
+bool writtenAs(QStringView value, qint64 v)
+{
+    if (value.isEmpty() || value.size() > 4)
+        return false;
+    qint64 n = 0;
+    qsizetype i = value[0] == u'-' ? 1 : 0;
+    if (i == value.size())
+        return false;
+    for (; i < value.size(); ++i) {
+        if (value[i] < u'0' || value[i] > u'9')
+            return false;
+        n = n * 10 + (value[i].unicode() - u'0');
+    }
+    return (value[0] == u'-' ? -n : n) == v;
+}
+
 // A field's reading of a value; only a number beyond the field's range
 // is held in it (a note name lies inside).
 qint64 fieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, qint64 lo, qint64 hi)
 {
     const qint64 v = RechneFelderInZahlenUm(value, lo, hi);
-    if (v == lo || v == hi) {
+    if ((v == lo || v == hi) && !writtenAs(value, v)) {
         bool number = false;
         const qint64 written = TruncateToInt64(ReadLeadingNumber(value, &number));
         if (number && (written < lo || written > hi)) [[unlikely]]
