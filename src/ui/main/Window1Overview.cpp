@@ -38,6 +38,8 @@ qint64 layOut(QImage& pic, const std::vector<mp_Zones>& zones, const QImage& hat
     qint64 hit = -1;
     for (size_t i = 0; i < zones.size(); ++i) {
         const mp_Zones& z = zones[i];
+        if (Instrument::playsOnNoNote(z))
+            continue; // lies on no key
         QRgb fill;
         if (z.Selected)
             fill = z.looptune != 0 ? qRgb(250, 0, 0) : qRgb(100, 200, 100);
@@ -149,6 +151,10 @@ ZoneMapPictureCache::Inputs Window1::overviewInputs()
     v.push_back(quint64(size.height()));
     v.push_back(quint64(redHatch().cacheKey()));
     for (const mp_Zones& z : instrument.ZoneSamples) {
+        if (Instrument::playsOnNoNote(z)) {
+            v.push_back(quint64(1) << 62);
+            continue; // not drawn
+        }
         v.push_back(quint64(z.KeyLow));
         v.push_back(quint64(z.KeyHigh));
         v.push_back(quint64(z.Selected ? 1 : 0) | quint64(z.looptune != 0 ? 2 : 0) |

@@ -56,6 +56,22 @@ TEST(Overview, PictureOfBarsAndOctaveLines)
     EXPECT_EQ(m.overviewAt(122, 12), rgb(150, 0, 0));
 }
 
+// A zone no note plays lies on no key here either; once a key line puts it
+// on its keys again it is drawn.
+TEST(Overview, AZoneNoNotePlaysIsNotDrawn)
+{
+    MapWindow m;
+    load(m, {{10, 20, false}});
+    m.w.instrument.ZoneSamples[0].ExtendedParameters = QStringLiteral(" key=-1 on_locc64=0 on_hicc64=63");
+    m.w.ZeichneZonesWieEXS();
+    EXPECT_EQ(m.overviewAt(60, 4), rgb(100, 100, 100));
+    EXPECT_EQ(m.overviewAt(64, 4), rgb(100, 100, 100));
+    m.w.instrument.ZoneSamples[0].ExtendedParameters += QStringLiteral(" lokey=10");
+    m.w.ZeichneZonesWieEXS();
+    EXPECT_EQ(m.overviewAt(60, 4), rgb(0, 0, 0));
+    EXPECT_EQ(m.overviewAt(64, 4), rgb(150, 150, 150));
+}
+
 TEST(Overview, HitTestTable)
 {
     struct Case {
