@@ -719,14 +719,6 @@ qsizetype sfzDirectiveNameLength(QStringView text)
     return 0;
 }
 
-bool holdsSfzDirectiveName(QStringView text)
-{
-    for (qsizetype at = text.indexOf(u'#'); at >= 0; at = text.indexOf(u'#', at + 1))
-        if (sfzDirectiveNameLength(text.mid(at)) > 0)
-            return true;
-    return false;
-}
-
 qsizetype sfzHeaderEnd(QStringView t, qsizetype i)
 {
     qsizetype j = i + 1;

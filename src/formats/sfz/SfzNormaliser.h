@@ -82,8 +82,6 @@ inline bool sfzWordStartsAt(QStringView t, qsizetype i)
 // The length of the directive name ("#include", "#define", letter case
 // ignored) that text begins with; 0 when it begins with none.
 qsizetype sfzDirectiveNameLength(QStringView text);
-// Whether the text holds a directive name anywhere.
-bool holdsSfzDirectiveName(QStringView text);
 // The end of a section header ("<curve>", "<region>", ...) that starts at
 // position i, or -1 when none does.
 qsizetype sfzHeaderEnd(QStringView t, qsizetype i);
