@@ -577,7 +577,7 @@ void showReport(SfzParseState& st)
         report = QLatin1String(kDirectivesNotExpanded) + kCrLf;
     if (definedNames)
         report += QLatin1String(kDefinedNamesKept) + kCrLf + st.definedNameUses + kCrLf +
-                  (unsupported ? kCrLf : QLatin1String());
+                  (unsupported || !notes.isEmpty() ? kCrLf : QLatin1String());
     if (unsupported)
         report += QLatin1String("Unsupported opcodes by ") + ins.host().strAppNameAndVersion() + u':' + kCrLf +
                   st.report + kCrLf;
