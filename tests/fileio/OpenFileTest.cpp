@@ -85,7 +85,9 @@ TEST_F(OpenFileTest, WithoutProcNothingIsOpenedWhateverTheNameReachesByThen)
         {"a device", [&] { return ::mknod(other.constData(), S_IFCHR | 0666, makedev(1, 3)); }}, // /dev/null's
         {"the file itself", nullptr},
     };
-    for (const auto& [what, make] : cases) {
+    for (const Case& c : cases) {
+        const char* what = c.what;
+        const std::function<int()>& make = c.make;
         for (const int flags : {O_RDONLY, O_RDWR}) {
             SCOPED_TRACE(::testing::Message() << what << (flags == O_RDWR ? ", read-write" : ", read-only"));
             put("a.wav", "RIFF");
