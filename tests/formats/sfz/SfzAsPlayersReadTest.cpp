@@ -249,10 +249,7 @@ namespace {
 // The controller ranges each region of a text plays on.
 QStringList playedControllerRanges(const QString& text)
 {
-    QStringList out;
-    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
-        out << sfzeffective::controllerRanges(r);
-    return out;
+    return sfzeffective::eachRegion(text, sfzeffective::controllerRanges);
 }
 
 } // namespace
@@ -463,10 +460,7 @@ namespace {
 // The keys and key centre each region of a text plays, by the player's rules.
 QStringList playedKeys(const QString& text)
 {
-    QStringList out;
-    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
-        out << sfzeffective::playedKeys(r);
-    return out;
+    return sfzeffective::eachRegion(text, sfzeffective::playedKeys);
 }
 
 } // namespace
@@ -962,13 +956,12 @@ namespace {
 // it: "no note", else its range with the format's defaults.
 QStringList playedRanges(const QString& text)
 {
-    QStringList out;
-    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text))
-        out << (r.value(QStringLiteral("(notes)")) == QLatin1String("none")
-                    ? QStringLiteral("no note")
-                    : r.value(QStringLiteral("lokey"), QStringLiteral("0")) + u'-' +
-                          r.value(QStringLiteral("hikey"), QStringLiteral("127")));
-    return out;
+    return sfzeffective::eachRegion(text, [](const sfzeffective::Opcodes& r) {
+        return r.value(QStringLiteral("(notes)")) == QLatin1String("none")
+                   ? QStringLiteral("no note")
+                   : r.value(QStringLiteral("lokey"), QStringLiteral("0")) + u'-' +
+                         r.value(QStringLiteral("hikey"), QStringLiteral("127"));
+    });
 }
 
 // The lines the open's report names by its own rule, without those of the

@@ -304,4 +304,14 @@ inline QString describe(const std::vector<Opcodes>& regions)
     return out.join(u'\n');
 }
 
+// What each region of a text plays, one line each as `describe` puts it.
+template <class Describe>
+QStringList eachRegion(const QString& sfzText, Describe describe)
+{
+    QStringList out;
+    for (const Opcodes& r : effectiveRegions(sfzText))
+        out << describe(r);
+    return out;
+}
+
 } // namespace sfzeffective
