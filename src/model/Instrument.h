@@ -108,13 +108,14 @@ public:
     FlagOverrides TriggerConstantPitchOverrides() const;
 
     // ---- regions that no note plays ----
-    // Whether a key, lokey or hikey value leaves its region to no note, as
-    // players read it: a number outside 0..127 (key=-1, the usual way to
-    // write a region a controller starts). Another text is no such number.
+    // Whether a key or hikey value leaves its region to no note, as players
+    // read it: a number outside 0..127 (key=-1, the usual way to write a
+    // region a controller starts). Another text is no such number. A lokey
+    // of such a value only gives the default bound.
     static bool keyValuePlaysNoNote(QStringView value);
-    // Whether no note plays the zone: the last key, lokey or hikey item of
-    // its own text, which a save writes behind the zone's keys, is such a
-    // value. Its keys then mean nothing to a player.
+    // Whether no note plays the zone: the last key or hikey item of its own
+    // text, which a save writes behind the zone's keys, is such a value. Its
+    // keys then mean nothing to a player.
     static bool playsOnNoNote(const mp_Zones& z);
 
     // ---- sample paths ----

@@ -30,8 +30,8 @@ bool Instrument::playsOnNoNote(const mp_Zones& z)
     // Most zones hold no key item at all.
     if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive))
         return false;
-    static const std::array<QLatin1String, 3> kKeys = {QLatin1String("key"), QLatin1String("lokey"),
-                                                       QLatin1String("hikey")};
+    // A lokey never decides: players keep what the key or hikey before it said.
+    static const std::array<QLatin1String, 2> kKeys = {QLatin1String("key"), QLatin1String("hikey")};
     bool noNote = false;
     const qsizetype n = text.size();
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };

@@ -156,10 +156,10 @@ TEST(FillEmptyKeys, AZoneNoNotePlaysTakesNoKeys)
         EXPECT_EQ(f.ins.ZoneSamples[1].KeyLow, 52);
         EXPECT_EQ(f.ins.ZoneSamples[1].KeyHigh, 52);
     }
-    // A later key line with a key plays it again: it takes keys as every zone.
+    // A later key or hikey line with a key plays it again: it takes keys as every zone.
     EditingFixture f;
     f.add(48, 50);
-    f.add(52, 52).ExtendedParameters = QStringLiteral(" key=-1 lokey=52");
+    f.add(52, 52).ExtendedParameters = QStringLiteral(" key=-1 hikey=52");
     f.add(60, 62);
     Preferences prefs;
     prefs.prefs_distributeEvenly = 1;

@@ -96,11 +96,11 @@ double fieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringV
 
 bool isKeyLine(QStringView opcode)
 {
-    return opcode == QLatin1String("key") || opcode == QLatin1String("lokey") || opcode == QLatin1String("hikey");
+    return opcode == QLatin1String("key") || opcode == QLatin1String("hikey");
 }
 
-// The text without its key, lokey and hikey items that leave a region to
-// no note: a later key line decides in their place.
+// The text without its key and hikey items that leave a region to no note:
+// a later key or hikey line decides in their place.
 void dropNoNoteItems(QString& text)
 {
     if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive))
@@ -554,26 +554,29 @@ bool readKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, GroupOp 
         keys.textKeys |= groupKeyBit(op);
         return true;
     }
-    if (op == GroupOp::Key || op == GroupOp::Lokey || op == GroupOp::Hikey) {
-        // The last key line of the level decides whether a note plays the
-        // regions below. One that names no key sets the bound a player then
-        // takes, or nothing.
+    if (op == GroupOp::Key || op == GroupOp::Hikey) {
+        // The last key or hikey line of the level decides whether a note
+        // plays the regions below (a lokey never does). One that names no
+        // key sets the bound a player then takes, or nothing.
         if (Instrument::keyValuePlaysNoNote(value)) {
             keys.notes = -1;
-            keys.noNote = (op == GroupOp::Key ? QStringLiteral("key=") : op == GroupOp::Lokey ? QStringLiteral("lokey=")
-                                                                                             : QStringLiteral("hikey=")) +
-                          value.toString();
-            if (op == GroupOp::Lokey) {
-                keys.lo = keyReading(st, u"0");
-                keys.rawLo = 0;
-            } else if (op == GroupOp::Hikey) {
+            keys.noNote = (op == GroupOp::Key ? QStringLiteral("key=") : QStringLiteral("hikey=")) + value.toString();
+            if (op == GroupOp::Hikey) {
                 keys.hi = keyReading(st, u"127");
                 keys.rawHi = 127;
+            } else {
+                keys.root = keys.lo = keys.hi = keyReading(st, u"60");
+                keys.rawLo = keys.rawHi = 60;
             }
             return true;
         }
         keys.notes = 1;
         keys.noNote.clear();
+    } else if (op == GroupOp::Lokey && Instrument::keyValuePlaysNoNote(value)) [[unlikely]] {
+        // No key: players take the default bound.
+        keys.lo = keyReading(st, u"0");
+        keys.rawLo = 0;
+        return true;
     }
     if (op == GroupOp::Lokey || op == GroupOp::Key)
         keys.rawLo = RechneFelderInZahlenUm(value, 0, 127);
@@ -1043,8 +1046,9 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     if (it && it->op != RegionOp::Sample && (st.regionNamesText || holdsDollar(value))) [[unlikely]]
         it = definedNameLine(st, it, opcode, value);
     bool noNoteLine = false;
-    if (it && isKeyOp(it->op) && it->op != RegionOp::PitchKeycenter) {
-        // The region's last key line decides whether a note plays it.
+    if (it && (it->op == RegionOp::Key || it->op == RegionOp::Hikey)) {
+        // The region's last key or hikey line decides whether a note plays
+        // it; a lokey never does.
         if (!st.regionNoNote.isEmpty()) {
             dropNoNoteItems(st.regionExtra);
             st.regionNoNote.clear();
@@ -1055,15 +1059,22 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             addItem(st.regionExtra, opcode, value);
         }
     }
+    // A lokey that names no key: players take the default bound.
+    const bool noLowKey = it && it->op == RegionOp::Lokey && Instrument::keyValuePlaysNoNote(value);
     if (!noNoteLine && it && st.keyOffset() != 0 && isKeyOp(it->op)) [[unlikely]]
-        noteRawBounds(st, it->op, value);
+        noteRawBounds(st, it->op, noLowKey ? u"0" : value);
     if (noNoteLine) {
-        // Its item stays; its bound as a player then takes it, a key nothing.
-        if (it->op == RegionOp::Lokey) {
+        // Its item stays; its bounds as a player then takes them, the
+        // default key for a key (a later hikey may make it play from there).
+        if (it->op == RegionOp::Key) {
+            z.KeyLow = z.KeyHigh = keyReading(st, u"60");
+            if (!st.regionRootFromSample)
+                z.RootKey = z.KeyLow;
             st.ZoneLacksLokey[n] = false;
-            z.KeyLow = keyReading(st, u"0");
+            st.ZoneLacksHikey[n] = false;
+            st.ZoneHadKey[n] = true;
             if (st.keyOffset() != 0) [[unlikely]]
-                noteRawBounds(st, it->op, u"0");
+                noteRawBounds(st, it->op, u"60");
         } else if (it->op == RegionOp::Hikey) {
             st.ZoneLacksHikey[n] = false;
             z.KeyHigh = keyReading(st, u"127");
@@ -1095,6 +1106,11 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
                 // A number no key has is held at the nearest key.
                 if (Instrument::keyValuePlaysNoNote(value)) [[unlikely]]
                     noteChanged(st, true, opcode, value, QString::number(z.RootKey));
+                // Behind a key line that leaves the region to no note, which
+                // a save writes after the keys and which sets the root too,
+                // the root is stated again.
+                if (st.regionNoNote.startsWith(u"key=")) [[unlikely]]
+                    addItem(st.regionExtra, opcode, QString::number(z.RootKey));
             }
             break;
         case RegionOp::Sample:
@@ -1104,7 +1120,9 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             break;
         case RegionOp::Lokey:
             st.ZoneLacksLokey[n] = false;
-            z.KeyLow = keyReading(st, value);
+            z.KeyLow = keyReading(st, noLowKey ? u"0" : value);
+            if (noLowKey) [[unlikely]]
+                noteChanged(st, true, opcode, value, QString::number(z.KeyLow));
             break;
         case RegionOp::Hikey:
             st.ZoneLacksHikey[n] = false;

@@ -1002,16 +1002,26 @@ TEST(SfzAsPlayersRead, ARegionNoNotePlaysStaysSo)
         {"<region> sample=a.wav key=200", {"a.wav 60-60 r60 | key=200"}, {"zone 0 (a.wav): no note plays it (key=200)"}},
         {"<region> sample=a.wav lokey=40 hikey=-1", {"a.wav 40-127 r60 | hikey=-1"},
          {"zone 0 (a.wav): no note plays it (hikey=-1)"}},
-        // A later key line with a key plays it; the bound the line before
-        // set is the one players take for it.
-        {"<region> sample=a.wav hikey=-1 lokey=40", {"a.wav 40-127 r60 |"}, {}},
+        // A later key or hikey line with a key plays it; a lokey never
+        // decides, and one that names no key gives the default bound.
+        {"<region> sample=a.wav hikey=-1 lokey=40", {"a.wav 40-127 r60 | hikey=-1"},
+         {"zone 0 (a.wav): no note plays it (hikey=-1)"}},
         {"<region> sample=a.wav key=-1 key=64", {"a.wav 64-64 r64 |"}, {}},
+        {"<region> sample=a.wav key=-1 hikey=70", {"a.wav 60-70 r60 |"}, {}},
+        {"<region> sample=a.wav lokey=-1", {"a.wav 0-127 r60 |"}, {"zone 0 (a.wav): lokey=-1 shown and saved as 0"}},
+        {"<region> sample=a.wav hikey=50 lokey=200", {"a.wav 0-50 r60 |"},
+         {"zone 0 (a.wav): lokey=200 shown and saved as 0"}},
         {"<group> lokey=-1 hikey=-1 on_locc64=126 on_hicc64=127\n<region> sample=d.wav\n<region> sample=u.wav",
          {"d.wav 0-127 r60 | hikey=-1", "u.wav 0-127 r60 | hikey=-1"},
          {"zone 0 (d.wav): no note plays it (hikey=-1)", "zone 1 (u.wav): no note plays it (hikey=-1)"}},
         {"<group> hikey=-1\n<region> sample=a.wav key=62", {"a.wav 62-62 r62 |"}, {}},
         {"<global> key=-1\n<group>\n<region> sample=a.wav pitch_keycenter=50",
-         {"a.wav 50-50 r50 | key=-1"}, {"zone 0 (a.wav): no note plays it (key=-1)"}},
+         {"a.wav 60-60 r50 | key=-1 pitch_keycenter=50"}, {"zone 0 (a.wav): no note plays it (key=-1)"}},
+        // The key line sets the root too: a key centre behind it is stated
+        // behind it again, where the save writes it.
+        {"<region> sample=p.wav key=-1 pitch_keycenter=50 on_locc64=0",
+         {"p.wav 60-60 r50 | key=-1 pitch_keycenter=50 on_locc64=0"}, {"zone 0 (p.wav): no note plays it (key=-1)"}},
+        {"<global> key=-1\n<group>\n<region> sample=a.wav hikey=70", {"a.wav 60-70 r60 |"}, {}},
         {"<master> key=-1\n<group> lokey=30\n<region> sample=a.wav hikey=40", {"a.wav 30-40 r60 |"}, {}},
         // It takes no key from a zone beside it, which is placed as without it.
         {"<region> sample=p.wav key=-1\n<region> sample=a.wav pitch_keycenter=62",
@@ -1026,7 +1036,10 @@ TEST(SfzAsPlayersRead, ARegionNoNotePlaysStaysSo)
         SavedAndReopened s = saveAndReopen(*first);
         EXPECT_EQ(playedRanges(s.text), playedRanges(text)) << c.text << "\n" << s.text.toStdString();
         EXPECT_EQ(zonesAndTexts(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
-        EXPECT_EQ(openNotes(*s.again), c.notes) << c.text << "\n" << s.text.toStdString();
+        // A value held in its field is saved as it became, and named no more.
+        QStringList noNote = c.notes;
+        noNote.removeIf([](const QString& line) { return !line.contains(QLatin1String("no note plays it")); });
+        EXPECT_EQ(openNotes(*s.again), noNote) << c.text << "\n" << s.text.toStdString();
         EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
     }
 }

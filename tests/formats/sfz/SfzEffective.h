@@ -11,8 +11,8 @@
 // the values behind it expand (an unknown name expands to nothing), and the
 // key offsets of <control> shift each region's keys as it is built: they
 // hold until a <control> sets them again, while default_path starts again
-// at each <control>. The last key line decides whether a note plays a
-// region: one whose value is a number outside 0..127 (key=-1) leaves it to
+// at each <control>. The last key or hikey line decides whether a note plays
+// a region: one whose value is a number outside 0..127 (key=-1) leaves it to
 // none, with its bound at the default ("(notes)=none", keys dropped).
 
 #include <QMap>
@@ -68,14 +68,20 @@ inline bool namesNoKey(const QString& value)
 
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
 {
-    const bool keyLine = name == QLatin1String("key") || name == QLatin1String("lokey") || name == QLatin1String("hikey");
+    // A lokey never decides whether a note plays the region; one that names
+    // no key gives the default bound.
+    const bool keyLine = name == QLatin1String("key") || name == QLatin1String("hikey");
+    if (name == QLatin1String("lokey") && namesNoKey(value)) {
+        into[name] = QStringLiteral("0");
+        return;
+    }
     if (keyLine && namesNoKey(value)) {
         into[QStringLiteral("(notes)")] = QStringLiteral("none");
         if (name == QLatin1String("key"))
             for (const char* k : {"lokey", "hikey", "pitch_keycenter"})
                 into[QLatin1String(k)] = QStringLiteral("60");
         else
-            into[name] = name == QLatin1String("lokey") ? QStringLiteral("0") : QStringLiteral("127");
+            into[name] = QStringLiteral("127");
         return;
     }
     if (keyLine)

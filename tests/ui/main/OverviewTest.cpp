@@ -66,7 +66,7 @@ TEST(Overview, AZoneNoNotePlaysIsNotDrawn)
     m.w.ZeichneZonesWieEXS();
     EXPECT_EQ(m.overviewAt(60, 4), rgb(100, 100, 100));
     EXPECT_EQ(m.overviewAt(64, 4), rgb(100, 100, 100));
-    m.w.instrument.ZoneSamples[0].ExtendedParameters += QStringLiteral(" lokey=10");
+    m.w.instrument.ZoneSamples[0].ExtendedParameters += QStringLiteral(" hikey=20");
     m.w.ZeichneZonesWieEXS();
     EXPECT_EQ(m.overviewAt(60, 4), rgb(0, 0, 0));
     EXPECT_EQ(m.overviewAt(64, 4), rgb(150, 150, 150));

@@ -365,7 +365,7 @@ TEST(ZoneMapPicture, AZoneNoNotePlaysIsNotDrawn)
     EXPECT_EQ(m.at(500, 300), kBackground);
     EXPECT_EQ(m.w.listBoxSampleNames->item(1)->font().bold(), true);
     m.w.instrument.ZoneSamples[1].Selected = false;
-    m.w.instrument.ZoneSamples[1].ExtendedParameters += QStringLiteral(" lokey=60");
+    m.w.instrument.ZoneSamples[1].ExtendedParameters += QStringLiteral(" hikey=64");
     m.w.ZeichneNeu();
     EXPECT_NE(m.at(500, 300), kBackground);
     EXPECT_TRUE(m.w.instrument.ZoneSamples[0].HasCollision);
