@@ -30,70 +30,35 @@ public:
     ActBeforeWrite& operator=(const ActBeforeWrite&) = delete;
 };
 
-// While it lives, `act` runs right before every open of an existing file,
-// between a writer's look at the entry and the open, with the name opened.
-class ActBeforeOpen {
+// While it lives, the seam that `set` sets holds `act`; it ends with it.
+template <class Signature, void (*set)(std::function<Signature>)>
+class SeamWhile {
 public:
-    explicit ActBeforeOpen(std::function<void(const QByteArray& name)> act)
-    {
-        fileio::setBeforeOpenForTesting(std::move(act));
-    }
-    ~ActBeforeOpen() { fileio::setBeforeOpenForTesting({}); }
-    ActBeforeOpen(const ActBeforeOpen&) = delete;
-    ActBeforeOpen& operator=(const ActBeforeOpen&) = delete;
+    explicit SeamWhile(std::function<Signature> act) { set(std::move(act)); }
+    ~SeamWhile() { set({}); }
+    SeamWhile(const SeamWhile&) = delete;
+    SeamWhile& operator=(const SeamWhile&) = delete;
 };
 
-// While it lives, `act` runs right before every rename of a new file over
-// its target, after the last check, with the target's path.
-class ActBeforeRename {
-public:
-    explicit ActBeforeRename(std::function<void(const QString& path)> act)
-    {
-        fileio::setBeforeRenameForTesting(std::move(act));
-    }
-    ~ActBeforeRename() { fileio::setBeforeRenameForTesting({}); }
-    ActBeforeRename(const ActBeforeRename&) = delete;
-    ActBeforeRename& operator=(const ActBeforeRename&) = delete;
-};
+// `act` runs right before every open of an existing file, between a
+// writer's look at the entry and the open, with the name opened.
+using ActBeforeOpen = SeamWhile<void(const QByteArray& name), fileio::setBeforeOpenForTesting>;
 
-// While it lives, fileio takes /proc as not mounted, and `act` runs right
-// after each look at an existing entry, where the file looked at would be
-// opened, with the name: another program acting between the look and the open.
-class WithoutProc {
-public:
-    explicit WithoutProc(std::function<void(const QByteArray& name)> act = [](const QByteArray&) {})
-    {
-        fileio::setWithoutProcForTesting(std::move(act));
-    }
-    ~WithoutProc() { fileio::setWithoutProcForTesting({}); }
-    WithoutProc(const WithoutProc&) = delete;
-    WithoutProc& operator=(const WithoutProc&) = delete;
-};
+// `act` runs right before every rename of a new file over its target, after
+// the last check, with the target's path.
+using ActBeforeRename = SeamWhile<void(const QString& path), fileio::setBeforeRenameForTesting>;
 
-// While it lives, each rename of a new file over its target takes the steps
-// `steps` gives for the target's path: another program acting right around
-// the new file's read back or right after the rename, or a file system that
-// knows no exchange.
-class RenameStepsWhile {
-public:
-    explicit RenameStepsWhile(std::function<fileio::RenameSteps(const QString& path)> steps)
-    {
-        fileio::setRenameStepsForTesting(std::move(steps));
-    }
-    ~RenameStepsWhile() { fileio::setRenameStepsForTesting({}); }
-    RenameStepsWhile(const RenameStepsWhile&) = delete;
-    RenameStepsWhile& operator=(const RenameStepsWhile&) = delete;
-};
+// fileio takes /proc as not mounted, and `act` runs right after each look at
+// an existing entry, where the file looked at would be opened, with the name:
+// another program acting between the look and the open.
+using WithoutProc = SeamWhile<void(const QByteArray& name), fileio::setWithoutProcForTesting>;
 
-// While it lives, `act` runs in every check that a file is still the one
-// planned, between its look at the open file and its look at the path.
-class ActBetweenLooks {
-public:
-    explicit ActBetweenLooks(std::function<void(const QString& path)> act)
-    {
-        fileio::setBetweenLooksForTesting(std::move(act));
-    }
-    ~ActBetweenLooks() { fileio::setBetweenLooksForTesting({}); }
-    ActBetweenLooks(const ActBetweenLooks&) = delete;
-    ActBetweenLooks& operator=(const ActBetweenLooks&) = delete;
-};
+// Each rename of a new file over its target takes the steps `act` gives for
+// the target's path: another program acting right around the new file's
+// read back or right after the rename, or a file system that knows no
+// exchange.
+using RenameStepsWhile = SeamWhile<fileio::RenameSteps(const QString& path), fileio::setRenameStepsForTesting>;
+
+// `act` runs in every check that a file is still the one planned, between
+// its look at the open file and its look at the path.
+using ActBetweenLooks = SeamWhile<void(const QString& path), fileio::setBetweenLooksForTesting>;
