@@ -603,7 +603,11 @@ TEST(WavWriteMeanwhile, TwoRunsInTwoProcessesAtOnceNeverInterleave)
                     done.push_back(keys[run]);
                 } else {
                     EXPECT_EQ(o.result, WavWriteResult::WriteFailed) << o.reason.toStdString();
-                    EXPECT_EQ(o.reason.toStdString(), kWriteLocked.toStdString());
+                    // The other run may let its lock go between the refusal
+                    // and the question which lock it was.
+                    EXPECT_TRUE(o.reason == kWriteLocked ||
+                                o.reason == QLatin1String("another program holds a lock on the file"))
+                        << o.reason.toStdString();
                 }
             }
             EXPECT_FALSE(done.empty()) << "the run that held the file wrote it";
