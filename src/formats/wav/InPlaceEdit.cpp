@@ -73,30 +73,32 @@ QString keysOf(const ByteReader& r)
 
 } // namespace
 
-bool holdsOnlyThisWrite(int fd, const InPlaceEdit& edit, const InPlaceProgress& progress)
+bool holdsOnlyThisWrite(int fd, const InPlaceEdit& edit, const InPlaceProgress& progress, qint64* length)
 {
-    const auto length = lengthOf(fd);
+    const auto now = lengthOf(fd);
     const qint64 appended = progress.appended ? edit.appended.size() : 0;
-    if (!length || *length < edit.length || *length > edit.length + appended
-        || (!progress.inPart && *length != edit.length + appended))
+    if (!now || *now < edit.length || *now > edit.length + appended
+        || (!progress.inPart && *now != edit.length + appended))
         return false;
-    if (bytesAt(fd, edit.length, *length - edit.length) != edit.appended.left(*length - edit.length))
+    if (bytesAt(fd, edit.length, *now - edit.length) != edit.appended.left(*now - edit.length))
         return false;
     for (size_t j = 0; j < edit.patches.size(); ++j) {
         const KeyPatch& p = edit.patches[j];
-        const QByteArray now = bytesAt(fd, p.pos, p.bytes.size());
-        if (now.size() != p.bytes.size())
+        const QByteArray there = bytesAt(fd, p.pos, p.bytes.size());
+        if (there.size() != p.bytes.size())
             return false;
         const bool written = j < progress.written;
         if (written && !progress.inPart) {
-            if (now != p.bytes)
+            if (there != p.bytes)
                 return false;
             continue;
         }
-        for (qsizetype k = 0; k < now.size(); ++k)
-            if (now[k] != p.old[k] && !(written && now[k] == p.bytes[k]))
+        for (qsizetype k = 0; k < there.size(); ++k)
+            if (there[k] != p.old[k] && !(written && there[k] == p.bytes[k]))
                 return false;
     }
+    if (length)
+        *length = *now;
     return true;
 }
 
@@ -129,6 +131,13 @@ QString leftWithAnotherProgram(int fd, const InPlaceEdit& edit, const InPlacePro
         now += QStringLiteral(" with a RIFF size of %1").arg(*riff);
     now += QStringLiteral(" and holds ") + keysOf(r);
 
+    const QString mine = thisWriteIn(fd, edit, progress, appendedAt);
+    return now + (mine.isEmpty() ? QStringLiteral("; nothing of this write is left in it")
+                                 : QStringLiteral("; this write left in it ") + mine);
+}
+
+QString thisWriteIn(int fd, const InPlaceEdit& edit, const InPlaceProgress& progress, qint64 appendedAt)
+{
     QStringList mine;
     if (progress.appended) {
         const QByteArray there = bytesAt(fd, appendedAt, edit.appended.size());
@@ -143,8 +152,7 @@ QString leftWithAnotherProgram(int fd, const InPlaceEdit& edit, const InPlacePro
     for (size_t j = 0; j < progress.written && j < edit.patches.size(); ++j)
         if (patchIn(fd, edit.patches[j]))
             mine << patchName(edit.patches[j]);
-    return now + (mine.isEmpty() ? QStringLiteral("; nothing of this write is left in it")
-                                 : QStringLiteral("; this write left in it ") + mine.join(QStringLiteral(", ")));
+    return mine.join(QStringLiteral(", "));
 }
 
 } // namespace wav

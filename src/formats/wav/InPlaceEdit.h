@@ -36,8 +36,9 @@ struct InPlaceProgress {
 
 // Whether the file holds what this write left in it and nothing another
 // program put there: the length it left, the bytes it appended, the fields
-// it wrote, and the old bytes of the fields it did not write.
-bool holdsOnlyThisWrite(int fd, const InPlaceEdit& edit, const InPlaceProgress& progress);
+// it wrote, and the old bytes of the fields it did not write. The length
+// it holds them at goes to `length`.
+bool holdsOnlyThisWrite(int fd, const InPlaceEdit& edit, const InPlaceProgress& progress, qint64* length = nullptr);
 
 // The last read before a Done: the whole write is in the file, which is as
 // long as this write left it, walks to the same chunks and holds its RIFF
@@ -49,5 +50,9 @@ bool holdsThisWrite(int fd, const InPlaceEdit& edit);
 // length, its RIFF size, its root keys), and which of the bytes this write
 // wrote (`progress`; the appended ones at `appendedAt`) are still in it.
 QString leftWithAnotherProgram(int fd, const InPlaceEdit& edit, const InPlaceProgress& progress, qint64 appendedAt);
+
+// Which of the bytes this write wrote are in the file, as that report names
+// them ("this write left in it ..."); empty where none are.
+QString thisWriteIn(int fd, const InPlaceEdit& edit, const InPlaceProgress& progress, qint64 appendedAt);
 
 } // namespace wav

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace wav {
 namespace {
@@ -17,6 +18,69 @@ std::function<WriteFault(const QString&, int)>& writeFailure()
     static std::function<WriteFault(const QString&, int)> failure;
     return failure;
 }
+
+std::function<CutFault(const QString&)>& cutFault()
+{
+    static std::function<CutFault(const QString&)> fault;
+    return fault;
+}
+
+// A write lease on the open file while a cut-back is made: the system
+// grants it only where no other open file of it exists, and while it is
+// held, another program's open of the file waits until it is let go. So no
+// other program can write into the file meanwhile, whether or not it takes
+// locks. A lease broken by such an open signals this process, with SIGIO
+// unless told otherwise, which would end it: for that moment the signal is
+// SIGURG, which the process leaves to its default, ignored. Where the
+// system grants no lease (another owner's file, a file system that knows
+// none), nothing fences the file off: `refused` stands in for that in tests.
+class CutLease {
+public:
+    CutLease(int fd, int refused) : m_fd(fd)
+    {
+        if (refused) {
+            m_error = refused;
+            return;
+        }
+        m_signal = ::fcntl(fd, F_GETSIG);
+        if (m_signal < 0 || ::fcntl(fd, F_SETSIG, SIGURG) != 0) {
+            m_error = errno;
+            m_signal = -1;
+            return;
+        }
+        m_error = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 0 : errno;
+    }
+    ~CutLease()
+    {
+        if (m_error == 0)
+            ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+        if (m_signal >= 0)
+            ::fcntl(m_fd, F_SETSIG, m_signal);
+    }
+    CutLease(const CutLease&) = delete;
+    CutLease& operator=(const CutLease&) = delete;
+
+    // Refused because another open file of it exists, of this process or
+    // another: whoever holds it may write into the file at any moment.
+    bool sharedWithAnother() const { return m_error == EAGAIN; }
+
+private:
+    int m_fd;
+    int m_signal = -1;
+    int m_error = 0;
+};
+
+// How a cut-back of this write's appended bytes went.
+enum class CutBack {
+    Cut,
+    Failed,  // the system refused the cut
+    Changed, // the file does not hold this write's bytes alone, or ends elsewhere
+    Shared,  // another program has the file open: it may append at any moment
+};
+struct Cut {
+    CutBack how = CutBack::Cut;
+    int error = 0; // of Failed
+};
 
 // Bytes written behind the file's last byte: where the first went (-1: none
 // went), how many went, and 0 or the errno of the failure.
@@ -134,12 +198,33 @@ public:
         }
         if (appended && !holdsOnlyThisWrite(m_fd, edit, progress))
             return leftToAnotherProgram(edit, progress);
-        const bool cut = !appended || fileio::truncateTo(m_fd, edit.length) == 0;
+        Cut cut;
+        if (appended) {
+            cut = cutBack(edit.length, [&]() -> std::optional<qint64> {
+                qint64 end = 0;
+                if (!holdsOnlyThisWrite(m_fd, edit, progress, &end))
+                    return std::nullopt;
+                return end;
+            });
+        }
+        if (cut.how == CutBack::Changed)
+            return leftToAnotherProgram(edit, progress);
+        // What stays of this write where the file is not cut back.
+        QString left;
+        if (cut.how == CutBack::Shared || cut.how == CutBack::Failed) {
+            left = cut.how == CutBack::Shared ? QStringLiteral("; another program has the file open and may be "
+                                                               "writing to it, so it is not cut back")
+                                              : QStringLiteral("; it could not be cut back (%1)")
+                                                    .arg(qt_error_string(cut.error));
+            const QString mine = thisWriteIn(m_fd, edit, progress, edit.length);
+            if (!mine.isEmpty())
+                left += QStringLiteral(": this write left in it ") + mine;
+        }
         const bool synced = fileio::syncWrittenFile(m_fd, m_path) == 0;
         if (!putBack || (!synced && patched > 0))
-            return {WavWriteResult::PutBackFailed, reason};
-        if (!cut || !synced)
-            return {WavWriteResult::CutBackFailed, reason};
+            return {WavWriteResult::PutBackFailed, reason + left};
+        if (!left.isEmpty() || !synced)
+            return {WavWriteResult::CutBackFailed, reason + left};
         return {WavWriteResult::WriteFailed, reason};
     }
 
@@ -157,13 +242,47 @@ public:
     // cut off again while nothing follows them and they are as written.
     WavWriteOutcome misplaced(const InPlaceEdit& edit, const Appended& a)
     {
-        struct stat st {};
-        QByteArray there(a.count, Qt::Uninitialized);
-        if (::fstat(m_fd, &st) == 0 && qint64(st.st_size) == a.at + a.count
-            && fileio::readAt(m_fd, there.data(), a.count, a.at) == a.count && there == edit.appended.left(a.count)
-            && fileio::truncateTo(m_fd, a.at) == 0 && fileio::syncWrittenFile(m_fd, m_path) == 0)
+        const auto mine = [&]() -> std::optional<qint64> {
+            QByteArray there(a.count, Qt::Uninitialized);
+            if (fileio::readAt(m_fd, there.data(), a.count, a.at) != a.count || there != edit.appended.left(a.count))
+                return std::nullopt;
+            return a.at + a.count;
+        };
+        if (mine() && cutBack(a.at, mine).how == CutBack::Cut && fileio::syncWrittenFile(m_fd, m_path) == 0)
             return {WavWriteResult::WriteFailed, changedMeanwhile()};
         return leftToAnotherProgram(edit, {0, true, true}, a.at);
+    }
+
+    // The file cut back to `length`, the bytes behind it this write's alone:
+    // `mine` says where they end while the file holds them and no other
+    // change (nullopt: it does not). It is asked again under the lease, and
+    // the file's length is looked at once more right before the cut: where
+    // no lease is held, a write another program makes between that look and
+    // the cut is the one that can still be lost.
+    template <typename Mine>
+    Cut cutBack(qint64 length, Mine mine)
+    {
+        CutFault fault;
+        if (const auto& cut = cutFault())
+            fault = cut(m_path);
+        if (fault.before)
+            fault.before();
+        const CutLease lease(m_fd, fault.leaseRefused);
+        if (fault.leased)
+            fault.leased();
+        const std::optional<qint64> end = mine();
+        if (!end)
+            return {CutBack::Changed};
+        if (*end == length)
+            return {}; // nothing of this write is in the file
+        if (lease.sharedWithAnother())
+            return {CutBack::Shared};
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || qint64(st.st_size) != *end)
+            return {CutBack::Changed};
+        if (const int error = fileio::truncateTo(m_fd, length))
+            return {CutBack::Failed, error};
+        return {};
     }
 
 private:
@@ -310,6 +429,11 @@ QString replacedMeanwhile()
 void setInPlaceWriteFailureForTesting(std::function<WriteFault(const QString& path, int write)> failure)
 {
     writeFailure() = std::move(failure);
+}
+
+void setCutBackForTesting(std::function<CutFault(const QString& path)> fault)
+{
+    cutFault() = std::move(fault);
 }
 
 } // namespace wav

@@ -28,10 +28,15 @@ namespace wav {
 // back to its old length, each step only while the file holds what this
 // write left and no other change: otherwise it is left as it is
 // (ChangedMeanwhile, the reason saying what it holds now and what of this
-// write is in it). Done, WriteFailed (the file is as it was, or as another
-// program left it), PutBackFailed or CutBackFailed (it may not be), with
-// the system's reason of the first failure. `fd` stays open; `path` names
-// the file to the test seams.
+// write is in it). The cut never takes bytes another program wrote: it is
+// made under a lease that no other open file of it may share, or, where the
+// system grants none, only while the file ends where this write's bytes
+// end, looked at right before the cut. Done, WriteFailed (the file is as it
+// was, or as another program left it), PutBackFailed or CutBackFailed (it
+// may not be), with the system's reason of the first failure, and where
+// the cut is left out because another program has the file open, which of
+// this write's bytes stay where. `fd` stays open; `path` names the file to
+// the test seams.
 WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edit);
 
 // Done while the path still names the planned file, open as `fd`, with its
@@ -66,5 +71,18 @@ struct WriteFault {
     int appendRefused = 0;
 };
 void setInPlaceWriteFailureForTesting(std::function<WriteFault(const QString& path, int write)> failure);
+
+// Tests only. A cut-back of an in-place write: `before` runs right after
+// the check that the file holds this write's bytes alone, as another
+// program acting just then, and before the lease and the last look at the
+// file's length; `leased` runs while the lease is held (or refused), right
+// before that look. With `leaseRefused`, the system refuses the lease with
+// that errno, as a file system that knows none or a file of another owner.
+struct CutFault {
+    std::function<void()> before;
+    std::function<void()> leased = {};
+    int leaseRefused = 0;
+};
+void setCutBackForTesting(std::function<CutFault(const QString& path)> fault);
 
 } // namespace wav
