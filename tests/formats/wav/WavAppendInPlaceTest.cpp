@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -58,6 +59,22 @@ QString holds(qint64 length, const QString& mine)
 QString chunkAt(qint64 at)
 {
     return QStringLiteral("the smpl chunk it added (bytes %1 to %2)").arg(at).arg(at + 43);
+}
+
+// Why the system grants no write lease on a file of the folder, as a file
+// system that knows none: empty where it grants one.
+QString noLeaseIn(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/lease");
+    if (!store(path, "x"))
+        return QStringLiteral("no file could be made");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    const bool leased = fd >= 0 && ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+    const QString why = leased ? QString() : QStringLiteral("the system grants no lease: ") + qt_error_string(errno);
+    if (fd >= 0)
+        ::close(fd);
+    QFile::remove(path);
+    return why;
 }
 
 // The writes of the append: the chunk (0), then the RIFF size (1).
@@ -157,6 +174,8 @@ TEST(WavCutBack, AChunkAnotherProgramAppendsRightBeforeTheCutStays)
 TEST(WavCutBack, AFileAnotherProcessHoldsOpenIsNotCutBack)
 {
     QTemporaryDir dir;
+    if (const QString why = noLeaseIn(dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QString path = dir.filePath(QStringLiteral("F.wav"));
     const QByteArray native = QFile::encodeName(path);
     int fd = -1;
@@ -228,6 +247,8 @@ TEST(WavCutBack, AFileAnotherProcessHoldsOpenIsNotCutBack)
 TEST(WavCutBack, AnOpenWhileTheCutIsMadeWaitsForIt)
 {
     QTemporaryDir dir;
+    if (const QString why = noLeaseIn(dir.path()); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const QString path = dir.filePath(QStringLiteral("F.wav"));
     const QByteArray native = QFile::encodeName(path);
     ProcessesInStep other({[&](int) {
