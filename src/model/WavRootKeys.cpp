@@ -1,6 +1,8 @@
 #include "model/WavRootKeys.h"
 
+#include "fileio/FileIo.h"
 #include "fileio/FileLookups.h"
+#include "fileio/Reasons.h"
 #include "formats/wav/PendingSyncs.h"
 #include "formats/wav/WavEdit.h"
 #include "formats/wav/WavFiles.h"
@@ -12,35 +14,54 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace {
 
-// GetRootKeyFromFolderitem on a file already looked at, without asking again what it is.
-qint64 fileRootKey(const QString& path, const QFileInfo& info)
-{
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return -1;
-    const qint64 note = wav::readHeaderInfo(file).unityNote;
-    return note >= -1 ? note : -1;
-}
-
 struct Probe {
-    WavWriteResult why = WavWriteResult::Done; // NoFile or Locked: the file gets no row
+    WavWriteResult why = WavWriteResult::Done; // NoFile, Locked or ReadFailed: the file gets no row
     qint64 fileKey = -1;
 };
 
-Probe probe(const QString& path)
+// GetRootKeyFromFolderitem on a file already looked at, opened as every
+// reader opens: only a regular file, told from the descriptor, so a pipe put
+// at the name since the look is never opened (it would block the window),
+// and nothing without /proc.
+Probe readRootKey(const QString& path)
 {
     Probe p;
+    struct stat st {};
+    int error = 0;
+    fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, st, error);
+    if (!fd.valid()) {
+        // Another kind of refusal (no read permission) leaves the write to say why.
+        if (error == fileio::kNotARegularFile || error == ENOENT)
+            p.why = WavWriteResult::NoFile;
+        else if (error == fileio::kNoSafeOpen)
+            p.why = WavWriteResult::ReadFailed;
+        return p;
+    }
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return p;
+    fd.release();
+    const qint64 note = wav::readHeaderInfo(file).unityNote;
+    p.fileKey = note >= -1 ? note : -1;
+    return p;
+}
+
+Probe probe(const QString& path)
+{
     const QFileInfo file(path);
     // A pipe or a device is no sample file: the write would refuse it too.
     if (path.isEmpty() || !file.exists() || !file.isFile())
-        p.why = WavWriteResult::NoFile;
-    else if (wav::isLockedFile(path))
-        p.why = WavWriteResult::Locked;
-    else
-        p.fileKey = fileRootKey(path, file);
-    return p;
+        return {WavWriteResult::NoFile};
+    if (wav::isLockedFile(path))
+        return {WavWriteResult::Locked};
+    return readRootKey(path);
 }
 
 // Only files are read; the list is put together in zone order afterwards.

@@ -22,7 +22,8 @@ struct RootKeyFile {
 struct RootKeyFileList {
     std::vector<RootKeyFile> files;
     // WAV files of the zones in scope that cannot be written (missing, no
-    // regular file, or read-only), each once, with the reason.
+    // regular file, also one put at the name as it is opened, or read-only)
+    // or read (no /proc to open it through), each once, with the reason.
     std::vector<std::pair<QString, WavWriteResult>> leftOut;
 };
 

@@ -6,7 +6,9 @@
 #include "model/Instrument.h"
 
 #include "AnotherUser.h"
+#include "FileSeams.h"
 #include "OpenWatch.h"
+#include "PipeAtName.h"
 #include "RefusedThreads.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
@@ -33,6 +35,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -335,6 +338,50 @@ TEST_F(WavTools, OnlyRegularFilesAreReadOrWritten)
             EXPECT_EQ(SchreibeRootKeyInSample(ins, z, reorder, false), WavWriteResult::NoFile) << z << reorder;
     }
     EXPECT_EQ(watch.opens(), 0) << "the pipe was opened";
+}
+
+// The list's look at a file is no guard: a pipe put at the name right after
+// it is never opened (the window would wait on it for a writer), and without
+// /proc no file is opened. Either way the file is left out, saying why.
+TEST_F(WavTools, TheFileListOpensOnlyTheRegularFileItsOpenFinds)
+{
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    const QByteArray native = QFile::encodeName(path);
+    zone("a.wav");
+    struct Case {
+        const char* what;
+        bool pipe;
+        WavWriteResult why;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a pipe put at the name", true, WavWriteResult::NoFile, "it is not a regular file"},
+        {"no /proc", false, WavWriteResult::ReadFailed, "the file could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(native.constData());
+        file("a.wav", looped());
+        int acts = 0;
+        const auto act = [&](const QByteArray&) {
+            if (acts++ == 0 && c.pipe) {
+                ASSERT_TRUE(putPipeAt(native));
+            }
+        };
+        std::optional<ActBeforeOpen> pipe;
+        std::optional<WithoutProc> noProc;
+        if (c.pipe)
+            pipe.emplace(act);
+        else
+            noProc.emplace(act);
+        const std::optional<RootKeyFileList> list
+            = withinTime(native, [&] { return listRootKeyFiles(ins, 0, false); });
+        ASSERT_TRUE(list) << "the list waited on the pipe";
+        EXPECT_EQ(acts, 1);
+        EXPECT_TRUE(list->files.empty());
+        ASSERT_EQ(list->leftOut, (std::vector<std::pair<QString, WavWriteResult>>{{path, c.why}}));
+        EXPECT_EQ(rootKeyFileProblem(path, c.why), QLatin1String(c.problem));
+    }
 }
 
 // A zone whose ".wav" file gives no header is named with the reason, in zone

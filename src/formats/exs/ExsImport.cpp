@@ -1,5 +1,6 @@
 #include "formats/exs/ExsImport.h"
 
+#include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
 #include "formats/exs/ExsFormat.h"
 #include "formats/exs/GroupFolding.h"
@@ -11,6 +12,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace exs {
 
@@ -198,18 +202,25 @@ bool OpenEXSFileEndian(Instrument& ins, const QString& path)
     const QFileInfo info(path);
     if (!info.exists() || info.isDir() || !info.isReadable())
         return false;
-    if (!info.isFile()) {
-        // A pipe or device would block the read.
-        ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
-                               fileio::reasonText(fileio::kNotARegularFile));
+    const auto refused = [&](const QString& why) {
+        ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()), why);
         return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    };
+    // Opened as every reader opens: only a regular file, told from the
+    // descriptor, so a pipe put at the path since the look is never opened
+    // (it would block the read), and nothing without /proc.
+    struct stat st {};
+    int error = 0;
+    fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, st, error);
+    if (!fd.valid())
+        return refused(fileio::reasonText(error));
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return refused(file.errorString());
+    fd.release();
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return false;
+        return refused(file.errorString());
     file.close();
     return importExsBytes(ins, bytes, info.fileName());
 }

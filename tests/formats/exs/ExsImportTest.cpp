@@ -2,7 +2,11 @@
 
 #include "model/Instrument.h"
 
+#include "fileio/Reasons.h"
+
 #include "ExsBuilder.h"
+#include "FileSeams.h"
+#include "PipeAtName.h"
 #include "ScriptedHost.h"
 
 #include <QDir>
@@ -10,6 +14,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <unistd.h>
 
 using namespace exs;
 
@@ -416,6 +424,53 @@ TEST(ExsImport, FromAFile)
         expectUntouched(kept, quiet);
         EXPECT_TRUE(quiet.messages.isEmpty());
         EXPECT_TRUE(quiet.timerStates.isEmpty());
+    }
+}
+
+// The look before the open is no guard: a pipe put at the name right after
+// it is never opened (the import would wait on it for a writer), and without
+// /proc nothing is opened. Either way the import says it could not read the
+// file and leaves the instrument as it was.
+TEST(ExsImport, OpensOnlyTheRegularFileItsOpenFinds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Grand.exs");
+    const QByteArray native = QFile::encodeName(path);
+    struct Case {
+        const char* what;
+        int reason;
+    };
+    for (const Case c : {Case{"a pipe put at the name", fileio::kNotARegularFile},
+                         Case{"no /proc", fileio::kNoSafeOpen}}) {
+        SCOPED_TRACE(c.what);
+        ::unlink(native.constData());
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(piano(true).bytes());
+        }
+        int acts = 0;
+        const auto act = [&](const QByteArray&) {
+            if (acts++ == 0 && c.reason == fileio::kNotARegularFile) {
+                ASSERT_TRUE(putPipeAt(native));
+            }
+        };
+        std::optional<ActBeforeOpen> pipe;
+        std::optional<WithoutProc> noProc;
+        if (c.reason == fileio::kNotARegularFile)
+            pipe.emplace(act);
+        else
+            noProc.emplace(act);
+        ScriptedHost host;
+        Instrument ins(&host);
+        fillWithSomething(ins);
+        const std::optional<bool> opened = withinTime(native, [&] { return OpenEXSFileEndian(ins, path); });
+        ASSERT_TRUE(opened) << "the import waited on the pipe";
+        EXPECT_FALSE(*opened);
+        EXPECT_EQ(acts, 1);
+        EXPECT_EQ(host.messages, QStringList{"The file \"Grand.exs\" could not be read."});
+        EXPECT_EQ(host.messageExplanations, QStringList{fileio::reasonText(c.reason)});
+        expectUntouched(ins, host);
     }
 }
 
