@@ -116,27 +116,102 @@ QString withLastPart(const QString& name, const QString& fileName)
     return folderPart(name) + fileName;
 }
 
-// Renames an entry of the open folder `folder` within it, never over
-// another one: 0, or the errno of the refusal.
-int renameWithoutReplacing(int folder, const char* from, const char* to)
+RenameSeam& renameSeam()
 {
-    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+    static RenameSeam seam;
+    return seam;
+}
+
+void actAt(RenameStep step, const QString& from)
+{
+    if (const auto& act = renameSeam().act)
+        act(step, from);
+}
+
+// What stands at `name` in the open folder `folder`: the entry itself
+// (`entry`, a link not followed) and the file it reaches (`file`, a link
+// followed by the writers' one rule). 0, or the errno of the failure, or
+// kLinkNotFollowed.
+int lookAt(const std::shared_ptr<const fileio::Folder>& folder, const QByteArray& name, fileio::FileId& entry,
+           fileio::FileId& file)
+{
+    struct stat st;
+    if (::fstatat(folder->fd.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    entry = file = fileio::FileId::of(st);
+    if (!S_ISLNK(st.st_mode))
         return 0;
-    int error = errno;
-    if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+    fileio::Entry reached{folder, name};
+    if (const int error = fileio::followLinks(reached))
         return error;
-    // A file system without that kind of rename: a hard link does not
-    // replace either.
-    if (::linkat(folder, from, folder, to, 0) == 0) {
-        if (::unlinkat(folder, from, 0) == 0)
+    if (::fstatat(reached.folder->fd.get(), reached.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    file = fileio::FileId::of(st);
+    return 0;
+}
+
+// Whether `name` in `folder` is still the entry `entry`.
+bool holds(int folder, const char* name, const fileio::FileId& entry)
+{
+    struct stat st;
+    return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && fileio::FileId::of(st) == entry;
+}
+
+// What a rename that took the way of a hard link left besides.
+enum class Leftover {
+    None,
+    SecondName,      // the new name still names the file the old one does
+    OthersAtOldName, // renamed; another program's file stands at the old name
+};
+
+// A rename of the entry `from` (the entry `entry`) of the open folder
+// `folder` to `to` within it, never over another entry: 0, or the errno of
+// the refusal, or kReplacedMeanwhile. `path` is the old name's, for the seam.
+int renameWithoutReplacing(int folder, const char* from, const char* to, const fileio::FileId& entry,
+                           const QString& path, Leftover& leftover)
+{
+    leftover = Leftover::None;
+    const int lacking = renameSeam().lacking;
+    int error = 0;
+    if (lacking < 1) {
+        if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
             return 0;
         error = errno;
-        ::unlinkat(folder, to, 0);
-        return error;
+        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
+            return error;
     }
-    error = errno;
-    if (error != EPERM && error != EOPNOTSUPP)
-        return error;
+    // A file system without that kind of rename: a hard link does not
+    // replace either. Each name is removed only while it holds what this
+    // run linked: another program's file put there meanwhile stays.
+    if (lacking < 2) {
+        if (::linkat(folder, from, folder, to, 0) == 0) {
+            struct stat st;
+            if (!holds(folder, to, entry)) {
+                // Another program's file, put at the old name since the look, was linked.
+                const bool linked = ::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0
+                    && holds(folder, to, fileio::FileId::of(st));
+                if (!linked || ::unlinkat(folder, to, 0) != 0)
+                    leftover = Leftover::SecondName;
+                return fileio::kReplacedMeanwhile;
+            }
+            actAt(RenameStep::Unlink, path);
+            if (!holds(folder, from, entry)) {
+                // The new name is the entry's only one now.
+                if (::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    leftover = Leftover::OthersAtOldName;
+                return 0;
+            }
+            if (::unlinkat(folder, from, 0) == 0)
+                return 0;
+            error = errno;
+            if (!holds(folder, to, entry) || ::unlinkat(folder, to, 0) != 0)
+                leftover = Leftover::SecondName;
+            return error;
+        }
+        error = errno;
+        if (error != EPERM && error != EOPNOTSUPP)
+            return error;
+    }
     // Nor hard links (FAT and the like): looked up, then renamed.
     struct stat st;
     if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
@@ -197,6 +272,17 @@ QByteArray nativeSamplePath(const Instrument& ins, qint64 zoneIndex)
     if (path.isEmpty() || QDir::isRelativePath(path))
         return {};
     return QFile::encodeName(path);
+}
+
+// Whether the entry at `path` is a link that the writers' rule does not
+// follow, which the system may not follow either: the plan's way to name it.
+bool isRefusedLink(const QString& path)
+{
+    const fileio::PathParts parts = fileio::splitPath(QFile::encodeName(path));
+    struct stat folder;
+    struct stat link;
+    return ::lstat(QFile::encodeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode)
+        && ::stat(parts.folder.constData(), &folder) == 0 && !fileio::mayFollowLink(folder, link);
 }
 
 } // namespace
@@ -273,11 +359,15 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
             plan.skipped << QStringLiteral("%1 -> %2 (%3)").arg(shown, newName, refusal);
             continue;
         }
+        const QString to = QFileInfo(from).path() + u'/' + fileName;
         if (!GibtEsDateiAufFestplatte(ins, i)) {
-            plan.skipped << QStringLiteral("%1 (missing, a folder or write-protected)").arg(shown);
+            if (isRefusedLink(from))
+                plan.skipped << QStringLiteral("%1 -> %2 (the rename was refused: %3)")
+                                    .arg(from, to, fileio::reasonClause(fileio::kLinkNotFollowed));
+            else
+                plan.skipped << QStringLiteral("%1 (missing, a folder or write-protected)").arg(shown);
             continue;
         }
-        const QString to = QFileInfo(from).path() + u'/' + fileName;
         if (to == from)
             continue;
         plan.moves.push_back({i, from, to, fileName, file});
@@ -304,6 +394,21 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
     }
     return plan;
 }
+
+namespace {
+
+// A move that did not happen, with why, and what a failed rename left.
+QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Leftover::None)
+{
+    QString why = error == fileio::kReplacedMeanwhile
+        ? fileio::reasonClause(error)
+        : QStringLiteral("the rename was refused: ") + fileio::reasonClause(error);
+    if (leftover == Leftover::SecondName)
+        why += QStringLiteral("; %1 is left as a second name of the file at the old name").arg(m.to);
+    return QStringLiteral("%1 -> %2 (%3)").arg(m.from, m.to, why);
+}
+
+} // namespace
 
 Result applySampleRename(Instrument& ins, const Plan& plan)
 {
@@ -336,20 +441,36 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
         const fileio::PathParts from = fileio::splitPath(QFile::encodeName(m.from));
         const QByteArray to = QFile::encodeName(m.fileName);
         std::shared_ptr<const fileio::Folder> folder;
-        int error = folders.open(from.folder, folder);
+        if (const int error = folders.open(from.folder, folder)) {
+            result.notRenamed << refusedLine(m, error);
+            continue;
+        }
         // Checked again: the disk may have changed since the plan was made.
         struct stat st;
-        if (!error && ::fstatat(folder->fd.get(), to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (::fstatat(folder->fd.get(), to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             result.notRenamed << QStringLiteral("%1 -> %2 (another file has this name)").arg(m.from, m.to);
             continue;
         }
+        actAt(RenameStep::Rename, m.from);
+        // The old name must still reach the file planned, by the rule every
+        // writer follows links by; the entry there is what is renamed.
+        fileio::FileId entry;
+        fileio::FileId file;
+        int error = lookAt(folder, from.name, entry, file);
+        if (!error && (!m.file || file != *m.file))
+            error = fileio::kReplacedMeanwhile;
+        Leftover leftover = Leftover::None;
         if (!error)
-            error = renameWithoutReplacing(folder->fd.get(), from.name.constData(), to.constData());
+            error = renameWithoutReplacing(folder->fd.get(), from.name.constData(), to.constData(), entry, m.from,
+                                           leftover);
         if (error) {
-            result.notRenamed << QStringLiteral("%1 -> %2 (the rename was refused: %3)")
-                                     .arg(m.from, m.to, fileio::reasonClause(error));
+            result.notRenamed << refusedLine(m, error, leftover);
             continue;
         }
+        if (leftover == Leftover::OthersAtOldName)
+            result.notRenamed << QStringLiteral("%1 -> %2 (renamed, but another program put a file at the old name "
+                                                "meanwhile, which is left as it is)")
+                                     .arg(m.from, m.to);
         ++result.filesRenamed;
         ins.sampleFilesRenamedOnDisk = true;
         mp_Zones& first = ins.ZoneSamples[size_t(m.zone)];
@@ -376,6 +497,11 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
         }
     }
     return result;
+}
+
+void setRenameSeamForTesting(RenameSeam seam)
+{
+    renameSeam() = std::move(seam);
 }
 
 } // namespace SampleRename

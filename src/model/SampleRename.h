@@ -110,8 +110,10 @@ Plan planSampleRename(const Instrument& ins, const Request& request);
 struct Result {
     int filesRenamed = 0;
     int zonesRenamed = 0;
-    // The plan's skipped names and every rename the file system refused,
-    // with the system's reason.
+    // The plan's skipped names and every rename refused (by the system,
+    // or for another program's work on the names meanwhile), with the
+    // reason and what a refused rename left; also a rename that left
+    // another program's file at the old name.
     QStringList notRenamed;
 };
 
@@ -119,7 +121,22 @@ struct Result {
 // only once its file was renamed, and then every zone of any group that
 // reached that file, by whatever path, follows it. Never replaces an
 // existing file. Each file is renamed within its folder as fileio's path
-// walker opens it, every link on the way followed by the writers' one rule.
+// walker opens it, every link on the way followed by the writers' one rule,
+// the last part too: an entry whose link that rule does not follow, or that
+// no longer reaches the file the plan found there, is not renamed.
 Result applySampleRename(Instrument& ins, const Plan& plan);
+
+// Tests only: the moments of a file's rename at which another program may
+// act, and file systems that lack the renames that never replace.
+enum class RenameStep {
+    Rename, // after the look at the new name, before the last look at the old one and the rename
+    Unlink, // by a hard link: between the new name's link and the old name's removal
+};
+struct RenameSeam {
+    std::function<void(RenameStep step, const QString& from)> act; // with the move's old path
+    int lacking = 0; // 1: no rename that never replaces; 2: no hard links either
+};
+// Holds until the next call; an empty seam ends it.
+void setRenameSeamForTesting(RenameSeam seam);
 
 } // namespace SampleRename

@@ -1,5 +1,6 @@
 #include "model/SampleRename.h"
 
+#include "fileio/FileId.h"
 #include "fileio/Reasons.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "model/Instrument.h"
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -83,6 +86,15 @@ struct Disk : Named {
         EXPECT_FALSE(plan.refused()) << plan.clashes.join(u'\n').toStdString();
         return applySampleRename(ins, plan);
     }
+};
+
+// While it lives, the rename's seam holds `seam`.
+class RenameSeamWhile {
+public:
+    explicit RenameSeamWhile(RenameSeam seam) { setRenameSeamForTesting(std::move(seam)); }
+    ~RenameSeamWhile() { setRenameSeamForTesting({}); }
+    RenameSeamWhile(const RenameSeamWhile&) = delete;
+    RenameSeamWhile& operator=(const RenameSeamWhile&) = delete;
 };
 
 Request req(const QString& mask, const QString& rplThis, const QString& rplThat, bool namesOnly = false,
@@ -585,8 +597,10 @@ TEST(SampleRenameRun, ALinkElsewhereThatTheRenameBreaksIsListed)
 
 // A link on the way to the file in a sticky folder that everyone may write,
 // owned by another user than the folder's owner or the renamer: the file
-// behind it is not renamed, as no writer writes it; the folder owner's link
-// is followed. The link is the zone's folder or a part of its sample name.
+// behind it is not renamed, as no writer writes it, and a link that is the
+// last part of the name is not renamed in its place; the folder owner's link
+// is followed. The link is the zone's folder, a part of its sample name, or
+// the file's own entry.
 TEST(SampleRenameRun, AnotherUsersLinkInAStickyFolderIsFollowedByNoRename)
 {
     if (::geteuid() != 0)
@@ -596,10 +610,13 @@ TEST(SampleRenameRun, AnotherUsersLinkInAStickyFolderIsFollowedByNoRename)
         const char* what;
         const char* name;   // the zone's sample name
         const char* folder; // its folder, below the temporary one
+        const char* link;   // in st, to `target`
+        const char* target;
     };
     const Case cases[] = {
-        {"the zone's folder", "a.wav", "st/dirlink"},
-        {"in the sample name", "dirlink/a.wav", "st"},
+        {"the zone's folder", "a.wav", "st/dirlink", "dirlink", "secret"},
+        {"in the sample name", "dirlink/a.wav", "st", "dirlink", "secret"},
+        {"the file's own entry", "a.wav", "st", "a.wav", "secret/a.wav"},
     };
     for (const Case& c : cases) {
         for (const uid_t owner : {kAnotherUser, kFolderOwner}) {
@@ -610,31 +627,218 @@ TEST(SampleRenameRun, AnotherUsersLinkInAStickyFolderIsFollowedByNoRename)
             const QByteArray shared = QFile::encodeName(d.path("st"));
             ASSERT_EQ(::chown(shared.constData(), kFolderOwner, kFolderOwner), 0);
             ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
-            const QByteArray link = QFile::encodeName(d.path("st/dirlink"));
-            ASSERT_EQ(::symlink(QFile::encodeName(d.path("secret")).constData(), link.constData()), 0);
+            const QByteArray link = QFile::encodeName(d.path("st/") + QLatin1String(c.link));
+            ASSERT_EQ(::symlink(QFile::encodeName(d.path(QLatin1String(c.target))).constData(), link.constData()), 0);
             ASSERT_EQ(::lchown(link.constData(), owner, owner), 0);
             const qint64 z = d.add(QString::fromUtf8(c.name), 60, 0, d.path(QString::fromUtf8(c.folder)));
+            const QString from = d.path(QLatin1String(c.folder)) + u'/' + QLatin1String(c.name);
+            const QString to = QString(from).replace(QLatin1String("a.wav"), QLatin1String("b.wav"));
 
             const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
             const Result r = applySampleRename(d.ins, plan);
             if (owner == kFolderOwner) {
                 EXPECT_EQ(r.filesRenamed, 1) << r.notRenamed.join(u'\n').toStdString();
-                EXPECT_EQ(d.read("secret/b.wav"), QByteArray("sound"));
+                EXPECT_EQ(d.read(to.mid(d.root.size() + 1)), QByteArray("sound"));
                 continue;
             }
             EXPECT_EQ(r.filesRenamed, 0);
             EXPECT_EQ(d.read("secret/a.wav"), QByteArray("sound"));
             EXPECT_FALSE(d.exists("secret/b.wav"));
+            EXPECT_EQ(QFileInfo(link).symLinkTarget(), d.path(QLatin1String(c.target))) << "the link was moved";
+            EXPECT_FALSE(QFileInfo(to).isSymLink());
             EXPECT_EQ(d.name(z), QString::fromUtf8(c.name));
             ASSERT_EQ(r.notRenamed.size(), 1);
-            if (!plan.moves.empty()) { // where the system itself follows no such link, the plan left it out
-                const QString from = d.path("st/dirlink/a.wav");
-                EXPECT_EQ(r.notRenamed[0],
-                          QStringLiteral("%1 -> %2 (the rename was refused: %3)")
-                              .arg(from, d.path("st/dirlink/b.wav"), fileio::reasonClause(fileio::kLinkNotFollowed)));
+            // Where the system itself follows no such link on the way, the plan left it out.
+            if (!plan.moves.empty() || std::strcmp(c.link, "a.wav") == 0) {
+                EXPECT_EQ(r.notRenamed[0], QStringLiteral("%1 -> %2 (the rename was refused: %3)")
+                                               .arg(from, to, fileio::reasonClause(fileio::kLinkNotFollowed)));
             }
         }
     }
+}
+
+// Where the file behind such a link cannot be reached (the system may
+// follow no such link, or it leads nowhere), the plan names the rule that
+// holds the rename back; the folder owner's link that leads nowhere is a
+// missing file.
+TEST(SampleRenameRun, APlanNamesTheLinkNoWriterFollows)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make links of other users";
+    constexpr uid_t kFolderOwner = 4243;
+    for (const uid_t owner : {kAnotherUser, kFolderOwner}) {
+        SCOPED_TRACE(::testing::Message() << "a link of " << owner);
+        Disk d;
+        ASSERT_TRUE(QDir().mkdir(d.path("st")));
+        const QByteArray shared = QFile::encodeName(d.path("st"));
+        ASSERT_EQ(::chown(shared.constData(), kFolderOwner, kFolderOwner), 0);
+        ASSERT_EQ(::chmod(shared.constData(), 01777), 0);
+        const QByteArray link = QFile::encodeName(d.path("st/a.wav"));
+        ASSERT_EQ(::symlink(QFile::encodeName(d.path("gone.wav")).constData(), link.constData()), 0);
+        ASSERT_EQ(::lchown(link.constData(), owner, owner), 0);
+        d.add("a.wav", 60, 0, d.path("st"));
+        const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+        EXPECT_TRUE(plan.moves.empty());
+        const QString why = owner == kAnotherUser
+            ? QStringLiteral("%1 -> %2 (the rename was refused: %3)")
+                  .arg(d.path("st/a.wav"), d.path("st/b.wav"), fileio::reasonClause(fileio::kLinkNotFollowed))
+            : QStringLiteral("%1 (missing, a folder or write-protected)").arg(d.path("st/a.wav"));
+        EXPECT_EQ(plan.skipped, QStringList{why});
+    }
+}
+
+// Another program at work right before the rename, after the look at the
+// new name: a file it makes at the new name is never replaced, a file it
+// puts at the old name is not renamed, and a folder it puts in place of the
+// file's folder is not the one renamed in. So on each file system the tool
+// meets: one with a rename that never replaces, one with hard links alone,
+// one with neither (where only the look guards the new name).
+TEST(SampleRenameRun, AnotherProgramRightBeforeTheRename)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Disk&)> act; // none: a file is at the new name before the run
+        std::function<void(Disk&, const Result&)> check;
+        int lackingFrom; // the file systems it holds for: lacking below this
+    };
+    const auto notRenamed = [](Disk& d, const Result& r, const QString& why) {
+        EXPECT_EQ(r.filesRenamed, 0);
+        EXPECT_EQ(r.notRenamed, QStringList{QStringLiteral("%1 -> %2 (%3)")
+                                                .arg(d.path("sub/a.wav"), d.path("sub/b.wav"), why)});
+        EXPECT_EQ(d.name(0), QStringLiteral("a.wav"));
+        EXPECT_FALSE(d.ins.sampleFilesRenamedOnDisk);
+    };
+    const Case cases[] = {
+        {"a file at the new name before the run", nullptr,
+         [&](Disk& d, const Result& r) {
+             notRenamed(d, r, QStringLiteral("another file has this name"));
+             EXPECT_EQ(d.read("sub/a.wav"), QByteArray("a.wav"));
+             EXPECT_EQ(d.read("sub/b.wav"), QByteArray("late"));
+         },
+         3},
+        {"a file made at the new name", [](Disk& d) { d.write("sub/b.wav", "late"); },
+         [&](Disk& d, const Result& r) {
+             notRenamed(d, r, QStringLiteral("the rename was refused: ") + qt_error_string(EEXIST));
+             EXPECT_EQ(d.read("sub/a.wav"), QByteArray("a.wav"));
+             EXPECT_EQ(d.read("sub/b.wav"), QByteArray("late"));
+         },
+         2},
+        {"another file put at the old name",
+         [](Disk& d) {
+             d.write("sub/other.wav", "other");
+             ASSERT_TRUE(::rename(QFile::encodeName(d.path("sub/other.wav")).constData(),
+                                  QFile::encodeName(d.path("sub/a.wav")).constData()) == 0);
+         },
+         [&](Disk& d, const Result& r) {
+             notRenamed(d, r, fileio::reasonClause(fileio::kReplacedMeanwhile));
+             EXPECT_EQ(d.read("sub/a.wav"), QByteArray("other"));
+             EXPECT_FALSE(d.exists("sub/b.wav"));
+         },
+         3},
+        {"another folder put in place of the file's",
+         [](Disk& d) {
+             ASSERT_TRUE(QDir(d.root).rename("sub", "moved"));
+             d.write("sub/a.wav", "other");
+         },
+         [](Disk& d, const Result& r) {
+             EXPECT_EQ(r.filesRenamed, 1) << r.notRenamed.join(u'\n').toStdString();
+             EXPECT_TRUE(r.notRenamed.isEmpty()) << r.notRenamed.join(u'\n').toStdString();
+             EXPECT_EQ(d.read("moved/b.wav"), QByteArray("a.wav")) << "renamed in the folder the plan found";
+             EXPECT_FALSE(d.exists("moved/a.wav"));
+             EXPECT_EQ(d.read("sub/a.wav"), QByteArray("other"));
+             EXPECT_FALSE(d.exists("sub/b.wav"));
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        for (int lacking = 0; lacking < c.lackingFrom; ++lacking) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", lacking " << lacking);
+            Disk d;
+            d.write("sub/a.wav", "a.wav");
+            d.add("a.wav", 60, 0, d.path("sub"));
+            const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+            ASSERT_EQ(plan.moves.size(), 1u);
+            if (!c.act)
+                d.write("sub/b.wav", "late");
+            int acts = 0;
+            Result r;
+            {
+                const RenameSeamWhile seam({[&](RenameStep step, const QString& from) {
+                                                EXPECT_EQ(from, d.path("sub/a.wav"));
+                                                if (step == RenameStep::Rename && c.act && acts++ == 0)
+                                                    c.act(d);
+                                            },
+                                            lacking});
+                r = applySampleRename(d.ins, plan);
+            }
+            EXPECT_EQ(acts, c.act ? 1 : 0);
+            c.check(d, r);
+        }
+    }
+}
+
+// By a hard link, the old name goes only while it holds the file linked:
+// another program's file put there between the link and the removal stays,
+// and the file keeps its new name.
+TEST(SampleRenameRun, ByAHardLinkAnotherProgramsFileAtTheOldNameStays)
+{
+    Disk d;
+    const qint64 a = d.addFile("a.wav");
+    const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+    ASSERT_EQ(plan.moves.size(), 1u);
+    int acts = 0;
+    Result r;
+    {
+        const RenameSeamWhile seam({[&](RenameStep step, const QString&) {
+                                        if (step != RenameStep::Unlink || acts++ > 0)
+                                            return;
+                                        d.write("other.wav", "other");
+                                        ASSERT_EQ(::rename(QFile::encodeName(d.path("other.wav")).constData(),
+                                                           QFile::encodeName(d.path("a.wav")).constData()),
+                                                  0);
+                                    },
+                                    1});
+        r = applySampleRename(d.ins, plan);
+    }
+    EXPECT_EQ(acts, 1);
+    EXPECT_EQ(r.filesRenamed, 1);
+    EXPECT_EQ(r.notRenamed, QStringList{QStringLiteral("%1 -> %2 (renamed, but another program put a file at the old "
+                                                       "name meanwhile, which is left as it is)")
+                                            .arg(d.path("a.wav"), d.path("b.wav"))});
+    EXPECT_EQ(d.name(a), QStringLiteral("b.wav"));
+    EXPECT_EQ(d.read("b.wav"), QByteArray("a.wav"));
+    EXPECT_EQ(d.read("a.wav"), QByteArray("other"));
+}
+
+// By a hard link, in a sticky folder of root's that everyone may write: the
+// other user may link root's file there but remove neither name. The rename
+// is refused with the system's reason, and the second name it leaves is named.
+TEST(SampleRenameRun, ByAHardLinkASecondNameLeftBehindIsNamed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file another user may link but not remove";
+    Disk d;
+    ASSERT_EQ(::chmod(QFile::encodeName(d.root).constData(), 0755), 0);
+    d.write("st/a.wav", "sound");
+    ASSERT_EQ(::chmod(QFile::encodeName(d.path("st")).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(d.path("st/a.wav")).constData(), 0666), 0);
+    const qint64 a = d.add("a.wav", 60, 0, d.path("st"));
+    const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+    ASSERT_EQ(plan.moves.size(), 1u);
+    const RenameSeamWhile seam({nullptr, 1});
+    const auto seen = asAnotherUser([&] {
+        const Result r = applySampleRename(d.ins, plan);
+        return std::tuple(r.filesRenamed, r.notRenamed, d.name(a));
+    });
+    ASSERT_TRUE(seen);
+    const auto& [renamed, notRenamed, name] = *seen;
+    EXPECT_EQ(renamed, 0);
+    EXPECT_EQ(notRenamed, QStringList{QStringLiteral("%1 -> %2 (the rename was refused: %3; %2 is left as a second "
+                                                     "name of the file at the old name)")
+                                          .arg(d.path("st/a.wav"), d.path("st/b.wav"), qt_error_string(EPERM))});
+    EXPECT_EQ(name, QStringLiteral("a.wav"));
+    EXPECT_EQ(d.read("st/a.wav"), QByteArray("sound"));
+    EXPECT_EQ(fileio::FileId::ofPath(d.path("st/b.wav")), fileio::FileId::ofPath(d.path("st/a.wav")));
 }
 
 TEST(RenameFileCheck, TheListsCheckAnswersAsTheSingleOne)
