@@ -23,8 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -382,6 +385,33 @@ TEST_F(WavTools, TheFileListOpensOnlyTheRegularFileItsOpenFinds)
         ASSERT_EQ(list->leftOut, (std::vector<std::pair<QString, WavWriteResult>>{{path, c.why}}));
         EXPECT_EQ(rootKeyFileProblem(path, c.why), QLatin1String(c.problem));
     }
+}
+
+// The real thing, as root: /proc unmounted in a mount namespace of a
+// child's own, where the list opens no file and leaves it out.
+TEST_F(WavTools, WithProcUnmountedTheFileListOpensNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can unmount /proc in a namespace of its own";
+    const QString path = file("a.wav", looped());
+    zone("a.wav");
+    constexpr int kNoNamespace = 77;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::umount2("/proc", MNT_DETACH) != 0)
+            ::_exit(kNoNamespace);
+        const RootKeyFileList list = listRootKeyFiles(ins, 0, false);
+        const std::vector<std::pair<QString, WavWriteResult>> leftOut{{path, WavWriteResult::ReadFailed}};
+        ::_exit(list.files.empty() && list.leftOut == leftOut ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace)
+        GTEST_SKIP() << "the system gives no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file was opened, or left out for another reason";
 }
 
 // A zone whose ".wav" file gives no header is named with the reason, in zone

@@ -17,6 +17,9 @@
 
 #include <optional>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace exs;
@@ -472,6 +475,39 @@ TEST(ExsImport, OpensOnlyTheRegularFileItsOpenFinds)
         EXPECT_EQ(host.messageExplanations, QStringList{fileio::reasonText(c.reason)});
         expectUntouched(ins, host);
     }
+}
+
+// The real thing, as root: /proc unmounted in a mount namespace of a
+// child's own, where the import opens nothing and says why.
+TEST(ExsImport, WithProcUnmountedNothingIsOpened)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can unmount /proc in a namespace of its own";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Grand.exs");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(piano(true).bytes());
+    }
+    constexpr int kNoNamespace = 77;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::umount2("/proc", MNT_DETACH) != 0)
+            ::_exit(kNoNamespace);
+        ScriptedHost host;
+        Instrument ins(&host);
+        const bool opened = OpenEXSFileEndian(ins, path);
+        ::_exit(!opened && host.messageExplanations == QStringList{fileio::reasonText(fileio::kNoSafeOpen)} ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace)
+        GTEST_SKIP() << "the system gives no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file was opened, or refused for another reason";
 }
 
 TEST(ExsImport, ASampleNamedLikeAGeneratorIsAFile)
