@@ -16,8 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-
-#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -26,24 +25,37 @@ struct Probe {
     qint64 fileKey = -1;
 };
 
-// GetRootKeyFromFolderitem on a file already looked at, opened as every
-// reader opens: only a regular file, told from the descriptor, so a pipe put
-// at the name since the look is never opened (it would block the window),
-// and nothing without /proc.
-Probe readRootKey(const QString& path)
+// Why a file the open refused gets no row, if it gets none: the looks the
+// list takes, and the open's own reason. Another refusal (no read
+// permission) leaves the write to say why.
+Probe refused(const QString& path, int error)
 {
-    Probe p;
+    const QFileInfo file(path);
+    if (error == fileio::kNotARegularFile || !file.exists() || !file.isFile())
+        return {WavWriteResult::NoFile};
+    if (wav::isLockedFile(path))
+        return {WavWriteResult::Locked};
+    return {error == fileio::kNoSafeOpen ? WavWriteResult::ReadFailed : WavWriteResult::Done};
+}
+
+// GetRootKeyFromFolderitem on a file the write may take. Opened as every
+// reader opens, and looked at through what was opened: only a regular file,
+// so a pipe put at the name is never opened (it would block the window), and
+// nothing without /proc. A pipe or a device is no sample file: the write
+// would refuse it too.
+Probe probe(const QString& path)
+{
+    if (path.isEmpty())
+        return {WavWriteResult::NoFile};
+    const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     int error = 0;
-    fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, st, error);
-    if (!fd.valid()) {
-        // Another kind of refusal (no read permission) leaves the write to say why.
-        if (error == fileio::kNotARegularFile || error == ENOENT)
-            p.why = WavWriteResult::NoFile;
-        else if (error == fileio::kNoSafeOpen)
-            p.why = WavWriteResult::ReadFailed;
-        return p;
-    }
+    fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, native.constData(), O_RDONLY, st, error);
+    if (!fd.valid())
+        return refused(path, error);
+    if (::access(native.constData(), W_OK) != 0 || wav::isMarkedReadOnly(st.st_mode))
+        return {WavWriteResult::Locked};
+    Probe p;
     QFile file;
     if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return p;
@@ -51,17 +63,6 @@ Probe readRootKey(const QString& path)
     const qint64 note = wav::readHeaderInfo(file).unityNote;
     p.fileKey = note >= -1 ? note : -1;
     return p;
-}
-
-Probe probe(const QString& path)
-{
-    const QFileInfo file(path);
-    // A pipe or a device is no sample file: the write would refuse it too.
-    if (path.isEmpty() || !file.exists() || !file.isFile())
-        return {WavWriteResult::NoFile};
-    if (wav::isLockedFile(path))
-        return {WavWriteResult::Locked};
-    return readRootKey(path);
 }
 
 // Only files are read; the list is put together in zone order afterwards.
