@@ -5,8 +5,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace fileio {
 
@@ -15,6 +18,11 @@ namespace fileio {
 int attributeNames(int fd, QByteArray& names);
 QList<QByteArray> splitNames(const QByteArray& names);
 int attributeValue(int fd, const QByteArray& name, QByteArray& value);
+// The same for the entry `name` of the open folder `folder`, links not
+// followed, read without opening the file: for one this run cannot open.
+// ENOSYS where the system reads no attribute by name in a folder.
+int attributeNamesAt(int folder, const char* name, QByteArray& names);
+int attributeValueAt(int folder, const char* name, const QByteArray& attribute, QByteArray& value);
 
 // Every extended attribute of `from` onto `to`, and none other. Strict: 0,
 // or the errno of the first failure. Not strict: what the system refuses is
@@ -24,5 +32,36 @@ int copyAttributes(int from, int to, bool strict);
 // `old`'s owner, group and mode onto the new file `fd`; strict: all of them
 // or the errno of the first refusal.
 int keepOwnerAndMode(int fd, const struct stat& old, bool strict);
+
+// The file a new one stands in for, as the replacement found it: looked at
+// as `st`, the entry `name` of the open `folder`, held without following it
+// as `entry`; `fd` is the file itself opened, or -1 where this run could not
+// open it (no read permission, no /proc).
+struct ReplacedFile {
+    const struct stat& st;
+    int folder;
+    const char* name;
+    int entry;
+    int fd = -1;
+};
+
+// As much of `old`'s owner, group, mode, ACL and extended attributes onto
+// the new file `fd` as the system allows, and never a permission that lets
+// anyone do more than the old file let them: where its ACL is not taken
+// over, the group and everyone else get no more than the least that any
+// of them had. What was not kept, as a sentence for the message after the
+// save ("The new file does not have the old one's owner and ACL. ..."),
+// empty where all of it was.
+QString keepWhatTheSystemAllows(int fd, const ReplacedFile& old);
+
+// Tests only: reads of attributes by name (attributeNamesAt: `attribute`
+// empty; attributeValueAt) fail with the errno that `failure` gives (0:
+// none), as a system that reads none by name (ENOSYS) or refuses them.
+// An empty function ends it.
+void setAttributeReadAtFailureForTesting(std::function<int(const QByteArray& attribute)> failure);
+// Tests only: setting the attribute on a new file in
+// keepWhatTheSystemAllows fails with the errno that `failure` gives (0:
+// none), as a system that refuses it. An empty function ends it.
+void setAttributeSetFailureForTesting(std::function<int(const QByteArray& attribute)> failure);
 
 } // namespace fileio

@@ -151,6 +151,7 @@ int ReplacementFile::createForEntry(const QString& target)
 
 int ReplacementFile::createBesideEntry()
 {
+    m_notKept.clear();
     const int folder = m_folder->fd.get();
     // The entry as it is now is the one the rename may replace.
     UniqueFd entry(::openat(folder, m_name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -167,8 +168,8 @@ int ReplacementFile::createBesideEntry()
         return kNotARegularFile;
     if (::faccessat(folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
         return errno;
-    // Unreadable to this user: owner and mode still come from the folder
-    // entry, only the attributes are lost.
+    // Unreadable to this user (or no /proc to open it by): what it keeps is
+    // read from the entry by name, which opens nothing.
     int openError = 0;
     struct stat opened {};
     const UniqueFd source = openFile(folder, m_name.constData(), O_RDONLY | O_NOFOLLOW, opened, openError);
@@ -176,9 +177,8 @@ int ReplacementFile::createBesideEntry()
     // Private until it has the old file's mode.
     if (const int error = open(0600))
         return error;
-    keepOwnerAndMode(fd(), st, false);
-    if (sameFile)
-        copyAttributes(source.get(), fd(), false);
+    m_notKept = keepWhatTheSystemAllows(
+        fd(), {st, folder, m_name.constData(), m_replacesFd.get(), sameFile ? source.get() : -1});
     return 0;
 }
 
@@ -380,7 +380,8 @@ void ReplacementFile::discard()
     m_replaces.reset();
 }
 
-QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind, int* code)
+QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind, int* code,
+                        QString* notKept)
 {
     ReplacementFile file;
     int error = file.createOver(target);
@@ -392,6 +393,8 @@ QString replaceFileWith(const QString& target, const QByteArray& bytes, QString*
         *leftBehind = error ? QString() : file.leftBehind();
     if (code)
         *code = error;
+    if (notKept)
+        *notKept = error ? QString() : file.notKept();
     return error ? file.reason(error) : QString();
 }
 

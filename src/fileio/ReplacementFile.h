@@ -45,7 +45,8 @@ public:
     // rename keeps the link. Over an existing
     // file, the new one takes its owner, group, mode, ACL and extended
     // attributes as far as the system allows, and goes ahead without what it
-    // refuses; a new file gets the mode a new file gets (0666 less the umask).
+    // refuses (named by notKept()), never granting anyone more than the old
+    // file did; a new file gets the mode a new file gets (0666 less the umask).
     // A file this user may not write is refused, as an editor would refuse
     // to write it in place. 0, or the errno of the failure, or a failure of
     // Reasons.h.
@@ -102,6 +103,10 @@ public:
     // What this file left in the folder that it could not remove, with its
     // path; empty where it left nothing.
     const QString& leftBehind() const { return m_leftBehind; }
+    // What a file of createOver or createForEntry could not take over from
+    // the one it replaces (the owner, the ACL, an attribute), as sentences
+    // for the message after the save; empty where it took all of it.
+    const QString& notKept() const { return m_notKept; }
 
 private:
     // The temporary file beside m_name, made with `mode` (less the umask).
@@ -138,6 +143,7 @@ private:
     std::optional<PlannedFile> m_replaces;
     UniqueFd m_replacesFd;
     QString m_leftBehind;
+    QString m_notKept;
 };
 
 // The whole file `target` names (see createOver) replaced by `bytes`.
@@ -145,8 +151,10 @@ private:
 // written file may still leave a file beside it that could not be removed:
 // `leftBehind`, where given, names it (see ReplacementFile::leftBehind).
 // `code`, where given, gets the failure's code (0 when written).
+// `notKept`, where given, gets what a written file could not keep of the
+// old one (see ReplacementFile::notKept).
 QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind = nullptr,
-                        int* code = nullptr);
+                        int* code = nullptr, QString* notKept = nullptr);
 
 // Writes all of `bytes` into a device, going on after a short write: a device
 // that a full disk cuts short gives its reason only on the write after.

@@ -10,11 +10,12 @@ TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host
 {
     if (text.trimmed().isEmpty())
         return TextFileWrite::NothingToWrite;
-    QString left;
+    QString left, notKept;
     int code = 0;
-    const QString error = fileio::replaceFileWith(path, text.toUtf8(), &left, &code);
+    const QString error = fileio::replaceFileWith(path, text.toUtf8(), &left, &code, &notKept);
     if (error.isEmpty()) {
         ReportLeftBehind(host, path, left);
+        ReportNotKept(host, path, notKept);
         return TextFileWrite::Written;
     }
     // Written, but the path no longer holds just this write: not saved as it
@@ -34,4 +35,11 @@ void ReportLeftBehind(Host& host, const QString& path, const QString& leftBehind
     what[0] = what[0].toUpper();
     host.showMessage(QStringLiteral("The file was written, but a file was left beside it."),
                      QDir::toNativeSeparators(path) + u'\n' + what + u'.');
+}
+
+void ReportNotKept(Host& host, const QString& path, const QString& notKept)
+{
+    if (!notKept.isEmpty())
+        host.showMessage(QStringLiteral("The file was written, but not everything of the old file was kept."),
+                         QDir::toNativeSeparators(path) + u'\n' + notKept);
 }

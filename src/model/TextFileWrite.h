@@ -14,7 +14,8 @@ enum class TextFileWrite {
 // fileio::replaceFileWith: an existing file keeps its owner, group, mode and
 // attributes where the system allows. A failure shows failureMessage with the
 // path and the reason; a file written that left another beside it, which
-// could not be removed, is shown by ReportLeftBehind.
+// could not be removed, is shown by ReportLeftBehind, and what the new file
+// could not keep of the old one (its owner, ACL, an attribute) by ReportNotKept.
 TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host& host,
                                   const QString& failureMessage);
 
@@ -22,3 +23,8 @@ TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host
 // (what fileio names: "the old file could not be removed and stays as ...");
 // nothing where that is empty.
 void ReportLeftBehind(Host& host, const QString& path, const QString& leftBehind);
+
+// The message for a file written in place of `path` that could not keep
+// what `notKept` names (fileio's ReplacementFile::notKept); nothing where
+// that is empty.
+void ReportNotKept(Host& host, const QString& path, const QString& notKept);

@@ -28,7 +28,12 @@ constexpr int kCouldNotHandOver = 102;
 
 bool becomeAnotherUser()
 {
-    return ::setgroups(0, nullptr) == 0 && ::setgid(kAnotherUser) == 0 && ::setuid(kAnotherUser) == 0;
+    return becomeUser(kAnotherUser, kAnotherUser);
+}
+
+bool becomeUser(uid_t uid, gid_t gid)
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
 }
 
 void giveToAnotherUser(const QString& path)
@@ -51,7 +56,7 @@ void giveToAnotherUser(const QString& path)
     }
 }
 
-std::optional<QByteArray> bytesFromAnotherUser(const std::function<QByteArray()>& run)
+std::optional<QByteArray> bytesFromAnotherUser(const std::function<QByteArray()>& run, uid_t uid, gid_t gid)
 {
     int channel[2];
     if (::pipe2(channel, O_CLOEXEC) != 0) {
@@ -61,7 +66,7 @@ std::optional<QByteArray> bytesFromAnotherUser(const std::function<QByteArray()>
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        if (::geteuid() == 0 && !becomeAnotherUser())
+        if (::geteuid() == 0 && !becomeUser(uid, gid))
             ::_exit(kCouldNotChangeUser);
         QByteArray bytes;
         try {
@@ -88,7 +93,7 @@ std::optional<QByteArray> bytesFromAnotherUser(const std::function<QByteArray()>
     if (WIFSIGNALED(status))
         ADD_FAILURE() << "the child died of signal " << WTERMSIG(status);
     else if (WEXITSTATUS(status) == kCouldNotChangeUser)
-        ADD_FAILURE() << "the child could not become user " << kAnotherUser;
+        ADD_FAILURE() << "the child could not become user " << uid;
     else if (WEXITSTATUS(status) == kThrew)
         ADD_FAILURE() << "the child threw";
     else

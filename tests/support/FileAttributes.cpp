@@ -1,6 +1,7 @@
 #include "FileAttributes.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QtEndian>
 
 #include <cerrno>
@@ -69,4 +70,49 @@ void PrintTo(const KeptAttributes& kept, std::ostream* os)
 {
     *os << kept.uid << ':' << kept.gid << " mode " << std::oct << kept.mode << std::dec << " origin "
         << kept.origin.toStdString() << " acl " << kept.acl.toHex().toStdString();
+}
+
+namespace {
+
+// The tool's output, or none where it failed: `whyNot` then says why.
+std::optional<QByteArray> runTool(const QString& tool, const QStringList& arguments, QString* whyNot)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << tool.toStdString() << " cannot be run (" << process.errorString().toStdString()
+                      << "): scripts/packages.sh installs it";
+        if (whyNot)
+            *whyNot = tool + QStringLiteral(" cannot be run");
+        return std::nullopt;
+    }
+    process.waitForFinished();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (whyNot)
+            *whyNot = tool + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+bool setAclWithTool(const QString& path, const QString& spec, QString* whyNot)
+{
+    return runTool(QStringLiteral("setfacl"), {QStringLiteral("--set"), spec, path}, whyNot).has_value();
+}
+
+bool setAttributeWithTool(const QString& path, const QString& name, const QString& value, QString* whyNot)
+{
+    return runTool(QStringLiteral("setfattr"), {QStringLiteral("-n"), name, QStringLiteral("-v"), value, path}, whyNot)
+        .has_value();
+}
+
+QString aclWithTool(const QString& path)
+{
+    QString whyNot;
+    const std::optional<QByteArray> out = runTool(
+        QStringLiteral("getfacl"),
+        {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), QStringLiteral("--no-effective"), path}, &whyNot);
+    return out ? QString::fromUtf8(*out).trimmed() : QStringLiteral("<%1>").arg(whyNot);
 }

@@ -1,0 +1,211 @@
+#include "fileio/FileMetadata.h"
+#include "fileio/ReplacementFile.h"
+
+#include "AnotherUser.h"
+#include "FileAttributes.h"
+#include "FileSeams.h"
+#include "QtPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/xattr.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <tuple>
+
+namespace {
+
+constexpr uid_t kOwner = 4243; // the file's owner, in its group nogroup with kAnotherUser
+constexpr uid_t kWriter = 4244; // may write the file and its folder, not read the file; group 4244
+
+// The setting of an attribute on the new file refused, as a system that
+// refuses it.
+using AttributeSetRefused = SeamWhile<int(const QByteArray& attribute), fileio::setAttributeSetFailureForTesting>;
+// Reads of attributes by name refused, as a system that has none.
+using NoReadsByName = SeamWhile<int(const QByteArray& attribute), fileio::setAttributeReadAtFailureForTesting>;
+
+// 0 where `uid` of `gid` may open the file for appending, else the errno.
+int appendErrorOf(uid_t uid, gid_t gid, const QString& path)
+{
+    const std::optional<int> error = asUser(uid, gid, [&] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const int why = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
+        return why;
+    });
+    return error.value_or(-1);
+}
+
+// A save of a file with an ACL and an attribute where not all of it can be
+// kept: by root without /proc (the old file read by name, not opened), by
+// root where the system refuses the ACL or gives no reads by name, and by a
+// user who may write the file but not read it, who cannot keep its owner
+// or group either. Whatever is lost, no one may do more with the new file
+// than with the old one: a member of the old file's group, who could only
+// read it, still cannot append to it, and the saver is told what was not
+// kept. The ACL grants another user rw-, the group r--, the mask rw-, and
+// everyone else (the writer among them) -w-; a plain mode (0642) in which
+// the group may do less than everyone else, likewise.
+TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user's and save as a third";
+    const QString kAcl = QStringLiteral("u::rw-,u:4242:rw-,g::r--,m::rw-,o::-w-");
+    const QString kPlain; // no ACL: the mode 0642
+    struct Case {
+        const char* what;
+        uid_t saver;
+        const QString& acl;
+        bool withoutProc, aclRefused, noReadsByName;
+        const char* aclAfter; // as getfacl prints it
+        bool originKept;
+        const char* notKept;
+    };
+    const Case cases[] = {
+        {"root without /proc", 0, kAcl, true, false, false,
+         "user::rw-\nuser:4242:rw-\ngroup::r--\nmask::rw-\nother::-w-", true, ""},
+        {"root without /proc, the ACL refused", 0, kAcl, true, true, false, "user::rw-\ngroup::r--\nother::-w-", true,
+         "The new file does not have the old one's ACL. Its permissions are narrowed to r-- for the group and -w- "
+         "for others, so that no one may do more with it than with the old one."},
+        {"root, the ACL refused", 0, kAcl, false, true, false, "user::rw-\ngroup::r--\nother::-w-", true,
+         "The new file does not have the old one's ACL. Its permissions are narrowed to r-- for the group and -w- "
+         "for others, so that no one may do more with it than with the old one."},
+        {"root without /proc nor reads by name", 0, kAcl, true, false, true, "user::rw-\ngroup::---\nother::---", false,
+         "The old one's ACL and extended attributes could not be read, so the new one has none. Its permissions "
+         "are narrowed to --- for the group and --- for others, so that no one may do more with it than with the "
+         "old one."},
+        {"a user who may write it but not read it", kWriter, kAcl, false, false, false,
+         "user::rw-\nuser:4242:rw-\ngroup::---\nmask::rw-\nother::---", false,
+         "The new file does not have the old one's owner, group and extended attribute user.origin. Its "
+         "permissions are narrowed to --- for the group and --- for others, so that no one may do more with it "
+         "than with the old one."},
+        {"a user who may write it but not read it, the ACL refused", kWriter, kAcl, false, true, false,
+         "user::rw-\ngroup::---\nother::---", false,
+         "The new file does not have the old one's owner, group, ACL and extended attribute user.origin. Its "
+         "permissions are narrowed to --- for the group and --- for others, so that no one may do more with it "
+         "than with the old one."},
+        {"a user who may write a plain 0642 but not read it", kWriter, kPlain, false, false, false,
+         "user::rw-\ngroup::---\nother::---", false,
+         "The new file does not have the old one's owner, group and extended attribute user.origin. Its "
+         "permissions are narrowed to --- for the group and --- for others, so that no one may do more with it "
+         "than with the old one."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString target = dir.filePath(QStringLiteral("a.sfz"));
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+        }
+        const QByteArray native = QFile::encodeName(target);
+        ASSERT_EQ(::chown(native.constData(), kOwner, kAnotherUser), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0642), 0);
+        QString whyNot;
+        if (!setAttributeWithTool(target, QStringLiteral("user.origin"), QStringLiteral("field"), &whyNot)
+            || (!c.acl.isEmpty() && !setAclWithTool(target, c.acl, &whyNot)))
+            GTEST_SKIP() << whyNot.toStdString();
+        ASSERT_EQ(appendErrorOf(kAnotherUser, kAnotherUser, target), EACCES) << "the group may only read";
+        ASSERT_EQ(appendErrorOf(kWriter, kWriter, target), 0) << "the writer may write";
+
+        std::optional<WithoutProc> noProc;
+        if (c.withoutProc)
+            noProc.emplace([](const QByteArray&) {});
+        std::optional<AttributeSetRefused> aclRefused;
+        if (c.aclRefused)
+            aclRefused.emplace([](const QByteArray& name) { return name == "system.posix_acl_access" ? EPERM : 0; });
+        std::optional<NoReadsByName> noReads;
+        if (c.noReadsByName)
+            noReads.emplace([](const QByteArray&) { return ENOSYS; });
+        const auto save = [&] {
+            QString notKept;
+            const QString reason = fileio::replaceFileWith(target, "new text", nullptr, nullptr, &notKept);
+            return std::tuple(reason, notKept);
+        };
+        const std::optional<std::tuple<QString, QString>> saved =
+            c.saver == 0 ? std::optional(save()) : asUser(c.saver, c.saver, save);
+        noProc.reset();
+        aclRefused.reset();
+        noReads.reset();
+        ASSERT_TRUE(saved);
+        const auto& [reason, notKept] = *saved;
+        EXPECT_EQ(reason, QString()) << "written";
+
+        EXPECT_EQ(appendErrorOf(kAnotherUser, kAnotherUser, target), EACCES) << "the group may still only read";
+        EXPECT_EQ(aclWithTool(target), QString::fromUtf8(c.aclAfter));
+        EXPECT_EQ(attribute(target, "user.origin"), c.originKept ? std::optional(QByteArray("field")) : std::nullopt);
+        EXPECT_EQ(notKept, QString::fromUtf8(c.notKept));
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("new text"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"a.sfz"});
+    }
+}
+
+// Without /proc, as root: the old file's attributes are read by name, and
+// another program exchanges another file (whose ACL lets the group and
+// everyone write, and whose user.origin differs) into that name for part
+// of the read, then back. Nothing read from the other file reaches the new
+// one: what was read is taken as unread, and the new file grants no one
+// anything.
+TEST(ReplacementGrants, AFileExchangedInWhileTheOldOneIsReadByNameLendsItNothing)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("a.sfz"));
+    const QString other = dir.filePath(QStringLiteral("other"));
+    for (const QString& path : {target, other}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+    }
+    QString whyNot;
+    if (!setAttributeWithTool(target, QStringLiteral("user.origin"), QStringLiteral("field"), &whyNot)
+        || !setAclWithTool(target, QStringLiteral("u::rw-,u:4242:rw-,g::r--,m::rw-,o::-"), &whyNot)
+        || !setAttributeWithTool(other, QStringLiteral("user.origin"), QStringLiteral("other"), &whyNot)
+        || !setAclWithTool(other, QStringLiteral("u::rw-,u:4242:rw-,g::rw-,m::rw-,o::rw-"), &whyNot))
+        GTEST_SKIP() << whyNot.toStdString();
+    const QByteArray from = QFile::encodeName(target), to = QFile::encodeName(other);
+    const auto exchange = [&] { return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE); };
+    int reads = 0;
+    bool exchanged = false;
+    // The list of names first (``), then each value: the other file is at
+    // the name from the list to the second value.
+    const NoReadsByName swap([&](const QByteArray&) {
+        if (reads == 0 || reads == 2)
+            exchanged = exchange() == 0;
+        ++reads;
+        return 0;
+    });
+    const WithoutProc noProc([](const QByteArray&) {});
+    fileio::ReplacementFile file;
+    ASSERT_EQ(file.createOver(target), 0);
+    ASSERT_EQ(reads, 3) << "a list and two values";
+    ASSERT_TRUE(exchanged);
+    struct stat st {};
+    ASSERT_EQ(::fstat(file.fd(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
+    QByteArray value(64, '\0');
+    for (const char* name : {"user.origin", "system.posix_acl_access"}) {
+        EXPECT_LT(::fgetxattr(file.fd(), name, value.data(), size_t(value.size())), 0) << name << " taken";
+    }
+    EXPECT_EQ(file.notKept(), QStringLiteral("The old one's ACL and extended attributes could not be read, so the "
+                                             "new one has none. Its permissions are narrowed to --- for the group "
+                                             "and --- for others, so that no one may do more with it than with the "
+                                             "old one."));
+    EXPECT_EQ(aclWithTool(other), QStringLiteral("user::rw-\nuser:4242:rw-\ngroup::rw-\nmask::rw-\nother::rw-"))
+        << "exchanged back";
+}
+
+} // namespace
