@@ -155,6 +155,73 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
     }
 }
 
+// A folder whose default ACL lets another user read and write what is made
+// in it, and an old file (0640, no ACL) that lets that user do nothing: the
+// new file, which the system gives the folder's ACL, keeps the old file's
+// mode and no ACL, whether the old file is opened, read by name (no
+// /proc), or not read at all.
+TEST(ReplacementGrants, TheFoldersDefaultAclGrantsNothingTheOldFileDidNot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as the user the folder's ACL names";
+    constexpr uid_t kNamed = 4242;
+    struct Case {
+        const char* what;
+        bool withoutProc, noReadsByName;
+        mode_t mode;
+        const char* notKept;
+    };
+    const Case cases[] = {
+        {"the old file opened", false, false, 0640, ""},
+        {"read by name", true, false, 0640, ""},
+        {"not read", true, true, 0600,
+         "The old one's ACL and extended attributes could not be read, so the new one has none. Its permissions "
+         "are narrowed to --- for the group and --- for others, so that no one may do more with it than with the "
+         "old one."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString target = dir.filePath(QStringLiteral("a.sfz"));
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        QString whyNot;
+        if (!setAclWithTool(dir.path(), QStringLiteral("u::rwx,g::r-x,o::r-x,d:u::rw-,d:u:4242:rw-,d:g::r--,d:m::rw-,d:o::-"),
+                            &whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
+        const auto readError = [&] {
+            return asUser(kNamed, kNamed, [&] {
+                const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+                const int why = fd < 0 ? errno : 0;
+                if (fd >= 0)
+                    ::close(fd);
+                return why;
+            });
+        };
+        ASSERT_EQ(readError(), EACCES);
+        std::optional<WithoutProc> noProc;
+        if (c.withoutProc)
+            noProc.emplace([](const QByteArray&) {});
+        std::optional<NoReadsByName> noReads;
+        if (c.noReadsByName)
+            noReads.emplace([](const QByteArray&) { return ENOSYS; });
+        QString notKept;
+        EXPECT_EQ(fileio::replaceFileWith(target, "new text", nullptr, nullptr, &notKept), QString());
+        noProc.reset();
+        noReads.reset();
+        EXPECT_EQ(readError(), EACCES) << "the user the folder's ACL names may read the new file";
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_FALSE(attribute(target, "system.posix_acl_access"));
+        EXPECT_EQ(notKept, QString::fromUtf8(c.notKept));
+    }
+}
+
 // Without /proc, as root: the old file's attributes are read by name, and
 // another program exchanges another file (whose ACL lets the group and
 // everyone write, and whose user.origin differs) into that name for part
