@@ -114,6 +114,7 @@ int ReplacementFile::open(mode_t mode)
 int ReplacementFile::create(std::shared_ptr<const Folder> folder, const QByteArray& name, int original)
 {
     discard();
+    m_notKept.clear(); // all of it is kept, or there is no new file
     m_folder = std::move(folder);
     m_name = name;
     if (const int error = open(0600))
