@@ -1,11 +1,17 @@
 #include "formats/dspreset/DspresetExporter.h"
 
+#include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzSamplePaths.h"
+#include "formats/sfz/SfzWriterReadBack.h"
+#include "model/FieldNumbers.h"
 #include "model/ProductInfo.h"
 
 #include <QLocale>
 
+#include <QStringList>
+
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -154,7 +160,9 @@ void Export::sample(qint64 zi, const mp_Groups& g)
         attribute(text, u"volume", decimalText(z.Volume) + QStringLiteral("dB"));
     if (isSet(z.pan))
         attribute(text, u"pan", decimalText(z.pan));
-    if (z.ConstantPitch)
+    // What the zone plays: its group's text (and <master>'s and <global>'s
+    // in it) may switch key tracking off.
+    if (sfzPlaysConstantPitch(z, &g))
         attribute(text, u"pitchKeyTrack", QStringLiteral("0.0"));
     const double tuning = static_cast<double>(z.SemitoneOffset) + static_cast<double>(z.TuneOffset) / 100.0;
     if (tuning != 0.0)
@@ -174,6 +182,57 @@ void Export::sample(qint64 zi, const mp_Groups& g)
             attribute(text, u"loopEnd", z.loopend);
     }
     text += QStringView(u"/>\n");
+}
+
+// The number an item's value reads as, players' way; fallback for none.
+double itemNumber(QStringView value, double fallback)
+{
+    bool number = false;
+    const double v = ReadLeadingNumber(value, &number);
+    return value.isNull() || !number ? fallback : v;
+}
+
+// A group's round-robin and random items, read once for its zones: its
+// text holds what <master> and <global> give, its fields its own bounds.
+struct GroupTurns {
+    QStringView position, length;
+    double lo = 0.0, hi = 1.0;
+
+    explicit GroupTurns(const mp_Groups& g)
+        : position(sfzLastItemValue(g.ExtendedParameters, u"seq_position")),
+          length(sfzLastItemValue(g.ExtendedParameters, u"seq_length"))
+    {
+        const auto bound = [&g](const QString& field, QStringView opcode, double fallback) {
+            if (const std::optional<double> b = sfzWrittenRandomBound(field))
+                return *b;
+            return itemNumber(sfzLastItemValue(g.ExtendedParameters, opcode), fallback);
+        };
+        lo = bound(g.lorand, u"lorand", 0.0);
+        hi = bound(g.hirand, u"hirand", 1.0);
+    }
+};
+
+// What makes players sound the zone only on some of its notes, in turn
+// (seq_position) or by chance (lorand, hirand); empty when they sound it on
+// every one. The zone's own item wins over its group's.
+QString playedOnlySometimes(const mp_Zones& z, const GroupTurns& g)
+{
+    const QString& text = z.ExtendedParameters;
+    const auto own = [&text](QStringView opcode, QStringView group) {
+        const QStringView v = sfzLastItemValue(text, opcode);
+        return v.isNull() ? group : v;
+    };
+    QStringList why;
+    const QStringView position = own(u"seq_position", g.position);
+    const double length = itemNumber(own(u"seq_length", g.length), 1);
+    if (!position.isNull() && !(itemNumber(position, 1) == 1 && length <= 1))
+        why << QStringLiteral("seq_position=") + position.toString();
+    const QStringView lo = sfzLastItemValue(text, u"lorand"), hi = sfzLastItemValue(text, u"hirand");
+    const double from = lo.isNull() ? g.lo : itemNumber(lo, 0.0);
+    const double to = hi.isNull() ? g.hi : itemNumber(hi, 1.0);
+    if (from > 0.0 || to < 1.0)
+        why << QStringLiteral("lorand=%1 hirand=%2").arg(decimalText(from), decimalText(to));
+    return why.join(u' ');
 }
 
 QString withCrLf(QString s)
@@ -262,6 +321,11 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     std::vector<std::vector<qint64>> zonesOf(in.mapGroups.size());
     qint64 generators = 0;
     qint64 noNote = 0;
+    QStringList stacked;
+    std::vector<GroupTurns> turns;
+    turns.reserve(in.mapGroups.size());
+    for (const mp_Groups& g : in.mapGroups)
+        turns.emplace_back(g);
     for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
         const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(i)];
         if (z.GroupNumber < 0 || z.GroupNumber >= groupCount || z.Samplename.isEmpty())
@@ -279,8 +343,15 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             continue;
         }
         const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
-        if (g.VeloHigh >= z.VeloLow && z.VeloHigh >= g.VeloLow)
+        if (g.VeloHigh >= z.VeloLow && z.VeloHigh >= g.VeloLow) {
             zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
+            // The preset's groups sound every layer on every note.
+            const QString why = groupFilter < 0 || groupFilter == z.GroupNumber
+                                    ? playedOnlySometimes(z, turns[static_cast<size_t>(z.GroupNumber)])
+                                    : QString();
+            if (!why.isEmpty())
+                stacked << sfzZoneWho(in, i) + QStringLiteral(": ") + why;
+        }
     }
 
     QString& t = ex.text;
@@ -308,6 +379,12 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             QStringLiteral("%1 zone(s) that no note plays were left out of the DecentSampler preset.").arg(noNote),
             QStringLiteral("Their SFZ text leaves them to no key (such as key=-1, for a sound a controller "
                            "starts); the preset would play them on their keys."));
+    if (!stacked.isEmpty())
+        ex.host.showMessage(
+            QStringLiteral("%1 zone(s) that an SFZ player sounds only in turn or by chance sound on every note "
+                           "in the DecentSampler preset, together with the others.")
+                .arg(stacked.size()),
+            QStringLiteral("Round-robin positions and random ranges are not exported:\n") + stacked.join(u'\n'));
     return withCrLf(t);
 }
 

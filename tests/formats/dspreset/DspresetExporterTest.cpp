@@ -1,4 +1,5 @@
 #include "formats/dspreset/DspresetExporter.h"
+#include "formats/sfz/SfzReader.h"
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
@@ -75,6 +76,14 @@ struct Fixture {
         return out;
     }
 };
+
+// The instrument an SFZ text opens as, for the export to take.
+void open(Fixture& f, const char* sfz)
+{
+    ASSERT_TRUE(OpenSFZText(f.in, QStringLiteral("/nowhere/i.sfz"), QString::fromUtf8(sfz), f.prefs)) << sfz;
+    f.host.messages.clear();
+    f.host.messageExplanations.clear();
+}
 
 QString crlf(const char* lines)
 {
@@ -428,4 +437,100 @@ TEST(DspresetExport, WritesThroughASaveFile)
     EXPECT_FALSE(QFile::exists(dir.path() + "/b.dspreset"));
     EXPECT_EQ(WriteDSPRESETFile(dir.path() + "/none/c.dspreset", "<x/>", host), TextFileWrite::Failed);
     EXPECT_EQ(host.messages, QStringList("The DecentSampler preset could not be written."));
+}
+
+// Key tracking as the zone plays it: a group's, <master>'s or <global>'s
+// pitch_keytrack=0 holds for the zone unless its own text says otherwise.
+TEST(DspresetExport, ConstantPitchIsWhatTheZonePlays)
+{
+    const struct {
+        const char* sfz;
+        bool constant;
+    } cases[] = {
+        {"<group> pitch_keytrack=0 <region> sample=a.wav key=60", true},
+        {"<master> pitch_keytrack=0 <group> <region> sample=a.wav key=60", true},
+        {"<global> pitch_keytrack=0 <group> <region> sample=a.wav key=60", true},
+        {"<global> pitch_keytrack=0 <group> pitch_keytrack=100 <region> sample=a.wav key=60", false},
+        {"<group> pitch_keytrack=0 <region> sample=a.wav key=60 pitch_keytrack=50", false},
+        {"<group> <region> sample=a.wav key=60 pitch_keytrack=0", true},
+        {"<group> pitch_keytrack=abc <region> sample=a.wav key=60", false},
+        {"<region> sample=a.wav key=60", false},
+    };
+    for (const auto& c : cases) {
+        for (bool target : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.sfz << (target ? " to a file" : ""));
+            QTemporaryDir dir;
+            Fixture f;
+            open(f, c.sfz);
+            const QString t = f.text(-1, target ? dir.path() + "/i.dspreset" : QString());
+            EXPECT_EQ(attributeOf(t, "sample", "pitchKeyTrack"), c.constant ? "0.0" : "") << t.toStdString();
+        }
+    }
+}
+
+// A region players start on no note is left out and counted, however its
+// key line says so; a region they play on keys is exported.
+TEST(DspresetExport, ZonesNoNotePlaysAreLeftOutAndCounted)
+{
+    Fixture f;
+    open(f, "<region> sample=a.wav key=60\n"
+            "<region> sample=pedal.wav key=-1 on_locc64=64 on_hicc64=127\n"
+            "<region> sample=b.wav hikey=200\n"
+            "<group> key=-1 <region> sample=c.wav\n"
+            "<group> <region> sample=d.wav lokey=200 hikey=62\n");
+    const QStringList lines = f.sampleLines(f.text());
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains("/a.wav\"")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("/d.wav\"")) << lines[1].toStdString();
+    EXPECT_EQ(f.host.messages,
+              QStringList("3 zone(s) that no note plays were left out of the DecentSampler preset."));
+}
+
+// Layers players sound in turn or by chance sound together in the preset,
+// whose groups play every layer: each is named with what made it so.
+TEST(DspresetExport, LayersThatNowStackAreNamed)
+{
+    const struct {
+        const char* sfz;
+        const char* named; // the zones named, one a line; "" for no message
+    } cases[] = {
+        {"<group> seq_length=2 <region> sample=a.wav seq_position=1 <region> sample=b.wav seq_position=2",
+         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): seq_position=1\n"
+         "zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): seq_position=2"},
+        {"<global> seq_length=3 <group> seq_position=3 <region> sample=a.wav",
+         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): seq_position=3"},
+        {"<group> lorand=0 hirand=0.5 <region> sample=a.wav <group> lorand=0.5 <region> sample=b.wav",
+         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): lorand=0 hirand=0.5\n"
+         "zone 1 (b.wav) in group 2 (Group 2 LoVel: 0 HiVel: 127): lorand=0.5 hirand=1"},
+        {"<master> hirand=0.25 <group> <region> sample=a.wav",
+         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): lorand=0 hirand=0.25"},
+        {"<group> <region> sample=a.wav lorand=0.75 seq_length=2 seq_position=2",
+         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): seq_position=2 lorand=0.75 hirand=1"},
+        {"<group> lorand=0.5 <region> sample=a.wav lorand=0", ""},
+        {"<group> lorand=0 hirand=1 seq_position=1 <region> sample=a.wav", ""},
+        {"<group> seq_length=2 <region> sample=a.wav", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        Fixture f;
+        open(f, c.sfz);
+        f.text();
+        const QStringList named = QString::fromUtf8(c.named).split(u'\n', Qt::SkipEmptyParts);
+        if (named.isEmpty()) {
+            EXPECT_EQ(f.host.messages, QStringList());
+            continue;
+        }
+        EXPECT_EQ(f.host.messages,
+                  QStringList(QStringLiteral("%1 zone(s) that an SFZ player sounds only in turn or by chance sound "
+                                             "on every note in the DecentSampler preset, together with the others.")
+                                  .arg(named.size())));
+        EXPECT_EQ(f.host.messageExplanations,
+                  QStringList("Round-robin positions and random ranges are not exported:\n" + named.join(u'\n')));
+    }
+
+    // One group exported: only its zones are named.
+    Fixture f;
+    open(f, "<group> seq_position=2 seq_length=2 <region> sample=a.wav <group> <region> sample=b.wav");
+    f.text(1);
+    EXPECT_EQ(f.host.messages, QStringList());
 }
