@@ -2,6 +2,81 @@
 
 #include "model/Instrument.h"
 
+#include <QStringList>
+
+#include <array>
+
+namespace {
+
+bool blank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// Calls f(name, from, start, end) for each item of a text: a word holding an
+// "=" after its first character, with the words behind it that hold none
+// (players read them as its value). from: where the blanks before it begin.
+template <class F>
+void forEachItem(QStringView text, F&& f)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    qsizetype itemFrom = 0, itemStart = -1, itemEnd = 0;
+    QStringView name;
+    while (i < n) {
+        const qsizetype from = i;
+        while (i < n && blank(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !blank(text[i]))
+            ++i;
+        if (i == start)
+            break;
+        const qsizetype eq = text.mid(start, i - start).indexOf(u'=');
+        if (eq <= 0 && itemStart >= 0) {
+            itemEnd = i;
+            continue;
+        }
+        if (itemStart >= 0)
+            f(name, itemFrom, itemStart, itemEnd);
+        itemStart = -1;
+        if (eq > 0) {
+            name = text.mid(start, eq);
+            itemFrom = from;
+            itemStart = start;
+            itemEnd = i;
+        }
+    }
+    if (itemStart >= 0)
+        f(name, itemFrom, itemStart, itemEnd);
+}
+
+bool isKeyItem(QStringView name)
+{
+    static const std::array<QLatin1String, 3> kKeys = {QLatin1String("key"), QLatin1String("lokey"),
+                                                       QLatin1String("hikey")};
+    for (const QLatin1String& k : kKeys)
+        if (name.compare(k, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A controller that starts the region, in each spelling players take.
+bool isTriggerItem(QStringView name)
+{
+    static const std::array<QLatin1String, 8> kTriggers = {
+        QLatin1String("on_locc"),      QLatin1String("on_hicc"),      QLatin1String("start_locc"),
+        QLatin1String("start_hicc"),   QLatin1String("on_lohdcc"),    QLatin1String("on_hihdcc"),
+        QLatin1String("start_lohdcc"), QLatin1String("start_hihdcc"),
+    };
+    for (const QLatin1String& t : kTriggers)
+        if (name.size() > t.size() && name.startsWith(t, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
 namespace ExtendedParamsEdit {
 
 Target targetOf(const Instrument& ins)
@@ -48,6 +123,39 @@ void apply(Instrument& ins, const Target& target, const QString& zoneText, const
         ins.mapGroups[static_cast<size_t>(target.group)].ExtendedParameters = storedForm(groupText);
     ins.GlobalAdditionals = storedForm(instrumentText);
     ins.UeberArbeiteTriggerConstantPitch();
+}
+
+QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group)
+{
+    if (!Instrument::playsOnNoNote(zone))
+        return {};
+    QStringList kept;
+    const auto take = [&kept](QStringView text, bool keys) {
+        forEachItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
+            if (isTriggerItem(name) || (keys && isKeyItem(name)))
+                kept << text.mid(start, end - start).toString();
+        });
+    };
+    if (group)
+        take(group->ExtendedParameters, false);
+    take(zone.ExtendedParameters, true);
+    return kept.join(u' ');
+}
+
+QString withoutKeyItems(const QString& text)
+{
+    QString out;
+    qsizetype copied = 0;
+    forEachItem(text, [&](QStringView name, qsizetype from, qsizetype, qsizetype end) {
+        if (!isKeyItem(name))
+            return;
+        out += QStringView(text).mid(copied, from - copied);
+        copied = end;
+    });
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
 }
 
 } // namespace ExtendedParamsEdit

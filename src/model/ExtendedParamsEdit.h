@@ -6,6 +6,8 @@
 #include <vector>
 
 class Instrument;
+struct mp_Groups;
+struct mp_Zones;
 
 // Editing the extra opcode texts of the selected zones, the shown group and
 // the instrument as free text, as the extended-parameter editor does.
@@ -39,5 +41,20 @@ QString appendTemplate(const QString& text, const QString& row);
 // exists; the instrument text always goes to GlobalAdditionals.
 void apply(Instrument& ins, const Target& target, const QString& zoneText, const QString& groupText,
            const QString& instrumentText);
+
+// ---- zones that no note plays ----
+// Players start such a zone by a controller alone: its key items (key,
+// lokey, hikey) keep notes off it, its controller triggers (on_locc,
+// on_hicc, start_locc... and their hdcc forms) start it. Without the key
+// items it sounds on its keys; without the triggers it never sounds.
+
+// What of a zone's extra text a removal of the extra text leaves: for a zone
+// no note plays, its group's triggers (given a group), then its own triggers
+// and key items, in text order, one blank apart; empty for any other zone.
+QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group);
+
+// The text without its key, lokey and hikey items (a value's words behind
+// them too), the rest as it stands: the zone plays on its keys again.
+QString withoutKeyItems(const QString& text);
 
 } // namespace ExtendedParamsEdit

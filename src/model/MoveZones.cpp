@@ -53,7 +53,9 @@ bool passes(const Instrument& ins, const mp_Zones& z, const PreparedCriterion& p
     case MoveCriterion::Kind::Velocity:
         return p.velocity >= 0 && z.VeloLow <= p.velocity && p.velocity <= z.VeloHigh;
     case MoveCriterion::Kind::RootKeys:
-        return z.RootKey >= 0 && z.RootKey <= 127 && p.keys.test(static_cast<size_t>(z.RootKey));
+        // A zone no note plays has no key: its root means nothing to a player.
+        return z.RootKey >= 0 && z.RootKey <= 127 && p.keys.test(static_cast<size_t>(z.RootKey)) &&
+               !Instrument::playsOnNoNote(z);
     case MoveCriterion::Kind::None:
         break;
     }

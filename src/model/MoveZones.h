@@ -33,7 +33,7 @@ qint64 MoveVelocityOf(const QString& text);
 
 // Whether the zone lies in the scope and meets the criterion. A file-name
 // text is found anywhere in the sample name, ignoring case and untrimmed; an
-// empty one matches nothing.
+// empty one matches nothing. A root key never matches a zone no note plays.
 bool ZonePassesMoveCriterion(const Instrument& ins, const mp_Zones& zone, const MoveCriterion& criterion);
 
 // The number of zones the move would move.

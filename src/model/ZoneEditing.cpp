@@ -3,6 +3,7 @@
 // extended parameters.
 #include "model/Instrument.h"
 
+#include "model/ExtendedParamsEdit.h"
 #include "model/GroupCover.h"
 #include "settings/Preferences.h"
 
@@ -261,21 +262,39 @@ bool Instrument::EditRemovaallextendedparameters_Action()
                        [&](const mp_Zones& z) { return holdsOpcode(z.ExtendedParameters); })
         || std::any_of(mapGroups.begin(), mapGroups.end(),
                        [&](const mp_Groups& g) { return holdsOpcode(g.ExtendedParameters); });
+    // A zone no note plays keeps what leaves it so and what starts it:
+    // without them a controller layer would sound on its keys, or never.
+    const qint64 groupCount = static_cast<qint64>(mapGroups.size());
+    std::vector<QString> kept(ZoneSamples.size());
+    qint64 noNote = 0;
+    for (size_t i = 0; i < ZoneSamples.size(); ++i) {
+        const mp_Zones& z = ZoneSamples[i];
+        const mp_Groups* g =
+            z.GroupNumber >= 0 && z.GroupNumber < groupCount ? &mapGroups[static_cast<size_t>(z.GroupNumber)] : nullptr;
+        kept[i] = ExtendedParamsEdit::keptOfNoNoteZone(z, g);
+        if (playsOnNoNote(z))
+            ++noNote;
+    }
     if (anyOpcode) {
-        const int answer = m_host->ask(
-            QStringLiteral("Do you really want to remove all extended parameters from this instrument?"),
-            {QStringLiteral("Cancel"), QStringLiteral("Remove all extended parameters")},
+        QString explanation =
             QStringLiteral("All SFZ parameters that are not directly supported by this editor will be "
                            "removed from the file. If you are unsure, save the file under a new "
                            "filename after executing this function and check the result in your "
-                           "sampler!"));
+                           "sampler!");
+        if (noNote > 0)
+            explanation += QStringLiteral("\n\n%1 zone(s) that no note plays keep the key line that says so and "
+                                          "the controller trigger that starts them.")
+                               .arg(noNote);
+        const int answer =
+            m_host->ask(QStringLiteral("Do you really want to remove all extended parameters from this instrument?"),
+                        {QStringLiteral("Cancel"), QStringLiteral("Remove all extended parameters")}, explanation);
         if (answer != kConfirmed)
             return true;
     }
     GeraedeLaeuftUpdate = true;
     SelectNone();
-    for (mp_Zones& z : ZoneSamples)
-        z.ExtendedParameters.clear();
+    for (size_t i = 0; i < ZoneSamples.size(); ++i)
+        ZoneSamples[i].ExtendedParameters = std::move(kept[i]);
     for (mp_Groups& g : mapGroups)
         g.ExtendedParameters.clear();
     GlobalAdditionals.clear();

@@ -9,6 +9,7 @@
 #include "formats/sfz/SfzTextOut.h"
 #include "formats/sfz/SfzTextReadBack.h"
 #include "formats/sfz/SfzWriterReadBack.h"
+#include "model/ExtendedParamsEdit.h"
 #include "model/ProductInfo.h"
 #include "model/SavedFields.h"
 #include "notenames/RootkeyNameConv.h"
@@ -556,7 +557,21 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
             stated.mark(ZoneField::LoopEnd);
         }
     }
-    if (!m_prefs.prefs_skipextendedparams && !QStringView(z.ExtendedParameters).trimmed().isEmpty()) {
+    const bool ownText = !QStringView(z.ExtendedParameters).trimmed().isEmpty();
+    if (m_prefs.prefs_skipextendedparams && ownText) {
+        // Left out but for what keeps a zone no note plays so, and the
+        // controller that starts it (in Unify, its group's too: the group
+        // line carries no text there).
+        const QString kept = ExtendedParamsEdit::keptOfNoNoteZone(z, unify ? &g : nullptr);
+        if (!kept.isEmpty()) {
+            m_out.plain(u' ');
+            m_fileNames.push_back(kept);
+            extraText(m_fileNames.back(), false, false);
+        }
+        // Stated, so that the read-back names what the setting leaves out.
+        stated.mark(ZoneField::ExtraText);
+    }
+    if (!m_prefs.prefs_skipextendedparams && ownText) {
         m_out.plain(u' ');
         const QString own = withoutOverriddenItems(z.ExtendedParameters, stated);
         if (own.isNull()) {
@@ -602,6 +617,23 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
     // Opcodes that stood before the first section of the file stay there,
     // where they belong to no region; the other sections follow the groups.
     const bool extraText = !m_prefs.prefs_skipextendedparams;
+    if (!extraText && m_readsBack) {
+        // The setting's loss is named like any other, first.
+        qint64 zones = 0;
+        for (const mp_Zones& z : m_in.ZoneSamples)
+            if ((groupIndex < 0 || z.GroupNumber == groupIndex) && !z.Samplename.isEmpty() &&
+                !QStringView(z.ExtendedParameters).trimmed().isEmpty())
+                ++zones;
+        const bool instrument =
+            !QStringView(m_in.GlobalAdditionals).trimmed().isEmpty() || !m_in.keptSfzSections.empty();
+        if (zones > 0 || instrument)
+            m_unreadable << QStringLiteral("setting \"Ignore extended parameters\": the extra opcode text of %1 "
+                                           "zone(s)%2 left out; a zone no note plays keeps the key line that says so "
+                                           "and the controller trigger that starts it")
+                                .arg(zones)
+                                .arg(instrument ? QStringLiteral(" and of the instrument (sections kept as text too)")
+                                                : QString());
+    }
     const QStringView additionals(m_in.GlobalAdditionals);
     const qsizetype firstHeader = firstHeaderLine(additionals);
     const QStringView loose = additionals.left(firstHeader);

@@ -129,7 +129,15 @@ TEST(SfzSaveReadBack, AnInstrumentOfEveryValueReadsBackWithoutAWord)
         s.zone(QStringLiteral("*sine"), 127, 2).KeyLow = 100;
         s.in.GlobalAdditionals = QStringLiteral(" volume=-6\r\n");
         const QString text = s.save();
-        EXPECT_EQ(s.warning, QString()) << way.what << "\n" << text.toStdString();
+        // Skipped by the setting, the extra text is named as left out, and nothing else.
+        const QString skipped =
+            QStringLiteral("setting \"Ignore extended parameters\": the extra opcode text of 1 zone(s) and of the "
+                           "instrument (sections kept as text too) left out; a zone no note plays keeps the key line "
+                           "that says so and the controller trigger that starts it\n"
+                           "zone 0 (Sub/a b.wav) in group 1 (Soft): extra text \"ampeg_release=0.4 "
+                           "AMPEG_attack=0.01\", reads back as \"\"");
+        EXPECT_EQ(s.warning, s.prefs.prefs_skipextendedparams ? skipped : QString())
+            << way.what << "\n" << text.toStdString();
     }
 }
 

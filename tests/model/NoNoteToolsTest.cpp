@@ -1,0 +1,192 @@
+// Zones no note plays stay so through the tools that leave their keys alone,
+// and keep the controller that starts them: each case is judged by what the
+// saved text plays, read back through the open.
+#include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzWriter.h"
+#include "model/ExtendedParamsEdit.h"
+#include "model/MoveZones.h"
+#include "settings/Preferences.h"
+
+#include "QtPrint.h"
+#include "ScriptedHost.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A piano key, a pedal noise a controller starts (its trigger on the region,
+// then on its group), a layer a high-resolution controller starts, and a
+// release layer that names no controller.
+const char* const kPedals = "<region> sample=piano.wav key=60 ampeg_release=1\n"
+                            "<region> sample=down.wav key=-1 on_locc64=64 on_hicc64=127 volume=-3 ampeg_release=0.5\n"
+                            "<group> START_LOCC67=64 start_hicc67=127 amp_veltrack=0\n"
+                            "<region> sample=soft.wav hikey=-1 lokey=10\n"
+                            "<group>\n"
+                            "<region> sample=hd.wav KEY=200 on_lohdcc4=0.5 fil_type=lpf_2p\n"
+                            "<region> sample=release.wav key=-1 trigger=release\n";
+
+const QString kPath = QStringLiteral("/nowhere/pedals.sfz");
+
+std::unique_ptr<Instrument> opened(ScriptedHost& host, const QString& text, const Preferences& prefs = {})
+{
+    auto ins = std::make_unique<Instrument>(&host);
+    EXPECT_TRUE(OpenSFZText(*ins, kPath, text, prefs)) << text.toStdString();
+    return ins;
+}
+
+bool isTrigger(QStringView word)
+{
+    for (const char* t : {"on_locc", "on_hicc", "on_lohdcc", "start_locc", "start_hicc"})
+        if (word.startsWith(QLatin1String(t), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// What players make of a zone: whether a note plays it, and the controller
+// items in force at its region (its group's, then its own), lower case.
+struct Played {
+    bool noNote;
+    QStringList triggers;
+    bool operator==(const Played&) const = default;
+};
+
+std::vector<Played> played(const Instrument& ins)
+{
+    std::vector<Played> out;
+    for (const mp_Zones& z : ins.ZoneSamples) {
+        Played p{Instrument::playsOnNoNote(z), {}};
+        const QString texts[] = {ins.mapGroups[static_cast<size_t>(z.GroupNumber)].ExtendedParameters,
+                                 z.ExtendedParameters};
+        for (const QString& text : texts)
+            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                if (isTrigger(word))
+                    p.triggers << word.toLower();
+        out.push_back(p);
+    }
+    return out;
+}
+
+const std::vector<Played> kPedalsPlay = {
+    {false, {}},
+    {true, {"on_locc64=64", "on_hicc64=127"}},
+    {true, {"start_locc67=64", "start_hicc67=127"}},
+    {true, {"on_lohdcc4=0.5"}},
+    {true, {}},
+};
+
+void PrintTo(const Played& p, std::ostream* os)
+{
+    *os << (p.noNote ? "no note, " : "on notes, ") << p.triggers.join(u' ').toStdString();
+}
+
+} // namespace
+
+// The texts a removal and a plain save keep of a zone no note plays.
+TEST(NoNoteZoneText, KeptItemsAndTheTextWithoutKeys)
+{
+    const struct {
+        const char* group;
+        const char* zone;
+        const char* kept;
+        const char* withoutKeys;
+    } cases[] = {
+        {"", " key=-1 on_locc64=0 ampeg_release=1", "key=-1 on_locc64=0", " on_locc64=0 ampeg_release=1"},
+        {"on_hicc64=127 amp_veltrack=0", " HIKEY=-1 lokey=40 tune=3", "on_hicc64=127 HIKEY=-1 lokey=40", " tune=3"},
+        {"", " lokey=10 key=200 start_lohdcc1=0.5 on_hihdcc1=1", "lokey=10 key=200 start_lohdcc1=0.5 on_hihdcc1=1",
+         " start_lohdcc1=0.5 on_hihdcc1=1"},
+        // A value's words go with the item; a bare on_locc names no controller.
+        {"", "key=-1 as said\r\non_locc=1 on_locc7=2", "key=-1 as said on_locc7=2", "\r\non_locc=1 on_locc7=2"},
+        // A zone notes play keeps nothing, and its text loses only its keys.
+        {"on_locc64=0", " key=60 on_locc64=0", "", " on_locc64=0"},
+        {"", " lokey=200", "", ""},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        mp_Groups g;
+        g.ExtendedParameters = QString::fromUtf8(c.group);
+        mp_Zones z;
+        z.ExtendedParameters = QString::fromUtf8(c.zone);
+        EXPECT_EQ(ExtendedParamsEdit::keptOfNoNoteZone(z, &g), QString::fromUtf8(c.kept));
+        EXPECT_EQ(ExtendedParamsEdit::withoutKeyItems(z.ExtendedParameters), QString::fromUtf8(c.withoutKeys));
+    }
+    mp_Zones z;
+    z.ExtendedParameters = QStringLiteral("on_locc64=0 key=-1");
+    mp_Groups g;
+    g.ExtendedParameters = QStringLiteral("on_hicc64=9");
+    EXPECT_EQ(ExtendedParamsEdit::keptOfNoNoteZone(z, nullptr), QStringLiteral("on_locc64=0 key=-1"));
+    EXPECT_EQ(ExtendedParamsEdit::keptOfNoNoteZone(z, &g), QStringLiteral("on_hicc64=9 on_locc64=0 key=-1"));
+}
+
+// "Remove all extended parameters" leaves every other item, but a zone no
+// note plays keeps what keeps it so and the controller that starts it: the
+// saved text plays each layer as before, and the question says so.
+TEST(NoNoteTools, RemovingExtendedParametersKeepsNoNoteZonesAndTheirTriggers)
+{
+    ScriptedHost host;
+    const auto ins = opened(host, QString::fromUtf8(kPedals));
+    ASSERT_EQ(played(*ins), kPedalsPlay);
+    host.askAnswers = {1};
+    EXPECT_FALSE(ins->EditRemovaallextendedparameters_Action());
+    ASSERT_EQ(host.questionExplanations.size(), 1);
+    EXPECT_TRUE(host.questionExplanations[0].endsWith(
+        "\n\n4 zone(s) that no note plays keep the key line that says so and the controller trigger that starts them."))
+        << host.questionExplanations[0].toStdString();
+    for (const mp_Groups& g : ins->mapGroups)
+        EXPECT_EQ(g.ExtendedParameters, QString());
+    const QString text = SFZTextOnly(*ins, Preferences{}, {}, -1);
+    for (const char* gone : {"ampeg_release", "amp_veltrack", "fil_type", "trigger="})
+        EXPECT_FALSE(text.contains(QLatin1String(gone))) << gone << "\n" << text.toStdString();
+    ScriptedHost readHost;
+    EXPECT_EQ(played(*opened(readHost, text)), kPedalsPlay) << text.toStdString();
+}
+
+// The setting "Ignore extended parameters" writes no extra text, but what
+// keeps a zone no note plays so and starts it (in Unify its group's trigger
+// too, as the group line carries no text there), and the save names what
+// it leaves out.
+TEST(NoNoteTools, IgnoringExtendedParametersOnSaveKeepsNoNoteZonesAndSaysWhatGoes)
+{
+    for (bool unify : {false, true}) {
+        SCOPED_TRACE(unify ? "Unify" : "plain");
+        ScriptedHost host;
+        const auto ins = opened(host, QString::fromUtf8(kPedals));
+        Preferences prefs;
+        prefs.prefs_skipextendedparams = true;
+        prefs.prefs_unifyplugingurumode = unify;
+        host.messages.clear();
+        host.messageExplanations.clear();
+        const QString text = SaveSFZFile(*ins, prefs, {}, -1);
+        for (const char* gone : {"ampeg_release", "fil_type", "trigger=release"})
+            EXPECT_FALSE(text.contains(QLatin1String(gone))) << gone << "\n" << text.toStdString();
+        ScriptedHost readHost;
+        EXPECT_EQ(played(*opened(readHost, text)), kPedalsPlay) << text.toStdString();
+        ASSERT_EQ(host.messageExplanations.size(), 1) << host.messages.join(u'\n').toStdString();
+        const QStringList lines = host.messageExplanations[0].split(u'\n');
+        EXPECT_EQ(lines.value(0), QStringLiteral("setting \"Ignore extended parameters\": the extra opcode text of 5 "
+                                                 "zone(s) left out; a zone no note plays keeps the key line that says "
+                                                 "so and the controller trigger that starts it"));
+        EXPECT_TRUE(lines.filter(QStringLiteral("zone 0 (piano.wav)")).value(0).contains("ampeg_release=1"))
+            << lines.join(u'\n').toStdString();
+    }
+}
+
+// Move zones by root key: a zone no note plays has no key, whatever root it
+// holds; by name it moves as any other.
+TEST(NoNoteTools, MoveZonesByRootKeyPassesOverNoNoteZones)
+{
+    ScriptedHost host;
+    const auto ins = opened(host, QString::fromUtf8(kPedals));
+    ASSERT_EQ(ins->ZoneSamples[1].RootKey, 60);
+    const MoveCriterion byRoot{MoveCriterion::Kind::RootKeys, QStringLiteral("60"), true};
+    EXPECT_EQ(WievieleZonenSindBetroffen(*ins, byRoot), 1);
+    ASSERT_GE(MoveZonesToNewGroup(*ins, byRoot), 0);
+    EXPECT_EQ(ins->ZoneSamples[0].GroupNumber, static_cast<qint64>(ins->mapGroups.size()) - 1);
+    EXPECT_NE(ins->ZoneSamples[1].GroupNumber, ins->ZoneSamples[0].GroupNumber);
+    const MoveCriterion byName{MoveCriterion::Kind::FileName, QStringLiteral("down"), true};
+    EXPECT_EQ(WievieleZonenSindBetroffen(*ins, byName), 1);
+}
