@@ -687,6 +687,15 @@ public:
     // wrote into the model since.
     mp_Groups panelShownGroup;
     mp_Zones panelShownZone;
+    // The active zone's text while no note played it, and its keys then
+    // (Window1Commit.cpp): keys typed that differ take its key items out,
+    // keys typed back put them in again, until the key fields are left.
+    struct NoNoteTyping {
+        qint64 zone = -1;
+        QString text;   // as it was, no note playing it
+        QString played; // without its key items
+        qint64 low = 0, high = 0;
+    } panelNoNote;
     // The zone list's rows: each row's zone and its sample name, from which
     // the row's text is made, and the active zone's row.
     struct ZoneListRows {

@@ -8,6 +8,7 @@
 #include "ui/main/Window1.h"
 
 #include "formats/sfz/SfzReaderHelpers.h"
+#include "model/ExtendedParamsEdit.h"
 #include "model/FieldNumbers.h"
 #include "model/UpdateGuards.h"
 #include "ui/main/PanelTexts.h"
@@ -210,6 +211,42 @@ bool commitTriggerFields(Window1& w, bool& behind)
     return changed;
 }
 
+// A zone no note plays, as the key fields begin to take its keys: its text
+// and keys are noted (once; the note holds while the text is one it left).
+void noteNoNoteKeys(Window1& w, qint64 zoneIndex)
+{
+    const mp_Zones& z = w.instrument.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    Window1::NoNoteTyping& n = w.panelNoNote;
+    if (n.zone == zoneIndex && (z.ExtendedParameters == n.text || z.ExtendedParameters == n.played))
+        return;
+    n = {};
+    if (Instrument::playsOnNoNote(z))
+        n = {zoneIndex, z.ExtendedParameters, ExtendedParamsEdit::withoutKeyItems(z.ExtendedParameters), z.KeyLow,
+             z.KeyHigh};
+}
+
+// Keys typed into a zone no note played make it play on them: its key items,
+// written behind the keys, would leave it to no note. Keys typed back to
+// what they were leave it as it was, so any pace of typing ends alike.
+// Whether the zone's text changed.
+bool playTypedKeys(Window1& w, qint64 zoneIndex)
+{
+    Window1::NoNoteTyping& n = w.panelNoNote;
+    if (n.zone != zoneIndex)
+        return false;
+    mp_Zones& z = w.instrument.ZoneSamples[static_cast<size_t>(zoneIndex)];
+    const QString& text = z.KeyLow == n.low && z.KeyHigh == n.high ? n.text : n.played;
+    const bool changed = z.ExtendedParameters != text;
+    if (changed) {
+        z.ExtendedParameters = text;
+        w.panelShownZone.ExtendedParameters = text;
+    }
+    // Left, the keys are what was typed.
+    if (!w.editFieldKeyLow->hasFocus() && !w.editFieldKeyHigh->hasFocus())
+        n = {};
+    return changed;
+}
+
 // The zone page, into the active zone.
 bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
 {
@@ -228,9 +265,11 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
         changed = true;
     }
     changed |= commitInteger(w.editFieldRootkey, p(&mp_Zones::RootKey), 0, 127, false);
+    noteNoNoteKeys(w, zoneIndex);
     // Low bounded by the high key before its step, high by the low just stored.
     changed |= commitInteger(w.editFieldKeyLow, p(&mp_Zones::KeyLow), 0, z.KeyHigh, false);
     changed |= commitInteger(w.editFieldKeyHigh, p(&mp_Zones::KeyHigh), z.KeyLow, 127, false, true);
+    changed |= playTypedKeys(w, zoneIndex);
 
     changed |= commitPoint(w.edtSampleStart, p(&mp_Zones::Samplestart));
     changed |= commitPoint(w.edtSampleEnd, p(&mp_Zones::Sampleend));

@@ -3,6 +3,9 @@
 // on the way, but never rewrites the field being typed in; once the field is
 // left it shows what the model holds, and every pace ends as typing at once.
 #include "QtPrint.h"
+#include "ScriptedHost.h"
+#include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzWriter.h"
 #include "notenames/RootkeyNameConv.h"
 #include "ui/main/PanelTexts.h"
 #include "ui/main/Window1.h"
@@ -165,6 +168,7 @@ struct TypedCase {
     const char* stored;                      // the model value's text once the field is left
     const char* shown;                       // the field's text once left
     bool erase = false;
+    const char* zoneText = nullptr; // the zone's extra text once left, where it matters
 };
 
 void keys(Instrument& in, qint64 low, qint64 high)
@@ -183,6 +187,14 @@ void groupVelocities(Instrument& in, qint64 low, qint64 high)
 {
     in.mapGroups[0].VeloLow = low;
     in.mapGroups[0].VeloHigh = high;
+}
+
+// Zone 0 as the open leaves a pedal layer that no note plays.
+void noNote(Instrument& in)
+{
+    mp_Zones& z = in.ZoneSamples[0];
+    z.RootKey = z.KeyLow = z.KeyHigh = 60;
+    z.ExtendedParameters = QStringLiteral(" key=-1 on_locc64=64");
 }
 
 void controllerTrigger(Instrument& in)
@@ -238,6 +250,13 @@ const TypedCase kCases[] = {
     {"edtTriggerByNoteNr", {}, "c#4", "61", "61"},
     {"edtTriggerByNoteNr", {}, "-5", "0", "0"},
     {"edtHiRangeSelectBy", controllerTrigger, "100", "100", "100"},
+    // Keys typed into a zone no note plays make it play on them; keys typed
+    // back to what they were, or a root, leave it to no note.
+    {"editFieldKeyHigh", noNote, "72", "72", "72", false, " on_locc64=64"},
+    {"editFieldKeyLow", noNote, "d2", "38", "38", false, " on_locc64=64"},
+    {"editFieldKeyLow", noNote, "60", "60", "60", false, " key=-1 on_locc64=64"},
+    {"editFieldKeyLow", noNote, "\b\b60", "60", "60", true, " key=-1 on_locc64=64"},
+    {"editFieldRootkey", noNote, "64", "64", "64", false, " key=-1 on_locc64=64"},
 };
 
 // The few cases also typed at a slow pace (1), or at two (2).
@@ -307,6 +326,9 @@ TEST_F(Window1Typing, EveryPaceEndsAsTypingAtOnce)
             win.Timer1_Action(win.Timer1); // the next tick changes nothing more
             EXPECT_EQ(model(QLatin1String(c.field)), QString::fromUtf8(c.stored));
             EXPECT_EQ(f->text(), QString::fromUtf8(c.shown));
+            if (c.zoneText) {
+                EXPECT_EQ(zone().ExtendedParameters, QString::fromUtf8(c.zoneText));
+            }
             if (!timed)
                 win.setTimerEnabled(true);
         }
@@ -441,6 +463,38 @@ TEST_F(Window1Typing, AnotherZoneChosenWhileTypingTakesNothingOfTheOldText)
     QTest::keyClick(f, Qt::Key_Tab);
     EXPECT_EQ(zone(1).RootKey, 40);
     EXPECT_EQ(f->text(), "40");
+}
+
+// A zone no note plays given keys in the panel shows on the map and in the
+// list as it plays now, and the saved text plays it on those keys: its key
+// line is no longer written behind them.
+TEST_F(Window1Typing, KeysTypedIntoAZoneNoNotePlaysPlayItThere)
+{
+    noNote(win.instrument);
+    win.CheckGroupsUndPasseFelderAn();
+    QListWidget* list = win.listBoxSampleNames;
+    ASSERT_EQ(list->item(0)->text(), QStringLiteral("0: zone0.wav (no note plays it)"));
+    TextField* f = win.editFieldKeyHigh;
+    enter(f, true);
+    for (QChar k : QStringLiteral("72")) {
+        type(f, k);
+        QTest::qWait(120);
+    }
+    QTest::keyClick(f, Qt::Key_Tab);
+    win.Timer1_Action(win.Timer1);
+    EXPECT_FALSE(Instrument::playsOnNoNote(zone()));
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("0: zone0.wav"));
+
+    const QString text = SFZTextOnly(win.instrument, Preferences{}, {}, -1);
+    ScriptedHost host;
+    Instrument reopened{&host};
+    ASSERT_TRUE(OpenSFZText(reopened, QStringLiteral("/nowhere/i.sfz"), text, Preferences{}));
+    ASSERT_EQ(reopened.ZoneSamples.size(), 2u);
+    const mp_Zones& z = reopened.ZoneSamples[0];
+    EXPECT_FALSE(Instrument::playsOnNoNote(z)) << text.toStdString();
+    EXPECT_EQ(z.KeyLow, 60);
+    EXPECT_EQ(z.KeyHigh, 72);
+    EXPECT_TRUE(z.ExtendedParameters.contains(QLatin1String("on_locc64=64"))) << text.toStdString();
 }
 
 // A command right after the last key, before the next tick, acts on what was
