@@ -142,6 +142,21 @@ QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group)
     return kept.join(u' ');
 }
 
+QString withGroupTriggers(const mp_Zones& zone, const mp_Groups& group)
+{
+    if (!Instrument::playsOnNoNote(zone))
+        return zone.ExtendedParameters;
+    QStringList triggers;
+    const QString& text = group.ExtendedParameters;
+    forEachItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
+        if (isTriggerItem(name))
+            triggers << text.mid(start, end - start);
+    });
+    if (triggers.isEmpty())
+        return zone.ExtendedParameters;
+    return triggers.join(u' ') + u' ' + zone.ExtendedParameters;
+}
+
 QString withoutKeyItems(const QString& text)
 {
     QString out;

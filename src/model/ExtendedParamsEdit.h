@@ -53,6 +53,11 @@ void apply(Instrument& ins, const Target& target, const QString& zoneText, const
 // and key items, in text order, one blank apart; empty for any other zone.
 QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group);
 
+// The zone's text for a move out of its group: for a zone no note plays,
+// the group's triggers in front of its own text (its own items still win),
+// so that the controller still starts it; any other zone's text as it is.
+QString withGroupTriggers(const mp_Zones& zone, const mp_Groups& group);
+
 // The text without its key, lokey and hikey items (a value's words behind
 // them too), the rest as it stands: the zone plays on its keys again.
 QString withoutKeyItems(const QString& text);

@@ -1,5 +1,6 @@
 #include "model/MoveZones.h"
 
+#include "model/ExtendedParamsEdit.h"
 #include "model/UpdateGuards.h"
 #include "notenames/RootkeyNameConv.h"
 
@@ -167,9 +168,15 @@ qint64 MoveZonesToNewGroup(Instrument& ins, const MoveCriterion& criterion)
         newIndex = static_cast<qint64>(ins.mapGroups.size()) - 1;
         // The scope is the group shown when the move began: SelectedGroup
         // changes only after the last zone.
+        // A zone no note plays takes along the controller that starts it.
+        const qint64 groupCount = newIndex;
         for (mp_Zones& z : ins.ZoneSamples)
-            if (passes(ins, z, p))
+            if (passes(ins, z, p)) {
+                if (z.GroupNumber >= 0 && z.GroupNumber < groupCount)
+                    z.ExtendedParameters =
+                        ExtendedParamsEdit::withGroupTriggers(z, ins.mapGroups[static_cast<size_t>(z.GroupNumber)]);
                 z.GroupNumber = newIndex;
+            }
         ins.SelectedGroup = newIndex;
     }
     ins.host().CheckGroupsUndPasseFelderAn();

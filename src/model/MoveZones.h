@@ -44,8 +44,9 @@ qint64 WievieleZonenSindBetroffen(const Instrument& ins, const MoveCriterion& cr
 QString NewGroupNameFor(const MoveCriterion& criterion);
 
 // Appends a group named after the criterion (no trigger, full key and
-// velocity range), moves every matching zone into it, deselects every zone
-// and shows it. Nothing changes when no zone matches: -1; nor when the
+// velocity range), moves every matching zone into it (a zone no note plays
+// with its old group's controller triggers), deselects every zone and shows
+// it. Nothing changes when no zone matches: -1; nor when the
 // root-key list holds an item that cannot be read: the items are named in a
 // message, kUnreadableRootKeys. Otherwise the new group's index.
 constexpr qint64 kUnreadableRootKeys = -2;

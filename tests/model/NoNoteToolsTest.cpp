@@ -176,8 +176,9 @@ TEST(NoNoteTools, IgnoringExtendedParametersOnSaveKeepsNoNoteZonesAndSaysWhatGoe
 }
 
 // Move zones by root key: a zone no note plays has no key, whatever root it
-// holds; by name it moves as any other.
-TEST(NoNoteTools, MoveZonesByRootKeyPassesOverNoNoteZones)
+// holds. By name it moves as any other, and takes along the controller of
+// its old group that starts it.
+TEST(NoNoteTools, MoveZonesPassOverNoNoteZonesByRootAndKeepTheirTriggers)
 {
     ScriptedHost host;
     const auto ins = opened(host, QString::fromUtf8(kPedals));
@@ -187,6 +188,16 @@ TEST(NoNoteTools, MoveZonesByRootKeyPassesOverNoNoteZones)
     ASSERT_GE(MoveZonesToNewGroup(*ins, byRoot), 0);
     EXPECT_EQ(ins->ZoneSamples[0].GroupNumber, static_cast<qint64>(ins->mapGroups.size()) - 1);
     EXPECT_NE(ins->ZoneSamples[1].GroupNumber, ins->ZoneSamples[0].GroupNumber);
-    const MoveCriterion byName{MoveCriterion::Kind::FileName, QStringLiteral("down"), true};
-    EXPECT_EQ(WievieleZonenSindBetroffen(*ins, byName), 1);
+    for (const char* name : {"down", "soft", "release"}) {
+        const MoveCriterion byName{MoveCriterion::Kind::FileName, QString::fromUtf8(name), true};
+        ASSERT_GE(MoveZonesToNewGroup(*ins, byName), 0) << name;
+    }
+    const QString text = SFZTextOnly(*ins, Preferences{}, {}, -1);
+    ScriptedHost readHost;
+    std::vector<Played> moved = played(*opened(readHost, text));
+    ASSERT_EQ(moved.size(), kPedalsPlay.size());
+    // In file order, group by group now: hd, piano, down, soft, release.
+    EXPECT_EQ(moved, (std::vector<Played>{kPedalsPlay[3], kPedalsPlay[0], kPedalsPlay[1], kPedalsPlay[2],
+                                          kPedalsPlay[4]}))
+        << text.toStdString();
 }
