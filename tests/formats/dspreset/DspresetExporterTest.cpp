@@ -484,6 +484,18 @@ TEST(DspresetExport, ZonesNoNotePlaysAreLeftOutAndCounted)
     EXPECT_TRUE(lines[1].contains("/d.wav\"")) << lines[1].toStdString();
     EXPECT_EQ(f.host.messages,
               QStringList("3 zone(s) that no note plays were left out of the DecentSampler preset."));
+
+    // The export leaves out what the map leaves out, by the one rule of the
+    // open, whichever key line it is.
+    for (const char* keys : {"key=abc", "hikey=", "hikey=abc", "key=-1 lokey=3", "lokey=-1 hikey=70", "key=c4"}) {
+        SCOPED_TRACE(keys);
+        Fixture one;
+        open(one, (QByteArray("<region> sample=a.wav ") + keys).constData());
+        ASSERT_EQ(one.in.ZoneSamples.size(), 1u);
+        const bool shown = !Instrument::playsOnNoNote(one.in.ZoneSamples[0]);
+        EXPECT_EQ(one.sampleLines(one.text()).size(), shown ? 1 : 0);
+        EXPECT_EQ(one.host.messages.size(), shown ? 0 : 1);
+    }
 }
 
 // Layers players sound in turn or by chance sound together in the preset,
