@@ -7,7 +7,6 @@
 #include "model/ProductInfo.h"
 
 #include <QLocale>
-
 #include <QStringList>
 
 #include <cmath>
