@@ -24,7 +24,7 @@ namespace {
 const char* const kPedals = "<region> sample=piano.wav key=60 ampeg_release=1\n"
                             "<region> sample=down.wav key=-1 on_locc64=64 on_hicc64=127 volume=-3 ampeg_release=0.5\n"
                             "<group> START_LOCC67=64 start_hicc67=127 amp_veltrack=0\n"
-                            "<region> sample=soft.wav hikey=-1 lokey=10\n"
+                            "<region> sample=soft.wav lokey=10 hikey=-1\n"
                             "<group>\n"
                             "<region> sample=hd.wav KEY=200 on_lohdcc4=0.5 fil_type=lpf_2p\n"
                             "<region> sample=release.wav key=-1 trigger=release\n";
@@ -95,7 +95,7 @@ TEST(NoNoteZoneText, KeptItemsAndTheTextWithoutKeys)
         const char* withoutKeys;
     } cases[] = {
         {"", " key=-1 on_locc64=0 ampeg_release=1", "key=-1 on_locc64=0", " on_locc64=0 ampeg_release=1"},
-        {"on_hicc64=127 amp_veltrack=0", " HIKEY=-1 lokey=40 tune=3", "on_hicc64=127 HIKEY=-1 lokey=40", " tune=3"},
+        {"on_hicc64=127 amp_veltrack=0", " lokey=40 HIKEY=-1 tune=3", "on_hicc64=127 lokey=40 HIKEY=-1", " tune=3"},
         {"", " lokey=10 key=200 start_lohdcc1=0.5 on_hihdcc1=1", "lokey=10 key=200 start_lohdcc1=0.5 on_hihdcc1=1",
          " start_lohdcc1=0.5 on_hihdcc1=1"},
         // A value's words go with the item; a bare on_locc names no controller.
