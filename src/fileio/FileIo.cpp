@@ -28,7 +28,20 @@ std::function<void(const QByteArray&)>& withoutProc()
     return act;
 }
 
+// Where /proc shows this process's descriptors; while the test seam takes
+// /proc as not mounted, a folder that is not there, so that the real code
+// meets what it meets without /proc.
+const char* procFdFolder()
+{
+    return withoutProc() ? "/proc-not-mounted/self/fd" : "/proc/self/fd";
+}
+
 } // namespace
+
+QByteArray heldPath(int fd)
+{
+    return procFdFolder() + ('/' + QByteArray::number(fd));
+}
 
 qint64 readAt(int fd, char* out, qint64 n, qint64 pos)
 {
@@ -111,14 +124,10 @@ UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, in
     // name is not opened again: what it reaches by then would be opened,
     // whatever it is.
     const int mode = (flags & ~O_NOFOLLOW) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    if (const auto& act = withoutProc()) {
+    if (const auto& act = withoutProc())
         act(QByteArray(name));
-        error = kNoSafeOpen;
-        return {};
-    }
-    const QByteArray held = "/proc/self/fd/" + QByteArray::number(path.get());
-    UniqueFd fd(::open(held.constData(), mode));
-    if (!fd.valid() && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+    UniqueFd fd(::open(heldPath(path.get()).constData(), mode));
+    if (!fd.valid() && errno == ENOENT && ::access(procFdFolder(), F_OK) != 0) {
         error = kNoSafeOpen;
         return {};
     }

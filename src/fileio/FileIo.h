@@ -45,15 +45,21 @@ class UniqueFd;
 // O_NOFOLLOW.
 UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, int& error);
 
+// The path through /proc that reaches the file `fd` holds (also one opened
+// with O_PATH), whatever its name reaches by now; one that reaches nothing
+// without /proc.
+QByteArray heldPath(int fd);
+
 // Tests only: `act` runs at the start of every openFile, with the name, as
 // another program acting between a writer's look at an entry and its open.
 // An empty function ends it.
 void setBeforeOpenForTesting(std::function<void(const QByteArray& name)> act);
 
-// Tests only: openFile takes /proc as not mounted, and `act` runs with the
-// name right after the look at the entry, where the file looked at would be
-// opened, as another program acting between the look and the open. An empty
-// function ends it.
+// Tests only: /proc is out of reach as if it were not mounted (heldPath
+// reaches nothing), and `act` runs in openFile with the name right after
+// the look at the entry, where the file looked at would be opened, as
+// another program acting between the look and the open. An empty function
+// ends it.
 void setWithoutProcForTesting(std::function<void(const QByteArray& name)> act);
 
 // An open descriptor, closed when it goes.

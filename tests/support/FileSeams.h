@@ -48,9 +48,9 @@ using ActBeforeOpen = SeamWhile<void(const QByteArray& name), fileio::setBeforeO
 // the last check, with the target's path.
 using ActBeforeRename = SeamWhile<void(const QString& path), fileio::setBeforeRenameForTesting>;
 
-// fileio takes /proc as not mounted, and `act` runs right after each look at
-// an existing entry, where the file looked at would be opened, with the name:
-// another program acting between the look and the open.
+// /proc is out of fileio's reach, as if not mounted, and `act` runs right
+// after each look at an existing entry, where the file looked at would be
+// opened, with the name: another program acting between the look and the open.
 using WithoutProc = SeamWhile<void(const QByteArray& name), fileio::setWithoutProcForTesting>;
 
 // Each rename of a new file over its target takes the steps `act` gives for
