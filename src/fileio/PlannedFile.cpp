@@ -1,11 +1,14 @@
 #include "fileio/PlannedFile.h"
 
+#include "fileio/FileMetadata.h"
 #include "fileio/Reasons.h"
 
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace fileio {
@@ -23,7 +26,73 @@ std::function<void(const QString&)>& betweenLooks()
     return act;
 }
 
+// The attribute names of the file at `path` (links followed), as
+// attributeNames() gives them for a descriptor.
+int attributeNamesAt(const QByteArray& path, QByteArray& names)
+{
+    for (;;) {
+        const ssize_t size = ::listxattr(path.constData(), nullptr, 0);
+        if (size < 0 && errno == ENOTSUP) {
+            names.clear();
+            return 0;
+        }
+        if (size < 0)
+            return errno;
+        names.resize(size);
+        const ssize_t got = size == 0 ? 0 : ::listxattr(path.constData(), names.data(), size_t(size));
+        if (got >= 0) {
+            names.resize(got);
+            return 0;
+        }
+        if (errno != ERANGE) // grown since: asked again
+            return errno;
+    }
+}
+
+int attributeValueAt(const QByteArray& path, const QByteArray& name, QByteArray& value)
+{
+    for (;;) {
+        ssize_t size = ::getxattr(path.constData(), name.constData(), nullptr, 0);
+        if (size < 0)
+            return errno;
+        value.resize(size);
+        size = size == 0 ? 0 : ::getxattr(path.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (size >= 0) {
+            value.resize(size);
+            return 0;
+        }
+        if (errno != ERANGE)
+            return errno;
+    }
+}
+
 } // namespace
+
+FileMarks FileMarks::of(int fd, const struct stat& st)
+{
+    FileMarks marks;
+    marks.mode = st.st_mode;
+    marks.uid = st.st_uid;
+    marks.gid = st.st_gid;
+    QByteArray names;
+    int error = attributeNames(fd, names);
+    // A descriptor that opens nothing is read through /proc.
+    const bool byPath = error == EBADF;
+    const QByteArray path = byPath ? heldPath(fd) : QByteArray();
+    if (byPath)
+        error = attributeNamesAt(path, names);
+    QList<QByteArray> sorted = error ? QList<QByteArray>() : splitNames(names);
+    std::sort(sorted.begin(), sorted.end());
+    QByteArray value;
+    for (const QByteArray& name : sorted) {
+        error = byPath ? attributeValueAt(path, name, value) : attributeValue(fd, name, value);
+        if (error)
+            break;
+        marks.attributes.append({name, value});
+    }
+    marks.error = error;
+    return marks;
+}
 
 PlannedFile PlannedFile::of(std::shared_ptr<const Folder> folder, QByteArray name, const struct stat& st)
 {

@@ -4,6 +4,7 @@
 #include "fileio/Folder.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace fileio {
 
@@ -33,6 +35,22 @@ struct PlannedFile {
     // the file. The length is never taken from the file: another program's
     // write just then would become the plan. 0, or the errno of the failure.
     int takeOwnWrite(int fd, qint64 length);
+};
+
+// What another program may change of a file without writing into it, and
+// which a rename then hides from the change time: mode, owner, group and the
+// extended attributes (the ACL among them), names and values.
+struct FileMarks {
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    int error = 0; // why the attributes could not be read, where they could not
+    QList<std::pair<QByteArray, QByteArray>> attributes; // by name
+
+    // Of the file `fd` holds (also one opened with O_PATH, read through
+    // /proc), which `st` describes.
+    static FileMarks of(int fd, const struct stat& st);
+    friend bool operator==(const FileMarks&, const FileMarks&) = default;
 };
 
 enum class Meanwhile {

@@ -18,6 +18,9 @@ QString reasonText(int error)
         return QStringLiteral("Another program put a file at its path meanwhile.");
     case kNewFileChanged:
         return QStringLiteral("Another program wrote into the new file before it took the old one's place.");
+    case kNewFileReplaced:
+        return QStringLiteral("Another program removed the new file, or put another at its name, before it took the "
+                              "old one's place.");
     case kNoSafeOpen:
         return QStringLiteral("It is not opened, since /proc is not mounted: without it, a pipe or device "
                               "put at its name meanwhile could be opened in its place.");

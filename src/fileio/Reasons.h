@@ -15,6 +15,9 @@ constexpr int kChangedMeanwhile = -3;
 constexpr int kReplacedMeanwhile = -4;
 constexpr int kMadeMeanwhile = -5;
 constexpr int kNewFileChanged = -6;
+// Another program's file put at the new file's name, or that name removed,
+// before the new file took the old one's place.
+constexpr int kNewFileReplaced = -10;
 // No /proc, through which alone an existing file is opened as it was looked at.
 constexpr int kNoSafeOpen = -7;
 // Another program's work on a file right after this run's new file took its

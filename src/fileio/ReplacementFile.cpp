@@ -9,6 +9,7 @@
 #include <QList>
 #include <QRandomGenerator>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -88,6 +89,68 @@ QString ReplacementFile::tempPath() const
     return QFile::decodeName(m_folder->path + '/' + m_temp);
 }
 
+void ReplacementFile::note(const QString& what)
+{
+    m_leftBehind += (m_leftBehind.isEmpty() ? QString() : QStringLiteral("; ")) + what;
+}
+
+ReplacementFile::Holds ReplacementFile::holds(const QByteArray& name, const FileId* planned, struct stat& st,
+                                              int& error) const
+{
+    error = 0;
+    if (::fstatat(m_folder->fd.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno;
+        return error == ENOENT ? Holds::Nothing : Holds::Unknown;
+    }
+    const FileId id = FileId::of(st);
+    if (id == m_id)
+        return Holds::NewFile;
+    return planned && id == *planned ? Holds::OldFile : Holds::Other;
+}
+
+int ReplacementFile::stillAtTempName() const
+{
+    struct stat st {};
+    int error = 0;
+    switch (holds(m_temp, nullptr, st, error)) {
+    case Holds::NewFile:
+        return 0;
+    case Holds::Unknown:
+        return error;
+    case Holds::Nothing:
+    case Holds::OldFile:
+    case Holds::Other:
+        break;
+    }
+    return kNewFileReplaced;
+}
+
+void ReplacementFile::noteWhereTheNewFileIs()
+{
+    struct stat mine {};
+    if (!m_fd.valid() || ::fstat(fd(), &mine) != 0 || mine.st_nlink == 0)
+        return; // at no name: gone
+    const int listed = ::openat(m_folder->fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const entries = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    QByteArray found;
+    while (const struct dirent* entry = ::readdir(entries)) {
+        struct stat st {};
+        if (entry->d_ino == mine.st_ino && m_name != entry->d_name
+            && ::fstatat(m_folder->fd.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && FileId::of(st) == m_id) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(entries);
+    if (!found.isEmpty())
+        note(QStringLiteral("the new file stays as %1").arg(QFile::decodeName(m_folder->path + '/' + found)));
+}
+
 int ReplacementFile::open(mode_t mode)
 {
     const QByteArray stem = hiddenStem(m_name);
@@ -97,8 +160,17 @@ int ReplacementFile::open(mode_t mode)
         m_temp = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         const int fd =
             ::openat(m_folder->fd.get(), m_temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) != 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlinkat(m_folder->fd.get(), m_temp.constData(), 0); // made just now, by this run
+            m_temp.clear();
+            return error;
+        }
         if (fd >= 0) {
             m_fd.reset(fd);
+            m_id = FileId::of(st);
             m_written = 0;
             m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
             return 0;
@@ -250,6 +322,8 @@ int ReplacementFile::renameIntoEmpty()
     // Read back while only this run knows the new file's name: once at the
     // path, a change to it is the work of whoever made it.
     int error = readBack(steps);
+    if (!error)
+        error = stillAtTempName();
     if (error) {
         discard();
         return error;
@@ -259,19 +333,51 @@ int ReplacementFile::renameIntoEmpty()
     if (renameAt2(steps, folder, m_temp.constData(), m_name.constData(), RENAME_NOREPLACE) == 0)
         return tookPath(steps);
     error = errno;
-    if (error == EINVAL || error == ENOSYS) {
-        // No such rename here: the plain rename right after a look finds
-        // no entry at the path.
-        struct stat st {};
-        if (::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-            error = EEXIST;
-        else if (errno != ENOENT)
-            error = errno;
-        else
-            return moveIntoPlace(steps);
-    }
+    if (error == EINVAL || error == ENOSYS)
+        return linkIntoPlace(steps);
     discard();
     return error == EEXIST ? kMadeMeanwhile : error;
+}
+
+int ReplacementFile::linkIntoPlace(const RenameSteps& steps)
+{
+    const int folder = m_folder->fd.get();
+    take(steps.beforeLink);
+    if (::linkat(folder, m_temp.constData(), folder, m_name.constData(), 0) != 0) {
+        int error = errno;
+        if (error == EPERM || error == EOPNOTSUPP) {
+            // Nor hard links here (FAT and the like): the plain rename right
+            // after a look finds no entry at the path.
+            struct stat st {};
+            if (::fstatat(folder, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                error = EEXIST;
+            else if (errno != ENOENT)
+                error = errno;
+            else
+                return moveIntoPlace(steps);
+        }
+        discard();
+        return error == EEXIST ? kMadeMeanwhile : error;
+    }
+    // At both names now: the temporary one goes, while it is still this file's.
+    struct stat st {};
+    int error = 0;
+    switch (holds(m_temp, nullptr, st, error)) {
+    case Holds::NewFile:
+        if (::unlinkat(folder, m_temp.constData(), 0) != 0)
+            note(QStringLiteral("the new file could not be removed from its temporary name and stays there too, as %1 (%2)")
+                     .arg(tempPath(), qt_error_string(errno)));
+        break;
+    case Holds::Nothing:
+        break;
+    case Holds::OldFile:
+    case Holds::Other:
+    case Holds::Unknown:
+        note(QStringLiteral("another program's file stays as %1").arg(tempPath()));
+        break;
+    }
+    m_temp.clear();
+    return tookPath(steps);
 }
 
 int ReplacementFile::moveIntoPlace(const RenameSteps& steps)
@@ -305,6 +411,8 @@ int ReplacementFile::stillInPlace()
         error = kReplacedAfterSave;
     else if (!unchangedSinceReadBack())
         error = kChangedAfterSave;
+    if (error == kReplacedAfterSave)
+        noteWhereTheNewFileIs();
     m_fd.reset();
     m_replacesFd.reset();
     m_replaces.reset();
@@ -314,12 +422,24 @@ int ReplacementFile::stillInPlace()
 int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
 {
     const RenameSteps steps = stepsFor(QFile::decodeName(planned.path()));
-    // Read back while only this run knows the new file's name, then the
-    // check, then the rename, with nothing between those two.
+    // Read back while only this run knows the new file's name. Then what a
+    // rename hides of the old file, taken before the check, whose change
+    // time shows any change after it; the check; and the new file still at
+    // its name; with nothing more before the exchange.
     int error = readBack(steps);
+    FileMarks marks;
     struct stat seen {};
+    if (!error) {
+        struct stat st {};
+        if (::fstat(plannedFd, &st) != 0)
+            error = errno;
+        else
+            marks = FileMarks::of(plannedFd, st);
+    }
     if (!error)
         error = meanwhileReason(checkMeanwhile(planned, plannedFd, error, &seen), error);
+    if (!error)
+        error = stillAtTempName();
     if (error) {
         discard();
         return error;
@@ -337,44 +457,113 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
         return error;
     }
     take(steps.afterRename);
-    // Only the old file, now under the temporary name, is compared with the
-    // plan. A write changes the modification time, which a rename leaves;
+    return settleExchange(planned, plannedFd, seen, marks, steps);
+}
+
+int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, const struct stat& seen,
+                                    const FileMarks& marks, const RenameSteps& steps)
+{
+    const int folder = m_folder->fd.get();
+    // The old file is compared with the plan through its descriptor first,
+    // so that the looks at the two names come right before what is done to
+    // them. A write changes the modification time, which a rename leaves;
     // the change time is the exchange's own now.
-    struct stat old {};
-    const bool there = ::fstatat(folder, m_temp.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    const bool same = there && FileId::of(old) == planned.id;
-    if (same && qint64(old.st_size) == planned.size && sameTime(old.st_mtim, seen.st_mtim)) {
-        if (::unlinkat(folder, m_temp.constData(), 0) != 0) {
-            m_leftBehind = QStringLiteral("the old file could not be removed and stays as %1 (%2)")
-                               .arg(tempPath(), qt_error_string(errno));
-        }
+    struct stat oldNow {};
+    const bool sameMarks = ::fstat(plannedFd, &oldNow) == 0 && FileMarks::of(plannedFd, oldNow) == marks;
+    struct stat old {}, atPath {};
+    int error = 0;
+    const Holds temp = holds(m_temp, &planned.id, old, error);
+    const Holds path = holds(m_name, &planned.id, atPath, error);
+    // The old file as checked under the temporary name: the exchange took it
+    // from the path and put the new file there, whatever stands there now.
+    if (temp == Holds::OldFile && sameMarks && qint64(old.st_size) == planned.size
+        && sameTime(old.st_mtim, seen.st_mtim)) {
+        if (::unlinkat(folder, m_temp.constData(), 0) != 0)
+            note(QStringLiteral("the old file could not be removed and stays as %1 (%2)")
+                     .arg(tempPath(), qt_error_string(errno)));
         m_temp.clear();
         return stillInPlace();
     }
-    // Another program's file: put back at its path.
+    if (temp == Holds::OldFile && path == Holds::NewFile)
+        return putBack(steps);
+    // What stands under the temporary name is another program's work: the
+    // old file as it changed it while another file took the path, or its
+    // own file, put at the path right before the exchange or at the
+    // temporary name right after. It stays there. Where nothing is, the old
+    // file was taken away.
+    if (temp == Holds::OldFile)
+        note(QStringLiteral("the old file, changed by another program meanwhile, stays as %1").arg(tempPath()));
+    else if (temp == Holds::Other || temp == Holds::Unknown)
+        note(QStringLiteral("another program's file stays as %1").arg(tempPath()));
+    m_temp.clear();
+    return stillInPlace();
+}
+
+int ReplacementFile::putBack(const RenameSteps& steps)
+{
+    const int folder = m_folder->fd.get();
+    take(steps.beforeUndo);
     if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
-        // The other program's file stays under the temporary name, and the
-        // new one in its place: both are named, neither removed.
-        error = errno;
-        m_leftBehind = QStringLiteral("another program's file could not be put back and stays as %1").arg(tempPath());
+        // The new file holds the path; the old one stays beside it.
+        note(QStringLiteral("the old file, changed by another program meanwhile, could not be put back (%2) and "
+                            "stays as %1")
+                 .arg(tempPath(), qt_error_string(errno)));
         m_temp.clear();
-        m_fd.reset();
-        return error;
+        return stillInPlace();
     }
-    // What was written into the new file while it held the path is kept.
-    if (!unchangedSinceReadBack()) {
-        m_leftBehind = QStringLiteral("the new file, changed by another program while it held the path, stays as %1")
-                           .arg(tempPath());
-        m_temp.clear();
+    take(steps.afterUndo);
+    // The new file should be under the temporary name now. Removed only
+    // where it is, and as it was read back: what another program wrote into
+    // it while it held the path, or put at that name, stays.
+    struct stat st {};
+    int error = 0;
+    switch (holds(m_temp, nullptr, st, error)) {
+    case Holds::NewFile:
+        if (!unchangedSinceReadBack())
+            note(QStringLiteral("the new file, changed by another program while it held the path, stays as %1")
+                     .arg(tempPath()));
+        else if (::unlinkat(folder, m_temp.constData(), 0) != 0)
+            note(QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath()));
+        break;
+    case Holds::Nothing:
+        noteWhereTheNewFileIs();
+        break;
+    case Holds::OldFile:
+    case Holds::Other:
+    case Holds::Unknown:
+        note(QStringLiteral("another program's file stays as %1").arg(tempPath()));
+        noteWhereTheNewFileIs();
+        break;
     }
-    discard();
-    return same ? kChangedMeanwhile : kReplacedMeanwhile;
+    m_temp.clear();
+    m_fd.reset();
+    m_replacesFd.reset();
+    m_replaces.reset();
+    return kChangedMeanwhile;
 }
 
 void ReplacementFile::discard()
 {
-    if (!m_temp.isEmpty() && ::unlinkat(m_folder->fd.get(), m_temp.constData(), 0) != 0 && errno != ENOENT)
-        m_leftBehind = QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath());
+    // Only this run's file goes: another program's at its name stays.
+    if (!m_temp.isEmpty()) {
+        struct stat st {};
+        int error = 0;
+        switch (holds(m_temp, nullptr, st, error)) {
+        case Holds::NewFile:
+            if (::unlinkat(m_folder->fd.get(), m_temp.constData(), 0) != 0 && errno != ENOENT)
+                note(QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath()));
+            break;
+        case Holds::Nothing:
+            break;
+        case Holds::Unknown:
+            note(QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath()));
+            break;
+        case Holds::OldFile:
+        case Holds::Other:
+            note(QStringLiteral("another program's file stays as %1").arg(tempPath()));
+            break;
+        }
+    }
     m_temp.clear();
     m_fd.reset();
     m_replacesFd.reset();
@@ -391,7 +580,7 @@ QString replaceFileWith(const QString& target, const QByteArray& bytes, QString*
     if (!error)
         error = file.commit(target);
     if (leftBehind)
-        *leftBehind = error ? QString() : file.leftBehind();
+        *leftBehind = file.leftBehind();
     if (code)
         *code = error;
     if (notKept)

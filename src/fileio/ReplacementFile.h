@@ -79,24 +79,34 @@ public:
     // discards the new file. The rename of a file made by createOver or
     // createForEntry replaces the entry only as it was when the new file was
     // made (by renameOver), and puts the new file where there was none only
-    // while there is still none; otherwise the entry stays as another
-    // program left it: kChangedMeanwhile, kReplacedMeanwhile or
-    // kMadeMeanwhile (Reasons.h). Either way the new file is read once more
-    // first, while only this run knows its name, and is discarded where it
-    // no longer holds just what append() wrote (kNewFileChanged); once at
-    // the path, it is another program's to change, and such a change stays:
-    // kChangedAfterSave, or kReplacedAfterSave where the path no longer
-    // names it.
+    // while there is still none (where the system knows no rename that never
+    // replaces, by a hard link, which never replaces either); otherwise the
+    // entry stays as another program left it: kChangedMeanwhile,
+    // kReplacedMeanwhile or kMadeMeanwhile (Reasons.h). Either way the new
+    // file is read once more first, while only this run knows its name, and
+    // is discarded where it no longer holds just what append() wrote
+    // (kNewFileChanged) or its name no longer holds it (kNewFileReplaced);
+    // once at the path, it is another program's to change, and such a
+    // change stays: kChangedAfterSave, or kReplacedAfterSave where the path
+    // no longer names it. Whatever the outcome, leftBehind() names each file
+    // left beside the path, this run's new file among them wherever it is
+    // still found in the folder.
     int sync(const QString& target);
     int rename();
     // The rename over `planned` (open as `plannedFd`), which never replaces
     // another file, nor the planned one in another state: after the read
-    // back and the check right before, the two are exchanged, and the old
-    // one, now under the temporary name, is removed only when it is the
-    // planned file as it was at that check; otherwise they are exchanged
-    // back and the new file is discarded. Where the file system cannot
-    // exchange two entries, a plain rename follows the check. 0, or the
-    // errno of the failure, or a failure of Reasons.h as rename() has them.
+    // back and the check right before, the two are exchanged. Then each name
+    // is asked what it holds before anything is done to it. The old file,
+    // now under the temporary name, is removed only when it is the planned
+    // file as it was at that check (size, modification time, mode, owner,
+    // group and extended attributes); where it changed and the path still
+    // holds the new file, the two are exchanged back and the new file, under
+    // the temporary name again, is removed unless another program wrote into
+    // it meanwhile. Another program's file at either name stays where it
+    // is, and is named, and so is the old file where it changed. Where
+    // the file system cannot exchange two entries, a plain rename follows
+    // the check. 0, or the errno of the failure, or a failure of Reasons.h
+    // as rename() has them.
     int renameOver(const PlannedFile& planned, int plannedFd);
     // Removes the new file; where it cannot be, reason() names it.
     void discard();
@@ -115,6 +125,32 @@ private:
     int moveIntoPlace(const RenameSteps& steps);
     // The new file put at m_name where no entry is, never over one.
     int renameIntoEmpty();
+    // The same where the system knows no rename that never replaces: a hard
+    // link at m_name, then the temporary name removed.
+    int linkIntoPlace(const RenameSteps& steps);
+    // After renameOver's exchange: what each name holds settled as
+    // renameOver says, against the old file as the check saw it (`seen`,
+    // `marks`).
+    int settleExchange(const PlannedFile& planned, int plannedFd, const struct stat& seen, const FileMarks& marks,
+                       const RenameSteps& steps);
+    // The old file, changed since the check, back at its path, and the new
+    // file, then under the temporary name, removed where it is as it was
+    // read back: kChangedMeanwhile, or as stillInPlace() where the path
+    // keeps the new file.
+    int putBack(const RenameSteps& steps);
+
+    // What a name in the folder holds, against this run's new file (its
+    // descriptor) and the planned old file.
+    enum class Holds { Nothing, NewFile, OldFile, Other, Unknown };
+    Holds holds(const QByteArray& name, const FileId* planned, struct stat& st, int& error) const;
+    // 0 while the temporary name still holds this run's new file;
+    // kNewFileReplaced, or the errno of the look.
+    int stillAtTempName() const;
+    // leftBehind() gains `what`.
+    void note(const QString& what);
+    // Where the new file is no longer at the path: the name in the folder
+    // that holds it, if any, noted.
+    void noteWhereTheNewFileIs();
     // 0 where the new file, read once more through its descriptor, holds
     // what append() wrote and no more; kNewFileChanged, or the errno.
     int holdsWhatWasWritten();
@@ -134,6 +170,7 @@ private:
     std::shared_ptr<const Folder> m_folder;
     QByteArray m_name; // of the entry it replaces, in m_folder
     UniqueFd m_fd;
+    FileId m_id; // of the new file
     QByteArray m_temp; // the new file's name in m_folder
     qint64 m_written = 0;
     std::unique_ptr<QCryptographicHash> m_hash; // of what append() wrote
@@ -147,9 +184,9 @@ private:
 };
 
 // The whole file `target` names (see createOver) replaced by `bytes`.
-// Empty: written; otherwise the reason, the old file left as it was. A
-// written file may still leave a file beside it that could not be removed:
-// `leftBehind`, where given, names it (see ReplacementFile::leftBehind).
+// Empty: written; otherwise the reason, the old file left as it was. Either
+// way a file may stay beside it: `leftBehind`, where given, names each
+// (see ReplacementFile::leftBehind); a reason names them too.
 // `code`, where given, gets the failure's code (0 when written).
 // `notKept`, where given, gets what a written file could not keep of the
 // old one (see ReplacementFile::notKept).
@@ -170,13 +207,19 @@ void setBeforeRenameForTesting(std::function<void(const QString& path)> act);
 // `steps` gives them for the target's path. `beforeReadBack` runs after the
 // new file's sync, right before it is read once more; `afterReadBack` right
 // after that read returns; `afterRename` right after the rename (the
-// exchange) returns, each as another program acting just then. With
-// `noExchange`, the system refuses the exchange and the rename that never
-// replaces with EINVAL, as a file system that knows neither.
+// exchange) returns; `beforeUndo` right before the exchange back of an old
+// file found changed, after the looks at both names; `afterUndo` right after
+// that exchange back; `beforeLink` right before the hard link that stands in
+// for the rename that never replaces; each as another program acting just
+// then. With `noExchange`, the system refuses the exchange and the rename
+// that never replaces with EINVAL, as a file system that knows neither.
 struct RenameSteps {
     std::function<void()> beforeReadBack;
     std::function<void()> afterReadBack;
     std::function<void()> afterRename;
+    std::function<void()> beforeUndo;
+    std::function<void()> afterUndo;
+    std::function<void()> beforeLink;
     bool noExchange = false;
 };
 void setRenameStepsForTesting(std::function<RenameSteps(const QString& path)> steps);

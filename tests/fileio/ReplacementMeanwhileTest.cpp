@@ -122,6 +122,9 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkAtTheRenameIsKeptAndTheSaveRefused
         std::vector<Moment> moments;
     };
     const std::vector<Moment> onTheOldFile = {Moment::AfterReadBack, Moment::AtCheck, Moment::BeforeRename};
+    // Once the last check is past, a file renamed over the path goes where
+    // the exchange takes it (see ReplacementNames).
+    const std::vector<Moment> checked = {Moment::AfterReadBack, Moment::AtCheck};
     const Case cases[] = {
         {"a line appended", true, [](const QString& t) { append(t, "their line\n"); }, "old\ntheir line\n",
          fileio::kChangedMeanwhile, onTheOldFile},
@@ -138,7 +141,7 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkAtTheRenameIsKeptAndTheSaveRefused
              store(t + ".theirs", "theirs\n");
              ::rename(QFile::encodeName(t + ".theirs").constData(), QFile::encodeName(t).constData());
          },
-         "theirs\n", fileio::kReplacedMeanwhile, onTheOldFile},
+         "theirs\n", fileio::kReplacedMeanwhile, checked},
         {"removed", true, [](const QString& t) { QFile::remove(t); }, "<none>", fileio::kReplacedMeanwhile,
          onTheOldFile},
         {"a file made where there was none", false, [](const QString& t) { store(t, "theirs\n"); }, "theirs\n",
@@ -175,7 +178,7 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkAtTheRenameIsKeptAndTheSaveRefused
 // Another program at the path right after the save's new file took it: it
 // writes into it, cuts it, removes it, or moves it away and puts a pipe in
 // its place. What it did stays; the save is not reported as written but
-// says what happened, and the old file is gone.
+// says what happened, and where the new file went, and the old file is gone.
 TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
 {
     struct Case {
@@ -183,6 +186,7 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
         std::function<void(const QString& target)> act;
         QByteArray after; // "<none>": nothing; "<fifo>": a pipe
         int reason;
+        const char* moved = nullptr; // where the new file went, beside the target's name
     };
     const Case cases[] = {
         {"a line appended", [](const QString& t) { append(t, "their line\n"); }, "new text\ntheir line\n",
@@ -203,7 +207,7 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
              QFile::rename(t, t + ".moved");
              ::mkfifo(QFile::encodeName(t).constData(), 0644);
          },
-         "<fifo>", fileio::kReplacedAfterSave},
+         "<fifo>", fileio::kReplacedAfterSave, ".moved"},
     };
     for (const Case& c : cases) {
         for (const bool oldFile : {true, false}) {
@@ -216,7 +220,9 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
                     ASSERT_TRUE(store(target, "old\n"));
                 }
                 const QString reason = saveWith(target, Moment::AfterRename, noExchange, [&] { c.act(target); });
-                EXPECT_EQ(reason, fileio::reasonText(c.reason));
+                EXPECT_EQ(reason, fileio::reasonText(c.reason)
+                                      + (c.moved ? QStringLiteral("; the new file stays as ") + target + c.moved
+                                                 : QString()));
                 struct stat st {};
                 if (c.after == "<fifo>") {
                     EXPECT_TRUE(::lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISFIFO(st.st_mode));

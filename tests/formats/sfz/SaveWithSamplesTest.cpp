@@ -623,9 +623,11 @@ TEST(SaveWithSamples, FileAndFolderNames)
 }
 
 // Another program acts on a copy's path right before the copy takes it: it
-// renames its own file there, or makes one where there was none. The copy
-// gives way: its file stays, the save says why, and the zones, the offset
-// path and the file name stay as they were.
+// makes a file where there was none, and the copy gives way: its file
+// stays, the save says why, and the zones, the offset path and the file
+// name stay as they were. Or it renames its own file over an old copy after
+// the last check: the exchange takes that file to the copy's temporary
+// name, where it stays and is named, and the copy, in place, is kept.
 TEST(SaveWithSamples, AnotherProgramsFileAtACopysPathMeanwhileIsKept)
 {
     for (const bool oldCopy : {true, false}) {
@@ -637,20 +639,32 @@ TEST(SaveWithSamples, AnotherProgramsFileAtACopysPathMeanwhileIsKept)
         else
             QDir().mkpath(folder);
         const ZonePaths before = f.paths();
+        QString temp;
         ActBeforeRename theirs([&](const QString& path) {
             if (!path.endsWith("/kick.wav"))
                 return;
+            const QStringList hidden = QDir(folder).entryList({".kick.wav.*"}, QDir::Files | QDir::Hidden);
+            ASSERT_EQ(hidden.size(), 1);
+            temp = folder + hidden[0];
             writeFile(f.root + "/their.wav", "their bytes");
             ::rename(QFile::encodeName(f.root + "/their.wav").constData(), QFile::encodeName(path).constData());
         });
         f.host.saveAnswers = {f.out + "/Piano.sfz"};
         f.host.askAnswers = {1}; // "Overwrite"
 
+        if (oldCopy) {
+            EXPECT_EQ(f.run(), SaveWithSamplesResult::Saved);
+            ASSERT_EQ(f.host.messages, QStringList{"The file was written, but a file was left beside it."});
+            EXPECT_EQ(f.host.messageExplanations[0],
+                      QDir::toNativeSeparators(folder + "kick.wav") + "\nAnother program's file stays as " + temp + ".");
+            EXPECT_EQ(readFile(temp), "their bytes");
+            EXPECT_EQ(readFile(folder + "kick.wav"), readFile(f.root + "/lib/set/drums/kick.wav"));
+            continue;
+        }
         EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
         ASSERT_EQ(f.host.messages.size(), 1);
         EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied"));
-        EXPECT_TRUE(f.host.messageExplanations[0].endsWith(
-            fileio::reasonText(oldCopy ? fileio::kReplacedMeanwhile : fileio::kMadeMeanwhile)))
+        EXPECT_TRUE(f.host.messageExplanations[0].endsWith(fileio::reasonText(fileio::kMadeMeanwhile)))
             << f.host.messageExplanations[0].toStdString();
         EXPECT_EQ(readFile(folder + "kick.wav"), "their bytes");
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),

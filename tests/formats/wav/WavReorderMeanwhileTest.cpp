@@ -50,7 +50,7 @@ const QString kReplacedAfter =
 // Right after the new order's rename, with and without an exchange: key 50
 // written into it, the file removed, or moved away with a pipe put in its
 // place. The other program's work stays, the old file is gone, and the run
-// reports the file left as it is.
+// reports the file left as it is, and where the new order went.
 TEST(WavReorderMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
 {
     struct Case {
@@ -68,7 +68,8 @@ TEST(WavReorderMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
              ASSERT_TRUE(QFile::rename(p, p + QStringLiteral(".moved")));
              ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0);
          },
-         kReplacedAfter, {{QStringLiteral("F.wav"), "<fifo>"}, {QStringLiteral("F.wav.moved"), kOrdered}}},
+         kReplacedAfter + QStringLiteral("; the new file stays as %1/F.wav.moved"),
+         {{QStringLiteral("F.wav"), "<fifo>"}, {QStringLiteral("F.wav.moved"), kOrdered}}},
     };
     for (const Case& c : cases) {
         for (const bool noExchange : {false, true}) {
@@ -87,7 +88,7 @@ TEST(WavReorderMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
                 outcome = reorder(path);
             }
             EXPECT_EQ(outcome.result, WavWriteResult::ChangedMeanwhile);
-            EXPECT_EQ(outcome.reason, c.reason);
+            EXPECT_EQ(outcome.reason, c.reason.contains(u'%') ? c.reason.arg(dir.path()) : c.reason);
             // A pipe is named, not read, and taken away before the rest is read.
             struct stat st {};
             const bool pipe = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);

@@ -307,7 +307,8 @@ TEST(WavWriteFailure, AFileReplacedOrChangedBeforeAWriteGetsNothingMore)
 // over it after the last check and right before the new order's rename, or
 // writes into the new file right before it is read back: the rename gives
 // way, the path holds what the other program left there, and no new file is
-// left.
+// left. A copy renamed over the path goes where the exchange takes it: the
+// new order holds the path, and the copy stays at the new file's name, named.
 TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
 {
     const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).bytes();
@@ -368,13 +369,23 @@ TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
             } else {
                 outcome.result = WAVHeaderRichtigeReihenfolgeBringen(path, true, &outcome.reason);
             }
+            const auto after = snapshot(dir.path());
+            if (other == RenamesACopyOver) {
+                EXPECT_EQ(outcome.result, WavWriteResult::Done);
+                ASSERT_EQ(after.size(), 2);
+                const QString theirs = after.firstKey();
+                EXPECT_EQ(inWalk ? outcome.note : outcome.reason,
+                          QStringLiteral("another program's file stays as ") + dir.filePath(theirs));
+                EXPECT_TRUE(after.value(theirs) == left) << "the other program's file, as it left it";
+                EXPECT_TRUE(after.value(QStringLiteral("F.wav")) == WavBuilder().fmt(1, 44100, 16).smpl(40).data(1000).bytes());
+                ASSERT_TRUE(QFile::remove(dir.filePath(theirs)));
+                continue;
+            }
             EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
-            EXPECT_EQ(outcome.reason, other == RenamesACopyOver ? QStringLiteral("another program replaced the file meanwhile")
-                                      : other == WritesTheNewFile
+            EXPECT_EQ(outcome.reason, other == WritesTheNewFile
                                           ? QStringLiteral("another program wrote into the new file before it took "
                                                            "the old one's place")
                                           : QStringLiteral("another program changed the file meanwhile"));
-            const auto after = snapshot(dir.path());
             EXPECT_EQ(after.keys(), QStringList{QStringLiteral("F.wav")}) << "no new file is left";
             EXPECT_TRUE(after.value(QStringLiteral("F.wav")) == left) << "the other program's file, as it left it";
         }

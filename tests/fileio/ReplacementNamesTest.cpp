@@ -1,0 +1,471 @@
+// A replacement's two names, the path and the new file's temporary name,
+// while another program acts on either: each is asked what it holds before
+// anything is done to it, another program's file stays where it is and is
+// named, and each save says what became of its own text.
+#include "fileio/ReplacementFile.h"
+
+#include "FileAttributes.h"
+#include "FileSeams.h"
+#include "ProcessesInStep.h"
+#include "QtPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+bool store(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool append(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::Append) && f.write(bytes) == bytes.size();
+}
+
+// Another program's save as most editors make it: written beside, renamed over.
+bool renameSave(const QString& path, const QByteArray& bytes)
+{
+    const QString beside = path + QStringLiteral(".saving");
+    return store(beside, bytes)
+        && ::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// Each entry of the folder with what it holds.
+QMap<QString, QByteArray> filesIn(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        out[name] = readAll(QDir(folder).filePath(name));
+    return out;
+}
+
+// The one hidden file beside `target`: the replacement's temporary name.
+QString hiddenBeside(const QString& target)
+{
+    const QDir folder = QFileInfo(target).dir();
+    const QStringList hidden = folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    return hidden.size() == 1 ? folder.filePath(hidden[0]) : QString();
+}
+
+struct Outcome {
+    int code = 0;
+    QString reason;
+    QString left;
+};
+
+Outcome save(const QString& target, const QByteArray& bytes = "new text\n")
+{
+    Outcome o;
+    o.reason = fileio::replaceFileWith(target, bytes, &o.left, &o.code);
+    return o;
+}
+
+// Where another program acts, from the exchange on.
+enum class Step { BeforeExchange, AfterExchange, BeforeUndo, AfterUndo };
+
+// replaceFileWith over `target` with `act` run once at `step`; with
+// `changeOld`, the old file gains a line first, right before the exchange,
+// so that the save finds it changed and puts it back.
+Outcome saveActingAt(const QString& target, Step step, bool changeOld, const std::function<void()>& act)
+{
+    bool done = false;
+    const auto once = [&] {
+        if (!std::exchange(done, true))
+            act();
+    };
+    const ActBeforeRename beforeExchange([&](const QString&) {
+        if (changeOld) {
+            EXPECT_TRUE(append(target, "their line\n"));
+        }
+        if (step == Step::BeforeExchange)
+            once();
+    });
+    const RenameStepsWhile steps([&](const QString&) {
+        fileio::RenameSteps s;
+        if (step == Step::AfterExchange)
+            s.afterRename = once;
+        if (step == Step::BeforeUndo)
+            s.beforeUndo = once;
+        if (step == Step::AfterUndo)
+            s.afterUndo = once;
+        return s;
+    });
+    const Outcome o = save(target);
+    EXPECT_TRUE(done) << "the step was never reached";
+    return o;
+}
+
+// Another program at either name from the exchange on, the old file changed
+// right before it or not: the save puts the old file back only where the
+// path still holds its new file, removes a file only where it is its own as
+// it left it, and names every file it leaves beside the path.
+TEST(ReplacementNames, WhatAnotherProgramPutsAtEitherNameAfterTheExchangeStaysThere)
+{
+    struct Case {
+        const char* what;
+        bool changeOld;
+        Step step;
+        std::function<void(const QString& target, const QString& temp)> act;
+        int code;
+        QByteArray atPath; // "<none>": nothing
+        QByteArray atTemp; // "<none>": the temporary name is gone
+        const char* note;  // what the save says stays at the temporary name ("%1"); empty: nothing
+    };
+    const QByteArray changed = "old\ntheir line\n";
+    const Case cases[] = {
+        {"their save renamed over the path right after the exchange, the old file changed", true,
+         Step::AfterExchange, [](const QString& t, const QString&) { EXPECT_TRUE(renameSave(t, "theirs\n")); },
+         fileio::kReplacedAfterSave, "theirs\n", changed,
+         "the old file, changed by another program meanwhile, stays as %1"},
+        {"the path removed right after the exchange, the old file changed", true, Step::AfterExchange,
+         [](const QString& t, const QString&) { EXPECT_TRUE(QFile::remove(t)); }, fileio::kReplacedAfterSave,
+         "<none>", changed, "the old file, changed by another program meanwhile, stays as %1"},
+        {"their save renamed over the path right before the exchange back", true, Step::BeforeUndo,
+         [](const QString& t, const QString&) { EXPECT_TRUE(renameSave(t, "theirs\n")); },
+         fileio::kChangedMeanwhile, changed, "theirs\n", "another program's file stays as %1"},
+        {"their file renamed over the temporary name right after the exchange back", true, Step::AfterUndo,
+         [](const QString&, const QString& temp) { EXPECT_TRUE(renameSave(temp, "theirs\n")); },
+         fileio::kChangedMeanwhile, changed, "theirs\n", "another program's file stays as %1"},
+        {"the new file written into while it held the path", true, Step::AfterExchange,
+         [](const QString& t, const QString&) { EXPECT_TRUE(append(t, "X")); }, fileio::kChangedMeanwhile, changed,
+         "new text\nX", "the new file, changed by another program while it held the path, stays as %1"},
+        {"their save renamed over the path between the last check and the exchange", false, Step::BeforeExchange,
+         [](const QString& t, const QString&) { EXPECT_TRUE(renameSave(t, "theirs\n")); }, 0, "new text\n",
+         "theirs\n", "another program's file stays as %1"},
+        {"their file renamed over the temporary name right after the exchange", false, Step::AfterExchange,
+         [](const QString&, const QString& temp) { EXPECT_TRUE(renameSave(temp, "theirs\n")); }, 0, "new text\n",
+         "theirs\n", "another program's file stays as %1"},
+        {"their save renamed over the path right after the exchange, the old file as checked", false,
+         Step::AfterExchange, [](const QString& t, const QString&) { EXPECT_TRUE(renameSave(t, "theirs\n")); },
+         fileio::kReplacedAfterSave, "theirs\n", "<none>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("a.sfz");
+        ASSERT_TRUE(store(target, "old\n"));
+        QString temp;
+        const Outcome o = saveActingAt(target, c.step, c.changeOld, [&] {
+            temp = hiddenBeside(target);
+            ASSERT_FALSE(temp.isEmpty());
+            c.act(target, temp);
+        });
+        EXPECT_EQ(o.code, c.code);
+        const QString note = *c.note ? QString::fromUtf8(c.note).arg(temp) : QString();
+        EXPECT_EQ(o.left, note);
+        EXPECT_EQ(o.reason, c.code ? fileio::reasonText(c.code) + (note.isEmpty() ? QString() : "; " + note) : QString());
+        QMap<QString, QByteArray> expected;
+        if (c.atPath != "<none>")
+            expected["a.sfz"] = c.atPath;
+        if (c.atTemp != "<none>")
+            expected[QFileInfo(temp).fileName()] = c.atTemp;
+        EXPECT_EQ(filesIn(dir.path()), expected);
+    }
+}
+
+// Between the check and the exchange (or right after the exchange, on the
+// old file then under the temporary name), another program changes what a
+// rename hides from the change time: the mode, the owner, an attribute or
+// the ACL. The change stays, with the old file at its path, and the save
+// says the file changed meanwhile.
+TEST(ReplacementNames, AChangeOfModeOwnerOrAttributesAtTheExchangeStaysWithTheOldFile)
+{
+    struct Case {
+        const char* what;
+        bool rootOnly;
+        std::function<bool(const QByteArray& path)> act;
+        std::function<void(const QString& target)> check;
+    };
+    const auto statOf = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        return st;
+    };
+    const QByteArray acl = someAcl();
+    const Case cases[] = {
+        {"chmod 600", false, [](const QByteArray& p) { return ::chmod(p.constData(), 0600) == 0; },
+         [&](const QString& t) { EXPECT_EQ(statOf(t).st_mode & 07777, mode_t(0600)); }},
+        {"another owner", true, [](const QByteArray& p) { return ::chown(p.constData(), 4243, -1) == 0; },
+         [&](const QString& t) { EXPECT_EQ(statOf(t).st_uid, uid_t(4243)); }},
+        {"another group", true, [](const QByteArray& p) { return ::chown(p.constData(), -1, 4243) == 0; },
+         [&](const QString& t) { EXPECT_EQ(statOf(t).st_gid, gid_t(4243)); }},
+        {"an attribute set", false,
+         [](const QByteArray& p) { return ::setxattr(p.constData(), "user.zonaris", "x", 1, 0) == 0; },
+         [](const QString& t) { EXPECT_EQ(attribute(t, "user.zonaris"), QByteArray("x")); }},
+        {"an attribute's value changed", false,
+         [](const QByteArray& p) { return ::setxattr(p.constData(), "user.origin", "other", 5, 0) == 0; },
+         [](const QString& t) { EXPECT_EQ(attribute(t, "user.origin"), QByteArray("other")); }},
+        {"an attribute removed", false, [](const QByteArray& p) { return ::removexattr(p.constData(), "user.origin") == 0; },
+         [](const QString& t) { EXPECT_FALSE(attribute(t, "user.origin")); }},
+        {"an ACL set", false,
+         [&](const QByteArray& p) {
+             return ::setxattr(p.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) == 0;
+         },
+         [&](const QString& t) { EXPECT_EQ(attribute(t, "system.posix_acl_access"), acl); }},
+    };
+    for (const Case& c : cases) {
+        if (c.rootOnly && ::geteuid() != 0)
+            continue;
+        for (const Step step : {Step::BeforeExchange, Step::AfterExchange}) {
+            SCOPED_TRACE(std::string(c.what) + (step == Step::BeforeExchange ? ", before the exchange" : ", after it"));
+            QTemporaryDir dir;
+            const QString target = dir.filePath("a.sfz");
+            ASSERT_TRUE(store(target, "old\n"));
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+            if (::setxattr(QFile::encodeName(target).constData(), "user.origin", "field", 5, 0) != 0)
+                GTEST_SKIP() << "the file system keeps no extended attributes here";
+            const Outcome o = saveActingAt(target, step, false, [&] {
+                // After the exchange, the old file is under the temporary name.
+                const QString old = step == Step::BeforeExchange ? target : hiddenBeside(target);
+                EXPECT_TRUE(c.act(QFile::encodeName(old))) << "the change could not be made";
+            });
+            EXPECT_EQ(o.code, fileio::kChangedMeanwhile);
+            EXPECT_EQ(o.left, QString());
+            EXPECT_EQ(filesIn(dir.path()), (QMap<QString, QByteArray>{{"a.sfz", "old\n"}}));
+            c.check(target);
+        }
+    }
+}
+
+// A file renamed over the new file's temporary name, or that name removed,
+// after the new file is read back and before the exchange: nothing takes
+// the path, the old file (or the empty path) stays as it was, and the other
+// program's file stays at that name and is named.
+TEST(ReplacementNames, AFileAnotherProgramPutsAtTheNewFilesNameIsNeitherPutAtThePathNorRemoved)
+{
+    struct Case {
+        const char* what;
+        bool renamed; // else removed
+    };
+    const Case cases[] = {{"another file renamed over it", true}, {"removed", false}};
+    for (const Case& c : cases) {
+        for (const bool oldFile : {true, false}) {
+            for (const bool atCheck : {false, true}) {
+                if (atCheck && !oldFile)
+                    continue; // a save where no file was makes no check of an old one
+                for (const bool noExchange : {false, true}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << c.what << (oldFile ? ", over a file" : ", where there was none")
+                                 << (atCheck ? ", at the last check" : ", right after the read back")
+                                 << (noExchange ? ", no exchange" : ""));
+                    QTemporaryDir dir;
+                    const QString target = dir.filePath("a.sfz");
+                    if (oldFile) {
+                        ASSERT_TRUE(store(target, "old\n"));
+                    }
+                    QString temp;
+                    const auto act = [&] {
+                        temp = hiddenBeside(target);
+                        ASSERT_FALSE(temp.isEmpty());
+                        if (c.renamed) {
+                            EXPECT_TRUE(renameSave(temp, "theirs\n"));
+                        } else {
+                            EXPECT_TRUE(QFile::remove(temp));
+                        }
+                    };
+                    bool done = false;
+                    std::optional<ActBeforeWrite> check;
+                    if (atCheck)
+                        check.emplace([&](int) {
+                            if (!std::exchange(done, true))
+                                act();
+                        });
+                    const RenameStepsWhile steps([&](const QString&) {
+                        fileio::RenameSteps s;
+                        s.noExchange = noExchange;
+                        if (!atCheck)
+                            s.afterReadBack = [&] {
+                                if (!std::exchange(done, true))
+                                    act();
+                            };
+                        return s;
+                    });
+                    const Outcome o = save(target);
+                    ASSERT_TRUE(done);
+                    EXPECT_EQ(o.code, fileio::kNewFileReplaced);
+                    const QString note =
+                        c.renamed ? QStringLiteral("another program's file stays as ") + temp : QString();
+                    EXPECT_EQ(o.left, note);
+                    QMap<QString, QByteArray> expected;
+                    if (oldFile)
+                        expected["a.sfz"] = "old\n";
+                    if (c.renamed)
+                        expected[QFileInfo(temp).fileName()] = "theirs\n";
+                    EXPECT_EQ(filesIn(dir.path()), expected);
+                }
+            }
+        }
+    }
+}
+
+// Where the system knows neither the exchange nor the rename that never
+// replaces, a save where no file was puts its file at the path by a hard
+// link: a file another program makes there right before is kept and the
+// save refused; otherwise the new file is at the path alone, its temporary
+// name gone.
+TEST(ReplacementNames, WithoutTheRenameThatNeverReplacesAFileMadeAtTheEmptyPathIsKept)
+{
+    for (const bool theirs : {true, false}) {
+        SCOPED_TRACE(theirs ? "a file made at the path right before" : "nothing there");
+        QTemporaryDir dir;
+        const QString target = dir.filePath("a.sfz");
+        bool reached = false;
+        const RenameStepsWhile steps([&](const QString&) {
+            fileio::RenameSteps s;
+            s.noExchange = true;
+            s.beforeLink = [&] {
+                reached = true;
+                if (theirs) {
+                    EXPECT_TRUE(store(target, "theirs\n"));
+                }
+            };
+            return s;
+        });
+        const Outcome o = save(target);
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(o.code, theirs ? fileio::kMadeMeanwhile : 0);
+        EXPECT_EQ(o.left, QString());
+        EXPECT_EQ(filesIn(dir.path()), (QMap<QString, QByteArray>{{"a.sfz", theirs ? "theirs\n" : "new text\n"}}));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, nlink_t(1)) << "the temporary name is gone";
+    }
+}
+
+// Three saves of one file in three processes, each past its last check
+// before any exchanges, then exchanging in one order and settling in
+// another, for every pair of orders. Each save says what became of its own
+// text: written (at the path), or where it stays, or neither (gone); every
+// file left beside the path is named by one of them, as what it is.
+TEST(ReplacementNames, ThreeSavesAtOnceEachSayWhatBecameOfItsText)
+{
+    constexpr int kSaves = 3;
+    QTemporaryDir dir;
+    QTemporaryDir marks; // the processes' signs to each other, apart from the saved folder
+    const QString target = dir.filePath("a.sfz");
+    std::vector<std::vector<int>> orders;
+    std::vector<int> order = {0, 1, 2};
+    do
+        orders.push_back(order);
+    while (std::next_permutation(order.begin(), order.end()));
+    const auto roundOrders = [&](int round) {
+        return std::pair(orders[size_t(round) / orders.size()], orders[size_t(round) % orders.size()]);
+    };
+    const auto mark = [&](int round, const char* what, int save) {
+        return marks.filePath(QStringLiteral("%1-%2-%3").arg(round).arg(QLatin1String(what)).arg(save));
+    };
+    const auto textOf = [](int save) { return QByteArray("save ") + QByteArray::number(save) + '\n'; };
+    std::vector<std::function<QByteArray(int)>> runs;
+    for (int me = 0; me < kSaves; ++me) {
+        runs.push_back([&, me](int round) -> QByteArray {
+            const auto [exchanges, settles] = roundOrders(round);
+            const auto all = [&](const char* what) {
+                return cameTrue([&] {
+                    for (int s = 0; s < kSaves; ++s)
+                        if (!QFile::exists(mark(round, what, s)))
+                            return false;
+                    return true;
+                });
+            };
+            // The save before this one in `in`, which this one waits for.
+            const auto before = [&](const std::vector<int>& in, const char* what) {
+                const auto at = std::find(in.begin(), in.end(), me);
+                return at == in.begin() || cameTrue([&] { return QFile::exists(mark(round, what, *(at - 1))); });
+            };
+            const ActBeforeRename checked([&](const QString&) {
+                store(mark(round, "checked", me), {});
+                all("checked");
+                before(exchanges, "exchanged");
+            });
+            const RenameStepsWhile steps([&](const QString&) {
+                fileio::RenameSteps s;
+                s.afterRename = [&] {
+                    store(mark(round, "exchanged", me), {});
+                    all("exchanged");
+                    before(settles, "settled");
+                };
+                return s;
+            });
+            const Outcome o = save(target, textOf(me));
+            store(mark(round, "settled", me), {});
+            return QByteArray::number(o.code) + '\n' + o.left.toUtf8();
+        });
+    }
+    ProcessesInStep saves(runs);
+    for (int round = 0; round < int(orders.size() * orders.size()); ++round) {
+        const auto [exchanges, settles] = roundOrders(round);
+        SCOPED_TRACE(::testing::Message() << "exchanged " << exchanges[0] << exchanges[1] << exchanges[2]
+                                          << ", settled " << settles[0] << settles[1] << settles[2]);
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        ASSERT_TRUE(store(target, "old\n"));
+        const auto handedBack = saves.round();
+        ASSERT_TRUE(handedBack);
+        const QMap<QString, QByteArray> files = filesIn(dir.path());
+        QStringList named; // the files the saves name, by name in the folder
+        for (int s = 0; s < kSaves; ++s) {
+            SCOPED_TRACE(::testing::Message() << "save " << s);
+            const QByteArray& back = (*handedBack)[size_t(s)];
+            const int code = back.left(back.indexOf('\n')).toInt();
+            const QStringList notes = QString::fromUtf8(back.mid(back.indexOf('\n') + 1)).split(
+                QStringLiteral("; "), Qt::SkipEmptyParts);
+            QString mine;
+            for (const QString& n : notes) {
+                const QString where = QFileInfo(n.section(QStringLiteral(" stays as "), 1)).fileName();
+                ASSERT_FALSE(where.isEmpty()) << n.toStdString();
+                named << where;
+                if (n.startsWith(QStringLiteral("the new file stays as ")))
+                    mine = where;
+                else if (n.startsWith(QStringLiteral("another program's file stays as "))) {
+                    EXPECT_TRUE(files.value(where).startsWith("save ")) << n.toStdString();
+                    EXPECT_NE(files.value(where), textOf(s)) << n.toStdString();
+                } else {
+                    ADD_FAILURE() << "unlooked-for: " << n.toStdString();
+                }
+            }
+            if (code == 0) {
+                EXPECT_EQ(files.value("a.sfz"), textOf(s)) << "told written";
+                EXPECT_TRUE(mine.isEmpty());
+            } else {
+                EXPECT_TRUE(code == fileio::kReplacedAfterSave || code == fileio::kReplacedMeanwhile) << code;
+                EXPECT_NE(files.value("a.sfz"), textOf(s)) << "told not at the path";
+                if (!mine.isEmpty()) {
+                    EXPECT_EQ(files.value(mine), textOf(s)) << "told it stays as " << mine.toStdString();
+                } else {
+                    EXPECT_EQ(files.keys(textOf(s)), QStringList()) << "told gone";
+                }
+            }
+        }
+        for (const QString& name : files.keys())
+            if (name != QStringLiteral("a.sfz")) {
+                EXPECT_TRUE(named.contains(name)) << "left unnamed: " << name.toStdString();
+            }
+    }
+}
+
+} // namespace
