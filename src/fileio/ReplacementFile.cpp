@@ -584,7 +584,7 @@ QString replaceFileWith(const QString& target, const QByteArray& bytes, QString*
     if (code)
         *code = error;
     if (notKept)
-        *notKept = error ? QString() : file.notKept();
+        *notKept = error && !isAfterSave(error) ? QString() : file.notKept();
     return error ? file.reason(error) : QString();
 }
 

@@ -188,8 +188,9 @@ private:
 // way a file may stay beside it: `leftBehind`, where given, names each
 // (see ReplacementFile::leftBehind); a reason names them too.
 // `code`, where given, gets the failure's code (0 when written).
-// `notKept`, where given, gets what a written file could not keep of the
-// old one (see ReplacementFile::notKept).
+// `notKept`, where given, gets what a written file (also one changed right
+// after, isAfterSave) could not keep of the old one (see
+// ReplacementFile::notKept).
 QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind = nullptr,
                         int* code = nullptr, QString* notKept = nullptr);
 

@@ -20,21 +20,46 @@ TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host
     }
     // Written, but the path no longer holds just this write: not saved as it
     // stands, and not a failure of the write either.
-    host.showMessage(fileio::isAfterSave(code)
-                         ? QStringLiteral("The file was written, but another program changed it right after.")
-                         : failureMessage,
-                     QDir::toNativeSeparators(path) + u'\n' + error);
+    if (fileio::isAfterSave(code)) {
+        ReportChangedRightAfter(host, path, code, left);
+        ReportNotKept(host, path, notKept);
+        return TextFileWrite::ChangedRightAfter;
+    }
+    host.showMessage(failureMessage, QDir::toNativeSeparators(path) + u'\n' + error);
     return TextFileWrite::Failed;
 }
+
+namespace {
+
+// The path, and below it what fileio names as a sentence.
+QString pathAndLeftBehind(const QString& path, const QString& leftBehind)
+{
+    QString text = QDir::toNativeSeparators(path);
+    if (!leftBehind.isEmpty()) {
+        QString what = leftBehind;
+        what[0] = what[0].toUpper();
+        text += u'\n' + what + u'.';
+    }
+    return text;
+}
+
+} // namespace
 
 void ReportLeftBehind(Host& host, const QString& path, const QString& leftBehind)
 {
     if (leftBehind.isEmpty())
         return;
-    QString what = leftBehind;
-    what[0] = what[0].toUpper();
     host.showMessage(QStringLiteral("The file was written, but a file was left beside it."),
-                     QDir::toNativeSeparators(path) + u'\n' + what + u'.');
+                     pathAndLeftBehind(path, leftBehind));
+}
+
+void ReportChangedRightAfter(Host& host, const QString& path, int code, const QString& leftBehind)
+{
+    host.showMessage(code == fileio::kChangedAfterSave
+                         ? QStringLiteral("The file was written, but another program changed it right after.")
+                         : QStringLiteral("The file was written, but another program removed it or put another "
+                                          "file at its path right after."),
+                     pathAndLeftBehind(path, leftBehind));
 }
 
 void ReportNotKept(Host& host, const QString& path, const QString& notKept)

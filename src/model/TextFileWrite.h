@@ -8,6 +8,10 @@ enum class TextFileWrite {
     Written,
     NothingToWrite, // the text is blank: no file is created or changed
     Failed,         // reported to the user; an existing file is left as it was
+    // Written, but another program changed the file, or put another at its
+    // path, right after: reported to the user; the path holds what that
+    // program left there.
+    ChangedRightAfter,
 };
 
 // Writes a text as UTF-8 in place of the file `path` names, through
@@ -28,3 +32,8 @@ void ReportLeftBehind(Host& host, const QString& path, const QString& leftBehind
 // what `notKept` names (fileio's ReplacementFile::notKept); nothing where
 // that is empty.
 void ReportNotKept(Host& host, const QString& path, const QString& notKept);
+
+// The message for a file written in place of `path` that another program
+// changed, or took from its path, right after (`code`, one of
+// fileio::isAfterSave), naming each file `leftBehind` names.
+void ReportChangedRightAfter(Host& host, const QString& path, int code, const QString& leftBehind);

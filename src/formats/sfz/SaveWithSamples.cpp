@@ -72,39 +72,52 @@ QString fileNameOf(const QString& path)
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
+// What became of one copy: copied (code 0), or in place but changed right
+// after (code one of fileio::isAfterSave), or the reason it could not be,
+// with the file that reason is about.
+struct Copied {
+    int code = 0;
+    QString reason;
+    QString about; // the source, or the copy
+    QString leftBehind; // what the copy left beside it (see ReplacementFile::leftBehind)
+};
+
 // Copies source to target through a new file that replaces the target only
 // when complete: an existing copy keeps its owner, group, mode and attributes
 // where the system allows. A link in the folder is replaced as an entry, so
-// the copy never lands where it points. Empty result: copied, and
-// `leftBehind` names a file left beside it that could not be removed;
-// otherwise the reason.
-QString copyFile(const QString& source, const QString& target, QString& leftBehind)
+// the copy never lands where it points.
+Copied copyFile(const QString& source, const QString& target)
 {
+    const auto failed = [](int code, QString reason, const QString& about) {
+        return Copied{code, std::move(reason), about, {}};
+    };
     // Only a regular file is opened: a pipe put at the path would block the copy.
     struct stat st {};
     int openError = 0;
     const fileio::UniqueFd in = fileio::openFile(AT_FDCWD, QFile::encodeName(source).constData(), O_RDONLY, st, openError);
     if (!in.valid())
-        return fileio::reasonText(openError);
+        return failed(openError, fileio::reasonText(openError), source);
     fileio::ReplacementFile copy;
     if (const int made = copy.createForEntry(target))
-        return copy.reason(made);
+        return failed(made, copy.reason(made), target);
     constexpr qint64 kChunk = 1 << 20;
     QByteArray bytes(kChunk, Qt::Uninitialized);
     for (qint64 pos = 0;;) {
         const qint64 got = fileio::readAt(in.get(), bytes.data(), kChunk, pos);
-        if (got < 0)
-            return qt_error_string(errno);
+        if (got < 0) {
+            const int error = errno;
+            return failed(error, qt_error_string(error), source);
+        }
         if (got == 0)
             break;
         if (const int error = copy.append(bytes.left(got)))
-            return copy.reason(error);
+            return failed(error, copy.reason(error), target);
         pos += got;
     }
-    if (const int error = copy.commit(target))
-        return copy.reason(error);
-    leftBehind = copy.leftBehind();
-    return {};
+    const int error = copy.commit(target);
+    if (error && !fileio::isAfterSave(error))
+        return failed(error, copy.reason(error), target);
+    return Copied{error, {}, target, copy.leftBehind()};
 }
 
 // What repointing changes, put back unless the save went through (also when
@@ -289,14 +302,18 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         // A sample that already lies in the folder is its own copy; a link
         // there is replaced by a copy of the file.
         if (!source || QFileInfo(dest).isSymLink() || source != fileio::FileId::ofPath(dest)) {
-            QString left;
-            const QString error = copyFile(sources[i], dest, left);
-            if (!error.isEmpty()) {
+            const Copied copy = copyFile(sources[i], dest);
+            // A copy in place that another program changed right after is
+            // said so; the check of every copy below decides what follows.
+            if (fileio::isAfterSave(copy.code)) {
+                ReportChangedRightAfter(host, dest, copy.code, copy.leftBehind);
+            } else if (copy.code) {
                 host.showMessage(text(kCopyFailed).arg(names[i]),
-                                 QDir::toNativeSeparators(sources[i]) + u'\n' + error);
+                                 QDir::toNativeSeparators(copy.about) + u'\n' + copy.reason);
                 return SaveWithSamplesResult::Refused;
+            } else {
+                ReportLeftBehind(host, dest, copy.leftBehind);
             }
-            ReportLeftBehind(host, dest, left);
         }
         copied.insert(names[i]);
     }
@@ -335,13 +352,18 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
             host.showMessage(text(kNotAllCopied));
         } else {
             const QString sfzText = SaveSFZFile(ins, prefs, sfzPath, -1);
-            switch (WriteSFZFile(sfzPath, sfzText, host)) {
+            const TextFileWrite written = WriteSFZFile(sfzPath, sfzText, host);
+            switch (written) {
             case TextFileWrite::Written:
+            case TextFileWrite::ChangedRightAfter:
+                // Written either way: the zones keep pointing at the copies
+                // in place, and the file is the opened one.
                 undo.keep();
                 ins.OriginalOpenSFZFile = sfzPath;
                 ins.sampleFilesRenamedOnDisk = false;
                 host.setWindowTitle(host.strAppNameAndVersion() + QStringLiteral(" - ") + sfzFile.fileName());
-                result = SaveWithSamplesResult::Saved;
+                result = written == TextFileWrite::Written ? SaveWithSamplesResult::Saved
+                                                           : SaveWithSamplesResult::SavedButChanged;
                 break;
             case TextFileWrite::NothingToWrite: // the save told why it wrote nothing
                 break;

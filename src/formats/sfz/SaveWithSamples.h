@@ -13,12 +13,18 @@
 // Nothing of the instrument changes unless every copy is in place: the zones
 // are pointed at the copies only after each copy was checked (it exists and
 // has the size of its source), and they are pointed back when the SFZ file
-// cannot be written. Copies made so far stay on disk; nothing is deleted.
+// cannot be written. Copies made so far stay on disk; nothing is deleted. A
+// copy or the SFZ file that another program changes right after it was
+// written is in place: that is reported, and the save goes on from there.
 
 enum class SaveWithSamplesResult {
     Saved,     // copies made, zones repointed, the SFZ file written
     Cancelled, // the user said no (or there was nothing to do); nothing shown
     Refused,   // a message told the user why
+    // Copies made, zones repointed, the SFZ file written and the opened
+    // file, but another program changed it or put another at its path right
+    // after (a message said so): the instrument is not what the file holds.
+    SavedButChanged,
 };
 
 // Whether the samples can be collected into one folder: every zone names an

@@ -23,7 +23,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -462,18 +465,16 @@ TEST(SaveWithSamples, AFailedCopyLeavesTheModelAsItWas)
         const char* what;
         void (*block)(const QString& folder);
         const char* sample; // the copy that fails
-        const char* source;
         QStringList left; // in the samples folder
     } cases[] = {
         {"something that cannot be replaced by a file",
-         [](const QString& folder) { QDir().mkpath(folder + "/c4.wav"); }, "c4.wav", "/lib/set/keys/soft/c4.wav",
-         {"c4.wav", "kick.wav"}},
+         [](const QString& folder) { QDir().mkpath(folder + "/c4.wav"); }, "c4.wav", {"c4.wav", "kick.wav"}},
         {"a samples folder that may not be written",
          [](const QString& folder) {
              QDir().mkpath(folder);
              QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
          },
-         "kick.wav", "/lib/set/drums/kick.wav", {}},
+         "kick.wav", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -501,7 +502,8 @@ TEST(SaveWithSamples, AFailedCopyLeavesTheModelAsItWas)
                                               "The file %1 could not be copied to the destination folder! The copy "
                                               "process is aborted!")
                                    .arg(QLatin1String(c.sample)));
-        EXPECT_TRUE(explanations[0].startsWith(f.root + QLatin1String(c.source) + u'\n'))
+        // The reason is the copy's: it names the copy.
+        EXPECT_TRUE(explanations[0].startsWith(folder + u'/' + QLatin1String(c.sample) + u'\n'))
             << explanations[0].toStdString();
         EXPECT_EQ(ZonePaths(after.begin(), after.end()), before);
         EXPECT_EQ(offsetPath, "set");
@@ -695,4 +697,122 @@ TEST(SaveWithSamples, ASampleSwappedForAPipeBeforeItsCopyIsOpenedIsRefused)
     EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano Samples/kick.wav"));
     EXPECT_FALSE(QFileInfo::exists(f.out + "/Piano.sfz"));
     EXPECT_EQ(f.paths(), before);
+}
+
+// A copy that cannot be made names the file its reason is about: the copy
+// where the copy's own write failed, the source where the source could not
+// be read.
+TEST(SaveWithSamples, AFailedCopyNamesTheFileItsReasonIsAbout)
+{
+    for (const bool aboutTheCopy : {true, false}) {
+        SCOPED_TRACE(aboutTheCopy ? "the copy's sync fails" : "the source is swapped for a pipe");
+        Fixture f;
+        const QString source = f.root + "/lib/set/drums/kick.wav";
+        const QString copy = f.out + "/Piano Samples/kick.wav";
+        std::optional<FailingSync> failing;
+        std::optional<ActBeforeOpen> pipe;
+        if (aboutTheCopy) {
+            failing.emplace([](const QString& path) { return path.endsWith("/Piano Samples/kick.wav"); },
+                            FailingSync::Every, EIO);
+        } else {
+            pipe.emplace([&](const QByteArray& name) {
+                if (name == QFile::encodeName(source) && ::unlink(name.constData()) == 0)
+                    ::mkfifo(name.constData(), 0644);
+            });
+        }
+        f.host.saveAnswers = {f.out + "/Piano.sfz"};
+
+        EXPECT_EQ(f.run(), SaveWithSamplesResult::Refused);
+        ASSERT_EQ(f.host.messages.size(), 1);
+        EXPECT_TRUE(f.host.messages[0].contains("The file kick.wav could not be copied"));
+        EXPECT_EQ(f.host.messageExplanations[0],
+                  aboutTheCopy ? QDir::toNativeSeparators(copy) + '\n' + qt_error_string(EIO)
+                               : QDir::toNativeSeparators(source) + '\n' + fileio::reasonText(fileio::kNotARegularFile));
+    }
+}
+
+// Another program changes a copy right after it took its path: the copy is
+// in place, and the save says it was written and changed, once. A change
+// that keeps its size lets the save go on to the copies; one that does not
+// is a copy the check of every copy refuses.
+TEST(SaveWithSamples, ACopyChangedRightAfterItTookItsPathIsSaidToBeWrittenAndChanged)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& copy)> act;
+        SaveWithSamplesResult result;
+    };
+    const Case cases[] = {
+        {"a byte written over",
+         [](const QString& copy) {
+             // Past the clock tick of the copy's own write.
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             QFile c(copy);
+             return c.open(QIODevice::ReadWrite) && c.write("r", 1) == 1;
+         },
+         SaveWithSamplesResult::Saved},
+        {"a line appended",
+         [](const QString& copy) {
+             QFile c(copy);
+             return c.open(QIODevice::Append) && c.write("their line\n") == 11;
+         },
+         SaveWithSamplesResult::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const QString copy = f.out + "/Piano Samples/kick.wav";
+        const ZonePaths before = f.paths();
+        const RenameStepsWhile steps([&](const QString& path) {
+            fileio::RenameSteps s;
+            if (path == copy)
+                s.afterRename = [&] { EXPECT_TRUE(c.act(copy)); };
+            return s;
+        });
+        f.host.saveAnswers = {f.out + "/Piano.sfz"};
+
+        EXPECT_EQ(f.run(), c.result);
+        ASSERT_GE(f.host.messages.size(), 1);
+        EXPECT_EQ(f.host.messages[0], "The file was written, but another program changed it right after.");
+        EXPECT_EQ(f.host.messageExplanations[0], QDir::toNativeSeparators(copy));
+        if (c.result == SaveWithSamplesResult::Saved) {
+            EXPECT_EQ(f.host.messages.size(), 1);
+            const QString folder = f.out + "/Piano Samples/";
+            EXPECT_EQ(f.paths(), (ZonePaths{{folder, "kick.wav"}, {folder, "c4.wav"}, {folder, "kick.wav"}}));
+            EXPECT_EQ(readFile(copy), "rIFF-kick-bytes");
+        } else {
+            EXPECT_EQ(f.host.messages.size(), 2);
+            EXPECT_TRUE(f.host.messages.value(1).contains("is missing or incomplete"));
+            EXPECT_EQ(f.paths(), before);
+        }
+    }
+}
+
+// Another program changes the SFZ file right after it was written: the
+// copies are in place, so the zones keep pointing at them and the file is
+// the opened one, but the save is not taken as a plain save; the message
+// says it once.
+TEST(SaveWithSamples, AnSfzFileChangedRightAfterItWasWrittenKeepsTheZonesAtTheCopies)
+{
+    Fixture f;
+    const QString sfz = f.out + "/Piano.sfz";
+    const RenameStepsWhile steps([&](const QString& path) {
+        fileio::RenameSteps s;
+        if (path == sfz)
+            s.afterRename = [&] {
+                QFile file(sfz);
+                EXPECT_TRUE(file.open(QIODevice::Append) && file.write("// theirs\n") == 10);
+            };
+        return s;
+    });
+    f.host.saveAnswers = {sfz};
+
+    EXPECT_EQ(f.run(), SaveWithSamplesResult::SavedButChanged);
+    EXPECT_EQ(f.host.messages, QStringList{"The file was written, but another program changed it right after."});
+    EXPECT_EQ(f.host.messageExplanations, QStringList{QDir::toNativeSeparators(sfz)});
+    const QString folder = f.out + "/Piano Samples/";
+    EXPECT_EQ(f.paths(), (ZonePaths{{folder, "kick.wav"}, {folder, "c4.wav"}, {folder, "kick.wav"}}));
+    EXPECT_EQ(f.in.offsetPath(), "");
+    EXPECT_EQ(f.in.OriginalOpenSFZFile, sfz);
+    EXPECT_TRUE(readFile(sfz).endsWith("// theirs\n"));
 }

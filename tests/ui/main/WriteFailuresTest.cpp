@@ -267,13 +267,14 @@ TEST_F(WriteFailures, AChangeRightAfterTheFileTookItsPathStaysAndIsReported)
             QFile f(p);
             ASSERT_TRUE(f.open(QIODevice::Append) && f.write(theirs) == theirs.size());
         });
-        // A copy is named as a copy; an instrument or preset as written.
-        const QString said = c.message == kCopyFailed
-                                 ? QString::fromUtf8(c.message)
-                                 : QStringLiteral("The file was written, but another program changed it right after.");
-        ASSERT_EQ(win->messages, QStringList{said});
-        EXPECT_TRUE(win->messageExplanations.value(0).contains(fileio::reasonText(fileio::kChangedAfterSave)))
-            << win->messageExplanations.value(0).toStdString();
+        // Each file, a copy too, is said to be written and changed, once; a
+        // copy that no longer has its sample's size is then refused.
+        QStringList said{QStringLiteral("The file was written, but another program changed it right after.")};
+        if (c.message == kCopyFailed)
+            said << QStringLiteral("Sorry, something went wrong here!!\n\nThe copy of the file soft.wav in the "
+                                   "destination folder is missing or incomplete! The copy process is aborted!");
+        ASSERT_EQ(win->messages, said);
+        EXPECT_EQ(win->messageExplanations.value(0), QDir::toNativeSeparators(path(QString::fromUtf8(c.failingTarget).mid(1))));
         const QMap<QString, QByteArray> files = snapshot(base);
         EXPECT_TRUE(files.value(QString::fromUtf8(c.failingTarget).mid(1)).endsWith(theirs))
             << "the other program's line stays";
