@@ -358,14 +358,18 @@ TEST(ReplacementNames, WithoutTheRenameThatNeverReplacesAFileMadeAtTheEmptyPathI
     }
 }
 
-// Three saves of one file in three processes, each past its last check
-// before any exchanges, then exchanging in one order and settling in
-// another, for every pair of orders. Each save says what became of its own
-// text: written (at the path), or where it stays, or neither (gone); every
-// file left beside the path is named by one of them, as what it is.
-TEST(ReplacementNames, ThreeSavesAtOnceEachSayWhatBecameOfItsText)
+// Three processes at one file: saves, each past its last check before any
+// exchanges, then exchanging in one order and settling in another, for
+// every pair of orders; with `editor`, the last process is another program
+// that saves as most editors do (a rename over the path) in its turn of the
+// exchanges. Each save says what became of its own text: written (at the
+// path), or where it stays, or neither (gone); every file left beside the
+// path is named by one of them, as what it is; the editor's text is never
+// gone.
+void threeAtOnce(bool editor)
 {
-    constexpr int kSaves = 3;
+    constexpr int kProcesses = 3;
+    const int saves = editor ? kProcesses - 1 : kProcesses;
     QTemporaryDir dir;
     QTemporaryDir marks; // the processes' signs to each other, apart from the saved folder
     const QString target = dir.filePath("a.sfz");
@@ -377,37 +381,45 @@ TEST(ReplacementNames, ThreeSavesAtOnceEachSayWhatBecameOfItsText)
     const auto roundOrders = [&](int round) {
         return std::pair(orders[size_t(round) / orders.size()], orders[size_t(round) % orders.size()]);
     };
-    const auto mark = [&](int round, const char* what, int save) {
-        return marks.filePath(QStringLiteral("%1-%2-%3").arg(round).arg(QLatin1String(what)).arg(save));
+    const auto mark = [&](int round, const char* what, int process) {
+        return marks.filePath(QStringLiteral("%1-%2-%3").arg(round).arg(QLatin1String(what)).arg(process));
     };
-    const auto textOf = [](int save) { return QByteArray("save ") + QByteArray::number(save) + '\n'; };
+    const auto textOf = [](int process) { return QByteArray("save ") + QByteArray::number(process) + '\n'; };
     std::vector<std::function<QByteArray(int)>> runs;
-    for (int me = 0; me < kSaves; ++me) {
+    for (int me = 0; me < kProcesses; ++me) {
         runs.push_back([&, me](int round) -> QByteArray {
             const auto [exchanges, settles] = roundOrders(round);
-            const auto all = [&](const char* what) {
+            const auto all = [&](const char* what, int count) {
                 return cameTrue([&] {
-                    for (int s = 0; s < kSaves; ++s)
-                        if (!QFile::exists(mark(round, what, s)))
+                    for (int p = 0; p < count; ++p)
+                        if (!QFile::exists(mark(round, what, p)))
                             return false;
                     return true;
                 });
             };
-            // The save before this one in `in`, which this one waits for.
+            // The process before this one in `in`, which this one waits for.
             const auto before = [&](const std::vector<int>& in, const char* what) {
                 const auto at = std::find(in.begin(), in.end(), me);
                 return at == in.begin() || cameTrue([&] { return QFile::exists(mark(round, what, *(at - 1))); });
             };
+            if (me >= saves) {
+                all("checked", saves);
+                before(exchanges, "exchanged");
+                const bool saved = renameSave(target, textOf(me));
+                store(mark(round, "exchanged", me), {});
+                store(mark(round, "settled", me), {});
+                return saved ? QByteArray("0\n") : QByteArray("-1\n");
+            }
             const ActBeforeRename checked([&](const QString&) {
                 store(mark(round, "checked", me), {});
-                all("checked");
+                all("checked", saves);
                 before(exchanges, "exchanged");
             });
             const RenameStepsWhile steps([&](const QString&) {
                 fileio::RenameSteps s;
                 s.afterRename = [&] {
                     store(mark(round, "exchanged", me), {});
-                    all("exchanged");
+                    all("exchanged", kProcesses);
                     before(settles, "settled");
                 };
                 return s;
@@ -417,21 +429,26 @@ TEST(ReplacementNames, ThreeSavesAtOnceEachSayWhatBecameOfItsText)
             return QByteArray::number(o.code) + '\n' + o.left.toUtf8();
         });
     }
-    ProcessesInStep saves(runs);
+    ProcessesInStep processes(runs);
     for (int round = 0; round < int(orders.size() * orders.size()); ++round) {
         const auto [exchanges, settles] = roundOrders(round);
         SCOPED_TRACE(::testing::Message() << "exchanged " << exchanges[0] << exchanges[1] << exchanges[2]
                                           << ", settled " << settles[0] << settles[1] << settles[2]);
         ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
         ASSERT_TRUE(store(target, "old\n"));
-        const auto handedBack = saves.round();
+        const auto handedBack = processes.round();
         ASSERT_TRUE(handedBack);
         const QMap<QString, QByteArray> files = filesIn(dir.path());
         QStringList named; // the files the saves name, by name in the folder
-        for (int s = 0; s < kSaves; ++s) {
-            SCOPED_TRACE(::testing::Message() << "save " << s);
-            const QByteArray& back = (*handedBack)[size_t(s)];
+        for (int p = 0; p < kProcesses; ++p) {
+            SCOPED_TRACE(::testing::Message() << "process " << p);
+            const QByteArray& back = (*handedBack)[size_t(p)];
             const int code = back.left(back.indexOf('\n')).toInt();
+            if (p >= saves) {
+                EXPECT_EQ(code, 0) << "the editor's save failed";
+                EXPECT_FALSE(files.keys(textOf(p)).isEmpty()) << "the editor's text is gone";
+                continue;
+            }
             const QStringList notes = QString::fromUtf8(back.mid(back.indexOf('\n') + 1)).split(
                 QStringLiteral("; "), Qt::SkipEmptyParts);
             QString mine;
@@ -443,21 +460,21 @@ TEST(ReplacementNames, ThreeSavesAtOnceEachSayWhatBecameOfItsText)
                     mine = where;
                 else if (n.startsWith(QStringLiteral("another program's file stays as "))) {
                     EXPECT_TRUE(files.value(where).startsWith("save ")) << n.toStdString();
-                    EXPECT_NE(files.value(where), textOf(s)) << n.toStdString();
+                    EXPECT_NE(files.value(where), textOf(p)) << n.toStdString();
                 } else {
                     ADD_FAILURE() << "unlooked-for: " << n.toStdString();
                 }
             }
             if (code == 0) {
-                EXPECT_EQ(files.value("a.sfz"), textOf(s)) << "told written";
+                EXPECT_EQ(files.value("a.sfz"), textOf(p)) << "told written";
                 EXPECT_TRUE(mine.isEmpty());
             } else {
                 EXPECT_TRUE(code == fileio::kReplacedAfterSave || code == fileio::kReplacedMeanwhile) << code;
-                EXPECT_NE(files.value("a.sfz"), textOf(s)) << "told not at the path";
+                EXPECT_NE(files.value("a.sfz"), textOf(p)) << "told not at the path";
                 if (!mine.isEmpty()) {
-                    EXPECT_EQ(files.value(mine), textOf(s)) << "told it stays as " << mine.toStdString();
+                    EXPECT_EQ(files.value(mine), textOf(p)) << "told it stays as " << mine.toStdString();
                 } else {
-                    EXPECT_EQ(files.keys(textOf(s)), QStringList()) << "told gone";
+                    EXPECT_EQ(files.keys(textOf(p)), QStringList()) << "told gone";
                 }
             }
         }
@@ -466,6 +483,18 @@ TEST(ReplacementNames, ThreeSavesAtOnceEachSayWhatBecameOfItsText)
                 EXPECT_TRUE(named.contains(name)) << "left unnamed: " << name.toStdString();
             }
     }
+}
+
+TEST(ReplacementNames, ThreeSavesAtOnceEachSayWhatBecameOfItsText)
+{
+    threeAtOnce(false);
+}
+
+// So for two saves and another program's rename over the path: its save is
+// never taken back or removed.
+TEST(ReplacementNames, TwoSavesAndAnEditorsRenameAtOnceLoseNoText)
+{
+    threeAtOnce(true);
 }
 
 } // namespace
