@@ -388,7 +388,10 @@ void threeAtOnce(bool editor)
     std::vector<std::function<QByteArray(int)>> runs;
     for (int me = 0; me < kProcesses; ++me) {
         runs.push_back([&, me](int round) -> QByteArray {
-            const auto [exchanges, settles] = roundOrders(round);
+            // Plain names: clang's lambdas cannot capture a structured binding.
+            const auto orders = roundOrders(round);
+            const auto& exchanges = orders.first;
+            const auto& settles = orders.second;
             const auto all = [&](const char* what, int count) {
                 return cameTrue([&] {
                     for (int p = 0; p < count; ++p)
