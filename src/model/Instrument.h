@@ -113,6 +113,9 @@ public:
     // region a controller starts). Another text is no such number. A lokey
     // of such a value only gives the default bound.
     static bool keyValuePlaysNoNote(QStringView value);
+    // Whether a line of the opcode decides whether a note plays its region:
+    // key and hikey, in any letter case; a lokey never does.
+    static bool decidesNotes(QStringView opcode);
     // Whether no note plays the zone: the last key or hikey item of its own
     // text, which a save writes behind the zone's keys, is such a value. Its
     // keys then mean nothing to a player.

@@ -1,7 +1,6 @@
 // Regions that no note plays: their key values, and the zones that keep one.
 #include "model/Instrument.h"
-
-#include <array>
+#include "model/SfzWords.h"
 
 bool Instrument::keyValuePlaysNoNote(QStringView value)
 {
@@ -24,6 +23,12 @@ bool Instrument::keyValuePlaysNoNote(QStringView value)
     return n > 127 || (negative && n > 0);
 }
 
+bool Instrument::decidesNotes(QStringView opcode)
+{
+    return opcode.compare(QLatin1String("key"), Qt::CaseInsensitive) == 0 ||
+           opcode.compare(QLatin1String("hikey"), Qt::CaseInsensitive) == 0;
+}
+
 bool Instrument::playsOnNoNote(const mp_Zones& z)
 {
     const QString& text = z.ExtendedParameters;
@@ -31,24 +36,11 @@ bool Instrument::playsOnNoNote(const mp_Zones& z)
     if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive))
         return false;
     // A lokey never decides: players keep what the key or hikey before it said.
-    static const std::array<QLatin1String, 2> kKeys = {QLatin1String("key"), QLatin1String("hikey")};
     bool noNote = false;
-    const qsizetype n = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-    for (qsizetype i = 0; i < n;) {
-        while (i < n && blank(text[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !blank(text[i]))
-            ++i;
-        const QStringView word = QStringView(text).mid(start, i - start);
-        const qsizetype eq = word.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QStringView name = word.left(eq);
-        for (const QLatin1String& k : kKeys)
-            if (name.compare(k, Qt::CaseInsensitive) == 0)
-                noNote = keyValuePlaysNoNote(word.mid(eq + 1));
-    }
+    forEachSfzWord(text, [&noNote](QStringView word) {
+        const QStringView name = sfzWordOpcode(word);
+        if (!name.isEmpty() && decidesNotes(name))
+            noNote = keyValuePlaysNoNote(word.mid(name.size() + 1));
+    });
     return noNote;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SfzWords.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -67,11 +69,7 @@ bool readsAsItStands(QStringView value, bool* holdsStar = nullptr);
 
 // The reader's rules, for every check that must agree with it.
 //
-// Blanks and line breaks, as the normaliser tells words apart.
-inline bool isSfzBlankOrBreak(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
+// Blanks and line breaks, as the normaliser tells words apart: isSfzBlankOrBreak.
 // Whether a comment or a directive may begin at position i: at the start of
 // the text or behind a blank or a line break. "/*" elsewhere is part of a
 // value (a generator name behind a folder).

@@ -94,11 +94,6 @@ double fieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringV
     return v;
 }
 
-bool isKeyLine(QStringView opcode)
-{
-    return opcode == QLatin1String("key") || opcode == QLatin1String("hikey");
-}
-
 // The text without its key and hikey items that leave a region to no note:
 // a later key or hikey line decides in their place.
 void dropNoNoteItems(QString& text)
@@ -113,8 +108,7 @@ void dropNoNoteItems(QString& text)
             ++i;
         const QStringView word = QStringView(text).mid(start, i - start);
         const QStringView name = sfzWordOpcode(word);
-        QString lowered;
-        if (name.isEmpty() || !isKeyLine(sfzOpcodeNameLowered(name, lowered)) ||
+        if (name.isEmpty() || !Instrument::decidesNotes(name) ||
             !Instrument::keyValuePlaysNoNote(word.mid(name.size() + 1)))
             continue;
         // The item with the blank in front of it.
@@ -294,12 +288,7 @@ void readSample(const SfzParseState& st, QStringView value, mp_Zones& z, QString
 void dropKeptItems(QString& text, std::initializer_list<const char*> heads)
 {
     for (const char* head : heads)
-        while (text.contains(QLatin1String(head), Qt::CaseInsensitive)) {
-            const QString left = RemoveOpcode(text, QLatin1String(head));
-            if (left == text)
-                break; // only inside another item's name or value
-            text = left;
-        }
+        RemoveEveryOpcode(text, QString::fromLatin1(head));
 }
 
 // The value of the group's last kept item of that opcode (lower case); null
@@ -318,13 +307,8 @@ QStringView groupItemValue(const SfzParseState& st, const mp_Groups& g, QStringV
 void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bool atDefault, bool groupSetsOther)
 {
     // Mostly the region's text holds no such item: nothing to build then.
-    if (QStringView(st.regionExtra).contains(opcode, Qt::CaseInsensitive)) {
-        QString head = opcode.toString();
-        head += u'=';
-        for (QString left = RemoveOpcode(st.regionExtra, head); left != st.regionExtra;
-             left = RemoveOpcode(st.regionExtra, head))
-            st.regionExtra = left;
-    }
+    if (QStringView(st.regionExtra).contains(opcode, Qt::CaseInsensitive))
+        RemoveEveryOpcode(st.regionExtra, QString(opcode.toString() + u'='));
     if (atDefault && groupSetsOther)
         addItem(st.regionExtra, opcode, value);
 }
@@ -629,10 +613,7 @@ void refreshInheritedText(SfzParseState& st)
         for (const QString& name : std::as_const(masterNames)) {
             if (!globalNames.contains(name))
                 continue;
-            const QString head = name + u'=';
-            for (QString left = RemoveOpcode(st.inheritedText, head); left != st.inheritedText;
-                 left = RemoveOpcode(st.inheritedText, head))
-                st.inheritedText = left;
+            RemoveEveryOpcode(st.inheritedText, QString(name + u'='));
         }
         if (st.inheritedText.isEmpty())
             st.inheritedText = st.masterText;
@@ -976,14 +957,6 @@ void sfzRegionHeader(SfzParseState& st)
 
 namespace {
 
-bool holdsDollar(QStringView value)
-{
-    for (const QChar c : value)
-        if (c == u'$')
-            return true;
-    return false;
-}
-
 bool isKeyOp(RegionOp op)
 {
     return op == RegionOp::Key || op == RegionOp::PitchKeycenter || op == RegionOp::Lokey || op == RegionOp::Hikey;
@@ -1010,12 +983,8 @@ const RegionName* definedNameLine(SfzParseState& st, const RegionName* it, QStri
             boundInText(st, bit == kSfzLokeyBit);
         return nullptr;
     }
-    if (!keyOp && st.regionNamesText) {
-        const QString head = opcode.toString() + u'=';
-        for (QString left = RemoveOpcode(st.regionExtra, head); left != st.regionExtra;
-             left = RemoveOpcode(st.regionExtra, head))
-            st.regionExtra = left;
-    }
+    if (!keyOp && st.regionNamesText)
+        RemoveEveryOpcode(st.regionExtra, QString(opcode.toString() + u'='));
     return it;
 }
 
@@ -1043,7 +1012,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     const RegionName* it = regionTable().find(opcode);
     // A sample is a name, not a number: it is taken as it stands. A table
     // name holds no "$"; values are short, a loop costs less than a search.
-    if (it && it->op != RegionOp::Sample && (st.regionNamesText || holdsDollar(value))) [[unlikely]]
+    if (it && it->op != RegionOp::Sample && (st.regionNamesText || sfzHoldsDefineName(value))) [[unlikely]]
         it = definedNameLine(st, it, opcode, value);
     bool noNoteLine = false;
     if (it && (it->op == RegionOp::Key || it->op == RegionOp::Hikey)) {

@@ -162,9 +162,7 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vecto
     if (!asText && (opcode == QLatin1String("loop_mode") || opcode == QLatin1String("loopmode"))) {
         // The last loop mode of the section is the one that applies.
         for (const char* name : {"loop_mode=", "loopmode="})
-            for (QString left = RemoveOpcode(text, QLatin1String(name)); left != text;
-                 left = RemoveOpcode(text, QLatin1String(name)))
-                text = left;
+            RemoveEveryOpcode(text, QString::fromLatin1(name));
         loopMode = value.toString();
         if (equalsIgnoringCase(value, u"one_shot"))
             return;

@@ -21,10 +21,9 @@ bool isLineBreak(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
-// White space as the normaliser splits lines at it.
 bool isBlankOrBreak(QChar c)
 {
-    return c == u' ' || c == u'\t' || isLineBreak(c);
+    return isSfzBlankOrBreak(c);
 }
 
 // Where the value that starts at from ends: at a line break, or at the
@@ -74,6 +73,15 @@ QString RemoveOpcode(const QString& text, const QString& head)
         return result;
     }
     return text;
+}
+
+void RemoveEveryOpcode(QString& text, QStringView head)
+{
+    if (!QStringView(text).contains(head, Qt::CaseInsensitive))
+        return;
+    const QString h = head.toString();
+    for (QString left = RemoveOpcode(text, h); left != text; left = RemoveOpcode(text, h))
+        text = left;
 }
 
 QString DefaultGroupName(qint64 index, qint64 veloLow, qint64 veloHigh, bool release)

@@ -28,6 +28,9 @@ QString SfzSampleName(const QString& defaultPathPrefix, QStringView value);
 // word holding an "=". The head matches literally and only at the start of
 // the text or after white space, so "key=" never cuts into "lokey=".
 QString RemoveOpcode(const QString& text, const QString& head);
+// The text without every such item: a later line of the opcode replaces
+// them all. Only a text that holds head is searched.
+void RemoveEveryOpcode(QString& text, QStringView head);
 
 // Names the groups after an open: a group whose header carried a "//"
 // comment takes it (trimmed), then every group still without a name gets
@@ -47,32 +50,6 @@ QString DefaultGroupName(qint64 index, qint64 veloLow, qint64 veloHigh, bool rel
 // Same result as asking IstNochPlatzFreiNebenZone, without its cost per key.
 void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
                         const std::vector<bool>& lacksHikey, const std::vector<bool>& hadKey);
-
-// Calls f with each word of an extra text, in order: the text between
-// blanks, tabs and line breaks, as the normaliser tells words apart.
-template <class F>
-void forEachSfzWord(QStringView text, F&& f)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && isSfzBlankOrBreak(text[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !isSfzBlankOrBreak(text[i]))
-            ++i;
-        if (i > start)
-            f(text.mid(start, i - start));
-    }
-}
-
-// The opcode name of a word: the text in front of its first "="; empty when
-// it holds none or begins with one (the word continues a value).
-inline QStringView sfzWordOpcode(QStringView word)
-{
-    const qsizetype eq = word.indexOf(u'=');
-    return eq > 0 ? word.left(eq) : QStringView();
-}
 
 // Whether a key centre's value (pitch_keycenter) is "sample": the root key
 // is the one the sample file's header gives.
