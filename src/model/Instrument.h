@@ -108,10 +108,15 @@ public:
     FlagOverrides TriggerConstantPitchOverrides() const;
 
     // ---- regions that no note plays ----
+    // How a key value reads, as players read it: a number (its fraction
+    // aside) or a note name in 0..127 is a key; a number outside names no
+    // key; anything else is no number at all.
+    enum class KeyReading { Key, OutOfRange, NoNumber };
+    static KeyReading readKeyValue(QStringView value, qint64& key);
     // Whether a key or hikey value leaves its region to no note, as players
-    // read it: a number outside 0..127 (key=-1, the usual way to write a
-    // region a controller starts). Another text is no such number. A lokey
-    // of such a value only gives the default bound.
+    // read it: one that is no key (key=-1, the usual way to write a region
+    // a controller starts, or key=abc). A lokey of such a value only gives
+    // the default bound.
     static bool keyValuePlaysNoNote(QStringView value);
     // Whether a line of the opcode decides whether a note plays its region:
     // key and hikey, in any letter case; a lokey never does.

@@ -1,26 +1,51 @@
 // Regions that no note plays: their key values, and the zones that keep one.
 #include "model/Instrument.h"
+#include "model/FieldNumbers.h"
 #include "model/SfzWords.h"
+#include "notenames/RootkeyNameConv.h"
+
+#include <algorithm>
+
+Instrument::KeyReading Instrument::readKeyValue(QStringView value, qint64& key)
+{
+    // Most key values are one to three digits.
+    if (!value.isEmpty() && value.size() <= 3) {
+        qint64 n = 0;
+        bool digits = true;
+        for (const QChar c : value) {
+            digits = digits && c >= u'0' && c <= u'9';
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        if (digits) {
+            key = n;
+            return n <= 127 ? KeyReading::Key : KeyReading::OutOfRange;
+        }
+    }
+    bool number = false;
+    const double d = ReadLeadingNumber(value, &number);
+    if (number) {
+        // The fraction does not count, as players read it.
+        if (d <= -1 || d >= 128)
+            return KeyReading::OutOfRange;
+        key = std::clamp<qint64>(TruncateToInt64(d), 0, 127);
+        return KeyReading::Key;
+    }
+    const QStringView name = value.trimmed();
+    // Every note name begins with a letter c, d, e, f, g, a or b.
+    if (!name.isEmpty() && QStringView(u"abcdefgABCDEFG").contains(name.front())) {
+        const qint64 note = RootkeyNameConv::NoteName2NoteNr(name.toString());
+        if (note >= 0 && note <= 127) {
+            key = note;
+            return KeyReading::Key;
+        }
+    }
+    return KeyReading::NoNumber;
+}
 
 bool Instrument::keyValuePlaysNoNote(QStringView value)
 {
-    // Most key values are one or two digits: a key.
-    if (value.size() == 2 ? value[0].isDigit() && value[1].isDigit() : value.size() == 1 && value[0].isDigit())
-        return false;
-    const QStringView v = value.trimmed();
-    qsizetype i = 0;
-    const bool negative = i < v.size() && v[i] == u'-';
-    if (i < v.size() && (v[i] == u'-' || v[i] == u'+'))
-        ++i;
-    const qsizetype digits = i;
-    qint64 n = 0;
-    for (; i < v.size() && v[i].isDigit() && v[i].unicode() < 128; ++i)
-        if (n <= 127)
-            n = n * 10 + (v[i].unicode() - u'0');
-    if (i == digits)
-        return false;
-    // A fraction after the whole number does not count, as players read it.
-    return n > 127 || (negative && n > 0);
+    qint64 key = 0;
+    return readKeyValue(value, key) != KeyReading::Key;
 }
 
 bool Instrument::decidesNotes(QStringView opcode)

@@ -2,6 +2,9 @@
 
 // The SFZ reader's working state for one open; internal to the reader.
 
+#include "formats/sfz/SfzKeys.h"
+
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -10,9 +13,6 @@
 #include <vector>
 
 class Instrument;
-
-// The key opcodes as bits: "key" sets the keys of the other three.
-enum SfzKeyBit : unsigned { kSfzKeyBit = 1, kSfzLokeyBit = 2, kSfzHikeyBit = 4, kSfzRootBit = 8 };
 
 // Kept: a header the editor does not model; its lines are kept as text.
 enum class SfzSection { None, Control, Global, Master, Group, Region, Kept };
@@ -48,30 +48,10 @@ struct SfzParseState {
     // groups below, where a group does not set them itself.
     std::vector<SfzOpcodeItem> globalFields;
     std::vector<SfzOpcodeItem> masterFields;
-    // The key values of "<global>", "<master>" and the group (-1: not set):
-    // the nearest level's win, one by one, and the regions below take them
-    // as defaults. fromSample: the last key centre was "sample" (1) or a key
-    // (0); a key line leaves it, and root is the key it falls back on.
-    struct InheritedKeys {
-        qint64 root = -1;
-        qint64 lo = -1;
-        qint64 hi = -1;
-        qint64 fromSample = -1;
-        // lo and hi as the lines give them, before the key offset.
-        qint64 rawLo = -1;
-        qint64 rawHi = -1;
-        // The key lines from the first that uses a defined name on, as
-        // " opcode=value" items: each region below states them first.
-        QString text;
-        unsigned textKeys = 0; // the key opcodes among them (SfzKeyBit)
-        // The level's last key, lokey or hikey line: 1 names a key, -1 no
-        // key (no note plays the regions below; noNote holds its item), 0
-        // none.
-        int notes = 0;
-        QString noNote;
-    };
-    InheritedKeys globalKeys;
-    InheritedKeys masterKeys;
+    // The key lines of "<global>", "<master>" and the group, as written:
+    // each region replays them before its own (sfzApplyKeyLine).
+    std::vector<SfzKeyLine> globalKeyLines;
+    std::vector<SfzKeyLine> masterKeyLines;
     // The last loop mode of "<global>" and "<master>"; one_shot makes the
     // zones below one-shot, as a group's own line does.
     QString globalLoopMode;
@@ -82,14 +62,19 @@ struct SfzParseState {
     bool groupEnded = false;
     // The file uses #include, which is not expanded.
     bool usesDirectives = false;
-    // The file uses #define; the names it defines are not expanded.
+    // The names the #define lines before the line being read define, and
+    // their values: players expand them where the file is read.
+    QHash<QString, QString> defines;
     bool usesDefines = false;
-    // CR LF "Region: key=$KICK" entries: the values that use a name a
-    // #define before them may define, kept as text as they stand.
-    QString definedNameUses;
+    // CR LF "Region: key=$KICK" entries: the lines that use a name no
+    // #define before them defines.
+    QString undefinedNameUses;
 
     // Group defaults, from one "<group>" header to the next.
-    InheritedKeys groupKeys;
+    std::vector<SfzKeyLine> groupKeyLines;
+    // The group's keyswitches and crossfade keys are shifted by the key
+    // offset in force at its first region.
+    bool groupKeysShifted = false;
     QString defaultSample;
     bool oneShotDefault = false;
     bool triggerDefined = false;
@@ -118,26 +103,9 @@ struct SfzParseState {
     QString regionExtra;
     // Its own loop mode wins over the one_shot of its group.
     bool regionSetLoopMode = false;
-    // Its key bounds as its lines or the levels above give them, before the
-    // key offset: players leave the whole keyboard (0 to 127) unshifted.
-    qint64 regionRawLo = -1;
-    qint64 regionRawHi = -1;
-    // The key opcodes among the lines of it (or inherited) kept as text
-    // because they use a defined name (SfzKeyBit): a later key line that
-    // sets one of the same keys stays as text too, so that they keep their
-    // order.
-    unsigned regionTextKeys = 0;
-    bool regionNamesText = false; // its text holds such a line
+    // Its keys, the levels' key lines and its own read so far.
+    SfzRegionKeys regionKeys;
     QString lastRegionExtra; // the extra text the zone before got
-    // The item of the key line that leaves the region being read to no
-    // note, its own or inherited; empty while a note plays it.
-    QString regionNoNote;
-
-    // The region being read takes its root key from its sample's header
-    // (pitch_keycenter=sample, its own or inherited), and whether its own
-    // line's item for that is in regionExtra.
-    bool regionRootFromSample = false;
-    bool regionStatesRootFromSample = false;
     // The zones that take their root key from their samples, in order.
     std::vector<size_t> rootFromSampleZones;
 
@@ -176,17 +144,8 @@ struct SfzParseState {
 void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
                    QStringView value);
 
-// Whether the text holds a "$" name, as a #define makes one: a value that
-// holds one is no number the editor can read, and stays as text.
+// Whether the text holds a "$" name, as a #define makes one.
 bool sfzHoldsDefineName(QStringView text);
-
-// Whether the opcode (in lower case) is a key opcode kept as text that
-// players shift by octave_offset and note_offset as every key (keyswitches,
-// crossfade keys).
-bool sfzIsOffsetKeyOpcode(QStringView opcode);
-// Its value as the key offset in force shifts it, a number; false where
-// nothing shifts it (no offset, another opcode, a value that is no key).
-bool sfzShiftedKeyValue(const SfzParseState& st, QStringView opcode, QStringView value, QString& shifted);
 
 // Line steps of the group and region sections.
 void sfzGroupHeader(SfzParseState& st);
@@ -197,12 +156,13 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value);
 void sfzEndRegion(SfzParseState& st);
 // Once the last line is read: the last group takes what it inherits.
 void sfzEndParse(SfzParseState& st);
-// A key opcode of "<global>" or "<master>" into that section's keys, read
-// as a group's line; false for any other opcode.
-bool sfzInheritedKeyLine(SfzParseState& st, SfzParseState::InheritedKeys& keys, QStringView opcode,
-                         QStringView value);
+// A key opcode of a header level kept among its key lines; false for any
+// other opcode.
+bool sfzLevelKeyLine(std::vector<SfzKeyLine>& lines, QStringView opcode, QStringView value);
 // Whether a group has a field for the opcode (its name in lower case): a
 // value of the group itself, not of its zones (keys, sample, loop mode).
 bool sfzGroupHasField(QStringView opcode);
+// The group's own lines are all read: its fields take what it inherits.
+void sfzTakeInheritedFields(SfzParseState& st);
 // Appends a group with the values a "<group>" header gives; no header.
 void sfzAppendGroup(SfzParseState& st, qint64 headerIndex);

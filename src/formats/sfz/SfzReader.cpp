@@ -31,9 +31,9 @@ namespace {
 const QLatin1String kCrLf("\r\n");
 const char kDirectivesNotExpanded[] =
     "This file uses #include, which is not expanded: regions in included files are not loaded.";
-const char kDefinedNamesKept[] =
-    "This file uses #define, whose names are not expanded here: each value that uses one stays in the text as "
-    "written, for players to expand, and the fields show what the zone or group has without it:";
+const char kUndefinedNames[] =
+    "This file uses $ names that no #define before them defines: players read each as nothing, and so do the "
+    "fields:";
 
 // Clears the update flag on every way out of the open.
 struct ClearUpdateFlagOnExit {
@@ -65,19 +65,55 @@ QString sectionLabel(const SfzParseState& st)
     return QStringLiteral("Before any header");
 }
 
-// Names are not expanded: a value that uses one a #define may give stays
-// as text, and the open names it. A name before the first #define is plain
-// text to a player too. Called once the text has used a #define.
-void noteDefineNameUse(SfzParseState& st, QStringView opcode, QStringView value)
+// A "$" name that no #define before it defines: players read it as
+// nothing, and the open names it.
+void noteUndefinedName(SfzParseState& st, QStringView opcode, QStringView value)
 {
-    if (!sfzHoldsDefineName(value) && !sfzHoldsDefineName(opcode))
-        return;
-    st.definedNameUses += kCrLf;
-    st.definedNameUses += sectionLabel(st);
-    st.definedNameUses += QLatin1String(": ");
-    st.definedNameUses += opcode;
-    st.definedNameUses += u'=';
-    st.definedNameUses += value;
+    st.undefinedNameUses += kCrLf;
+    st.undefinedNameUses += sectionLabel(st);
+    st.undefinedNameUses += QLatin1String(": ");
+    st.undefinedNameUses += opcode;
+    st.undefinedNameUses += u'=';
+    st.undefinedNameUses += value;
+}
+
+bool isNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+// The text with each "$" name expanded as players expand it: the shortest
+// name a #define gives that the characters behind the "$" begin with; a
+// "$" that begins none is left out with its name. Expanded again while the
+// values hold names, a few times at most (a name may stand for itself).
+// undefined: set when some "$" found no name.
+QString expandNames(const QHash<QString, QString>& defines, QStringView text, bool& undefined)
+{
+    QString src = text.toString();
+    for (int round = 0; round < 8 && src.contains(u'$'); ++round) {
+        QString out;
+        out.reserve(src.size() + 16);
+        for (qsizetype i = 0; i < src.size();) {
+            if (src[i] != u'$') {
+                out += src[i++];
+                continue;
+            }
+            ++i;
+            QString name;
+            auto def = defines.constEnd();
+            while (i < src.size() && isNameChar(src[i]) && def == defines.constEnd()) {
+                name += src[i++];
+                def = defines.constFind(name);
+            }
+            if (def == defines.constEnd())
+                undefined = true;
+            else
+                out += def.value();
+        }
+        src = std::move(out);
+    }
+    return src;
 }
 
 } // namespace
@@ -108,17 +144,6 @@ namespace {
 
 void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
-    const bool offset = opcode == QLatin1String("octave_offset") || opcode == QLatin1String("note_offset");
-    if (offset && sfzHoldsDefineName(value)) {
-        // No number to take: the offsets stay as they were, and a save
-        // names the line it leaves out.
-        sfzDropOpcode(st, QLatin1String("Control"), QLatin1String("<control>"), opcode, value);
-        return;
-    }
-    // Taken as it stands: the folder a save writes holds the name for
-    // players to expand.
-    if (st.usesDefines && opcode == QLatin1String("default_path"))
-        noteDefineNameUse(st, opcode, value);
     if (opcode == QLatin1String("default_path")) {
         st.defaultPathPrefix = Instrument::strCorrectWinMacPathDirs(value.toString());
     } else if (opcode == QLatin1String("octave_offset")) {
@@ -148,18 +173,16 @@ void addLine(QString& text, QStringView opcode, QStringView value)
 // the regions that name none, keys and a one-shot loop mode the defaults
 // of those regions, as a group's own lines would be.
 void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vector<SfzOpcodeItem>& fields,
-                   SfzParseState::InheritedKeys& keys, QString& loopMode, QStringView opcode, QStringView value)
+                   std::vector<SfzKeyLine>& keys, QString& loopMode, QStringView opcode, QStringView value)
 {
     if (opcode == QLatin1String("sample")) {
         sample = value.toString();
         return;
     }
     st.inheritedStale = true;
-    if (sfzInheritedKeyLine(st, keys, opcode, value))
+    if (sfzLevelKeyLine(keys, opcode, value))
         return;
-    // A value that uses a defined name goes into no field: it stays as text.
-    const bool asText = sfzHoldsDefineName(value) || sfzHoldsDefineName(opcode);
-    if (!asText && (opcode == QLatin1String("loop_mode") || opcode == QLatin1String("loopmode"))) {
+    if ((opcode == QLatin1String("loop_mode") || opcode == QLatin1String("loopmode"))) {
         // The last loop mode of the section is the one that applies.
         for (const char* name : {"loop_mode=", "loopmode="})
             RemoveEveryOpcode(text, QString::fromLatin1(name));
@@ -167,7 +190,7 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vecto
         if (equalsIgnoringCase(value, u"one_shot"))
             return;
     }
-    if (!asText && sfzGroupHasField(opcode)) {
+    if (sfzGroupHasField(opcode)) {
         fields.push_back({opcode.toString(), value.toString()});
         return;
     }
@@ -192,12 +215,12 @@ void headerLine(SfzParseState& st, QStringView header)
         st.globalText.clear();
         st.globalSample.clear();
         st.globalFields.clear();
-        st.globalKeys = {};
+        st.globalKeyLines.clear();
         st.globalLoopMode.clear();
         st.masterText.clear();
         st.masterSample.clear();
         st.masterFields.clear();
-        st.masterKeys = {};
+        st.masterKeyLines.clear();
         st.masterLoopMode.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
@@ -206,7 +229,7 @@ void headerLine(SfzParseState& st, QStringView header)
         st.masterText.clear();
         st.masterSample.clear();
         st.masterFields.clear();
-        st.masterKeys = {};
+        st.masterKeyLines.clear();
         st.masterLoopMode.clear();
         st.inheritedStale = true;
         st.groupEnded = true;
@@ -267,18 +290,24 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
 {
     const SfzOpcodeLine split = sfzOpcodeLineAt(line, eq);
     QString lowered;
-    const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(split.name, lowered) : split.name;
+    QStringView name = split.name;
     QStringView value = split.value;
-    // The control section reports every opcode it does not take anyway.
-    if (st.usesDefines && st.section != SfzSection::Control) [[unlikely]]
-        noteDefineNameUse(st, opcode, value);
-    // A keyswitch or crossfade key is shifted where it is read, as the keys
-    // are: a save writes no offset, and its field or kept text holds the key
-    // played.
-    QString shifted;
-    if (st.keyOffset() != 0 && st.section != SfzSection::Control && st.section != SfzSection::Kept &&
-        sfzShiftedKeyValue(st, opcode, value, shifted)) [[unlikely]]
-        value = shifted;
+    // Defined names are expanded where the line is read, as players do:
+    // the fields show and a save writes what they play. A kept section
+    // stays as written, behind the #define lines that stood before it.
+    QString expandedName, expandedValue;
+    if (st.usesDefines && st.section != SfzSection::Kept &&
+        (sfzHoldsDefineName(name) || value.contains(u'$'))) [[unlikely]] {
+        bool undefined = false;
+        expandedName = expandNames(st.defines, name, undefined);
+        expandedValue = expandNames(st.defines, value, undefined);
+        if (undefined)
+            noteUndefinedName(st, name, value);
+        name = expandedName;
+        value = expandedValue;
+        maybeUpper = true;
+    }
+    const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(name, lowered) : name;
     switch (st.section) {
     case SfzSection::Region:
         sfzRegionLine(st, opcode, value);
@@ -290,11 +319,11 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         controlLine(st, opcode, value);
         break;
     case SfzSection::Global:
-        inheritedLine(st, st.globalText, st.globalSample, st.globalFields, st.globalKeys, st.globalLoopMode, opcode,
+        inheritedLine(st, st.globalText, st.globalSample, st.globalFields, st.globalKeyLines, st.globalLoopMode, opcode,
                       value);
         break;
     case SfzSection::Master:
-        inheritedLine(st, st.masterText, st.masterSample, st.masterFields, st.masterKeys, st.masterLoopMode, opcode,
+        inheritedLine(st, st.masterText, st.masterSample, st.masterFields, st.masterKeyLines, st.masterLoopMode, opcode,
                       value);
         break;
     case SfzSection::Kept:
@@ -313,6 +342,23 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
 void keepDefine(SfzParseState& st, QStringView line)
 {
     st.usesDefines = true;
+    // "#define $NAME value": the value is its first word, as players read it.
+    qsizetype i = sfzDirectiveNameLength(line);
+    while (i < line.size() && isSfzBlankOrBreak(line[i]))
+        ++i;
+    if (i < line.size() && line[i] == u'$') {
+        const qsizetype from = ++i;
+        while (i < line.size() && isNameChar(line[i]))
+            ++i;
+        const QString name = line.mid(from, i - from).toString();
+        while (i < line.size() && isSfzBlankOrBreak(line[i]))
+            ++i;
+        qsizetype end = i;
+        while (end < line.size() && !isSfzBlankOrBreak(line[end]))
+            ++end;
+        if (!name.isEmpty())
+            st.defines.insert(name, line.mid(i, end - i).toString());
+    }
     SfzKeptSection kept;
     kept.text = line.toString() + kCrLf;
     kept.group = static_cast<qint64>(st.ins->mapGroups.size()) - 1;
@@ -561,7 +607,7 @@ void showReport(SfzParseState& st)
 {
     Instrument& ins = *st.ins;
     const bool unsupported = !st.report.trimmed().isEmpty();
-    const bool definedNames = !st.definedNameUses.isEmpty();
+    const bool definedNames = !st.undefinedNameUses.isEmpty();
     const QStringList notes = openNotes(st);
     // A save keeps the #define lines and every value that uses their names,
     // and the notes name what the user sees in the window: neither refuses
@@ -574,7 +620,7 @@ void showReport(SfzParseState& st)
     if (st.usesDirectives)
         report = QLatin1String(kDirectivesNotExpanded) + kCrLf;
     if (definedNames)
-        report += QLatin1String(kDefinedNamesKept) + kCrLf + st.definedNameUses + kCrLf +
+        report += QLatin1String(kUndefinedNames) + kCrLf + st.undefinedNameUses + kCrLf +
                   (unsupported || !notes.isEmpty() ? kCrLf : QLatin1String());
     if (unsupported)
         report += QLatin1String("Unsupported opcodes by ") + ins.host().strAppNameAndVersion() + u':' + kCrLf +

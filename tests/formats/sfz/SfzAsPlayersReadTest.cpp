@@ -9,6 +9,7 @@
 
 #include "QtPrint.h"
 #include "SfzEffective.h"
+#include "SfzOpenAndSave.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
 #include "model/Instrument.h"
@@ -26,65 +27,12 @@
 
 namespace {
 
-struct Opened {
-    ScriptedHost host;
-    Instrument in{&host};
-};
-
-std::unique_ptr<Opened> open(const QString& path, const QString& text)
-{
-    RootkeyNameConv::FillNoteListAtStart(true);
-    auto o = std::make_unique<Opened>();
-    EXPECT_TRUE(OpenSFZText(o->in, path, text, Preferences{})) << text.toStdString();
-    return o;
-}
 
 QStringList completePaths(const Instrument& in)
 {
     QStringList out;
     for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i)
         out << in.GetCompleteSamplePath(i);
-    return out;
-}
-
-// The group values the group page has fields for, one text a group.
-QStringList groupFields(const Instrument& in)
-{
-    QStringList out;
-    for (const mp_Groups& g : in.mapGroups)
-        out << QStringLiteral("vel %1-%2 vol %3 pan %4 voices %5 release %6 note %7 cc %8:%9-%10 rand %11-%12 | %13")
-                   .arg(g.VeloLow)
-                   .arg(g.VeloHigh)
-                   .arg(g.Volume)
-                   .arg(g.Pan)
-                   .arg(g.Voices)
-                   .arg(g.TriggerOnRelease ? "on" : "off")
-                   .arg(g.sw_last_notenr)
-                   .arg(g.sw_controllernr)
-                   .arg(g.sw_controllerlow)
-                   .arg(g.sw_controllerhigh)
-                   .arg(g.lorand, g.hirand, g.ExtendedParameters.simplified());
-    return out;
-}
-
-// Saves the instrument as File > Save does, into the file it was opened
-// from, and opens that text again; messages: what the save showed.
-struct SavedAndReopened {
-    QString text;
-    QStringList messages;
-    std::unique_ptr<Opened> again;
-};
-
-SavedAndReopened saveAndReopen(Opened& o, const QList<int>& answers = {})
-{
-    SavedAndReopened out;
-    o.host.messages.clear();
-    o.host.messageExplanations.clear();
-    o.host.askAnswers = answers;
-    out.text = SaveSFZFile(o.in, Preferences{}, o.in.OriginalOpenSFZFile, -1);
-    for (qsizetype k = 0; k < o.host.messages.size(); ++k)
-        out.messages << o.host.messages[k] + u'\n' + o.host.messageExplanations.value(k);
-    out.again = open(o.in.OriginalOpenSFZFile, out.text);
     return out;
 }
 
@@ -371,42 +319,6 @@ TEST(SfzAsPlayersRead, KeysAndLoopModesThroughTheHeaderLevels)
     }
 }
 
-namespace {
-
-// Each zone with what a player makes of its flags and own text: sample,
-// keys, root key, one-shot, constant pitch, extra text.
-QStringList zonesAndTexts(const Instrument& in)
-{
-    QStringList out;
-    for (const mp_Zones& z : in.ZoneSamples)
-        out << QStringLiteral("%1 %2-%3 r%4%5%6 |")
-                       .arg(z.Samplename)
-                       .arg(z.KeyLow)
-                       .arg(z.KeyHigh)
-                       .arg(z.RootKey)
-                       .arg(z.OneShot ? " one-shot" : "")
-                       .arg(z.ConstantPitch ? " constant" : "") +
-                   (z.ExtendedParameters.trimmed().isEmpty() ? QString() : u' ' + z.ExtendedParameters.simplified());
-    return out;
-}
-
-// Opens, saves and opens again: the zones and groups as the case says at
-// each open, the instrument in memory untouched by the save, no message.
-template <class Case>
-void openSaveAndReopen(const QString& file, const Case& c, const QStringList& groups)
-{
-    auto first = open(file, QString::fromUtf8(c.text));
-    EXPECT_EQ(zonesAndTexts(first->in), c.zones) << c.text;
-    EXPECT_EQ(groupFields(first->in), groups) << c.text;
-    SavedAndReopened s = saveAndReopen(*first);
-    EXPECT_EQ(zonesAndTexts(first->in), c.zones) << "the save changes nothing in memory\n" << c.text;
-    EXPECT_EQ(zonesAndTexts(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
-    EXPECT_EQ(groupFields(s.again->in), groups) << c.text << "\n" << s.text.toStdString();
-    EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
-}
-
-} // namespace
-
 // pitch_keycenter=sample takes the root key from the sample's smpl chunk:
 // the field shows that key where the file can be read, and the item stays
 // in the region's text, so that the save leaves the key to the sample as
@@ -627,24 +539,6 @@ TEST(SfzAsPlayersRead, KeyTrackingThroughTheHeaderLevels)
     }
 }
 
-namespace {
-
-// The group fields of a group that sets nothing but its note trigger (-1:
-// none), and no text yet.
-QString groupWithNote(qint64 note)
-{
-    return QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note %1 cc -1:-1--1 rand - | ").arg(note);
-}
-
-// A case of a text with the zones and groups it opens as.
-struct ZonesAndGroups {
-    const char* text;
-    QStringList zones;
-    QStringList groups;
-};
-
-} // namespace
-
 // octave_offset and note_offset shift keyswitches as every key: the sw_last
 // field and the sw_ opcodes kept as text (a note name too) hold the key
 // played, so that the save, which writes no offset, plays the same. Players
@@ -672,33 +566,6 @@ TEST(SfzAsPlayersRead, KeyswitchesShiftWithTheKeyOffset)
     for (const auto& c : cases)
         openSaveAndReopen(file, c, c.groups);
 }
-
-namespace {
-
-// The keys each region plays, as another player reads the text: its key
-// range and key centre, the keyswitches it has and its crossfade keys.
-QStringList playedKeysAndSwitches(const QString& text)
-{
-    QStringList out;
-    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text)) {
-        QString keys = QStringLiteral("%1-%2 r%3")
-                           .arg(r.value(QStringLiteral("lokey"), QStringLiteral("0")),
-                                r.value(QStringLiteral("hikey"), QStringLiteral("127")),
-                                r.value(QStringLiteral("pitch_keycenter"), QStringLiteral("60")));
-        for (const char* k : {"sw_last", "sw_up", "sw_down", "sw_previous", "sw_default"})
-            if (r.contains(QLatin1String(k)))
-                keys += u' ' + QLatin1String(k) + u'=' + r.value(QLatin1String(k));
-        keys += QStringLiteral(" xfin %1-%2 xfout %3-%4")
-                    .arg(r.value(QStringLiteral("xfin_lokey"), QStringLiteral("0")),
-                         r.value(QStringLiteral("xfin_hikey"), QStringLiteral("0")),
-                         r.value(QStringLiteral("xfout_lokey"), QStringLiteral("127")),
-                         r.value(QStringLiteral("xfout_hikey"), QStringLiteral("127")));
-        out << keys;
-    }
-    return out;
-}
-
-} // namespace
 
 // The key offsets of a <control> hold until a <control> sets them again
 // (default_path alone starts again at each), and they shift every key of a
@@ -751,24 +618,6 @@ TEST(SfzAsPlayersRead, KeyOffsetsHoldUntilAControlSetsThemAgain)
 }
 
 namespace {
-
-// The values each region plays, as another player reads the text: a value
-// of its own, else its group's (master's, global's), else the default.
-QStringList playedValues(const QString& text)
-{
-    static const std::pair<const char*, const char*> kValues[] = {
-        {"lovel", "0"}, {"hivel", "127"}, {"volume", "0"}, {"pan", "0"},
-        {"tune", "0"},  {"transpose", "0"}, {"offset", "0"},
-    };
-    QStringList out;
-    for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text)) {
-        QStringList words;
-        for (const auto& [name, fallback] : kValues)
-            words << QLatin1String(name) + u'=' + r.value(QLatin1String(name), QLatin1String(fallback));
-        out << words.join(u' ');
-    }
-    return out;
-}
 
 // Each zone's values as the field panel shows them, with its own text.
 QStringList zoneFields(const Instrument& in)
@@ -834,27 +683,6 @@ TEST(SfzAsPlayersRead, ARegionsOwnDefaultValueWinsOverItsGroups)
 
 namespace {
 
-// Each zone with every value the field panel shows and its own text.
-QStringList zoneValues(const Instrument& in)
-{
-    QStringList out;
-    for (const mp_Zones& z : in.ZoneSamples)
-        out << QStringLiteral("%1 %2-%3 r%4 v%5-%6 vol %7 pan %8 tune %9 loop %10-%11 |")
-                       .arg(z.Samplename)
-                       .arg(z.KeyLow)
-                       .arg(z.KeyHigh)
-                       .arg(z.RootKey)
-                       .arg(z.VeloLow)
-                       .arg(z.VeloHigh)
-                       .arg(z.Volume)
-                       .arg(z.pan)
-                       .arg(z.TuneOffset)
-                       .arg(z.loopstart)
-                       .arg(z.loopend) +
-                   (z.ExtendedParameters.trimmed().isEmpty() ? QString() : u' ' + z.ExtendedParameters.simplified());
-    return out;
-}
-
 // What each region plays, as a player that expands the defined names reads
 // the text.
 QStringList playedWithNames(const QString& text)
@@ -876,12 +704,13 @@ QStringList playedWithNames(const QString& text)
 
 } // namespace
 
-// A value that uses a name a #define gives is never read as a number: the
-// field keeps what it has without that line, the line stays in the text as
-// written, and the #define lines stay in front of what uses them, so that a
-// player that expands them plays the save as the original. Nothing is lost,
-// so the note on the names lets a plain save go ahead.
-TEST(SfzAsPlayersRead, ValuesThatUseADefinedNameStayAsWritten)
+// A name a #define gives is expanded where the file is read, as players
+// expand it, in values and in opcode names: the fields show what the
+// player plays (a drum kit on its keys, under a key offset too), a group's
+// line keeps the value the name had where the group stood, and the save
+// plays as the map shows. A name before its #define is nothing to players,
+// as it is here.
+TEST(SfzAsPlayersRead, DefinedNamesOpenAsPlayersExpandThem)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("i.sfz"));
@@ -890,50 +719,42 @@ TEST(SfzAsPlayersRead, ValuesThatUseADefinedNameStayAsWritten)
         // The reference player's own fixture: a drum kit on 36, 38, 42.
         {"<control>\n#define $KICKKEY 36\n#define $SNAREKEY 38\n#define $HATKEY 42\n#define $vol_db -12\n\n"
          "<region>key=$KICKKEY sample=kick.wav\n<region>key=$SNAREKEY sample=snare.wav\n"
-         "<region>key=$HATKEY sample=closedhat.wav\n<region>volume=$vol_db sample=*sine",
-         {"kick.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$KICKKEY",
-          "snare.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$SNAREKEY",
-          "closedhat.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$HATKEY",
-          "*sine 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | volume=$vol_db"},
+         "<region>key=$HATKEY sample=closedhat.wav\n<region>volume=$vol_db sample=*sine lokey=0",
+         {"kick.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "snare.wav 38-38 r38 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "closedhat.wav 42-42 r42 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "*sine 0-127 r60 v0-127 vol -12 pan 0 tune 0 loop -1--1 |"},
          {plain}},
         // Group values, and a region's pan and tune.
         {"#define $V -6\n#define $LO 20\n#define $P 30\n#define $T -10\n<group> volume=$V lovel=$LO hivel=100\n"
          "<region> sample=a.wav key=60 pan=$P tune=$T",
-         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | pan=$P tune=$T"},
-         {"vel 0-100 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | volume=$V lovel=$LO"}},
-        // A group's key line: each region states it first, and its own key lines behind it.
-        {"#define $K 48\n<group> key=$K\n<region> sample=a.wav\n<region> sample=b.wav lokey=40",
-         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K",
-          "b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K lokey=40"},
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 30 tune -10 loop -1--1 |"},
+         {"vel 20-100 vol -6 pan 0 voices 0 release off note -1 cc -1:-1--1 rand - | "}},
+        // A group's key line, and a later #define of its name: the group
+        // keeps the value it had where it stood.
+        {"#define $K 48\n<group> key=$K\n<region> sample=a.wav\n<region> sample=b.wav lokey=40\n#define $K 50\n"
+         "<region> sample=c.wav",
+         {"a.wav 48-48 r48 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "b.wav 40-48 r48 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "c.wav 48-48 r48 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {plain}},
-        // A bound kept as text: the zone takes the format's defaults for its
-        // bounds, and no widening moves the other one.
-        {"#define $L 50\n#define $H 40\n<region> sample=a.wav lokey=$L\n"
-         "<region> sample=b.wav hikey=$H pitch_keycenter=30\n<region> sample=c.wav key=64",
-         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$L",
-          "b.wav 0-127 r30 v0-127 vol 0 pan 0 tune 0 loop -1--1 | hikey=$H",
-          "c.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
-         {plain}},
-        // Key lines of <global> and <master>; a later line setting the same key stays as text too.
-        {"#define $K 50\n<global> lokey=$K\n<master> hikey=70\n<group>\n<region> sample=a.wav",
-         {"a.wav 0-70 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$K"}, {plain}},
+        // Under a key offset, at every level.
+        {"#define $K 60\n<control> note_offset=12\n<region> sample=a.wav key=$K",
+         {"a.wav 72-72 r72 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"}, {plain}},
+        {"#define $KICK 36\n<control> octave_offset=1\n<global> lokey=$KICK\n<group> hikey=$KICK\n"
+         "<region> sample=a.wav pitch_keycenter=$KICK",
+         {"a.wav 48-48 r48 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"}, {plain}},
         // Loop points and a master's loop mode.
         {"#define $LS 100\n#define $MODE loop_continuous\n<master> loop_mode=$MODE\n<group>\n"
          "<region> sample=a.wav key=60 loop_start=$LS loop_end=2000 offset=$LS",
-         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1-2000 | loop_start=$LS offset=$LS"},
-         {plain + "loop_mode=$MODE"}},
-        // Lines of the same key or opcode keep their order: the last one wins.
-        {"#define $K 48\n#define $L 50\n<region> sample=a.wav lokey=$L key=60 pitch_keycenter=62\n"
-         "<region> sample=b.wav key=$K lokey=40 lokey=$L hikey=70",
-         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | lokey=$L key=60 pitch_keycenter=62",
-          "b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | key=$K lokey=40 lokey=$L hikey=70"},
-         {plain}},
-        {"#define $V -6\n#define $L 50\n<region> sample=a.wav key=62 volume=$V volume=-3 lokey=$L hikey=70",
-         {"a.wav 62-70 r62 v0-127 vol -3 pan 0 tune 0 loop -1--1 | lokey=$L"}, {plain}},
-        // A name used before its #define is no name yet: the #define stays behind it.
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop 100-2000 |"}, {plain + "loop_mode=loop_continuous"}},
+        // In an opcode name, as written in its letter case.
+        {"#define $CC 64\n#define $Param 10\n<region> sample=a.wav key=60 locc$CC=64 amplitude_oncc$Param=50",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | locc64=64 amplitude_oncc10=50"}, {plain}},
+        // A name used before its #define is no name yet.
         {"<region> sample=a.wav key=60 volume=$V\n#define $V -6\n<region> sample=b.wav key=62 volume=$V",
-         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | volume=$V",
-          "b.wav 62-62 r62 v0-127 vol 0 pan 0 tune 0 loop -1--1 | volume=$V"},
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "b.wav 62-62 r62 v0-127 vol -6 pan 0 tune 0 loop -1--1 |"},
          {plain}},
     };
     for (const auto& c : cases) {
@@ -950,38 +771,6 @@ TEST(SfzAsPlayersRead, ValuesThatUseADefinedNameStayAsWritten)
     }
 }
 
-namespace {
-
-// The keys each region of a text plays from a note, as another player reads
-// it: "no note", else its range with the format's defaults.
-QStringList playedRanges(const QString& text)
-{
-    return sfzeffective::eachRegion(text, [](const sfzeffective::Opcodes& r) {
-        return r.value(QStringLiteral("(notes)")) == QLatin1String("none")
-                   ? QStringLiteral("no note")
-                   : r.value(QStringLiteral("lokey"), QStringLiteral("0")) + u'-' +
-                         r.value(QStringLiteral("hikey"), QStringLiteral("127"));
-    });
-}
-
-// The lines the open's report names by its own rule, without those of the
-// unsupported opcodes; none when nothing was shown.
-QStringList openNotes(const Opened& o)
-{
-    if (o.host.originalSfzShown.isEmpty())
-        return {};
-    const QStringList lines = o.host.originalSfzShown.last().split(QStringLiteral("\r\n"));
-    qsizetype at = 0;
-    while (at < lines.size() && !lines[at].startsWith(QLatin1String("Opened by the rules of ")))
-        ++at;
-    QStringList out;
-    for (at += 2; at < lines.size() && !lines[at].isEmpty(); ++at)
-        out << lines[at];
-    return out;
-}
-
-} // namespace
-
 // A region no note plays (key=-1, the usual way to write one a controller
 // starts, or a key no note has) stays so: its key line stays in its text,
 // behind the keys a save writes, the open's report names it, and the saved
@@ -997,7 +786,7 @@ TEST(SfzAsPlayersRead, ARegionNoNotePlaysStaysSo)
         QStringList notes;
     } cases[] = {
         {"<region> sample=a.wav key=60\n<region> sample=p.wav key=-1 on_locc64=0 on_hicc64=63",
-         {"a.wav 60-60 r60 |", "p.wav 60-60 r60 | key=-1 on_locc64=0 on_hicc64=63"},
+         {"a.wav 60-60 r60 |", "p.wav 60-60 r60 | on_locc64=0 on_hicc64=63 key=-1"},
          {"zone 1 (p.wav): no note plays it (key=-1)"}},
         {"<region> sample=a.wav key=200", {"a.wav 60-60 r60 | key=200"}, {"zone 0 (a.wav): no note plays it (key=200)"}},
         {"<region> sample=a.wav lokey=40 hikey=-1", {"a.wav 40-127 r60 | hikey=-1"},
@@ -1013,14 +802,15 @@ TEST(SfzAsPlayersRead, ARegionNoNotePlaysStaysSo)
          {"zone 0 (a.wav): lokey=200 shown and saved as 0"}},
         {"<group> lokey=-1 hikey=-1 on_locc64=126 on_hicc64=127\n<region> sample=d.wav\n<region> sample=u.wav",
          {"d.wav 0-127 r60 | hikey=-1", "u.wav 0-127 r60 | hikey=-1"},
-         {"zone 0 (d.wav): no note plays it (hikey=-1)", "zone 1 (u.wav): no note plays it (hikey=-1)"}},
+         {"zone 0 (d.wav): lokey=-1 shown and saved as 0", "zone 0 (d.wav): no note plays it (hikey=-1)",
+          "zone 1 (u.wav): lokey=-1 shown and saved as 0", "zone 1 (u.wav): no note plays it (hikey=-1)"}},
         {"<group> hikey=-1\n<region> sample=a.wav key=62", {"a.wav 62-62 r62 |"}, {}},
         {"<global> key=-1\n<group>\n<region> sample=a.wav pitch_keycenter=50",
          {"a.wav 60-60 r50 | key=-1 pitch_keycenter=50"}, {"zone 0 (a.wav): no note plays it (key=-1)"}},
         // The key line sets the root too: a key centre behind it is stated
         // behind it again, where the save writes it.
         {"<region> sample=p.wav key=-1 pitch_keycenter=50 on_locc64=0",
-         {"p.wav 60-60 r50 | key=-1 pitch_keycenter=50 on_locc64=0"}, {"zone 0 (p.wav): no note plays it (key=-1)"}},
+         {"p.wav 60-60 r50 | on_locc64=0 key=-1 pitch_keycenter=50"}, {"zone 0 (p.wav): no note plays it (key=-1)"}},
         {"<global> key=-1\n<group>\n<region> sample=a.wav hikey=70", {"a.wav 60-70 r60 |"}, {}},
         {"<master> key=-1\n<group> lokey=30\n<region> sample=a.wav hikey=40", {"a.wav 30-40 r60 |"}, {}},
         // It takes no key from a zone beside it, which is placed as without it.
@@ -1073,7 +863,7 @@ TEST(SfzAsPlayersRead, WhatTheOpenMadeOfAFileIsNamed)
          {"zone 0 (a.wav): tune=150 shown and saved as 100", "zone 0 (a.wav): transpose=-200 shown and saved as -127",
           "zone 0 (a.wav): hivel=300 shown and saved as 127"}},
         {"<region> sample=a.wav lokey=10 hikey=20 pitch_keycenter=200",
-         {"zone 0 (a.wav): pitch_keycenter=200 shown and saved as 127"}},
+         {"zone 0 (a.wav): pitch_keycenter=200 names no key; players play the default 60"}},
     };
     for (const auto& c : cases) {
         auto first = open(file, QString::fromUtf8(c.text));

@@ -55,19 +55,58 @@ inline QString canonicalValue(const QString& value)
     return ok ? QString::number(d) : value;
 }
 
-// A key value no note has: a whole number outside 0..127, any fraction aside.
+// Whether a value begins with a number, as players read one.
+inline bool isNumber(const QString& value)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d|\\.\\d)"));
+    return number.match(value).hasMatch();
+}
+
+// A note name, as a key opcode may hold one ("c4", "F#3", "eb-1").
+inline bool isNoteName(const QString& value)
+{
+    static const QRegularExpression name(QStringLiteral("^\\s*[A-Ga-g][#b]?-?\\d+\\s*$"));
+    return name.match(value).hasMatch();
+}
+
+// A key value no note has: a whole number outside 0..127, any fraction
+// aside, or a value that is neither a number nor a note name.
 inline bool namesNoKey(const QString& value)
 {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
     const QRegularExpressionMatch m = number.match(value);
     if (!m.hasMatch())
-        return false;
+        return !isNumber(value) && !isNoteName(value);
     const double n = m.captured(1).toDouble();
     return n < 0 ? n <= -1 : n > 127;
 }
 
+// The default of an opcode of a number that names no key: players read a
+// value there that is no number (a note name too) as the default.
+inline QString numberDefault(const QString& name)
+{
+    static const QMap<QString, QString> defaults{
+        {QStringLiteral("lovel"), QStringLiteral("0")},   {QStringLiteral("hivel"), QStringLiteral("127")},
+        {QStringLiteral("volume"), QStringLiteral("0")},  {QStringLiteral("pan"), QStringLiteral("0")},
+        {QStringLiteral("tune"), QStringLiteral("0")},    {QStringLiteral("transpose"), QStringLiteral("0")},
+        {QStringLiteral("offset"), QStringLiteral("0")},
+    };
+    return defaults.value(name);
+}
+
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
 {
+    if (const QString byDefault = numberDefault(name); !byDefault.isNull() && !isNumber(value)) {
+        into[name] = byDefault;
+        return;
+    }
+    // A key centre that names no key plays at the default.
+    if (name == QLatin1String("pitch_keycenter") && value.trimmed().compare(QLatin1String("sample"),
+                                                                             Qt::CaseInsensitive) != 0 &&
+        namesNoKey(value)) {
+        into[name] = QStringLiteral("60");
+        return;
+    }
     // A lokey never decides whether a note plays the region; one that names
     // no key gives the default bound.
     const bool keyLine = name == QLatin1String("key") || name == QLatin1String("hikey");
@@ -98,24 +137,33 @@ inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
     into[name] = canonicalValue(value);
 }
 
-// The value with each "$NAME" that defines holds replaced by its value.
+// The value with each "$NAME" that defines holds replaced by its value, as
+// players expand it: the shortest defined name the characters behind the
+// "$" begin with; a "$" that begins none goes with its name. Again while
+// the result holds a "$", a few rounds at most.
 inline QString expanded(const QString& value, const QMap<QString, QString>& defines)
 {
-    if (!value.contains(u'$'))
-        return value;
-    QString out;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'$') {
-            out += value[i];
-            continue;
+    QString src = value;
+    for (int round = 0; round < 8 && src.contains(u'$'); ++round) {
+        QString out;
+        for (qsizetype i = 0; i < src.size(); ++i) {
+            if (src[i] != u'$') {
+                out += src[i];
+                continue;
+            }
+            QString name;
+            qsizetype end = i + 1;
+            while (end < src.size() && (src[end].isLetterOrNumber() || src[end] == u'_') &&
+                   !defines.contains(name)) {
+                name += src[end];
+                ++end;
+            }
+            out += defines.value(name);
+            i = end - 1;
         }
-        qsizetype end = i + 1;
-        while (end < value.size() && (value[end].isLetterOrNumber() || value[end] == u'_'))
-            ++end;
-        out += defines.value(value.mid(i + 1, end - i - 1));
-        i = end - 1;
+        src = out;
     }
-    return out;
+    return src;
 }
 
 // The region's keys as the key offset shifts them, the defaults included:
@@ -153,7 +201,7 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
     enum class Section { None, Control, Global, Master, Group, Region, Other };
     const QString text = withoutComments(sfzText);
     static const QRegularExpression token(QStringLiteral(
-        "<([A-Za-z_]+)>|([A-Za-z0-9_]+)=|#define[ \\t]+\\$([A-Za-z0-9_]+)[ \\t]+([^ \\t\\r\\n]+)"));
+        "<([A-Za-z_]+)>|([A-Za-z0-9_$]+)=|#define[ \\t]+\\$([A-Za-z0-9_]+)[ \\t]+([^ \\t\\r\\n]+)"));
     struct Opcode {
         QString name, value;
     };
@@ -182,7 +230,7 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
         } else if (m.capturedLength(1) > 0) {
             tokens.push_back({m.captured(1).toLower(), {}});
         } else {
-            tokens.push_back({{}, {m.captured(2).toLower(), {}}});
+            tokens.push_back({{}, {m.captured(2), {}}});
             valueStart = m.capturedEnd();
         }
     }
@@ -245,19 +293,21 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
             continue;
         }
         const QString value = expanded(t.op.value, defines);
+        // A name in an opcode name too, before its letter case is set aside.
+        const Opcode op{expanded(t.op.name, defines).toLower(), value};
         switch (section) {
         case Section::Control:
-            if (t.op.name == QLatin1String("default_path"))
+            if (op.name == QLatin1String("default_path"))
                 defaultPath = value;
-            else if (t.op.name == QLatin1String("octave_offset"))
+            else if (op.name == QLatin1String("octave_offset"))
                 octaveOffset = static_cast<int>(value.toDouble());
-            else if (t.op.name == QLatin1String("note_offset"))
+            else if (op.name == QLatin1String("note_offset"))
                 noteOffset = static_cast<int>(value.toDouble());
             break;
-        case Section::Global: global.push_back({t.op.name, value}); break;
-        case Section::Master: master.push_back({t.op.name, value}); break;
-        case Section::Group: group.push_back({t.op.name, value}); break;
-        case Section::Region: region.push_back({t.op.name, value}); break;
+        case Section::Global: global.push_back(op); break;
+        case Section::Master: master.push_back(op); break;
+        case Section::Group: group.push_back(op); break;
+        case Section::Region: region.push_back(op); break;
         case Section::None:
         case Section::Other: break;
         }

@@ -233,45 +233,48 @@ TEST(SfzOpen, ReportOfWhatCannotBeTakenAndSaveRefusal)
 // Names a #define makes are not expanded: each value that uses one is kept
 // as text where it stood, and named with its section; the fields hold what
 // they would without it. A control line that cannot be taken is reported.
-TEST(SfzOpen, ValuesThatUseADefinedNameStayAsText)
+TEST(SfzOpen, DefinedNamesExpandWhereTheFileIsRead)
 {
     auto o = open("<region> sample=Cash$Money.wav\n"
                   "#define $VOL -6\n"
+                  "#define $DIR s\n"
                   "<control> default_path=$DIR/ label_cc1=$L\n"
                   "<global> cutoff=$CUT\n"
                   "<group> volume=$VOL\n"
-                  "<region> sample=a.wav volume=$VOL pan=10 tune=5$ lokey=$ hikey=$_HI\n"
+                  "<region> sample=a.wav volume=$VOL pan=10 tune=5$ hikey=$_HI\n"
                   "<curve> v000=$CUT\n");
     ASSERT_TRUE(o->ok);
     EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams); // label_cc1
     const QString report = o->ins.OriginalSFZFileText.section(QString(45, u'/'), 0, 0);
-    EXPECT_EQ(report, "This file uses #define, whose names are not expanded here: each value that uses one stays in "
-                      "the text as written, for players to expand, and the fields show what the zone or group has "
-                      "without it:\r\n\r\n"
-                      "Control: default_path=$DIR/\r\nGlobal: cutoff=$CUT\r\n"
-                      "Group: volume=$VOL\r\nRegion: volume=$VOL\r\nRegion: hikey=$_HI\r\n<curve>: v000=$CUT\r\n"
-                      "\r\nUnsupported opcodes by Zonaris 1.0:\r\n\r\nControl: label_cc1=$L\r\n\r\n\r\n")
+    EXPECT_TRUE(report.startsWith("This file uses $ names that no #define before them defines: players read each as "
+                                  "nothing, and so do the fields:\r\n\r\n"
+                                  "Control: label_cc1=$L\r\nGlobal: cutoff=$CUT\r\n"
+                                  "Region: tune=5$\r\nRegion: hikey=$_HI\r\n"))
         << report.toStdString();
-    EXPECT_EQ(o->group(1).Volume, 0);
-    EXPECT_EQ(o->group(1).ExtendedParameters.simplified(), "cutoff=$CUT volume=$VOL");
-    EXPECT_EQ(o->zone(1).Volume, 0);
+    EXPECT_EQ(o->group(1).Volume, -6);
+    EXPECT_EQ(o->zone(1).Volume, -6);
     EXPECT_EQ(o->zone(1).pan, 10);
-    EXPECT_EQ(o->zone(1).ExtendedParameters.simplified(), "volume=$VOL hikey=$_HI");
-    EXPECT_EQ(o->zone(0).Samplename, "Cash$Money.wav");
+    EXPECT_EQ(o->zone(1).TuneOffset, 5);
+    EXPECT_TRUE(Instrument::playsOnNoNote(o->zone(1))) << "hikey= is no key";
+    EXPECT_EQ(o->ins.GetCompleteSamplePath(1), "/data/inst/s/a.wav");
+    EXPECT_EQ(o->zone(0).Samplename, "Cash$Money.wav") << "no #define before it";
 
-    // Only #define, every value carried: the note is shown, a plain save goes ahead.
+    // Only #define, every name known: nothing to say, the zone on its key.
     o = open("<control>\n#define $KICK 36\n<region> key=$KICK sample=kick.wav\n");
     EXPECT_FALSE(o->ins.KeinSpeichernDaUnsupportedParams);
-    ASSERT_EQ(o->host.originalSfzShown.size(), 1);
-    EXPECT_TRUE(o->host.originalSfzShown[0].contains("\r\n\r\nRegion: key=$KICK\r\n"));
+    EXPECT_EQ(o->host.originalSfzShown.size(), 0);
+    EXPECT_EQ(o->zone(0).KeyLow, 36);
     ASSERT_EQ(o->ins.keptSfzSections.size(), 1u);
     EXPECT_EQ(o->ins.keptSfzSections[0].text, "#define $KICK 36\r\n");
 
-    // A name in a key offset: no number to take, the offset stays, the line is reported.
-    o = open("<control> note_offset=2\n#define $N 5\n<control> note_offset=$N\n<region> key=60 sample=a.wav\n");
-    EXPECT_EQ(o->zone(0).RootKey, 62);
-    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams);
-    EXPECT_TRUE(o->ins.OriginalSFZFileText.contains("Control: note_offset=$N"));
+    // A name in a key offset, in an opcode name, a later #define of the name.
+    o = open("<control> note_offset=2\n#define $N 5\n#define $CC 64\n<control> note_offset=$N\n"
+             "<group> locc$CC=10\n<region> key=60 sample=a.wav\n#define $N 7\n<region> key=$N sample=b.wav");
+    EXPECT_EQ(o->zone(0).RootKey, 65);
+    EXPECT_EQ(o->zone(1).RootKey, 12);
+    EXPECT_EQ(o->group(0).sw_controllernr, 64);
+    EXPECT_EQ(o->group(0).sw_controllerlow, 10);
+    EXPECT_FALSE(o->ins.KeinSpeichernDaUnsupportedParams);
 }
 
 TEST(SfzOpen, TextOutsideKnownSections)
@@ -402,7 +405,7 @@ TEST(SfzGroup, FieldsAndDefaults)
 
     o = open("<group> lovel=c4 hivel=200 volume=-200 pan=150 polyphony=200 lorand=0.5 hirand=x "
              "Amp_VelTrack=50 <group> volume=60 polyphony=-4 volume=-3,5 <region>");
-    EXPECT_EQ(o->group(0).VeloLow, 60);
+    EXPECT_EQ(o->group(0).VeloLow, 0) << "a note name is no number";
     EXPECT_EQ(o->group(0).VeloHigh, 127);
     EXPECT_EQ(o->group(0).Volume, -144);
     EXPECT_EQ(o->group(0).Pan, 100);
@@ -515,8 +518,8 @@ TEST(SfzRegion, KeysAndSample)
         {"lokey=0 key=60", 60, 60, 60},
         {"hikey=0 sample=a.wav lokey=60", 60, 60, 0}, // the file's hikey stays
         {"key=c4", 60, 60, 60},
-        {"key=", 0, 0, 0},
         // No note plays these: the zone keeps the keys it had without them.
+        {"key=", 60, 60, 60},
         {"key=200", 60, 60, 60},
         {"key=-5", 60, 60, 60},
         {"key=61.9", 61, 61, 61},
@@ -556,11 +559,11 @@ TEST(SfzRegion, PointsVelocityTuning)
     EXPECT_EQ(o->zone(1).TuneOffset, 0);
     EXPECT_EQ(o->zone(1).SemitoneOffset, 12);
     EXPECT_EQ(o->zone(2).VeloLow, 100);
-    EXPECT_EQ(o->zone(2).VeloHigh, 0);
+    EXPECT_EQ(o->zone(2).VeloHigh, 127) << "no number: the default";
     EXPECT_EQ(o->zone(3).VeloHigh, 127);
     EXPECT_EQ(o->zone(4).VeloHigh, 0);
     EXPECT_EQ(o->zone(5).loopstart, std::numeric_limits<qint64>::max());
-    EXPECT_EQ(o->zone(5).VeloHigh, 60);
+    EXPECT_EQ(o->zone(5).VeloHigh, 127) << "a note name is no velocity";
     EXPECT_EQ(o->zone(5).TuneOffset, -100);
     EXPECT_EQ(o->zone(2).loopstart, -1);
     EXPECT_TRUE(o->ins.OriginalSFZFileText.contains(QLatin1String("\r\nRegion: end=-5\r\n")));

@@ -409,7 +409,7 @@ TEST_F(DocumentCommands, AnOpenedFileWithOnlyNotesSavesPlainly)
     win->_FileSaveMultisample_Action();
     EXPECT_EQ(win->messages, QStringList());
     const QString saved = read(path("Pedal.sfz"));
-    EXPECT_TRUE(saved.contains(QStringLiteral("key=-1 on_locc64=0"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("on_locc64=0 key=-1"))) << saved.toStdString();
     EXPECT_TRUE(saved.contains(QStringLiteral("polyphony=100"))) << saved.toStdString();
 }
 

@@ -1,0 +1,250 @@
+#include "formats/sfz/SfzKeys.h"
+
+#include "formats/sfz/SfzReaderHelpers.h"
+
+#include "model/Instrument.h"
+#include "model/SfzWords.h"
+
+#include <algorithm>
+#include <iterator>
+
+bool sfzKeyOpOf(QStringView opcode, SfzKeyOp& op)
+{
+    if (opcode == QLatin1String("key"))
+        op = SfzKeyOp::Key;
+    else if (opcode == QLatin1String("lokey"))
+        op = SfzKeyOp::Lokey;
+    else if (opcode == QLatin1String("hikey"))
+        op = SfzKeyOp::Hikey;
+    else if (opcode == QLatin1String("pitch_keycenter"))
+        op = SfzKeyOp::Root;
+    else
+        return false;
+    return true;
+}
+
+QLatin1String sfzKeyOpName(SfzKeyOp op)
+{
+    switch (op) {
+    case SfzKeyOp::Key:
+        return QLatin1String("key");
+    case SfzKeyOp::Lokey:
+        return QLatin1String("lokey");
+    case SfzKeyOp::Hikey:
+        return QLatin1String("hikey");
+    case SfzKeyOp::Root:
+        break;
+    }
+    return QLatin1String("pitch_keycenter");
+}
+
+namespace {
+
+using SfzKeyReading = Instrument::KeyReading;
+
+SfzKeyReading sfzReadKey(QStringView value, qint64& key)
+{
+    return Instrument::readKeyValue(value, key);
+}
+
+} // namespace
+
+qint64 sfzShiftedKey(qint64 key, qint64 offset)
+{
+    return offset == 0 ? key : std::clamp<qint64>(key + offset, 0, 127);
+}
+
+void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value)
+{
+    qint64 v = 0;
+    const SfzKeyReading reading = sfzReadKey(value, v);
+    const QString item = sfzKeyOpName(op) + u'=' + value.trimmed().toString();
+    switch (op) {
+    case SfzKeyOp::Key:
+        keys.hadKey = true;
+        keys.lokeyAfterNoNote = keys.rootAfterNoNote = false;
+        if (reading != SfzKeyReading::Key) {
+            // No note plays the region; its keys are the default key's.
+            keys.noNote = item;
+            keys.lo = keys.hi = keys.root = 60;
+            return;
+        }
+        keys.noNote.clear();
+        keys.lo = keys.hi = keys.root = v;
+        return;
+    case SfzKeyOp::Hikey:
+        keys.lokeyAfterNoNote = keys.rootAfterNoNote = false;
+        if (reading != SfzKeyReading::Key) {
+            keys.noNote = item;
+            keys.hi = 127;
+            return;
+        }
+        keys.noNote.clear();
+        keys.hi = v;
+        return;
+    case SfzKeyOp::Lokey:
+        keys.lokeyAfterNoNote = !keys.noNote.isEmpty();
+        if (reading != SfzKeyReading::Key) {
+            // No key: players take the default bound.
+            keys.lo = 0;
+            keys.notes.push_back(item + (reading == SfzKeyReading::OutOfRange
+                                             ? QLatin1String(" shown and saved as 0")
+                                             : QLatin1String(" is no number; players read the default 0, shown and "
+                                                             "saved so")));
+            return;
+        }
+        keys.lo = v;
+        return;
+    case SfzKeyOp::Root:
+        keys.rootAfterNoNote = !keys.noNote.isEmpty();
+        if (sfzRootFromSample(value)) {
+            keys.rootFromSample = value.trimmed().toString();
+            return;
+        }
+        keys.rootFromSample.clear();
+        if (reading != SfzKeyReading::Key) {
+            // Played at the default key.
+            keys.root = 60;
+            keys.notes.push_back(item + (reading == SfzKeyReading::OutOfRange
+                                             ? QLatin1String(" names no key; players play the default 60")
+                                             : QLatin1String(" is no number; players play the default 60")));
+            return;
+        }
+        keys.root = v;
+        return;
+    }
+}
+
+SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset)
+{
+    SfzBuiltKeys out;
+    const qint64 root = keys.root >= 0 ? keys.root : 60;
+    out.hadKey = keys.hadKey;
+    if (!keys.noNote.isEmpty()) {
+        // No note reaches its keys: they stay as the lines give them, and
+        // its text says so behind the keys a save writes.
+        out.lo = keys.lo >= 0 ? keys.lo : 0;
+        out.hi = keys.hi >= 0 ? keys.hi : 127;
+        out.root = root;
+        out.lacksLo = out.lacksHi = false;
+        out.hadKey = true;
+        out.text = u' ' + keys.noNote;
+        if (keys.noNote.startsWith(u'k')) {
+            if (keys.lokeyAfterNoNote)
+                out.text += QStringLiteral(" lokey=%1").arg(out.lo);
+            if (keys.rootAfterNoNote && keys.rootFromSample.isEmpty())
+                out.text += QStringLiteral(" pitch_keycenter=%1").arg(out.root);
+        }
+    } else {
+        out.root = sfzShiftedKey(root, offset);
+        out.lacksLo = keys.lo < 0 && !keys.hadKey;
+        out.lacksHi = keys.hi < 0 && !keys.hadKey;
+        if (out.lacksLo && out.lacksHi) {
+            // Placed by the widening, from its root key.
+            out.lo = out.hi = out.root;
+        } else {
+            // One bound given: the other is the format's default; a range
+            // over the whole keyboard stays as it is.
+            out.lo = keys.lo >= 0 ? keys.lo : 0;
+            out.hi = keys.hi >= 0 ? keys.hi : 127;
+            if (out.lo != 0 || out.hi != 127) {
+                out.lo = sfzShiftedKey(out.lo, offset);
+                out.hi = sfzShiftedKey(out.hi, offset);
+            }
+            out.lacksLo = out.lacksHi = false;
+        }
+    }
+    if (!keys.rootFromSample.isEmpty())
+        out.text += QLatin1String(" pitch_keycenter=") + keys.rootFromSample;
+    return out;
+}
+
+bool sfzIsOffsetKeyOpcode(QStringView opcode)
+{
+    // As players shift them: the keyswitches they read but sw_default and
+    // the sw_lolast/sw_hilast range, the bounds of the keyswitch range
+    // with the keyswitches, and the crossfade keys.
+    static const QLatin1String kKeys[] = {
+        QLatin1String("sw_last"),     QLatin1String("sw_lokey"),    QLatin1String("sw_hikey"),
+        QLatin1String("sw_up"),       QLatin1String("sw_down"),     QLatin1String("sw_previous"),
+        QLatin1String("xfin_lokey"),  QLatin1String("xfin_hikey"),  QLatin1String("xfout_lokey"),
+        QLatin1String("xfout_hikey"),
+    };
+    if (!opcode.startsWith(QLatin1String("sw_")) && !opcode.startsWith(QLatin1String("xf")))
+        return false;
+    return std::any_of(std::begin(kKeys), std::end(kKeys), [opcode](QLatin1String k) { return opcode == k; });
+}
+
+namespace {
+
+// An item of a text: where its value starts and ends.
+struct KeyItem {
+    qsizetype valueAt = -1;
+    qsizetype valueEnd = -1;
+    qint64 key = -1; // -1: no key
+};
+
+} // namespace
+
+bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView fallback)
+{
+    if (offset == 0 || (!text.contains(QLatin1String("sw_"), Qt::CaseInsensitive) &&
+                        !text.contains(QLatin1String("xf"), Qt::CaseInsensitive)))
+        return false;
+    // Each item's place, the last of each crossfade key winning.
+    std::vector<std::pair<KeyItem, qint64>> shifts; // item, its new key
+    KeyItem xf[4];                                 // xfin_lokey, xfin_hikey, xfout_lokey, xfout_hikey
+    static const QLatin1String kXf[4] = {QLatin1String("xfin_lokey"), QLatin1String("xfin_hikey"),
+                                         QLatin1String("xfout_lokey"), QLatin1String("xfout_hikey")};
+    const QStringView all(text);
+    forEachSfzWord(all, [&](QStringView word) {
+        const QStringView name = sfzWordOpcode(word);
+        if (name.isEmpty())
+            return;
+        QString lowered;
+        const QStringView op = sfzOpcodeNameLowered(name, lowered);
+        if (!sfzIsOffsetKeyOpcode(op))
+            return;
+        KeyItem item;
+        item.valueAt = word.data() - all.data() + name.size() + 1;
+        item.valueEnd = word.data() - all.data() + word.size();
+        qint64 key = 0;
+        if (sfzReadKey(all.mid(item.valueAt, item.valueEnd - item.valueAt), key) == SfzKeyReading::Key)
+            item.key = key;
+        for (int k = 0; k < 4; ++k)
+            if (op == kXf[k]) {
+                xf[k] = item;
+                return;
+            }
+        if (item.key >= 0)
+            shifts.emplace_back(item, sfzShiftedKey(item.key, offset));
+    });
+    QString added;
+    for (int range = 0; range < 2; ++range) {
+        KeyItem& lo = xf[range * 2];
+        KeyItem& hi = xf[range * 2 + 1];
+        if (lo.valueAt < 0 && hi.valueAt < 0)
+            continue;
+        const qint64 byDefault = range == 0 ? 0 : 127;
+        const qint64 l = lo.valueAt >= 0 ? lo.key : byDefault;
+        const qint64 h = hi.valueAt >= 0 ? hi.key : byDefault;
+        if (l < 0 || h < 0 || (l == byDefault && h == byDefault))
+            continue; // no key, or the default range: players leave it
+        for (int end = 0; end < 2; ++end) {
+            KeyItem& item = end == 0 ? lo : hi;
+            const qint64 key = end == 0 ? l : h;
+            if (item.valueAt >= 0) {
+                shifts.emplace_back(item, sfzShiftedKey(key, offset));
+            } else if (sfzLastItemValue(fallback, QString(kXf[range * 2 + end])).isNull()) {
+                added += QStringLiteral(" %1=%2").arg(kXf[range * 2 + end]).arg(sfzShiftedKey(key, offset));
+            }
+        }
+    }
+    if (shifts.empty() && added.isEmpty())
+        return false;
+    std::sort(shifts.begin(), shifts.end(), [](const auto& a, const auto& b) { return a.first.valueAt > b.first.valueAt; });
+    for (const auto& [item, key] : shifts)
+        text.replace(item.valueAt, item.valueEnd - item.valueAt, QString::number(key));
+    text += added;
+    return true;
+}

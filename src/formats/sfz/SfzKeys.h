@@ -1,0 +1,83 @@
+#pragma once
+
+// The keys of a region as players build them: every key line of
+// <global>, <master>, <group> and the region itself goes through one rule,
+// in that order, and the region is shifted as a whole by the key offsets in
+// force where it is built. Internal to the reader.
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <vector>
+
+enum class SfzKeyOp : unsigned char { Key, Lokey, Hikey, Root };
+
+// The key opcode of a name in lower case; false for any other opcode.
+bool sfzKeyOpOf(QStringView opcode, SfzKeyOp& op);
+QLatin1String sfzKeyOpName(SfzKeyOp op);
+
+// How a key value reads: Instrument::readKeyValue.
+
+// A key line of a header level, as written.
+struct SfzKeyLine {
+    SfzKeyOp op;
+    QString value;
+};
+
+// A region's keys as the lines read so far give them, before the key
+// offset; -1 where no line gives one.
+struct SfzRegionKeys {
+    qint64 lo = -1;
+    qint64 hi = -1;
+    qint64 root = -1;
+    bool hadKey = false; // a key line gave all three
+    // The value of the pitch_keycenter=sample line in force, as written:
+    // the root key is the one the sample's header gives.
+    QString rootFromSample;
+    // The item of the last key or hikey line when it leaves the region to
+    // no note ("key=-1"); empty while a note plays it.
+    QString noNote;
+    // Behind a key line that plays no note, the key lines that follow it,
+    // as the zone's text states them again after that item.
+    bool lokeyAfterNoNote = false;
+    bool rootAfterNoNote = false;
+    // What the lines held that players read otherwise than they stand
+    // ("pitch_keycenter=200 plays at 60"), for the open's notes.
+    std::vector<QString> notes;
+};
+
+// One key line into the keys: the one rule for every level.
+void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value);
+
+// The zone's keys once the region is built, shifted by offset as players
+// shift it: its key range unless that covers the whole keyboard, and its
+// key centre. A region no note plays keeps its keys unshifted (no note
+// reaches them), so that its save opens as it does.
+struct SfzBuiltKeys {
+    qint64 lo = 0;
+    qint64 hi = 127;
+    qint64 root = 60;
+    bool lacksLo = true;
+    bool lacksHi = true;
+    bool hadKey = false;
+    // The items the zone's text takes behind its other items: the no-note
+    // line and the key lines it restates, the root from the sample.
+    QString text;
+};
+SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset);
+
+// A key shifted by the offset and kept on the keyboard.
+qint64 sfzShiftedKey(qint64 key, qint64 offset);
+
+// Whether the opcode (in lower case) is a key opcode kept as text that
+// players shift by octave_offset and note_offset as every key (keyswitches,
+// crossfade keys).
+bool sfzIsOffsetKeyOpcode(QStringView opcode);
+
+// The items of an extra text as the key offset shifts them where the
+// region is built: each keyswitch that names a key, and each crossfade
+// range but one at its default (xfin 0-0, xfout 127-127), given whole where
+// one end of it was written. fallback: the text of the level above, whose
+// crossfade keys the region's own complete. False where nothing changed.
+bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView fallback = {});

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the reader's group and region lines share: the reading of a value
+// by its opcode's kind, the open's notes on it, and the items of a text.
+// Internal to the reader.
+
+#include "formats/sfz/SfzParseState.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <initializer_list>
+
+struct mp_Groups;
+
+// A value the open shows otherwise than it is written (held in a field's
+// range, read as no number): named in its report with what the zone (else
+// the current group) shows and a save writes.
+void sfzNoteValue(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, const QString& what);
+
+// A field's reading of a value of an opcode that names no key: its leading
+// number, held in the field's range (a number beyond it is named); a value
+// without one is no number, which players read as the default (named too).
+// Note names are keys, not numbers.
+qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, qint64 lo, qint64 hi,
+                       qint64 byDefault);
+double sfzFieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, double lo, double hi,
+                       double byDefault = 0);
+// The same reading, without a note: the default where no number stands.
+qint64 sfzIntegerValue(QStringView value, qint64 lo, qint64 hi, qint64 byDefault);
+double sfzDecimalValue(QStringView value, double lo, double hi, double byDefault = 0);
+
+// Appends " opcode=value".
+void sfzAddItem(QString& text, QStringView opcode, QStringView value);
+// Notes the opcode names of the items a text holds, in lower case.
+void sfzNoteItemNames(QSet<QString>& names, QStringView text);
+// The text without its items of those opcodes ("loop_mode="): a later line
+// of the same opcode replaces them.
+void sfzDropKeptItems(QString& text, std::initializer_list<const char*> heads);
+// Loop modes the model has no field for, kept as extra text.
+bool sfzKeptLoopMode(QStringView value);
+// The value of the current group's last kept item of that opcode (lower
+// case); null when its text holds none.
+QStringView sfzGroupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode);

@@ -1,0 +1,171 @@
+// Each region is built as players build it: the key lines of <global>,
+// <master>, <group> and the region through one rule, then the key offsets
+// in force at the region on the region as a whole; a value players read as
+// no number is no number here either. Each text opens with the zones and
+// groups its case names, its save plays as the original (by the tests' own
+// player model) and opens as it first did, and the open names what it
+// shows otherwise than written.
+#include "QtPrint.h"
+#include "SfzEffective.h"
+#include "SfzOpenAndSave.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* text;
+    QStringList zones;  // as zonesAndTexts gives them
+    QStringList groups; // as groupFields gives them
+    QStringList notes;  // the open's notes, in file order
+};
+
+// What each region plays from a note, as the player model reads a text:
+// its keys and keyswitches, or "no note".
+QStringList played(const QString& text)
+{
+    QStringList out = playedKeysAndSwitches(text);
+    const QStringList ranges = playedRanges(text);
+    for (qsizetype i = 0; i < out.size() && i < ranges.size(); ++i)
+        if (ranges[i] == QLatin1String("no note"))
+            out[i] = ranges[i];
+    return out;
+}
+
+void check(const QString& file, const Case& c)
+{
+    const QString text = QString::fromUtf8(c.text);
+    auto first = open(file, text);
+    EXPECT_EQ(zonesAndTexts(first->in), c.zones) << c.text;
+    EXPECT_EQ(groupFields(first->in), c.groups) << c.text;
+    EXPECT_EQ(openNotes(*first), c.notes) << c.text;
+    EXPECT_FALSE(first->in.KeinSpeichernDaUnsupportedParams) << c.text;
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(played(s.text), played(text)) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(zonesAndTexts(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+}
+
+} // namespace
+
+// The key offsets in force at a <region> shift its keys once, as a whole:
+// a bound it names and the default of the other, whatever level gave them
+// and whatever <control> stood between a header and its regions; a range
+// over the whole keyboard and a crossfade range at its default stay.
+TEST(SfzRegionBuild, KeyOffsetsShiftTheWholeRegionWhereItIsBuilt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString plain = groupWithNote(-1);
+    const Case cases[] = {
+        // One bound: the default low bound moves too.
+        {"<control> octave_offset=1 note_offset=2\n<region> sample=a.wav hikey=70", {"a.wav 14-84 r74 |"}, {plain}},
+        {"<control> octave_offset=1 note_offset=2\n<group> hikey=50\n<region> sample=a.wav", {"a.wav 14-64 r74 |"},
+         {plain}},
+        {"<control> note_offset=-2\n<region> sample=a.wav hikey=127", {"a.wav 0-127 r58 |"}, {plain}},
+        {"<control> note_offset=3\n<master> lokey=100\n<group>\n<region> sample=a.wav", {"a.wav 103-127 r63 |"},
+         {plain}},
+        // A <control> between a header and its regions.
+        {"<group> lokey=10 hikey=20 pitch_keycenter=15\n<control> note_offset=12\n<region> sample=a.wav",
+         {"a.wav 22-32 r27 |"}, {plain}},
+        {"<master> key=40\n<control> note_offset=-12\n<region> sample=a.wav", {"a.wav 28-28 r28 |"}, {plain}},
+        {"<global> hikey=70\n<control> octave_offset=1\n<group>\n<region> sample=a.wav", {"a.wav 12-82 r72 |"},
+         {plain}},
+        {"<control> note_offset=-12\n<global> sw_last=36 hikey=90\n<control> note_offset=0\n<group>\n"
+         "<region> sample=a.wav",
+         {"a.wav 0-90 r60 |"}, {groupWithNote(36)}},
+        {"<control> note_offset=-12\n<group> sw_lokey=30 sw_hikey=40\n<control> note_offset=0\n"
+         "<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 |"}, {plain + "sw_lokey=30 sw_hikey=40"}},
+        // Crossfade ranges: one end written moves the other's default too;
+        // a range at its default stays.
+        {"<control> octave_offset=1\n<region> sample=a.wav key=60 xfin_hikey=50",
+         {"a.wav 72-72 r72 | xfin_hikey=62 xfin_lokey=12"}, {plain}},
+        {"<control> note_offset=2\n<region> sample=a.wav xfin_lokey=0 xfin_hikey=0 xfout_lokey=127 xfout_hikey=127",
+         {"a.wav 0-127 r62 | xfin_lokey=0 xfin_hikey=0 xfout_lokey=127 xfout_hikey=127"}, {plain}},
+        {"<control> octave_offset=1\n<group> xfout_lokey=70\n<region> sample=a.wav key=60",
+         {"a.wav 72-72 r72 |"}, {plain + "xfout_lokey=82 xfout_hikey=127"}},
+        // A value that is no key, under an offset.
+        {"<control> note_offset=12\n<region> sample=a.wav lokey=10 hikey=20 pitch_keycenter=abc",
+         {"a.wav 22-32 r72 |"}, {plain}, {"zone 0 (a.wav): pitch_keycenter=abc is no number; players play the default 60"}},
+    };
+    for (const Case& c : cases)
+        check(file, c);
+}
+
+// Players play a key centre outside 0..127 at the default key, 60, at
+// every level; the open names it where it stands.
+TEST(SfzRegionBuild, AKeyCentreOutsideTheKeyboardPlaysAtTheDefault)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString plain = groupWithNote(-1);
+    const Case cases[] = {
+        {"<region> sample=a.wav lokey=10 hikey=20 pitch_keycenter=200", {"a.wav 10-20 r60 |"}, {plain},
+         {"zone 0 (a.wav): pitch_keycenter=200 names no key; players play the default 60"}},
+        {"<group> pitch_keycenter=-5\n<region> sample=a.wav lokey=10 hikey=20", {"a.wav 10-20 r60 |"}, {plain},
+         {"zone 0 (a.wav): pitch_keycenter=-5 names no key; players play the default 60"}},
+        {"<master> pitch_keycenter=128\n<group>\n<region> sample=a.wav lokey=10 hikey=20", {"a.wav 10-20 r60 |"},
+         {plain}, {"zone 0 (a.wav): pitch_keycenter=128 names no key; players play the default 60"}},
+        {"<global> pitch_keycenter=300\n<region> sample=a.wav lokey=10 hikey=20\n<region> sample=b.wav lokey=30 "
+         "hikey=40",
+         {"a.wav 10-20 r60 |", "b.wav 30-40 r60 |"}, {plain},
+         {"zone 0 (a.wav): pitch_keycenter=300 names no key; players play the default 60",
+          "zone 1 (b.wav): pitch_keycenter=300 names no key; players play the default 60"}},
+        {"<control> note_offset=2\n<group> pitch_keycenter=200\n<region> sample=a.wav lokey=10 hikey=20",
+         {"a.wav 12-22 r62 |"}, {plain}, {"zone 0 (a.wav): pitch_keycenter=200 names no key; players play the default 60"}},
+    };
+    for (const Case& c : cases)
+        check(file, c);
+}
+
+// A value that players read as no number is no number: a key line of one
+// leaves the region to no note, a lokey or key centre of one is the
+// default, a keyswitch or controller bound of one sets nothing, a note name
+// counts only in an opcode that names a key. The same at every level.
+TEST(SfzRegionBuild, ValuesPlayersReadAsNoNumber)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString plain = groupWithNote(-1);
+    const Case cases[] = {
+        {"<region> sample=a.wav key=abc", {"a.wav 60-60 r60 | key=abc"}, {plain},
+         {"zone 0 (a.wav): no note plays it (key=abc)"}},
+        {"<region> sample=a.wav lokey=10 hikey=", {"a.wav 10-127 r60 | hikey="}, {plain},
+         {"zone 0 (a.wav): no note plays it (hikey=)"}},
+        {"<group> hikey=abc\n<region> sample=a.wav lokey=10", {"a.wav 10-127 r60 | hikey=abc"}, {plain},
+         {"zone 0 (a.wav): no note plays it (hikey=abc)"}},
+        {"<region> sample=a.wav hikey=50 lokey=abc", {"a.wav 0-50 r60 |"}, {plain},
+         {"zone 0 (a.wav): lokey=abc is no number; players read the default 0, shown and saved so"}},
+        // A key line that plays no note, then one that names no key.
+        {"<group>key=363<region>sample=c lokey=", {"c 0-60 r60 | key=363 lokey=0"}, {plain},
+         {"zone 0 (c): lokey= is no number; players read the default 0, shown and saved so",
+          "zone 0 (c): no note plays it (key=363)"}},
+        {"<group> sw_last=abc\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"}, {plain + "sw_last=abc"},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): sw_last=abc names no key; players set no keyswitch, kept so"}},
+        {"<group> locc64=abc\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"}, {plain + "locc64=abc"},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): locc64=abc is no number; players set no condition, kept so"}},
+        {"<group> hivel=abc\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"}, {plain},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): hivel=abc is no number; players read the default 127, shown and "
+          "saved so"}},
+    };
+    for (const Case& c : cases)
+        check(file, c);
+
+    // A note name in an opcode that names no key is no number.
+    auto o = open(file, QStringLiteral("<region> sample=a.wav key=60 tune=c4 transpose=d4 pan=c4 hivel=c4 lovel=e1"));
+    const mp_Zones& z = o->in.ZoneSamples.at(0);
+    EXPECT_EQ(z.TuneOffset, 0);
+    EXPECT_EQ(z.SemitoneOffset, 0);
+    EXPECT_EQ(z.pan, 0);
+    EXPECT_EQ(z.VeloHigh, 127);
+    EXPECT_EQ(z.VeloLow, 0);
+    EXPECT_EQ(openNotes(*o).size(), 5) << openNotes(*o).join(u'\n').toStdString();
+    SavedAndReopened s = saveAndReopen(*o);
+    EXPECT_EQ(playedValues(s.text), playedValues(QString::fromUtf8(
+                                        "<region> sample=a.wav key=60 tune=c4 transpose=d4 pan=c4 hivel=c4 lovel=e1")))
+        << s.text.toStdString();
+}
