@@ -116,6 +116,18 @@ bool sfzRegionItemAtDefault(QStringView name, QStringView value)
 
 namespace {
 
+// What the key lines read so far held that players read otherwise than
+// written, into the open's notes on the zone being read: in file order.
+void takeKeyNotes(SfzParseState& st)
+{
+    if (st.regionKeys.notes.empty()) [[likely]]
+        return;
+    const qint64 zone = static_cast<qint64>(st.ins->ZoneSamples.size()) - 1;
+    for (QString& note : st.regionKeys.notes)
+        st.notes.push_back({zone, -1, 0, std::move(note)});
+    st.regionKeys.notes.clear();
+}
+
 // Each level's key lines, nearest last, then the region's own.
 void replayLevelKeys(SfzParseState& st)
 {
@@ -123,6 +135,7 @@ void replayLevelKeys(SfzParseState& st)
     for (const std::vector<SfzKeyLine>* level : {&st.globalKeyLines, &st.masterKeyLines, &st.groupKeyLines})
         for (const SfzKeyLine& line : *level)
             sfzApplyKeyLine(st.regionKeys, line.op, line.value);
+    takeKeyNotes(st);
 }
 
 // The group's keyswitch and crossfade keys, shifted by the key offset at its
@@ -159,8 +172,6 @@ void sfzEndRegion(SfzParseState& st)
     st.ZoneLacksLokey[n] = keys.lacksLo;
     st.ZoneLacksHikey[n] = keys.lacksHi;
     st.ZoneHadKey[n] = keys.hadKey;
-    for (const QString& note : st.regionKeys.notes)
-        st.notes.push_back({static_cast<qint64>(n), -1, 0, note});
     if (!st.regionKeys.noNote.isEmpty())
         st.notes.push_back({static_cast<qint64>(n), -1, 0,
                             QLatin1String("no note plays it (") + st.regionKeys.noNote + u')'});
@@ -230,15 +241,19 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     switch (it->op) {
     case RegionOp::Key:
         sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Key, value);
+        takeKeyNotes(st);
         break;
     case RegionOp::PitchKeycenter:
         sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Root, value);
+        takeKeyNotes(st);
         break;
     case RegionOp::Lokey:
         sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Lokey, value);
+        takeKeyNotes(st);
         break;
     case RegionOp::Hikey:
         sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Hikey, value);
+        takeKeyNotes(st);
         break;
     case RegionOp::Sample:
         readSample(st, value, z, st.ZoneNamePrefix[n]);

@@ -169,3 +169,44 @@ TEST(SfzRegionBuild, ValuesPlayersReadAsNoNumber)
                                         "<region> sample=a.wav key=60 tune=c4 transpose=d4 pan=c4 hivel=c4 lovel=e1")))
         << s.text.toStdString();
 }
+
+// The open's notes on a region come in the order of its lines, those of
+// its levels' lines first.
+TEST(SfzRegionBuild, TheOpensNotesComeInFileOrder)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    auto o = open(file, QStringLiteral("<group> pitch_keycenter=300\n<region> sample=a.wav tune=150 lokey=-1 "
+                                       "hivel=300 pitch_keycenter=abc hikey=50 transpose=200"));
+    EXPECT_EQ(openNotes(*o), (QStringList{
+                                 "zone 0 (a.wav): pitch_keycenter=300 names no key; players play the default 60",
+                                 "zone 0 (a.wav): tune=150 shown and saved as 100",
+                                 "zone 0 (a.wav): lokey=-1 shown and saved as 0",
+                                 "zone 0 (a.wav): hivel=300 shown and saved as 127",
+                                 "zone 0 (a.wav): pitch_keycenter=abc is no number; players play the default 60",
+                                 "zone 0 (a.wav): transpose=200 shown and saved as 127",
+                             }));
+}
+
+// A #define inside <control> stays in front of every section that uses
+// its name, and the save plays as the original, default_path and key
+// offset too.
+TEST(SfzRegionBuild, ADefineInsideAControlStaysInFrontOfItsUses)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString text = QStringLiteral("<control> default_path=s/ note_offset=12\n#define $K 60\n#define $C cutoff\n"
+                                        "<group> $C=500\n<region> sample=a.wav key=$K\n<curve> v000=$K");
+    auto o = open(file, text);
+    SavedAndReopened s = saveAndReopen(*o);
+    const qsizetype define = s.text.indexOf(QLatin1String("#define $K 60"));
+    ASSERT_GE(define, 0) << s.text.toStdString();
+    for (const char* use : {"<group>", "<curve>", "<control>"}) {
+        const qsizetype at = s.text.indexOf(QLatin1String(use));
+        EXPECT_TRUE(at < 0 || at > define) << use << "\n" << s.text.toStdString();
+    }
+    EXPECT_EQ(sfzeffective::describe(sfzeffective::effectiveRegions(s.text)),
+              sfzeffective::describe(sfzeffective::effectiveRegions(text)))
+        << s.text.toStdString();
+    EXPECT_EQ(zonesAndTexts(s.again->in), zonesAndTexts(o->in)) << s.text.toStdString();
+}
