@@ -49,23 +49,19 @@ SfzKeyReading sfzReadKey(QStringView value, qint64& key)
 
 } // namespace
 
-qint64 sfzShiftedKey(qint64 key, qint64 offset)
-{
-    return offset == 0 ? key : std::clamp<qint64>(key + offset, 0, 127);
-}
-
 void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value)
 {
     qint64 v = 0;
     const SfzKeyReading reading = sfzReadKey(value, v);
-    const QString item = sfzKeyOpName(op) + u'=' + value.trimmed().toString();
+    // Built only for a line players read otherwise than written.
+    const auto item = [op, value] { return sfzKeyOpName(op) + u'=' + value.trimmed().toString(); };
     switch (op) {
     case SfzKeyOp::Key:
         keys.hadKey = true;
         keys.lokeyAfterNoNote = keys.rootAfterNoNote = false;
         if (reading != SfzKeyReading::Key) {
             // No note plays the region; its keys are the default key's.
-            keys.noNote = item;
+            keys.noNote = item();
             keys.lo = keys.hi = keys.root = 60;
             return;
         }
@@ -75,7 +71,7 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value)
     case SfzKeyOp::Hikey:
         keys.lokeyAfterNoNote = keys.rootAfterNoNote = false;
         if (reading != SfzKeyReading::Key) {
-            keys.noNote = item;
+            keys.noNote = item();
             keys.hi = 127;
             return;
         }
@@ -87,7 +83,7 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value)
         if (reading != SfzKeyReading::Key) {
             // No key: players take the default bound.
             keys.lo = 0;
-            keys.notes.push_back(item + (reading == SfzKeyReading::OutOfRange
+            keys.notes.push_back(item() + (reading == SfzKeyReading::OutOfRange
                                              ? QLatin1String(" shown and saved as 0")
                                              : QLatin1String(" is no number; players read the default 0, shown and "
                                                              "saved so")));
@@ -105,7 +101,7 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value)
         if (reading != SfzKeyReading::Key) {
             // Played at the default key.
             keys.root = 60;
-            keys.notes.push_back(item + (reading == SfzKeyReading::OutOfRange
+            keys.notes.push_back(item() + (reading == SfzKeyReading::OutOfRange
                                              ? QLatin1String(" names no key; players play the default 60")
                                              : QLatin1String(" is no number; players play the default 60")));
             return;
@@ -136,7 +132,7 @@ SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset)
                 out.text += QStringLiteral(" pitch_keycenter=%1").arg(out.root);
         }
     } else {
-        out.root = sfzShiftedKey(root, offset);
+        out.root = OctOffset(root, offset);
         out.lacksLo = keys.lo < 0 && !keys.hadKey;
         out.lacksHi = keys.hi < 0 && !keys.hadKey;
         if (out.lacksLo && out.lacksHi) {
@@ -148,8 +144,8 @@ SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset)
             out.lo = keys.lo >= 0 ? keys.lo : 0;
             out.hi = keys.hi >= 0 ? keys.hi : 127;
             if (out.lo != 0 || out.hi != 127) {
-                out.lo = sfzShiftedKey(out.lo, offset);
-                out.hi = sfzShiftedKey(out.hi, offset);
+                out.lo = OctOffset(out.lo, offset);
+                out.hi = OctOffset(out.hi, offset);
             }
             out.lacksLo = out.lacksHi = false;
         }
@@ -217,7 +213,7 @@ bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView fallback)
                 return;
             }
         if (item.key >= 0)
-            shifts.emplace_back(item, sfzShiftedKey(item.key, offset));
+            shifts.emplace_back(item, OctOffset(item.key, offset));
     });
     QString added;
     for (int range = 0; range < 2; ++range) {
@@ -234,9 +230,9 @@ bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView fallback)
             KeyItem& item = end == 0 ? lo : hi;
             const qint64 key = end == 0 ? l : h;
             if (item.valueAt >= 0) {
-                shifts.emplace_back(item, sfzShiftedKey(key, offset));
+                shifts.emplace_back(item, OctOffset(key, offset));
             } else if (sfzLastItemValue(fallback, QString(kXf[range * 2 + end])).isNull()) {
-                added += QStringLiteral(" %1=%2").arg(kXf[range * 2 + end]).arg(sfzShiftedKey(key, offset));
+                added += QStringLiteral(" %1=%2").arg(kXf[range * 2 + end]).arg(OctOffset(key, offset));
             }
         }
     }

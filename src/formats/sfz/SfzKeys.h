@@ -67,8 +67,7 @@ struct SfzBuiltKeys {
 };
 SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset);
 
-// A key shifted by the offset and kept on the keyboard.
-qint64 sfzShiftedKey(qint64 key, qint64 offset);
+// A key shifted by the offset: OctOffset.
 
 // Whether the opcode (in lower case) is a key opcode kept as text that
 // players shift by octave_offset and note_offset as every key (keyswitches,

@@ -63,10 +63,20 @@ double sfzDecimalValue(QStringView value, double lo, double hi, double byDefault
 qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, qint64 lo, qint64 hi,
                        qint64 byDefault)
 {
-    bool whole = false;
-    const qint64 plain = value.size() <= 4 ? value.toLongLong(&whole) : 0;
-    if (whole && plain >= lo && plain <= hi)
-        return plain;
+    // Most values are a few digits: no parse to call.
+    if (!value.isEmpty() && value.size() <= 4) {
+        qint64 plain = 0;
+        qsizetype i = value[0] == u'-' ? 1 : 0;
+        bool digits = i < value.size();
+        for (; i < value.size() && digits; ++i) {
+            digits = value[i] >= u'0' && value[i] <= u'9';
+            plain = plain * 10 + (value[i].unicode() - u'0');
+        }
+        if (value[0] == u'-')
+            plain = -plain;
+        if (digits && plain >= lo && plain <= hi)
+            return plain;
+    }
     bool found = false;
     const double d = leadingNumber(value, found);
     if (!found) [[unlikely]] {

@@ -150,7 +150,7 @@ void shiftGroupKeys(SfzParseState& st)
         return;
     mp_Groups& g = st.ins->mapGroups.back();
     if (g.sw_last_notenr >= 0)
-        g.sw_last_notenr = sfzShiftedKey(g.sw_last_notenr, offset);
+        g.sw_last_notenr = OctOffset(g.sw_last_notenr, offset);
     sfzShiftKeyItems(g.ExtendedParameters, offset);
 }
 
