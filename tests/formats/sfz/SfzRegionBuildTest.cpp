@@ -210,3 +210,53 @@ TEST(SfzRegionBuild, ADefineInsideAControlStaysInFrontOfItsUses)
         << s.text.toStdString();
     EXPECT_EQ(zonesAndTexts(s.again->in), zonesAndTexts(o->in)) << s.text.toStdString();
 }
+
+// Each key shape at each header level, alone, under a key offset set
+// before it and under one set between its header and the region: the
+// zone opens on what the player model plays, its save plays the same and
+// opens as the file did.
+TEST(SfzRegionBuild, EveryKeyShapeAtEveryLevelUnderEveryOffset)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const char* const shapes[] = {
+        "hikey=70",         "lokey=30",        "lokey=30 hikey=90", "key=40",        "key=40 pitch_keycenter=45",
+        "hikey=127",        "lokey=0",         "pitch_keycenter=200", "pitch_keycenter=-3", "key=abc",
+        "hikey=",           "pitch_keycenter=abc", "key=-1 lokey=20", "key=$K",        "lokey=$K hikey=$H",
+        "xfin_hikey=50 key=60", "xfout_lokey=100 key=60", "sw_last=36 key=60",
+    };
+    const char* const levels[] = {"<global>", "<master>", "<group>", "<region>"};
+    const char* const offsets[] = {"", "<control> note_offset=-2\n", "<control> octave_offset=1 note_offset=2\n"};
+    for (const char* shape : shapes)
+        for (const char* level : levels)
+            for (const char* offset : offsets)
+                for (bool between : {false, true}) {
+                    const bool region = level == levels[3];
+                    if (between && (offset[0] == 0 || region))
+                        continue;
+                    QString text = QStringLiteral("#define $K 40\n#define $H 80\n");
+                    if (!between)
+                        text += QLatin1String(offset);
+                    if (!region)
+                        text += QLatin1String(level) + u' ' + QLatin1String(shape) + u'\n';
+                    if (between)
+                        text += QLatin1String(offset);
+                    text += QStringLiteral("<region> sample=a.wav");
+                    if (region)
+                        text += u' ' + QLatin1String(shape);
+                    SCOPED_TRACE(text.toStdString());
+                    auto first = open(file, text);
+                    ASSERT_EQ(first->in.ZoneSamples.size(), 1u);
+                    const mp_Zones& z = first->in.ZoneSamples[0];
+                    const QStringList keys = sfzeffective::eachRegion(text, sfzeffective::playedKeys);
+                    if (playedRanges(text).value(0) == QLatin1String("no note"))
+                        EXPECT_TRUE(Instrument::playsOnNoNote(z));
+                    else
+                        EXPECT_EQ(QStringLiteral("%1-%2 r%3").arg(z.KeyLow).arg(z.KeyHigh).arg(z.RootKey), keys.value(0));
+                    SavedAndReopened s = saveAndReopen(*first);
+                    EXPECT_EQ(played(s.text), played(text)) << s.text.toStdString();
+                    EXPECT_EQ(zonesAndTexts(s.again->in), zonesAndTexts(first->in)) << s.text.toStdString();
+                    EXPECT_EQ(groupFields(s.again->in), groupFields(first->in)) << s.text.toStdString();
+                    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+                }
+}
