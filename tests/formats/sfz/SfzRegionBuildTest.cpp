@@ -47,6 +47,8 @@ void check(const QString& file, const Case& c)
     EXPECT_EQ(zonesAndTexts(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
     EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
     EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    SavedAndReopened second = saveAndReopen(*s.again);
+    EXPECT_EQ(saveAndReopen(*second.again).text, second.text) << c.text;
 }
 
 } // namespace
@@ -258,5 +260,8 @@ TEST(SfzRegionBuild, EveryKeyShapeAtEveryLevelUnderEveryOffset)
                     EXPECT_EQ(zonesAndTexts(s.again->in), zonesAndTexts(first->in)) << s.text.toStdString();
                     EXPECT_EQ(groupFields(s.again->in), groupFields(first->in)) << s.text.toStdString();
                     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+                    // And its save comes back the very same, from the second on.
+                    SavedAndReopened second = saveAndReopen(*s.again);
+                    EXPECT_EQ(saveAndReopen(*second.again).text, second.text);
                 }
 }
