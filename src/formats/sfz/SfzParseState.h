@@ -144,9 +144,6 @@ struct SfzParseState {
 void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
                    QStringView value);
 
-// Whether the text holds a "$" name, as a #define makes one.
-bool sfzHoldsDefineName(QStringView text);
-
 // Line steps of the group and region sections.
 void sfzGroupHeader(SfzParseState& st);
 void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value);

@@ -118,16 +118,6 @@ QString expandNames(const QHash<QString, QString>& defines, QStringView text, bo
 
 } // namespace
 
-bool sfzHoldsDefineName(QStringView text)
-{
-    for (qsizetype i = text.indexOf(u'$'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'$', i + 1)) {
-        const QChar c = text[i + 1];
-        if (c.isLetterOrNumber() || c == u'_')
-            return true;
-    }
-    return false;
-}
-
 void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
                    QStringView value)
 {
@@ -297,7 +287,7 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     // stays as written, behind the #define lines that stood before it.
     QString expandedName, expandedValue;
     if (st.usesDefines && st.section != SfzSection::Kept &&
-        (sfzHoldsDefineName(name) || value.contains(u'$'))) [[unlikely]] {
+        (name.contains(u'$') || value.contains(u'$'))) [[unlikely]] {
         bool undefined = false;
         expandedName = expandNames(st.defines, name, undefined);
         expandedValue = expandNames(st.defines, value, undefined);
@@ -607,19 +597,19 @@ void showReport(SfzParseState& st)
 {
     Instrument& ins = *st.ins;
     const bool unsupported = !st.report.trimmed().isEmpty();
-    const bool definedNames = !st.undefinedNameUses.isEmpty();
+    const bool undefinedNames = !st.undefinedNameUses.isEmpty();
     const QStringList notes = openNotes(st);
-    // A save keeps the #define lines and every value that uses their names,
-    // and the notes name what the user sees in the window: neither refuses
-    // a plain save.
+    // A save writes what the names gave and keeps the #define lines, and
+    // the notes name what the user sees in the window: neither refuses a
+    // plain save.
     ins.KeinSpeichernDaUnsupportedParams = unsupported || st.usesDirectives;
-    if (!ins.KeinSpeichernDaUnsupportedParams && !definedNames && notes.isEmpty())
+    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && notes.isEmpty())
         return;
     const QString slashes(45, u'/');
     QString report;
     if (st.usesDirectives)
         report = QLatin1String(kDirectivesNotExpanded) + kCrLf;
-    if (definedNames)
+    if (undefinedNames)
         report += QLatin1String(kUndefinedNames) + kCrLf + st.undefinedNameUses + kCrLf +
                   (unsupported || !notes.isEmpty() ? kCrLf : QLatin1String());
     if (unsupported)
