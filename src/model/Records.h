@@ -34,6 +34,10 @@ struct mp_Zones {
     qint64 Samplenr4EXS = 0;
     qint64 looptune = 0;
     bool NeverPlays = false;
+    // The "$" names an SFZ file gave the keys by, " lokey=$LO" items (of
+    // lokey, hikey and pitch_keycenter): a save writes a name where it still
+    // gives the key.
+    QString KeyNames;
 
     // Whether low..high shares a key (a velocity) with the zone; false for an empty range.
     bool IsInKeyRange(qint64 low, qint64 high) const;

@@ -149,12 +149,12 @@ bool sfzGroupHasField(QStringView opcode)
     return true;
 }
 
-bool sfzLevelKeyLine(std::vector<SfzKeyLine>& lines, QStringView opcode, QStringView value)
+bool sfzLevelKeyLine(std::vector<SfzKeyLine>& lines, QStringView opcode, QStringView value, QStringView written)
 {
     SfzKeyOp op;
     if (!sfzKeyOpOf(opcode, op))
         return false;
-    lines.push_back({op, value.toString()});
+    lines.push_back({op, value.toString(), written.toString()});
     return true;
 }
 
@@ -315,7 +315,7 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
     case GroupOp::Key:
     case GroupOp::Lokey:
     case GroupOp::Hikey:
-        sfzLevelKeyLine(st.groupKeyLines, opcode, value);
+        sfzLevelKeyLine(st.groupKeyLines, opcode, value, st.writtenValue);
         break;
     case GroupOp::Sample:
         st.defaultSample = value.toString();

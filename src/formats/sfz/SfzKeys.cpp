@@ -49,10 +49,27 @@ SfzKeyReading sfzReadKey(QStringView value, qint64& key)
 
 } // namespace
 
-void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value)
+namespace {
+
+// The value as written when it is one "$" name and nothing else.
+QString oneName(QStringView written)
+{
+    written = written.trimmed();
+    if (written.size() < 2 || written[0] != u'$')
+        return {};
+    for (const QChar c : written.mid(1))
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            return {};
+    return written.toString();
+}
+
+} // namespace
+
+void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value, QStringView written)
 {
     qint64 v = 0;
     const SfzKeyReading reading = sfzReadKey(value, v);
+    const QString name = written.isEmpty() || reading != SfzKeyReading::Key ? QString() : oneName(written);
     // Built only for a line players read otherwise than written.
     const auto item = [op, value] { return sfzKeyOpName(op) + u'=' + value.trimmed().toString(); };
     switch (op) {
@@ -63,26 +80,33 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value)
             // No note plays the region; its keys are the default key's.
             keys.noNote = item();
             keys.lo = keys.hi = keys.root = 60;
+            keys.loName.clear();
+            keys.hiName.clear();
+            keys.rootName.clear();
             return;
         }
         keys.noNote.clear();
         keys.lo = keys.hi = keys.root = v;
+        keys.loName = keys.hiName = keys.rootName = name;
         return;
     case SfzKeyOp::Hikey:
         keys.lokeyAfterNoNote = keys.rootAfterNoNote = false;
         if (reading != SfzKeyReading::Key) {
             keys.noNote = item();
             keys.hi = 127;
+            keys.hiName.clear();
             return;
         }
         keys.noNote.clear();
         keys.hi = v;
+        keys.hiName = name;
         return;
     case SfzKeyOp::Lokey:
         keys.lokeyAfterNoNote = !keys.noNote.isEmpty();
         if (reading != SfzKeyReading::Key) {
             // No key: players take the default bound.
             keys.lo = 0;
+            keys.loName.clear();
             keys.notes.push_back(item() + (reading == SfzKeyReading::OutOfRange
                                              ? QLatin1String(" shown and saved as 0")
                                              : QLatin1String(" is no number; players read the default 0, shown and "
@@ -90,6 +114,7 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value)
             return;
         }
         keys.lo = v;
+        keys.loName = name;
         return;
     case SfzKeyOp::Root:
         keys.rootAfterNoNote = !keys.noNote.isEmpty();
@@ -98,6 +123,7 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value)
             return;
         }
         keys.rootFromSample.clear();
+        keys.rootName.clear();
         if (reading != SfzKeyReading::Key) {
             // Played at the default key.
             keys.root = 60;
@@ -107,6 +133,7 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value)
             return;
         }
         keys.root = v;
+        keys.rootName = name;
         return;
     }
 }
@@ -152,6 +179,12 @@ SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset)
     }
     if (!keys.rootFromSample.isEmpty())
         out.text += QLatin1String(" pitch_keycenter=") + keys.rootFromSample;
+    else if (keys.noNote.isEmpty() && !keys.rootName.isEmpty())
+        out.names += QLatin1String(" pitch_keycenter=") + keys.rootName;
+    if (keys.noNote.isEmpty() && !keys.loName.isEmpty())
+        out.names += QLatin1String(" lokey=") + keys.loName;
+    if (keys.noNote.isEmpty() && !keys.hiName.isEmpty())
+        out.names += QLatin1String(" hikey=") + keys.hiName;
     return out;
 }
 

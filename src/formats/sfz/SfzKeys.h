@@ -19,10 +19,12 @@ QLatin1String sfzKeyOpName(SfzKeyOp op);
 
 // How a key value reads: Instrument::readKeyValue.
 
-// A key line of a header level, as written.
+// A key line of a header level: its value, and as written where that
+// held a "$" name.
 struct SfzKeyLine {
     SfzKeyOp op;
     QString value;
+    QString written;
 };
 
 // A region's keys as the lines read so far give them, before the key
@@ -42,13 +44,16 @@ struct SfzRegionKeys {
     // as the zone's text states them again after that item.
     bool lokeyAfterNoNote = false;
     bool rootAfterNoNote = false;
+    // The "$" name each key was given by, where its line's value was one.
+    QString loName, hiName, rootName;
     // What the lines held that players read otherwise than they stand
     // ("pitch_keycenter=200 plays at 60"), for the open's notes.
     std::vector<QString> notes;
 };
 
-// One key line into the keys: the one rule for every level.
-void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value);
+// One key line into the keys: the one rule for every level. written: the
+// value as written, where a "$" name in it was expanded.
+void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value, QStringView written = {});
 
 // The zone's keys once the region is built, shifted by offset as players
 // shift it: its key range unless that covers the whole keyboard, and its
@@ -64,6 +69,8 @@ struct SfzBuiltKeys {
     // The items the zone's text takes behind its other items: the no-note
     // line and the key lines it restates, the root from the sample.
     QString text;
+    // The names the keys were given by (mp_Zones::KeyNames).
+    QString names;
 };
 SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset);
 

@@ -66,6 +66,9 @@ struct SfzParseState {
     // their values: players expand them where the file is read.
     QHash<QString, QString> defines;
     bool usesDefines = false;
+    // The value of the line being read as written, where a name in it was
+    // expanded; empty otherwise.
+    QStringView writtenValue;
     // CR LF "Region: key=$KICK" entries: the lines that use a name no
     // #define before them defines.
     QString undefinedNameUses;
@@ -155,7 +158,8 @@ void sfzEndRegion(SfzParseState& st);
 void sfzEndParse(SfzParseState& st);
 // A key opcode of a header level kept among its key lines; false for any
 // other opcode.
-bool sfzLevelKeyLine(std::vector<SfzKeyLine>& lines, QStringView opcode, QStringView value);
+// written: the value as written, where a name in it was expanded.
+bool sfzLevelKeyLine(std::vector<SfzKeyLine>& lines, QStringView opcode, QStringView value, QStringView written);
 // Whether a group has a field for the opcode (its name in lower case): a
 // value of the group itself, not of its zones (keys, sample, loop mode).
 bool sfzGroupHasField(QStringView opcode);

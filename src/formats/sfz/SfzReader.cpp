@@ -170,7 +170,7 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vecto
         return;
     }
     st.inheritedStale = true;
-    if (sfzLevelKeyLine(keys, opcode, value))
+    if (sfzLevelKeyLine(keys, opcode, value, st.writtenValue))
         return;
     if ((opcode == QLatin1String("loop_mode") || opcode == QLatin1String("loopmode"))) {
         // The last loop mode of the section is the one that applies.
@@ -296,6 +296,7 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         name = expandedName;
         value = expandedValue;
         maybeUpper = true;
+        st.writtenValue = split.value;
     }
     const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(name, lowered) : name;
     switch (st.section) {
@@ -323,6 +324,7 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         addLine(st.ins->GlobalAdditionals, opcode, value);
         break;
     }
+    st.writtenValue = {};
 }
 
 // A #define line stays where it stood, among the sections kept as text, so
@@ -332,23 +334,9 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
 void keepDefine(SfzParseState& st, QStringView line)
 {
     st.usesDefines = true;
-    // "#define $NAME value": the value is its first word, as players read it.
-    qsizetype i = sfzDirectiveNameLength(line);
-    while (i < line.size() && isSfzBlankOrBreak(line[i]))
-        ++i;
-    if (i < line.size() && line[i] == u'$') {
-        const qsizetype from = ++i;
-        while (i < line.size() && isNameChar(line[i]))
-            ++i;
-        const QString name = line.mid(from, i - from).toString();
-        while (i < line.size() && isSfzBlankOrBreak(line[i]))
-            ++i;
-        qsizetype end = i;
-        while (end < line.size() && !isSfzBlankOrBreak(line[end]))
-            ++end;
-        if (!name.isEmpty())
-            st.defines.insert(name, line.mid(i, end - i).toString());
-    }
+    QString name, value;
+    if (sfzDefineLine(line, name, value))
+        st.defines.insert(name, value);
     SfzKeptSection kept;
     kept.text = line.toString() + kCrLf;
     kept.group = static_cast<qint64>(st.ins->mapGroups.size()) - 1;

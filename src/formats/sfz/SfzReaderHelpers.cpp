@@ -209,3 +209,27 @@ bool sfzPlaysConstantPitch(const mp_Zones& z, const mp_Groups* group)
     const double tracking = ReadLeadingNumber(value, &number);
     return number && tracking == 0.0;
 }
+
+bool sfzDefineLine(QStringView line, QString& name, QString& value)
+{
+    if (sfzDirectiveNameLength(line) != 7)
+        return false;
+    qsizetype i = 7;
+    while (i < line.size() && isSfzBlankOrBreak(line[i]))
+        ++i;
+    if (i >= line.size() || line[i] != u'$')
+        return false;
+    const qsizetype from = ++i;
+    while (i < line.size() && line[i].unicode() < 128 && (line[i].isLetterOrNumber() || line[i] == u'_'))
+        ++i;
+    if (i == from)
+        return false;
+    name = line.mid(from, i - from).toString();
+    while (i < line.size() && isSfzBlankOrBreak(line[i]))
+        ++i;
+    qsizetype end = i;
+    while (end < line.size() && !isSfzBlankOrBreak(line[end]))
+        ++end;
+    value = line.mid(i, end - i).toString();
+    return true;
+}

@@ -51,6 +51,10 @@ QString DefaultGroupName(qint64 index, qint64 veloLow, qint64 veloHigh, bool rel
 void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
                         const std::vector<bool>& lacksHikey, const std::vector<bool>& hadKey);
 
+// A "#define $NAME value" line's name (without its "$") and value, the
+// value's first word, as players read it; false for any other line.
+bool sfzDefineLine(QStringView line, QString& name, QString& value);
+
 // Whether a key centre's value (pitch_keycenter) is "sample": the root key
 // is the one the sample file's header gives.
 inline bool sfzRootFromSample(QStringView value)

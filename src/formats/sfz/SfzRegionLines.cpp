@@ -134,7 +134,7 @@ void replayLevelKeys(SfzParseState& st)
     st.regionKeys = {};
     for (const std::vector<SfzKeyLine>* level : {&st.globalKeyLines, &st.masterKeyLines, &st.groupKeyLines})
         for (const SfzKeyLine& line : *level)
-            sfzApplyKeyLine(st.regionKeys, line.op, line.value);
+            sfzApplyKeyLine(st.regionKeys, line.op, line.value, line.written);
     takeKeyNotes(st);
 }
 
@@ -172,6 +172,8 @@ void sfzEndRegion(SfzParseState& st)
     st.ZoneLacksLokey[n] = keys.lacksLo;
     st.ZoneLacksHikey[n] = keys.lacksHi;
     st.ZoneHadKey[n] = keys.hadKey;
+    if (!keys.names.isEmpty()) [[unlikely]]
+        z.KeyNames = keys.names;
     if (!st.regionKeys.noNote.isEmpty())
         st.notes.push_back({static_cast<qint64>(n), -1, 0,
                             QLatin1String("no note plays it (") + st.regionKeys.noNote + u')'});
@@ -240,19 +242,19 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     }
     switch (it->op) {
     case RegionOp::Key:
-        sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Key, value);
+        sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Key, value, st.writtenValue);
         takeKeyNotes(st);
         break;
     case RegionOp::PitchKeycenter:
-        sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Root, value);
+        sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Root, value, st.writtenValue);
         takeKeyNotes(st);
         break;
     case RegionOp::Lokey:
-        sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Lokey, value);
+        sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Lokey, value, st.writtenValue);
         takeKeyNotes(st);
         break;
     case RegionOp::Hikey:
-        sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Hikey, value);
+        sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Hikey, value, st.writtenValue);
         takeKeyNotes(st);
         break;
     case RegionOp::Sample:

@@ -14,6 +14,8 @@
 #include "model/SavedFields.h"
 #include "notenames/RootkeyNameConv.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -145,6 +147,9 @@ private:
                writeKeptSections(group, region);
     }
     bool writeKeptSections(qint64 group, qint64 region);
+    // The names of the #define lines written in front of every group, each
+    // defined once, whose value is a key.
+    void keyNamesInFront();
     // The region of the group in front of which the next kept section
     // stands; -1 when it stands elsewhere or there is none.
     qint64 nextKeptRegion(qint64 group) const
@@ -166,10 +171,25 @@ private:
         m_out.plain(literal);
         m_out.decimal(value);
     }
+    // The "$" name the zone's key (lokey, hikey, pitch_keycenter) was given
+    // by, where it still gives that key and its #define is written in front
+    // of every group, the only one of that name; empty otherwise.
+    QString keyName(const mp_Zones& z, QStringView opcode, qint64 key) const
+    {
+        if (z.KeyNames.isEmpty() || m_keyNames.isEmpty()) [[likely]]
+            return {};
+        const QStringView name = sfzLastItemValue(z.KeyNames, opcode);
+        const auto it = name.size() > 1 ? m_keyNames.constFind(name.mid(1).toString()) : m_keyNames.constEnd();
+        return it != m_keyNames.constEnd() && it.value() == key ? name.toString() : QString();
+    }
     template <size_t N>
-    void keyOpcode(const char16_t (&literal)[N], qint64 key)
+    void keyOpcode(const char16_t (&literal)[N], qint64 key, const QString& name = {})
     {
         m_out.plain(literal);
+        if (!name.isEmpty()) {
+            m_out.plain(name);
+            return;
+        }
         // A key without a name still has to say which key it is.
         if (!m_prefs.prefs_usenotenumbersnotnames && key >= 0 && key < 128 &&
             !m_noteNames[static_cast<size_t>(key)].isEmpty())
@@ -188,6 +208,7 @@ private:
     std::vector<KeptSectionPlace> m_kept;
     size_t m_keptWritten = 0;
     std::array<QString, 128> m_noteNames; // when keys are written as names
+    QHash<QString, qint64> m_keyNames;    // the defined names a key may be written by, with their keys
     SfzTextOut m_out;
     // Sample values the writer made (a file behind "./"): the read-back holds
     // views of them until the text is done.
@@ -444,7 +465,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     SfzWrittenZone written{zoneIndex, static_cast<qint64>(m_written.groups.size()) - 1, {}, false, false, false, {}};
     SfzStated& stated = written.stated;
     if (!m_prefs.prefs_alwaysignorekeyonexport) {
-        keyOpcode(u" key=", z.RootKey);
+        keyOpcode(u" key=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
         written.root = z.RootKey;
         written.keyOpcode = true;
     }
@@ -462,16 +483,16 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
             opcode(u" pitch_keycenter=", d);
             written.root = d;
         } else {
-            keyOpcode(u" pitch_keycenter=", z.RootKey);
+            keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
         }
     }
     // Keys from the group's extra text would win over those that only "key" gives.
     if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey) {
-        keyOpcode(u" hikey=", z.KeyHigh);
+        keyOpcode(u" hikey=", z.KeyHigh, keyName(z, u"hikey", z.KeyHigh));
         written.high = true;
     }
     if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey) {
-        keyOpcode(u" lokey=", z.KeyLow);
+        keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
         written.low = true;
     }
     // Velocity, tuning and level.
@@ -596,6 +617,23 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     m_out.plain(u'\n');
 }
 
+void Writer::keyNamesInFront()
+{
+    QHash<QString, int> definitions;
+    QString name, value;
+    for (const SfzKeptSection& kept : m_in.keptSfzSections)
+        if (sfzDefineLine(kept.text, name, value))
+            ++definitions[name];
+    if (definitions.isEmpty())
+        return;
+    for (const KeptSectionPlace& place : m_kept) {
+        qint64 key = 0;
+        if (place.group < 0 && sfzDefineLine(place.section->text, name, value) && definitions.value(name) == 1 &&
+            Instrument::readKeyValue(value, key) == Instrument::KeyReading::Key)
+            m_keyNames.insert(name, key);
+    }
+}
+
 QString Writer::build(SamplePaths paths, qint64 groupIndex)
 {
     if (m_in.ZoneSamples.empty())
@@ -660,6 +698,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         for (const std::vector<qint64>& zones : zonesOf)
             zoneCounts.push_back(static_cast<qint64>(zones.size()));
         m_kept = keptSectionPlaces(m_in.keptSfzSections, zoneCounts, groupIndex);
+        keyNamesInFront();
     }
     if (keptSections(-1, 0))
         m_out.plain(u'\n');

@@ -265,3 +265,46 @@ TEST(SfzRegionBuild, EveryKeyShapeAtEveryLevelUnderEveryOffset)
                     EXPECT_EQ(saveAndReopen(*second.again).text, second.text);
                 }
 }
+
+// A save writes a key by the "$" name the file gave it where the name still
+// gives that key (its one #define in front of every group), the number where
+// it does not: an edited key, a key the offset moved, a name defined twice.
+TEST(SfzRegionBuild, ASaveKeepsANameWhereItStillGivesTheKey)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const struct {
+        const char* text;
+        QStringList regions; // the saved region lines
+    } cases[] = {
+        {"<control>\n#define $KICKKEY 36\n#define $SNAREKEY 38\n<region>key=$KICKKEY sample=kick.wav\n"
+         "<region>key=$SNAREKEY sample=snare.wav",
+         {"<region> sample=kick.wav key=$KICKKEY", "<region> sample=snare.wav key=$SNAREKEY"}},
+        {"#define $K 48\n<group> key=$K\n<region> sample=a.wav", {"<region> sample=a.wav key=$K"}},
+        {"#define $L 30\n#define $H 40\n<region> sample=a.wav lokey=$L hikey=$H pitch_keycenter=35",
+         {"<region> sample=a.wav key=35 hikey=$H lokey=$L"}},
+        {"#define $K 60\n<control> note_offset=12\n<region> sample=a.wav key=$K", {"<region> sample=a.wav key=72"}},
+        {"#define $K 48\n<group> key=$K\n<region> sample=a.wav\n#define $K 50\n<region> sample=b.wav",
+         {"<region> sample=a.wav key=48", "<region> sample=b.wav key=48"}},
+        {"<group>\n#define $K 40\n<region> sample=a.wav key=$K", {"<region> sample=a.wav key=40"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        SavedAndReopened s = saveAndReopen(*first);
+        QStringList regions = s.text.split(u'\n');
+        regions.removeIf([](const QString& line) { return !line.startsWith(QLatin1String("<region>")); });
+        EXPECT_EQ(regions, c.regions) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(played(s.text), played(text)) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(zonesAndTexts(s.again->in), zonesAndTexts(first->in)) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    }
+
+    // A key edited after the open is written as the number it now is.
+    auto o = open(file, QString::fromUtf8(cases[0].text));
+    mp_Zones& kick = o->in.ZoneSamples.at(0);
+    kick.RootKey = kick.KeyLow = kick.KeyHigh = 37;
+    const QString saved = SaveSFZFile(o->in, Preferences{}, o->in.OriginalOpenSFZFile, -1);
+    EXPECT_TRUE(saved.contains(QLatin1String("<region> sample=kick.wav key=37\n"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QLatin1String("<region> sample=snare.wav key=$SNAREKEY\n"))) << saved.toStdString();
+}
