@@ -1,5 +1,6 @@
 #include "fileio/ReplacementFile.h"
 
+#include "FileBytes.h"
 #include "FileSeams.h"
 #include "ProcessesInStep.h"
 #include "QtPrint.h"
@@ -22,24 +23,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-bool store(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-bool append(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::Append) && f.write(bytes) == bytes.size();
-}
 
 QStringList entriesOf(const QString& folder)
 {
@@ -126,7 +109,7 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkAtTheRenameIsKeptAndTheSaveRefused
     // the exchange takes it (see ReplacementNames).
     const std::vector<Moment> checked = {Moment::AfterReadBack, Moment::AtCheck};
     const Case cases[] = {
-        {"a line appended", true, [](const QString& t) { append(t, "their line\n"); }, "old\ntheir line\n",
+        {"a line appended", true, [](const QString& t) { appendBytes(t, "their line\n"); }, "old\ntheir line\n",
          fileio::kChangedMeanwhile, onTheOldFile},
         {"a byte written over", true,
          [](const QString& t) {
@@ -146,10 +129,10 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkAtTheRenameIsKeptAndTheSaveRefused
          onTheOldFile},
         {"a file made where there was none", false, [](const QString& t) { store(t, "theirs\n"); }, "theirs\n",
          fileio::kMadeMeanwhile, {Moment::AfterReadBack, Moment::BeforeRename}},
-        {"the new file written into", true, [](const QString& t) { append(newFileBeside(t), "X"); }, "old\n",
+        {"the new file written into", true, [](const QString& t) { appendBytes(newFileBeside(t), "X"); }, "old\n",
          fileio::kNewFileChanged, {Moment::BeforeReadBack}},
         {"the new file written into, where there was none", false,
-         [](const QString& t) { append(newFileBeside(t), "X"); }, "<none>", fileio::kNewFileChanged,
+         [](const QString& t) { appendBytes(newFileBeside(t), "X"); }, "<none>", fileio::kNewFileChanged,
          {Moment::BeforeReadBack}},
     };
     for (const Case& c : cases) {
@@ -167,7 +150,7 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkAtTheRenameIsKeptAndTheSaveRefused
                 }
                 const QString reason = saveWith(target, moment, noExchange, [&] { c.act(target); });
                 EXPECT_EQ(reason, fileio::reasonText(c.reason));
-                EXPECT_EQ(readAll(target), c.after);
+                EXPECT_EQ(bytesOrNone(target), c.after);
                 for (const QString& name : entriesOf(dir.path()))
                     EXPECT_FALSE(name.startsWith(u'.')) << "left beside it: " << name.toStdString();
             }
@@ -189,7 +172,7 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
         const char* moved = nullptr; // where the new file went, beside the target's name
     };
     const Case cases[] = {
-        {"a line appended", [](const QString& t) { append(t, "their line\n"); }, "new text\ntheir line\n",
+        {"a line appended", [](const QString& t) { appendBytes(t, "their line\n"); }, "new text\ntheir line\n",
          fileio::kChangedAfterSave},
         {"a byte written over",
          [](const QString& t) {
@@ -226,9 +209,9 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
                 struct stat st {};
                 if (c.after == "<fifo>") {
                     EXPECT_TRUE(::lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
-                    EXPECT_EQ(readAll(target + ".moved"), QByteArray("new text\n"));
+                    EXPECT_EQ(bytesOrNone(target + ".moved"), QByteArray("new text\n"));
                 } else {
-                    EXPECT_EQ(readAll(target), c.after);
+                    EXPECT_EQ(bytesOrNone(target), c.after);
                 }
                 for (const QString& name : entriesOf(dir.path()))
                     EXPECT_FALSE(name.startsWith(u'.')) << "left beside it: " << name.toStdString();
@@ -271,7 +254,7 @@ TEST(ReplacementMeanwhile, ASaveHeldBeforeItsRenameLeavesTheSaveAnotherProcessMa
             EXPECT_EQ(QString::fromUtf8((*handedBack)[0]), fileio::reasonText(fileio::kReplacedMeanwhile));
         }
     }
-    EXPECT_EQ(readAll(target), QByteArray("whole save\n"));
+    EXPECT_EQ(bytesOrNone(target), QByteArray("whole save\n"));
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"a.sfz"});
 }
 
@@ -301,14 +284,14 @@ TEST(ReplacementMeanwhile, ALineAnotherProcessAppendsRightAfterTheRenameStays)
                           [&](int) {
                               if (!cameTrue(newFileThere))
                                   return QByteArray("the new file never took the path");
-                              const bool done = append(target, "their line\n") && store(appended, {});
+                              const bool done = appendBytes(target, "their line\n") && store(appended, {});
                               return done ? QByteArray() : QByteArray("could not append");
                           }});
     const auto handedBack = runs.round();
     ASSERT_TRUE(handedBack);
     EXPECT_EQ((*handedBack)[1], QByteArray());
     EXPECT_EQ(QString::fromUtf8((*handedBack)[0]), fileio::reasonText(fileio::kChangedAfterSave));
-    EXPECT_EQ(readAll(target), QByteArray("new text\ntheir line\n"));
+    EXPECT_EQ(bytesOrNone(target), QByteArray("new text\ntheir line\n"));
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{"a.sfz", "appended"}));
 }
 
@@ -333,7 +316,7 @@ TEST(ReplacementMeanwhile, TheSaveThatLosesToAnotherSaveIsToldTheFileWasReplaced
     }
     EXPECT_EQ(other, QString());
     EXPECT_EQ(reason, fileio::reasonText(fileio::kReplacedMeanwhile));
-    EXPECT_EQ(readAll(target), QByteArray("other save\n"));
+    EXPECT_EQ(bytesOrNone(target), QByteArray("other save\n"));
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"a.sfz"});
 }
 

@@ -5,6 +5,7 @@
 #include "fileio/ReplacementFile.h"
 
 #include "FileAttributes.h"
+#include "FileBytes.h"
 #include "FileSeams.h"
 #include "ProcessesInStep.h"
 #include "QtPrint.h"
@@ -30,24 +31,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-bool store(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-bool append(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::Append) && f.write(bytes) == bytes.size();
-}
-
 // Another program's save as most editors make it: written beside, renamed over.
 bool renameSave(const QString& path, const QByteArray& bytes)
 {
@@ -61,7 +44,7 @@ QMap<QString, QByteArray> filesIn(const QString& folder)
 {
     QMap<QString, QByteArray> out;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        out[name] = readAll(QDir(folder).filePath(name));
+        out[name] = bytesOrNone(QDir(folder).filePath(name));
     return out;
 }
 
@@ -101,7 +84,7 @@ Outcome saveActingAt(const QString& target, Step step, bool changeOld, const std
     };
     const ActBeforeRename beforeExchange([&](const QString&) {
         if (changeOld) {
-            EXPECT_TRUE(append(target, "their line\n"));
+            EXPECT_TRUE(appendBytes(target, "their line\n"));
         }
         if (step == Step::BeforeExchange)
             once();
@@ -153,7 +136,7 @@ TEST(ReplacementNames, WhatAnotherProgramPutsAtEitherNameAfterTheExchangeStaysTh
          [](const QString&, const QString& temp) { EXPECT_TRUE(renameSave(temp, "theirs\n")); },
          fileio::kChangedMeanwhile, changed, "theirs\n", "another program's file stays as %1"},
         {"the new file written into while it held the path", true, Step::AfterExchange,
-         [](const QString& t, const QString&) { EXPECT_TRUE(append(t, "X")); }, fileio::kChangedMeanwhile, changed,
+         [](const QString& t, const QString&) { EXPECT_TRUE(appendBytes(t, "X")); }, fileio::kChangedMeanwhile, changed,
          "new text\nX", "the new file, changed by another program while it held the path, stays as %1"},
         {"their save renamed over the path between the last check and the exchange", false, Step::BeforeExchange,
          [](const QString& t, const QString&) { EXPECT_TRUE(renameSave(t, "theirs\n")); }, 0, "new text\n",
