@@ -3,6 +3,7 @@
 
 #include "FileSeams.h"
 #include "OpenWatch.h"
+#include "ProcUnmounted.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -134,24 +135,14 @@ TEST_F(OpenFileTest, WithProcUnmountedAFileIsRefusedAndNotOpened)
         GTEST_SKIP() << "only root can unmount /proc in a namespace of its own";
     put("a.wav", "RIFF");
     const QByteArray file = path("a.wav");
-    constexpr int kNoNamespace = 77;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0) << std::strerror(errno);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::umount2("/proc", MNT_DETACH) != 0)
-            ::_exit(kNoNamespace);
-        struct stat st {};
-        int error = 0;
-        const fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, file.constData(), O_RDWR, st, error);
-        ::_exit(!fd.valid() && error == fileio::kNoSafeOpen ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoNamespace)
-        GTEST_SKIP() << "the system gives no mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file was opened, or refused for another reason";
+    EXPECT_HOLDS_WITH_PROC_UNMOUNTED(
+        "the file was opened, or refused for another reason",
+        [&] {
+            struct stat st {};
+            int error = 0;
+            const fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, file.constData(), O_RDWR, st, error);
+            return !fd.valid() && error == fileio::kNoSafeOpen;
+        });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
+#include "ProcUnmounted.h"
 
 #include <QDir>
 #include <QFile>
@@ -395,23 +396,13 @@ TEST_F(WavTools, WithProcUnmountedTheFileListOpensNothing)
         GTEST_SKIP() << "only root can unmount /proc in a namespace of its own";
     const QString path = file("a.wav", looped());
     zone("a.wav");
-    constexpr int kNoNamespace = 77;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::umount2("/proc", MNT_DETACH) != 0)
-            ::_exit(kNoNamespace);
-        const RootKeyFileList list = listRootKeyFiles(ins, 0, false);
-        const std::vector<std::pair<QString, WavWriteResult>> leftOut{{path, WavWriteResult::ReadFailed}};
-        ::_exit(list.files.empty() && list.leftOut == leftOut ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoNamespace)
-        GTEST_SKIP() << "the system gives no mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file was opened, or left out for another reason";
+    EXPECT_HOLDS_WITH_PROC_UNMOUNTED(
+        "the file was opened, or left out for another reason",
+        [&] {
+            const RootKeyFileList list = listRootKeyFiles(ins, 0, false);
+            const std::vector<std::pair<QString, WavWriteResult>> leftOut{{path, WavWriteResult::ReadFailed}};
+            return list.files.empty() && list.leftOut == leftOut;
+        });
 }
 
 // A zone whose ".wav" file gives no header is named with the reason, in zone

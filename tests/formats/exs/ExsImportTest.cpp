@@ -8,6 +8,7 @@
 #include "FileSeams.h"
 #include "PipeAtName.h"
 #include "ScriptedHost.h"
+#include "ProcUnmounted.h"
 
 #include <QDir>
 #include <QFile>
@@ -490,24 +491,14 @@ TEST(ExsImport, WithProcUnmountedNothingIsOpened)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(piano(true).bytes());
     }
-    constexpr int kNoNamespace = 77;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::umount2("/proc", MNT_DETACH) != 0)
-            ::_exit(kNoNamespace);
-        ScriptedHost host;
-        Instrument ins(&host);
-        const bool opened = OpenEXSFileEndian(ins, path);
-        ::_exit(!opened && host.messageExplanations == QStringList{fileio::reasonText(fileio::kNoSafeOpen)} ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoNamespace)
-        GTEST_SKIP() << "the system gives no mount namespace here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file was opened, or refused for another reason";
+    EXPECT_HOLDS_WITH_PROC_UNMOUNTED(
+        "the file was opened, or refused for another reason",
+        [&] {
+            ScriptedHost host;
+            Instrument ins(&host);
+            const bool opened = OpenEXSFileEndian(ins, path);
+            return !opened && host.messageExplanations == QStringList{fileio::reasonText(fileio::kNoSafeOpen)};
+        });
 }
 
 TEST(ExsImport, ASampleNamedLikeAGeneratorIsAFile)
