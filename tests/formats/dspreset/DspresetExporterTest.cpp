@@ -486,15 +486,20 @@ TEST(DspresetExport, ZonesNoNotePlaysAreLeftOutAndCounted)
               QStringList("3 zone(s) that no note plays were left out of the DecentSampler preset."));
 
     // The export leaves out what the map leaves out, by the one rule of the
-    // open, whichever key line it is.
-    for (const char* keys : {"key=abc", "hikey=", "hikey=abc", "key=-1 lokey=3", "lokey=-1 hikey=70", "key=c4"}) {
-        SCOPED_TRACE(keys);
+    // open, whichever key line it is: a key players read as no number too.
+    const struct {
+        const char* keys;
+        bool played;
+    } shapes[] = {{"key=abc", false},        {"hikey=", false},           {"hikey=abc", false},
+                  {"key=-1 lokey=3", false}, {"lokey=-1 hikey=70", true}, {"key=c4", true}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.keys);
         Fixture one;
-        open(one, (QByteArray("<region> sample=a.wav ") + keys).constData());
+        open(one, (QByteArray("<region> sample=a.wav ") + shape.keys).constData());
         ASSERT_EQ(one.in.ZoneSamples.size(), 1u);
-        const bool shown = !Instrument::playsOnNoNote(one.in.ZoneSamples[0]);
-        EXPECT_EQ(one.sampleLines(one.text()).size(), shown ? 1 : 0);
-        EXPECT_EQ(one.host.messages.size(), shown ? 0 : 1);
+        EXPECT_EQ(!Instrument::playsOnNoNote(one.in.ZoneSamples[0]), shape.played);
+        EXPECT_EQ(one.sampleLines(one.text()).size(), shape.played ? 1 : 0);
+        EXPECT_EQ(one.host.messages.size(), shape.played ? 0 : 1);
     }
 }
 
