@@ -261,43 +261,35 @@ int attributeValueAt(int folder, const char* name, const QByteArray& attribute, 
 
 // Every extended attribute of `from` onto `to`, and none other: the ACL is
 // one of them (system.posix_acl_access), so is a default ACL the new file
-// took from its folder. Strict: 0, or the errno of the first failure. Not
-// strict: what the system refuses is left out, and 0.
-int copyAttributes(int from, int to, bool strict)
+// took from its folder. 0, or the errno of the first failure.
+int copyAttributes(int from, int to)
 {
     QByteArray names;
     if (const int error = attributeNames(from, names))
-        return strict ? error : 0;
+        return error;
     const QList<QByteArray> kept = splitNames(names);
     QByteArray value;
     for (const QByteArray& name : kept) {
-        int error = attributeValue(from, name, value);
-        if (!error && ::fsetxattr(to, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
-            error = errno;
-        if (error && strict)
+        if (const int error = attributeValue(from, name, value))
             return error;
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return errno;
     }
     QByteArray taken;
     if (const int error = attributeNames(to, taken))
-        return strict ? error : 0;
+        return error;
     for (const QByteArray& name : splitNames(taken))
-        if (!kept.contains(name) && ::fremovexattr(to, name.constData()) != 0 && strict)
+        if (!kept.contains(name) && ::fremovexattr(to, name.constData()) != 0)
             return errno;
     return 0;
 }
 
-// `old`'s owner, group and mode onto the new file `fd`. The owner first: a
-// change of owner clears the set-id bits of the mode. Strict: all of them,
-// or the errno of the first refusal. Otherwise what the system refuses
-// stays as a new file of this user has it: the group alone where this user
-// is in it, and no set-id bits, which belong to the owner that set them.
-int keepOwnerAndMode(int fd, const struct stat& old, bool strict)
+// `old`'s owner, group and mode onto the new file `fd`, the owner first (a
+// change of owner clears the set-id bits of the mode): all of them, or the
+// errno of the first refusal.
+int keepOwnerAndMode(int fd, const struct stat& old)
 {
-    const bool owned = ::fchown(fd, old.st_uid, old.st_gid) == 0;
-    if (!owned && strict)
-        return errno;
-    [[maybe_unused]] const bool grouped = owned || ::fchown(fd, uid_t(-1), old.st_gid) == 0;
-    if (::fchmod(fd, old.st_mode & (owned ? 07777 : 01777)) != 0 && strict)
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 || ::fchmod(fd, old.st_mode & 07777) != 0)
         return errno;
     return 0;
 }

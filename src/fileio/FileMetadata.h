@@ -24,14 +24,13 @@ int attributeValue(int fd, const QByteArray& name, QByteArray& value);
 int attributeNamesAt(int folder, const char* name, QByteArray& names);
 int attributeValueAt(int folder, const char* name, const QByteArray& attribute, QByteArray& value);
 
-// Every extended attribute of `from` onto `to`, and none other. Strict: 0,
-// or the errno of the first failure. Not strict: what the system refuses is
-// left out, and 0.
-int copyAttributes(int from, int to, bool strict);
+// Every extended attribute of `from` onto `to`, and none other: 0, or the
+// errno of the first failure.
+int copyAttributes(int from, int to);
 
-// `old`'s owner, group and mode onto the new file `fd`; strict: all of them
-// or the errno of the first refusal.
-int keepOwnerAndMode(int fd, const struct stat& old, bool strict);
+// `old`'s owner, group and mode onto the new file `fd`: all of them, or the
+// errno of the first refusal.
+int keepOwnerAndMode(int fd, const struct stat& old);
 
 // The file a new one stands in for, as the replacement found it: looked at
 // as `st`, the entry `name` of the open `folder`, held without following it

@@ -192,9 +192,9 @@ int ReplacementFile::create(std::shared_ptr<const Folder> folder, const QByteArr
     if (const int error = open(0600))
         return error;
     struct stat from {};
-    int error = ::fstat(original, &from) != 0 ? errno : keepOwnerAndMode(fd(), from, true);
+    int error = ::fstat(original, &from) != 0 ? errno : keepOwnerAndMode(fd(), from);
     if (!error)
-        error = copyAttributes(original, fd(), true);
+        error = copyAttributes(original, fd());
     if (error)
         discard();
     return error;
