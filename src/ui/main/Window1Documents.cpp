@@ -103,14 +103,20 @@ bool writeInstrument(Window1& w, const QString& target)
     const QString text = SaveSFZFile(ins, prefs, target, -1);
     if (text.trimmed().isEmpty())
         return false;
-    if (WriteSFZFile(target, text, w) != TextFileWrite::Written)
+    const TextFileWrite written = WriteSFZFile(target, text, w);
+    if (written != TextFileWrite::Written && written != TextFileWrite::ChangedRightAfter)
         return false;
+    // Written, also where another program changed it right after: the file
+    // is the document, but it holds what that program left there, so the
+    // instrument is not taken as saved.
     ins.OriginalOpenSFZFile = target;
-    ins.sampleFilesRenamedOnDisk = false;
     w.setWindowTitle(w.strAppNameAndVersion() + QStringLiteral(" - ") + QFileInfo(target).fileName());
-    w.markInstrumentUnchanged();
     // The preview's paths are seen from the file just written.
     w.FallsSichtbarAktualisiereSFZPreview();
+    if (written == TextFileWrite::ChangedRightAfter)
+        return false;
+    ins.sampleFilesRenamedOnDisk = false;
+    w.markInstrumentUnchanged();
     return true;
 }
 

@@ -280,6 +280,15 @@ TEST_F(WriteFailures, AChangeRightAfterTheFileTookItsPathStaysAndIsReported)
             << "the other program's line stays";
         for (const QString& name : files.keys())
             EXPECT_FALSE(QFileInfo(name).fileName().startsWith(u'.')) << "left beside it: " << name.toStdString();
+        // A save's file is the document, save as's too, but what it holds
+        // is the other program's: the instrument is not taken as saved.
+        const bool save = QByteArray(c.name).startsWith("save") && c.message == kSfzFailed;
+        EXPECT_EQ(ins().OriginalOpenSFZFile, path(QString::fromUtf8(save ? "Piano.sfz" : c.document)));
+        if (save) {
+            EXPECT_TRUE(win->windowTitle().contains(QStringLiteral("Piano.sfz"))) << win->windowTitle().toStdString();
+            win->showModifiedMark();
+            EXPECT_TRUE(win->instrumentMarkedModified());
+        }
     }
 }
 
