@@ -114,3 +114,14 @@ bool cameTrue(const std::function<bool()>& done, std::chrono::milliseconds limit
     }
     return true;
 }
+
+std::function<QByteArray(int round)> appendingRound(const QByteArray& path, const QByteArray& bytes)
+{
+    return [path, bytes](int) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        if (fd >= 0)
+            ::close(fd);
+        return QByteArray(written ? "appended" : "failed");
+    };
+}

@@ -38,3 +38,8 @@ private:
 // For a child's round that waits for what another child does at the same
 // moment: whether `done` came true, asked every millisecond, within `limit`.
 bool cameTrue(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// A child's round that appends `bytes` to the file at `path` with one write
+// of its own, as another program appending at that moment: "appended", or
+// "failed".
+std::function<QByteArray(int round)> appendingRound(const QByteArray& path, const QByteArray& bytes);

@@ -106,14 +106,7 @@ TEST(WavCutBack, AChunkAnotherProgramAppendsRightBeforeTheCutStays)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("F.wav"));
-    const QByteArray native = QFile::encodeName(path);
-    ProcessesInStep other({[&](int) {
-        const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        const bool written = fd >= 0 && ::write(fd, kMore.constData(), size_t(kMore.size())) == kMore.size();
-        if (fd >= 0)
-            ::close(fd);
-        return QByteArray(written ? "appended" : "failed");
-    }});
+    ProcessesInStep other({appendingRound(QFile::encodeName(path), kMore)});
     enum By { ThisProcess, AnotherProcess, RightAfterTheChunk };
     struct Case {
         const char* what;
@@ -250,14 +243,7 @@ TEST(WavCutBack, AnOpenWhileTheCutIsMadeWaitsForIt)
     if (const QString why = noLeaseIn(dir.path()); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const QString path = dir.filePath(QStringLiteral("F.wav"));
-    const QByteArray native = QFile::encodeName(path);
-    ProcessesInStep other({[&](int) {
-        const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        const bool written = fd >= 0 && ::write(fd, kMore.constData(), size_t(kMore.size())) == kMore.size();
-        if (fd >= 0)
-            ::close(fd);
-        return QByteArray(written ? "appended" : "failed");
-    }});
+    ProcessesInStep other({appendingRound(QFile::encodeName(path), kMore)});
     ASSERT_TRUE(store(path, kPlain));
     FailingWrite failing([&](int write) { return faultOf(SizePatch, write, path); });
     std::optional<std::vector<QByteArray>> handedBack;

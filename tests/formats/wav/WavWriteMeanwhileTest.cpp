@@ -257,14 +257,7 @@ TEST(WavWriteMeanwhile, AnotherProcessAppendingRightBeforeTheChunksWriteKeepsIts
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("F.wav"));
-    const QByteArray native = QFile::encodeName(path);
-    ProcessesInStep other({[&](int) {
-        const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        const bool written = fd >= 0 && ::write(fd, kMore.constData(), size_t(kMore.size())) == kMore.size();
-        if (fd >= 0)
-            ::close(fd);
-        return QByteArray(written ? "appended" : "failed");
-    }});
+    ProcessesInStep other({appendingRound(QFile::encodeName(path), kMore)});
     for (const int refused : {0, EOPNOTSUPP}) {
         SCOPED_TRACE(refused);
         ASSERT_TRUE(store(path, kPlain));
