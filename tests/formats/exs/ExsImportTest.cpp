@@ -18,9 +18,6 @@
 
 #include <optional>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace exs;
