@@ -97,9 +97,9 @@ std::optional<QByteArray> runTool(const QString& tool, const QStringList& argume
 
 } // namespace
 
-bool setAclWithTool(const QString& path, const QString& spec, QString* whyNot)
+bool setAclWithTool(const QString& path, const QString& entries, QString* whyNot)
 {
-    return runTool(QStringLiteral("setfacl"), {QStringLiteral("--set"), spec, path}, whyNot).has_value();
+    return runTool(QStringLiteral("setfacl"), {QStringLiteral("--set"), entries, path}, whyNot).has_value();
 }
 
 bool setAttributeWithTool(const QString& path, const QString& name, const QString& value, QString* whyNot)

@@ -36,11 +36,11 @@ struct KeptAttributes {
 void PrintTo(const KeptAttributes& kept, std::ostream* os);
 
 // The tools of Debian's acl and attr packages, run on `path`, so that what a
-// test gives a file and reads back is what a user would: the ACL `spec` in
-// setfacl's --set form ("u::rw-,g::r--,o::-"), an attribute as setfattr
-// sets it. False, with why in `whyNot`, where the file system refuses it;
+// test gives a file and reads back is what a user would: the ACL's
+// `entries` in setfacl's --set form ("u::rw-,g::r--,o::-"), an attribute
+// as setfattr sets it. False, with why in `whyNot`, where the file system refuses it;
 // a tool that is not there fails the test (scripts/packages.sh installs it).
-bool setAclWithTool(const QString& path, const QString& spec, QString* whyNot = nullptr);
+bool setAclWithTool(const QString& path, const QString& entries, QString* whyNot = nullptr);
 bool setAttributeWithTool(const QString& path, const QString& name, const QString& value, QString* whyNot = nullptr);
 // The file's ACL as getfacl prints it, numeric, one entry a line, without
 // header or effective rights: a file without one shows its mode as one.
