@@ -1,9 +1,10 @@
 #include "fileio/FileMetadata.h"
 
+#include "fileio/FileAcl.h"
 #include "fileio/FileId.h"
+#include "fileio/Reasons.h"
 
 #include <QStringList>
-#include <QtEndian>
 
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -36,6 +37,18 @@ std::function<int(const QByteArray&)>& readAtFailure()
 std::function<int(const QByteArray&)>& setFailure()
 {
     static std::function<int(const QByteArray&)> failure;
+    return failure;
+}
+
+std::function<int(const QByteArray&)>& removeFailure()
+{
+    static std::function<int(const QByteArray&)> failure;
+    return failure;
+}
+
+std::function<int()>& modeFailure()
+{
+    static std::function<int()> failure;
     return failure;
 }
 
@@ -115,70 +128,76 @@ OldAttributes readOld(const ReplacedFile& old)
     return out;
 }
 
-// A POSIX ACL in the bytes the kernel keeps as system.posix_acl_access: a
-// 4-byte version (2), then 8-byte entries {u16 tag, u16 perm, u32 id},
-// little-endian. Named entries as the least that any of them grants.
-struct Acl {
-    mode_t userObj = 0, groupObj = 0, other = 0, mask = 7;
-    std::optional<mode_t> namedUsers, namedGroups;
-    qsizetype groupObjAt = -1, otherAt = -1; // where those entries' permissions are in the bytes
-};
-
-std::optional<Acl> parseAcl(const QByteArray& bytes)
-{
-    if (bytes.size() < 4 || (bytes.size() - 4) % 8 != 0 || qFromLittleEndian<quint32>(bytes.constData()) != 2)
-        return std::nullopt;
-    Acl acl;
-    int seen = 0;
-    const auto least = [](std::optional<mode_t>& named, mode_t perm) { named = named.value_or(7) & perm; };
-    for (qsizetype at = 4; at < bytes.size(); at += 8) {
-        const mode_t perm = qFromLittleEndian<quint16>(bytes.constData() + at + 2) & 7;
-        switch (qFromLittleEndian<quint16>(bytes.constData() + at)) {
-        case 0x01: acl.userObj = perm, seen |= 1; break;
-        case 0x02: least(acl.namedUsers, perm); break;
-        case 0x04: acl.groupObj = perm, acl.groupObjAt = at + 2, seen |= 2; break;
-        case 0x08: least(acl.namedGroups, perm); break;
-        case 0x10: acl.mask = perm; break;
-        case 0x20: acl.other = perm, acl.otherAt = at + 2, seen |= 4; break;
-        default: return std::nullopt;
-        }
-    }
-    return seen == 7 ? std::optional(acl) : std::nullopt;
-}
-
-// A mode as the ACL it stands for where a file has none.
-Acl aclOfMode(mode_t mode)
-{
-    Acl acl;
-    acl.userObj = (mode >> 6) & 7;
-    acl.groupObj = (mode >> 3) & 7;
-    acl.other = mode & 7;
-    return acl;
-}
-
-// What the new file's group and everyone else may do: each no more than the
-// least that anyone who may now fall in it could do with the old file. Where
-// the new file has not the old one's ACL, a named user may now be in the
-// group or be anyone else, and a member of a named group anyone else; where
-// it has, they keep their entries, but the group entry, for members of
-// named groups, is one more that grants. Where the owner is not kept, the
-// old owner is now in the group or anyone else; where the group is not
-// kept, so are its members, and the new group's members were anyone at all.
+// What the new file's group and everyone else may do where it has not the
+// old one's ACL nor one of its own: each no more than the least that anyone
+// who may now fall in it could do with the old file. A named user may now
+// be in the group or be anyone else, and a member of a named group anyone
+// else. Where the owner is not kept, the old owner is now in the group or
+// anyone else; where the group is not kept, so are its members, and the new
+// group's members were anyone at all.
 struct Grants {
     mode_t group, other;
 };
 
-Grants leastGranted(const Acl& acl, bool ownerKept, bool groupKept, bool withAcl)
+Grants leastGranted(const Acl& acl, bool ownerKept, bool groupKept)
 {
     const mode_t owner = ownerKept ? 7 : acl.userObj;
-    const mode_t group = acl.groupObj & acl.mask;
-    const mode_t users = acl.namedUsers ? *acl.namedUsers & acl.mask : 7;
-    const mode_t groups = acl.namedGroups ? *acl.namedGroups & acl.mask : 7;
-    if (withAcl)
-        return {mode_t(acl.groupObj & owner & (groupKept ? 7 : acl.other & groups)),
-                mode_t(acl.other & owner & (groupKept ? 7 : group))};
+    const mode_t group = acl.groupObj & acl.maskOr7();
+    const mode_t users = acl.leastOfUsers(), groups = acl.leastOfGroups();
     return {mode_t(group & users & owner & (groupKept ? 7 : groups & acl.other)),
             mode_t(acl.other & users & groups & owner & (groupKept ? 7 : group))};
+}
+
+// This user's group and supplementary groups, as the kernel matches a
+// file's group entries against them.
+QList<gid_t> groupsOfThisUser()
+{
+    QList<gid_t> out{::getegid()};
+    const int count = ::getgroups(0, nullptr);
+    if (count > 0) {
+        QList<gid_t> more(count);
+        const int got = ::getgroups(count, more.data());
+        if (got > 0)
+            out += more.mid(0, got);
+    }
+    return out;
+}
+
+// An ACL for the new file, now `now`, that lets everyone do with it what
+// `before` let them do with the old file `old`, where the new file has not
+// its owner or group: the old owner gets a named entry with what the owner
+// entry gave, the old group one with what the group entry gave, and the
+// saver, now the owner, what it could do before. The mask, which limits
+// every named entry and the group entry, then covers the old owner's entry
+// too, so each of those carries what the old mask left of it. The new
+// group's members may have been anyone: it gets no more than the least
+// that any group entry or everyone else gave.
+Acl keepingAccess(const Acl& before, const struct stat& old, const struct stat& now, bool ownerKept, bool groupKept)
+{
+    const mode_t mask = before.maskOr7();
+    Acl out;
+    out.userObj = before.userObj;
+    for (auto it = before.users.cbegin(); it != before.users.cend(); ++it)
+        out.users.insert(it.key(), *it & mask);
+    out.groupObj = before.groupObj & mask;
+    for (auto it = before.groups.cbegin(); it != before.groups.cend(); ++it)
+        out.groups.insert(it.key(), *it & mask);
+    out.other = before.other;
+    if (!ownerKept) {
+        out.userObj = before.accessOf(now.st_uid, groupsOfThisUser(), old.st_uid, old.st_gid);
+        out.users.insert(old.st_uid, before.userObj); // in place of an entry the owner entry overrode
+    }
+    if (!groupKept) {
+        out.groups.insert(old.st_gid, before.groupObj & mask);
+        out.groupObj &= before.other & before.leastOfGroups();
+    }
+    mode_t covered = out.groupObj;
+    for (const mode_t perm : out.users)
+        covered |= perm;
+    for (const mode_t perm : out.groups)
+        covered |= perm;
+    out.mask = covered;
+    return out;
 }
 
 int setAttribute(int fd, const QByteArray& name, const QByteArray& value)
@@ -189,11 +208,20 @@ int setAttribute(int fd, const QByteArray& name, const QByteArray& value)
     return ::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0 ? 0 : errno;
 }
 
-// "r-x" for 5.
-QString permissions(mode_t bits)
+int removeAttribute(int fd, const QByteArray& name)
 {
-    const QChar letters[] = {bits & 4 ? u'r' : u'-', bits & 2 ? u'w' : u'-', bits & 1 ? u'x' : u'-'};
-    return QString(letters, 3);
+    if (const auto& failure = removeFailure())
+        if (const int error = failure(name))
+            return error;
+    return ::fremovexattr(fd, name.constData()) == 0 ? 0 : errno;
+}
+
+int changeMode(int fd, mode_t mode)
+{
+    if (const auto& failure = modeFailure())
+        if (const int error = failure())
+            return error;
+    return ::fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
 QString listed(const QStringList& items)
@@ -299,8 +327,9 @@ int keepOwnerAndMode(int fd, const struct stat& old)
 // mode bits for its group are its ACL's mask, not what the group may do:
 // without the ACL they are taken from what the ACL grants, and where the
 // ACL could not even be read, the group and everyone else get nothing.
-QString keepWhatTheSystemAllows(int fd, const ReplacedFile& old)
+int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
 {
+    notKept.clear();
     const bool owned = ::fchown(fd, old.st.st_uid, old.st.st_gid) == 0;
     if (!owned)
         ::fchown(fd, uid_t(-1), old.st.st_gid);
@@ -319,20 +348,26 @@ QString keepWhatTheSystemAllows(int fd, const ReplacedFile& old)
     for (const auto& [name, value] : attributes.values)
         if (name == kAcl)
             aclBytes = value;
-    const std::optional<Acl> acl = aclBytes ? parseAcl(*aclBytes) : std::nullopt;
+    const std::optional<Acl> acl = aclBytes ? Acl::parse(*aclBytes) : std::nullopt;
     // None where the old file has none, or where the file system keeps none
     // at all, as the new file beside it shows.
     const bool noAcl = attributes.listed ? !attributes.names.contains(kAcl)
                                          : ::fgetxattr(fd, kAcl.constData(), nullptr, 0) < 0 && errno == ENOTSUP;
-    const mode_t oldGrants = (old.st.st_mode >> 3 & 7) << 3 | (old.st.st_mode & 7);
+    // What the old file let everyone do, where that is known.
+    const std::optional<Acl> before = acl ? acl : noAcl ? std::optional(Acl::ofMode(old.st.st_mode)) : std::nullopt;
+    // Where the owner or the group is not kept, the old ones keep what they
+    // could do by an ACL of the new file's own; where the owner is not kept
+    // and there can be none, the save would take the owner's access away.
+    const std::optional<Acl> own =
+        before && looked && (!ownerKept || !groupKept) ? std::optional(keepingAccess(*before, old.st, now, ownerKept, groupKept))
+                                                       : std::nullopt;
+    if (!ownerKept && !own)
+        return kOwnersAccessNotKept;
     const auto modeFor = [&](const Grants& g) {
         return (old.st.st_mode & (owned ? 07700 : 01700)) | g.group << 3 | g.other;
     };
-    // Without the ACL, first: the mode the new file keeps where the ACL
-    // cannot be set.
-    const Grants grants = acl ? leastGranted(*acl, ownerKept, groupKept, false)
-        : noAcl               ? leastGranted(aclOfMode(old.st.st_mode), ownerKept, groupKept, false)
-                              : Grants{0, 0};
+    // Without an ACL, first: the mode the new file keeps where none can be set.
+    const Grants grants = before ? leastGranted(*before, ownerKept, groupKept) : Grants{0, 0};
 
     QStringList unkept;
     for (const auto& [name, value] : attributes.values) {
@@ -350,19 +385,22 @@ QString keepWhatTheSystemAllows(int fd, const ReplacedFile& old)
     QByteArray taken;
     if (attributeNames(fd, taken) == 0)
         for (const QByteArray& name : splitNames(taken))
-            if (name == kAcl || (attributes.listed && !attributes.names.contains(name)))
-                ::fremovexattr(fd, name.constData());
-    ::fchmod(fd, modeFor(grants));
-    std::optional<Grants> aclGrants;
-    if (acl) {
-        const Grants g = leastGranted(*acl, ownerKept, groupKept, true);
-        QByteArray bytes = *aclBytes;
-        qToLittleEndian<quint16>(quint16(g.group), bytes.data() + acl->groupObjAt);
-        qToLittleEndian<quint16>(quint16(g.other), bytes.data() + acl->otherAt);
-        if (setAttribute(fd, kAcl, bytes) == 0)
-            aclGrants = g;
+            if (name != kAcl && attributes.listed && !attributes.names.contains(name))
+                removeAttribute(fd, name);
+    const int aclRemoved = removeAttribute(fd, kAcl);
+    const bool folderAclStays = aclRemoved != 0 && aclRemoved != ENODATA && aclRemoved != ENOTSUP;
+    const int modeError = changeMode(fd, modeFor(grants));
+    // An ACL set gives the mode's permission bits too.
+    std::optional<Acl> aclSet;
+    if (own) {
+        if (setAttribute(fd, kAcl, own->bytes()) == 0)
+            aclSet = own;
+        else if (!ownerKept)
+            return kOwnersAccessNotKept;
+    } else if (acl && setAttribute(fd, kAcl, *aclBytes) == 0) {
+        aclSet = acl;
     }
-    if (attributes.names.contains(kAcl) && !aclGrants)
+    if (attributes.names.contains(kAcl) && !aclSet)
         lost << QStringLiteral("ACL");
     if (!unkept.isEmpty())
         lost << (unkept.size() == 1 ? QStringLiteral("extended attribute ") : QStringLiteral("extended attributes "))
@@ -375,14 +413,54 @@ QString keepWhatTheSystemAllows(int fd, const ReplacedFile& old)
         sentences << (noAcl ? QStringLiteral("The old one's extended attributes could not be read, so the new one has none.")
                             : QStringLiteral("The old one's ACL and extended attributes could not be read, so the new "
                                              "one has none."));
-    const Grants given = aclGrants.value_or(grants);
-    const bool narrowed = aclGrants ? given.group != acl->groupObj || given.other != acl->other
-                                    : (given.group << 3 | given.other) != oldGrants;
-    if (narrowed)
-        sentences << QStringLiteral("Its permissions are narrowed to %1 for the group and %2 for others, so that no "
-                                    "one may do more with it than with the old one.")
-                         .arg(permissions(given.group), permissions(given.other));
-    return sentences.join(u' ');
+    if (own && aclSet) {
+        QStringList keep;
+        if (!ownerKept)
+            keep << QStringLiteral("the old owner (user %1)").arg(old.st.st_uid);
+        if (!groupKept)
+            keep << QStringLiteral("the old group (group %1)").arg(old.st.st_gid);
+        sentences << QStringLiteral("Its ACL lets %1 do just what %2 could with the old one.")
+                         .arg(listed(keep), keep.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"));
+    }
+    struct stat after {};
+    if (modeError && !aclSet) {
+        const mode_t mode = ::fstat(fd, &after) == 0 ? after.st_mode : 0;
+        sentences << QStringLiteral("Its permissions could not be set (%1): they are %2 for its owner, %3 for the group "
+                                    "and %4 for others.")
+                         .arg(reasonClause(modeError), permissions(mode >> 6 & 7), permissions(mode >> 3 & 7),
+                              permissions(mode & 7));
+    } else {
+        // What the group may do is what the mask leaves of its entry; without
+        // an ACL, the mode's bits for the group were the old ACL's mask.
+        const mode_t group = aclSet ? aclSet->groupObj & aclSet->maskOr7() : grants.group;
+        const mode_t other = aclSet ? aclSet->other : grants.other;
+        const bool narrowed = aclSet ? group != (before->groupObj & before->maskOr7()) || other != before->other
+                                     : (group << 3 | other) != (old.st.st_mode & 077);
+        if (narrowed)
+            sentences << QStringLiteral("Its permissions are narrowed to %1 for the group and %2 for others, so that "
+                                        "no one may do more with it than with the old one.")
+                             .arg(permissions(group), permissions(other));
+    }
+    if (folderAclStays && !aclSet) {
+        QByteArray bytes;
+        const std::optional<Acl> stays = attributeValue(fd, kAcl, bytes) == 0 ? Acl::parse(bytes) : std::nullopt;
+        if (stays)
+            sentences << QStringLiteral("It keeps the ACL that its folder gives new files, which could not be "
+                                        "removed (%1): %2.")
+                             .arg(reasonClause(aclRemoved), stays->text());
+    }
+    notKept = sentences.join(u' ');
+    return 0;
+}
+
+void setAttributeRemoveFailureForTesting(std::function<int(const QByteArray& attribute)> failure)
+{
+    removeFailure() = std::move(failure);
+}
+
+void setModeChangeFailureForTesting(std::function<int()> failure)
+{
+    modeFailure() = std::move(failure);
 }
 
 void setAttributeReadAtFailureForTesting(std::function<int(const QByteArray& attribute)> failure)

@@ -46,12 +46,16 @@ struct ReplacedFile {
 
 // As much of `old`'s owner, group, mode, ACL and extended attributes onto
 // the new file `fd` as the system allows, and never a permission that lets
-// anyone do more than the old file let them: where its ACL is not taken
-// over, the group and everyone else get no more than the least that any
-// of them had. What was not kept, as a sentence for the message after the
-// save ("The new file does not have the old one's owner and ACL. ..."),
-// empty where all of it was.
-QString keepWhatTheSystemAllows(int fd, const ReplacedFile& old);
+// anyone do more or less than the old file let them: where the owner or the
+// group cannot be kept, the old owner and group keep what they could do by
+// named entries of an ACL; where no ACL is taken over nor made, the group
+// and everyone else get no more than the least that any of them had. What
+// was not kept goes into `notKept` as sentences for the message after the
+// save ("The new file does not have the old one's owner. ..."), empty where
+// all of it was. 0, or kOwnersAccessNotKept (Reasons.h) where the owner is
+// not kept and no ACL can keep the old owner's access: the new file is then
+// not to be used.
+int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept);
 
 // Tests only: reads of attributes by name (attributeNamesAt: `attribute`
 // empty; attributeValueAt) fail with the errno that `failure` gives (0:
@@ -62,5 +66,11 @@ void setAttributeReadAtFailureForTesting(std::function<int(const QByteArray& att
 // keepWhatTheSystemAllows fails with the errno that `failure` gives (0:
 // none), as a system that refuses it. An empty function ends it.
 void setAttributeSetFailureForTesting(std::function<int(const QByteArray& attribute)> failure);
+// Tests only: the removal of an attribute from a new file (the ACL it took
+// from its folder among them), and its change of mode, in
+// keepWhatTheSystemAllows fail with the errno that `failure` gives (0:
+// none). An empty function ends each.
+void setAttributeRemoveFailureForTesting(std::function<int(const QByteArray& attribute)> failure);
+void setModeChangeFailureForTesting(std::function<int()> failure);
 
 } // namespace fileio

@@ -24,6 +24,9 @@ constexpr int kNoSafeOpen = -7;
 // path, which stays: a change of the new file, or the path no longer naming it.
 constexpr int kChangedAfterSave = -8;
 constexpr int kReplacedAfterSave = -9;
+// A file replaced by a user who cannot give the new file its owner, where no
+// ACL can let the old owner and group do with it what they could before.
+constexpr int kOwnersAccessNotKept = -11;
 // Whether the failure is one of those: the file was written, and taken from
 // the path or changed there only afterwards.
 constexpr bool isAfterSave(int error) { return error == kChangedAfterSave || error == kReplacedAfterSave; }

@@ -250,9 +250,11 @@ int ReplacementFile::createBesideEntry()
     // Private until it has the old file's mode.
     if (const int error = open(0600))
         return error;
-    m_notKept = keepWhatTheSystemAllows(
-        fd(), {st, folder, m_name.constData(), m_replacesFd.get(), sameFile ? source.get() : -1});
-    return 0;
+    const int error = keepWhatTheSystemAllows(
+        fd(), {st, folder, m_name.constData(), m_replacesFd.get(), sameFile ? source.get() : -1}, m_notKept);
+    if (error)
+        discard();
+    return error;
 }
 
 int ReplacementFile::append(const QByteArray& bytes)

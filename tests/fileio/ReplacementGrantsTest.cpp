@@ -51,54 +51,67 @@ int appendErrorOf(uid_t uid, gid_t gid, const QString& path)
 // kept: by root without /proc (the old file read by name, not opened), by
 // root where the system refuses the ACL or gives no reads by name, and by a
 // user who may write the file but not read it, who cannot keep its owner
-// or group either. Whatever is lost, no one may do more with the new file
-// than with the old one: a member of the old file's group, who could only
-// read it, still cannot append to it, and the saver is told what was not
-// kept. The ACL grants another user rw-, the group r--, the mask rw-, and
-// everyone else (the writer among them) -w-; a plain mode (0642) in which
-// the group may do less than everyone else, likewise.
+// or group either: the old owner and group then keep what they could do by
+// named entries of the new file's ACL, and where the system refuses that
+// ACL the save is refused and the old file stays as it was. Whatever is
+// lost, no one may do more with the new file than with the old one: a
+// member of the old file's group, who could only read it, still cannot
+// append to it, and the saver is told what was not kept. The ACL grants
+// another user rw-, the group r--, the mask rw-, and everyone else (the
+// writer among them) -w-; a plain mode (0642) in which the group may do
+// less than everyone else, likewise.
 TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can make a file of another user's and save as a third";
     const QString kAcl = QStringLiteral("u::rw-,u:4242:rw-,g::r--,m::rw-,o::-w-");
     const QString kPlain; // no ACL: the mode 0642
+    // The group's entry wider than the mask, which leaves it r--.
+    const QString kNarrowMask = QStringLiteral("u::rw-,g::rw-,m::r--,o::-w-");
     struct Case {
         const char* what;
         uid_t saver;
         const QString& acl;
-        bool withoutProc, aclRefused, noReadsByName;
+        bool withoutProc;
+        int aclRefused; // the errno the system refuses the ACL with, 0 where it takes it
+        bool noReadsByName;
+        bool saveRefused;
         const char* aclAfter; // as getfacl prints it
         bool originKept;
         const char* notKept;
     };
     const Case cases[] = {
-        {"root without /proc", 0, kAcl, true, false, false,
+        {"root without /proc", 0, kAcl, true, 0, false, false,
          "user::rw-\nuser:4242:rw-\ngroup::r--\nmask::rw-\nother::-w-", true, ""},
-        {"root without /proc, the ACL refused", 0, kAcl, true, true, false, "user::rw-\ngroup::r--\nother::-w-", true,
+        {"root without /proc, the ACL refused", 0, kAcl, true, EPERM, false, false, "user::rw-\ngroup::r--\nother::-w-", true,
          "The new file does not have the old one's ACL. Its permissions are narrowed to r-- for the group and -w- "
          "for others, so that no one may do more with it than with the old one."},
-        {"root, the ACL refused", 0, kAcl, false, true, false, "user::rw-\ngroup::r--\nother::-w-", true,
+        {"root, the ACL refused", 0, kAcl, false, EPERM, false, false, "user::rw-\ngroup::r--\nother::-w-", true,
          "The new file does not have the old one's ACL. Its permissions are narrowed to r-- for the group and -w- "
          "for others, so that no one may do more with it than with the old one."},
-        {"root without /proc nor reads by name", 0, kAcl, true, false, true, "user::rw-\ngroup::---\nother::---", false,
+        {"root without /proc nor reads by name", 0, kAcl, true, 0, true, false, "user::rw-\ngroup::---\nother::---", false,
          "The old one's ACL and extended attributes could not be read, so the new one has none. Its permissions "
          "are narrowed to --- for the group and --- for others, so that no one may do more with it than with the "
          "old one."},
-        {"a user who may write it but not read it", kWriter, kAcl, false, false, false,
-         "user::rw-\nuser:4242:rw-\ngroup::---\nmask::rw-\nother::---", false,
-         "The new file does not have the old one's owner, group and extended attribute user.origin. Its "
-         "permissions are narrowed to --- for the group and --- for others, so that no one may do more with it "
+        {"a user who may write it but not read it", kWriter, kAcl, false, 0, false, false,
+         "user::-w-\nuser:4242:rw-\nuser:4243:rw-\ngroup::---\ngroup:65534:r--\nmask::rw-\nother::-w-", false,
+         "The new file does not have the old one's owner, group and extended attribute user.origin. Its ACL lets "
+         "the old owner (user 4243) and the old group (group 65534) do just what they could with the old one. Its "
+         "permissions are narrowed to --- for the group and -w- for others, so that no one may do more with it "
          "than with the old one."},
-        {"a user who may write it but not read it, the ACL refused", kWriter, kAcl, false, true, false,
-         "user::rw-\ngroup::---\nother::---", false,
-         "The new file does not have the old one's owner, group, ACL and extended attribute user.origin. Its "
-         "permissions are narrowed to --- for the group and --- for others, so that no one may do more with it "
-         "than with the old one."},
-        {"a user who may write a plain 0642 but not read it", kWriter, kPlain, false, false, false,
-         "user::rw-\ngroup::---\nother::---", false,
-         "The new file does not have the old one's owner, group and extended attribute user.origin. Its "
-         "permissions are narrowed to --- for the group and --- for others, so that no one may do more with it "
+        {"a user who may write it but not read it, the ACL refused", kWriter, kAcl, false, EPERM, false, true,
+         "user::rw-\nuser:4242:rw-\ngroup::r--\nmask::rw-\nother::-w-", true, ""},
+        {"a user who may write it but not read it, the old ACL not read", kWriter, kAcl, false, 0, true, true,
+         "user::rw-\nuser:4242:rw-\ngroup::r--\nmask::rw-\nother::-w-", true, ""},
+        {"a user who may write a plain 0642 on a file system without ACLs", kWriter, kPlain, false, EOPNOTSUPP,
+         false, true, "user::rw-\ngroup::r--\nother::-w-", true, ""},
+        {"root, the ACL refused, the group's entry wider than the mask", 0, kNarrowMask, false, EPERM, false, false,
+         "user::rw-\ngroup::r--\nother::-w-", true, "The new file does not have the old one's ACL."},
+        {"a user who may write a plain 0642 but not read it", kWriter, kPlain, false, 0, false, false,
+         "user::-w-\nuser:4243:rw-\ngroup::---\ngroup:65534:r--\nmask::rw-\nother::-w-", false,
+         "The new file does not have the old one's owner, group and extended attribute user.origin. Its ACL lets "
+         "the old owner (user 4243) and the old group (group 65534) do just what they could with the old one. Its "
+         "permissions are narrowed to --- for the group and -w- for others, so that no one may do more with it "
          "than with the old one."},
     };
     for (const Case& c : cases) {
@@ -125,7 +138,7 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
             noProc.emplace([](const QByteArray&) {});
         std::optional<AttributeSetRefused> aclRefused;
         if (c.aclRefused)
-            aclRefused.emplace([](const QByteArray& name) { return name == "system.posix_acl_access" ? EPERM : 0; });
+            aclRefused.emplace([&c](const QByteArray& name) { return name == "system.posix_acl_access" ? c.aclRefused : 0; });
         std::optional<NoReadsByName> noReads;
         if (c.noReadsByName)
             noReads.emplace([](const QByteArray&) { return ENOSYS; });
@@ -141,7 +154,7 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
         noReads.reset();
         ASSERT_TRUE(saved);
         const auto& [reason, notKept] = *saved;
-        EXPECT_EQ(reason, QString()) << "written";
+        EXPECT_EQ(reason, c.saveRefused ? fileio::reasonText(fileio::kOwnersAccessNotKept) : QString());
 
         EXPECT_EQ(appendErrorOf(kAnotherUser, kAnotherUser, target), EACCES) << "the group may still only read";
         EXPECT_EQ(aclWithTool(target), QString::fromUtf8(c.aclAfter));
@@ -149,9 +162,118 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
         EXPECT_EQ(notKept, QString::fromUtf8(c.notKept));
         QFile written(target);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(written.readAll(), QByteArray("new text"));
+        EXPECT_EQ(written.readAll(), c.saveRefused ? QByteArray("old") : QByteArray("new text"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{"a.sfz"});
+    }
+}
+
+// What `uid` of `gid` may do with the file, opening it as that user: "r"
+// where a read opens, "w" where an append does, "rw" for both.
+QString accessOf(uid_t uid, gid_t gid, const QString& path)
+{
+    const std::optional<QString> access = asUser(uid, gid, [&] {
+        QString out;
+        const QByteArray native = QFile::encodeName(path);
+        for (const auto& [letter, flags] : {std::pair{'r', O_RDONLY}, std::pair{'w', O_WRONLY | O_APPEND}}) {
+            const int fd = ::open(native.constData(), flags | O_CLOEXEC);
+            if (fd >= 0) {
+                out += QLatin1Char(letter);
+                ::close(fd);
+            }
+        }
+        return out;
+    });
+    return access.value_or(QStringLiteral("<no child>"));
+}
+
+// A user whom the file lets write but not read, who cannot give the new
+// file its owner nor its group, saves it: each user, opening the file as
+// that user, may do just what they could with the old file. The old owner
+// keeps what the owner's entry gave, not a named entry of theirs that it
+// overrode; the old group what its entry left under the mask, not the
+// entry's own bits; the named user theirs; the saver, now the owner, what
+// it could do before. The saver's own group, whose members may have been
+// anyone, gets no more than the least anyone had.
+TEST(ReplacementGrants, ASaverWhoCannotKeepTheOwnerLeavesEveryonesAccessAsItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user's and save as a third";
+    constexpr uid_t kNamed = 4242, kGroupMate = 4245, kStranger = 4246; // kGroupMate: in the writer's group
+    struct User {
+        const char* who;
+        uid_t uid;
+        gid_t gid;
+    };
+    const User users[] = {{"the old owner", kOwner, kOwner},
+                          {"the named user", kNamed, kNamed},
+                          {"a member of the old group", kAnotherUser, kAnotherUser},
+                          {"the saver", kWriter, kWriter},
+                          {"anyone else", kStranger, kStranger}};
+    const char* const kGroupNarrowed =
+        "The new file does not have the old one's %1. Its ACL lets the old owner (user 4243) and the old group (group "
+        "65534) do just what they could with the old one. Its permissions are narrowed to %2 for the group and %3 "
+        "for others, so that no one may do more with it than with the old one.";
+    const char* const kUnread = "owner, group and extended attribute user.origin"; // the saver may not read it
+    struct Case {
+        const char* what;
+        const char* acl; // empty: none, the mode 0642
+        const char* lost;
+        const char *group, *other; // as the new file's group, the saver's, and others are narrowed
+    };
+    const Case cases[] = {
+        {"a named user, the group r--, everyone else -w-", "u::rw-,u:4242:rw-,g::r--,m::rw-,o::-w-", kUnread, "---",
+         "-w-"},
+        {"the owner's entry r--, a named entry for the owner rw-", "u::r--,u:4243:rw-,g::r--,m::rw-,o::-w-",
+         kUnread, "---", "-w-"},
+        {"the group's entry rw-, the mask r--", "u::rw-,u:4242:r--,g::rw-,m::r--,o::-w-", kUnread, "---",
+         "-w-"},
+        {"the group's entry rwx, the mask rw-, the saver named", "u::rwx,u:4244:rw-,g::rwx,m::rw-,o::r-x",
+         "owner and group", "r--", "r-x"},
+        {"a plain 0642", "", kUnread, "---", "-w-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString target = dir.filePath(QStringLiteral("a.sfz"));
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+        }
+        const QByteArray native = QFile::encodeName(target);
+        ASSERT_EQ(::chown(native.constData(), kOwner, kAnotherUser), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0642), 0);
+        QString whyNot;
+        if (!setAttributeWithTool(target, QStringLiteral("user.origin"), QStringLiteral("field"), &whyNot)
+            || (*c.acl && !setAclWithTool(target, QString::fromUtf8(c.acl), &whyNot)))
+            GTEST_SKIP() << whyNot.toStdString();
+        QStringList before;
+        for (const User& u : users)
+            before << accessOf(u.uid, u.gid, target);
+        ASSERT_TRUE(before[3].contains(u'w')) << "the saver may write";
+        const QString mateBefore = accessOf(kGroupMate, kWriter, target);
+
+        const auto saved = asUser(kWriter, kWriter, [&] {
+            QString notKept;
+            const QString reason = fileio::replaceFileWith(target, "new text", nullptr, nullptr, &notKept);
+            return std::tuple(reason, notKept);
+        });
+        ASSERT_TRUE(saved);
+        const auto& [reason, notKept] = *saved;
+        EXPECT_EQ(reason, QString()) << "written";
+        EXPECT_EQ(notKept, QString::fromUtf8(kGroupNarrowed).arg(QLatin1String(c.lost), QLatin1String(c.group), QLatin1String(c.other)));
+        struct stat st {};
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kWriter);
+        for (std::size_t i = 0; i < std::size(users); ++i)
+            EXPECT_EQ(accessOf(users[i].uid, users[i].gid, target), before[i]) << users[i].who;
+        const QString mateAfter = accessOf(kGroupMate, kWriter, target);
+        EXPECT_TRUE(mateAfter.isEmpty() || mateBefore.contains(mateAfter)) << "a member of the saver's group: "
+                                                                          << mateAfter.toStdString();
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("new text"));
     }
 }
 
@@ -218,6 +340,57 @@ TEST(ReplacementGrants, TheFoldersDefaultAclGrantsNothingTheOldFileDidNot)
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.mode);
         EXPECT_FALSE(attribute(target, "system.posix_acl_access"));
+        EXPECT_EQ(notKept, QString::fromUtf8(c.notKept));
+    }
+}
+
+// The same folder and file, where the system refuses to take the folder's
+// ACL off the new file, or to give it the old file's mode: the save goes
+// ahead, and the saver is told what the new file keeps of its folder's ACL
+// and what permissions it has.
+TEST(ReplacementGrants, AFoldersAclThatStaysAndAModeNotSetAreNamed)
+{
+    using RemoveRefused = SeamWhile<int(const QByteArray& attribute), fileio::setAttributeRemoveFailureForTesting>;
+    using ModeRefused = SeamWhile<int(), fileio::setModeChangeFailureForTesting>;
+    struct Case {
+        const char* what;
+        bool removeRefused, modeRefused;
+        const char* aclAfter; // as getfacl prints it
+        const char* notKept;
+    };
+    const Case cases[] = {
+        {"the folder's ACL not removed", true, false,
+         "user::rw-\nuser:4242:rw-\ngroup::r--\nmask::r--\nother::---",
+         "It keeps the ACL that its folder gives new files, which could not be removed (Operation not permitted): "
+         "user::rw-, user:4242:r--, group::r--, other::---."},
+        {"the mode not set", false, true, "user::rw-\ngroup::---\nother::---",
+         "Its permissions could not be set (Operation not permitted): they are rw- for its owner, --- for the group "
+         "and --- for others."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("a.sfz"));
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        QString whyNot;
+        if (!setAclWithTool(dir.path(), QStringLiteral("u::rwx,g::r-x,o::r-x,d:u::rw-,d:u:4242:rw-,d:g::r--,d:m::rw-,d:o::-"),
+                            &whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
+        std::optional<RemoveRefused> removeRefused;
+        if (c.removeRefused)
+            removeRefused.emplace([](const QByteArray& name) { return name == "system.posix_acl_access" ? EPERM : 0; });
+        std::optional<ModeRefused> modeRefused;
+        if (c.modeRefused)
+            modeRefused.emplace([] { return EPERM; });
+        QString notKept;
+        EXPECT_EQ(fileio::replaceFileWith(target, "new text", nullptr, nullptr, &notKept), QString());
+        removeRefused.reset();
+        modeRefused.reset();
+        EXPECT_EQ(aclWithTool(target), QString::fromUtf8(c.aclAfter));
         EXPECT_EQ(notKept, QString::fromUtf8(c.notKept));
     }
 }
