@@ -48,8 +48,9 @@ public:
     // refuses (named by notKept()), never granting anyone more than the old
     // file did; a new file gets the mode a new file gets (0666 less the umask).
     // A file this user may not write is refused, as an editor would refuse
-    // to write it in place. 0, or the errno of the failure, or a failure of
-    // Reasons.h.
+    // to write it in place, and so is one whose owner this user cannot keep
+    // where no ACL can keep the old owner's access (kOwnersAccessNotKept).
+    // 0, or the errno of the failure, or a failure of Reasons.h.
     int createOver(const QString& target);
     // Beside the folder entry `target`, which the rename replaces as it
     // stands: a link is never written through but replaced by a file with the

@@ -51,9 +51,11 @@ int appendErrorOf(uid_t uid, gid_t gid, const QString& path)
 // kept: by root without /proc (the old file read by name, not opened), by
 // root where the system refuses the ACL or gives no reads by name, and by a
 // user who may write the file but not read it, who cannot keep its owner
-// or group either: the old owner and group then keep what they could do by
-// named entries of the new file's ACL, and where the system refuses that
-// ACL the save is refused and the old file stays as it was. Whatever is
+// or group either, and by the owner, who is not in the file's group: the
+// old owner and group then keep what they could do by named entries of the
+// new file's ACL, and where the owner is not kept and that ACL cannot be
+// set or the old one read, the save is refused and the old file stays as
+// it was. Whatever is
 // lost, no one may do more with the new file than with the old one: a
 // member of the old file's group, who could only read it, still cannot
 // append to it, and the saver is told what was not kept. The ACL grants
@@ -105,6 +107,11 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
          "user::rw-\nuser:4242:rw-\ngroup::r--\nmask::rw-\nother::-w-", true, ""},
         {"a user who may write a plain 0642 on a file system without ACLs", kWriter, kPlain, false, EOPNOTSUPP,
          false, true, "user::rw-\ngroup::r--\nother::-w-", true, ""},
+        {"the owner, not in the file's group", kOwner, kAcl, false, 0, false, false,
+         "user::rw-\nuser:4242:rw-\ngroup::---\ngroup:65534:r--\nmask::rw-\nother::-w-", true,
+         "The new file does not have the old one's group. Its ACL lets the old group (group 65534) do just what it "
+         "could with the old one. Its permissions are narrowed to --- for the group and -w- for others, so that no "
+         "one may do more with it than with the old one."},
         {"root, the ACL refused, the group's entry wider than the mask", 0, kNarrowMask, false, EPERM, false, false,
          "user::rw-\ngroup::r--\nother::-w-", true, "The new file does not have the old one's ACL."},
         {"a user who may write a plain 0642 but not read it", kWriter, kPlain, false, 0, false, false,
