@@ -150,8 +150,11 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
         QFile written(target);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), QByteArray("new text"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList{"a.sfz"});
+        // Where no attribute can be read at all, whether another program
+        // changed the old file's at the exchange cannot be told: it stays.
+        const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(entries.filter(QStringLiteral(".a.sfz.")).size(), c.withoutProc && c.noReadsByName ? 1 : 0);
+        EXPECT_TRUE(entries.contains(QStringLiteral("a.sfz")));
     }
 }
 
