@@ -24,6 +24,9 @@ constexpr int kNoSafeOpen = -7;
 // path, which stays: a change of the new file, or the path no longer naming it.
 constexpr int kChangedAfterSave = -8;
 constexpr int kReplacedAfterSave = -9;
+// The folder of a file to be replaced does not let this user make a file in
+// it, where the new file would have been made.
+constexpr int kFolderNotWritable = -11;
 // Whether the failure is one of those: the file was written, and taken from
 // the path or changed there only afterwards.
 constexpr bool isAfterSave(int error) { return error == kChangedAfterSave || error == kReplacedAfterSave; }

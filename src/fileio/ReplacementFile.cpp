@@ -80,7 +80,11 @@ bool sameTime(const struct timespec& a, const struct timespec& b)
 
 QString ReplacementFile::reason(int error) const
 {
-    const QString why = reasonText(error);
+    const QString why = error == kFolderNotWritable && m_folder
+        ? QStringLiteral("The folder %1 does not let this user make a file in it, where the new file would be "
+                         "written before it takes the old one's place.")
+              .arg(QFile::decodeName(m_folder->path))
+        : reasonText(error);
     return m_leftBehind.isEmpty() ? why : why + QStringLiteral("; ") + m_leftBehind;
 }
 
@@ -92,6 +96,18 @@ QString ReplacementFile::tempPath() const
 void ReplacementFile::note(const QString& what)
 {
     m_leftBehind += (m_leftBehind.isEmpty() ? QString() : QStringLiteral("; ")) + what;
+}
+
+bool ReplacementFile::tempStillHolds(Holds expected)
+{
+    struct stat st {};
+    int error = 0;
+    const Holds now = holds(m_temp, m_oldId ? &*m_oldId : nullptr, st, error);
+    if (now == expected || now == Holds::Unknown)
+        return true;
+    if (now != Holds::Nothing)
+        note(QStringLiteral("another program's file stays as %1").arg(tempPath()));
+    return false;
 }
 
 ReplacementFile::Holds ReplacementFile::holds(const QByteArray& name, const FileId* planned, struct stat& st,
@@ -229,14 +245,19 @@ int ReplacementFile::createBesideEntry()
     // The entry as it is now is the one the rename may replace.
     UniqueFd entry(::openat(folder, m_name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
+    // A file this user may write, in a folder it may not: the folder is why.
+    const auto openBeside = [this](mode_t mode) {
+        const int error = open(mode);
+        return error == EACCES ? kFolderNotWritable : error;
+    };
     if (!entry.valid())
-        return errno == ENOENT ? open(0666) : errno;
+        return errno == ENOENT ? openBeside(0666) : errno;
     if (::fstat(entry.get(), &st) != 0)
         return errno;
     m_replaces = PlannedFile::of(m_folder, m_name, st);
     m_replacesFd = std::move(entry);
     if (S_ISLNK(st.st_mode))
-        return open(0666);
+        return openBeside(0666);
     if (!S_ISREG(st.st_mode))
         return kNotARegularFile;
     if (::faccessat(folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
@@ -248,7 +269,7 @@ int ReplacementFile::createBesideEntry()
     const UniqueFd source = openFile(folder, m_name.constData(), O_RDONLY | O_NOFOLLOW, opened, openError);
     const bool sameFile = source.valid() && FileId::of(opened) == FileId::of(st);
     // Private until it has the old file's mode.
-    if (const int error = open(0600))
+    if (const int error = openBeside(0600))
         return error;
     m_notKept = keepWhatTheSystemAllows(
         fd(), {st, folder, m_name.constData(), m_replacesFd.get(), sameFile ? source.get() : -1});
@@ -392,9 +413,13 @@ int ReplacementFile::linkIntoPlace(const RenameSteps& steps)
     case Holds::NewFile:
         if (!asLeft(st))
             m_changedSince = true; // changed at the path: stillInPlace() says so
-        if (::unlinkat(folder, m_temp.constData(), 0) != 0)
-            note(QStringLiteral("the new file could not be removed from its temporary name and stays there too, as %1 (%2)")
-                     .arg(tempPath(), qt_error_string(errno)));
+        if (::unlinkat(folder, m_temp.constData(), 0) != 0) {
+            const int why = errno;
+            if (tempStillHolds(Holds::NewFile))
+                note(QStringLiteral("the new file could not be removed from its temporary name and stays there "
+                                    "too, as %1 (%2)")
+                         .arg(tempPath(), qt_error_string(why)));
+        }
         break;
     case Holds::Nothing:
         break;
@@ -450,6 +475,7 @@ int ReplacementFile::stillInPlace()
 
 int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
 {
+    m_oldId = planned.id;
     const RenameSteps steps = stepsFor(QFile::decodeName(planned.path()));
     // Read back while only this run knows the new file's name. Then what a
     // rename hides of the old file, taken before the check, whose change
@@ -517,9 +543,12 @@ int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, c
         || !sameState(old, *exchanged) || qint64(old.st_size) != planned.size || !sameTime(old.st_mtim, seen.st_mtim)
         || (marksRead && !(marks == marksNow));
     if (path == Holds::NewFile && temp == Holds::OldFile && !changed && marksRead) {
-        if (::unlinkat(folder, m_temp.constData(), 0) != 0)
-            note(QStringLiteral("the old file could not be removed and stays as %1 (%2)")
-                     .arg(tempPath(), qt_error_string(errno)));
+        if (::unlinkat(folder, m_temp.constData(), 0) != 0) {
+            const int why = errno;
+            if (tempStillHolds(Holds::OldFile))
+                note(QStringLiteral("the old file could not be removed and stays as %1 (%2)")
+                         .arg(tempPath(), qt_error_string(why)));
+        }
         m_temp.clear();
         return stillInPlace();
     }
@@ -554,10 +583,13 @@ int ReplacementFile::putBack(const RenameSteps& steps)
     // shows in its change time until the exchange back sets another.
     beforeOwnStep();
     if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
-        // The new file holds the path; the old one stays beside it.
-        note(QStringLiteral("the old file, changed by another program meanwhile, could not be put back (%2) and "
-                            "stays as %1")
-                 .arg(tempPath(), qt_error_string(errno)));
+        // The new file holds the path; the old one stays beside it, unless
+        // another program took it away.
+        const int why = errno;
+        if (tempStillHolds(Holds::OldFile))
+            note(QStringLiteral("the old file, changed by another program meanwhile, could not be put back (%2) and "
+                                "stays as %1")
+                     .arg(tempPath(), qt_error_string(why)));
         m_temp.clear();
         return stillInPlace();
     }
@@ -573,7 +605,7 @@ int ReplacementFile::putBack(const RenameSteps& steps)
         if (!unchangedSinceReadBack())
             note(QStringLiteral("the new file, changed by another program while it held the path, stays as %1")
                      .arg(tempPath()));
-        else if (::unlinkat(folder, m_temp.constData(), 0) != 0)
+        else if (::unlinkat(folder, m_temp.constData(), 0) != 0 && tempStillHolds(Holds::NewFile))
             note(QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath()));
         break;
     case Holds::Nothing:
@@ -601,7 +633,7 @@ void ReplacementFile::discard()
         int error = 0;
         switch (holds(m_temp, nullptr, st, error)) {
         case Holds::NewFile:
-            if (::unlinkat(m_folder->fd.get(), m_temp.constData(), 0) != 0 && errno != ENOENT)
+            if (::unlinkat(m_folder->fd.get(), m_temp.constData(), 0) != 0 && tempStillHolds(Holds::NewFile))
                 note(QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath()));
             break;
         case Holds::Nothing:

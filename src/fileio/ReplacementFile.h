@@ -152,6 +152,10 @@ private:
     int stillAtTempName() const;
     // leftBehind() gains `what`.
     void note(const QString& what);
+    // Whether the temporary name still holds `expected` (or cannot be
+    // looked at), right before a note names it there: a file another
+    // program removed is not named, and one it put there is named as its.
+    bool tempStillHolds(Holds expected);
     // Where the new file is no longer at the path: the name in the folder
     // that holds it, if any, noted.
     void noteWhereTheNewFileIs();
@@ -195,6 +199,7 @@ private:
     // The entry a file of createOver or createForEntry replaces, as it was
     // then, held open without following it; none where there was none.
     std::optional<PlannedFile> m_replaces;
+    std::optional<FileId> m_oldId; // of the file renameOver replaces
     UniqueFd m_replacesFd;
     QString m_leftBehind;
     QString m_notKept;

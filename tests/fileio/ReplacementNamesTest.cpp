@@ -139,6 +139,10 @@ TEST(ReplacementNames, WhatAnotherProgramPutsAtEitherNameAfterTheExchangeStaysTh
         {"their file renamed over the temporary name right after the exchange back", true, Step::AfterUndo,
          [](const QString&, const QString& temp) { EXPECT_TRUE(renameSave(temp, "theirs\n")); },
          fileio::kChangedMeanwhile, changed, "theirs\n", "another program's file stays as %1"},
+        // Nothing is named where another program took the old file away.
+        {"the old file removed from the temporary name right before the exchange back", true, Step::BeforeUndo,
+         [](const QString&, const QString& temp) { EXPECT_TRUE(QFile::remove(temp)); }, 0, "new text\n", "<none>",
+         ""},
         {"the new file written into while it held the path", true, Step::AfterExchange,
          [](const QString& t, const QString&) { EXPECT_TRUE(appendBytes(t, "X")); }, fileio::kChangedMeanwhile, changed,
          "new text\nX", "the new file, changed by another program while it held the path, stays as %1"},
@@ -460,30 +464,45 @@ TEST(ReplacementNames, AFileAnotherProgramPutsAtTheNewFilesNameIsNeitherPutAtThe
 // replaces, a save where no file was puts its file at the path by a hard
 // link: a file another program makes there right before is kept and the
 // save refused; otherwise the new file is at the path alone, its temporary
-// name gone.
+// name gone, unless another program put its own file at that name right
+// after the link: that file stays there, and is named.
 TEST(ReplacementNames, WithoutTheRenameThatNeverReplacesAFileMadeAtTheEmptyPathIsKept)
 {
-    for (const bool theirs : {true, false}) {
-        SCOPED_TRACE(theirs ? "a file made at the path right before" : "nothing there");
+    enum Theirs { Nothing, AtThePath, AtTheTemporaryName };
+    for (const Theirs theirs : {AtThePath, Nothing, AtTheTemporaryName}) {
+        SCOPED_TRACE(theirs == AtThePath            ? "a file made at the path right before"
+                         : theirs == AtTheTemporaryName ? "a file renamed over the temporary name right after"
+                                                        : "nothing there");
         QTemporaryDir dir;
         const QString target = dir.filePath("a.sfz");
         bool reached = false;
+        QString temp;
         const RenameStepsWhile steps([&](const QString&) {
             fileio::RenameSteps s;
             s.noExchange = true;
             s.beforeLink = [&] {
                 reached = true;
-                if (theirs) {
+                temp = hiddenBeside(target);
+                if (theirs == AtThePath) {
                     EXPECT_TRUE(store(target, "theirs\n"));
+                }
+            };
+            s.afterLink = [&] {
+                if (theirs == AtTheTemporaryName) {
+                    EXPECT_TRUE(renameSave(temp, "theirs\n"));
                 }
             };
             return s;
         });
         const Outcome o = save(target);
         EXPECT_TRUE(reached);
-        EXPECT_EQ(o.code, theirs ? fileio::kMadeMeanwhile : 0);
-        EXPECT_EQ(o.left, QString());
-        EXPECT_EQ(filesIn(dir.path()), (QMap<QString, QByteArray>{{"a.sfz", theirs ? "theirs\n" : "new text\n"}}));
+        EXPECT_EQ(o.code, theirs == AtThePath ? fileio::kMadeMeanwhile : 0);
+        EXPECT_EQ(o.left, theirs == AtTheTemporaryName ? QStringLiteral("another program's file stays as ") + temp
+                                                       : QString());
+        QMap<QString, QByteArray> expected{{"a.sfz", theirs == AtThePath ? "theirs\n" : "new text\n"}};
+        if (theirs == AtTheTemporaryName)
+            expected[QFileInfo(temp).fileName()] = "theirs\n";
+        EXPECT_EQ(filesIn(dir.path()), expected);
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
         EXPECT_EQ(st.st_nlink, nlink_t(1)) << "the temporary name is gone";
