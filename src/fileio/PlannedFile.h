@@ -68,9 +68,6 @@ struct FileMarks {
     // opened with O_PATH are read by its name `name` in the open folder
     // `folder`, where given, while that name holds it.
     static FileMarks of(int fd, const struct stat& st, int folder = -1, const QByteArray& name = {});
-    // The same marks, both read: attributes that could not be read on
-    // either side are never taken as the same.
-    bool sameAs(const FileMarks& other) const { return error == 0 && other.error == 0 && *this == other; }
     friend bool operator==(const FileMarks&, const FileMarks&) = default;
 };
 
