@@ -9,6 +9,7 @@
 #include "FileAttributes.h"
 #include "FileBytes.h"
 #include "FileSeams.h"
+#include "ProcUnmounted.h"
 #include "ProcessesInStep.h"
 #include "QtPrint.h"
 
@@ -330,17 +331,21 @@ TEST(ReplacementNames, AChangeThatKeepsTheModificationTimeIsFoundByTheChangeTime
 // Without /proc, the old file's ACL is read by its name in the folder: a
 // user's entry removed between the last check and the exchange (setfacl -x)
 // stays removed, the old file back at its path, and that user still cannot
-// read it. Where the system reads no attributes by name either, whether
-// they changed cannot be told: the save is written, and the old file stays
-// beside it, named.
+// read it; so with /proc unmounted for real. Where the system reads no
+// attributes by name either, whether they changed cannot be told: the save
+// is written, and the old file stays beside it, named.
 TEST(ReplacementNames, WithoutProcAnAclEntryRemovedAtTheExchangeStaysRemoved)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can open the file as the user the entry names";
     using NoReadsByName = SeamWhile<int(const QByteArray& attribute), fileio::setAttributeReadAtFailureForTesting>;
     constexpr uid_t kNamed = 4242; // the user the ACL names
-    for (const bool readsByName : {true, false}) {
-        SCOPED_TRACE(readsByName ? "reads by name" : "no reads by name");
+    enum How { Seam, SeamNoReadsByName, Unmounted };
+    for (const How how : {Seam, SeamNoReadsByName, Unmounted}) {
+        const bool readsByName = how != SeamNoReadsByName;
+        SCOPED_TRACE(how == Seam                    ? "the seam, reads by name"
+                         : how == SeamNoReadsByName ? "the seam, no reads by name"
+                                                    : "/proc unmounted");
         QTemporaryDir dir;
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
         const QString target = dir.filePath("a.sfz");
@@ -362,16 +367,25 @@ TEST(ReplacementNames, WithoutProcAnAclEntryRemovedAtTheExchangeStaysRemoved)
         ASSERT_EQ(namedMayRead(), std::optional(true));
         QString temp;
         Outcome o;
-        {
-            const WithoutProc noProc([](const QByteArray&) {});
-            std::optional<NoReadsByName> noReads;
-            if (!readsByName)
-                noReads.emplace([](const QByteArray&) { return ENOSYS; });
-            o = saveActingAt(target, Step::BeforeExchange, false, [&] {
+        const auto saveRemovingTheEntry = [&] {
+            return saveActingAt(target, Step::BeforeExchange, false, [&] {
                 temp = hiddenBeside(target);
                 const QStringList removeEntry = {QStringLiteral("-x"), QStringLiteral("u:4242"), target};
                 EXPECT_EQ(QProcess::execute(QStringLiteral("setfacl"), removeEntry), 0);
             });
+        };
+        if (how == Unmounted) {
+            EXPECT_HOLDS_WITH_PROC_UNMOUNTED("the entry's removal is found", [&] {
+                const Outcome there = saveRemovingTheEntry();
+                return there.code == fileio::kChangedMeanwhile && there.left.isEmpty();
+            });
+            o.code = fileio::kChangedMeanwhile;
+        } else {
+            const WithoutProc noProc([](const QByteArray&) {});
+            std::optional<NoReadsByName> noReads;
+            if (!readsByName)
+                noReads.emplace([](const QByteArray&) { return ENOSYS; });
+            o = saveRemovingTheEntry();
         }
         if (readsByName) {
             EXPECT_EQ(o.code, fileio::kChangedMeanwhile);
