@@ -66,9 +66,17 @@ int attributeValueAt(const QByteArray& path, const QByteArray& name, QByteArray&
     }
 }
 
+// Whether the entry `name` of the open `folder` is the file `st` describes,
+// links not followed.
+bool holdsFile(int folder, const QByteArray& name, const struct stat& st)
+{
+    struct stat there {};
+    return ::fstatat(folder, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && FileId::of(there) == FileId::of(st);
+}
+
 } // namespace
 
-FileMarks FileMarks::of(int fd, const struct stat& st)
+FileMarks FileMarks::of(int fd, const struct stat& st, int folder, const QByteArray& name)
 {
     FileMarks marks;
     marks.mode = st.st_mode;
@@ -81,22 +89,45 @@ FileMarks FileMarks::of(int fd, const struct stat& st)
     const QByteArray path = byPath ? heldPath(fd) : QByteArray();
     if (byPath)
         error = attributeNamesAt(path, names);
+    // Without /proc, by the name in the folder, while it holds this file.
+    const bool byName = byPath && error && folder >= 0 && holdsFile(folder, name, st);
+    if (byName)
+        error = attributeNamesAt(folder, name.constData(), names);
     QList<QByteArray> sorted = error ? QList<QByteArray>() : splitNames(names);
     std::sort(sorted.begin(), sorted.end());
     QByteArray value;
-    for (const QByteArray& name : sorted) {
-        error = byPath ? attributeValueAt(path, name, value) : attributeValue(fd, name, value);
+    for (const QByteArray& attribute : sorted) {
+        error = byName ? attributeValueAt(folder, name.constData(), attribute, value)
+            : byPath   ? attributeValueAt(path, attribute, value)
+                       : attributeValue(fd, attribute, value);
+        if (error == EACCES || error == EPERM) {
+            marks.refused.append(attribute);
+            error = 0;
+            continue;
+        }
+        if (error == ENODATA) // gone since the list: a change, seen as another list
+            continue;
         if (error)
             break;
-        marks.attributes.append({name, value});
+        marks.attributes.append({attribute, value});
     }
+    if (!error && byName && !holdsFile(folder, name, st))
+        error = ESTALE; // what was read may be another file's
     marks.error = error;
     return marks;
 }
 
+bool sameState(const struct stat& a, const struct stat& b)
+{
+    return FileId::of(a) == FileId::of(b) && a.st_size == b.st_size && a.st_mode == b.st_mode
+        && a.st_uid == b.st_uid && a.st_gid == b.st_gid && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+        && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 PlannedFile PlannedFile::of(std::shared_ptr<const Folder> folder, QByteArray name, const struct stat& st)
 {
-    return {std::move(folder), std::move(name), FileId::of(st), qint64(st.st_size), st.st_ctim};
+    return {std::move(folder), std::move(name), FileId::of(st), qint64(st.st_size), st.st_ctim,
+            st.st_mode,        st.st_uid,       st.st_gid};
 }
 
 int PlannedFile::takeOwnWrite(int fd, qint64 length)
@@ -106,6 +137,7 @@ int PlannedFile::takeOwnWrite(int fd, qint64 length)
         return errno;
     size = length;
     ctime = st.st_ctim;
+    mode = st.st_mode;
     return 0;
 }
 
@@ -128,7 +160,8 @@ Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error, struct 
     if (seen)
         *seen = open;
     if (qint64(open.st_size) != planned.size || open.st_ctim.tv_sec != planned.ctime.tv_sec
-        || open.st_ctim.tv_nsec != planned.ctime.tv_nsec)
+        || open.st_ctim.tv_nsec != planned.ctime.tv_nsec || open.st_mode != planned.mode
+        || open.st_uid != planned.uid || open.st_gid != planned.gid)
         return Meanwhile::Changed;
     return Meanwhile::Unchanged;
 }

@@ -27,6 +27,9 @@ constexpr int kReplacedAfterSave = -9;
 // A file replaced by a user who cannot give the new file its owner, where no
 // ACL can let the old owner and group do with it what they could before.
 constexpr int kOwnersAccessNotKept = -11;
+// The folder of a file to be replaced does not let this user make a file in
+// it, where the new file would have been made.
+constexpr int kFolderNotWritable = -12;
 // Whether the failure is one of those: the file was written, and taken from
 // the path or changed there only afterwards.
 constexpr bool isAfterSave(int error) { return error == kChangedAfterSave || error == kReplacedAfterSave; }

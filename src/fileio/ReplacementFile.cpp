@@ -80,7 +80,11 @@ bool sameTime(const struct timespec& a, const struct timespec& b)
 
 QString ReplacementFile::reason(int error) const
 {
-    const QString why = reasonText(error);
+    const QString why = error == kFolderNotWritable && m_folder
+        ? QStringLiteral("The folder %1 does not let this user make a file in it, where the new file would be "
+                         "written before it takes the old one's place.")
+              .arg(QFile::decodeName(m_folder->path))
+        : reasonText(error);
     return m_leftBehind.isEmpty() ? why : why + QStringLiteral("; ") + m_leftBehind;
 }
 
@@ -92,6 +96,18 @@ QString ReplacementFile::tempPath() const
 void ReplacementFile::note(const QString& what)
 {
     m_leftBehind += (m_leftBehind.isEmpty() ? QString() : QStringLiteral("; ")) + what;
+}
+
+bool ReplacementFile::tempStillHolds(Holds expected)
+{
+    struct stat st {};
+    int error = 0;
+    const Holds now = holds(m_temp, m_oldId ? &*m_oldId : nullptr, st, error);
+    if (now == expected || now == Holds::Unknown)
+        return true;
+    if (now != Holds::Nothing)
+        note(QStringLiteral("another program's file stays as %1").arg(tempPath()));
+    return false;
 }
 
 ReplacementFile::Holds ReplacementFile::holds(const QByteArray& name, const FileId* planned, struct stat& st,
@@ -114,7 +130,7 @@ int ReplacementFile::stillAtTempName() const
     int error = 0;
     switch (holds(m_temp, nullptr, st, error)) {
     case Holds::NewFile:
-        return 0;
+        return asLeft(st) ? 0 : kNewFileChanged;
     case Holds::Unknown:
         return error;
     case Holds::Nothing:
@@ -229,14 +245,19 @@ int ReplacementFile::createBesideEntry()
     // The entry as it is now is the one the rename may replace.
     UniqueFd entry(::openat(folder, m_name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
+    // A file this user may write, in a folder it may not: the folder is why.
+    const auto openBeside = [this](mode_t mode) {
+        const int error = open(mode);
+        return error == EACCES ? kFolderNotWritable : error;
+    };
     if (!entry.valid())
-        return errno == ENOENT ? open(0666) : errno;
+        return errno == ENOENT ? openBeside(0666) : errno;
     if (::fstat(entry.get(), &st) != 0)
         return errno;
     m_replaces = PlannedFile::of(m_folder, m_name, st);
     m_replacesFd = std::move(entry);
     if (S_ISLNK(st.st_mode))
-        return open(0666);
+        return openBeside(0666);
     if (!S_ISREG(st.st_mode))
         return kNotARegularFile;
     if (::faccessat(folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
@@ -248,7 +269,7 @@ int ReplacementFile::createBesideEntry()
     const UniqueFd source = openFile(folder, m_name.constData(), O_RDONLY | O_NOFOLLOW, opened, openError);
     const bool sameFile = source.valid() && FileId::of(opened) == FileId::of(st);
     // Private until it has the old file's mode.
-    if (const int error = open(0600))
+    if (const int error = openBeside(0600))
         return error;
     const int error = keepWhatTheSystemAllows(
         fd(), {st, folder, m_name.constData(), m_replacesFd.get(), sameFile ? source.get() : -1}, m_notKept);
@@ -275,7 +296,9 @@ int ReplacementFile::holdsWhatWasWritten()
     if (qint64(st.st_size) != m_written)
         return kNewFileChanged;
     // Taken before the read: a write into a part already read shows in it.
-    m_heldSince = st.st_mtim;
+    m_readBack = st;
+    m_since = st.st_ctim;
+    m_changedSince = false;
     QCryptographicHash read(QCryptographicHash::Md5);
     QByteArray piece(qMin<qint64>(m_written, 1 << 20), Qt::Uninitialized);
     for (qint64 pos = 0; pos < m_written;) {
@@ -290,10 +313,32 @@ int ReplacementFile::holdsWhatWasWritten()
     return read.result() == m_hash->result() ? 0 : kNewFileChanged;
 }
 
+bool ReplacementFile::asLeft(const struct stat& st) const
+{
+    return !m_changedSince && FileId::of(st) == m_id && qint64(st.st_size) == m_written
+        && sameTime(st.st_mtim, m_readBack.st_mtim) && st.st_mode == m_readBack.st_mode
+        && st.st_uid == m_readBack.st_uid && st.st_gid == m_readBack.st_gid && sameTime(st.st_ctim, m_since);
+}
+
 bool ReplacementFile::unchangedSinceReadBack() const
 {
     struct stat st {};
-    return ::fstat(fd(), &st) == 0 && qint64(st.st_size) == m_written && sameTime(st.st_mtim, m_heldSince);
+    return ::fstat(fd(), &st) == 0 && asLeft(st);
+}
+
+void ReplacementFile::tookOwnStep()
+{
+    struct stat st {};
+    if (::fstat(fd(), &st) != 0)
+        m_changedSince = true; // not known as this step left it
+    else
+        m_since = st.st_ctim;
+}
+
+void ReplacementFile::beforeOwnStep()
+{
+    if (!unchangedSinceReadBack())
+        m_changedSince = true;
 }
 
 int ReplacementFile::sync(const QString& target)
@@ -361,14 +406,22 @@ int ReplacementFile::linkIntoPlace(const RenameSteps& steps)
         discard();
         return error == EEXIST ? kMadeMeanwhile : error;
     }
+    tookOwnStep();
+    take(steps.afterLink);
     // At both names now: the temporary one goes, while it is still this file's.
     struct stat st {};
     int error = 0;
     switch (holds(m_temp, nullptr, st, error)) {
     case Holds::NewFile:
-        if (::unlinkat(folder, m_temp.constData(), 0) != 0)
-            note(QStringLiteral("the new file could not be removed from its temporary name and stays there too, as %1 (%2)")
-                     .arg(tempPath(), qt_error_string(errno)));
+        if (!asLeft(st))
+            m_changedSince = true; // changed at the path: stillInPlace() says so
+        if (::unlinkat(folder, m_temp.constData(), 0) != 0) {
+            const int why = errno;
+            if (tempStillHolds(Holds::NewFile))
+                note(QStringLiteral("the new file could not be removed from its temporary name and stays there "
+                                    "too, as %1 (%2)")
+                         .arg(tempPath(), qt_error_string(why)));
+        }
         break;
     case Holds::Nothing:
         break;
@@ -396,6 +449,7 @@ int ReplacementFile::moveIntoPlace(const RenameSteps& steps)
 int ReplacementFile::tookPath(const RenameSteps& steps)
 {
     m_temp.clear(); // the new file is at the path, and stays
+    tookOwnStep();
     take(steps.afterRename);
     return stillInPlace();
 }
@@ -423,6 +477,7 @@ int ReplacementFile::stillInPlace()
 
 int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
 {
+    m_oldId = planned.id;
     const RenameSteps steps = stepsFor(QFile::decodeName(planned.path()));
     // Read back while only this run knows the new file's name. Then what a
     // rename hides of the old file, taken before the check, whose change
@@ -436,7 +491,7 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
         if (::fstat(plannedFd, &st) != 0)
             error = errno;
         else
-            marks = FileMarks::of(plannedFd, st);
+            marks = FileMarks::of(plannedFd, st, m_folder->fd.get(), m_name);
     }
     if (!error)
         error = meanwhileReason(checkMeanwhile(planned, plannedFd, error, &seen), error);
@@ -458,43 +513,64 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
         discard();
         return error;
     }
+    // The change times the exchange gave both files, taken right after it:
+    // any later change of either, whatever it keeps, sets another.
+    struct stat exchanged {};
+    const bool oldLooked = ::fstat(plannedFd, &exchanged) == 0;
+    tookOwnStep();
     take(steps.afterRename);
-    return settleExchange(planned, plannedFd, seen, marks, steps);
+    return settleExchange(planned, plannedFd, seen, marks, oldLooked ? &exchanged : nullptr, steps);
 }
 
 int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, const struct stat& seen,
-                                    const FileMarks& marks, const RenameSteps& steps)
+                                    const FileMarks& marks, const struct stat* exchanged, const RenameSteps& steps)
 {
     const int folder = m_folder->fd.get();
-    // The old file is compared with the plan through its descriptor first,
+    // The old file is compared with the check through its descriptor first,
     // so that the looks at the two names come right before what is done to
-    // them. A write changes the modification time, which a rename leaves;
-    // the change time is the exchange's own now.
+    // them. What changed between the check and the exchange shows in the
+    // modification time, the size and the marks (the exchange sets the
+    // change time); what changed since, in the change time.
     struct stat oldNow {};
-    const bool sameMarks = ::fstat(plannedFd, &oldNow) == 0 && FileMarks::of(plannedFd, oldNow) == marks;
+    const bool looked = ::fstat(plannedFd, &oldNow) == 0;
+    const FileMarks marksNow = looked ? FileMarks::of(plannedFd, oldNow, folder, m_temp) : FileMarks{};
     struct stat old {}, atPath {};
     int error = 0;
     const Holds temp = holds(m_temp, &planned.id, old, error);
     const Holds path = holds(m_name, &planned.id, atPath, error);
     // The old file as checked under the temporary name: the exchange took it
     // from the path and put the new file there, whatever stands there now.
-    if (temp == Holds::OldFile && sameMarks && qint64(old.st_size) == planned.size
-        && sameTime(old.st_mtim, seen.st_mtim)) {
-        if (::unlinkat(folder, m_temp.constData(), 0) != 0)
-            note(QStringLiteral("the old file could not be removed and stays as %1 (%2)")
-                     .arg(tempPath(), qt_error_string(errno)));
+    const bool marksRead = marks.error == 0 && marksNow.error == 0;
+    const bool changed = temp != Holds::OldFile || !looked || !exchanged || !sameState(oldNow, *exchanged)
+        || !sameState(old, *exchanged) || qint64(old.st_size) != planned.size || !sameTime(old.st_mtim, seen.st_mtim)
+        || (marksRead && !(marks == marksNow));
+    if (path == Holds::NewFile && temp == Holds::OldFile && !changed && marksRead) {
+        if (::unlinkat(folder, m_temp.constData(), 0) != 0) {
+            const int why = errno;
+            if (tempStillHolds(Holds::OldFile))
+                note(QStringLiteral("the old file could not be removed and stays as %1 (%2)")
+                         .arg(tempPath(), qt_error_string(why)));
+        }
         m_temp.clear();
         return stillInPlace();
     }
-    if (temp == Holds::OldFile && path == Holds::NewFile)
+    if (temp == Holds::OldFile && path == Holds::NewFile && changed)
         return putBack(steps);
-    // What stands under the temporary name is another program's work: the
-    // old file as it changed it while another file took the path, or its
-    // own file, put at the path right before the exchange or at the
-    // temporary name right after. It stays there. Where nothing is, the old
-    // file was taken away.
-    if (temp == Holds::OldFile)
+    // The old file stays, and so does what stands under the temporary name
+    // otherwise: another program's work, the old file as it changed it
+    // while another file took the path, or its own file, put at the path
+    // right before the exchange or at the temporary name right after. Where
+    // the path does not hold the new file, another program's file (or
+    // nothing) is there, and the old file is the one this save leaves of
+    // the instrument. Where nothing is, the old file was taken away.
+    if (temp == Holds::OldFile && changed)
         note(QStringLiteral("the old file, changed by another program meanwhile, stays as %1").arg(tempPath()));
+    else if (temp == Holds::OldFile && path == Holds::NewFile)
+        note(QStringLiteral("the old file stays as %1, since whether another program changed its extended "
+                            "attributes meanwhile could not be read (%2)")
+                 .arg(tempPath(), qt_error_string(marks.error ? marks.error : marksNow.error)));
+    else if (temp == Holds::OldFile)
+        note(QStringLiteral("the old file stays as %1").arg(tempPath()));
     else if (temp == Holds::Other || temp == Holds::Unknown)
         note(QStringLiteral("another program's file stays as %1").arg(tempPath()));
     m_temp.clear();
@@ -505,14 +581,21 @@ int ReplacementFile::putBack(const RenameSteps& steps)
 {
     const int folder = m_folder->fd.get();
     take(steps.beforeUndo);
+    // What another program did to the new file while it held the path
+    // shows in its change time until the exchange back sets another.
+    beforeOwnStep();
     if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
-        // The new file holds the path; the old one stays beside it.
-        note(QStringLiteral("the old file, changed by another program meanwhile, could not be put back (%2) and "
-                            "stays as %1")
-                 .arg(tempPath(), qt_error_string(errno)));
+        // The new file holds the path; the old one stays beside it, unless
+        // another program took it away.
+        const int why = errno;
+        if (tempStillHolds(Holds::OldFile))
+            note(QStringLiteral("the old file, changed by another program meanwhile, could not be put back (%2) and "
+                                "stays as %1")
+                     .arg(tempPath(), qt_error_string(why)));
         m_temp.clear();
         return stillInPlace();
     }
+    tookOwnStep();
     take(steps.afterUndo);
     // The new file should be under the temporary name now. Removed only
     // where it is, and as it was read back: what another program wrote into
@@ -524,7 +607,7 @@ int ReplacementFile::putBack(const RenameSteps& steps)
         if (!unchangedSinceReadBack())
             note(QStringLiteral("the new file, changed by another program while it held the path, stays as %1")
                      .arg(tempPath()));
-        else if (::unlinkat(folder, m_temp.constData(), 0) != 0)
+        else if (::unlinkat(folder, m_temp.constData(), 0) != 0 && tempStillHolds(Holds::NewFile))
             note(QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath()));
         break;
     case Holds::Nothing:
@@ -552,7 +635,7 @@ void ReplacementFile::discard()
         int error = 0;
         switch (holds(m_temp, nullptr, st, error)) {
         case Holds::NewFile:
-            if (::unlinkat(m_folder->fd.get(), m_temp.constData(), 0) != 0 && errno != ENOENT)
+            if (::unlinkat(m_folder->fd.get(), m_temp.constData(), 0) != 0 && tempStillHolds(Holds::NewFile))
                 note(QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath()));
             break;
         case Holds::Nothing:

@@ -98,16 +98,18 @@ public:
     // another file, nor the planned one in another state: after the read
     // back and the check right before, the two are exchanged. Then each name
     // is asked what it holds before anything is done to it. The old file,
-    // now under the temporary name, is removed only when it is the planned
-    // file as it was at that check (size, modification time, mode, owner,
-    // group and extended attributes); where it changed and the path still
-    // holds the new file, the two are exchanged back and the new file, under
-    // the temporary name again, is removed unless another program wrote into
-    // it meanwhile. Another program's file at either name stays where it
-    // is, and is named, and so is the old file where it changed. Where
-    // the file system cannot exchange two entries, a plain rename follows
-    // the check. 0, or the errno of the failure, or a failure of Reasons.h
-    // as rename() has them.
+    // now under the temporary name, is removed only while the path holds
+    // the new file and the old one is the planned file as it was at that
+    // check (size, modification time, mode, owner, group and extended
+    // attributes, all of them read) and as the exchange left it (its change
+    // time); where it changed and the path still holds the new file, the
+    // two are exchanged back and the new file, under the temporary name
+    // again, is removed unless another program changed it meanwhile.
+    // Otherwise the old file stays under the temporary name, and is named.
+    // Another program's file at either name stays where it is, and is named.
+    // Where the file system cannot exchange two entries, a plain rename
+    // follows the check. 0, or the errno of the failure, or a failure of
+    // Reasons.h as rename() has them.
     int renameOver(const PlannedFile& planned, int plannedFd);
     // Removes the new file; where it cannot be, reason() names it.
     void discard();
@@ -132,8 +134,10 @@ private:
     // After renameOver's exchange: what each name holds settled as
     // renameOver says, against the old file as the check saw it (`seen`,
     // `marks`).
+    // `exchanged`: the old file right after the exchange (none where it
+    // could not be looked at).
     int settleExchange(const PlannedFile& planned, int plannedFd, const struct stat& seen, const FileMarks& marks,
-                       const RenameSteps& steps);
+                       const struct stat* exchanged, const RenameSteps& steps);
     // The old file, changed since the check, back at its path, and the new
     // file, then under the temporary name, removed where it is as it was
     // read back: kChangedMeanwhile, or as stillInPlace() where the path
@@ -149,6 +153,10 @@ private:
     int stillAtTempName() const;
     // leftBehind() gains `what`.
     void note(const QString& what);
+    // Whether the temporary name still holds `expected` (or cannot be
+    // looked at), right before a note names it there: a file another
+    // program removed is not named, and one it put there is named as its.
+    bool tempStillHolds(Holds expected);
     // Where the new file is no longer at the path: the name in the folder
     // that holds it, if any, noted.
     void noteWhereTheNewFileIs();
@@ -157,8 +165,19 @@ private:
     int holdsWhatWasWritten();
     // holdsWhatWasWritten() between the test seam's steps.
     int readBack(const RenameSteps& steps);
-    // Whether the new file is as long and as last modified as at the read back.
+    // Whether the new file, looked at as `st`, is as this run left it: as
+    // long, as last modified, of the same mode and owner as at the read
+    // back, and of the change time this run's last step on it gave it (the
+    // read back, a rename, a link, a removal of a name).
+    bool asLeft(const struct stat& st) const;
+    // The same, looked at through its descriptor.
     bool unchangedSinceReadBack() const;
+    // Right before and right after this run's own rename, link or removal
+    // of a name of the new file, which sets its change time: a change
+    // another program made before it is kept in mind, and the change time
+    // the step gave it is the one to find from then on.
+    void beforeOwnStep();
+    void tookOwnStep();
     // After the new file took the path: 0 where the path still names it,
     // unchanged since the read back; kReplacedAfterSave, kChangedAfterSave,
     // or the errno. The new file is left as it is either way.
@@ -175,10 +194,13 @@ private:
     QByteArray m_temp; // the new file's name in m_folder
     qint64 m_written = 0;
     std::unique_ptr<QCryptographicHash> m_hash; // of what append() wrote
-    struct timespec m_heldSince {}; // the new file's modification time at the read back
+    struct stat m_readBack {}; // the new file at the read back
+    struct timespec m_since {}; // its change time since this run's last step on it
+    bool m_changedSince = false; // another program changed it after the read back
     // The entry a file of createOver or createForEntry replaces, as it was
     // then, held open without following it; none where there was none.
     std::optional<PlannedFile> m_replaces;
+    std::optional<FileId> m_oldId; // of the file renameOver replaces
     UniqueFd m_replacesFd;
     QString m_leftBehind;
     QString m_notKept;
@@ -212,7 +234,8 @@ void setBeforeRenameForTesting(std::function<void(const QString& path)> act);
 // exchange) returns; `beforeUndo` right before the exchange back of an old
 // file found changed, after the looks at both names; `afterUndo` right after
 // that exchange back; `beforeLink` right before the hard link that stands in
-// for the rename that never replaces; each as another program acting just
+// for the rename that never replaces, `afterLink` right after it, before
+// the look at the temporary name; each as another program acting just
 // then. With `noExchange`, the system refuses the exchange and the rename
 // that never replaces with EINVAL, as a file system that knows neither.
 struct RenameSteps {
@@ -222,6 +245,7 @@ struct RenameSteps {
     std::function<void()> beforeUndo;
     std::function<void()> afterUndo;
     std::function<void()> beforeLink;
+    std::function<void()> afterLink;
     bool noExchange = false;
 };
 void setRenameStepsForTesting(std::function<RenameSteps(const QString& path)> steps);

@@ -288,6 +288,34 @@ TEST_F(ReplacementFileTest, AReadOnlyFileIsRefusedToAUserWhoMayWriteItsFolder)
               QStringList{"a.sfz"});
 }
 
+// A user who may write the file, but not its folder, where the new file
+// would be made: the save is refused, and the reason names the folder, not
+// the file the user may write. So where no file was, in that folder.
+TEST_F(ReplacementFileTest, AFileInAFolderTheUserMayNotWriteIsRefusedNamingTheFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a folder another user may not write";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("theirs"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("theirs")).constData(), 0755), 0);
+    put("theirs/a.sfz", "old");
+    const QString target = path("theirs/a.sfz");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+    const QString why = QStringLiteral("The folder %1 does not let this user make a file in it, where the new file "
+                                       "would be written before it takes the old one's place.")
+                            .arg(path("theirs"));
+    for (const char* name : {"a.sfz", "new.sfz"}) {
+        SCOPED_TRACE(name);
+        const QString at = path("theirs/") + QString::fromUtf8(name);
+        const std::optional<QString> reason = asAnotherUser([&] { return fileio::replaceFileWith(at, "new text"); });
+        ASSERT_TRUE(reason);
+        EXPECT_EQ(*reason, why);
+    }
+    EXPECT_EQ(readAll(target), QByteArray("old"));
+    EXPECT_EQ(QDir(path("theirs")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"a.sfz"});
+}
+
 // The disk takes the first part of the text and then no more: the system's
 // reason, the old file as it was and no temporary file beside it.
 TEST(ReplacementFileOnAFullDisk, AShortWriteGivesTheSystemsReasonAndKeepsTheOldFile)

@@ -161,7 +161,10 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkAtTheRenameIsKeptAndTheSaveRefused
 // Another program at the path right after the save's new file took it: it
 // writes into it, cuts it, removes it, or moves it away and puts a pipe in
 // its place. What it did stays; the save is not reported as written but
-// says what happened, and where the new file went, and the old file is gone.
+// says what happened, and where the new file went. The old file is gone
+// where the path still holds the new file; where it does not, the old file
+// is what is left of the instrument, and stays, named, under the
+// temporary name the exchange gave it.
 TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
 {
     struct Case {
@@ -170,6 +173,7 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
         QByteArray after; // "<none>": nothing; "<fifo>": a pipe
         int reason;
         const char* moved = nullptr; // where the new file went, beside the target's name
+        bool oldStays = false;       // the path no longer holds the new file
     };
     const Case cases[] = {
         {"a line appended", [](const QString& t) { appendBytes(t, "their line\n"); }, "new text\ntheir line\n",
@@ -184,13 +188,13 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
          },
          "New text\n", fileio::kChangedAfterSave},
         {"cut", [](const QString& t) { QFile::resize(t, 3); }, "new", fileio::kChangedAfterSave},
-        {"removed", [](const QString& t) { QFile::remove(t); }, "<none>", fileio::kReplacedAfterSave},
+        {"removed", [](const QString& t) { QFile::remove(t); }, "<none>", fileio::kReplacedAfterSave, nullptr, true},
         {"moved away, a pipe put there",
          [](const QString& t) {
              QFile::rename(t, t + ".moved");
              ::mkfifo(QFile::encodeName(t).constData(), 0644);
          },
-         "<fifo>", fileio::kReplacedAfterSave, ".moved"},
+         "<fifo>", fileio::kReplacedAfterSave, ".moved", true},
     };
     for (const Case& c : cases) {
         for (const bool oldFile : {true, false}) {
@@ -202,10 +206,20 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
                 if (oldFile) {
                     ASSERT_TRUE(store(target, "old\n"));
                 }
-                const QString reason = saveWith(target, Moment::AfterRename, noExchange, [&] { c.act(target); });
+                QString temp;
+                const QString reason = saveWith(target, Moment::AfterRename, noExchange, [&] {
+                    temp = newFileBeside(target);
+                    c.act(target);
+                });
+                // Only the exchange keeps the old file at a name of its own.
+                const bool oldStays = c.oldStays && oldFile && !noExchange;
                 EXPECT_EQ(reason, fileio::reasonText(c.reason)
+                                      + (oldStays ? QStringLiteral("; the old file stays as ") + temp : QString())
                                       + (c.moved ? QStringLiteral("; the new file stays as ") + target + c.moved
                                                  : QString()));
+                if (oldStays) {
+                    EXPECT_EQ(bytesOrNone(temp), QByteArray("old\n"));
+                }
                 struct stat st {};
                 if (c.after == "<fifo>") {
                     EXPECT_TRUE(::lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
@@ -214,7 +228,8 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
                     EXPECT_EQ(bytesOrNone(target), c.after);
                 }
                 for (const QString& name : entriesOf(dir.path()))
-                    EXPECT_FALSE(name.startsWith(u'.')) << "left beside it: " << name.toStdString();
+                    EXPECT_TRUE(!name.startsWith(u'.') || (oldStays && dir.filePath(name) == temp))
+                        << "left beside it: " << name.toStdString();
             }
         }
     }

@@ -2,11 +2,14 @@
 // while another program acts on either: each is asked what it holds before
 // anything is done to it, another program's file stays where it is and is
 // named, and each save says what became of its own text.
+#include "fileio/FileMetadata.h"
 #include "fileio/ReplacementFile.h"
 
+#include "AnotherUser.h"
 #include "FileAttributes.h"
 #include "FileBytes.h"
 #include "FileSeams.h"
+#include "ProcUnmounted.h"
 #include "ProcessesInStep.h"
 #include "QtPrint.h"
 
@@ -14,10 +17,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -135,6 +140,10 @@ TEST(ReplacementNames, WhatAnotherProgramPutsAtEitherNameAfterTheExchangeStaysTh
         {"their file renamed over the temporary name right after the exchange back", true, Step::AfterUndo,
          [](const QString&, const QString& temp) { EXPECT_TRUE(renameSave(temp, "theirs\n")); },
          fileio::kChangedMeanwhile, changed, "theirs\n", "another program's file stays as %1"},
+        // Nothing is named where another program took the old file away.
+        {"the old file removed from the temporary name right before the exchange back", true, Step::BeforeUndo,
+         [](const QString&, const QString& temp) { EXPECT_TRUE(QFile::remove(temp)); }, 0, "new text\n", "<none>",
+         ""},
         {"the new file written into while it held the path", true, Step::AfterExchange,
          [](const QString& t, const QString&) { EXPECT_TRUE(appendBytes(t, "X")); }, fileio::kChangedMeanwhile, changed,
          "new text\nX", "the new file, changed by another program while it held the path, stays as %1"},
@@ -144,9 +153,14 @@ TEST(ReplacementNames, WhatAnotherProgramPutsAtEitherNameAfterTheExchangeStaysTh
         {"their file renamed over the temporary name right after the exchange", false, Step::AfterExchange,
          [](const QString&, const QString& temp) { EXPECT_TRUE(renameSave(temp, "theirs\n")); }, 0, "new text\n",
          "theirs\n", "another program's file stays as %1"},
+        // The path no longer holds the new file: the old one is all that is
+        // left of the instrument, and stays.
         {"their save renamed over the path right after the exchange, the old file as checked", false,
          Step::AfterExchange, [](const QString& t, const QString&) { EXPECT_TRUE(renameSave(t, "theirs\n")); },
-         fileio::kReplacedAfterSave, "theirs\n", "<none>", ""},
+         fileio::kReplacedAfterSave, "theirs\n", "old\n", "the old file stays as %1"},
+        {"their file renamed over the temporary name right before the exchange", false, Step::BeforeExchange,
+         [](const QString&, const QString& temp) { EXPECT_TRUE(renameSave(temp, "theirs\n")); },
+         fileio::kReplacedAfterSave, "theirs\n", "old\n", "the old file stays as %1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,6 +250,159 @@ TEST(ReplacementNames, AChangeOfModeOwnerOrAttributesAtTheExchangeStaysWithTheOl
     }
 }
 
+// Another program's change of either file that a look at the size and the
+// modification time cannot see: a byte written over with the modification
+// time put back (as a tagger does, or touch -r), a chmod, an attribute set.
+// The kernel's change time shows it: on the old file, right after the
+// exchange, it is put back with the change; on the new file while it held
+// the path, before the exchange back, that file stays where the exchange
+// back took it, and is named; on the new file right after the save, the
+// save says it was changed right after.
+TEST(ReplacementNames, AChangeThatKeepsTheModificationTimeIsFoundByTheChangeTime)
+{
+    const auto writeKeepingTime = [](const QString& path) {
+        struct stat st {};
+        const QByteArray native = QFile::encodeName(path);
+        QFile f(path);
+        EXPECT_TRUE(::stat(native.constData(), &st) == 0 && f.open(QIODevice::ReadWrite) && f.write("X") == 1);
+        f.close();
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        EXPECT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+    };
+    const auto chmod600 = [](const QString& path) { EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0); };
+    const auto tag = [](const QString& path) {
+        EXPECT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.tagged", "1", 1, 0), 0);
+    };
+    struct Case {
+        const char* what;
+        bool changeOld;
+        Step step;
+        std::function<void(const QString& target, const QString& temp)> act;
+        int code;
+        QByteArray atPath;
+        QByteArray atTemp; // "<none>": the temporary name is gone
+        const char* note;
+    };
+    const QByteArray changed = "old\ntheir line\n";
+    const char* newFileStays = "the new file, changed by another program while it held the path, stays as %1";
+    const Case cases[] = {
+        {"the old file written into, its modification time put back", false, Step::AfterExchange,
+         [&](const QString&, const QString& temp) { writeKeepingTime(temp); }, fileio::kChangedMeanwhile, "Xld\n",
+         "<none>", ""},
+        {"the new file written into while it held the path, its modification time put back", true, Step::BeforeUndo,
+         [&](const QString& t, const QString&) { writeKeepingTime(t); }, fileio::kChangedMeanwhile, changed,
+         "Xew text\n", newFileStays},
+        {"the new file's mode changed while it held the path", true, Step::BeforeUndo,
+         [&](const QString& t, const QString&) { chmod600(t); }, fileio::kChangedMeanwhile, changed, "new text\n",
+         newFileStays},
+        {"an attribute set on the new file while it held the path", true, Step::BeforeUndo,
+         [&](const QString& t, const QString&) { tag(t); }, fileio::kChangedMeanwhile, changed, "new text\n",
+         newFileStays},
+        {"the new file's mode changed right after the exchange", false, Step::AfterExchange,
+         [&](const QString& t, const QString&) { chmod600(t); }, fileio::kChangedAfterSave, "new text\n", "<none>",
+         ""},
+        {"the new file written into right after the exchange, its modification time put back", false,
+         Step::AfterExchange, [&](const QString& t, const QString&) { writeKeepingTime(t); },
+         fileio::kChangedAfterSave, "Xew text\n", "<none>", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("a.sfz");
+        ASSERT_TRUE(store(target, "old\n"));
+        if (::setxattr(QFile::encodeName(target).constData(), "user.origin", "field", 5, 0) != 0)
+            GTEST_SKIP() << "the file system keeps no extended attributes here";
+        QString temp;
+        const Outcome o = saveActingAt(target, c.step, c.changeOld, [&] {
+            temp = hiddenBeside(target);
+            ASSERT_FALSE(temp.isEmpty());
+            c.act(target, temp);
+        });
+        EXPECT_EQ(o.code, c.code);
+        const QString note = *c.note ? QString::fromUtf8(c.note).arg(temp) : QString();
+        EXPECT_EQ(o.left, note);
+        QMap<QString, QByteArray> expected{{"a.sfz", c.atPath}};
+        if (c.atTemp != "<none>")
+            expected[QFileInfo(temp).fileName()] = c.atTemp;
+        EXPECT_EQ(filesIn(dir.path()), expected);
+    }
+}
+
+// Without /proc, the old file's ACL is read by its name in the folder: a
+// user's entry removed between the last check and the exchange (setfacl -x)
+// stays removed, the old file back at its path, and that user still cannot
+// read it; so with /proc unmounted for real. Where the system reads no
+// attributes by name either, whether they changed cannot be told: the save
+// is written, and the old file stays beside it, named.
+TEST(ReplacementNames, WithoutProcAnAclEntryRemovedAtTheExchangeStaysRemoved)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can open the file as the user the entry names";
+    using NoReadsByName = SeamWhile<int(const QByteArray& attribute), fileio::setAttributeReadAtFailureForTesting>;
+    constexpr uid_t kNamed = 4242; // the user the ACL names
+    enum How { Seam, SeamNoReadsByName, Unmounted };
+    for (const How how : {Seam, SeamNoReadsByName, Unmounted}) {
+        const bool readsByName = how != SeamNoReadsByName;
+        SCOPED_TRACE(how == Seam                    ? "the seam, reads by name"
+                         : how == SeamNoReadsByName ? "the seam, no reads by name"
+                                                    : "/proc unmounted");
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString target = dir.filePath("a.sfz");
+        ASSERT_TRUE(store(target, "old\n"));
+        const QByteArray native = QFile::encodeName(target);
+        // The group's entry keeps the mask, and so the mode, as it was once
+        // the user's entry goes: only the ACL itself shows the change.
+        QString whyNot;
+        if (!setAclWithTool(target, QStringLiteral("u::rw-,u:4242:r--,g::rw-,m::rw-,o::---"), &whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
+        const auto namedMayRead = [&] {
+            return asUser(kNamed, kNamed, [&] {
+                const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+                return fd >= 0;
+            });
+        };
+        ASSERT_EQ(namedMayRead(), std::optional(true));
+        QString temp;
+        Outcome o;
+        const auto saveRemovingTheEntry = [&] {
+            return saveActingAt(target, Step::BeforeExchange, false, [&] {
+                temp = hiddenBeside(target);
+                const QStringList removeEntry = {QStringLiteral("-x"), QStringLiteral("u:4242"), target};
+                EXPECT_EQ(QProcess::execute(QStringLiteral("setfacl"), removeEntry), 0);
+            });
+        };
+        if (how == Unmounted) {
+            EXPECT_HOLDS_WITH_PROC_UNMOUNTED("the entry's removal is found", [&] {
+                const Outcome there = saveRemovingTheEntry();
+                return there.code == fileio::kChangedMeanwhile && there.left.isEmpty();
+            });
+            o.code = fileio::kChangedMeanwhile;
+        } else {
+            const WithoutProc noProc([](const QByteArray&) {});
+            std::optional<NoReadsByName> noReads;
+            if (!readsByName)
+                noReads.emplace([](const QByteArray&) { return ENOSYS; });
+            o = saveRemovingTheEntry();
+        }
+        if (readsByName) {
+            EXPECT_EQ(o.code, fileio::kChangedMeanwhile);
+            EXPECT_EQ(o.left, QString());
+            EXPECT_EQ(filesIn(dir.path()), (QMap<QString, QByteArray>{{"a.sfz", "old\n"}}));
+        } else {
+            EXPECT_EQ(o.code, 0);
+            EXPECT_EQ(o.left, QStringLiteral("the old file stays as %1, since whether another program changed its "
+                                             "extended attributes meanwhile could not be read (%2)")
+                                  .arg(temp, qt_error_string(ENOSYS)));
+            EXPECT_EQ(filesIn(dir.path()),
+                      (QMap<QString, QByteArray>{{"a.sfz", "new text\n"}, {QFileInfo(temp).fileName(), "old\n"}}));
+        }
+        EXPECT_EQ(namedMayRead(), std::optional(false)) << "the removed user may read the file again";
+    }
+}
+
 // A file renamed over the new file's temporary name, or that name removed,
 // after the new file is read back and before the exchange: nothing takes
 // the path, the old file (or the empty path) stays as it was, and the other
@@ -311,30 +478,45 @@ TEST(ReplacementNames, AFileAnotherProgramPutsAtTheNewFilesNameIsNeitherPutAtThe
 // replaces, a save where no file was puts its file at the path by a hard
 // link: a file another program makes there right before is kept and the
 // save refused; otherwise the new file is at the path alone, its temporary
-// name gone.
+// name gone, unless another program put its own file at that name right
+// after the link: that file stays there, and is named.
 TEST(ReplacementNames, WithoutTheRenameThatNeverReplacesAFileMadeAtTheEmptyPathIsKept)
 {
-    for (const bool theirs : {true, false}) {
-        SCOPED_TRACE(theirs ? "a file made at the path right before" : "nothing there");
+    enum Theirs { Nothing, AtThePath, AtTheTemporaryName };
+    for (const Theirs theirs : {AtThePath, Nothing, AtTheTemporaryName}) {
+        SCOPED_TRACE(theirs == AtThePath            ? "a file made at the path right before"
+                         : theirs == AtTheTemporaryName ? "a file renamed over the temporary name right after"
+                                                        : "nothing there");
         QTemporaryDir dir;
         const QString target = dir.filePath("a.sfz");
         bool reached = false;
+        QString temp;
         const RenameStepsWhile steps([&](const QString&) {
             fileio::RenameSteps s;
             s.noExchange = true;
             s.beforeLink = [&] {
                 reached = true;
-                if (theirs) {
+                temp = hiddenBeside(target);
+                if (theirs == AtThePath) {
                     EXPECT_TRUE(store(target, "theirs\n"));
+                }
+            };
+            s.afterLink = [&] {
+                if (theirs == AtTheTemporaryName) {
+                    EXPECT_TRUE(renameSave(temp, "theirs\n"));
                 }
             };
             return s;
         });
         const Outcome o = save(target);
         EXPECT_TRUE(reached);
-        EXPECT_EQ(o.code, theirs ? fileio::kMadeMeanwhile : 0);
-        EXPECT_EQ(o.left, QString());
-        EXPECT_EQ(filesIn(dir.path()), (QMap<QString, QByteArray>{{"a.sfz", theirs ? "theirs\n" : "new text\n"}}));
+        EXPECT_EQ(o.code, theirs == AtThePath ? fileio::kMadeMeanwhile : 0);
+        EXPECT_EQ(o.left, theirs == AtTheTemporaryName ? QStringLiteral("another program's file stays as ") + temp
+                                                       : QString());
+        QMap<QString, QByteArray> expected{{"a.sfz", theirs == AtThePath ? "theirs\n" : "new text\n"}};
+        if (theirs == AtTheTemporaryName)
+            expected[QFileInfo(temp).fileName()] = "theirs\n";
+        EXPECT_EQ(filesIn(dir.path()), expected);
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
         EXPECT_EQ(st.st_nlink, nlink_t(1)) << "the temporary name is gone";
@@ -444,7 +626,9 @@ void threeAtOnce(bool editor)
                 named << where;
                 if (n.startsWith(QStringLiteral("the new file stays as ")))
                     mine = where;
-                else if (n.startsWith(QStringLiteral("another program's file stays as "))) {
+                else if (n.startsWith(QStringLiteral("the old file stays as "))) {
+                    EXPECT_EQ(files.value(where), QByteArray("old\n")) << n.toStdString();
+                } else if (n.startsWith(QStringLiteral("another program's file stays as "))) {
                     EXPECT_TRUE(files.value(where).startsWith("save ")) << n.toStdString();
                     EXPECT_NE(files.value(where), textOf(p)) << n.toStdString();
                 } else {

@@ -63,6 +63,8 @@ public:
     // Refused because another open file of it exists, of this process or
     // another: whoever holds it may write into the file at any moment.
     bool sharedWithAnother() const { return m_error == EAGAIN; }
+    // Not held: 0 while it is, else why the system refused it.
+    int refusal() const { return m_error; }
 
 private:
     int m_fd;
@@ -76,10 +78,11 @@ enum class CutBack {
     Failed,  // the system refused the cut
     Changed, // the file does not hold this write's bytes alone, or ends elsewhere
     Shared,  // another program has the file open: it may append at any moment
+    Unfenced, // no lease: another program may append between the last look and the cut
 };
 struct Cut {
     CutBack how = CutBack::Cut;
-    int error = 0; // of Failed
+    int error = 0; // of Failed, and the lease's refusal of Unfenced
 };
 
 // Bytes written behind the file's last byte: where the first went (-1: none
@@ -211,11 +214,14 @@ public:
             return leftToAnotherProgram(edit, progress);
         // What stays of this write where the file is not cut back.
         QString left;
-        if (cut.how == CutBack::Shared || cut.how == CutBack::Failed) {
+        if (cut.how == CutBack::Shared || cut.how == CutBack::Failed || cut.how == CutBack::Unfenced) {
             left = cut.how == CutBack::Shared ? QStringLiteral("; another program has the file open and may be "
                                                                "writing to it, so it is not cut back")
-                                              : QStringLiteral("; it could not be cut back (%1)")
-                                                    .arg(qt_error_string(cut.error));
+                : cut.how == CutBack::Unfenced
+                ? QStringLiteral("; the system grants no lease that would keep other programs from writing to it "
+                                 "meanwhile (%1), so it is not cut back")
+                      .arg(qt_error_string(cut.error))
+                : QStringLiteral("; it could not be cut back (%1)").arg(qt_error_string(cut.error));
             const QString mine = thisWriteIn(m_fd, edit, progress, edit.length);
             if (!mine.isEmpty())
                 left += QStringLiteral(": this write left in it ") + mine;
@@ -256,9 +262,9 @@ public:
     // The file cut back to `length`, the bytes behind it this write's alone:
     // `mine` says where they end while the file holds them and no other
     // change (nullopt: it does not). It is asked again under the lease, and
-    // the file's length is looked at once more right before the cut: where
-    // no lease is held, a write another program makes between that look and
-    // the cut is the one that can still be lost.
+    // the file's length is looked at once more right before the cut. Only
+    // under the lease: without one, a write another program makes between
+    // that look and the cut would be cut away, so nothing is cut (Unfenced).
     template <typename Mine>
     Cut cutBack(qint64 length, Mine mine)
     {
@@ -277,6 +283,8 @@ public:
             return {}; // nothing of this write is in the file
         if (lease.sharedWithAnother())
             return {CutBack::Shared};
+        if (lease.refusal())
+            return {CutBack::Unfenced, lease.refusal()};
         struct stat st {};
         if (::fstat(m_fd, &st) != 0 || qint64(st.st_size) != *end)
             return {CutBack::Changed};

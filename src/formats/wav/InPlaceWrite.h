@@ -29,13 +29,14 @@ namespace wav {
 // write left and no other change: otherwise it is left as it is
 // (ChangedMeanwhile, the reason saying what it holds now and what of this
 // write is in it). The cut never takes bytes another program wrote: it is
-// made under a lease that no other open file of it may share, or, where the
-// system grants none, only while the file ends where this write's bytes
-// end, looked at right before the cut. Done, WriteFailed (the file is as it
-// was, or as another program left it), PutBackFailed or CutBackFailed (it
-// may not be), with the system's reason of the first failure, and where
-// the cut is left out because another program has the file open, which of
-// this write's bytes stay where. `fd` stays open; `path` names the file to
+// made only under a lease that no other open file of it may share, while
+// the file ends where this write's bytes end, looked at right before the
+// cut. Done, WriteFailed (the file is as it was, or as another program left
+// it), PutBackFailed or CutBackFailed (it may not be), with the system's
+// reason of the first failure, and where the cut is left out because
+// another program has the file open or the system grants no lease (another
+// owner's file, a file system that knows none), which of this write's bytes
+// stay where. `fd` stays open; `path` names the file to
 // the test seams.
 WavWriteOutcome writeInPlace(int fd, const QString& path, const InPlaceEdit& edit);
 

@@ -2,6 +2,7 @@
 // the system knows no append flag for one write, and cut off again after a
 // failure, never over bytes another program wrote, whether it appends right
 // before the cut, holds the file open, or opens it as the cut is made.
+#include "AnotherUser.h"
 #include "FileBytes.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
@@ -18,12 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -75,6 +78,14 @@ QString noLeaseIn(const QString& folder)
         ::close(fd);
     QFile::remove(path);
     return why;
+}
+
+// What a cut-back left out for want of a lease says, up to the bytes it names.
+QString noLease(int error)
+{
+    return QStringLiteral("; the system grants no lease that would keep other programs from writing to it "
+                          "meanwhile (%1), so it is not cut back: this write left in it ")
+        .arg(qt_error_string(error));
 }
 
 // The writes of the append: the chunk (0), then the RIFF size (1).
@@ -160,10 +171,10 @@ TEST(WavCutBack, AChunkAnotherProgramAppendsRightBeforeTheCutStays)
     }
 }
 
-// Another process holds the file open, and may append at any moment: the
-// chunk is not cut off, the report names it and its place; where the
-// system grants no lease, the cut goes in while the file ends at the
-// chunk's end. Once it is closed the cut goes in.
+// Another process holds the file open, and may append at any moment, or
+// the system grants no lease that would keep it from doing so between the
+// last look and the cut: the chunk is not cut off, the report names it and
+// its place. Once the file is closed, under the lease, the cut goes in.
 TEST(WavCutBack, AFileAnotherProcessHoldsOpenIsNotCutBack)
 {
     QTemporaryDir dir;
@@ -206,7 +217,10 @@ TEST(WavCutBack, AFileAnotherProcessHoldsOpenIsNotCutBack)
         {"the chunk not written", ChunkNotWritten, true, 0, WavWriteResult::WriteFailed, enospc, kPlain},
         {"the chunk behind another program's", ChunkBehindAnother, true, 0, WavWriteResult::ChangedMeanwhile,
          holds(1108, chunkAt(1064)), kPlain + kOther + kAddedSmpl},
-        {"the size patch fails, no lease", SizePatch, true, EINVAL, WavWriteResult::WriteFailed, enospc, kPlain},
+        {"the size patch fails, no lease", SizePatch, true, EINVAL, WavWriteResult::CutBackFailed,
+         enospc + noLease(EINVAL) + chunkAt(1044), kPlain + kAddedSmpl},
+        {"the size patch fails, closed, no lease", SizePatch, false, EINVAL, WavWriteResult::CutBackFailed,
+         enospc + noLease(EINVAL) + chunkAt(1044), kPlain + kAddedSmpl},
         {"the size patch fails, closed", SizePatch, false, 0, WavWriteResult::WriteFailed, enospc, kPlain},
     };
     for (const Case& c : cases) {
@@ -231,6 +245,32 @@ TEST(WavCutBack, AFileAnotherProcessHoldsOpenIsNotCutBack)
             ASSERT_TRUE(other.round());
         }
     }
+}
+
+// Another user, whom the mode lets write a file of root's, appends a smpl
+// chunk to it and the size patch fails: the system grants that user no
+// lease on another owner's file, so nothing fences the file off from
+// another program's append between the last look and the cut. The chunk
+// is left, and named.
+TEST(WavCutBack, AnotherOwnersFileIsNotCutBackWithoutALease)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user's";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString path = dir.filePath(QStringLiteral("F.wav"));
+    ASSERT_TRUE(store(path, kPlain));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    const auto outcome = asAnotherUser([&] {
+        FailingWrite failing([&](int write) { return faultOf(SizePatch, write, path); });
+        const WavWriteOutcome o = addSmpl(path);
+        return std::tuple(int(o.result), o.reason);
+    });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(std::get<0>(*outcome), int(WavWriteResult::CutBackFailed));
+    EXPECT_EQ(std::get<1>(*outcome).toStdString(),
+              (qt_error_string(ENOSPC) + noLease(EACCES) + chunkAt(1044)).toStdString());
+    EXPECT_TRUE(bytesOf(path) == kPlain + kAddedSmpl);
 }
 
 // Another process opens the file to append while the cut-back holds its

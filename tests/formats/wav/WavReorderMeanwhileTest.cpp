@@ -9,6 +9,7 @@
 #include "formats/wav/WavEdit.h"
 #include "formats/wav/WavWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,8 +50,10 @@ const QString kReplacedAfter =
 
 // Right after the new order's rename, with and without an exchange: key 50
 // written into it, the file removed, or moved away with a pipe put in its
-// place. The other program's work stays, the old file is gone, and the run
-// reports the file left as it is, and where the new order went.
+// place. The other program's work stays, and the run reports the file left
+// as it is, and where the new order went. The old file is gone where the
+// path still holds the new order; where it does not, the old file, with
+// its audio, stays under the name the exchange gave it, and is named.
 TEST(WavReorderMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
 {
     struct Case {
@@ -58,18 +61,19 @@ TEST(WavReorderMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
         std::function<void(const QString& path)> act;
         QString reason;
         QMap<QString, QByteArray> left; // what the folder holds afterwards ("<fifo>": a pipe)
+        bool oldStays = false;          // with an exchange
     };
     const Case cases[] = {
         {"key 50 written", [](const QString& p) { ASSERT_TRUE(writeKey50(p)); }, kChangedAfter,
          {{QStringLiteral("F.wav"), kOrderedKey50}}},
-        {"removed", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, kReplacedAfter, {}},
+        {"removed", [](const QString& p) { ASSERT_TRUE(QFile::remove(p)); }, kReplacedAfter, {}, true},
         {"moved away, a pipe put there",
          [](const QString& p) {
              ASSERT_TRUE(QFile::rename(p, p + QStringLiteral(".moved")));
              ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0644), 0);
          },
-         kReplacedAfter + QStringLiteral("; the new file stays as %1/F.wav.moved"),
-         {{QStringLiteral("F.wav"), "<fifo>"}, {QStringLiteral("F.wav.moved"), kOrdered}}},
+         kReplacedAfter + QStringLiteral("%2; the new file stays as %1/F.wav.moved"),
+         {{QStringLiteral("F.wav"), "<fifo>"}, {QStringLiteral("F.wav.moved"), kOrdered}}, true},
     };
     for (const Case& c : cases) {
         for (const bool noExchange : {false, true}) {
@@ -78,17 +82,25 @@ TEST(WavReorderMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
             const QString path = dir.filePath(QStringLiteral("F.wav"));
             ASSERT_TRUE(store(path, kUnordered));
             WavWriteOutcome outcome;
+            QString temp; // the old file's name after the exchange
             {
                 const RenameStepsWhile steps([&](const QString&) {
                     fileio::RenameSteps s;
                     s.noExchange = noExchange;
-                    s.afterRename = [&] { c.act(path); };
+                    s.afterRename = [&] {
+                        const QStringList hidden = QDir(dir.path()).entryList(
+                            {QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+                        temp = hidden.size() == 1 ? hidden[0] : QString();
+                        c.act(path);
+                    };
                     return s;
                 });
                 outcome = reorder(path);
             }
+            const bool oldStays = c.oldStays && !noExchange;
+            const QString oldNote = oldStays ? QStringLiteral("; the old file stays as ") + dir.filePath(temp) : QString();
             EXPECT_EQ(outcome.result, WavWriteResult::ChangedMeanwhile);
-            EXPECT_EQ(outcome.reason, c.reason.contains(u'%') ? c.reason.arg(dir.path()) : c.reason);
+            EXPECT_EQ(outcome.reason, c.reason.contains(u'%') ? c.reason.arg(dir.path(), oldNote) : c.reason + oldNote);
             // A pipe is named, not read, and taken away before the rest is read.
             struct stat st {};
             const bool pipe = ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
@@ -98,8 +110,11 @@ TEST(WavReorderMeanwhile, AnotherProgramsWorkRightAfterTheRenameStays)
             QMap<QString, QByteArray> left = snapshot(dir.path());
             if (pipe)
                 left[QStringLiteral("F.wav")] = "<fifo>";
-            EXPECT_EQ(left.keys(), c.left.keys()) << "no old or new file left beside it";
-            for (auto it = c.left.begin(); it != c.left.end(); ++it)
+            QMap<QString, QByteArray> expected = c.left;
+            if (oldStays)
+                expected[temp] = kUnordered;
+            EXPECT_EQ(left.keys(), expected.keys()) << "no other old or new file left beside it";
+            for (auto it = expected.begin(); it != expected.end(); ++it)
                 EXPECT_TRUE(left.value(it.key()) == it.value()) << it.key().toStdString();
         }
     }

@@ -34,16 +34,17 @@ const char kCopyFailed[] =
     "Sorry, something went wrong here!!\n\n"
     "The file soft.wav could not be copied to the destination folder! The copy process is aborted!";
 
-// A file made immutable (or no longer), so that not even root may remove
-// it: whether the system did it.
-bool setImmutable(const QString& path, bool on)
+// A folder made append-only (or no longer), so that not even root may
+// remove a file from it, while the file itself stays as it was: whether
+// the system did it.
+bool setAppendOnly(const QString& path, bool on)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_DIRECTORY);
     if (fd < 0)
         return false;
     int flags = 0;
     bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
     done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     ::close(fd);
     return done;
@@ -292,9 +293,54 @@ TEST_F(WriteFailures, AChangeRightAfterTheFileTookItsPathStaysAndIsReported)
     }
 }
 
-// The old file, once the new one took its place, cannot be removed (made
-// immutable right then): each command that wrote its file names the old
-// one that stays.
+// Another program renames its file over a command's new file right before
+// the exchange, which then puts that file at the path: the old file is not
+// removed but stays under the name the exchange gave it, and each command
+// says so, and that the path holds another file.
+TEST_F(WriteFailures, AnOldFileIsKeptWhereAnotherProgramsFileTookThePathAtTheExchange)
+{
+    for (const Command& c : commands()) {
+        SetUp();
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        prepare(dir.path());
+        if (c.samplesInTheirFolder)
+            samplesIntoTheirFolder();
+        ins().OriginalOpenSFZFile = path(QString::fromUtf8(c.document));
+        const QString target = QString::fromUtf8(c.failingTarget);
+        const QByteArray oldBytes = snapshot(base).value(target.mid(1));
+        ASSERT_FALSE(oldBytes.isEmpty());
+        QString temp;
+        {
+            const ActBeforeRename other([&](const QString& p) {
+                if (!p.endsWith(target) || !temp.isEmpty())
+                    return;
+                const QFileInfo at(p);
+                const QStringList hidden = at.dir().entryList(
+                    {QStringLiteral(".") + at.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+                ASSERT_EQ(hidden.size(), 1);
+                temp = at.dir().filePath(hidden[0]);
+                const QString theirs = p + QStringLiteral(".theirs");
+                writeFile(QFileInfo(theirs).filePath().mid(base.size() + 1), "their file\n");
+                ASSERT_TRUE(QFile::rename(theirs, temp) || (QFile::remove(temp) && QFile::rename(theirs, temp)));
+            });
+            c.run(*this);
+        }
+        ASSERT_FALSE(temp.isEmpty()) << "the rename was never reached";
+        const QMap<QString, QByteArray> files = snapshot(base);
+        EXPECT_EQ(files.value(target.mid(1)), QByteArray("their file\n"));
+        EXPECT_TRUE(files.value(temp.mid(base.size() + 1)) == oldBytes) << "the old file stays";
+        const qsizetype at = win->messages.indexOf(
+            QStringLiteral("The file was written, but another program removed it or put another file at its path right after."));
+        ASSERT_GE(at, 0) << win->messages.join(u'|').toStdString();
+        EXPECT_TRUE(win->messageExplanations.value(at).contains(QStringLiteral("The old file stays as ") + temp))
+            << win->messageExplanations.value(at).toStdString();
+    }
+}
+
+// The old file, once the new one took its place, cannot be removed (its
+// folder made append-only right then): each command that wrote its file
+// names the old one that stays.
 TEST_F(WriteFailures, AnOldFileThatCannotBeRemovedAfterTheWriteIsNamed)
 {
     for (const Command& c : commands()) {
@@ -303,20 +349,25 @@ TEST_F(WriteFailures, AnOldFileThatCannotBeRemovedAfterTheWriteIsNamed)
         QTemporaryDir dir;
         prepare(dir.path());
         QString old;
-        bool immutable = false;
+        bool appendOnly = false;
         written = true;
+        // The next file the command writes goes in as before.
+        const ActBeforeRename next([&](const QString&) {
+            if (!old.isEmpty())
+                setAppendOnly(QFileInfo(old).path(), false);
+        });
         runWithActRightAfterTheRename(c, [&](const QString& p) {
             const QFileInfo at(p);
             const QStringList hidden = at.dir().entryList(
                 {QStringLiteral(".") + at.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
             ASSERT_EQ(hidden.size(), 1);
             old = at.dir().filePath(hidden[0]);
-            immutable = setImmutable(old, true);
+            appendOnly = setAppendOnly(at.path(), true);
         });
         if (!old.isEmpty())
-            setImmutable(old, false);
-        if (!immutable)
-            GTEST_SKIP() << "this user or file system cannot make a file immutable";
+            setAppendOnly(QFileInfo(old).path(), false);
+        if (!appendOnly)
+            GTEST_SKIP() << "this user or file system cannot make a folder append-only";
         const qsizetype at = win->messages.indexOf(QStringLiteral("The file was written, but a file was left beside it."));
         ASSERT_GE(at, 0) << win->messages.join(u'|').toStdString();
         EXPECT_TRUE(win->messageExplanations.value(at).contains(
