@@ -111,8 +111,8 @@ bool writeInstrument(Window1& w, const QString& target)
     // editor's, a watcher's) is lost only when the user says so.
     if (reachesSeenFile(ins.OriginalOpenSFZFileSeen, ins.OriginalOpenSFZFile, target)
         && changedSince(ins.OriginalOpenSFZFileSeen, target)) {
-        const int answer = w.ask(QString::fromLatin1(kChangedSinceOpened), {QStringLiteral("No"), QStringLiteral("Yes")},
-                                 QDir::toNativeSeparators(target));
+        const int answer = w.ask(QString::fromLatin1(kChangedSinceOpened),
+                                 {QStringLiteral("No"), QStringLiteral("Yes")}, QDir::toNativeSeparators(target));
         if (answer != 1)
             return false;
     }
