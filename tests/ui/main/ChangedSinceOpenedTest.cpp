@@ -141,6 +141,26 @@ TEST_F(ChangedSinceOpened, AChangeAfterASaveIsAskedAboutAtTheNext)
     EXPECT_TRUE(win->messages.isEmpty()) << win->messages.join(u'\n').toStdString();
 }
 
+// Save with samples makes its new file the document, as this editor wrote
+// it: the next save over it asks only once another program changed it.
+TEST_F(ChangedSinceOpened, AfterSaveWithSamplesItsFileIsTheOneCompared)
+{
+    open();
+    win->saveAnswers = {dir.filePath(QStringLiteral("Drums"))};
+    ASSERT_TRUE(win->_FileSaveSFZinstrumentwithsamples_Action());
+    const QString drums = dir.filePath(QStringLiteral("Drums.sfz"));
+    ASSERT_EQ(win->instrument.OriginalOpenSFZFile, drums);
+    editAndSave(33);
+    EXPECT_TRUE(win->questions.isEmpty()) << win->questions.join(u'\n').toStdString();
+    EXPECT_TRUE(read(drums).contains(" key=33 "));
+
+    anotherProgram(QStringLiteral("printf '// theirs\\n' >> Drums.sfz"));
+    win->askAnswers = {0};
+    editAndSave(34);
+    EXPECT_EQ(win->questions, QStringList{kQuestion});
+    EXPECT_TRUE(read(drums).endsWith("// theirs\n"));
+}
+
 // The question before another instrument takes the window's place saves
 // through the same check: No there keeps the file and stops the command.
 TEST_F(ChangedSinceOpened, SavingFirstAsksToo)
