@@ -1,6 +1,11 @@
 #include "app/SamplePreview.h"
 
+#include "fileio/FileIo.h"
+
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
 
 WavPlayModule::WavPlayModule(std::unique_ptr<PreviewBackend> backend)
     : m_backend(backend ? std::move(backend) : std::make_unique<SilentBackend>())
@@ -18,8 +23,24 @@ void WavPlayModule::setBackend(std::unique_ptr<PreviewBackend> backend)
     m_backend = backend ? std::move(backend) : std::make_unique<SilentBackend>();
 }
 
+namespace {
+
+// Whether the name holds a regular file, told by the project's own open,
+// which opens nothing else: the player opens the name itself, and a pipe or
+// device there would hang the window.
+bool holdsRegularFile(const QString& path)
+{
+    struct stat st {};
+    int error = 0;
+    return fileio::openFile(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, st, error).valid();
+}
+
+} // namespace
+
 void WavPlayModule::PlayASoundFile(const QString& path)
 {
+    if (path.isEmpty() || !holdsRegularFile(path))
+        return; // as a file that is not there: a preview that plays goes on
     StopASound();
     std::unique_ptr<PreviewSound> sound = m_backend->open(path);
     if (!sound)

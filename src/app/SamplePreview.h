@@ -41,7 +41,9 @@ public:
 
     void setBackend(std::unique_ptr<PreviewBackend> backend);
 
-    // Gives up the held player, then starts the file with a new one.
+    // Gives up the held player, then starts the file with a new one; a name
+    // that holds no regular file (a pipe, a device) is never handed to the
+    // player and leaves the held one as it is.
     void PlayASoundFile(const QString& path);
     // Gives up the held player, stopping it first when it is playing.
     void StopASound();

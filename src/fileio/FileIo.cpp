@@ -22,6 +22,12 @@ std::function<void(const QByteArray&)>& beforeOpen()
     return act;
 }
 
+std::function<void(const QByteArray&)>& afterOpen()
+{
+    static std::function<void(const QByteArray&)> act;
+    return act;
+}
+
 std::function<void(const QByteArray&)>& withoutProc()
 {
     static std::function<void(const QByteArray&)> act;
@@ -135,12 +141,19 @@ UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, in
         error = errno;
         return {};
     }
+    if (const auto& act = afterOpen())
+        act(QByteArray(name));
     return fd;
 }
 
 void setBeforeOpenForTesting(std::function<void(const QByteArray& name)> act)
 {
     beforeOpen() = std::move(act);
+}
+
+void setAfterOpenForTesting(std::function<void(const QByteArray& name)> act)
+{
+    afterOpen() = std::move(act);
 }
 
 void setWithoutProcForTesting(std::function<void(const QByteArray& name)> act)

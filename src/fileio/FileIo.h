@@ -55,6 +55,12 @@ QByteArray heldPath(int fd);
 // An empty function ends it.
 void setBeforeOpenForTesting(std::function<void(const QByteArray& name)> act);
 
+// Tests only: `act` runs at the end of every openFile that opened a file,
+// with the name, as another program acting between the open and the
+// reader's read: a reader that opened the name again would meet what it
+// put there. An empty function ends it.
+void setAfterOpenForTesting(std::function<void(const QByteArray& name)> act);
+
 // Tests only: /proc is out of reach as if it were not mounted (heldPath
 // reaches nothing), and `act` runs in openFile with the name right after
 // the look at the entry, where the file looked at would be opened, as

@@ -66,6 +66,7 @@ void Instrument::InitClearMultisample()
     m_host->CheckGroupsUndPasseFelderAn();
     // Only after the redisplay: it may still look at the file just dropped.
     OriginalOpenSFZFile.clear();
+    OriginalOpenSFZFileSeen = {};
     KeinSpeichernDaUnsupportedParams = false;
     droppedAtOpen.clear();
     sampleFilesRenamedOnDisk = false;
@@ -77,6 +78,7 @@ void Instrument::FillTestSamples()
     KeinSpeichernDaUnsupportedParams = false;
     droppedAtOpen.clear();
     OriginalOpenSFZFile.clear();
+    OriginalOpenSFZFileSeen = {};
 }
 
 qint64 Instrument::GetActiveSamplezoneNumber() const

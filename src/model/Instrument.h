@@ -4,6 +4,7 @@
 #include "model/Host.h"
 #include "model/Records.h"
 #include "model/SampleFilesInUse.h"
+#include "model/SeenFile.h"
 
 #include <QSet>
 #include <QString>
@@ -42,6 +43,9 @@ public:
 
     // ---- the opened file ----
     QString OriginalOpenSFZFile; // opened or last saved; empty = none
+    // That file as the open read it or the last save wrote it: a save over
+    // it asks first where another program changed it since.
+    SeenFile OriginalOpenSFZFileSeen;
     QString OriginalSFZPath;     // folder of the SFZ being opened, ending in "/"
     QString OriginalSFZFileText; // its text, headed by the report of what was not taken
     bool KeinSpeichernDaUnsupportedParams = false; // plain save refused while set

@@ -162,7 +162,19 @@ enum class Leftover {
     None,
     SecondName,      // the new name still names the file the old one does
     OthersAtOldName, // renamed; another program's file stands at the old name
+    OthersAtNewName, // another program's file stands at the new name
 };
+
+// What the new name `to` holds where this run meant to leave nothing
+// there: a second name of `file` only where its id says so; another
+// program's file put there meanwhile is that program's.
+Leftover leftAtNewName(int folder, const char* to, const fileio::FileId& file)
+{
+    if (holds(folder, to, file))
+        return Leftover::SecondName;
+    struct stat st;
+    return ::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0 ? Leftover::OthersAtNewName : Leftover::None;
+}
 
 // A rename of the entry `from` (the entry `entry`) of the open folder
 // `folder` to `to` within it, never over another entry: 0, or the errno of
@@ -185,16 +197,18 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
     // run linked: another program's file put there meanwhile stays.
     if (lacking < 2) {
         if (::linkat(folder, from, folder, to, 0) == 0) {
+            actAt(RenameStep::Unlink, path);
             struct stat st;
             if (!holds(folder, to, entry)) {
                 // Another program's file, put at the old name since the look, was linked.
-                const bool linked = ::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0
-                    && holds(folder, to, fileio::FileId::of(st));
-                if (!linked || ::unlinkat(folder, to, 0) != 0)
-                    leftover = Leftover::SecondName;
+                const bool atOld = ::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0;
+                const fileio::FileId old = fileio::FileId::of(st);
+                if (!atOld)
+                    leftover = leftAtNewName(folder, to, entry);
+                else if (!holds(folder, to, old) || ::unlinkat(folder, to, 0) != 0)
+                    leftover = leftAtNewName(folder, to, old);
                 return fileio::kReplacedMeanwhile;
             }
-            actAt(RenameStep::Unlink, path);
             if (!holds(folder, from, entry)) {
                 // The new name is the entry's only one now.
                 if (::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0)
@@ -205,7 +219,7 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
                 return 0;
             error = errno;
             if (!holds(folder, to, entry) || ::unlinkat(folder, to, 0) != 0)
-                leftover = Leftover::SecondName;
+                leftover = leftAtNewName(folder, to, entry);
             return error;
         }
         error = errno;
@@ -405,6 +419,8 @@ QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Left
         : QStringLiteral("the rename was refused: ") + fileio::reasonClause(error);
     if (leftover == Leftover::SecondName)
         why += QStringLiteral("; %1 is left as a second name of the file at the old name").arg(m.to);
+    else if (leftover == Leftover::OthersAtNewName)
+        why += QStringLiteral("; another program put a file at %1 meanwhile, which is left as it is").arg(m.to);
     return QStringLiteral("%1 -> %2 (%3)").arg(m.from, m.to, why);
 }
 

@@ -130,7 +130,7 @@ Result applySampleRename(Instrument& ins, const Plan& plan);
 // act, and file systems that lack the renames that never replace.
 enum class RenameStep {
     Rename, // after the look at the new name, before the last look at the old one and the rename
-    Unlink, // by a hard link: between the new name's link and the old name's removal
+    Unlink, // by a hard link: right after the new name's link, before the looks that lead to the old name's removal
 };
 struct RenameSeam {
     std::function<void(RenameStep step, const QString& from)> act; // with the move's old path

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A player that records what is asked of it; "ends" lets a sound finish.
@@ -90,6 +92,24 @@ TEST_F(Preview, RefusedPathsLeaveThePlayingSoundAlone)
                                    dir.filePath(QStringLiteral("folder.wav")), file(QStringLiteral("d.wave")),
                                    QString()})
         app.Audio_Play(refused);
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(last && last->playing);
+}
+
+// The player opens a name itself: a pipe or a device there would hang the
+// window, so neither reaches it, and the playing sound goes on.
+TEST_F(Preview, APipeOrDeviceNamedAsASoundNeverReachesThePlayer)
+{
+    app.Audio_Play(file(QStringLiteral("a.wav")));
+    log.clear();
+    paths.clear();
+    const QString pipe = dir.filePath(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString device = dir.filePath(QStringLiteral("zero.wav"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    for (const QString& path : {pipe, device})
+        app.Audio_Play(path);
+    EXPECT_TRUE(paths.isEmpty()) << paths.join(u' ').toStdString();
     EXPECT_TRUE(log.isEmpty());
     EXPECT_TRUE(last && last->playing);
 }

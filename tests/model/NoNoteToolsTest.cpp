@@ -167,9 +167,9 @@ TEST(NoNoteTools, IgnoringExtendedParametersOnSaveKeepsNoNoteZonesAndSaysWhatGoe
         EXPECT_EQ(played(*opened(readHost, text)), kPedalsPlay) << text.toStdString();
         ASSERT_EQ(host.messageExplanations.size(), 1) << host.messages.join(u'\n').toStdString();
         const QStringList lines = host.messageExplanations[0].split(u'\n');
-        EXPECT_EQ(lines.value(0), QStringLiteral("setting \"Ignore extended parameters\": the extra opcode text of 5 "
-                                                 "zone(s) left out; a zone no note plays keeps the key line that says "
-                                                 "so and the controller trigger that starts it"));
+        EXPECT_EQ(lines.value(0), QStringLiteral("setting \"Ignore extended parameters\": the extra opcode text is "
+                                                 "left out of 5 zone(s); a zone no note plays keeps the key line that "
+                                                 "says so and the controller trigger that starts it"));
         EXPECT_TRUE(lines.filter(QStringLiteral("zone 0 (piano.wav)")).value(0).contains("ampeg_release=1"))
             << lines.join(u'\n').toStdString();
     }

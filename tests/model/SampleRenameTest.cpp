@@ -810,6 +810,41 @@ TEST(SampleRenameRun, ByAHardLinkAnotherProgramsFileAtTheOldNameStays)
     EXPECT_EQ(d.read("a.wav"), QByteArray("other"));
 }
 
+// By a hard link, another program's file renamed over the new name right
+// after the link is that program's: it stays and is named as theirs, never
+// as a second name of the sample, which keeps its old name.
+TEST(SampleRenameRun, ByAHardLinkAnotherProgramsFileAtTheNewNameIsNamedAsTheirs)
+{
+    Disk d;
+    const qint64 a = d.addFile("a.wav");
+    const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+    ASSERT_EQ(plan.moves.size(), 1u);
+    int acts = 0;
+    Result r;
+    {
+        const RenameSeamWhile seam({[&](RenameStep step, const QString&) {
+                                        if (step != RenameStep::Unlink || acts++ > 0)
+                                            return;
+                                        d.write("other.wav", "other");
+                                        ASSERT_EQ(::rename(QFile::encodeName(d.path("other.wav")).constData(),
+                                                           QFile::encodeName(d.path("b.wav")).constData()),
+                                                  0);
+                                    },
+                                    1});
+        r = applySampleRename(d.ins, plan);
+    }
+    EXPECT_EQ(acts, 1);
+    EXPECT_EQ(r.filesRenamed, 0);
+    ASSERT_EQ(r.notRenamed.size(), 1);
+    EXPECT_TRUE(r.notRenamed[0].endsWith(
+        QStringLiteral("; another program put a file at %1 meanwhile, which is left as it is)").arg(d.path("b.wav"))))
+        << r.notRenamed[0].toStdString();
+    EXPECT_FALSE(r.notRenamed[0].contains(QStringLiteral("second name")));
+    EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+    EXPECT_EQ(d.read("a.wav"), QByteArray("a.wav"));
+    EXPECT_EQ(d.read("b.wav"), QByteArray("other"));
+}
+
 // By a hard link, in a sticky folder of root's that everyone may write: the
 // other user may link root's file there but remove neither name. The rename
 // is refused with the system's reason, and the second name it leaves is named.

@@ -385,6 +385,41 @@ TEST_F(WavTools, TheFileListOpensOnlyTheRegularFileItsOpenFinds)
     }
 }
 
+// Another program's file renamed over the name right after the list opened
+// it: the list reads the file it opened, through its descriptor, and never
+// meets the other one, a pipe (which would block the window) or a sound of
+// another key.
+TEST_F(WavTools, TheFileListReadsTheFileItOpenedNotWhatTheNameHoldsNext)
+{
+    const QString path = dir.filePath(QStringLiteral("a.wav"));
+    const QByteArray native = QFile::encodeName(path);
+    zone("a.wav");
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a sound of key 70");
+        ::unlink(native.constData());
+        file("a.wav", looped());
+        int acts = 0;
+        const ActAfterOpen swap([&](const QByteArray& name) {
+            if (name != native || acts++ > 0)
+                return;
+            if (pipe) {
+                ASSERT_TRUE(putPipeAt(native));
+            } else {
+                ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).data(10).smpl(70).writeTo(path + QStringLiteral(".new")));
+                ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(), native.constData()),
+                          0);
+            }
+        });
+        const std::optional<RootKeyFileList> list
+            = withinTime(native, [&] { return listRootKeyFiles(ins, 0, false); });
+        ASSERT_TRUE(list) << "the list waited on the pipe";
+        EXPECT_EQ(acts, 1);
+        ASSERT_EQ(list->files.size(), 1u);
+        EXPECT_EQ(list->files[0].fileKey, 64);
+        EXPECT_TRUE(list->leftOut.empty());
+    }
+}
+
 // The real thing, as root: /proc unmounted in a mount namespace of a
 // child's own, where the list opens no file and leaves it out.
 TEST_F(WavTools, WithProcUnmountedTheFileListOpensNothing)

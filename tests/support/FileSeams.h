@@ -44,6 +44,10 @@ public:
 // writer's look at the entry and the open, with the name opened.
 using ActBeforeOpen = SeamWhile<void(const QByteArray& name), fileio::setBeforeOpenForTesting>;
 
+// `act` runs right after every open of an existing file, between the open
+// and the reader's read, with the name opened.
+using ActAfterOpen = SeamWhile<void(const QByteArray& name), fileio::setAfterOpenForTesting>;
+
 // `act` runs right before every rename of a new file over its target, after
 // the last check, with the target's path.
 using ActBeforeRename = SeamWhile<void(const QString& path), fileio::setBeforeRenameForTesting>;

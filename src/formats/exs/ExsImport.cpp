@@ -200,7 +200,9 @@ bool OpenEXSFileEndian(Instrument& ins, const QString& path)
     if (path.isEmpty())
         return false;
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir() || !info.isReadable())
+    // Nothing there is nothing to read; a file this user may not read is
+    // refused by the open, which says so.
+    if (!info.exists() || info.isDir())
         return false;
     const auto refused = [&](const QString& why) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()), why);

@@ -360,6 +360,9 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
                 // in place, and the file is the opened one.
                 undo.keep();
                 ins.OriginalOpenSFZFile = sfzPath;
+                ins.OriginalOpenSFZFileSeen = written == TextFileWrite::Written
+                    ? SeenFile::holding(sfzPath, sfzText.toUtf8())
+                    : SeenFile::notOurs();
                 ins.sampleFilesRenamedOnDisk = false;
                 host.setWindowTitle(host.strAppNameAndVersion() + QStringLiteral(" - ") + sfzFile.fileName());
                 result = written == TextFileWrite::Written ? SaveWithSamplesResult::Saved

@@ -615,9 +615,10 @@ void showReport(SfzParseState& st)
 
 namespace {
 
-// survey: what was found in the whole text.
+// survey: what was found in the whole text; read: the file it was read
+// from as the open found it, where there was one.
 bool openSurveyedText(Instrument& ins, const QString& path, const QString& text, const TextSurvey& survey,
-                      const Preferences& prefs)
+                      const Preferences& prefs, const struct stat* read = nullptr)
 {
     ClearUpdateFlagOnExit guard{ins};
     const QFileInfo info(path);
@@ -661,6 +662,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
 
     ins.FrageMerkDirDieAntwort.clear();
     ins.OriginalOpenSFZFile = path;
+    ins.OriginalOpenSFZFileSeen = read ? SeenFile::of(*read) : SeenFile();
     ins.OriginalSFZPath = folder;
     QString name = fileName;
     if (name.right(4).toLower() == QLatin1String(".sfz"))
@@ -770,5 +772,7 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
         return false;
     }
     file.close();
-    return openSurveyedText(ins, path, text, survey, prefs);
+    // As the open found it, before the read: a change while it was read
+    // shows at the next save.
+    return openSurveyedText(ins, path, text, survey, prefs, &st);
 }

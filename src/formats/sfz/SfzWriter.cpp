@@ -664,13 +664,17 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
                 ++zones;
         const bool instrument =
             !QStringView(m_in.GlobalAdditionals).trimmed().isEmpty() || !m_in.keptSfzSections.empty();
-        if (zones > 0 || instrument)
-            m_unreadable << QStringLiteral("setting \"Ignore extended parameters\": the extra opcode text of %1 "
-                                           "zone(s)%2 left out; a zone no note plays keeps the key line that says so "
-                                           "and the controller trigger that starts it")
-                                .arg(zones)
-                                .arg(instrument ? QStringLiteral(" and of the instrument (sections kept as text too)")
-                                                : QString());
+        // One whole clause for what goes, whichever of the two it names.
+        QStringList of;
+        if (zones > 0)
+            of << QStringLiteral("%1 zone(s)").arg(zones);
+        if (instrument)
+            of << QStringLiteral("the instrument (sections kept as text too)");
+        if (!of.isEmpty())
+            m_unreadable << QStringLiteral("setting \"Ignore extended parameters\": the extra opcode text is left "
+                                           "out of %1; a zone no note plays keeps the key line that says so and the "
+                                           "controller trigger that starts it")
+                                .arg(of.join(QLatin1String(" and of ")));
     }
     const QStringView additionals(m_in.GlobalAdditionals);
     const qsizetype firstHeader = firstHeaderLine(additionals);

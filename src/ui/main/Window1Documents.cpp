@@ -7,6 +7,7 @@
 #include "model/NoZonesToWrite.h"
 #include "settings/Preferences.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -17,6 +18,9 @@ const QString kExsType = QStringLiteral("EXSFiles");
 const QString kDspresetType = QStringLiteral("dspreset files (XML)");
 const QString kSfzExtension = QStringLiteral(".sfz");
 const QString kDspresetExtension = QStringLiteral(".dspreset");
+
+const char kChangedSinceOpened[] =
+    "The file was changed by another program since it was opened. Replace it with this instrument?";
 
 const char kUnsupportedRefusal[] =
     "There were unsupported parameters in your file. Please use 'Save As...' and check the result carefully!";
@@ -103,6 +107,16 @@ bool writeInstrument(Window1& w, const QString& target)
     const QString text = SaveSFZFile(ins, prefs, target, -1);
     if (text.trimmed().isEmpty())
         return false;
+    // Another program's change since the open or the last save (a text
+    // editor's, a watcher's) is lost only when the user says so.
+    if (reachesSeenFile(ins.OriginalOpenSFZFileSeen, ins.OriginalOpenSFZFile, target)
+        && changedSince(ins.OriginalOpenSFZFileSeen, target)) {
+        const int answer = w.ask(QString::fromLatin1(kChangedSinceOpened),
+                                 {QStringLiteral("No"), QStringLiteral("Yes")}, QDir::toNativeSeparators(target));
+        if (answer != 1)
+            return false;
+    }
+    const QByteArray bytes = text.toUtf8();
     const TextFileWrite written = WriteSFZFile(target, text, w);
     if (written != TextFileWrite::Written && written != TextFileWrite::ChangedRightAfter)
         return false;
@@ -110,6 +124,8 @@ bool writeInstrument(Window1& w, const QString& target)
     // is the document, but it holds what that program left there, so the
     // instrument is not taken as saved.
     ins.OriginalOpenSFZFile = target;
+    ins.OriginalOpenSFZFileSeen =
+        written == TextFileWrite::Written ? SeenFile::holding(target, bytes) : SeenFile::notOurs();
     w.setWindowTitle(w.strAppNameAndVersion() + QStringLiteral(" - ") + QFileInfo(target).fileName());
     // The preview's paths are seen from the file just written.
     w.FallsSichtbarAktualisiereSFZPreview();

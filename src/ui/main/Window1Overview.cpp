@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QSysInfo>
 
+#include <algorithm>
+
 using ZoneMapPixels::Surface;
 using ZoneMapPixels::truncToInt;
 
@@ -223,9 +225,13 @@ void Window1::PlatziereGlobalZones()
     wndwGlobalZones* overview = globalZones();
     const int e = overview->height();
     const QRect main = geometry();
-    const QScreen* screen0 = QGuiApplication::screens().value(0);
-    const int f = screen0 ? screen0->geometry().height() : 0;
-    const int top = overviewTopFor(version, main.top(), main.height(), e, f);
+    // The screen the window is on, less its panels: the rule's screen height
+    // counts from that screen's top, and what the rule gives is kept on it.
+    const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = on ? on->availableGeometry() : QRect();
+    int top = area.top() + overviewTopFor(version, main.top() - area.top(), main.height(), e, area.height());
+    if (!area.isEmpty())
+        top = std::max(area.top(), std::min(top, area.top() + area.height() - e));
     overview->setGeometry(main.left(), top, main.width(), e);
     overview->followSize();
     if (app)

@@ -259,6 +259,7 @@ void wndwMoveSampleToNewGroup::AktualisiereDieAnzahl()
 {
     const qint64 count = WievieleZonenSindBetroffen();
     const QString text = count == 0 ? QStringLiteral("no zones match the criteria")
+        : count == 1                ? QStringLiteral("1 zone matches the criteria")
                                     : QString::number(count) + QLatin1String(" zones match the criteria");
     if (lblErgebnis->text() != text)
         lblErgebnis->setText(text);

@@ -4,6 +4,7 @@
 
 #include "fileio/Reasons.h"
 
+#include "AnotherUser.h"
 #include "ExsBuilder.h"
 #include "FileSeams.h"
 #include "PipeAtName.h"
@@ -18,7 +19,11 @@
 
 #include <optional>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <tuple>
 
 using namespace exs;
 
@@ -426,6 +431,37 @@ TEST(ExsImport, FromAFile)
         EXPECT_TRUE(quiet.messages.isEmpty());
         EXPECT_TRUE(quiet.timerStates.isEmpty());
     }
+}
+
+// A file another user may not read: the import, as that user, says it could
+// not read it and why, and leaves the instrument as it was.
+TEST(ExsImport, AFileTheUserMayNotReadIsNamed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Grand.exs");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(piano(false).bytes());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    // No one but root may read it: not its owner, not that user.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    const auto seen = asAnotherUser([&] {
+        ScriptedHost host;
+        Instrument ins(&host);
+        fillWithSomething(ins);
+        const bool opened = OpenEXSFileEndian(ins, path);
+        return std::tuple(opened, host.messages, host.messageExplanations, qint64(ins.ZoneSamples.size()),
+                          ins.instrumentName());
+    });
+    ASSERT_TRUE(seen);
+    const auto& [opened, messages, explanations, zones, name] = *seen;
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(messages, QStringList{"The file \"Grand.exs\" could not be read."});
+    EXPECT_EQ(explanations, QStringList{qt_error_string(EACCES)});
+    EXPECT_EQ(zones, 2);
+    EXPECT_EQ(name, "Before");
 }
 
 // The look before the open is no guard: a pipe put at the name right after

@@ -15,6 +15,7 @@
 
 #include "QtPrint.h"
 #include "FileSeams.h"
+#include "PipeAtName.h"
 #include "ScriptedHost.h"
 #include "SfzEffective.h"
 
@@ -391,38 +392,49 @@ TEST(SfzMeaning, GeneratorsAreNoFiles)
                           "tune=5\r\n");
 }
 
+// Each reader given a pipe where it looks for a file: a reader that opened
+// it would wait for a writer, so each runs with a time limit and fails
+// instead of hanging the test.
 TEST(SfzMeaning, SpecialFilesAreNotOpened)
 {
     QTemporaryDir dir;
-    const QString fifo = dir.filePath("x.sfz");
-    ASSERT_EQ(system(("mkfifo '" + fifo + "'").toUtf8().constData()), 0);
+    const auto pipeAt = [&dir](const char* name) {
+        const QString path = dir.filePath(name);
+        EXPECT_EQ(system(("mkfifo '" + path + "'").toUtf8().constData()), 0);
+        return path;
+    };
+    const auto inTime = [](const QString& pipe, auto&& read) {
+        const auto done = withinTime(QFile::encodeName(pipe), read);
+        EXPECT_TRUE(done) << "waited on the pipe " << pipe.toStdString();
+        return done.value_or(decltype(read())());
+    };
+    const QString fifo = pipeAt("x.sfz");
     ScriptedHost host;
     Instrument in(&host);
     in.setInstrumentName("kept");
-    EXPECT_FALSE(OpenSFZFile(in, fifo, Preferences{}));
+    EXPECT_FALSE(inTime(fifo, [&] { return OpenSFZFile(in, fifo, Preferences{}); }));
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages.first(), "The file \"x.sfz\" could not be read.");
     EXPECT_EQ(in.instrumentName(), "kept");
 
-    const QString exsFifo = dir.filePath("x.exs");
-    ASSERT_EQ(system(("mkfifo '" + exsFifo + "'").toUtf8().constData()), 0);
-    exs::OpenEXSFileEndian(in, exsFifo);
+    const QString exsFifo = pipeAt("x.exs");
+    inTime(exsFifo, [&] { return exs::OpenEXSFileEndian(in, exsFifo); });
     ASSERT_EQ(host.messages.size(), 2);
     EXPECT_EQ(host.messages.last(), "The file \"x.exs\" could not be read.");
     EXPECT_EQ(in.instrumentName(), "kept");
 
-    const QString wavFifo = dir.filePath("x.wav");
-    ASSERT_EQ(system(("mkfifo '" + wavFifo + "'").toUtf8().constData()), 0);
-    EXPECT_EQ(GetRootKeyFromFolderitem(wavFifo), -1);
-    EXPECT_FALSE(CheckObEsSMPLAbschnittGibt(wavFifo));
-    EXPECT_EQ(AddSMPLDummyHeaderToFile(wavFifo), WavWriteResult::NoFile);
-    EXPECT_EQ(WAVHeaderRichtigeReihenfolgeBringen(wavFifo, false), WavWriteResult::NoFile);
+    const QString wavFifo = pipeAt("x.wav");
+    EXPECT_EQ(inTime(wavFifo, [&] { return GetRootKeyFromFolderitem(wavFifo); }), -1);
+    EXPECT_FALSE(inTime(wavFifo, [&] { return CheckObEsSMPLAbschnittGibt(wavFifo); }));
+    EXPECT_EQ(inTime(wavFifo, [&] { return AddSMPLDummyHeaderToFile(wavFifo); }), WavWriteResult::NoFile);
+    EXPECT_EQ(inTime(wavFifo, [&] { return WAVHeaderRichtigeReihenfolgeBringen(wavFifo, false); }),
+              WavWriteResult::NoFile);
 
     // Save with samples copies regular files only.
     in.ZoneSamples.push_back({});
     in.ZoneSamples.back().pathtosample = dir.path() + '/';
     in.ZoneSamples.back().Samplename = "x.wav";
-    EXPECT_FALSE(CheckSamplesForCollecting(in, host));
+    EXPECT_FALSE(inTime(wavFifo, [&] { return CheckSamplesForCollecting(in, host); }));
 }
 
 // A pipe put at the path after the open looked at it is never opened: the
@@ -440,7 +452,10 @@ TEST(SfzMeaning, APipeSwappedInBeforeTheOpenIsNotOpened)
             QFile::remove(path);
             ASSERT_EQ(system(("mkfifo '" + path + "'").toUtf8().constData()), 0);
         });
-        EXPECT_FALSE(OpenSFZFile(in, path, Preferences{}));
+        const std::optional<bool> opened =
+            withinTime(QFile::encodeName(path), [&] { return OpenSFZFile(in, path, Preferences{}); });
+        ASSERT_TRUE(opened) << "the open waited on the pipe";
+        EXPECT_FALSE(*opened);
     }
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages.first(), "The file \"x.sfz\" could not be read.");

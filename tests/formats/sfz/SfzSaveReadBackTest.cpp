@@ -131,9 +131,9 @@ TEST(SfzSaveReadBack, AnInstrumentOfEveryValueReadsBackWithoutAWord)
         const QString text = s.save();
         // Skipped by the setting, the extra text is named as left out, and nothing else.
         const QString skipped =
-            QStringLiteral("setting \"Ignore extended parameters\": the extra opcode text of 1 zone(s) and of the "
-                           "instrument (sections kept as text too) left out; a zone no note plays keeps the key line "
-                           "that says so and the controller trigger that starts it\n"
+            QStringLiteral("setting \"Ignore extended parameters\": the extra opcode text is left out of 1 zone(s) "
+                           "and of the instrument (sections kept as text too); a zone no note plays keeps the key "
+                           "line that says so and the controller trigger that starts it\n"
                            "zone 0 (Sub/a b.wav) in group 1 (Soft): extra text \"ampeg_release=0.4 "
                            "AMPEG_attack=0.01\", reads back as \"\"");
         EXPECT_EQ(s.warning, s.prefs.prefs_skipextendedparams ? skipped : QString())

@@ -4,6 +4,7 @@
 
 #include "ui/main/SamplePreview.h"
 
+#include <QScreen>
 #include <QApplication>
 #include <QPainter>
 
@@ -238,6 +239,24 @@ TEST(Overview, PlacedUnderTheMainWindowAsWideAsIt)
     EXPECT_EQ(overview->height(), 64);
     EXPECT_EQ(overview->offscreenCanvas2.size(), QSize(900, 64));
     EXPECT_FALSE(overview->isVisible());
+}
+
+// Where the rule's place would leave the overview below the screen (a
+// window low on it, an overview taller than the rule's half), it stays on
+// the screen's available area.
+TEST(Overview, PlacedOnTheScreen)
+{
+    MapWindow m;
+    const QRect area = m.w.screen()->availableGeometry();
+    wndwGlobalZones* overview = m.w.globalZones();
+    for (const int height : {64, area.height() * 2 / 3}) {
+        overview->resize(overview->width(), height);
+        m.w.setGeometry(area.left() + 30, area.top() + area.height() - 100, 600, 80);
+        m.w.PlatziereGlobalZones();
+        const QRect placed = overview->geometry();
+        EXPECT_GE(placed.top(), area.top()) << height;
+        EXPECT_LE(placed.top() + placed.height(), area.top() + area.height()) << height;
+    }
 }
 
 } // namespace

@@ -139,11 +139,11 @@ TEST(MoveZonesWindow, ChoosingACriterionEnablesItsFieldAndRecounts)
     w.show();
     QApplication::setActiveWindow(&w);
     w.txtFieldTextInFileName->setText(QStringLiteral("-l"));
-    EXPECT_EQ(w.lblErgebnis->text(), "1 zones match the criteria");
+    EXPECT_EQ(w.lblErgebnis->text(), "1 zone matches the criteria");
     w.chkBoxAllGroups->click();
     EXPECT_EQ(w.lblErgebnis->text(), "2 zones match the criteria");
     w.chkBoxAllGroups->click();
-    EXPECT_EQ(w.lblErgebnis->text(), "1 zones match the criteria");
+    EXPECT_EQ(w.lblErgebnis->text(), "1 zone matches the criteria");
 
     w.rdbtn_MoveOnlyWithVelocity->click();
     EXPECT_FALSE(w.txtFieldTextInFileName->isEnabled());
@@ -157,7 +157,7 @@ TEST(MoveZonesWindow, ChoosingACriterionEnablesItsFieldAndRecounts)
     w.rdbtn_MoveOnlySamplesWithText->click();
     EXPECT_TRUE(w.txtFieldTextInFileName->isEnabled());
     EXPECT_FALSE(w.txtFieldVelocityZone->isEnabled());
-    EXPECT_EQ(w.lblErgebnis->text(), "1 zones match the criteria");
+    EXPECT_EQ(w.lblErgebnis->text(), "1 zone matches the criteria");
 }
 
 TEST(MoveZonesWindow, PresetsSetTheCriterionAndTheLabelFollows)
@@ -193,10 +193,10 @@ TEST(MoveZonesWindow, PresetsSetTheCriterionAndTheLabelFollows)
 
     w.BevelButton3->click();
     EXPECT_EQ(w.txtFieldTextInFileName->text(), "-R");
-    EXPECT_EQ(w.lblErgebnis->text(), "1 zones match the criteria");
+    EXPECT_EQ(w.lblErgebnis->text(), "1 zone matches the criteria");
     w.BevelButton3->click();
     EXPECT_EQ(w.txtFieldTextInFileName->text(), "-R");
-    EXPECT_EQ(w.lblErgebnis->text(), "1 zones match the criteria");
+    EXPECT_EQ(w.lblErgebnis->text(), "1 zone matches the criteria");
 }
 
 TEST(MoveZonesWindow, OkMovesTheCountedZonesIntoANewShownGroup)

@@ -1,0 +1,178 @@
+// A save over the document's file after another program changed it since
+// the open or the last save: asked first, at a person's pace, with the other
+// program a real process acting a moment after.
+#include "QtPrint.h"
+#include "ScriptedWindowFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kQuestion =
+    QStringLiteral("The file was changed by another program since it was opened. Replace it with this instrument?");
+
+class ChangedSinceOpened : public ScriptedWindowFixture {
+protected:
+    QTemporaryDir dir;
+    QString file;
+
+    void SetUp() override
+    {
+        ScriptedWindowFixture::SetUp();
+        QDir().mkpath(dir.filePath(QStringLiteral("Samples")));
+        QFile sample(dir.filePath(QStringLiteral("Samples/low.wav")));
+        ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+        file = dir.filePath(QStringLiteral("Piano.sfz"));
+        write(file, "<region> sample=Samples/low.wav lokey=20 hikey=40 pitch_keycenter=30\n");
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    void open()
+    {
+        win->openAnswers = {{file}};
+        win->_FileOpenMultisample_Action();
+        ASSERT_EQ(win->instrument.ZoneSamples.size(), 1u);
+    }
+    // Another program acting on the file a moment from now, as a shell
+    // command; back once it is done.
+    void anotherProgram(const QString& command)
+    {
+        QProcess sh;
+        sh.setWorkingDirectory(dir.path());
+        sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.3; ") + command});
+        ASSERT_TRUE(sh.waitForFinished(10000));
+        ASSERT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().constData();
+    }
+    void editAndSave(qint64 rootKey)
+    {
+        win->instrument.ZoneSamples[0].RootKey = rootKey;
+        win->_FileSaveMultisample_Action();
+    }
+};
+
+// Each way another program changes the file: a text editor's rename-save, an
+// append, a write that keeps the modification time, a change of the mode.
+// The save asks; on No (and on Escape) the file keeps what the program left,
+// on Yes it holds the instrument.
+TEST_F(ChangedSinceOpened, ASaveOverAnotherProgramsChangeAsksFirst)
+{
+    struct Case {
+        const char* what;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"rename-save", "printf '<region> sample=Samples/low.wav key=50\\n' > Piano.sfz.new && mv Piano.sfz.new "
+                        "Piano.sfz"},
+        {"append", "printf '<region> sample=Samples/low.wav key=51\\n' >> Piano.sfz"},
+        // lokey=20 becomes lokey=21: the same size and modification time.
+        {"write keeping size and mtime", "touch -r Piano.sfz old && printf 21 | dd of=Piano.sfz bs=1 seek=38 "
+                                         "conv=notrunc 2>/dev/null && touch -r old Piano.sfz && rm old"},
+        {"chmod", "chmod 600 Piano.sfz"},
+    };
+    for (const Case& c : cases) {
+        for (const int answer : {0, -1, 1}) {
+            SCOPED_TRACE(std::string(c.what) + ", answer " + std::to_string(answer));
+            TearDown();
+            SetUp();
+            open();
+            anotherProgram(QLatin1String(c.command));
+            const QByteArray theirs = read(file);
+            win->askAnswers = {answer};
+            editAndSave(33);
+            ASSERT_EQ(win->questions, QStringList{kQuestion});
+            EXPECT_EQ(win->questionButtons.value(0), (QStringList{QStringLiteral("No"), QStringLiteral("Yes")}));
+            if (answer == 1) {
+                EXPECT_TRUE(read(file).contains(" key=33 "));
+                EXPECT_FALSE(win->isWindowModified());
+            } else {
+                EXPECT_EQ(read(file), theirs);
+                EXPECT_TRUE(win->hasUnsavedChanges());
+            }
+        }
+    }
+}
+
+// A change a moment after a save is asked about at the next save, and so is
+// one a moment after a save as; the editor's own saves ask nothing.
+TEST_F(ChangedSinceOpened, AChangeAfterASaveIsAskedAboutAtTheNext)
+{
+    open();
+    editAndSave(33);
+    editAndSave(34);
+    EXPECT_TRUE(win->questions.isEmpty());
+    EXPECT_TRUE(read(file).contains(" key=34 "));
+
+    anotherProgram(QStringLiteral("printf '// watched\\n' >> Piano.sfz"));
+    win->askAnswers = {0};
+    editAndSave(35);
+    EXPECT_EQ(win->questions, QStringList{kQuestion});
+    EXPECT_TRUE(read(file).endsWith("// watched\n"));
+
+    // Save as over the document's own file asks too.
+    const QString other = dir.filePath(QStringLiteral("Other.sfz"));
+    win->saveAnswers = {other};
+    win->_FileSaveas_Action();
+    EXPECT_EQ(win->questions.size(), 1);
+    anotherProgram(QStringLiteral("printf '// watched\\n' >> Other.sfz"));
+    win->saveAnswers = {other};
+    win->askAnswers = {0};
+    win->_FileSaveas_Action();
+    EXPECT_EQ(win->questions.size(), 2);
+    EXPECT_TRUE(read(other).endsWith("// watched\n"));
+    // Another file chosen asks nothing of the document's.
+    win->saveAnswers = {file};
+    win->_FileSaveas_Action();
+    EXPECT_EQ(win->questions.size(), 2);
+    EXPECT_TRUE(read(file).contains(" key=35 "));
+    EXPECT_TRUE(win->messages.isEmpty()) << win->messages.join(u'\n').toStdString();
+}
+
+// Save with samples makes its new file the document, as this editor wrote
+// it: the next save over it asks only once another program changed it.
+TEST_F(ChangedSinceOpened, AfterSaveWithSamplesItsFileIsTheOneCompared)
+{
+    open();
+    win->saveAnswers = {dir.filePath(QStringLiteral("Drums"))};
+    ASSERT_TRUE(win->_FileSaveSFZinstrumentwithsamples_Action());
+    const QString drums = dir.filePath(QStringLiteral("Drums.sfz"));
+    ASSERT_EQ(win->instrument.OriginalOpenSFZFile, drums);
+    editAndSave(33);
+    EXPECT_TRUE(win->questions.isEmpty()) << win->questions.join(u'\n').toStdString();
+    EXPECT_TRUE(read(drums).contains(" key=33 "));
+
+    anotherProgram(QStringLiteral("printf '// theirs\\n' >> Drums.sfz"));
+    win->askAnswers = {0};
+    editAndSave(34);
+    EXPECT_EQ(win->questions, QStringList{kQuestion});
+    EXPECT_TRUE(read(drums).endsWith("// theirs\n"));
+}
+
+// The question before another instrument takes the window's place saves
+// through the same check: No there keeps the file and stops the command.
+TEST_F(ChangedSinceOpened, SavingFirstAsksToo)
+{
+    open();
+    win->instrument.ZoneSamples[0].RootKey = 33;
+    anotherProgram(QStringLiteral("printf '// theirs\\n' >> Piano.sfz"));
+    const QByteArray theirs = read(file);
+    win->askAnswers = {0, 0}; // Save, then No
+    EXPECT_FALSE(win->mayReplaceInstrument());
+    EXPECT_EQ(win->questions.value(1), kQuestion);
+    EXPECT_EQ(read(file), theirs);
+}
+
+} // namespace
