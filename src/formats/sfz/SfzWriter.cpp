@@ -86,7 +86,8 @@ QString withoutOverriddenItems(const QString& text, const SfzStated& stated)
         {QLatin1String("lovel"), ZoneField::VeloLow},  {QLatin1String("hivel"), ZoneField::VeloHigh},
         {QLatin1String("volume"), ZoneField::Volume},  {QLatin1String("pan"), ZoneField::Pan},
         {QLatin1String("tune"), ZoneField::Tune},      {QLatin1String("transpose"), ZoneField::Transpose},
-        {QLatin1String("offset"), ZoneField::Offset},
+        {QLatin1String("offset"), ZoneField::Offset},  {QLatin1String("pitch"), ZoneField::Tune},
+        {QLatin1String("gain"), ZoneField::Volume},
     };
     QString out;
     forEachSfzWord(text, [&](QStringView word) {
