@@ -112,7 +112,8 @@ void sfzDropKeptItems(QString& text, std::initializer_list<const char*> heads)
 
 QStringView sfzGroupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)
 {
-    if (st.groupItemNames.isEmpty() || !st.groupItemNames.contains(opcode.toString()))
+    // The name looked up in place: no copy of it per line.
+    if (st.groupItemNames.isEmpty() || !st.groupItemNames.contains(QString::fromRawData(opcode.data(), opcode.size())))
         return {};
     return sfzLastItemValue(g.ExtendedParameters, opcode);
 }

@@ -43,6 +43,9 @@ struct SfzOpcodeSpec {
     bool atGroup = false;  // a group's line goes into a group field
     const QLatin1String* words = nullptr; // a Word's list, first the default
     int wordCount = 0;
+    // The other name of the same value, whose line the later one replaces
+    // ("pitch" of "tune", "gain" of "volume").
+    const char16_t* alias = nullptr;
 };
 
 // The specification of an opcode (its name in lower case), or null: an

@@ -37,9 +37,11 @@ void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bo
                     QStringView alias = {})
 {
     // Mostly the region's text holds no such item: nothing to build then.
-    for (const QStringView name : {opcode, alias})
-        if (!name.isEmpty() && QStringView(st.regionExtra).contains(name, Qt::CaseInsensitive))
-            RemoveEveryOpcode(st.regionExtra, QString(name.toString() + u'='));
+    // Its items' names are in lower case, as the names looked for.
+    if (!st.regionExtra.isEmpty())
+        for (const QStringView name : {opcode, alias})
+            if (!name.isEmpty() && QStringView(st.regionExtra).contains(name))
+                RemoveEveryOpcode(st.regionExtra, QString(name.toString() + u'='));
     if (atDefault && groupSetsOther)
         sfzAddItem(st.regionExtra, opcode, value);
 }
@@ -51,18 +53,11 @@ const SfzOpcodeSpec* regionSpec(QStringView opcode)
     return spec && spec->atRegion ? spec : nullptr;
 }
 
-// The other name of the value an opcode of two names gives.
-QStringView aliasOf(QStringView opcode)
+// The other name of the value an opcode of two names gives; empty for one
+// of one name.
+QStringView aliasOf(const SfzOpcodeSpec& spec)
 {
-    if (opcode == u"tune")
-        return u"pitch";
-    if (opcode == u"pitch")
-        return u"tune";
-    if (opcode == u"volume")
-        return u"gain";
-    if (opcode == u"gain")
-        return u"volume";
-    return {};
+    return spec.alias ? QStringView(spec.alias) : QStringView();
 }
 
 // A group item's value of a field as players read it (by its spec): the
@@ -71,8 +66,11 @@ QStringView aliasOf(QStringView opcode)
 double groupItemNumber(const SfzParseState& st, const mp_Groups& g, QStringView opcode, bool& found)
 {
     found = false;
+    if (st.groupItemNames.isEmpty())
+        return 0;
     QStringView item;
-    for (const QStringView name : {opcode, aliasOf(opcode)}) {
+    const SfzOpcodeSpec& spec = *sfzOpcodeSpec(opcode);
+    for (const QStringView name : {opcode, aliasOf(spec)}) {
         if (name.isEmpty())
             continue;
         const QStringView v = sfzGroupItemValue(st, g, name);
@@ -82,7 +80,6 @@ double groupItemNumber(const SfzParseState& st, const mp_Groups& g, QStringView 
     if (item.isNull())
         return 0;
     found = true;
-    const SfzOpcodeSpec& spec = *sfzOpcodeSpec(opcode);
     double number = spec.byDefault;
     if (!sfzSpecNumber(spec, item, number))
         number = spec.byDefault;
@@ -304,12 +301,12 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         // tune and pitch are one value: the later line wins.
         z.TuneOffset = sfzFieldInteger(st, true, opcode, value, *spec);
         const double group = groupItemNumber(st, g, u"tune", found);
-        ownDefaultLine(st, opcode, value, z.TuneOffset == 0, found && group != 0, aliasOf(opcode));
+        ownDefaultLine(st, opcode, value, z.TuneOffset == 0, found && group != 0, aliasOf(*spec));
         break;
     }
     case SfzOpField::Volume:
         z.Volume = sfzFieldDecimal(st, true, opcode, value, *spec);
-        ownDefaultLine(st, opcode, value, z.Volume == 0.0, g.Volume != 0.0, aliasOf(opcode));
+        ownDefaultLine(st, opcode, value, z.Volume == 0.0, g.Volume != 0.0, aliasOf(*spec));
         break;
     case SfzOpField::Pan:
         z.pan = sfzFieldDecimal(st, true, opcode, value, *spec);
