@@ -291,31 +291,32 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         break;
     case SfzOpField::Lovel:
         z.VeloLow = sfzFieldInteger(st, true, opcode, value, *spec);
-        ownDefaultLine(st, opcode, value, z.VeloLow == 0, g.VeloLow != 0);
+        ownDefaultLine(st, opcode, value, z.VeloLow == spec->byDefault, g.VeloLow != spec->byDefault);
         break;
     case SfzOpField::Hivel:
         z.VeloHigh = sfzFieldInteger(st, true, opcode, value, *spec);
-        ownDefaultLine(st, opcode, value, z.VeloHigh == 127, g.VeloHigh != 127);
+        ownDefaultLine(st, opcode, value, z.VeloHigh == spec->byDefault, g.VeloHigh != spec->byDefault);
         break;
     case SfzOpField::Tune: {
         // tune and pitch are one value: the later line wins.
         z.TuneOffset = sfzFieldInteger(st, true, opcode, value, *spec);
         const double group = groupItemNumber(st, g, u"tune", found);
-        ownDefaultLine(st, opcode, value, z.TuneOffset == 0, found && group != 0, aliasOf(*spec));
+        ownDefaultLine(st, opcode, value, z.TuneOffset == spec->byDefault, found && group != spec->byDefault,
+                       aliasOf(*spec));
         break;
     }
     case SfzOpField::Volume:
         z.Volume = sfzFieldDecimal(st, true, opcode, value, *spec);
-        ownDefaultLine(st, opcode, value, z.Volume == 0.0, g.Volume != 0.0, aliasOf(*spec));
+        ownDefaultLine(st, opcode, value, z.Volume == spec->byDefault, g.Volume != spec->byDefault, aliasOf(*spec));
         break;
     case SfzOpField::Pan:
         z.pan = sfzFieldDecimal(st, true, opcode, value, *spec);
-        ownDefaultLine(st, opcode, value, z.pan == 0.0, g.Pan != 0.0);
+        ownDefaultLine(st, opcode, value, z.pan == spec->byDefault, g.Pan != spec->byDefault);
         break;
     case SfzOpField::Transpose: {
         z.SemitoneOffset = sfzFieldInteger(st, true, opcode, value, *spec);
         const double group = groupItemNumber(st, g, u"transpose", found);
-        ownDefaultLine(st, opcode, value, z.SemitoneOffset == 0, found && group != 0);
+        ownDefaultLine(st, opcode, value, z.SemitoneOffset == spec->byDefault, found && group != spec->byDefault);
         break;
     }
     case SfzOpField::LoopMode: {
