@@ -132,6 +132,8 @@ TEST(SfzOpcodeSpec, WordsOnlyFromTheirExactList)
          {"zone 0 (a.wav): loopmode=One_Shot is no loop mode players know; they play the sample's own loop, "
           "kept so"},
          {kPlays60, "62-62 r62 v0-127 vol 0 pan 0 tune 0 tr 0 off 0 loop one_shot trigger attack track 100"}},
+        {"<master> loop_mode=One_Shot\n<group>\n<region> sample=a.wav key=60", {zone60()},
+         {plainGroup("loop_mode=One_Shot")}, {}, {kPlays60}},
         {"<region> sample=a.wav lokey=50 hikey=70 pitch_keycenter=Sample",
          {"50-70 r60 v0-127 vol 0 pan 0 tune 0 tr 0 off -1 |"}, {plainGroup("")},
          {"zone 0 (a.wav): pitch_keycenter=Sample is no number; players play the default 60"},
