@@ -168,6 +168,19 @@ QString ownName(QStringView opcode)
     return opcode.toString();
 }
 
+// A random bound, kept as written where the number a save writes of it is
+// the one players read; where a comma or an upper-case "E" ends their number
+// ("0,5" is 0), the number they read, named.
+QString randomBound(SfzParseState& st, QStringView opcode, QStringView value, const SfzOpcodeSpec& spec)
+{
+    double number = 0;
+    if ((!value.contains(u',') && !value.contains(u'E')) || !sfzSpecNumber(spec, value, number))
+        return value.toString();
+    const QString read = QString::number(number, 'g', 15);
+    sfzNoteValue(st, false, opcode, value, QLatin1String("shown and saved as ") + read);
+    return read;
+}
+
 // The trigger opcodes: a group takes one note or controller trigger.
 bool isTriggerOpcode(QStringView opcode)
 {
@@ -292,10 +305,10 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         g.VeloHigh = sfzFieldInteger(st, false, opcode, value, *it);
         break;
     case SfzOpField::Lorand:
-        g.lorand = value.toString();
+        g.lorand = randomBound(st, opcode, value, *it);
         break;
     case SfzOpField::Hirand:
-        g.hirand = value.toString();
+        g.hirand = randomBound(st, opcode, value, *it);
         break;
     case SfzOpField::Name:
         g.Name = value.toString();

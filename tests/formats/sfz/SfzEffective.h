@@ -133,6 +133,8 @@ inline const ValueSpec* valueSpec(const QString& name)
         {QStringLiteral("tune"), {ValueKind::Decimal, QStringLiteral("0"), {}}},
         {QStringLiteral("transpose"), {ValueKind::Decimal, QStringLiteral("0"), {}}},
         {QStringLiteral("pitch_keytrack"), {ValueKind::Decimal, QStringLiteral("100"), {}}},
+        {QStringLiteral("lorand"), {ValueKind::Decimal, QStringLiteral("0"), {}}},
+        {QStringLiteral("hirand"), {ValueKind::Decimal, QStringLiteral("1"), {}}},
         {QStringLiteral("lovel"), {ValueKind::Bound, QStringLiteral("0"), {}}},
         {QStringLiteral("hivel"), {ValueKind::Bound, QStringLiteral("127"), {}}},
         {QStringLiteral("trigger"),

@@ -52,6 +52,8 @@ QStringList played(const QString& text)
                           .arg(v("offset", "0"), v("loop_mode", "-"), v("trigger", "attack"), v("pitch_keytrack", "100"));
         if (const QString cc = sfzeffective::controllerRanges(r); !cc.isEmpty())
             out += u' ' + cc;
+        if (r.contains(QStringLiteral("lorand")) || r.contains(QStringLiteral("hirand")))
+            out += QStringLiteral(" rand %1-%2").arg(v("lorand", "0"), v("hirand", "1"));
         return out;
     });
 }
@@ -200,6 +202,11 @@ TEST(SfzOpcodeSpec, NumbersAsPlayersReadThem)
          {plainGroup("")},
          {"zone 0 (a.wav): transpose=1.5 shown and saved as 1", "zone 0 (a.wav): tune=10.5 shown and saved as 10"},
          {plays60("tune 0 tr 0", "tune 10.5 tr 1.5")}, {plays60("tune 0 tr 0", "tune 10 tr 1")}},
+        {"<group> lorand=0,5 hirand=1E-1\n<region> sample=a.wav key=60", {zone60()},
+         {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand 0-1 | "},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): lorand=0,5 shown and saved as 0",
+          "group 1 (Group 1 LoVel: 0 HiVel: 127): hirand=1E-1 shown and saved as 1"},
+         {plays60("track 100", "track 100 rand 0-1")}},
         {"<group> polyphony=1e2\n<region> sample=a.wav key=60", {zone60()},
          {"vel 0-127 vol 0 pan 0 voices 1 release off note -1 cc -1:-1--1 rand - | "}, {}, {kPlays60}},
     };
