@@ -171,6 +171,63 @@ qint64 TruncateToInt64(double value)
     return static_cast<qint64>(std::trunc(value));
 }
 
+bool ReadSfzWholeNumber(QStringView text, qint64& value)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    const bool negative = i < n && text[i] == u'-';
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    const qsizetype from = i;
+    quint64 v = 0;
+    constexpr quint64 kMax = static_cast<quint64>(std::numeric_limits<qint64>::max());
+    for (; i < n && isDigit(text[i]); ++i) {
+        v = v * 10 + (text[i].unicode() - u'0');
+        if (v > kMax + (negative ? 1 : 0))
+            return false;
+    }
+    if (i == from)
+        return false;
+    value = negative ? static_cast<qint64>(0 - v) : static_cast<qint64>(v);
+    return true;
+}
+
+bool ReadSfzDecimal(QStringView text, double& value)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    const qsizetype from = i;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    qsizetype digits = 0;
+    for (; i < n && isDigit(text[i]); ++i)
+        ++digits;
+    if (i < n && text[i] == u'.')
+        for (++i; i < n && isDigit(text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < n && text[i] == u'e') {
+        qsizetype j = i + 1;
+        qsizetype exponentDigits = 0;
+        if (j < n && (text[j] == u'-' || text[j] == u'+' || isDigit(text[j])))
+            exponentDigits += isDigit(text[j++]) ? 1 : 0;
+        for (; j < n && isDigit(text[j]); ++j)
+            ++exponentDigits;
+        if (exponentDigits == 0)
+            return false;
+        i = j;
+    }
+    // The number alone, so that nothing behind it counts.
+    bool found = false;
+    value = ReadLeadingNumber(text.mid(from, i - from), &found);
+    return found;
+}
+
 qint64 ReadLeadingInteger(QStringView text)
 {
     return TruncateToInt64(ReadLeadingNumber(text));

@@ -21,13 +21,11 @@ Instrument::KeyReading Instrument::readKeyValue(QStringView value, qint64& key)
             return n <= 127 ? KeyReading::Key : KeyReading::OutOfRange;
         }
     }
-    bool number = false;
-    const double d = ReadLeadingNumber(value, &number);
-    if (number) {
-        // The fraction does not count, as players read it.
-        if (d <= -1 || d >= 128)
+    // A key is a whole number: its sign and digits, whatever follows.
+    if (qint64 n = 0; ReadSfzWholeNumber(value, n)) {
+        if (n < 0 || n > 127)
             return KeyReading::OutOfRange;
-        key = std::clamp<qint64>(TruncateToInt64(d), 0, 127);
+        key = n;
         return KeyReading::Key;
     }
     const QStringView name = value.trimmed();

@@ -2,7 +2,7 @@
 // <global>.
 #include "formats/sfz/SfzLineHelpers.h"
 #include "formats/sfz/SfzNormaliser.h"
-#include "formats/sfz/SfzOpTable.h"
+#include "formats/sfz/SfzOpcodeSpec.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 
@@ -16,36 +16,6 @@
 
 namespace {
 
-enum class GroupOp {
-    PitchKeycenter, Key, Lokey, Hikey, Sample, Lovel, Hivel, Lorand, Hirand, Name,
-    Volume, LoopMode, SwLast, Pan, Polyphony, Trigger
-};
-
-struct GroupName {
-    QLatin1String name;
-    GroupOp op;
-};
-
-const GroupName kGroupOps[] = {
-    {QLatin1String("pitch_keycenter"), GroupOp::PitchKeycenter},
-    {QLatin1String("key"), GroupOp::Key},
-    {QLatin1String("lokey"), GroupOp::Lokey},
-    {QLatin1String("hikey"), GroupOp::Hikey},
-    {QLatin1String("sample"), GroupOp::Sample},
-    {QLatin1String("lovel"), GroupOp::Lovel},
-    {QLatin1String("hivel"), GroupOp::Hivel},
-    {QLatin1String("lorand"), GroupOp::Lorand},
-    {QLatin1String("hirand"), GroupOp::Hirand},
-    {QLatin1String("name"), GroupOp::Name},
-    {QLatin1String("volume"), GroupOp::Volume},
-    {QLatin1String("loop_mode"), GroupOp::LoopMode},
-    {QLatin1String("sw_last"), GroupOp::SwLast},
-    {QLatin1String("loopmode"), GroupOp::LoopMode},
-    {QLatin1String("pan"), GroupOp::Pan},
-    {QLatin1String("polyphony"), GroupOp::Polyphony},
-    {QLatin1String("trigger"), GroupOp::Trigger},
-};
-
 // A group item; its names are noted so that a later line of the group finds
 // out at once whether it restates one.
 void addGroupItem(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value)
@@ -56,29 +26,36 @@ void addGroupItem(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringVi
         sfzNoteItemNames(st.groupItemNames, value);
 }
 
-// The controller number of a locc or hicc opcode.
-qint64 controllerOf(QStringView opcode, bool low)
+// The spec of an opcode a group's line takes into a group value (or the
+// values of its zones), or null; number: the controller of locc and hicc.
+const SfzOpcodeSpec* groupSpec(QStringView opcode, qint64* number = nullptr)
 {
-    QString number = opcode.toString();
-    number.remove(low ? QLatin1String("locc") : QLatin1String("hicc"), Qt::CaseInsensitive);
-    return ReadLeadingInteger(number.trimmed());
+    const SfzOpcodeSpec* spec = sfzOpcodeSpec(opcode, number);
+    return spec && spec->atGroup ? spec : nullptr;
+}
+
+// The controller number of a locc or hicc opcode; -1 for none.
+qint64 controllerOf(QStringView opcode)
+{
+    qint64 number = -1;
+    const SfzOpcodeSpec* spec = groupSpec(opcode, &number);
+    return spec && (spec->field == SfzOpField::LoCC || spec->field == SfzOpField::HiCC) ? number : -1;
 }
 
 // locc and hicc lines of a group: the controller trigger takes both bounds
 // of one controller; players apply the range of every other controller to
 // the same regions beside it, so that one stays as text.
 void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value,
-                       bool low)
+                       const SfzOpcodeSpec& spec, qint64 controller)
 {
-    bool number = false;
-    ReadLeadingNumber(value, &number);
-    if (!number) [[unlikely]] {
+    const bool low = spec.field == SfzOpField::LoCC;
+    double bound = 0;
+    if (!sfzSpecNumber(spec, value, bound)) [[unlikely]] {
         // No number: players set no condition on that controller.
         addGroupItem(st, g, opcode, value);
         sfzNoteValue(st, false, opcode, value, QStringLiteral("is no number; players set no condition, kept so"));
         return;
     }
-    const qint64 controller = controllerOf(opcode, low);
     const bool noteTrigger = st.triggerDefined && g.sw_controllernr == -1;
     if (noteTrigger || (g.sw_controllernr != -1 && controller != g.sw_controllernr)) {
         addGroupItem(st, g, opcode, value);
@@ -87,12 +64,12 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
     const bool bothSeen = st.loccSeen && st.hiccSeen;
     g.sw_controllernr = controller;
     if (low) {
-        g.sw_controllerlow = ReadLeadingInteger(value);
+        g.sw_controllerlow = sfzFieldInteger(st, false, opcode, value, spec);
         if (g.sw_controllerhigh == -1)
             g.sw_controllerhigh = 127;
         st.loccSeen = true;
     } else {
-        g.sw_controllerhigh = ReadLeadingInteger(value);
+        g.sw_controllerhigh = sfzFieldInteger(st, false, opcode, value, spec);
         if (g.sw_controllerlow == -1)
             g.sw_controllerlow = 0;
         st.hiccSeen = true;
@@ -100,17 +77,10 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
     st.triggerDefined = st.triggerDefined || bothSeen;
 }
 
-const OpTable<GroupName, std::size(kGroupOps)>& groupTable()
-{
-    static const OpTable table(kGroupOps);
-    return table;
-}
-
 // The controller trigger's opcodes, each with its controller number.
 bool isControllerOpcode(QStringView opcode)
 {
-    return opcode.startsWith(QLatin1String("locc"), Qt::CaseInsensitive) ||
-           opcode.startsWith(QLatin1String("hicc"), Qt::CaseInsensitive);
+    return controllerOf(opcode) >= 0;
 }
 
 } // namespace
@@ -118,35 +88,25 @@ bool isControllerOpcode(QStringView opcode)
 bool sfzGroupTakesOpcode(QStringView name)
 {
     QString lowered;
-    return groupTable().find(sfzOpcodeNameLowered(name, lowered)) != nullptr || isControllerOpcode(name);
+    return groupSpec(sfzOpcodeNameLowered(name, lowered)) != nullptr;
 }
 
 bool sfzGroupHasField(QStringView opcode)
 {
-    const GroupName* it = groupTable().find(opcode);
+    const SfzOpcodeSpec* it = groupSpec(opcode);
     if (!it)
-        return isControllerOpcode(opcode);
-    switch (it->op) {
-    case GroupOp::PitchKeycenter:
-    case GroupOp::Key:
-    case GroupOp::Lokey:
-    case GroupOp::Hikey:
-    case GroupOp::Sample:
-    case GroupOp::LoopMode:
+        return false;
+    switch (it->field) {
+    case SfzOpField::PitchKeycenter:
+    case SfzOpField::Key:
+    case SfzOpField::Lokey:
+    case SfzOpField::Hikey:
+    case SfzOpField::Sample:
+    case SfzOpField::LoopMode:
         return false; // values of the zones
-    case GroupOp::Lovel:
-    case GroupOp::Hivel:
-    case GroupOp::Lorand:
-    case GroupOp::Hirand:
-    case GroupOp::Name:
-    case GroupOp::Volume:
-    case GroupOp::SwLast:
-    case GroupOp::Pan:
-    case GroupOp::Polyphony:
-    case GroupOp::Trigger:
-        break;
+    default:
+        return true;
     }
-    return true;
 }
 
 bool sfzLevelKeyLine(std::vector<SfzKeyLine>& lines, QStringView opcode, QStringView value, QStringView written)
@@ -194,8 +154,31 @@ void refreshInheritedText(SfzParseState& st)
             st.inheritedFields.push_back(item);
     st.inheritedFields.insert(st.inheritedFields.end(), st.masterFields.begin(), st.masterFields.end());
     const QString& loopMode = st.masterLoopMode.isEmpty() ? st.globalLoopMode : st.masterLoopMode;
-    st.inheritedOneShot = equalsIgnoringCase(loopMode, u"one_shot");
+    st.inheritedOneShot = sfzSpecWord(sfzSpecOf(SfzOpField::LoopMode), loopMode) == sfzword::OneShot;
     st.inheritedStale = false;
+}
+
+// The name a group's own line of a value goes by: one for the two names of
+// one value (gain and volume), so that the group's own wins over either.
+QString ownName(QStringView opcode)
+{
+    const SfzOpcodeSpec* spec = groupSpec(opcode);
+    if (spec && !spec->name.contains(u'&'))
+        return QString(sfzSpecOf(spec->field).name);
+    return opcode.toString();
+}
+
+// A random bound, kept as written where the number a save writes of it is
+// the one players read; where a comma or an upper-case "E" ends their number
+// ("0,5" is 0), the number they read, named.
+QString randomBound(SfzParseState& st, QStringView opcode, QStringView value, const SfzOpcodeSpec& spec)
+{
+    double number = 0;
+    if ((!value.contains(u',') && !value.contains(u'E')) || !sfzSpecNumber(spec, value, number))
+        return value.toString();
+    const QString read = QString::number(number, 'g', 15);
+    sfzNoteValue(st, false, opcode, value, QLatin1String("shown and saved as ") + read);
+    return read;
 }
 
 // The trigger opcodes: a group takes one note or controller trigger.
@@ -222,13 +205,12 @@ void sfzTakeInheritedFields(SfzParseState& st)
     const std::vector<SfzOpcodeItem> items = std::move(st.pendingFields);
     st.pendingFields.clear();
     for (const SfzOpcodeItem& item : items) {
-        if (st.groupOwnNames.contains(item.name))
+        if (st.groupOwnNames.contains(ownName(item.name)))
             continue;
         // A bound of the group's own controller still joins its range.
         mp_Groups& g = st.ins->mapGroups.back();
-        const bool low = item.name.startsWith(QLatin1String("locc"));
-        const bool ownController = isControllerOpcode(item.name) && g.sw_controllernr != -1 &&
-                                   controllerOf(item.name, low) == g.sw_controllernr;
+        const qint64 controller = controllerOf(item.name);
+        const bool ownController = controller >= 0 && g.sw_controllernr != -1 && controller == g.sw_controllernr;
         if (st.groupSetsTrigger && isTriggerOpcode(item.name) && !ownController)
             addGroupItem(st, g, item.name, item.value);
         else
@@ -282,7 +264,7 @@ void sfzEndParse(SfzParseState& st)
 void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
     if (!st.pendingFields.empty()) {
-        st.groupOwnNames.insert(opcode.toString());
+        st.groupOwnNames.insert(ownName(opcode));
         st.groupSetsTrigger = st.groupSetsTrigger || isTriggerOpcode(opcode);
     }
     groupLine(st, opcode, value);
@@ -300,52 +282,55 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
     if (!opcode.isEmpty() && st.groupItemNames.contains(opcode.toString()))
         g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, opcode.toString() + u'=');
 
-    const GroupName* it = groupTable().find(opcode);
+    qint64 controller = -1;
+    const SfzOpcodeSpec* it = groupSpec(opcode, &controller);
     if (!it) {
-        if (opcode.startsWith(QLatin1String("locc"), Qt::CaseInsensitive))
-            controllerTrigger(st, g, opcode, value, true);
-        else if (opcode.startsWith(QLatin1String("hicc"), Qt::CaseInsensitive))
-            controllerTrigger(st, g, opcode, value, false);
-        else
-            addGroupItem(st, g, opcode, value);
+        addGroupItem(st, g, opcode, value);
         return;
     }
-    switch (it->op) {
-    case GroupOp::PitchKeycenter:
-    case GroupOp::Key:
-    case GroupOp::Lokey:
-    case GroupOp::Hikey:
+    switch (it->field) {
+    case SfzOpField::PitchKeycenter:
+    case SfzOpField::Key:
+    case SfzOpField::Lokey:
+    case SfzOpField::Hikey:
         sfzLevelKeyLine(st.groupKeyLines, opcode, value, st.writtenValue);
         break;
-    case GroupOp::Sample:
+    case SfzOpField::Sample:
         st.defaultSample = value.toString();
         break;
-    case GroupOp::Lovel:
-        g.VeloLow = sfzFieldInteger(st, false, opcode, value, 0, 127, 0);
+    case SfzOpField::Lovel:
+        g.VeloLow = sfzFieldInteger(st, false, opcode, value, *it);
         break;
-    case GroupOp::Hivel:
-        g.VeloHigh = sfzFieldInteger(st, false, opcode, value, 0, 127, 127);
+    case SfzOpField::Hivel:
+        g.VeloHigh = sfzFieldInteger(st, false, opcode, value, *it);
         break;
-    case GroupOp::Lorand:
-        g.lorand = value.toString();
+    case SfzOpField::Lorand:
+        g.lorand = randomBound(st, opcode, value, *it);
         break;
-    case GroupOp::Hirand:
-        g.hirand = value.toString();
+    case SfzOpField::Hirand:
+        g.hirand = randomBound(st, opcode, value, *it);
         break;
-    case GroupOp::Name:
+    case SfzOpField::Name:
         g.Name = value.toString();
         if (g.VeloHigh == 0)
             g.VeloHigh = 127;
         break;
-    case GroupOp::Volume:
-        g.Volume = sfzFieldDecimal(st, false, opcode, value, -144, 50);
+    case SfzOpField::Volume:
+        // volume and gain are one value: the later line wins.
+        g.Volume = sfzFieldDecimal(st, false, opcode, value, *it);
         break;
-    case GroupOp::LoopMode:
-        st.oneShotDefault = equalsIgnoringCase(value, u"one_shot");
-        if (sfzKeptLoopMode(value))
+    case SfzOpField::LoopMode: {
+        const int mode = sfzSpecWord(*it, value);
+        st.oneShotDefault = mode == sfzword::OneShot;
+        // A word players do not know leaves the sample's own loop, as it stays.
+        if (mode != sfzword::OneShot)
             addGroupItem(st, g, opcode, value);
+        if (mode < 0)
+            sfzNoteValue(st, false, opcode, value,
+                         QStringLiteral("is no loop mode players know; they play the sample's own loop, kept so"));
         break;
-    case GroupOp::SwLast: {
+    }
+    case SfzOpField::SwLast: {
         qint64 key = 0;
         if (Instrument::readKeyValue(value, key) != Instrument::KeyReading::Key) {
             // No key: no trigger either (reading it as note 0 would make a
@@ -362,19 +347,30 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         }
         break;
     }
-    case GroupOp::Pan:
-        g.Pan = sfzFieldDecimal(st, false, opcode, value, -100, 100);
+    case SfzOpField::Pan:
+        g.Pan = sfzFieldDecimal(st, false, opcode, value, *it);
         break;
-    case GroupOp::Polyphony:
-        g.Voices = sfzFieldInteger(st, false, opcode, value, 0, 100, 0);
+    case SfzOpField::Polyphony:
+        g.Voices = sfzFieldInteger(st, false, opcode, value, *it);
         break;
-    case GroupOp::Trigger: {
-        const QString v = value.toString().toLower().trimmed();
-        g.TriggerOnRelease = v == QLatin1String("release");
-        if (v == QLatin1String("first") || v == QLatin1String("legato"))
+    case SfzOpField::Trigger: {
+        // Only the exact words: any other is the default, attack, to players.
+        const int trigger = sfzSpecWord(*it, value);
+        g.TriggerOnRelease = trigger == sfzword::Release;
+        if (trigger != sfzword::Release && trigger != sfzword::Attack)
             addGroupItem(st, g, opcode, value);
+        if (trigger < 0)
+            sfzNoteValue(st, false, opcode, value,
+                         QStringLiteral("is no trigger players know; they play it on the note, kept so"));
         break;
     }
+    case SfzOpField::LoCC:
+    case SfzOpField::HiCC:
+        controllerTrigger(st, g, opcode, value, *it, controller);
+        break;
+    default:
+        addGroupItem(st, g, opcode, value);
+        break;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzKeys.h"
 
+#include "formats/sfz/SfzOpcodeSpec.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 
 #include "model/Instrument.h"
@@ -10,17 +11,16 @@
 
 bool sfzKeyOpOf(QStringView opcode, SfzKeyOp& op)
 {
-    if (opcode == QLatin1String("key"))
-        op = SfzKeyOp::Key;
-    else if (opcode == QLatin1String("lokey"))
-        op = SfzKeyOp::Lokey;
-    else if (opcode == QLatin1String("hikey"))
-        op = SfzKeyOp::Hikey;
-    else if (opcode == QLatin1String("pitch_keycenter"))
-        op = SfzKeyOp::Root;
-    else
+    const SfzOpcodeSpec* spec = sfzOpcodeSpec(opcode);
+    if (!spec)
         return false;
-    return true;
+    switch (spec->field) {
+    case SfzOpField::Key: op = SfzKeyOp::Key; return true;
+    case SfzOpField::Lokey: op = SfzKeyOp::Lokey; return true;
+    case SfzOpField::Hikey: op = SfzKeyOp::Hikey; return true;
+    case SfzOpField::PitchKeycenter: op = SfzKeyOp::Root; return true;
+    default: return false;
+    }
 }
 
 QLatin1String sfzKeyOpName(SfzKeyOp op)

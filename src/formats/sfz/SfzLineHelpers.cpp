@@ -24,44 +24,26 @@ void sfzNoteValue(SfzParseState& st, bool ofZone, QStringView opcode, QStringVie
 
 namespace {
 
-// The leading number as players read it; "," stands for the decimal point.
-double leadingNumber(QStringView value, bool& found)
-{
-    found = false;
-    if (!value.contains(u','))
-        return ReadLeadingNumber(value, &found);
-    QString t = value.toString();
-    t.replace(u',', u'.');
-    return ReadLeadingNumber(t, &found);
-}
-
 QString noNumber(const QString& byDefault)
 {
     return QLatin1String("is no number; players read the default ") + byDefault + QLatin1String(", shown and saved so");
 }
 
+// The value players read, or the default (named) where they read none.
+double specNumber(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, const SfzOpcodeSpec& spec)
+{
+    double d = spec.byDefault;
+    if (!sfzSpecNumber(spec, value, d)) [[unlikely]] {
+        sfzNoteValue(st, ofZone, opcode, value, noNumber(QString::number(spec.byDefault, 'g', 15)));
+        return spec.byDefault;
+    }
+    return d;
+}
+
 } // namespace
 
-qint64 sfzIntegerValue(QStringView value, qint64 lo, qint64 hi, qint64 byDefault)
-{
-    bool found = false;
-    const double d = leadingNumber(value, found);
-    if (!found)
-        return byDefault;
-    return std::clamp(TruncateToInt64(d), lo, std::max(lo, hi));
-}
-
-double sfzDecimalValue(QStringView value, double lo, double hi, double byDefault)
-{
-    bool found = false;
-    const double d = leadingNumber(value, found);
-    if (!found || !std::isfinite(d))
-        return byDefault;
-    return std::clamp(d, lo, std::max(lo, hi));
-}
-
-qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, qint64 lo, qint64 hi,
-                       qint64 byDefault)
+qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value,
+                       const SfzOpcodeSpec& spec)
 {
     // Most values are a few digits: no parse to call.
     if (!value.isEmpty() && value.size() <= 4) {
@@ -74,35 +56,36 @@ qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStri
         }
         if (value[0] == u'-')
             plain = -plain;
-        if (digits && plain >= lo && plain <= hi)
+        if (digits && plain >= spec.lo && plain <= spec.hi)
             return plain;
     }
-    bool found = false;
-    const double d = leadingNumber(value, found);
-    if (!found) [[unlikely]] {
-        sfzNoteValue(st, ofZone, opcode, value, noNumber(QString::number(byDefault)));
-        return byDefault;
+    const double d = specNumber(st, ofZone, opcode, value, spec);
+    const double v = sfzSpecFieldValue(spec, d);
+    if (v != d) [[unlikely]] {
+        const qint64 shown = TruncateToInt64(v);
+        // A bound taken up to the next whole number plays as written.
+        const bool plays = spec.boundUp && std::ceil(d) == v;
+        sfzNoteValue(st, ofZone, opcode, value,
+                     plays ? QLatin1String("plays as ") + QString::number(shown) + QLatin1String(", shown and saved so")
+                           : QLatin1String("shown and saved as ") + QString::number(shown));
     }
-    const qint64 written = TruncateToInt64(d);
-    const qint64 v = std::clamp(written, lo, std::max(lo, hi));
-    if (written != v) [[unlikely]]
-        sfzNoteValue(st, ofZone, opcode, value, QLatin1String("shown and saved as ") + QString::number(v));
-    return v;
+    return TruncateToInt64(v);
 }
 
-double sfzFieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, double lo, double hi,
-                       double byDefault)
+double sfzFieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value,
+                       const SfzOpcodeSpec& spec)
 {
-    bool found = false;
-    const double d = leadingNumber(value, found);
-    if (!found || !std::isfinite(d)) [[unlikely]] {
-        sfzNoteValue(st, ofZone, opcode, value, noNumber(QString::number(byDefault, 'g', 15)));
-        return byDefault;
-    }
-    const double v = std::clamp(d, lo, std::max(lo, hi));
+    const double d = specNumber(st, ofZone, opcode, value, spec);
+    const double v = sfzSpecFieldValue(spec, d);
     if (v != d) [[unlikely]]
         sfzNoteValue(st, ofZone, opcode, value, QLatin1String("shown and saved as ") + QString::number(v, 'g', 15));
     return v;
+}
+
+qint64 sfzSampleCount(const SfzOpcodeSpec& spec, QStringView value)
+{
+    double d = 0;
+    return sfzSpecNumber(spec, value, d) ? TruncateToInt64(d) : 0;
 }
 
 void sfzAddItem(QString& text, QStringView opcode, QStringView value)
@@ -127,15 +110,10 @@ void sfzDropKeptItems(QString& text, std::initializer_list<const char*> heads)
         RemoveEveryOpcode(text, QString::fromLatin1(head));
 }
 
-bool sfzKeptLoopMode(QStringView value)
-{
-    return equalsIgnoringCase(value, u"loop_sustain") || equalsIgnoringCase(value, u"no_loop") ||
-           equalsIgnoringCase(value, u"loop_continuous");
-}
-
 QStringView sfzGroupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)
 {
-    if (st.groupItemNames.isEmpty() || !st.groupItemNames.contains(opcode.toString()))
+    // The name looked up in place: no copy of it per line.
+    if (st.groupItemNames.isEmpty() || !st.groupItemNames.contains(QString::fromRawData(opcode.data(), opcode.size())))
         return {};
     return sfzLastItemValue(g.ExtendedParameters, opcode);
 }

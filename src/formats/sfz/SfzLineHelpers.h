@@ -4,6 +4,7 @@
 // by its opcode's kind, the open's notes on it, and the items of a text.
 // Internal to the reader.
 
+#include "formats/sfz/SfzOpcodeSpec.h"
 #include "formats/sfz/SfzParseState.h"
 
 #include <QSet>
@@ -19,17 +20,17 @@ struct mp_Groups;
 // the current group) shows and a save writes.
 void sfzNoteValue(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, const QString& what);
 
-// A field's reading of a value of an opcode that names no key: its leading
-// number, held in the field's range (a number beyond it is named); a value
-// without one is no number, which players read as the default (named too).
-// Note names are keys, not numbers.
-qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, qint64 lo, qint64 hi,
-                       qint64 byDefault);
-double sfzFieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, double lo, double hi,
-                       double byDefault = 0);
-// The same reading, without a note: the default where no number stands.
-qint64 sfzIntegerValue(QStringView value, qint64 lo, qint64 hi, qint64 byDefault);
-double sfzDecimalValue(QStringView value, double lo, double hi, double byDefault = 0);
+// A field's reading of a value of an opcode that names no key, by its
+// spec: the number players read, as the field holds it (a number it holds
+// otherwise is named); a value without one is no number, which players read
+// as the default (named too). Note names are keys, not numbers.
+qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value,
+                       const SfzOpcodeSpec& spec);
+double sfzFieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value,
+                       const SfzOpcodeSpec& spec);
+// A sample position (offset, end, loop points): its whole number, 0 where
+// none stands.
+qint64 sfzSampleCount(const SfzOpcodeSpec& spec, QStringView value);
 
 // Appends " opcode=value".
 void sfzAddItem(QString& text, QStringView opcode, QStringView value);
@@ -38,8 +39,6 @@ void sfzNoteItemNames(QSet<QString>& names, QStringView text);
 // The text without its items of those opcodes ("loop_mode="): a later line
 // of the same opcode replaces them.
 void sfzDropKeptItems(QString& text, std::initializer_list<const char*> heads);
-// Loop modes the model has no field for, kept as extra text.
-bool sfzKeptLoopMode(QStringView value);
 // The value of the current group's last kept item of that opcode (lower
 // case); null when its text holds none.
 QStringView sfzGroupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode);

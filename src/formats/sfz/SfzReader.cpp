@@ -3,6 +3,7 @@
 #include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
 #include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzOpcodeSpec.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/wav/WavReader.h"
@@ -138,11 +139,14 @@ void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
         st.defaultPathPrefix = Instrument::strCorrectWinMacPathDirs(value.toString());
     } else if (opcode == QLatin1String("octave_offset")) {
         // Beyond ten octaves every key is clamped anyway; keep the sum small.
-        const double semitones = std::clamp(ReadLeadingNumber(value) * 12.0, -1280.0, 1280.0);
-        st.octaveOffset = TruncateToInt64(semitones);
+        double octaves = 0;
+        sfzSpecNumber(sfzSpecOf(SfzOpField::OctaveOffset), value, octaves);
+        st.octaveOffset = TruncateToInt64(std::clamp(octaves * 12.0, -1280.0, 1280.0));
     } else if (opcode == QLatin1String("note_offset")) {
         // Players add it to the octave offset, key by key.
-        st.noteOffset = TruncateToInt64(std::clamp(ReadLeadingNumber(value), -1280.0, 1280.0));
+        double notes = 0;
+        sfzSpecNumber(sfzSpecOf(SfzOpField::NoteOffset), value, notes);
+        st.noteOffset = TruncateToInt64(std::clamp(notes, -1280.0, 1280.0));
     } else {
         sfzDropOpcode(st, QLatin1String("Control"), QLatin1String("<control>"), opcode, value);
     }
@@ -177,7 +181,7 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vecto
         for (const char* name : {"loop_mode=", "loopmode="})
             RemoveEveryOpcode(text, QString::fromLatin1(name));
         loopMode = value.toString();
-        if (equalsIgnoringCase(value, u"one_shot"))
+        if (sfzSpecWord(sfzSpecOf(SfzOpField::LoopMode), value) == sfzword::OneShot)
             return;
     }
     if (sfzGroupHasField(opcode)) {

@@ -1,5 +1,7 @@
 #include "formats/sfz/SfzReaderHelpers.h"
 
+#include "formats/sfz/SfzOpcodeSpec.h"
+
 #include "model/FieldNumbers.h"
 #include "model/GroupCover.h"
 #include "model/Instrument.h"
@@ -204,10 +206,9 @@ bool sfzPlaysConstantPitch(const mp_Zones& z, const mp_Groups* group)
         value = sfzLastItemValue(group->ExtendedParameters, keytrack);
     if (value.isNull())
         return false;
-    // Players read the leading number; a value without one is the default, 100.
-    bool number = false;
-    const double tracking = ReadLeadingNumber(value, &number);
-    return number && tracking == 0.0;
+    // Players read the number; a value without one is the default, 100.
+    double tracking = 100;
+    return sfzSpecNumber(sfzSpecOf(SfzOpField::PitchKeytrack), value, tracking) && tracking == 0.0;
 }
 
 bool sfzDefineLine(QStringView line, QString& name, QString& value)

@@ -59,7 +59,8 @@ bool sfzDefineLine(QStringView line, QString& name, QString& value);
 // is the one the sample file's header gives.
 inline bool sfzRootFromSample(QStringView value)
 {
-    return value.trimmed().compare(QLatin1String("sample"), Qt::CaseInsensitive) == 0;
+    // The word exactly: "Sample" is no key, and plays at the default 60.
+    return value.trimmed() == QLatin1String("sample");
 }
 
 // Whether the reader takes an opcode of a region, or of a group, into a

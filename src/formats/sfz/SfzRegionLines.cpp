@@ -2,7 +2,7 @@
 // its levels and its own, then shifted as a whole.
 #include "formats/sfz/SfzLineHelpers.h"
 #include "formats/sfz/SfzNormaliser.h"
-#include "formats/sfz/SfzOpTable.h"
+#include "formats/sfz/SfzOpcodeSpec.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 
@@ -13,39 +13,6 @@
 #include <utility>
 
 namespace {
-
-enum class RegionOp {
-    Key, PitchKeycenter, Sample, Lokey, Hikey, LoopStart, LoopEnd, Offset, End, Lovel, Hivel,
-    Tune, Volume, Pan, Transpose, LoopMode, PitchKeytrack
-};
-
-struct RegionName {
-    QLatin1String name;
-    RegionOp op;
-};
-
-const RegionName kRegionOps[] = {
-    {QLatin1String("key"), RegionOp::Key},
-    {QLatin1String("pitch_keycenter"), RegionOp::PitchKeycenter},
-    {QLatin1String("sample"), RegionOp::Sample},
-    {QLatin1String("lokey"), RegionOp::Lokey},
-    {QLatin1String("hikey"), RegionOp::Hikey},
-    {QLatin1String("loopstart"), RegionOp::LoopStart},
-    {QLatin1String("loopend"), RegionOp::LoopEnd},
-    {QLatin1String("loop_start"), RegionOp::LoopStart},
-    {QLatin1String("loop_end"), RegionOp::LoopEnd},
-    {QLatin1String("offset"), RegionOp::Offset},
-    {QLatin1String("end"), RegionOp::End},
-    {QLatin1String("lovel"), RegionOp::Lovel},
-    {QLatin1String("hivel"), RegionOp::Hivel},
-    {QLatin1String("tune"), RegionOp::Tune},
-    {QLatin1String("volume"), RegionOp::Volume},
-    {QLatin1String("pan"), RegionOp::Pan},
-    {QLatin1String("transpose"), RegionOp::Transpose},
-    {QLatin1String("loopmode"), RegionOp::LoopMode},
-    {QLatin1String("loop_mode"), RegionOp::LoopMode},
-    {QLatin1String("pitch_keytrack"), RegionOp::PitchKeytrack},
-};
 
 // The zone's sample as a sample line gives it (SfzSampleName): a value
 // beginning with "*" is a generator, any other a file. prefix receives the
@@ -64,19 +31,59 @@ void readSample(const SfzParseState& st, QStringView value, mp_Zones& z, QString
 // group gives that opcode another value, the zone's field cannot say that
 // the region states the default, so the line stays in its text, where it
 // wins over the group's as before. A later line of the opcode replaces it.
-void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bool atDefault, bool groupSetsOther)
+// alias: the other name of the same value ("pitch" of "tune"), whose line
+// it replaces too.
+void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bool atDefault, bool groupSetsOther,
+                    QStringView alias = {})
 {
     // Mostly the region's text holds no such item: nothing to build then.
-    if (QStringView(st.regionExtra).contains(opcode, Qt::CaseInsensitive))
-        RemoveEveryOpcode(st.regionExtra, QString(opcode.toString() + u'='));
+    // Its items' names are in lower case, as the names looked for.
+    if (!st.regionExtra.isEmpty())
+        for (const QStringView name : {opcode, alias})
+            if (!name.isEmpty() && QStringView(st.regionExtra).contains(name))
+                RemoveEveryOpcode(st.regionExtra, QString(name.toString() + u'='));
     if (atDefault && groupSetsOther)
         sfzAddItem(st.regionExtra, opcode, value);
 }
 
-const OpTable<RegionName, std::size(kRegionOps)>& regionTable()
+// The spec of an opcode a region's line takes into a zone field, or null.
+const SfzOpcodeSpec* regionSpec(QStringView opcode)
 {
-    static const OpTable table(kRegionOps);
-    return table;
+    const SfzOpcodeSpec* spec = sfzOpcodeSpec(opcode);
+    return spec && spec->atRegion ? spec : nullptr;
+}
+
+// The other name of the value an opcode of two names gives; empty for one
+// of one name.
+QStringView aliasOf(const SfzOpcodeSpec& spec)
+{
+    return spec.alias ? QStringView(spec.alias) : QStringView();
+}
+
+// A group item's value of a field as players read it (by its spec): the
+// group's text holds it where the group has no field for it. The last item
+// of either name.
+double groupItemNumber(const SfzParseState& st, const mp_Groups& g, QStringView opcode, bool& found)
+{
+    found = false;
+    if (st.groupItemNames.isEmpty())
+        return 0;
+    QStringView item;
+    const SfzOpcodeSpec& spec = *sfzOpcodeSpec(opcode);
+    for (const QStringView name : {opcode, aliasOf(spec)}) {
+        if (name.isEmpty())
+            continue;
+        const QStringView v = sfzGroupItemValue(st, g, name);
+        if (!v.isNull() && (item.isNull() || v.data() > item.data()))
+            item = v;
+    }
+    if (item.isNull())
+        return 0;
+    found = true;
+    double number = spec.byDefault;
+    if (!sfzSpecNumber(spec, item, number))
+        number = spec.byDefault;
+    return number;
 }
 
 } // namespace
@@ -84,30 +91,30 @@ const OpTable<RegionName, std::size(kRegionOps)>& regionTable()
 bool sfzRegionTakesOpcode(QStringView name)
 {
     QString lowered;
-    return regionTable().find(sfzOpcodeNameLowered(name, lowered)) != nullptr;
+    return regionSpec(sfzOpcodeNameLowered(name, lowered)) != nullptr;
 }
 
 bool sfzRegionItemAtDefault(QStringView name, QStringView value)
 {
     QString lowered;
-    const RegionName* it = regionTable().find(sfzOpcodeNameLowered(name, lowered));
-    if (!it)
+    const SfzOpcodeSpec* spec = regionSpec(sfzOpcodeNameLowered(name, lowered));
+    if (!spec)
         return false;
-    switch (it->op) {
-    case RegionOp::Lovel:
-        return sfzIntegerValue(value, 0, 127, 0) == 0;
-    case RegionOp::Hivel:
-        return sfzIntegerValue(value, 0, 127, 127) == 127;
-    case RegionOp::Volume:
-        return sfzDecimalValue(value, -144, 50) == 0.0;
-    case RegionOp::Pan:
-        return sfzDecimalValue(value, -100, 100) == 0.0;
-    case RegionOp::Tune:
-        return sfzIntegerValue(value, -100, 100, 0) == 0;
-    case RegionOp::Transpose:
-        return sfzIntegerValue(value, -127, 127, 0) == 0;
-    case RegionOp::Offset:
-        return ReadLeadingInteger(value) <= 0;
+    switch (spec->field) {
+    case SfzOpField::Lovel:
+    case SfzOpField::Hivel:
+    case SfzOpField::Volume:
+    case SfzOpField::Pan:
+    case SfzOpField::Tune:
+    case SfzOpField::Transpose:
+    case SfzOpField::Offset: {
+        double number = spec->byDefault;
+        if (!sfzSpecNumber(*spec, value, number))
+            return true;
+        if (spec->field == SfzOpField::Offset)
+            return number <= 0;
+        return sfzSpecFieldValue(*spec, number) == spec->byDefault;
+    }
     default:
         return false;
     }
@@ -235,97 +242,109 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     // A region of no line at all takes nothing from its group.
     if (st.oneShotDefault && !st.regionSetLoopMode)
         z.OneShot = true;
-    const RegionName* it = regionTable().find(opcode);
-    if (!it) {
+    const SfzOpcodeSpec* spec = regionSpec(opcode);
+    if (!spec) {
         sfzAddItem(st.regionExtra, opcode, value);
         return;
     }
-    switch (it->op) {
-    case RegionOp::Key:
+    bool found = false;
+    switch (spec->field) {
+    case SfzOpField::Key:
         sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Key, value, st.writtenValue);
         takeKeyNotes(st);
         break;
-    case RegionOp::PitchKeycenter:
+    case SfzOpField::PitchKeycenter:
         sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Root, value, st.writtenValue);
         takeKeyNotes(st);
         break;
-    case RegionOp::Lokey:
+    case SfzOpField::Lokey:
         sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Lokey, value, st.writtenValue);
         takeKeyNotes(st);
         break;
-    case RegionOp::Hikey:
+    case SfzOpField::Hikey:
         sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Hikey, value, st.writtenValue);
         takeKeyNotes(st);
         break;
-    case RegionOp::Sample:
+    case SfzOpField::Sample:
         readSample(st, value, z, st.ZoneNamePrefix[n]);
         if (z.VeloHigh == 0)
             z.VeloHigh = 127;
         break;
-    case RegionOp::LoopStart:
-        z.loopstart = ReadLeadingInteger(value);
+    case SfzOpField::LoopStart:
+        z.loopstart = sfzSampleCount(*spec, value);
         break;
-    case RegionOp::LoopEnd:
-        z.loopend = ReadLeadingInteger(value);
+    case SfzOpField::LoopEnd:
+        z.loopend = sfzSampleCount(*spec, value);
         break;
-    case RegionOp::Offset: {
-        z.Samplestart = ReadLeadingInteger(value);
-        const QStringView group = sfzGroupItemValue(st, g, u"offset");
-        ownDefaultLine(st, opcode, value, z.Samplestart <= 0, !group.isNull() && ReadLeadingInteger(group) > 0);
+    case SfzOpField::Offset: {
+        z.Samplestart = sfzSampleCount(*spec, value);
+        const double group = groupItemNumber(st, g, u"offset", found);
+        ownDefaultLine(st, opcode, value, z.Samplestart <= 0, found && group > 0);
         break;
     }
-    case RegionOp::End:
-        if (ReadLeadingNumber(value) < 0) {
+    case SfzOpField::End:
+        if (sfzSampleCount(*spec, value) < 0) {
             sfzDropOpcode(st, QLatin1String("Region"), QLatin1String("<region>"), opcode, value);
         } else {
-            z.Sampleend = ReadLeadingInteger(value);
+            z.Sampleend = sfzSampleCount(*spec, value);
         }
         break;
-    case RegionOp::Lovel:
-        z.VeloLow = sfzFieldInteger(st, true, opcode, value, 0, 127, 0);
-        ownDefaultLine(st, opcode, value, z.VeloLow == 0, g.VeloLow != 0);
+    case SfzOpField::Lovel:
+        z.VeloLow = sfzFieldInteger(st, true, opcode, value, *spec);
+        ownDefaultLine(st, opcode, value, z.VeloLow == spec->byDefault, g.VeloLow != spec->byDefault);
         break;
-    case RegionOp::Hivel:
-        z.VeloHigh = sfzFieldInteger(st, true, opcode, value, 0, 127, 127);
-        ownDefaultLine(st, opcode, value, z.VeloHigh == 127, g.VeloHigh != 127);
+    case SfzOpField::Hivel:
+        z.VeloHigh = sfzFieldInteger(st, true, opcode, value, *spec);
+        ownDefaultLine(st, opcode, value, z.VeloHigh == spec->byDefault, g.VeloHigh != spec->byDefault);
         break;
-    case RegionOp::Tune: {
-        z.TuneOffset = sfzFieldInteger(st, true, opcode, value, -100, 100, 0);
-        const QStringView group = sfzGroupItemValue(st, g, u"tune");
-        ownDefaultLine(st, opcode, value, z.TuneOffset == 0,
-                       !group.isNull() && sfzIntegerValue(group, -100, 100, 0) != 0);
-        break;
-    }
-    case RegionOp::Volume:
-        z.Volume = sfzFieldDecimal(st, true, opcode, value, -144, 50);
-        ownDefaultLine(st, opcode, value, z.Volume == 0.0, g.Volume != 0.0);
-        break;
-    case RegionOp::Pan:
-        z.pan = sfzFieldDecimal(st, true, opcode, value, -100, 100);
-        ownDefaultLine(st, opcode, value, z.pan == 0.0, g.Pan != 0.0);
-        break;
-    case RegionOp::Transpose: {
-        z.SemitoneOffset = sfzFieldInteger(st, true, opcode, value, -127, 127, 0);
-        const QStringView group = sfzGroupItemValue(st, g, u"transpose");
-        ownDefaultLine(st, opcode, value, z.SemitoneOffset == 0,
-                       !group.isNull() && sfzIntegerValue(group, -127, 127, 0) != 0);
+    case SfzOpField::Tune: {
+        // tune and pitch are one value: the later line wins.
+        z.TuneOffset = sfzFieldInteger(st, true, opcode, value, *spec);
+        const double group = groupItemNumber(st, g, u"tune", found);
+        ownDefaultLine(st, opcode, value, z.TuneOffset == spec->byDefault, found && group != spec->byDefault,
+                       aliasOf(*spec));
         break;
     }
-    case RegionOp::LoopMode:
-        // The region's last loop mode wins, over its group's too.
+    case SfzOpField::Volume:
+        z.Volume = sfzFieldDecimal(st, true, opcode, value, *spec);
+        ownDefaultLine(st, opcode, value, z.Volume == spec->byDefault, g.Volume != spec->byDefault, aliasOf(*spec));
+        break;
+    case SfzOpField::Pan:
+        z.pan = sfzFieldDecimal(st, true, opcode, value, *spec);
+        ownDefaultLine(st, opcode, value, z.pan == spec->byDefault, g.Pan != spec->byDefault);
+        break;
+    case SfzOpField::Transpose: {
+        z.SemitoneOffset = sfzFieldInteger(st, true, opcode, value, *spec);
+        const double group = groupItemNumber(st, g, u"transpose", found);
+        ownDefaultLine(st, opcode, value, z.SemitoneOffset == spec->byDefault, found && group != spec->byDefault);
+        break;
+    }
+    case SfzOpField::LoopMode: {
+        // The region's last loop mode wins, over its group's too; a word
+        // players do not know leaves the sample's own loop, as it stays.
         sfzDropKeptItems(st.regionExtra, {"loop_mode=", "loopmode="});
-        if (sfzKeptLoopMode(value))
+        const int mode = sfzSpecWord(*spec, value);
+        if (mode != sfzword::OneShot)
             sfzAddItem(st.regionExtra, opcode, value);
-        z.OneShot = equalsIgnoringCase(value, u"one_shot");
+        if (mode < 0)
+            sfzNoteValue(st, true, opcode, value, QStringLiteral("is no loop mode players know; they play the "
+                                                                 "sample's own loop, kept so"));
+        z.OneShot = mode == sfzword::OneShot;
         st.regionSetLoopMode = true;
         break;
-    case RegionOp::PitchKeytrack:
+    }
+    case SfzOpField::PitchKeytrack: {
         // Any tracking but none is kept as text: it wins over a group's
         // as the flag does.
         sfzDropKeptItems(st.regionExtra, {"pitch_keytrack="});
-        z.ConstantPitch = value == QLatin1String("0");
+        double tracking = spec->byDefault;
+        z.ConstantPitch = sfzSpecNumber(*spec, value, tracking) && tracking == 0.0;
         if (!z.ConstantPitch)
             sfzAddItem(st.regionExtra, opcode, value);
+        break;
+    }
+    default:
+        sfzAddItem(st.regionExtra, opcode, value);
         break;
     }
 }

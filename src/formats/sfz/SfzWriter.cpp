@@ -3,6 +3,7 @@
 #include "formats/sfz/SfzKeptSections.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzOpcodeSpec.h"
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzSamplePaths.h"
@@ -79,26 +80,34 @@ qsizetype firstHeaderLine(QStringView text)
 // items, or a null string when it holds none.
 QString withoutOverriddenItems(const QString& text, const SfzStated& stated)
 {
-    static const struct {
-        QLatin1String opcode;
-        ZoneField field;
-    } kOwn[] = {
-        {QLatin1String("lovel"), ZoneField::VeloLow},  {QLatin1String("hivel"), ZoneField::VeloHigh},
-        {QLatin1String("volume"), ZoneField::Volume},  {QLatin1String("pan"), ZoneField::Pan},
-        {QLatin1String("tune"), ZoneField::Tune},      {QLatin1String("transpose"), ZoneField::Transpose},
-        {QLatin1String("offset"), ZoneField::Offset},
+    // The zone field an item's opcode goes into, by its specification (both
+    // names of a value of two).
+    const auto fieldOf = [](QStringView name, ZoneField& field) {
+        QString lowered;
+        const SfzOpcodeSpec* spec = sfzOpcodeSpec(sfzOpcodeNameLowered(name, lowered));
+        if (!spec || !spec->atRegion)
+            return false;
+        switch (spec->field) {
+        case SfzOpField::Lovel: field = ZoneField::VeloLow; return true;
+        case SfzOpField::Hivel: field = ZoneField::VeloHigh; return true;
+        case SfzOpField::Volume: field = ZoneField::Volume; return true;
+        case SfzOpField::Pan: field = ZoneField::Pan; return true;
+        case SfzOpField::Tune: field = ZoneField::Tune; return true;
+        case SfzOpField::Transpose: field = ZoneField::Transpose; return true;
+        case SfzOpField::Offset: field = ZoneField::Offset; return true;
+        default: return false;
+        }
     };
     QString out;
     forEachSfzWord(text, [&](QStringView word) {
         const QStringView name = sfzWordOpcode(word);
-        if (name.isEmpty())
+        ZoneField field;
+        if (name.isEmpty() || !fieldOf(name, field))
             return;
-        for (const auto& own : kOwn)
-            if (stated.has(own.field) && name.compare(own.opcode, Qt::CaseInsensitive) == 0 &&
-                sfzRegionItemAtDefault(name, word.mid(name.size() + 1))) {
-                const QString from = out.isNull() ? text : out;
-                out = RemoveOpcode(from, name.toString() + u'=');
-            }
+        if (stated.has(field) && sfzRegionItemAtDefault(name, word.mid(name.size() + 1))) {
+            const QString from = out.isNull() ? text : out;
+            out = RemoveOpcode(from, name.toString() + u'=');
+        }
     });
     return out;
 }

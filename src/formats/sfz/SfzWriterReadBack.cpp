@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzWriterReadBack.h"
 
+#include "formats/sfz/SfzOpcodeSpec.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
@@ -372,10 +373,12 @@ QString sfzWrittenGroupName(const QString& name)
 
 std::optional<double> sfzWrittenRandomBound(const QString& text)
 {
-    // "," reads as the decimal point, as in every number field.
+    // "," reads as the decimal point, as in every number field; the range is
+    // what the bound holds.
+    const SfzOpcodeSpec& spec = sfzSpecOf(SfzOpField::Lorand);
     bool found = false;
     const double v = ReadLeadingNumber(QString(text).replace(u',', u'.').trimmed(), &found);
-    if (found && v >= 0 && v <= 1)
+    if (found && v >= spec.lo && v <= spec.hi)
         return v;
     return std::nullopt;
 }

@@ -338,8 +338,8 @@ TEST(SfzAsPlayersRead, ARootKeyFromTheSampleStaysWithTheSample)
     } cases[] = {
         {"<region> sample=a.wav lokey=50 hikey=70 pitch_keycenter=sample",
          {"a.wav 50-70 r62 | pitch_keycenter=sample"}},
-        {"<region> sample=a.wav key=48 PITCH_KEYCENTER=Sample lokey=40",
-         {"a.wav 40-48 r62 | pitch_keycenter=Sample"}},
+        // Only the exact word: "Sample" names no key and plays at 60.
+        {"<region> sample=a.wav key=48 PITCH_KEYCENTER=Sample lokey=40", {"a.wav 40-48 r60 |"}},
         {"<region> sample=a.wav lokey=50 hikey=70 pitch_keycenter=sample pitch_keycenter=55",
          {"a.wav 50-70 r55 |"}},
         {"<group> pitch_keycenter=sample lokey=40 hikey=80\n<region> sample=a.wav\n<region> sample=b.wav\n"

@@ -21,6 +21,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace sfzeffective {
@@ -81,29 +83,134 @@ inline bool namesNoKey(const QString& value)
     return n < 0 ? n <= -1 : n > 127;
 }
 
-// The default of an opcode of a number that names no key: players read a
-// value there that is no number (a note name too) as the default.
-inline QString numberDefault(const QString& name)
+// How players read a value, derived from their source rather than from the
+// reader: a whole number is its sign and digits, whatever follows
+// (readLeadingInt: "1e1" is 1); a decimal its sign, digits, point, digits and
+// an exponent behind a lower-case "e" (readLeadingFloat: "1E1" is 1, "-6,5"
+// is -6, "1e" none); a word one of an exact lower-case list (readOptional:
+// "Release" is none). None where no number stands.
+inline std::optional<qint64> leadingInt(const QString& value)
 {
-    static const QMap<QString, QString> defaults{
-        {QStringLiteral("lovel"), QStringLiteral("0")},   {QStringLiteral("hivel"), QStringLiteral("127")},
-        {QStringLiteral("volume"), QStringLiteral("0")},  {QStringLiteral("pan"), QStringLiteral("0")},
-        {QStringLiteral("tune"), QStringLiteral("0")},    {QStringLiteral("transpose"), QStringLiteral("0")},
-        {QStringLiteral("offset"), QStringLiteral("0")},
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+"));
+    const QRegularExpressionMatch m = number.match(value.trimmed());
+    bool ok = false;
+    const qint64 n = m.hasMatch() ? m.captured().toLongLong(&ok) : 0;
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+inline std::optional<double> leadingFloat(const QString& value)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]*(\\.[0-9]*)?(e[-+0-9]?[0-9]*)?"));
+    const QString m = number.match(value.trimmed()).captured();
+    // The whole match is the number, or there is none ("1e", ".").
+    static const QRegularExpression valid(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)(e[-+]?[0-9]+)?$"));
+    if (!valid.match(m).hasMatch())
+        return std::nullopt;
+    return m.toDouble();
+}
+
+// The kinds of value of the opcodes the tests look at, with the value
+// players take where they read none.
+enum class ValueKind { Whole, Decimal, Bound, Word };
+struct ValueSpec {
+    ValueKind kind;
+    QString byDefault; // null: the opcode is as not given
+    QStringList words;
+};
+
+inline const ValueSpec* valueSpec(const QString& name)
+{
+    static const QMap<QString, ValueSpec> specs{
+        {QStringLiteral("offset"), {ValueKind::Whole, QStringLiteral("0"), {}}},
+        {QStringLiteral("end"), {ValueKind::Whole, QString(), {}}},
+        {QStringLiteral("loop_start"), {ValueKind::Whole, QStringLiteral("0"), {}}},
+        {QStringLiteral("loop_end"), {ValueKind::Whole, QString(), {}}},
+        {QStringLiteral("polyphony"), {ValueKind::Whole, QString(), {}}},
+        {QStringLiteral("seq_length"), {ValueKind::Whole, QStringLiteral("1"), {}}},
+        {QStringLiteral("seq_position"), {ValueKind::Whole, QStringLiteral("1"), {}}},
+        {QStringLiteral("volume"), {ValueKind::Decimal, QStringLiteral("0"), {}}},
+        {QStringLiteral("pan"), {ValueKind::Decimal, QStringLiteral("0"), {}}},
+        {QStringLiteral("tune"), {ValueKind::Decimal, QStringLiteral("0"), {}}},
+        {QStringLiteral("transpose"), {ValueKind::Decimal, QStringLiteral("0"), {}}},
+        {QStringLiteral("pitch_keytrack"), {ValueKind::Decimal, QStringLiteral("100"), {}}},
+        {QStringLiteral("lorand"), {ValueKind::Decimal, QStringLiteral("0"), {}}},
+        {QStringLiteral("hirand"), {ValueKind::Decimal, QStringLiteral("1"), {}}},
+        {QStringLiteral("lovel"), {ValueKind::Bound, QStringLiteral("0"), {}}},
+        {QStringLiteral("hivel"), {ValueKind::Bound, QStringLiteral("127"), {}}},
+        {QStringLiteral("trigger"),
+         {ValueKind::Word, QStringLiteral("attack"),
+          {QStringLiteral("attack"), QStringLiteral("first"), QStringLiteral("legato"), QStringLiteral("release"),
+           QStringLiteral("release_key")}}},
+        {QStringLiteral("loop_mode"),
+         {ValueKind::Word, QString(),
+          {QStringLiteral("no_loop"), QStringLiteral("one_shot"), QStringLiteral("loop_continuous"),
+           QStringLiteral("loop_sustain")}}},
     };
-    return defaults.value(name);
+    static const ValueSpec controllerBound{ValueKind::Bound, QString(), {}};
+    static const QRegularExpression controller(QStringLiteral("^(lo|hi)cc[0-9]+$"));
+    const auto it = specs.constFind(name);
+    if (it != specs.constEnd())
+        return &*it;
+    return controller.match(name).hasMatch() ? &controllerBound : nullptr;
+}
+
+// The one name of an opcode players know by two.
+inline QString playersName(const QString& name)
+{
+    static const QMap<QString, QString> aliases{
+        {QStringLiteral("gain"), QStringLiteral("volume")}, {QStringLiteral("pitch"), QStringLiteral("tune")},
+        {QStringLiteral("loopmode"), QStringLiteral("loop_mode")}, {QStringLiteral("loopstart"), QStringLiteral("loop_start")},
+        {QStringLiteral("loopend"), QStringLiteral("loop_end")},
+    };
+    return aliases.value(name, name);
+}
+
+// The value players take, as text; null where they take none. A velocity or
+// controller bound is the whole value it plays from or up to: players take
+// a lower bound up to the next whole number, and an upper one over the gap
+// to it (lovel=10.7 hivel=20.2 play 11 to 21).
+inline QString playedValue(const ValueSpec& spec, const QString& value)
+{
+    switch (spec.kind) {
+    case ValueKind::Whole:
+        if (const auto n = leadingInt(value))
+            return QString::number(*n);
+        return spec.byDefault;
+    case ValueKind::Decimal:
+        if (const auto d = leadingFloat(value))
+            return QString::number(*d);
+        return spec.byDefault;
+    case ValueKind::Bound:
+        if (const auto d = leadingFloat(value))
+            return QString::number(std::clamp(std::ceil(*d), 0.0, 127.0));
+        return spec.byDefault;
+    case ValueKind::Word:
+        return spec.words.contains(value) ? value : spec.byDefault;
+    }
+    return value;
+}
+
+// A key value as players read it: its whole number, else the value (a note
+// name, or no key).
+inline QString keyValue(const QString& value)
+{
+    if (const auto n = leadingInt(value))
+        return QString::number(*n);
+    return value;
 }
 
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
 {
-    if (const QString byDefault = numberDefault(name); !byDefault.isNull() && !isNumber(value)) {
-        into[name] = byDefault;
+    if (const ValueSpec* spec = valueSpec(name)) {
+        const QString played = playedValue(*spec, value);
+        if (played.isNull())
+            into.remove(name);
+        else
+            into[name] = played;
         return;
     }
     // A key centre that names no key plays at the default.
-    if (name == QLatin1String("pitch_keycenter") && value.trimmed().compare(QLatin1String("sample"),
-                                                                             Qt::CaseInsensitive) != 0 &&
-        namesNoKey(value)) {
+    if (name == QLatin1String("pitch_keycenter") && value.trimmed() != QLatin1String("sample") && namesNoKey(value)) {
         into[name] = QStringLiteral("60");
         return;
     }
@@ -126,12 +233,17 @@ inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
     if (keyLine)
         into[QStringLiteral("(notes)")] = QStringLiteral("keys");
     if (name == QLatin1String("key")) {
-        const QString key = canonicalValue(value);
+        const QString key = keyValue(value);
         into[QStringLiteral("lokey")] = key;
         into[QStringLiteral("hikey")] = key;
         QString& centre = into[QStringLiteral("pitch_keycenter")];
-        if (centre.compare(QLatin1String("sample"), Qt::CaseInsensitive) != 0)
+        if (centre != QLatin1String("sample"))
             centre = key;
+        return;
+    }
+    if (name == QLatin1String("lokey") || name == QLatin1String("hikey") ||
+        (name == QLatin1String("pitch_keycenter") && value.trimmed() != QLatin1String("sample"))) {
+        into[name] = keyValue(value);
         return;
     }
     into[name] = canonicalValue(value);
@@ -294,15 +406,15 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
         }
         const QString value = expanded(t.op.value, defines);
         // A name in an opcode name too, before its letter case is set aside.
-        const Opcode op{expanded(t.op.name, defines).toLower(), value};
+        const Opcode op{playersName(expanded(t.op.name, defines).toLower()), value};
         switch (section) {
         case Section::Control:
             if (op.name == QLatin1String("default_path"))
                 defaultPath = value;
             else if (op.name == QLatin1String("octave_offset"))
-                octaveOffset = static_cast<int>(value.toDouble());
+                octaveOffset = static_cast<int>(leadingInt(value).value_or(0));
             else if (op.name == QLatin1String("note_offset"))
-                noteOffset = static_cast<int>(value.toDouble());
+                noteOffset = static_cast<int>(leadingInt(value).value_or(0));
             break;
         case Section::Global: global.push_back(op); break;
         case Section::Master: master.push_back(op); break;

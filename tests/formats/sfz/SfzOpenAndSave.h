@@ -27,7 +27,7 @@ struct Opened {
     Instrument in{&host};
 };
 
-std::unique_ptr<Opened> open(const QString& path, const QString& text)
+inline std::unique_ptr<Opened> open(const QString& path, const QString& text)
 {
     RootkeyNameConv::FillNoteListAtStart(true);
     auto o = std::make_unique<Opened>();
@@ -36,7 +36,7 @@ std::unique_ptr<Opened> open(const QString& path, const QString& text)
 }
 
 // The group values the group page has fields for, one text a group.
-QStringList groupFields(const Instrument& in)
+inline QStringList groupFields(const Instrument& in)
 {
     QStringList out;
     for (const mp_Groups& g : in.mapGroups)
@@ -63,7 +63,7 @@ struct SavedAndReopened {
     std::unique_ptr<Opened> again;
 };
 
-SavedAndReopened saveAndReopen(Opened& o, const QList<int>& answers = {})
+inline SavedAndReopened saveAndReopen(Opened& o, const QList<int>& answers = {})
 {
     SavedAndReopened out;
     o.host.messages.clear();
@@ -78,7 +78,7 @@ SavedAndReopened saveAndReopen(Opened& o, const QList<int>& answers = {})
 
 // Each zone with what a player makes of its flags and own text: sample,
 // keys, root key, one-shot, constant pitch, extra text.
-QStringList zonesAndTexts(const Instrument& in)
+inline QStringList zonesAndTexts(const Instrument& in)
 {
     QStringList out;
     for (const mp_Zones& z : in.ZoneSamples)
@@ -110,7 +110,7 @@ void openSaveAndReopen(const QString& file, const Case& c, const QStringList& gr
 
 // The group fields of a group that sets nothing but its note trigger (-1:
 // none), and no text yet.
-QString groupWithNote(qint64 note)
+inline QString groupWithNote(qint64 note)
 {
     return QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note %1 cc -1:-1--1 rand - | ").arg(note);
 }
@@ -124,7 +124,7 @@ struct ZonesAndGroups {
 
 // The keys each region plays, as another player reads the text: its key
 // range and key centre, the keyswitches it has and its crossfade keys.
-QStringList playedKeysAndSwitches(const QString& text)
+inline QStringList playedKeysAndSwitches(const QString& text)
 {
     QStringList out;
     for (const sfzeffective::Opcodes& r : sfzeffective::effectiveRegions(text)) {
@@ -146,7 +146,7 @@ QStringList playedKeysAndSwitches(const QString& text)
 }
 
 // Each zone with every value the field panel shows and its own text.
-QStringList zoneValues(const Instrument& in)
+inline QStringList zoneValues(const Instrument& in)
 {
     QStringList out;
     for (const mp_Zones& z : in.ZoneSamples)
@@ -168,7 +168,7 @@ QStringList zoneValues(const Instrument& in)
 
 // The keys each region of a text plays from a note, as another player reads
 // it: "no note", else its range with the format's defaults.
-QStringList playedRanges(const QString& text)
+inline QStringList playedRanges(const QString& text)
 {
     return sfzeffective::eachRegion(text, [](const sfzeffective::Opcodes& r) {
         return r.value(QStringLiteral("(notes)")) == QLatin1String("none")
@@ -180,7 +180,7 @@ QStringList playedRanges(const QString& text)
 
 // The lines the open's report names by its own rule, without those of the
 // unsupported opcodes; none when nothing was shown.
-QStringList openNotes(const Opened& o)
+inline QStringList openNotes(const Opened& o)
 {
     if (o.host.originalSfzShown.isEmpty())
         return {};
@@ -196,7 +196,7 @@ QStringList openNotes(const Opened& o)
 
 // The values each region plays, as another player reads the text: a value
 // of its own, else its group's (master's, global's), else the default.
-QStringList playedValues(const QString& text)
+inline QStringList playedValues(const QString& text)
 {
     static const std::pair<const char*, const char*> kValues[] = {
         {"lovel", "0"}, {"hivel", "127"}, {"volume", "0"}, {"pan", "0"},

@@ -413,7 +413,7 @@ TEST(SfzGroup, FieldsAndDefaults)
     EXPECT_EQ(o->group(0).lorand, "0.5");
     EXPECT_EQ(o->group(0).hirand, "x");
     EXPECT_EQ(o->group(0).ExtendedParameters, " amp_veltrack=50");
-    EXPECT_EQ(o->group(1).Volume, -3.5);
+    EXPECT_EQ(o->group(1).Volume, -3) << "a comma ends the number";
     EXPECT_EQ(o->group(1).Voices, 0);
 
     EXPECT_EQ(open("<group> hivel=0 name=Soft <region>")->group(0).VeloHigh, 127);
@@ -460,7 +460,8 @@ TEST(SfzGroup, LoopModeAndTrigger)
     o = open("<group> loop_mode=no_loop <group> loop_mode=sustain <group> trigger=release "
              "<group> trigger=Legato <group> trigger=first trigger=first <region>");
     EXPECT_EQ(o->group(0).ExtendedParameters, " loop_mode=no_loop");
-    EXPECT_EQ(o->group(1).ExtendedParameters, "");
+    // A word players do not know stays: it plays as the sample's own loop.
+    EXPECT_EQ(o->group(1).ExtendedParameters, " loop_mode=sustain");
     EXPECT_TRUE(o->group(2).TriggerOnRelease);
     EXPECT_EQ(o->group(2).Name, "Group 3 LoVel: 0 HiVel: 127 - Release");
     EXPECT_FALSE(o->group(3).TriggerOnRelease);
@@ -489,7 +490,8 @@ TEST(SfzGroup, NoteAndControllerTriggers)
         {"locc64=0 hicc64=63 locc64=10", -1, 64, 10, 63, ""},
         {"sw_last=36 locc64=0", 36, -1, -1, -1, " locc64=0"},
         {"locc64=0 hicc64=127 sw_last=36", 36, 64, 0, 127, ""},
-        {"locc=5", -1, 0, 5, 127, ""},
+        // No number in the name: no opcode players know, kept as text.
+        {"locc=5", -1, -1, -1, -1, " locc=5"},
     };
     for (const Case& c : cases) {
         auto o = open((QByteArray("<group> ") + c.lines + " <region>").constData());
@@ -547,8 +549,9 @@ TEST(SfzRegion, PointsVelocityTuning)
     EXPECT_EQ(o->zone(0).Samplestart, 0);
     EXPECT_EQ(o->zone(0).loopend, -3);
     EXPECT_EQ(o->zone(0).Sampleend, 441);
-    EXPECT_EQ(o->zone(0).VeloLow, 0);
-    EXPECT_EQ(o->zone(0).VeloHigh, 64);
+    // A fractional bound plays from (up to) the next whole number.
+    EXPECT_EQ(o->zone(0).VeloLow, 1);
+    EXPECT_EQ(o->zone(0).VeloHigh, 65);
     EXPECT_EQ(o->zone(0).TuneOffset, 100);
     EXPECT_EQ(o->zone(0).SemitoneOffset, -127);
     EXPECT_EQ(o->zone(1).loopstart, 100);
@@ -562,14 +565,16 @@ TEST(SfzRegion, PointsVelocityTuning)
     EXPECT_EQ(o->zone(2).VeloHigh, 127) << "no number: the default";
     EXPECT_EQ(o->zone(3).VeloHigh, 127);
     EXPECT_EQ(o->zone(4).VeloHigh, 0);
-    EXPECT_EQ(o->zone(5).loopstart, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(o->zone(5).loopstart, 0) << "beyond 64 bits: no number";
     EXPECT_EQ(o->zone(5).VeloHigh, 127) << "a note name is no velocity";
     EXPECT_EQ(o->zone(5).TuneOffset, -100);
     EXPECT_EQ(o->zone(2).loopstart, -1);
     EXPECT_TRUE(o->ins.OriginalSFZFileText.contains(QLatin1String("\r\nRegion: end=-5\r\n")));
 
     o = open("<region> END=-2 <region> end=-0.5 end=0");
-    EXPECT_TRUE(o->ins.OriginalSFZFileText.contains(QLatin1String("\r\nRegion: end=-2\r\nRegion: end=-0.5\r\n")));
+    // "-0.5" is the whole number -0: kept as the end 0.
+    EXPECT_TRUE(o->ins.OriginalSFZFileText.contains(QLatin1String("\r\nRegion: end=-2\r\n")));
+    EXPECT_FALSE(o->ins.OriginalSFZFileText.contains(QLatin1String("Region: end=-0.5")));
     EXPECT_EQ(o->zone(1).Sampleend, 0);
 }
 
@@ -579,20 +584,20 @@ TEST(SfzRegion, LevelPanLoopModeKeyTrackAndExtraText)
                   "<region> volume=60 pan=-150 LOOP_MODE=No_Loop pitch_keytrack=0.0\n=5\nx=\nx="
                   "<region> volume=-6.5dB loopmode=loop_sustain <region> volume=c5 loop_mode=release volume=");
     EXPECT_EQ(o->zone(0).Volume, -144);
-    EXPECT_EQ(o->zone(0).pan, 1.5);
-    EXPECT_TRUE(o->zone(0).OneShot);
+    EXPECT_EQ(o->zone(0).pan, 1) << "a comma ends the number";
+    // Only the exact word is one: ONE_SHOT stays, as the sample's own loop.
+    EXPECT_FALSE(o->zone(0).OneShot);
     EXPECT_TRUE(o->zone(0).ConstantPitch);
-    EXPECT_EQ(o->zone(0).ExtendedParameters, " ampeg_release=0.5 cutoff=1000");
+    EXPECT_EQ(o->zone(0).ExtendedParameters, " loop_mode=ONE_SHOT ampeg_release=0.5 cutoff=1000");
     EXPECT_EQ(o->zone(1).Volume, 50);
     EXPECT_EQ(o->zone(1).pan, -100);
     EXPECT_FALSE(o->zone(1).OneShot);
-    EXPECT_FALSE(o->zone(1).ConstantPitch);
-    // A tracking the flag does not hold is kept as it stands.
-    EXPECT_EQ(o->zone(1).ExtendedParameters, " loop_mode=No_Loop pitch_keytrack=0.0 =5 x= x=");
+    EXPECT_TRUE(o->zone(1).ConstantPitch) << "0.0 is no tracking";
+    EXPECT_EQ(o->zone(1).ExtendedParameters, " loop_mode=No_Loop =5 x= x=");
     EXPECT_EQ(o->zone(2).Volume, -6.5);
     EXPECT_EQ(o->zone(2).ExtendedParameters, " loopmode=loop_sustain");
     EXPECT_EQ(o->zone(3).Volume, 0);
-    EXPECT_EQ(o->zone(3).ExtendedParameters, "");
+    EXPECT_EQ(o->zone(3).ExtendedParameters, " loop_mode=release");
 }
 
 // ---- after the parse ----

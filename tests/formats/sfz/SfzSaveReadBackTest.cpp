@@ -325,7 +325,8 @@ TEST(SfzSaveReadBack, RandomBoundsFromZeroToOneAreWrittenAndOthersNamed)
             EXPECT_EQ(s.host.messages, QStringList()) << c.lorand << "\n" << s.warning.toStdString();
     }
 
-    // A file's bounds of 0 and with a decimal comma open, save and reopen as they are.
+    // A file's bound of 0 opens, saves and reopens as it is; in a file, as
+    // players read it, a comma ends the number: 0,5 is 0.
     Saved s;
     s.in.ZoneSamples.clear();
     ASSERT_TRUE(OpenSFZText(s.in, s.path(), "<group> lorand=0,5 hirand=0\n<region> sample=a.wav key=60\n", s.prefs));
@@ -333,7 +334,7 @@ TEST(SfzSaveReadBack, RandomBoundsFromZeroToOneAreWrittenAndOthersNamed)
     EXPECT_EQ(s.host.messages, QStringList()) << s.warning.toStdString();
     const auto reopened = s.reopen(text);
     ASSERT_EQ(reopened->mapGroups.size(), 1u);
-    EXPECT_EQ(reopened->mapGroups[0].lorand, "0.5");
+    EXPECT_EQ(reopened->mapGroups[0].lorand, "0");
     EXPECT_EQ(reopened->mapGroups[0].hirand, "0");
 }
 

@@ -1,0 +1,167 @@
+#include "formats/sfz/SfzOpcodeSpec.h"
+
+#include "formats/sfz/SfzOpTable.h"
+
+#include "model/FieldNumbers.h"
+#include "model/Instrument.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+using K = SfzValueKind;
+using F = SfzOpField;
+
+const QLatin1String kTriggers[] = {QLatin1String("attack"), QLatin1String("release"), QLatin1String("first"),
+                                   QLatin1String("legato"), QLatin1String("release_key")};
+const QLatin1String kLoopModes[] = {QLatin1String("no_loop"), QLatin1String("one_shot"),
+                                    QLatin1String("loop_continuous"), QLatin1String("loop_sustain")};
+
+constexpr double kBig = 9.0e18;
+
+// Ranges are what the fields hold; players hold some values further
+// (volume beyond 48 dB), and the open names a value a range changes.
+// clang-format off
+const SfzOpcodeSpec kSpecs[] = {
+    // name                              kind        field            lo      hi     default whole  up     region group
+    {QLatin1String("key"),             K::Key,     F::Key,            0,    127,     60,   true,  false, true,  true},
+    {QLatin1String("lokey"),           K::Key,     F::Lokey,          0,    127,      0,   true,  false, true,  true},
+    {QLatin1String("hikey"),           K::Key,     F::Hikey,          0,    127,    127,   true,  false, true,  true},
+    {QLatin1String("pitch_keycenter"), K::Key,     F::PitchKeycenter, 0,    127,     60,   true,  false, true,  true},
+    {QLatin1String("sample"),          K::Text,    F::Sample,         0,      0,      0,   false, false, true,  true},
+    {QLatin1String("lovel"),           K::Decimal, F::Lovel,          0,    127,      0,   true,  true,  true,  true},
+    {QLatin1String("hivel"),           K::Decimal, F::Hivel,          0,    127,    127,   true,  true,  true,  true},
+    {QLatin1String("volume"),          K::Decimal, F::Volume,      -144,     50,      0,   false, false, true,  true, nullptr, 0, u"gain"},
+    {QLatin1String("gain"),            K::Decimal, F::Volume,      -144,     50,      0,   false, false, true,  true, nullptr, 0, u"volume"},
+    {QLatin1String("pan"),             K::Decimal, F::Pan,         -100,    100,      0,   false, false, true,  true},
+    {QLatin1String("tune"),            K::Decimal, F::Tune,        -100,    100,      0,   true,  false, true,  false, nullptr, 0, u"pitch"},
+    {QLatin1String("pitch"),           K::Decimal, F::Tune,        -100,    100,      0,   true,  false, true,  false, nullptr, 0, u"tune"},
+    {QLatin1String("transpose"),       K::Decimal, F::Transpose,   -127,    127,      0,   true,  false, true,  false},
+    {QLatin1String("offset"),          K::Whole,   F::Offset,     -kBig,   kBig,      0,   true,  false, true,  false},
+    {QLatin1String("end"),             K::Whole,   F::End,        -kBig,   kBig,     -1,   true,  false, true,  false},
+    {QLatin1String("loop_start"),      K::Whole,   F::LoopStart,  -kBig,   kBig,      0,   true,  false, true,  false},
+    {QLatin1String("loopstart"),       K::Whole,   F::LoopStart,  -kBig,   kBig,      0,   true,  false, true,  false},
+    {QLatin1String("loop_end"),        K::Whole,   F::LoopEnd,    -kBig,   kBig,      0,   true,  false, true,  false},
+    {QLatin1String("loopend"),         K::Whole,   F::LoopEnd,    -kBig,   kBig,      0,   true,  false, true,  false},
+    {QLatin1String("loop_mode"),       K::Word,    F::LoopMode,       0,      0,      0,   false, false, true,  true,
+     kLoopModes, static_cast<int>(std::size(kLoopModes))},
+    {QLatin1String("loopmode"),        K::Word,    F::LoopMode,       0,      0,      0,   false, false, true,  true,
+     kLoopModes, static_cast<int>(std::size(kLoopModes))},
+    {QLatin1String("pitch_keytrack"),  K::Decimal, F::PitchKeytrack, -1200, 1200,   100,   false, false, true,  false},
+    {QLatin1String("trigger"),         K::Word,    F::Trigger,        0,      0,      0,   false, false, false, true,
+     kTriggers, static_cast<int>(std::size(kTriggers))},
+    {QLatin1String("polyphony"),       K::Whole,   F::Polyphony,      0,    100,      0,   true,  false, false, true},
+    {QLatin1String("lorand"),          K::Decimal, F::Lorand,         0,      1,      0,   false, false, false, true},
+    {QLatin1String("hirand"),          K::Decimal, F::Hirand,         0,      1,      1,   false, false, false, true},
+    {QLatin1String("name"),            K::Text,    F::Name,           0,      0,      0,   false, false, false, true},
+    {QLatin1String("sw_last"),         K::Key,     F::SwLast,         0,    127,     -1,   true,  false, false, true},
+    {QLatin1String("octave_offset"),   K::Whole,   F::OctaveOffset, -kBig,  kBig,     0,   true,  false, false, false},
+    {QLatin1String("note_offset"),     K::Whole,   F::NoteOffset,  -kBig,   kBig,     0,   true,  false, false, false},
+};
+// The opcodes with a number in their names; players know the controllers
+// below 512.
+const SfzOpcodeSpec kNumbered[] = {
+    {QLatin1String("locc&"),           K::Decimal, F::LoCC,           0,    127,      0,   true,  true,  false, true},
+    {QLatin1String("hicc&"),           K::Decimal, F::HiCC,           0,    127,    127,   true,  true,  false, true},
+};
+// clang-format on
+constexpr qint64 kControllers = 512;
+
+const OpTable<SfzOpcodeSpec, std::size(kSpecs)>& specTable()
+{
+    static const OpTable table(kSpecs);
+    return table;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+const SfzOpcodeSpec* sfzOpcodeSpec(QStringView opcode, qint64* number)
+{
+    if (const SfzOpcodeSpec* spec = specTable().find(opcode))
+        return spec;
+    // A name whose last characters are its number: the letters before them
+    // with "&". Any other name holding digits is no opcode of the table.
+    qsizetype at = opcode.size();
+    while (at > 0 && isDigit(opcode[at - 1]))
+        --at;
+    if (at == opcode.size() || at == 0 || opcode.size() - at > 9)
+        return nullptr;
+    for (qsizetype i = 0; i < at; ++i)
+        if (isDigit(opcode[i]))
+            return nullptr;
+    const QStringView letters = opcode.first(at);
+    qint64 n = 0;
+    for (qsizetype i = at; i < opcode.size(); ++i)
+        n = n * 10 + (opcode[i].unicode() - u'0');
+    for (const SfzOpcodeSpec& spec : kNumbered) {
+        if (spec.name.size() == at + 1 && letters == spec.name.first(at)) {
+            if (n >= kControllers)
+                return nullptr;
+            if (number)
+                *number = n;
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+bool sfzSpecNumber(const SfzOpcodeSpec& spec, QStringView value, double& number)
+{
+    switch (spec.kind) {
+    case SfzValueKind::Whole: {
+        qint64 n = 0;
+        if (!ReadSfzWholeNumber(value, n))
+            return false;
+        number = static_cast<double>(n);
+        return true;
+    }
+    case SfzValueKind::Decimal:
+        return ReadSfzDecimal(value, number) && std::isfinite(number);
+    case SfzValueKind::Key: {
+        qint64 key = 0;
+        if (Instrument::readKeyValue(value, key) != Instrument::KeyReading::Key)
+            return false;
+        number = static_cast<double>(key);
+        return true;
+    }
+    case SfzValueKind::Word:
+    case SfzValueKind::Text:
+        break;
+    }
+    return false;
+}
+
+int sfzSpecWord(const SfzOpcodeSpec& spec, QStringView value)
+{
+    for (int w = 0; w < spec.wordCount; ++w)
+        if (value == spec.words[w])
+            return w;
+    return -1;
+}
+
+double sfzSpecFieldValue(const SfzOpcodeSpec& spec, double number)
+{
+    double v = number;
+    if (spec.wholeField)
+        v = spec.boundUp ? std::ceil(v) : std::trunc(v);
+    return std::clamp(v, spec.lo, std::max(spec.lo, spec.hi));
+}
+
+const SfzOpcodeSpec& sfzSpecOf(SfzOpField field)
+{
+    for (const SfzOpcodeSpec& spec : kSpecs)
+        if (spec.field == field)
+            return spec;
+    for (const SfzOpcodeSpec& spec : kNumbered)
+        if (spec.field == field)
+            return spec;
+    Q_UNREACHABLE();
+    return kSpecs[0];
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// One specification of each opcode the reader takes into a value of the
+// model: its name (with "&" standing for a number in it, "locc&"), the kind
+// of its value, what its field holds, its default, whether a note name
+// counts, the levels that read it into a field and which field that is.
+// Every level's line reader, the open's notes on values and the writer's
+// read of kept items go through it; opcodes outside it are kept as text.
+// Internal to the reader and writer.
+
+#include <QLatin1String>
+#include <QStringView>
+#include <QtGlobal>
+
+enum class SfzValueKind : unsigned char {
+    Whole,   // sign and digits, whatever follows
+    Decimal, // sign, digits, point, digits, lower-case "e" exponent
+    Key,     // a whole number, else a note name
+    Word,    // one of an exact lower-case list
+    Text,    // as written
+};
+
+// The value of the model an opcode goes into.
+enum class SfzOpField : unsigned char {
+    Key, Lokey, Hikey, PitchKeycenter, Sample, Lovel, Hivel, Volume, Pan, Tune, Transpose, Offset, End,
+    LoopStart, LoopEnd, LoopMode, PitchKeytrack, Trigger, Polyphony, Lorand, Hirand, Name, SwLast,
+    LoCC, HiCC, OctaveOffset, NoteOffset,
+};
+
+struct SfzOpcodeSpec {
+    QLatin1String name;
+    SfzValueKind kind;
+    SfzOpField field;
+    double lo;        // what the field holds
+    double hi;
+    double byDefault; // what players take for a value they read as none
+    // Where the field holds whole numbers: players read a fraction into a
+    // bound as the next whole number up (lovel=10.7 plays from 11, hivel=20.2
+    // up to 21); any other field cuts it.
+    bool wholeField = false;
+    bool boundUp = false;
+    bool atRegion = false; // a region's line goes into a zone field
+    bool atGroup = false;  // a group's line goes into a group field
+    const QLatin1String* words = nullptr; // a Word's list, first the default
+    int wordCount = 0;
+    // The other name of the same value, whose line the later one replaces
+    // ("pitch" of "tune", "gain" of "volume").
+    const char16_t* alias = nullptr;
+};
+
+// The specification of an opcode (its name in lower case), or null: an
+// opcode players read as unknown where no number stands for its "&"
+// ("loccabc", "hicc_x"). number: the number its name holds, if any.
+const SfzOpcodeSpec* sfzOpcodeSpec(QStringView opcode, qint64* number = nullptr);
+
+// The value as players read it by the opcode's kind: false where they read
+// none (they take the default). A key reads as Instrument::readKeyValue.
+bool sfzSpecNumber(const SfzOpcodeSpec& spec, QStringView value, double& number);
+// The index of a Word in its list, exactly as written; -1 for none (players
+// take the default, the list's first).
+int sfzSpecWord(const SfzOpcodeSpec& spec, QStringView value);
+// The number a field holds of a value players read as number: cut, or a
+// bound taken up to the next whole number, then held in its range.
+double sfzSpecFieldValue(const SfzOpcodeSpec& spec, double number);
+
+// The words of a few opcodes, by index.
+namespace sfzword {
+enum Trigger { Attack, Release, First, Legato, ReleaseKey };
+enum LoopMode { NoLoop, OneShot, LoopContinuous, LoopSustain };
+} // namespace sfzword
+
+// The specification of an opcode by its field (the first name of it).
+const SfzOpcodeSpec& sfzSpecOf(SfzOpField field);
