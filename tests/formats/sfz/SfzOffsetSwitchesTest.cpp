@@ -129,3 +129,21 @@ TEST(SfzOffsetSwitches, TheOpenNamesWhatPlayersReadOtherwise)
     for (const Case& c : cases)
         check(file, c);
 }
+
+// A group of a controller range and a keyswitch both: its save opens with
+// both again and warns of nothing, whichever order the file has them in.
+TEST(SfzOffsetSwitches, AGroupOfAControllerRangeAndAKeyswitch)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString both = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note 36 cc 64:0-63 rand - | ");
+    const Case cases[] = {
+        {"<group> locc64=0 hicc64=63 sw_last=36\n<region> sample=a.wav key=60\n"
+         "<group> locc64=0 hicc64=63 sw_last=36\n<region> sample=b.wav key=62",
+         {"a.wav 60-60 r60 |", "b.wav 62-62 r62 |"}, {both, both}, {}},
+        {"<group> sw_last=36 locc64=0 hicc64=63\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {groupWithNote(36) + "locc64=0 hicc64=63"}, {}},
+    };
+    for (const Case& c : cases)
+        check(file, c);
+}
