@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -55,6 +56,113 @@ QString joinedPath(const QString& base, const QString& relative)
     return base + u'/' + relative; // an offset path typed without its closing "/"
 }
 
+// The number an item's value reads as, players' way; fallback for none.
+double itemNumber(QStringView value, double fallback)
+{
+    bool number = false;
+    const double v = ReadLeadingNumber(value, &number);
+    return value.isNull() || !number ? fallback : v;
+}
+
+// The velocities players play a zone on: a bound its line states (its own
+// field off the default, or an item of its text) wins over its group's.
+struct Velocities {
+    qint64 lo = 0, hi = 127;
+};
+
+Velocities playedVelocities(const mp_Zones& z, const mp_Groups& g)
+{
+    const auto item = [&z](QStringView opcode, qint64 fallback) {
+        const QStringView v = sfzLastItemValue(z.ExtendedParameters, opcode);
+        // Held in the keyboard's range before it becomes a whole number.
+        return static_cast<qint64>(std::clamp(itemNumber(v, static_cast<double>(fallback)), 0.0, 127.0));
+    };
+    Velocities v;
+    v.lo = item(u"lovel", z.VeloLow > 0 ? z.VeloLow : g.VeloLow);
+    v.hi = item(u"hivel", z.VeloHigh < 127 ? z.VeloHigh : g.VeloHigh);
+    return v;
+}
+
+// The key tracking players play a zone with, in cents: its own item, else
+// its flag, else its group's item (which holds <master>'s and <global>'s),
+// else the default; a value without a number is the default too.
+double playedKeytrack(const mp_Zones& z, const mp_Groups& g)
+{
+    const QStringView keytrack(u"pitch_keytrack");
+    QStringView v = sfzLastItemValue(z.ExtendedParameters, keytrack);
+    if (v.isNull() && z.ConstantPitch)
+        return 0.0;
+    if (v.isNull())
+        v = sfzLastItemValue(g.ExtendedParameters, keytrack);
+    return itemNumber(v, 100.0);
+}
+
+// The key of a keyswitch item of a text; -1 for none, -2 for a value that
+// names no key (players set no keyswitch then).
+qint64 keyItem(QStringView text, QStringView opcode)
+{
+    const QStringView v = sfzLastItemValue(text, opcode);
+    if (v.isNull())
+        return -1;
+    qint64 key = 0;
+    return Instrument::readKeyValue(v, key) == Instrument::KeyReading::Key ? key : -2;
+}
+
+// A group's keyswitch as players take it: its field, else an item of its
+// text (where <master>'s and <global>'s stand).
+qint64 groupKeyswitch(const mp_Groups& g)
+{
+    if (g.sw_last_notenr >= 0)
+        return g.sw_last_notenr;
+    const qint64 key = keyItem(g.ExtendedParameters, u"sw_last");
+    return key >= 0 ? key : -1;
+}
+
+// What of a zone's keyswitches and crossfades the preset cannot hold, so
+// that players sound it otherwise: a keyswitch of its own that is not its
+// group's (the preset switches whole groups), the keyswitches of other
+// kinds, the key and velocity crossfades. Empty when it holds them all.
+QString unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g, qint64 groupKey)
+{
+    QStringList why;
+    const qint64 own = keyItem(z.ExtendedParameters, u"sw_last");
+    if (own != -1 && own != groupKey)
+        why << QStringLiteral("sw_last=") + sfzLastItemValue(z.ExtendedParameters, u"sw_last").toString().trimmed() +
+                   (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString());
+    static const char16_t* const kUnheld[] = {
+        u"sw_lolast",   u"sw_hilast",   u"sw_up",       u"sw_down",     u"sw_previous", u"xfin_lokey",
+        u"xfin_hikey",  u"xfout_lokey", u"xfout_hikey", u"xfin_lovel",  u"xfin_hivel",  u"xfout_lovel",
+        u"xfout_hivel",
+    };
+    if (!z.ExtendedParameters.contains(QLatin1String("sw_"), Qt::CaseInsensitive) &&
+        !z.ExtendedParameters.contains(QLatin1String("xf"), Qt::CaseInsensitive) &&
+        !g.ExtendedParameters.contains(QLatin1String("sw_"), Qt::CaseInsensitive) &&
+        !g.ExtendedParameters.contains(QLatin1String("xf"), Qt::CaseInsensitive))
+        return why.join(u' ');
+    for (const char16_t* opcode : kUnheld) {
+        QStringView v = sfzLastItemValue(z.ExtendedParameters, opcode);
+        if (v.isNull())
+            v = sfzLastItemValue(g.ExtendedParameters, opcode);
+        if (!v.isNull())
+            why << QStringView(opcode).toString() + u'=' + v.toString().trimmed();
+    }
+    return why.join(u' ');
+}
+
+// The key the instrument starts on: the sw_default of the last region
+// that has one, as players take it; -1 for none.
+qint64 startSwitchOf(const Instrument& in)
+{
+    for (auto z = in.ZoneSamples.rbegin(); z != in.ZoneSamples.rend(); ++z) {
+        qint64 key = keyItem(z->ExtendedParameters, u"sw_default");
+        if (key == -1 && z->GroupNumber >= 0 && z->GroupNumber < static_cast<qint64>(in.mapGroups.size()))
+            key = keyItem(in.mapGroups[static_cast<size_t>(z->GroupNumber)].ExtendedParameters, u"sw_default");
+        if (key != -1)
+            return key;
+    }
+    return -1;
+}
+
 struct Export {
     const Instrument& in;
     const Preferences& prefs;
@@ -64,6 +172,10 @@ struct Export {
     QString text;
     QString tags;
     QString midi;
+    // Each group's keyswitch as players take it (-1: none), and the one the
+    // instrument starts on.
+    std::vector<qint64> groupKeys;
+    qint64 startSwitch = -1;
 
     void group(qint64 gi, const std::vector<qint64>& zones);
     void noteBindings(qint64 gi);
@@ -74,6 +186,11 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
 {
     const mp_Groups& g = in.mapGroups[static_cast<size_t>(gi)];
     text += QStringView(u"        <group");
+    // Players sound a keyswitched region only once its key is pressed, or
+    // from the start where it is the one the instrument starts on.
+    const qint64 key = groupKeys[static_cast<size_t>(gi)];
+    if (key >= 0 && key != startSwitch)
+        attribute(text, u"enabled", QStringLiteral("false"));
     if (isSet(g.Volume))
         attribute(text, u"volume", decimalText(g.Volume) + QStringLiteral("dB"));
     if (isSet(g.Pan))
@@ -104,12 +221,11 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
 
 void Export::noteBindings(qint64 gi)
 {
-    const auto& groups = in.mapGroups;
-    const qint64 note = groups[static_cast<size_t>(gi)].sw_last_notenr;
+    const qint64 note = groupKeys[static_cast<size_t>(gi)];
     if (note < 0)
         return;
     for (qint64 j = 0; j < gi; ++j)
-        if (groups[static_cast<size_t>(j)].sw_last_notenr == note)
+        if (groupKeys[static_cast<size_t>(j)] == note)
             return; // an earlier group opened this note
     const auto binding = [this](qint64 position, bool enabled) {
         midi += QStringView(u"            <binding");
@@ -125,9 +241,10 @@ void Export::noteBindings(qint64 gi)
     attribute(midi, u"note", note);
     midi += QStringView(u">\n");
     binding(gi, true);
-    for (qint64 j = 0; j < static_cast<qint64>(groups.size()); ++j)
-        if (j != gi)
-            binding(j, groups[static_cast<size_t>(j)].sw_last_notenr == note);
+    // A keyswitch leaves the groups that have none as they are.
+    for (qint64 j = 0; j < static_cast<qint64>(groupKeys.size()); ++j)
+        if (j != gi && groupKeys[static_cast<size_t>(j)] >= 0)
+            binding(j, groupKeys[static_cast<size_t>(j)] == note);
     midi += QStringView(u"        </note>\n");
 }
 
@@ -149,20 +266,23 @@ void Export::sample(qint64 zi, const mp_Groups& g)
     attribute(text, u"rootNote", z.RootKey);
     attribute(text, u"hiNote", z.KeyHigh);
     attribute(text, u"loNote", z.KeyLow);
-    const qint64 lo = z.VeloLow >= g.VeloLow ? z.VeloLow : g.VeloLow;
-    const qint64 hi = z.VeloHigh <= g.VeloHigh ? z.VeloHigh : g.VeloHigh;
-    if (lo > 0)
-        attribute(text, u"loVel", lo);
-    if (hi <= 126)
-        attribute(text, u"hiVel", hi);
+    const Velocities v = playedVelocities(z, g);
+    if (v.lo > 0)
+        attribute(text, u"loVel", v.lo);
+    if (v.hi <= 126)
+        attribute(text, u"hiVel", v.hi);
     if (isSet(z.Volume))
         attribute(text, u"volume", decimalText(z.Volume) + QStringLiteral("dB"));
     if (isSet(z.pan))
         attribute(text, u"pan", decimalText(z.pan));
     // What the zone plays: its group's text (and <master>'s and <global>'s
-    // in it) may switch key tracking off.
-    if (sfzPlaysConstantPitch(z, &g))
+    // in it) may set its key tracking; the preset takes the fraction of a
+    // semitone a key moves the pitch by, 0 to 1.
+    const double tracking = playedKeytrack(z, g);
+    if (tracking == 0.0)
         attribute(text, u"pitchKeyTrack", QStringLiteral("0.0"));
+    else if (tracking != 100.0)
+        attribute(text, u"pitchKeyTrack", decimalText(std::clamp(tracking / 100.0, 0.0, 1.0)));
     const double tuning = static_cast<double>(z.SemitoneOffset) + static_cast<double>(z.TuneOffset) / 100.0;
     if (tuning != 0.0)
         attribute(text, u"tuning", decimalText(tuning));
@@ -181,14 +301,6 @@ void Export::sample(qint64 zi, const mp_Groups& g)
             attribute(text, u"loopEnd", z.loopend);
     }
     text += QStringView(u"/>\n");
-}
-
-// The number an item's value reads as, players' way; fallback for none.
-double itemNumber(QStringView value, double fallback)
-{
-    bool number = false;
-    const double v = ReadLeadingNumber(value, &number);
-    return value.isNull() || !number ? fallback : v;
 }
 
 // A group's round-robin and random items, read once for its zones: its
@@ -281,7 +393,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     // The export reads the flags as the extra text overrides them, without
     // changing the instrument.
     Instrument in(instrument);
-    Export ex{in, prefs, instrument.host(), {}, {}, {}, {}, {}};
+    Export ex{in, prefs, instrument.host(), {}, {}, {}, {}, {}, {}, -1};
 
     if (!targetFile.isEmpty()) {
         in.UeberArbeiteTriggerConstantPitch();
@@ -320,11 +432,15 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     std::vector<std::vector<qint64>> zonesOf(in.mapGroups.size());
     qint64 generators = 0;
     qint64 noNote = 0;
-    QStringList stacked;
+    QStringList stacked, noVelocity, unheld;
     std::vector<GroupTurns> turns;
     turns.reserve(in.mapGroups.size());
-    for (const mp_Groups& g : in.mapGroups)
+    ex.groupKeys.reserve(in.mapGroups.size());
+    for (const mp_Groups& g : in.mapGroups) {
         turns.emplace_back(g);
+        ex.groupKeys.push_back(groupKeyswitch(g));
+    }
+    ex.startSwitch = startSwitchOf(in);
     for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
         const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(i)];
         if (z.GroupNumber < 0 || z.GroupNumber >= groupCount || z.Samplename.isEmpty())
@@ -342,15 +458,30 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             continue;
         }
         const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
-        if (g.VeloHigh >= z.VeloLow && z.VeloHigh >= g.VeloLow) {
-            zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
-            // The preset's groups sound every layer on every note.
-            const QString why = groupFilter < 0 || groupFilter == z.GroupNumber
-                                    ? playedOnlySometimes(z, turns[static_cast<size_t>(z.GroupNumber)])
-                                    : QString();
-            if (!why.isEmpty())
-                stacked << sfzZoneWho(in, i) + QStringLiteral(": ") + why;
+        const bool named = groupFilter < 0 || groupFilter == z.GroupNumber;
+        // A zone's own velocity bound wins over its group's, as for players.
+        const Velocities v = playedVelocities(z, g);
+        if (v.lo > v.hi) {
+            if (named)
+                noVelocity << sfzZoneWho(in, i) + QStringLiteral(": lovel=%1 hivel=%2").arg(v.lo).arg(v.hi);
+            continue;
         }
+        zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
+        if (!named)
+            continue;
+        // The preset's groups sound every layer on every note.
+        const QString why = playedOnlySometimes(z, turns[static_cast<size_t>(z.GroupNumber)]);
+        if (!why.isEmpty())
+            stacked << sfzZoneWho(in, i) + QStringLiteral(": ") + why;
+        const QString unheldWhy = unheldSwitchesAndFades(z, g, ex.groupKeys[static_cast<size_t>(z.GroupNumber)]);
+        if (!unheldWhy.isEmpty())
+            unheld << sfzZoneWho(in, i) + QStringLiteral(": ") + unheldWhy;
+        const double tracking = playedKeytrack(z, g);
+        if (tracking < 0.0 || tracking > 100.0)
+            unheld << sfzZoneWho(in, i) +
+                          QStringLiteral(": pitch_keytrack=%1 (the preset's tracking goes from 0 to 100 cents a key, "
+                                         "exported as %2)")
+                              .arg(decimalText(tracking), tracking < 0.0 ? QStringLiteral("0") : QStringLiteral("100"));
     }
 
     QString& t = ex.text;
@@ -384,6 +515,20 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
                            "in the DecentSampler preset, together with the others.")
                 .arg(stacked.size()),
             QStringLiteral("Round-robin positions and random ranges are not exported:\n") + stacked.join(u'\n'));
+    if (!noVelocity.isEmpty())
+        ex.host.showMessage(
+            QStringLiteral("%1 zone(s) that no velocity plays were left out of the DecentSampler preset.")
+                .arg(noVelocity.size()),
+            QStringLiteral("A zone's own velocity bound wins over its group's; these are left no velocity:\n") +
+                noVelocity.join(u'\n'));
+    if (!unheld.isEmpty())
+        ex.host.showMessage(
+            QStringLiteral("%1 zone(s) sound otherwise in the DecentSampler preset than an SFZ player sounds them, "
+                           "together with the others.")
+                .arg(unheld.size()),
+            QStringLiteral("The preset switches whole groups by their keys and fades no layer into another: "
+                           "these keyswitches, crossfades and key tracking are not exported as they play:\n") +
+                unheld.join(u'\n'));
     return withCrLf(t);
 }
 

@@ -190,14 +190,15 @@ SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset)
 
 bool sfzIsOffsetKeyOpcode(QStringView opcode)
 {
-    // As players shift them: the keyswitches they read but sw_default and
-    // the sw_lolast/sw_hilast range, the bounds of the keyswitch range
-    // with the keyswitches, and the crossfade keys.
+    // As players shift them: the keyswitches they read but the
+    // sw_lolast/sw_hilast range, the bounds of the keyswitch range with the
+    // keyswitches, the key a keyswitched instrument starts on (sw_default,
+    // which players take with the offsets in force), and the crossfade keys.
     static const QLatin1String kKeys[] = {
         QLatin1String("sw_last"),     QLatin1String("sw_lokey"),    QLatin1String("sw_hikey"),
         QLatin1String("sw_up"),       QLatin1String("sw_down"),     QLatin1String("sw_previous"),
         QLatin1String("xfin_lokey"),  QLatin1String("xfin_hikey"),  QLatin1String("xfout_lokey"),
-        QLatin1String("xfout_hikey"),
+        QLatin1String("xfout_hikey"), QLatin1String("sw_default"),
     };
     if (!opcode.startsWith(QLatin1String("sw_")) && !opcode.startsWith(QLatin1String("xf")))
         return false;
@@ -215,10 +216,10 @@ struct KeyItem {
 
 } // namespace
 
-bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView fallback)
+bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView above, QStringView aboveSaved)
 {
-    if (offset == 0 || (!text.contains(QLatin1String("sw_"), Qt::CaseInsensitive) &&
-                        !text.contains(QLatin1String("xf"), Qt::CaseInsensitive)))
+    if (!text.contains(QLatin1String("sw_"), Qt::CaseInsensitive) &&
+        !text.contains(QLatin1String("xf"), Qt::CaseInsensitive))
         return false;
     // Each item's place, the last of each crossfade key winning.
     std::vector<std::pair<KeyItem, qint64>> shifts; // item, its new key
@@ -245,27 +246,44 @@ bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView fallback)
                 xf[k] = item;
                 return;
             }
-        if (item.key >= 0)
+        if (item.key >= 0 && offset != 0)
             shifts.emplace_back(item, OctOffset(item.key, offset));
     });
+    // A key of a crossfade bound in a text; byDefault where it has none,
+    // -1 where its value names no key.
+    const auto keyIn = [](QStringView in, QLatin1String opcode, qint64 byDefault) {
+        const QStringView v = sfzLastItemValue(in, QString(opcode));
+        if (v.isNull())
+            return byDefault;
+        qint64 key = 0;
+        return sfzReadKey(v, key) == SfzKeyReading::Key ? key : qint64(-1);
+    };
     QString added;
     for (int range = 0; range < 2; ++range) {
         KeyItem& lo = xf[range * 2];
         KeyItem& hi = xf[range * 2 + 1];
         if (lo.valueAt < 0 && hi.valueAt < 0)
-            continue;
+            continue; // the level above's range as it is saved
+        // The bound the region does not give is the level above's, as
+        // players replay it before the region's own.
         const qint64 byDefault = range == 0 ? 0 : 127;
-        const qint64 l = lo.valueAt >= 0 ? lo.key : byDefault;
-        const qint64 h = hi.valueAt >= 0 ? hi.key : byDefault;
-        if (l < 0 || h < 0 || (l == byDefault && h == byDefault))
-            continue; // no key, or the default range: players leave it
+        const qint64 l = lo.valueAt >= 0 ? lo.key : keyIn(above, kXf[range * 2], byDefault);
+        const qint64 h = hi.valueAt >= 0 ? hi.key : keyIn(above, kXf[range * 2 + 1], byDefault);
+        if (l < 0 || h < 0)
+            continue; // no key: kept as it stands
+        // Players shift the range whole, unless it is the default one.
+        const bool shifted = offset != 0 && !(l == byDefault && h == byDefault);
         for (int end = 0; end < 2; ++end) {
             KeyItem& item = end == 0 ? lo : hi;
-            const qint64 key = end == 0 ? l : h;
+            const qint64 key = shifted ? OctOffset(end == 0 ? l : h, offset) : (end == 0 ? l : h);
             if (item.valueAt >= 0) {
-                shifts.emplace_back(item, OctOffset(key, offset));
-            } else if (sfzLastItemValue(fallback, QString(kXf[range * 2 + end])).isNull()) {
-                added += QStringLiteral(" %1=%2").arg(kXf[range * 2 + end]).arg(OctOffset(key, offset));
+                if (shifted)
+                    shifts.emplace_back(item, key);
+            } else if (sfzLastItemValue(aboveSaved, QString(kXf[range * 2 + end])).isNull() ||
+                       keyIn(aboveSaved, kXf[range * 2 + end], byDefault) != key) {
+                // The level above as saved states none, or another bound:
+                // the region states its own.
+                added += QStringLiteral(" %1=%2").arg(kXf[range * 2 + end]).arg(key);
             }
         }
     }
@@ -276,4 +294,23 @@ bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView fallback)
         text.replace(item.valueAt, item.valueEnd - item.valueAt, QString::number(key));
     text += added;
     return true;
+}
+
+void sfzTakeKeyItemsOfAbove(QString& text, qint64 offset, QStringView above, qint64 aboveSwLast,
+                            QStringView aboveSaved)
+{
+    QString fromAbove;
+    forEachSfzWord(above, [&](QStringView word) {
+        const QStringView name = sfzWordOpcode(word);
+        if (name.isEmpty())
+            return;
+        QString lowered;
+        const QStringView op = sfzOpcodeNameLowered(name, lowered);
+        if (sfzIsOffsetKeyOpcode(op) && sfzLastItemValue(text, op).isNull())
+            fromAbove += u' ' + word.toString();
+    });
+    if (aboveSwLast >= 0 && sfzLastItemValue(text, u"sw_last").isNull())
+        fromAbove += QStringLiteral(" sw_last=%1").arg(aboveSwLast);
+    text.prepend(fromAbove);
+    sfzShiftKeyItems(text, offset, {}, aboveSaved);
 }

@@ -84,6 +84,19 @@ bool sfzIsOffsetKeyOpcode(QStringView opcode);
 // The items of an extra text as the key offset shifts them where the
 // region is built: each keyswitch that names a key, and each crossfade
 // range but one at its default (xfin 0-0, xfout 127-127), given whole where
-// one end of it was written. fallback: the text of the level above, whose
-// crossfade keys the region's own complete. False where nothing changed.
-bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView fallback = {});
+// one end of it was written. above: the text of the level above as read,
+// whose crossfade bounds the region's own complete; aboveSaved: that text
+// as it is saved, shifted by its own offset: where it gives another bound
+// than the region plays, the region's text states it. False where nothing
+// changed.
+bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView above = {}, QStringView aboveSaved = {});
+
+// A region built under another key offset than the one its group's keys
+// were shifted by (a <control> between them): the group's keyswitch and
+// crossfade items as read, and its sw_last field as read (aboveSwLast, -1
+// for none), that the region's text does not give go in front of its own,
+// and all are shifted by the region's offset; so the save, whose group
+// states them shifted by the group's offset (aboveSaved), plays the region
+// as players build it.
+void sfzTakeKeyItemsOfAbove(QString& text, qint64 offset, QStringView above, qint64 aboveSwLast,
+                            QStringView aboveSaved);

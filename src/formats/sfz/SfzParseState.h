@@ -76,8 +76,14 @@ struct SfzParseState {
     // Group defaults, from one "<group>" header to the next.
     std::vector<SfzKeyLine> groupKeyLines;
     // The group's keyswitches and crossfade keys are shifted by the key
-    // offset in force at its first region.
+    // offset in force at its first region (groupKeysOffset); its text and
+    // sw_last as read stay here, for the regions built under another offset
+    // (a <control> between them) and for the crossfade bounds a region's
+    // own complete.
     bool groupKeysShifted = false;
+    qint64 groupKeysOffset = 0;
+    QString groupTextAsRead;
+    qint64 groupSwLastAsRead = -1;
     QString defaultSample;
     bool oneShotDefault = false;
     bool triggerDefined = false;

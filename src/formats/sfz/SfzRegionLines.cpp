@@ -1,5 +1,6 @@
 // Region lines of the SFZ reader: each region built from the key lines of
 // its levels and its own, then shifted as a whole.
+#include "formats/sfz/SfzKeptValues.h"
 #include "formats/sfz/SfzLineHelpers.h"
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzOpcodeSpec.h"
@@ -130,8 +131,12 @@ void takeKeyNotes(SfzParseState& st)
     if (st.regionKeys.notes.empty()) [[likely]]
         return;
     const qint64 zone = static_cast<qint64>(st.ins->ZoneSamples.size()) - 1;
-    for (QString& note : st.regionKeys.notes)
+    for (QString& note : st.regionKeys.notes) {
+        // The key offset moves the default key centre as every other.
+        if (st.keyOffset() != 0 && note.endsWith(QLatin1String("players play the default 60")))
+            note += QStringLiteral(", which the key offset moves to %1 (shown so)").arg(OctOffset(60, st.keyOffset()));
         st.notes.push_back({zone, -1, 0, std::move(note)});
+    }
     st.regionKeys.notes.clear();
 }
 
@@ -153,9 +158,12 @@ void shiftGroupKeys(SfzParseState& st)
         return;
     st.groupKeysShifted = true;
     const qint64 offset = st.keyOffset();
+    mp_Groups& g = st.ins->mapGroups.back();
+    st.groupKeysOffset = offset;
+    st.groupTextAsRead = g.ExtendedParameters; // shared, not copied
+    st.groupSwLastAsRead = g.sw_last_notenr;
     if (offset == 0)
         return;
-    mp_Groups& g = st.ins->mapGroups.back();
     if (g.sw_last_notenr >= 0)
         g.sw_last_notenr = OctOffset(g.sw_last_notenr, offset);
     sfzShiftKeyItems(g.ExtendedParameters, offset);
@@ -184,8 +192,11 @@ void sfzEndRegion(SfzParseState& st)
     if (!st.regionKeys.noNote.isEmpty())
         st.notes.push_back({static_cast<qint64>(n), -1, 0,
                             QLatin1String("no note plays it (") + st.regionKeys.noNote + u')'});
-    if (st.keyOffset() != 0) [[unlikely]]
-        sfzShiftKeyItems(st.regionExtra, st.keyOffset(), ins.mapGroups.back().ExtendedParameters);
+    if (st.keyOffset() != st.groupKeysOffset) [[unlikely]]
+        sfzTakeKeyItemsOfAbove(st.regionExtra, st.keyOffset(), st.groupTextAsRead, st.groupSwLastAsRead,
+                               ins.mapGroups.back().ExtendedParameters);
+    else if (st.keyOffset() != 0) [[unlikely]]
+        sfzShiftKeyItems(st.regionExtra, st.keyOffset(), st.groupTextAsRead, ins.mapGroups.back().ExtendedParameters);
     st.regionExtra += keys.text;
     if (!st.regionKeys.rootFromSample.isEmpty())
         st.rootFromSampleZones.push_back(n);
@@ -245,6 +256,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     const SfzOpcodeSpec* spec = regionSpec(opcode);
     if (!spec) {
         sfzAddItem(st.regionExtra, opcode, value);
+        sfzNoteKeptRegionValue(st, opcode, value);
         return;
     }
     bool found = false;

@@ -317,11 +317,9 @@ void Writer::groupLine(qint64 groupIndex)
         m_out.plain(u" trigger=release");
         stated.mark(GroupField::ReleaseTrigger);
     }
-    if (g.sw_last_notenr >= 0) {
-        opcode(u" sw_last=", g.sw_last_notenr);
-        stated.mark(GroupField::NoteTrigger);
-    }
-
+    // The controller trigger before the keyswitch: a group of both opens
+    // with both again only in this order, where a keyswitch read first
+    // leaves a controller range to the text.
     if (g.sw_controllernr >= 0) {
         opcode(u" locc", g.sw_controllernr);
         opcode(u"=", g.sw_controllerlow);
@@ -330,6 +328,10 @@ void Writer::groupLine(qint64 groupIndex)
         stated.mark(GroupField::Controller);
         stated.mark(GroupField::ControllerLow);
         stated.mark(GroupField::ControllerHigh);
+    }
+    if (g.sw_last_notenr >= 0) {
+        opcode(u" sw_last=", g.sw_last_notenr);
+        stated.mark(GroupField::NoteTrigger);
     }
     // The number, not the text it was read from: whatever follows it in the
     // text would read as opcodes or sections of its own.

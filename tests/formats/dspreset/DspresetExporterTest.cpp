@@ -130,7 +130,7 @@ TEST(DspresetExport, SmallInstrumentExactText)
              "<!-- XML created by Zonaris 1.0  -  https://zonaris.org -->\n"
              "<DecentSampler>\n"
              "    <groups>\n"
-             "        <group volume=\"-6dB\" tags=\"tag_group0polyphony4\" seqMode=\"always\">\n"
+             "        <group enabled=\"false\" volume=\"-6dB\" tags=\"tag_group0polyphony4\" seqMode=\"always\">\n"
              "            <sample path=\"Piano/C4.wav\" rootNote=\"60\" hiNote=\"72\" loNote=\"48\" loVel=\"30\" "
              "end=\"999\" loopStart=\"100\" loopEnd=\"900\"/>\n"
              "        </group>\n"
@@ -138,7 +138,7 @@ TEST(DspresetExport, SmallInstrumentExactText)
              "            <sample path=\"Piano/D4.wav\" rootNote=\"62\" hiNote=\"62\" loNote=\"62\" volume=\"-3.5dB\" "
              "pan=\"20\" pitchKeyTrack=\"0.0\" tuning=\"-0.5\" loopEnabled=\"false\" release=\"1000\"/>\n"
              "        </group>\n"
-             "        <group tags=\"tag_group2polyphony4\" seqMode=\"always\">\n"
+             "        <group enabled=\"false\" tags=\"tag_group2polyphony4\" seqMode=\"always\">\n"
              "        </group>\n"
              "    </groups>\n"
              "    <tags>\n"
@@ -147,7 +147,7 @@ TEST(DspresetExport, SmallInstrumentExactText)
              "    </tags>\n"
              "    <midi>\n"
              "        <note note=\"36\">\n") +
-        crlf(qPrintable(binding.arg(0).arg("true") + binding.arg(1).arg("false") + binding.arg(2).arg("true"))) +
+        crlf(qPrintable(binding.arg(0).arg("true") + binding.arg(2).arg("true"))) +
         crlf("        </note>\n"
              "    </midi>\n"
              "</DecentSampler>\n");
@@ -155,7 +155,7 @@ TEST(DspresetExport, SmallInstrumentExactText)
 
     // One group alone keeps its index in tags and bindings.
     const QString third = f.text(2);
-    EXPECT_TRUE(third.contains("<group tags=\"tag_group2polyphony4\"")) << third.toStdString();
+    EXPECT_TRUE(third.contains("<group enabled=\"false\" tags=\"tag_group2polyphony4\"")) << third.toStdString();
     EXPECT_FALSE(third.contains("<midi>")) << "group 0 opened note 36";
     EXPECT_EQ(third.count("<group "), 1);
 
@@ -187,8 +187,8 @@ TEST(DspresetExport, GroupAttributes)
          "<group loCCN0=\"0\" hiCCN0=\"127\" seqMode=\"always\">"},
         {"no controller", [](mp_Groups& g) { g.sw_controllerlow = 1; g.sw_controllerhigh = 2; },
          "<group seqMode=\"always\">"},
-        {"note trigger changes only the midi block", [](mp_Groups& g) { g.sw_last_notenr = 0; },
-         "<group seqMode=\"always\">"},
+        {"a note trigger starts the group off", [](mp_Groups& g) { g.sw_last_notenr = 0; },
+         "<group enabled=\"false\" seqMode=\"always\">"},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -219,8 +219,8 @@ TEST(DspresetExport, NoteBlocksInTheOrderOfTheirOpeningGroups)
                 seen << r.attributes().value("position").toString() + " " +
                             r.attributes().value("translationValue").toString();
         }
-    EXPECT_EQ(seen, QStringList({"note 60", "1 true", "0 false", "2 false", "3 true", "note 62", "2 true", "0 false",
-                                 "1 false", "3 false"}));
+    // A group without a keyswitch is left as it is by every one.
+    EXPECT_EQ(seen, QStringList({"note 60", "1 true", "2 false", "3 true", "note 62", "2 true", "1 false", "3 false"}));
     EXPECT_TRUE(t.endsWith("    </midi>\r\n</DecentSampler>\r\n"));
 }
 
@@ -297,7 +297,8 @@ TEST(DspresetExport, SampleAttributes)
             << c.what;
     }
 
-    // Zones outside the group's velocities, without a name or of another group.
+    // Zones players leave no velocity (a bound of their own, the other their
+    // group's), without a name or of another group.
     Fixture f;
     f.in.mapGroups = {group(), group()};
     f.in.mapGroups[0].VeloLow = 50;
@@ -312,7 +313,8 @@ TEST(DspresetExport, SampleAttributes)
     const QStringList lines = f.sampleLines(f.text(0));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("<sample path=\"\" rootNote=\"3\"")) << lines[0].toStdString();
-    EXPECT_EQ(f.host.messages.size(), 1) << "the blank name loses its blank";
+    ASSERT_EQ(f.host.messages.size(), 2) << "the blank name loses its blank";
+    EXPECT_EQ(f.host.messages[1], "2 zone(s) that no velocity plays were left out of the DecentSampler preset.");
 }
 
 TEST(DspresetExport, EscapedValuesStayWellFormed)
@@ -445,16 +447,19 @@ TEST(DspresetExport, ConstantPitchIsWhatTheZonePlays)
 {
     const struct {
         const char* sfz;
-        bool constant;
+        const char* tracking; // the attribute, "" for none
     } cases[] = {
-        {"<group> pitch_keytrack=0 <region> sample=a.wav key=60", true},
-        {"<master> pitch_keytrack=0 <group> <region> sample=a.wav key=60", true},
-        {"<global> pitch_keytrack=0 <group> <region> sample=a.wav key=60", true},
-        {"<global> pitch_keytrack=0 <group> pitch_keytrack=100 <region> sample=a.wav key=60", false},
-        {"<group> pitch_keytrack=0 <region> sample=a.wav key=60 pitch_keytrack=50", false},
-        {"<group> <region> sample=a.wav key=60 pitch_keytrack=0", true},
-        {"<group> pitch_keytrack=abc <region> sample=a.wav key=60", false},
-        {"<region> sample=a.wav key=60", false},
+        {"<group> pitch_keytrack=0 <region> sample=a.wav key=60", "0.0"},
+        {"<master> pitch_keytrack=0 <group> <region> sample=a.wav key=60", "0.0"},
+        {"<global> pitch_keytrack=0 <group> <region> sample=a.wav key=60", "0.0"},
+        {"<global> pitch_keytrack=0 <group> pitch_keytrack=100 <region> sample=a.wav key=60", ""},
+        {"<group> pitch_keytrack=0 <region> sample=a.wav key=60 pitch_keytrack=50", "0.5"},
+        {"<group> <region> sample=a.wav key=60 pitch_keytrack=0", "0.0"},
+        {"<group> pitch_keytrack=abc <region> sample=a.wav key=60", ""},
+        {"<region> sample=a.wav key=60", ""},
+        // Other tracking, as the fraction of a semitone a key moves it by.
+        {"<master> pitch_keytrack=10 <group> trigger=release <region> sample=a.wav key=60", "0.1"},
+        {"<group> pitch_keytrack=100 <region> sample=a.wav key=60 pitch_keytrack=25", "0.25"},
     };
     for (const auto& c : cases) {
         for (bool target : {false, true}) {
@@ -463,8 +468,128 @@ TEST(DspresetExport, ConstantPitchIsWhatTheZonePlays)
             Fixture f;
             open(f, c.sfz);
             const QString t = f.text(-1, target ? dir.path() + "/i.dspreset" : QString());
-            EXPECT_EQ(attributeOf(t, "sample", "pitchKeyTrack"), c.constant ? "0.0" : "") << t.toStdString();
+            EXPECT_EQ(attributeOf(t, "sample", "pitchKeyTrack"), c.tracking) << t.toStdString();
+            EXPECT_EQ(f.host.messages, QStringList());
         }
+    }
+
+    // Beyond what the preset holds: at its bound, and named.
+    for (const char* sfz : {"<region> sample=a.wav key=60 pitch_keytrack=200",
+                            "<region> sample=a.wav key=60 pitch_keytrack=-50"}) {
+        SCOPED_TRACE(sfz);
+        Fixture f;
+        open(f, sfz);
+        const QString t = f.text();
+        EXPECT_EQ(attributeOf(t, "sample", "pitchKeyTrack"), QString(sfz).endsWith("200") ? "1" : "0");
+        ASSERT_EQ(f.host.messageExplanations.size(), 1);
+        EXPECT_TRUE(f.host.messageExplanations[0].contains(
+            QString(sfz).endsWith("200") ? ": pitch_keytrack=200 (" : ": pitch_keytrack=-50 ("))
+            << f.host.messageExplanations[0].toStdString();
+    }
+}
+
+// A zone's own velocity bound wins over its group's, as players read them:
+// the sample takes the velocities the zone plays on; one left none is left
+// out and named.
+TEST(DspresetExport, VelocitiesAsTheZonePlaysThem)
+{
+    const struct {
+        const char* sfz;
+        const char* lo; // the attributes, "(none)" for no sample
+        const char* hi;
+    } cases[] = {
+        {"<group> lovel=50 <region> sample=a.wav lovel=20 hivel=100", "20", "100"},
+        {"<group> lovel=50 hivel=60 <region> sample=a.wav lovel=70 hivel=90", "70", "90"},
+        {"<group> lovel=50 hivel=60 <region> sample=a.wav", "50", "60"},
+        {"<group> lovel=50 <region> sample=a.wav lovel=0", "", ""},
+        {"<group> hivel=60 <region> sample=a.wav hivel=127", "", ""},
+        {"<group> lovel=80 <region> sample=a.wav hivel=40", "(none)", "(none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        Fixture f;
+        open(f, c.sfz);
+        const QString t = f.text();
+        EXPECT_EQ(attributeOf(t, "sample", "loVel"), c.lo) << t.toStdString();
+        EXPECT_EQ(attributeOf(t, "sample", "hiVel"), c.hi) << t.toStdString();
+        if (QString(c.lo) == "(none)") {
+            EXPECT_EQ(f.host.messages,
+                      QStringList("1 zone(s) that no velocity plays were left out of the DecentSampler preset."));
+            EXPECT_TRUE(f.host.messageExplanations.value(0).endsWith(
+                "zone 0 (a.wav) in group 1 (Group 1 LoVel: 80 HiVel: 127): lovel=80 hivel=40"))
+                << f.host.messageExplanations.value(0).toStdString();
+        } else {
+            EXPECT_EQ(f.host.messages, QStringList());
+        }
+    }
+}
+
+namespace {
+
+// Each group's enabled attribute ("" for none), then each note block with
+// its bindings, "position value".
+QStringList switching(const QString& t)
+{
+    QStringList out;
+    QXmlStreamReader r(t);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement) {
+            if (r.name() == QLatin1String("group"))
+                out << "group " + r.attributes().value("enabled").toString();
+            else if (r.name() == QLatin1String("note"))
+                out << "note " + r.attributes().value("note").toString();
+            else if (r.name() == QLatin1String("binding"))
+                out << r.attributes().value("position").toString() + " " +
+                           r.attributes().value("translationValue").toString();
+        }
+    return out;
+}
+
+} // namespace
+
+// Keyswitches as players take them, from <master> and <global> too: a
+// keyswitched group starts off unless its key is the one the instrument
+// starts on, and only keyswitched groups are switched. What the preset's
+// groups cannot hold (a zone's own keyswitch, a crossfade) is named, as the
+// layers that now sound with others.
+TEST(DspresetExport, KeyswitchesAndCrossfadesAsTheyPlay)
+{
+    const struct {
+        const char* sfz;
+        QStringList switching;
+        const char* named; // the zones named, one a line; "" for no message
+    } cases[] = {
+        {"<global> sw_default=41\n<master> sw_last=40\n<group>\n<region> sample=a.wav key=60\n"
+         "<master> sw_last=41\n<group>\n<region> sample=b.wav key=60\n<master>\n<group>\n<region> sample=c.wav key=72",
+         {"group false", "group ", "group ", "note 40", "0 true", "1 false", "note 41", "1 true", "0 false"}, ""},
+        {"<master> sw_last=36\n<group> locc1=0 hicc1=63\n<region> sample=a.wav key=60",
+         {"group false", "note 36", "0 true"}, ""},
+        {"<group> sw_last=36\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 sw_last=38",
+         {"group false", "note 36", "0 true"},
+         "zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_last=38 (its group's: 36)"},
+        {"<group> <region> sample=a.wav hivel=80 xfout_lovel=60 xfout_hivel=80\n"
+         "<region> sample=b.wav lovel=60 xfin_lovel=60 xfin_hivel=80",
+         {"group "},
+         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): xfout_lovel=60 xfout_hivel=80\n"
+         "zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): xfin_lovel=60 xfin_hivel=80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        Fixture f;
+        open(f, c.sfz);
+        const QString t = f.text();
+        EXPECT_EQ(switching(t), c.switching) << t.toStdString();
+        const QStringList named = QString::fromUtf8(c.named).split(u'\n', Qt::SkipEmptyParts);
+        if (named.isEmpty()) {
+            EXPECT_EQ(f.host.messages, QStringList());
+            continue;
+        }
+        EXPECT_EQ(f.host.messages,
+                  QStringList(QStringLiteral("%1 zone(s) sound otherwise in the DecentSampler preset than an SFZ "
+                                             "player sounds them, together with the others.")
+                                  .arg(named.size())));
+        EXPECT_TRUE(f.host.messageExplanations.value(0).endsWith(":\n" + named.join(u'\n')))
+            << f.host.messageExplanations.value(0).toStdString();
     }
 }
 

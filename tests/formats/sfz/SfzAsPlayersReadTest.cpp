@@ -541,8 +541,8 @@ TEST(SfzAsPlayersRead, KeyTrackingThroughTheHeaderLevels)
 
 // octave_offset and note_offset shift keyswitches as every key: the sw_last
 // field and the sw_ opcodes kept as text (a note name too) hold the key
-// played, so that the save, which writes no offset, plays the same. Players
-// leave sw_default as it stands.
+// played, so that the save, which writes no offset, plays the same;
+// sw_default too, which players take with the offsets in force.
 TEST(SfzAsPlayersRead, KeyswitchesShiftWithTheKeyOffset)
 {
     QTemporaryDir dir;
@@ -553,7 +553,7 @@ TEST(SfzAsPlayersRead, KeyswitchesShiftWithTheKeyOffset)
          {"a.wav 62-62 r62 |"}, {groupWithNote(62) + "sw_lokey=38 sw_hikey=50"}},
         {"<control> octave_offset=-1\n<group> sw_up=c4 sw_down=50 sw_previous=61 sw_default=40\n"
          "<region> sample=a.wav key=60 sw_last=72",
-         {"a.wav 48-48 r48 | sw_last=60"}, {noTrigger + "sw_up=48 sw_down=38 sw_previous=49 sw_default=40"}},
+         {"a.wav 48-48 r48 | sw_last=60"}, {noTrigger + "sw_up=48 sw_down=38 sw_previous=49 sw_default=28"}},
         {"<control> note_offset=2\n<master> sw_last=36\n<global> sw_lokey=24\n<group>\n<region> sample=a.wav key=60",
          {"a.wav 62-62 r62 |"}, {noTrigger + "sw_lokey=26"}},
         {"<control> note_offset=2\n<master> sw_last=36\n<group>\n<region> sample=a.wav key=60",
@@ -590,7 +590,7 @@ TEST(SfzAsPlayersRead, KeyOffsetsHoldUntilAControlSetsThemAgain)
          {"a.wav 63-63 r63 |", "b.wav 63-63 r63 | sw_last=24"}, {noTrigger}},
         {"<control> octave_offset=1\n<control> note_offset=-2\n<group> sw_last=40 sw_default=40\n"
          "<region> sample=a.wav key=60",
-         {"a.wav 70-70 r70 |"}, {groupWithNote(50) + "sw_default=40"}},
+         {"a.wav 70-70 r70 |"}, {groupWithNote(50) + "sw_default=50"}},
         // A range over the whole keyboard stays so; any other moves, clamped.
         {"<control> octave_offset=-1\n<region> sample=a.wav lokey=0 hikey=127 pitch_keycenter=72",
          {"a.wav 0-127 r60 |"}, {noTrigger}},

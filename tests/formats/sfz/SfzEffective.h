@@ -280,8 +280,10 @@ inline QString expanded(const QString& value, const QMap<QString, QString>& defi
 
 // The region's keys as the key offset shifts them, the defaults included:
 // the key range unless it is the whole keyboard, the key centre, the
-// keyswitches but sw_default, the crossfade key ranges unless at their
-// defaults. Clamped to the keyboard; a value that is no number stays.
+// keyswitches, the crossfade key ranges unless at their defaults. Clamped to
+// the keyboard; a value that is no number stays. sw_default too: the player
+// takes a region's default switch with the offsets in force where the
+// region is built (the last such region's is the one it starts on).
 inline void offsetKeys(Opcodes& r, int offset)
 {
     if (offset == 0)
@@ -303,7 +305,7 @@ inline void offsetKeys(Opcodes& r, int offset)
     range("xfin_lokey", "xfin_hikey", "0", "0");
     range("xfout_lokey", "xfout_hikey", "127", "127");
     r[QStringLiteral("pitch_keycenter")] = shifted(r.value(QStringLiteral("pitch_keycenter"), QStringLiteral("60")));
-    for (const char* k : {"sw_last", "sw_up", "sw_down", "sw_previous"})
+    for (const char* k : {"sw_last", "sw_up", "sw_down", "sw_previous", "sw_default"})
         if (r.contains(QLatin1String(k)))
             r[QLatin1String(k)] = shifted(r.value(QLatin1String(k)));
 }

@@ -92,7 +92,9 @@ TEST(SfzRegionBuild, KeyOffsetsShiftTheWholeRegionWhereItIsBuilt)
          {"a.wav 72-72 r72 |"}, {plain + "xfout_lokey=82 xfout_hikey=127"}},
         // A value that is no key, under an offset.
         {"<control> note_offset=12\n<region> sample=a.wav lokey=10 hikey=20 pitch_keycenter=abc",
-         {"a.wav 22-32 r72 |"}, {plain}, {"zone 0 (a.wav): pitch_keycenter=abc is no number; players play the default 60"}},
+         {"a.wav 22-32 r72 |"}, {plain},
+         {"zone 0 (a.wav): pitch_keycenter=abc is no number; players play the default 60, which the key offset moves "
+          "to 72 (shown so)"}},
     };
     for (const Case& c : cases)
         check(file, c);
@@ -118,7 +120,9 @@ TEST(SfzRegionBuild, AKeyCentreOutsideTheKeyboardPlaysAtTheDefault)
          {"zone 0 (a.wav): pitch_keycenter=300 names no key; players play the default 60",
           "zone 1 (b.wav): pitch_keycenter=300 names no key; players play the default 60"}},
         {"<control> note_offset=2\n<group> pitch_keycenter=200\n<region> sample=a.wav lokey=10 hikey=20",
-         {"a.wav 12-22 r62 |"}, {plain}, {"zone 0 (a.wav): pitch_keycenter=200 names no key; players play the default 60"}},
+         {"a.wav 12-22 r62 |"}, {plain},
+         {"zone 0 (a.wav): pitch_keycenter=200 names no key; players play the default 60, which the key offset moves "
+          "to 62 (shown so)"}},
     };
     for (const Case& c : cases)
         check(file, c);

@@ -232,7 +232,7 @@ TEST(SfzWriterGroup, Opcodes)
              g.sw_controllerlow = 10;
              g.sw_controllerhigh = 20;
          },
-         "<group> sw_last=36 locc1=10 hicc1=20"},
+         "<group> locc1=10 hicc1=20 sw_last=36"},
         {"no controller", [](mp_Groups& g) { g.sw_controllerlow = 5; g.sw_controllerhigh = 6; }, ""},
         {"random range", [](mp_Groups& g) { g.lorand = "0.8"; g.hirand = " 0.2 "; }, "<group> lorand=0.8 hirand=0.2"},
         {"random range at its bounds", [](mp_Groups& g) { g.lorand = "0"; g.hirand = "1"; },

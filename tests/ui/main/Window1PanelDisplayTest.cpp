@@ -684,7 +684,7 @@ TEST_F(PanelDisplay, GroupWithBothTriggersKeepsBothAfterBeingShown)
     }
     // And the instrument saves both again.
     const QString sfz = SFZTextOnly(win.instrument, Preferences{}, QString(), 1);
-    EXPECT_TRUE(sfz.contains("sw_last=36 locc64=0 hicc64=63")) << sfz.toStdString();
+    EXPECT_TRUE(sfz.contains("locc64=0 hicc64=63 sw_last=36")) << sfz.toStdString();
 
     // Choosing the mode with its button is what leaves the other behind.
     win.triggbymidinotenr->click();
