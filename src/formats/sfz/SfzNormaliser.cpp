@@ -31,11 +31,28 @@ qsizetype nextBreak(QStringView t, qsizetype from)
     return t.size();
 }
 
+// Whether an opcode's name and its "=" begin at i, as players tell one
+// where a value may end: a letter, digit or "_", then those or "$".
+bool opcodeNameAt(QStringView t, qsizetype i)
+{
+    if (i >= t.size() || !isSfzNameChar(t[i]))
+        return false;
+    while (++i < t.size() && (isSfzNameChar(t[i]) || t[i] == u'$')) {
+    }
+    return i < t.size() && t[i] == u'=';
+}
+
 // Whether the blank at i goes: one blank on either side of an "=" does (as
-// replacing every " =" by "=" and then every "= " by "=" would do).
+// replacing every " =" by "=" and then every "= " by "=" would do), but for
+// the blank that ends an empty value in front of the next opcode
+// ("lovel= hivel=100"), where players end the value. An "=" with blanks on
+// both sides ("sample = a=b.wav") is the spaced form this reader allows, and
+// its value follows.
 bool blankAroundEquals(QStringView t, qsizetype i)
 {
-    return (i + 1 < t.size() && t[i + 1] == u'=') || (i > 0 && t[i - 1] == u'=');
+    if (i + 1 < t.size() && t[i + 1] == u'=')
+        return true;
+    return i > 0 && t[i - 1] == u'=' && ((i > 1 && t[i - 2] == u' ') || !opcodeNameAt(t, i + 1));
 }
 
 QString withoutBlanksAroundEquals(QStringView t)
@@ -180,11 +197,52 @@ qsizetype directiveEnd(QStringView t, qsizetype i)
                 ++close;
             i = close < n && t[close] == u'"' ? close + 1 : close;
         } else {
-            while (i < n && !isSfzBlankOrBreak(t[i]))
+            // Players end the line at a comment first.
+            while (i < n && !isSfzBlankOrBreak(t[i]) &&
+                   !(t[i] == u'/' && i + 1 < n && (t[i + 1] == u'/' || t[i + 1] == u'*')))
                 ++i;
         }
     }
     return i;
+}
+
+// Where text that players pass over begins at i, where an opcode should
+// begin (the start of the text or of a line, behind a header, a directive
+// or a comment): blanks aside, anything but an opcode's name and "=", a
+// header, a directive or a comment. Players pass over it up to the line
+// end. -1 when none begins there.
+qsizetype passedOverFrom(QStringView t, qsizetype i, bool dropBlanks)
+{
+    const qsizetype n = t.size();
+    while (i < n && (t[i] == u' ' || t[i] == u'\t'))
+        ++i;
+    if (i >= n || t[i] == u'\r' || t[i] == u'\n')
+        return -1;
+    const QChar c = t[i];
+    if (c == u'/' && i + 1 < n && (t[i + 1] == u'/' || t[i + 1] == u'*'))
+        return -1;
+    if (c == u'<')
+        return knownHeaderAt(t, i).isEmpty() && sfzHeaderEnd(t, i) < 0 ? i : -1;
+    if (c == u'#')
+        return sfzDirectiveNameLength(t.mid(i)) > 0 ? -1 : i;
+    qsizetype e = i;
+    while (e < n && (isSfzNameChar(t[e]) || t[e] == u'$'))
+        ++e;
+    if (dropBlanks && e > i && e + 1 < n && t[e] == u' ' && t[e + 1] == u'=')
+        ++e; // "name =", as the reader takes it
+    return e > i && e < n && t[e] == u'=' ? -1 : i;
+}
+
+// Whether a word in front of an "=" is an opcode's name where a value may
+// end, as players tell one: a letter, digit or "_", then those or "$".
+bool isOpcodeWord(QStringView word)
+{
+    if (word.isEmpty() || !isSfzNameChar(word.front()))
+        return false;
+    for (QChar c : word)
+        if (!isSfzNameChar(c) && c != u'$')
+            return false;
+    return true;
 }
 
 // The characters of the line being read.
@@ -289,6 +347,15 @@ public:
 
     void finish() { hand(pending()); }
 
+    // Input text that players pass over to its line end: the line being
+    // read ends in front of it.
+    void passOver(QStringView text)
+    {
+        if (pendingSize() > 0)
+            lineBreak();
+        m_sink.notAnOpcode(text);
+    }
+
     // Whether the line being read is that text (ASCII in lower case), letter
     // case ignored.
     bool lineIs(QStringView lower) const { return equalsIgnoringCase(pending(), lower); }
@@ -342,6 +409,9 @@ public:
             } else if (c == u'=') {
                 if (passOver) {
                     passOver = false;
+                } else if (remembered >= start &&
+                           !isOpcodeWord(QStringView(t + (remembered + 1 - base), i - (remembered + 1 - base)))) {
+                    // as step: part of the value
                 } else if (remembered >= 0) {
                     if (remembered >= start) { // as cutAt
                         hand(QStringView(t + (start - base), static_cast<qsizetype>(remembered - start)));
@@ -434,7 +504,11 @@ private:
         } else if (c == u' ') {
             m_remembered = at;
         } else if (c == u'=') {
-            if (m_remembered >= 0) {
+            if (m_remembered >= m_start &&
+                !isOpcodeWord(pending().mid(m_remembered + 1 - m_start, at - (m_remembered + 1)))) {
+                // Players read a word that is no opcode name inside the
+                // value in front of it, "=" and all ("a.wav -x=1").
+            } else if (m_remembered >= 0) {
                 cutAt(m_remembered);
                 m_passOver = true;
             } else {
@@ -530,7 +604,22 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
     SpecialScan scan(data, n);
     auto keepsBlank = [&](qsizetype k) { return !(dropBlanks && blankAroundEquals(t, k)); };
+    // Where an opcode should begin next, or -1: players pass over the rest
+    // of the line from a word there that is none (passedOverFrom).
+    qsizetype opcodeFrom = 0;
     while (i < n) {
+        if (opcodeFrom >= 0) [[unlikely]] {
+            const qsizetype from = passedOverFrom(t, opcodeFrom, dropBlanks);
+            opcodeFrom = -1;
+            if (from >= 0) {
+                const qsizetype end = nextBreak(t, from);
+                if (told)
+                    told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
+                out.passOver(t.mid(from, end - from));
+                i = end;
+                continue;
+            }
+        }
         // In a <sample> section each "=" asks whether base64data begins.
         if (!inSampleSection) {
             const qsizetype end = out.viewRun(t.data(), i, n, scan, keepsBlank);
@@ -575,12 +664,14 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             const bool crLf = i + 1 < n && t[i + 1] == u'\n';
             crLfOnly = crLfOnly && crLf;
             i += crLf ? 2 : 1;
+            opcodeFrom = i;
             continue;
         }
         if (c == u'\n') {
             out.lineBreak();
             crLfOnly = false;
             ++i;
+            opcodeFrom = i;
             continue;
         }
         if (c == u'/' && i + 1 < n && t[i + 1] == u'/') {
@@ -599,6 +690,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 out.put(u' ');
                 i = close + 2;
                 afterBlock = true;
+                opcodeFrom = i;
                 continue;
             }
             blockEndsLeft = false;
@@ -622,6 +714,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 if (told)
                     told->passedOver(SfzPassedOver::Directive, i, end);
                 i = end;
+                opcodeFrom = i;
                 continue;
             }
         }
@@ -636,6 +729,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                     inSampleSection = equalsIgnoringCase(other, u"<sample>");
                     out.header(other);
                     i = end;
+                    opcodeFrom = i;
                     continue;
                 }
             }
@@ -653,6 +747,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 }
                 out.header(knownHeaderAsHanded(t, i, h));
                 i += h.size();
+                opcodeFrom = i;
                 continue;
             }
         }
@@ -712,9 +807,12 @@ qsizetype sfzDirectiveNameLength(QStringView text)
 {
     if (text.isEmpty() || text.front() != u'#')
         return 0;
-    if (equalsIgnoringCase(text.left(8), u"#include"))
+    // Players take the name as written, in lower case, and the whole word
+    // behind the "#": "#DEFINE" and "#defines" are no directives.
+    auto whole = [text](qsizetype n) { return text.size() == n || !isSfzNameChar(text[n]); };
+    if (text.startsWith(u"#include") && whole(8))
         return 8;
-    if (equalsIgnoringCase(text.left(7), u"#define"))
+    if (text.startsWith(u"#define") && whole(7))
         return 7;
     return 0;
 }
@@ -732,6 +830,27 @@ qsizetype sfzBlockCommentMarkIn(QStringView value)
     const qsizetype open = value.indexOf(QLatin1String("/*"));
     const qsizetype close = value.indexOf(QLatin1String("*/"));
     return open < 0 || close < 0 ? std::max(open, close) : std::min(open, close);
+}
+
+qsizetype sfzValueEndsEarlyAt(QStringView value)
+{
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = value[i];
+        if (c == u'<' || c == u'\r' || c == u'\n')
+            return i;
+        if (c == u'/' && i + 1 < n && (value[i + 1] == u'/' || value[i + 1] == u'*'))
+            return i;
+        if (c == u' ' || c == u'\t') {
+            qsizetype w = i;
+            while (w < n && (value[w] == u' ' || value[w] == u'\t'))
+                ++w;
+            if (w < n && (opcodeNameAt(value, w) || sfzDirectiveNameLength(value.mid(w)) > 0))
+                return i;
+            i = w - 1;
+        }
+    }
+    return -1;
 }
 
 QStringView sfzOpcodeNameLowered(QStringView name, QString& lowered)

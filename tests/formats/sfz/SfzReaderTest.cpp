@@ -587,8 +587,9 @@ TEST(SfzRegion, LevelPanLoopModeKeyTrackAndExtraText)
     EXPECT_EQ(o->zone(1).pan, -100);
     EXPECT_FALSE(o->zone(1).OneShot);
     EXPECT_FALSE(o->zone(1).ConstantPitch);
-    // A tracking the flag does not hold is kept as it stands.
-    EXPECT_EQ(o->zone(1).ExtendedParameters, " loop_mode=No_Loop pitch_keytrack=0.0 =5 x= x=");
+    // A tracking the flag does not hold is kept as it stands; a line that
+    // begins with "=" players pass over.
+    EXPECT_EQ(o->zone(1).ExtendedParameters, " loop_mode=No_Loop pitch_keytrack=0.0 x= x=");
     EXPECT_EQ(o->zone(2).Volume, -6.5);
     EXPECT_EQ(o->zone(2).ExtendedParameters, " loopmode=loop_sustain");
     EXPECT_EQ(o->zone(3).Volume, 0);
