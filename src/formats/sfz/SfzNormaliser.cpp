@@ -290,7 +290,8 @@ private:
 // last blank or CR; at each "=" that place becomes a line break (a break goes
 // in front of the text when there is no such place), and the scan passes
 // over the first character behind the "=" when a place was remembered,
-// noting it only when it is a blank. The
+// noting it only when it is a blank; but an "=" behind a blank of the line
+// and a word that is no opcode's name (isOpcodeWord) stays in the value. The
 // text is cut at every line break; each line is trimmed and handed on; the
 // first line is handed on even when empty, every other empty line goes.
 //
