@@ -1,6 +1,7 @@
 #include "formats/sfz/SfzNormaliser.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -31,6 +32,17 @@ qsizetype nextBreak(QStringView t, qsizetype from)
     return t.size();
 }
 
+// The characters of an opcode's name, as one entry per ASCII character:
+// 1 for a letter, digit or "_", 2 for "$".
+constexpr std::array<quint8, 128> kNameChars = [] {
+    std::array<quint8, 128> t{};
+    for (int c = 0; c < 128; ++c)
+        t[static_cast<size_t>(c)] = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                                        ? 1
+                                        : (c == '$' ? 2 : 0);
+    return t;
+}();
+
 // Whether an opcode's name and its "=" begin at i, as players tell one
 // where a value may end: a letter, digit or "_", then those or "$".
 bool opcodeNameAt(QStringView t, qsizetype i)
@@ -48,11 +60,15 @@ bool opcodeNameAt(QStringView t, qsizetype i)
 // ("lovel= hivel=100"), where players end the value. An "=" with blanks on
 // both sides ("sample = a=b.wav") is the spaced form this reader allows, and
 // its value follows.
-bool blankAroundEquals(QStringView t, qsizetype i)
+__attribute__((noinline)) bool blankBehindEqualsGoes(QStringView t, qsizetype i)
+{
+    return (i > 1 && t[i - 2] == u' ') || !opcodeNameAt(t, i + 1);
+}
+inline __attribute__((always_inline)) bool blankAroundEquals(QStringView t, qsizetype i)
 {
     if (i + 1 < t.size() && t[i + 1] == u'=')
         return true;
-    return i > 0 && t[i - 1] == u'=' && ((i > 1 && t[i - 2] == u' ') || !opcodeNameAt(t, i + 1));
+    return i > 0 && t[i - 1] == u'=' && blankBehindEqualsGoes(t, i);
 }
 
 QString withoutBlanksAroundEquals(QStringView t)
@@ -221,12 +237,12 @@ qsizetype passedOverFrom(QStringView t, qsizetype i, bool dropBlanks)
     const QChar c = t[i];
     if (c == u'/' && i + 1 < n && (t[i + 1] == u'/' || t[i + 1] == u'*'))
         return -1;
-    if (c == u'<')
-        return knownHeaderAt(t, i).isEmpty() && sfzHeaderEnd(t, i) < 0 ? i : -1;
+    if (c == u'<') // the known headers among them
+        return sfzHeaderEnd(t, i) < 0 ? i : -1;
     if (c == u'#')
         return sfzDirectiveNameLength(t.mid(i)) > 0 ? -1 : i;
     qsizetype e = i;
-    while (e < n && (isSfzNameChar(t[e]) || t[e] == u'$'))
+    while (e < n && t[e].unicode() < 128 && kNameChars[t[e].unicode()] != 0)
         ++e;
     if (dropBlanks && e > i && e + 1 < n && t[e] == u' ' && t[e + 1] == u'=')
         ++e; // "name =", as the reader takes it
@@ -235,12 +251,15 @@ qsizetype passedOverFrom(QStringView t, qsizetype i, bool dropBlanks)
 
 // Whether a word in front of an "=" is an opcode's name where a value may
 // end, as players tell one: a letter, digit or "_", then those or "$".
-bool isOpcodeWord(QStringView word)
+// Asked at nearly every "=" of a file: a table, no call.
+inline __attribute__((always_inline)) bool isOpcodeWord(QStringView word)
 {
-    if (word.isEmpty() || !isSfzNameChar(word.front()))
+    const char16_t* d = reinterpret_cast<const char16_t*>(word.data());
+    const qsizetype n = word.size();
+    if (n == 0 || d[0] >= 128 || kNameChars[d[0]] != 1)
         return false;
-    for (QChar c : word)
-        if (!isSfzNameChar(c) && c != u'$')
+    for (qsizetype k = 1; k < n; ++k)
+        if (d[k] >= 128 || kNameChars[d[k]] == 0)
             return false;
     return true;
 }
