@@ -367,7 +367,10 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
             ++w;
         const bool afterEmptyValue = i > 0 && text[i - 1] == u'=' && itemAt(w);
         const bool beforeNameless = w < n && text[w] == u'=' && i > 0;
-        if (afterEmptyValue || beforeNameless) {
+        // A name that begins with "$" begins an opcode only at a line's
+        // start: inside a line players read it into the value before it.
+        const bool beforeDollarName = w < n && text[w] == u'$' && itemAt(w);
+        if (afterEmptyValue || beforeNameless || beforeDollarName) {
             m_out.text(text.mid(copied, i - copied));
             m_out.plain(u'\n');
             copied = w;

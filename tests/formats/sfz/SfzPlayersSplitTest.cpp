@@ -111,6 +111,11 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
           "b.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
           "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
          {"Region: foo sample=a.wav pan=50", "Region: 60 volume=-3", "Region: foo pan=40"}},
+        // An item whose name begins with "$" (no #define: kept as it stands)
+        // is one only where a line begins, and the save writes it there.
+        {"<region> sample=a.wav lokey=0 hikey=127\n$x=64",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | $x=64"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
         // "-pan=5" is no opcode's name: it is part of the value in front.
         {"<region> sample=a.wav amp_veltrack=10 -pan=50 volume=-3",
          {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 | amp_veltrack=10 -pan=50"},
