@@ -226,8 +226,10 @@ qsizetype directiveEnd(QStringView t, qsizetype i)
 // begin (the start of the text or of a line, behind a header, a directive
 // or a comment): blanks aside, anything but an opcode's name and "=", a
 // header, a directive or a comment. Players pass over it up to the line
-// end. -1 when none begins there.
-qsizetype passedOverFrom(QStringView t, qsizetype i, bool dropBlanks)
+// end. -1 when none begins there. A "/*" that no "*/" closes is none
+// either (players take the rest of the file for a comment); blockEndsLeft
+// turns false once none is found.
+qsizetype passedOverFrom(QStringView t, qsizetype i, bool dropBlanks, bool& blockEndsLeft)
 {
     const qsizetype n = t.size();
     while (i < n && (t[i] == u' ' || t[i] == u'\t'))
@@ -235,8 +237,12 @@ qsizetype passedOverFrom(QStringView t, qsizetype i, bool dropBlanks)
     if (i >= n || t[i] == u'\r' || t[i] == u'\n')
         return -1;
     const QChar c = t[i];
-    if (c == u'/' && i + 1 < n && (t[i + 1] == u'/' || t[i + 1] == u'*'))
+    if (c == u'/' && i + 1 < n && t[i + 1] == u'/')
         return -1;
+    if (c == u'/' && i + 1 < n && t[i + 1] == u'*') {
+        blockEndsLeft = blockEndsLeft && t.indexOf(QLatin1String("*/"), i + 2) >= 0;
+        return blockEndsLeft ? -1 : i;
+    }
     if (c == u'<') // the known headers among them
         return sfzHeaderEnd(t, i) < 0 ? i : -1;
     if (c == u'#')
@@ -629,7 +635,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     qsizetype opcodeFrom = 0;
     while (i < n) {
         if (opcodeFrom >= 0) [[unlikely]] {
-            const qsizetype from = passedOverFrom(t, opcodeFrom, dropBlanks);
+            const qsizetype from = passedOverFrom(t, opcodeFrom, dropBlanks, blockEndsLeft);
             opcodeFrom = -1;
             if (from >= 0) {
                 const qsizetype end = nextBreak(t, from);

@@ -44,6 +44,8 @@ TEST(SfzNormaliser, Layout)
          lines({"", "<region>", "sample=a.wav"})},
         {"unclosed block comment stays text", "<region> sample=a.wav /* x",
          lines({"", "<region>", "sample=a.wav /* x"})},
+        {"unclosed block comment where an opcode should begin", "<region> sample=a.wav\n/* x=1\ny=2",
+         lines({"", "<region>", "sample=a.wav", "y=2"})},
         {"CR, LF and CR LF mixed", "<region>\rsample=a.wav\nlokey=1\r\nhikey=2\r\rpan=3",
          lines({"", "<region>", "sample=a.wav", "lokey=1", "hikey=2", "pan=3"})},
         {"value holding =", "a=b=c d=1", lines({"", "a=b=c", "d=1"})},
@@ -162,7 +164,8 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             qsizetype j = i;
             while (t[j] == u' ' || t[j] == u'\t' || t[j] == dropped)
                 ++j;
-            const bool comment = t[j] == u'/' && (t[j + 1] == u'/' || t[j + 1] == u'*');
+            const bool comment = t[j] == u'/' && (t[j + 1] == u'/' ||
+                                                  (t[j + 1] == u'*' && t.indexOf(QLatin1String("*/"), j + 2) >= 0));
             bool fine = t[j] == u'\r' || comment || headerLength(j) > 0;
             if (!fine && t[j] != u'<') {
                 qsizetype e = j;
