@@ -389,8 +389,9 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
             st.passedOverText += line;
             return;
         }
-        name = expandedName;
-        value = expandedValue;
+        // Players trim what the names gave ("a.wav $UNDEFINED" is "a.wav").
+        name = trimmedQuickly(expandedName);
+        value = trimmedQuickly(expandedValue);
         maybeUpper = true;
         st.writtenValue = split.value;
         keepWritten = sfzValueEndsEarlyAt(value) >= 0 && sfzValueEndsEarlyAt(split.value) < 0;

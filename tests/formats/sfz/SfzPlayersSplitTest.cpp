@@ -209,6 +209,12 @@ TEST(SfzPlayersSplit, DefinedNamesKeepWhatPlayersRead)
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack="},
          {},
          {"Master: amp_veltrack=$S", "Master: pan=$S"}},
+        // What the names give is trimmed: an unknown one at the end leaves no blank.
+        {"#define $R 1\n<region> sample=a.wav $X",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {},
+         {"Region: sample=a.wav $X"}},
         // A name that expands into no opcode name: players pass the opcode over.
         {"#define $X foo.bar\n<region> sample=a.wav\n$X=5\npan=50",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 50 tune 0 loop -1--1 |"},
