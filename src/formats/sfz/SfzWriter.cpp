@@ -354,11 +354,16 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
     // and tab.
     const qsizetype n = text.size();
     auto isBlank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
-    auto itemAt = [&](qsizetype w) {
-        qsizetype e = w;
-        while (e < n && !isBlank(e) && text[e] != u'\r' && text[e] != u'\n' && text[e] != u'=')
+    // An opcode's name and its "=" at w, where players see one inside a
+    // line: a letter, digit or "_", then those or "$" (a "$" first, where
+    // dollarFirst).
+    auto itemAt = [&](qsizetype w, bool dollarFirst = false) {
+        if (w >= n || !(isSfzNameChar(text[w]) || (dollarFirst && text[w] == u'$')))
+            return false;
+        qsizetype e = w + 1;
+        while (e < n && (isSfzNameChar(text[e]) || text[e] == u'$'))
             ++e;
-        return e > w && e < n && text[e] == u'=';
+        return e < n && text[e] == u'=';
     };
     qsizetype copied = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -371,7 +376,7 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
         const bool beforeNameless = w < n && text[w] == u'=' && i > 0;
         // A name that begins with "$" begins an opcode only at a line's
         // start: inside a line players read it into the value before it.
-        const bool beforeDollarName = w < n && text[w] == u'$' && itemAt(w);
+        const bool beforeDollarName = w < n && text[w] == u'$' && itemAt(w, true);
         if (afterEmptyValue || beforeDollarName) {
             m_out.text(text.mid(copied, i - copied));
             m_out.plain(u'\n');

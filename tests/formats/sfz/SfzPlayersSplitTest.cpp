@@ -120,6 +120,9 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
         {"<region> sample=a.wav lokey=0 hikey=127 amp_veltrack=5  =x",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=5 =x"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=5  =x"}},
+        {"<region> sample=a.wav lokey=0 hikey=127 amp_veltrack=a=   k/ey=36",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=a= k/ey=36"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=a=   k/ey=36"}},
         // "-pan=5" is no opcode's name: it is part of the value in front.
         {"<region> sample=a.wav amp_veltrack=10 -pan=50 volume=-3",
          {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 | amp_veltrack=10 -pan=50"},
