@@ -429,8 +429,7 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
 
 // A #define line stays where it stood, among the sections kept as text, so
 // that a save holds it in front of the values that use its name; one before
-// the first group goes in front of everything. The section being read, if
-// it is a kept one, goes on behind it.
+// the first group goes in front of everything.
 void keepDefine(SfzParseState& st, QStringView line)
 {
     if (!st.usesDefines)
@@ -446,10 +445,18 @@ void keepDefine(SfzParseState& st, QStringView line)
         kept.regionsBefore = static_cast<qint64>(st.ins->ZoneSamples.size() - st.firstZoneOfGroup);
     kept.beforeControl = kept.group < 0;
     std::vector<SfzKeptSection>& sections = st.ins->keptSfzSections;
-    if (st.section == SfzSection::Kept)
-        sections.insert(sections.end() - 1, std::move(kept));
-    else
+    if (st.section == SfzSection::Kept) {
+        // Inside a kept section it stands behind what was read of it, and
+        // the section's further opcodes go on behind it, as a part without
+        // a header: a save writes it where it stood, and so does every
+        // save after it.
+        SfzKeptSection rest = sections.back();
+        rest.text.clear();
         sections.push_back(std::move(kept));
+        sections.push_back(std::move(rest));
+    } else {
+        sections.push_back(std::move(kept));
+    }
 }
 
 // A refusal's explanation: the note on directives first, whenever the file

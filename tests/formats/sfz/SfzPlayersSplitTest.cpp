@@ -231,3 +231,19 @@ TEST(SfzPlayersSplit, DefinedNamesKeepWhatPlayersRead)
     for (const Case& c : cases)
         check(c);
 }
+
+// A #define inside a section kept as text stays where it stood, save after save.
+TEST(SfzPlayersSplit, ADefineInsideAKeptSectionStaysThere)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    auto first = open(file, QStringLiteral("<region> sample=a.wav key=60\n<curve> v000=0\n#define $X 1\nv001=1\n"
+                                           "<curve> v000=1\n<region> sample=b.wav key=62"));
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+    const QString text = s.text.simplified();
+    EXPECT_TRUE(text.contains(QLatin1String("<curve> v000=0 #define $X 1 v001=1 <curve> v000=1")))
+        << s.text.toStdString();
+    SavedAndReopened again = saveAndReopen(*s.again);
+    EXPECT_EQ(again.text, s.text);
+}
