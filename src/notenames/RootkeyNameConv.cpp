@@ -45,8 +45,15 @@ void FillNoteListAtStart(bool boolC4isSixty)
         const QString octave = QString::number(o);
         for (int p = 0; p < 12; ++p)
             fresh->names[base + p] = QLatin1String(kSharpNames[p]) + octave;
-        for (const PitchName& pn : kPitchNames)
-            fresh->numbers.insert(QLatin1String(pn.name) + octave, base + pn.pitchClass);
+        for (const PitchName& pn : kPitchNames) {
+            const QString name = QLatin1String(pn.name) + octave;
+            fresh->numbers.insert(name, base + pn.pitchClass);
+            // Players read the signs themselves too: "c♯4", "e♭4".
+            if (name.size() > 1 && name[1] == u'#')
+                fresh->numbers.insert(QString(name).replace(1, 1, QChar(0x266F)), base + pn.pitchClass);
+            else if (name.size() > 1 && name[1] == u'b')
+                fresh->numbers.insert(QString(name).replace(1, 1, QChar(0x266D)), base + pn.pitchClass);
+        }
     }
     delete g_notelist;
     g_notelist = fresh;

@@ -13,7 +13,8 @@ namespace RootkeyNameConv {
 void FillNoteListAtStart(bool boolC4isSixty = true);
 bool bol_listisfilled();
 
-// A note name in any letter case to its number 0..127, or -1.
+// A note name in any letter case to its number 0..127, or -1; a sharp or
+// flat may be written with its sign ("c♯4", "e♭4") as players read it.
 qint64 NoteName2NoteNr(const QString& name);
 // A number 0..127 to its written name ("c#4"), or the empty text.
 QString NoteNr2NoteName(qint64 number);

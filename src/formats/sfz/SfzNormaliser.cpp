@@ -1,6 +1,7 @@
 #include "formats/sfz/SfzNormaliser.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #if defined(__SSE2__)
@@ -31,11 +32,43 @@ qsizetype nextBreak(QStringView t, qsizetype from)
     return t.size();
 }
 
-// Whether the blank at i goes: one blank on either side of an "=" does (as
-// replacing every " =" by "=" and then every "= " by "=" would do).
-bool blankAroundEquals(QStringView t, qsizetype i)
+// The characters of an opcode's name, as one entry per ASCII character:
+// 1 for a letter, digit or "_", 2 for "$".
+constexpr std::array<quint8, 128> kNameChars = [] {
+    std::array<quint8, 128> t{};
+    for (int c = 0; c < 128; ++c)
+        t[static_cast<size_t>(c)] = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                                        ? 1
+                                        : (c == '$' ? 2 : 0);
+    return t;
+}();
+
+// Whether an opcode's name and its "=" begin at i, as players tell one
+// where a value may end: a letter, digit or "_", then those or "$".
+bool opcodeNameAt(QStringView t, qsizetype i)
 {
-    return (i + 1 < t.size() && t[i + 1] == u'=') || (i > 0 && t[i - 1] == u'=');
+    if (i >= t.size() || !isSfzNameChar(t[i]))
+        return false;
+    while (++i < t.size() && (isSfzNameChar(t[i]) || t[i] == u'$')) {
+    }
+    return i < t.size() && t[i] == u'=';
+}
+
+// Whether the blank at i goes: one blank on either side of an "=" does (as
+// replacing every " =" by "=" and then every "= " by "=" would do), but for
+// the blank that ends an empty value in front of the next opcode
+// ("lovel= hivel=100"), where players end the value. An "=" with blanks on
+// both sides ("sample = a=b.wav") is the spaced form this reader allows, and
+// its value follows.
+__attribute__((noinline)) bool blankBehindEqualsGoes(QStringView t, qsizetype i)
+{
+    return (i > 1 && t[i - 2] == u' ') || !opcodeNameAt(t, i + 1);
+}
+inline __attribute__((always_inline)) bool blankAroundEquals(QStringView t, qsizetype i)
+{
+    if (i + 1 < t.size() && t[i + 1] == u'=')
+        return true;
+    return i > 0 && t[i - 1] == u'=' && blankBehindEqualsGoes(t, i);
 }
 
 QString withoutBlanksAroundEquals(QStringView t)
@@ -180,11 +213,61 @@ qsizetype directiveEnd(QStringView t, qsizetype i)
                 ++close;
             i = close < n && t[close] == u'"' ? close + 1 : close;
         } else {
-            while (i < n && !isSfzBlankOrBreak(t[i]))
+            // Players end the line at a comment first.
+            while (i < n && !isSfzBlankOrBreak(t[i]) &&
+                   !(t[i] == u'/' && i + 1 < n && (t[i + 1] == u'/' || t[i + 1] == u'*')))
                 ++i;
         }
     }
     return i;
+}
+
+// Where text that players pass over begins at i, where an opcode should
+// begin (the start of the text or of a line, behind a header, a directive
+// or a comment): blanks aside, anything but an opcode's name and "=", a
+// header, a directive or a comment. Players pass over it up to the line
+// end. -1 when none begins there. A "/*" that no "*/" closes is none
+// either (players take the rest of the file for a comment); blockEndsLeft
+// turns false once none is found.
+qsizetype passedOverFrom(QStringView t, qsizetype i, bool dropBlanks, bool& blockEndsLeft)
+{
+    const qsizetype n = t.size();
+    while (i < n && (t[i] == u' ' || t[i] == u'\t'))
+        ++i;
+    if (i >= n || t[i] == u'\r' || t[i] == u'\n')
+        return -1;
+    const QChar c = t[i];
+    if (c == u'/' && i + 1 < n && t[i + 1] == u'/')
+        return -1;
+    if (c == u'/' && i + 1 < n && t[i + 1] == u'*') {
+        blockEndsLeft = blockEndsLeft && t.indexOf(QLatin1String("*/"), i + 2) >= 0;
+        return blockEndsLeft ? -1 : i;
+    }
+    if (c == u'<') // the known headers among them
+        return sfzHeaderEnd(t, i) < 0 ? i : -1;
+    if (c == u'#')
+        return sfzDirectiveNameLength(t.mid(i)) > 0 ? -1 : i;
+    qsizetype e = i;
+    while (e < n && t[e].unicode() < 128 && kNameChars[t[e].unicode()] != 0)
+        ++e;
+    if (dropBlanks && e > i && e + 1 < n && t[e] == u' ' && t[e + 1] == u'=')
+        ++e; // "name =", as the reader takes it
+    return e > i && e < n && t[e] == u'=' ? -1 : i;
+}
+
+// Whether a word in front of an "=" is an opcode's name where a value may
+// end, as players tell one: a letter, digit or "_", then those or "$".
+// Asked at nearly every "=" of a file: a table, no call.
+inline __attribute__((always_inline)) bool isOpcodeWord(QStringView word)
+{
+    const char16_t* d = reinterpret_cast<const char16_t*>(word.data());
+    const qsizetype n = word.size();
+    if (n == 0 || d[0] >= 128 || kNameChars[d[0]] != 1)
+        return false;
+    for (qsizetype k = 1; k < n; ++k)
+        if (d[k] >= 128 || kNameChars[d[k]] == 0)
+            return false;
+    return true;
 }
 
 // The characters of the line being read.
@@ -232,7 +315,8 @@ private:
 // last blank or CR; at each "=" that place becomes a line break (a break goes
 // in front of the text when there is no such place), and the scan passes
 // over the first character behind the "=" when a place was remembered,
-// noting it only when it is a blank. The
+// noting it only when it is a blank; but an "=" behind a blank of the line
+// and a word that is no opcode's name (isOpcodeWord) stays in the value. The
 // text is cut at every line break; each line is trimmed and handed on; the
 // first line is handed on even when empty, every other empty line goes.
 //
@@ -289,6 +373,15 @@ public:
 
     void finish() { hand(pending()); }
 
+    // Input text that players pass over to its line end: the line being
+    // read ends in front of it.
+    void passOver(QStringView text)
+    {
+        if (pendingSize() > 0)
+            lineBreak();
+        m_sink.notAnOpcode(text);
+    }
+
     // Whether the line being read is that text (ASCII in lower case), letter
     // case ignored.
     bool lineIs(QStringView lower) const { return equalsIgnoringCase(pending(), lower); }
@@ -342,6 +435,9 @@ public:
             } else if (c == u'=') {
                 if (passOver) {
                     passOver = false;
+                } else if (remembered >= start &&
+                           !isOpcodeWord(QStringView(t + (remembered + 1 - base), i - (remembered + 1 - base)))) {
+                    // as step: part of the value
                 } else if (remembered >= 0) {
                     if (remembered >= start) { // as cutAt
                         hand(QStringView(t + (start - base), static_cast<qsizetype>(remembered - start)));
@@ -434,7 +530,11 @@ private:
         } else if (c == u' ') {
             m_remembered = at;
         } else if (c == u'=') {
-            if (m_remembered >= 0) {
+            if (m_remembered >= m_start &&
+                !isOpcodeWord(pending().mid(m_remembered + 1 - m_start, at - (m_remembered + 1)))) {
+                // Players read a word that is no opcode name inside the
+                // value in front of it, "=" and all ("a.wav -x=1").
+            } else if (m_remembered >= 0) {
                 cutAt(m_remembered);
                 m_passOver = true;
             } else {
@@ -530,7 +630,22 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
     SpecialScan scan(data, n);
     auto keepsBlank = [&](qsizetype k) { return !(dropBlanks && blankAroundEquals(t, k)); };
+    // Where an opcode should begin next, or -1: players pass over the rest
+    // of the line from a word there that is none (passedOverFrom).
+    qsizetype opcodeFrom = 0;
     while (i < n) {
+        if (opcodeFrom >= 0) [[unlikely]] {
+            const qsizetype from = passedOverFrom(t, opcodeFrom, dropBlanks, blockEndsLeft);
+            opcodeFrom = -1;
+            if (from >= 0) {
+                const qsizetype end = nextBreak(t, from);
+                if (told)
+                    told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
+                out.passOver(t.mid(from, end - from));
+                i = end;
+                continue;
+            }
+        }
         // In a <sample> section each "=" asks whether base64data begins.
         if (!inSampleSection) {
             const qsizetype end = out.viewRun(t.data(), i, n, scan, keepsBlank);
@@ -575,12 +690,14 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             const bool crLf = i + 1 < n && t[i + 1] == u'\n';
             crLfOnly = crLfOnly && crLf;
             i += crLf ? 2 : 1;
+            opcodeFrom = i;
             continue;
         }
         if (c == u'\n') {
             out.lineBreak();
             crLfOnly = false;
             ++i;
+            opcodeFrom = i;
             continue;
         }
         if (c == u'/' && i + 1 < n && t[i + 1] == u'/') {
@@ -599,6 +716,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 out.put(u' ');
                 i = close + 2;
                 afterBlock = true;
+                opcodeFrom = i;
                 continue;
             }
             blockEndsLeft = false;
@@ -622,6 +740,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 if (told)
                     told->passedOver(SfzPassedOver::Directive, i, end);
                 i = end;
+                opcodeFrom = i;
                 continue;
             }
         }
@@ -636,6 +755,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                     inSampleSection = equalsIgnoringCase(other, u"<sample>");
                     out.header(other);
                     i = end;
+                    opcodeFrom = i;
                     continue;
                 }
             }
@@ -653,6 +773,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 }
                 out.header(knownHeaderAsHanded(t, i, h));
                 i += h.size();
+                opcodeFrom = i;
                 continue;
             }
         }
@@ -712,9 +833,12 @@ qsizetype sfzDirectiveNameLength(QStringView text)
 {
     if (text.isEmpty() || text.front() != u'#')
         return 0;
-    if (equalsIgnoringCase(text.left(8), u"#include"))
+    // Players take the name as written, in lower case, and the whole word
+    // behind the "#": "#DEFINE" and "#defines" are no directives.
+    auto whole = [text](qsizetype n) { return text.size() == n || !isSfzNameChar(text[n]); };
+    if (text.startsWith(u"#include") && whole(8))
         return 8;
-    if (equalsIgnoringCase(text.left(7), u"#define"))
+    if (text.startsWith(u"#define") && whole(7))
         return 7;
     return 0;
 }
@@ -732,6 +856,27 @@ qsizetype sfzBlockCommentMarkIn(QStringView value)
     const qsizetype open = value.indexOf(QLatin1String("/*"));
     const qsizetype close = value.indexOf(QLatin1String("*/"));
     return open < 0 || close < 0 ? std::max(open, close) : std::min(open, close);
+}
+
+qsizetype sfzValueEndsEarlyAt(QStringView value)
+{
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = value[i];
+        if (c == u'<' || c == u'\r' || c == u'\n')
+            return i;
+        if (c == u'/' && i + 1 < n && (value[i + 1] == u'/' || value[i + 1] == u'*'))
+            return i;
+        if (c == u' ' || c == u'\t') {
+            qsizetype w = i;
+            while (w < n && (value[w] == u' ' || value[w] == u'\t'))
+                ++w;
+            if (w < n && (opcodeNameAt(value, w) || sfzDirectiveNameLength(value.mid(w)) > 0))
+                return i;
+            i = w - 1;
+        }
+    }
+    return -1;
 }
 
 QStringView sfzOpcodeNameLowered(QStringView name, QString& lowered)

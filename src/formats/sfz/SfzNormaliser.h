@@ -6,9 +6,13 @@
 #include <QStringList>
 #include <QStringView>
 
-// The SFZ text rewritten for the line loop: comments gone, tabs turned into
-// blanks, each of "<control>", "<global>", "<master>", "<group>" and
-// "<region>" on a line of its own in lower case, any other header
+// The SFZ text rewritten for the line loop: comments gone, the text players
+// pass over gone (from a word where an opcode should begin that is no
+// opcode, a header, a directive or a comment, up to the line end), an empty
+// value ended at the blank in front of the next opcode, a word that is no
+// opcode's name inside a line left in the value before it ("a.wav -x=1"),
+// tabs turned into blanks, each of "<control>", "<global>", "<master>",
+// "<group>" and "<region>" on a line of its own in lower case, any other header
 // ("<curve>", "<sample>", ...) on a line of its own as written, embedded
 // data (base64data in a <sample>) as it stands, each #include or #define
 // directive on a line of its own, a line break before every opcode, lines
@@ -33,6 +37,7 @@ enum class SfzPassedOver {
     LineComment,  // "//" up to the line end: gone
     BlockComment, // "/*" up to its "*/": one blank
     Directive,    // #include or #define: a line of its own, which the line loop passes over
+    NotAnOpcode,  // from a word where an opcode should begin that is none, up to the line end: gone
 };
 
 // Receives the normalised lines one by one, trimmed and without their CR LF.
@@ -45,6 +50,9 @@ public:
     // Where the text from..to of the input was passed over, in text order;
     // told only when wantsPassedOver is set (a check of written text).
     virtual void passedOver(SfzPassedOver, qsizetype /*from*/, qsizetype /*to*/) {}
+    // Text players pass over (SfzPassedOver::NotAnOpcode), a view of the
+    // input, in text order among the lines; told always.
+    virtual void notAnOpcode(QStringView /*text*/) {}
     bool wantsPassedOver = false;
 };
 
@@ -77,8 +85,16 @@ inline bool sfzWordStartsAt(QStringView t, qsizetype i)
 {
     return i == 0 || isSfzBlankOrBreak(t[i - 1]);
 }
-// The length of the directive name ("#include", "#define", letter case
-// ignored) that text begins with; 0 when it begins with none.
+// A character of a name as players read names (of opcodes, headers,
+// directives and "$" names): an ASCII letter or digit, or "_".
+inline bool isSfzNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+// The length of the directive name ("#include", "#define", in lower case
+// and followed by no letter, digit or "_") that text begins with; 0 when it
+// begins with none.
 qsizetype sfzDirectiveNameLength(QStringView text);
 // The end of a section header ("<curve>", "<region>", ...) that starts at
 // position i, or -1 when none does.
@@ -88,6 +104,13 @@ qsizetype sfzHeaderEnd(QStringView t, qsizetype i);
 // anywhere behind it, or a "*/", which ends one opened before it; -1 when it
 // holds none. (This reader opens a comment only where a word begins.)
 qsizetype sfzBlockCommentMarkIn(QStringView value);
+
+// Where a value, written behind its "=", would stop being the value as
+// players split a line: at a "<" (a header follows), a comment mark ("//",
+// "/*"), a line break, or the blanks in front of an opcode's name and "="
+// or a directive; -1 when it would be read whole. A "$" name can expand into
+// such text: players read it inside the value all the same.
+qsizetype sfzValueEndsEarlyAt(QStringView value);
 
 // How the reader's line loop takes a normalised line: an empty line and a
 // directive it passes over, a header opens a section, any other line is an

@@ -72,6 +72,9 @@ struct SfzParseState {
     // CR LF "Region: key=$KICK" entries: the lines that use a name no
     // #define before them defines.
     QString undefinedNameUses;
+    // CR LF "Region: foo sample=a.wav" entries: the text players pass over
+    // from a word that is no opcode to the line end, left out.
+    QString passedOverText;
 
     // Group defaults, from one "<group>" header to the next.
     std::vector<SfzKeyLine> groupKeyLines;

@@ -32,6 +32,8 @@ namespace {
 const QLatin1String kCrLf("\r\n");
 const char kDirectivesNotExpanded[] =
     "This file uses #include, which is not expanded: regions in included files are not loaded.";
+const char kPassedOver[] = "This file holds text that players pass over, from a word that is no opcode to the line "
+                          "end; left out:";
 const char kUndefinedNames[] =
     "This file uses $ names that no #define before them defines: players read each as nothing, and so do the "
     "fields:";
@@ -279,6 +281,88 @@ void keptLine(SfzParseState& st, QStringView opcode, QStringView rest)
         addLine(text, opcode, trimmedQuickly(rest));
 }
 
+// The extra text of the section being read, where an opcode the fields do
+// not hold goes; null where there is none.
+QString* sectionText(SfzParseState& st)
+{
+    switch (st.section) {
+    case SfzSection::Region:
+        return &st.regionExtra;
+    case SfzSection::Group:
+        return st.ins->mapGroups.empty() ? nullptr : &st.ins->mapGroups.back().ExtendedParameters;
+    case SfzSection::Global:
+        return &st.globalText;
+    case SfzSection::Master:
+        return &st.masterText;
+    case SfzSection::None:
+        return &st.ins->GlobalAdditionals;
+    case SfzSection::Control:
+    case SfzSection::Kept:
+        break;
+    }
+    return nullptr;
+}
+
+// A value whose names expanded into text that a save would write as a
+// header, an opcode or a comment: players read it inside the value. Where
+// the line went into the section's text as its last item, the item keeps
+// the value as written instead, names and all, which reads the same behind
+// the #define lines a save keeps in front of it.
+void keepWrittenItem(SfzParseState& st, QStringView opcode, QStringView expanded, QStringView written)
+{
+    QString* text = sectionText(st);
+    if (!text)
+        return;
+    const QString item = u' ' + opcode.toString() + u'=' + expanded.toString();
+    qsizetype end = text->size();
+    if (QStringView(*text).endsWith(kCrLf))
+        end -= 2;
+    if (end < item.size() || QStringView(*text).mid(end - item.size(), item.size()) != item)
+        return;
+    text->replace(end - expanded.size(), expanded.size(), written.toString());
+}
+
+// The values of <global> and <master> read before the first #define, which
+// held a "$": players expanded each name there as nothing, as no #define
+// stood before it. A save writes the #define lines in front of the groups
+// that take these values, so they become what players read.
+void expandBeforeFirstDefine(SfzParseState& st)
+{
+    const QHash<QString, QString> none;
+    auto expand = [&](const char* label, QString& value, QStringView opcode) {
+        if (!value.contains(u'$'))
+            return;
+        bool undefined = false;
+        const QString was = value;
+        value = expandNames(none, value, undefined);
+        st.undefinedNameUses += kCrLf;
+        st.undefinedNameUses += QLatin1String(label);
+        st.undefinedNameUses += QLatin1String(": ");
+        if (!opcode.isEmpty()) {
+            st.undefinedNameUses += opcode;
+            st.undefinedNameUses += u'=';
+        }
+        st.undefinedNameUses += QStringView(was).trimmed();
+        st.inheritedStale = true;
+    };
+    auto level = [&](const char* label, QString& sample, QString& text, std::vector<SfzOpcodeItem>& fields,
+                     std::vector<SfzKeyLine>& keys, QString& loopMode) {
+        expand(label, sample, u"sample");
+        expand(label, text, {});
+        for (SfzOpcodeItem& f : fields)
+            expand(label, f.value, f.name);
+        for (SfzKeyLine& k : keys) {
+            if (k.value.contains(u'$') || k.written.contains(u'$')) {
+                expand(label, k.value, {});
+                k.written.clear();
+            }
+        }
+        expand(label, loopMode, u"loop_mode");
+    };
+    level("Global", st.globalSample, st.globalText, st.globalFields, st.globalKeyLines, st.globalLoopMode);
+    level("Master", st.masterSample, st.masterText, st.masterFields, st.masterKeyLines, st.masterLoopMode);
+}
+
 // maybeUpper: the text before the "=" may hold an upper-case letter.
 void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpper)
 {
@@ -290,6 +374,7 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     // the fields show and a save writes what they play. A kept section
     // stays as written, behind the #define lines that stood before it.
     QString expandedName, expandedValue;
+    bool keepWritten = false;
     if (st.usesDefines && st.section != SfzSection::Kept &&
         (name.contains(u'$') || value.contains(u'$'))) [[unlikely]] {
         bool undefined = false;
@@ -297,10 +382,23 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         expandedValue = expandNames(st.defines, value, undefined);
         if (undefined)
             noteUndefinedName(st, name, value);
-        name = expandedName;
-        value = expandedValue;
+        // A name that expands into no opcode name: players pass the opcode over.
+        bool opcodeName = !expandedName.isEmpty();
+        for (QChar c : expandedName)
+            opcodeName = opcodeName && isSfzNameChar(c);
+        if (!opcodeName) {
+            st.passedOverText += kCrLf;
+            st.passedOverText += sectionLabel(st);
+            st.passedOverText += QLatin1String(": ");
+            st.passedOverText += line;
+            return;
+        }
+        // Players trim what the names gave ("a.wav $UNDEFINED" is "a.wav").
+        name = trimmedQuickly(expandedName);
+        value = trimmedQuickly(expandedValue);
         maybeUpper = true;
         st.writtenValue = split.value;
+        keepWritten = sfzValueEndsEarlyAt(value) >= 0 && sfzValueEndsEarlyAt(split.value) < 0;
     }
     const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(name, lowered) : name;
     switch (st.section) {
@@ -328,15 +426,18 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         addLine(st.ins->GlobalAdditionals, opcode, value);
         break;
     }
+    if (keepWritten) [[unlikely]]
+        keepWrittenItem(st, opcode, value, split.value);
     st.writtenValue = {};
 }
 
 // A #define line stays where it stood, among the sections kept as text, so
 // that a save holds it in front of the values that use its name; one before
-// the first group goes in front of everything. The section being read, if
-// it is a kept one, goes on behind it.
+// the first group goes in front of everything.
 void keepDefine(SfzParseState& st, QStringView line)
 {
+    if (!st.usesDefines)
+        expandBeforeFirstDefine(st);
     st.usesDefines = true;
     QString name, value;
     if (sfzDefineLine(line, name, value))
@@ -348,10 +449,18 @@ void keepDefine(SfzParseState& st, QStringView line)
         kept.regionsBefore = static_cast<qint64>(st.ins->ZoneSamples.size() - st.firstZoneOfGroup);
     kept.beforeControl = kept.group < 0;
     std::vector<SfzKeptSection>& sections = st.ins->keptSfzSections;
-    if (st.section == SfzSection::Kept)
-        sections.insert(sections.end() - 1, std::move(kept));
-    else
+    if (st.section == SfzSection::Kept) {
+        // Inside a kept section it stands behind what was read of it, and
+        // the section's further opcodes go on behind it, as a part without
+        // a header: a save writes it where it stood, and so does every
+        // save after it.
+        SfzKeptSection rest = sections.back();
+        rest.text.clear();
         sections.push_back(std::move(kept));
+        sections.push_back(std::move(rest));
+    } else {
+        sections.push_back(std::move(kept));
+    }
 }
 
 // A refusal's explanation: the note on directives first, whenever the file
@@ -397,6 +506,17 @@ public:
             sawEquals = true;
             opcodeLine(m_st, line, eq, maybeUpper);
         }
+    }
+    // Named where it holds an "=", as players would have read an opcode
+    // there otherwise; a line of other words goes without a word, as always.
+    void notAnOpcode(QStringView text) override
+    {
+        if (!text.contains(u'='))
+            return;
+        m_st.passedOverText += kCrLf;
+        m_st.passedOverText += sectionLabel(m_st);
+        m_st.passedOverText += QLatin1String(": ");
+        m_st.passedOverText += text.trimmed();
     }
     bool sawEquals = false; // a text without "=" loads nothing
 
@@ -590,17 +710,21 @@ void showReport(SfzParseState& st)
     Instrument& ins = *st.ins;
     const bool unsupported = !st.report.trimmed().isEmpty();
     const bool undefinedNames = !st.undefinedNameUses.isEmpty();
+    const bool passedOver = !st.passedOverText.isEmpty();
     const QStringList notes = openNotes(st);
     // A save writes what the names gave and keeps the #define lines, and
     // the notes name what the user sees in the window: neither refuses a
     // plain save.
     ins.KeinSpeichernDaUnsupportedParams = unsupported || st.usesDirectives;
-    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && notes.isEmpty())
+    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && !passedOver && notes.isEmpty())
         return;
     const QString slashes(45, u'/');
     QString report;
     if (st.usesDirectives)
         report = QLatin1String(kDirectivesNotExpanded) + kCrLf;
+    if (passedOver)
+        report += QLatin1String(kPassedOver) + kCrLf + st.passedOverText + kCrLf +
+                  (undefinedNames || unsupported || !notes.isEmpty() ? kCrLf : QLatin1String());
     if (undefinedNames)
         report += QLatin1String(kUndefinedNames) + kCrLf + st.undefinedNameUses + kCrLf +
                   (unsupported || !notes.isEmpty() ? kCrLf : QLatin1String());

@@ -21,6 +21,7 @@ const char kPlayersOpen[] = "holds \"/*\", which SFZ players read as the start o
 const char kInside[] = "stands inside a comment from an earlier \"/*\" to a later \"*/\"";
 const char kLineComment[] = "holds \"//\", which SFZ files read as a comment up to the line end";
 const char kDirective[] = "holds a directive, which SFZ files do not keep as an opcode";
+const char kNotAnOpcode[] = "holds text that SFZ players pass over up to the line end";
 const char kHeader[] = "holds a section header, which SFZ files read as a new section";
 const char kNotRead[] = "would not read back from an SFZ file";
 
@@ -78,6 +79,12 @@ public:
         if (first < 128 && (first | 0x20) != m_name.front().unicode())
             return;
         readValue(line);
+    }
+
+    void notAnOpcode(QStringView text) override
+    {
+        if (m_alsoTo)
+            m_alsoTo->notAnOpcode(text);
     }
 
     void passedOver(SfzPassedOver kind, qsizetype from, qsizetype to) override
@@ -254,6 +261,8 @@ QStringList SfzTextReadBack::differences(const QString& text, SfzLineSink* alsoT
             if (s.kind == SfzPassedOver::BlockComment)
                 set(k, startsIn ? s.from : std::max(it->from, s.to - 2),
                     startsIn ? kOpens : (s.to <= it->to ? kCloses : kInside));
+            else if (startsIn && it->kind == Kind::KeptText && s.kind == SfzPassedOver::NotAnOpcode)
+                set(k, s.from, kNotAnOpcode);
             else if (startsIn && it->kind == Kind::KeptText)
                 set(k, s.from, s.kind == SfzPassedOver::LineComment ? kLineComment : kDirective);
         }

@@ -358,16 +358,23 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
     // changed: written as it stands, it is the user's to mend.
     const qsizetype from = m_out.size();
     // A reader drops one blank on either side of an "=": an item ending in
-    // "=" (an empty value) would take in the item behind it, and an item
-    // without a name would join the one before it. Both get a line break.
-    // Blanks as a reader's line split knows them: blank and tab.
+    // "=" (an empty value) would take in the item behind it: it gets a line
+    // break. An "=" behind a blank inside a value (no name in front of it)
+    // is part of that value for players: the blank a reader drops in front
+    // of it comes extra. Blanks as a reader's line split knows them: blank
+    // and tab.
     const qsizetype n = text.size();
     auto isBlank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
-    auto itemAt = [&](qsizetype w) {
-        qsizetype e = w;
-        while (e < n && !isBlank(e) && text[e] != u'\r' && text[e] != u'\n' && text[e] != u'=')
+    // An opcode's name and its "=" at w, where players see one inside a
+    // line: a letter, digit or "_", then those or "$" (a "$" first, where
+    // dollarFirst).
+    auto itemAt = [&](qsizetype w, bool dollarFirst = false) {
+        if (w >= n || !(isSfzNameChar(text[w]) || (dollarFirst && text[w] == u'$')))
+            return false;
+        qsizetype e = w + 1;
+        while (e < n && (isSfzNameChar(text[e]) || text[e] == u'$'))
             ++e;
-        return e > w && e < n && text[e] == u'=';
+        return e < n && text[e] == u'=';
     };
     qsizetype copied = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -378,10 +385,19 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
             ++w;
         const bool afterEmptyValue = i > 0 && text[i - 1] == u'=' && itemAt(w);
         const bool beforeNameless = w < n && text[w] == u'=' && i > 0;
-        if (afterEmptyValue || beforeNameless) {
+        // A name that begins with "$" begins an opcode only at a line's
+        // start: inside a line players read it into the value before it.
+        const bool beforeDollarName = w < n && text[w] == u'$' && itemAt(w, true);
+        if (afterEmptyValue || beforeDollarName) {
             m_out.text(text.mid(copied, i - copied));
             m_out.plain(u'\n');
             copied = w;
+        } else if (beforeNameless) {
+            if (text[w - 1] == u' ') {
+                m_out.text(text.mid(copied, w - 1 - copied));
+                m_out.plain(u' ');
+                copied = w - 1;
+            }
         } else if (oneBlank && w - i > 1 && itemAt(w)) {
             // One blank between items, as the text reads back (a removed
             // inherited item leaves two).

@@ -2,18 +2,18 @@
 
 // What another SFZ player makes of a text: every region with the opcodes
 // that apply to it after <global>, <master>, <group> and <region> are
-// replayed in that order. Small on purpose: comments, headers and
-// "name=value" words, a value running up to the next name; "key" stands for
+// replayed in that order. Small on purpose: the text split into headers and
+// opcodes as players split it (SfzPlayerParse.h); "key" stands for
 // its three keys but leaves a key centre taken from the sample, the sample
 // is joined to default_path (but for a generator), numbers compare as
 // numbers. Opcodes outside every section and those of other headers (<curve>,
-// <effect>, ...) reach no region. "#define $NAME value" makes a name that
-// the values behind it expand (an unknown name expands to nothing), and the
-// key offsets of <control> shift each region's keys as it is built: they
-// hold until a <control> sets them again, while default_path starts again
+// <effect>, ...) reach no region. The key offsets of <control> shift each
+// region's keys as it is built: they hold until a <control> sets them again, while default_path starts again
 // at each <control>. The last key or hikey line decides whether a note plays
 // a region: one whose value is a number outside 0..127 (key=-1) leaves it to
 // none, with its bound at the default ("(notes)=none", keys dropped).
+
+#include "SfzPlayerParse.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -29,32 +29,18 @@ namespace sfzeffective {
 
 using Opcodes = QMap<QString, QString>;
 
-inline QString withoutComments(const QString& text)
-{
-    QString out;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const bool wordStart = i == 0 || text[i - 1].isSpace();
-        if (text[i] == u'/' && i + 1 < n && text[i + 1] == u'/') {
-            while (i < n && text[i] != u'\n' && text[i] != u'\r')
-                ++i;
-            out += u'\n';
-        } else if (text[i] == u'/' && i + 1 < n && text[i + 1] == u'*' && wordStart) {
-            const qsizetype close = text.indexOf(QLatin1String("*/"), i + 2);
-            i = close < 0 ? n : close + 1;
-            out += u' ';
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 inline QString canonicalValue(const QString& value)
 {
     bool ok = false;
     const double d = value.toDouble(&ok);
-    return ok ? QString::number(d) : value;
+    if (ok)
+        return QString::number(d);
+    // A sharp or flat written with its sign is the note named with "#" or "b".
+    static const QRegularExpression sign(QString::fromUtf8("^([A-Ga-g])([\u266F\u266D])(-?\\d+)$"));
+    const QRegularExpressionMatch m = sign.match(value);
+    if (m.hasMatch())
+        return m.captured(1) + (m.captured(2) == QChar(0x266F) ? u'#' : u'b') + m.captured(3);
+    return value;
 }
 
 // Whether a value begins with a number, as players read one.
@@ -67,7 +53,7 @@ inline bool isNumber(const QString& value)
 // A note name, as a key opcode may hold one ("c4", "F#3", "eb-1").
 inline bool isNoteName(const QString& value)
 {
-    static const QRegularExpression name(QStringLiteral("^\\s*[A-Ga-g][#b]?-?\\d+\\s*$"));
+    static const QRegularExpression name(QString::fromUtf8("^\\s*[A-Ga-g][#b\u266F\u266D]?-?\\d+\\s*$"));
     return name.match(value).hasMatch();
 }
 
@@ -196,7 +182,7 @@ inline QString keyValue(const QString& value)
 {
     if (const auto n = leadingInt(value))
         return QString::number(*n);
-    return value;
+    return canonicalValue(value);
 }
 
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
@@ -249,35 +235,6 @@ inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
     into[name] = canonicalValue(value);
 }
 
-// The value with each "$NAME" that defines holds replaced by its value, as
-// players expand it: the shortest defined name the characters behind the
-// "$" begin with; a "$" that begins none goes with its name. Again while
-// the result holds a "$", a few rounds at most.
-inline QString expanded(const QString& value, const QMap<QString, QString>& defines)
-{
-    QString src = value;
-    for (int round = 0; round < 8 && src.contains(u'$'); ++round) {
-        QString out;
-        for (qsizetype i = 0; i < src.size(); ++i) {
-            if (src[i] != u'$') {
-                out += src[i];
-                continue;
-            }
-            QString name;
-            qsizetype end = i + 1;
-            while (end < src.size() && (src[end].isLetterOrNumber() || src[end] == u'_') &&
-                   !defines.contains(name)) {
-                name += src[end];
-                ++end;
-            }
-            out += defines.value(name);
-            i = end - 1;
-        }
-        src = out;
-    }
-    return src;
-}
-
 // The region's keys as the key offset shifts them, the defaults included:
 // the key range unless it is the whole keyboard, the key centre, the
 // keyswitches, the crossfade key ranges unless at their defaults. Clamped to
@@ -313,48 +270,13 @@ inline void offsetKeys(Opcodes& r, int offset)
 inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
 {
     enum class Section { None, Control, Global, Master, Group, Region, Other };
-    const QString text = withoutComments(sfzText);
-    static const QRegularExpression token(QStringLiteral(
-        "<([A-Za-z_]+)>|([A-Za-z0-9_$]+)=|#define[ \\t]+\\$([A-Za-z0-9_]+)[ \\t]+([^ \\t\\r\\n]+)"));
     struct Opcode {
         QString name, value;
     };
-    // Headers, opcodes and defines in text order; a value runs to the next token.
-    struct Token {
-        QString header;
-        Opcode op;
-        bool define = false;
-    };
-    std::vector<Token> tokens;
-    qsizetype valueStart = -1;
-    auto closeValue = [&](qsizetype end) {
-        if (valueStart >= 0 && !tokens.empty())
-            tokens.back().op.value = text.mid(valueStart, end - valueStart).trimmed();
-        valueStart = -1;
-    };
-    for (auto it = token.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        // A name only starts where a word may begin.
-        if (m.capturedLength(2) > 0 && m.capturedStart() > 0 && !text[m.capturedStart() - 1].isSpace() &&
-            text[m.capturedStart() - 1] != u'>')
-            continue;
-        closeValue(m.capturedStart());
-        if (m.capturedLength(3) > 0) {
-            tokens.push_back({{}, {m.captured(3), m.captured(4)}, true});
-        } else if (m.capturedLength(1) > 0) {
-            tokens.push_back({m.captured(1).toLower(), {}});
-        } else {
-            tokens.push_back({{}, {m.captured(2), {}}});
-            valueStart = m.capturedEnd();
-        }
-    }
-    closeValue(text.size());
-
     std::vector<Opcodes> regions;
     Section section = Section::None;
     std::vector<Opcode> global, master, group, region;
     QString defaultPath;
-    QMap<QString, QString> defines;
     int octaveOffset = 0, noteOffset = 0;
     auto finishRegion = [&] {
         if (section != Section::Region)
@@ -376,11 +298,7 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
         }
         regions.push_back(all);
     };
-    for (const Token& t : tokens) {
-        if (t.define) {
-            defines[t.op.name] = t.op.value;
-            continue;
-        }
+    for (const ParsedItem& t : parsedAsPlayers(sfzText)) {
         if (!t.header.isEmpty()) {
             finishRegion();
             if (t.header == QLatin1String("control")) {
@@ -406,9 +324,8 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
             }
             continue;
         }
-        const QString value = expanded(t.op.value, defines);
-        // A name in an opcode name too, before its letter case is set aside.
-        const Opcode op{playersName(expanded(t.op.name, defines).toLower()), value};
+        const QString& value = t.value;
+        const Opcode op{playersName(t.name.toLower()), value};
         switch (section) {
         case Section::Control:
             if (op.name == QLatin1String("default_path"))

@@ -592,14 +592,15 @@ TEST(SfzMeaning, AnEmptyValueInExtraTextEndsItsLine)
     EXPECT_EQ(SFZTextOnly(third.in, t.prefs, t.dir.filePath("Saved.sfz"), -1), again);
 }
 
-TEST(SfzMeaning, AnItemWithoutANameStaysApart)
+TEST(SfzMeaning, AnItemWithoutANameIsPassedOver)
 {
-    // "lolev" and "=0" on two lines: the second is an item without a name.
+    // "=0" on a line of its own is no opcode: players pass it over, and so
+    // does the open; the save does not bring it back.
     Trip t("<group>\nhivel=100 cutoff=500\n=0\n"
            "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\nx=1\n  =2\n");
-    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "cutoff=500 =0");
-    EXPECT_EQ(t.group(0, true).ExtendedParameters.simplified(), "cutoff=500 =0");
-    EXPECT_EQ(t.zone(0, true).ExtendedParameters.simplified(), "x=1 =2");
+    EXPECT_EQ(t.group(0).ExtendedParameters.simplified(), "cutoff=500");
+    EXPECT_EQ(t.group(0, true).ExtendedParameters.simplified(), "cutoff=500");
+    EXPECT_EQ(t.zone(0, true).ExtendedParameters.simplified(), "x=1");
 }
 
 TEST(SfzMeaning, ARemovedLastItemLeavesOneBlankOnSave)

@@ -44,6 +44,8 @@ TEST(SfzNormaliser, Layout)
          lines({"", "<region>", "sample=a.wav"})},
         {"unclosed block comment stays text", "<region> sample=a.wav /* x",
          lines({"", "<region>", "sample=a.wav /* x"})},
+        {"unclosed block comment where an opcode should begin", "<region> sample=a.wav\n/* x=1\ny=2",
+         lines({"", "<region>", "sample=a.wav", "y=2"})},
         {"CR, LF and CR LF mixed", "<region>\rsample=a.wav\nlokey=1\r\nhikey=2\r\rpan=3",
          lines({"", "<region>", "sample=a.wav", "lokey=1", "hikey=2", "pan=3"})},
         {"value holding =", "a=b=c d=1", lines({"", "a=b=c", "d=1"})},
@@ -51,14 +53,16 @@ TEST(SfzNormaliser, Layout)
          lines({"#define $X 1", "<curve>", "v=1", "<region>", "sample=a.wav"})},
         {"other headers glued to values", "<region> sample=a.wav <midi> x=1 <Foo_2>y=2<curve>",
          lines({"", "<region>", "sample=a.wav", "<midi>", "x=1", "<Foo_2>", "y=2", "<curve>"})},
-        {"no header", "<region> sample=a<b>.wav c=<> d=< e>", lines({"", "<region>", "sample=a", "<b>", ".wav", "c=<>", "d=< e>"})},
+        // Behind a header an opcode should begin: players pass over the rest of the line.
+        {"no header", "<region> sample=a<b>.wav c=<> d=< e>\nx=1", lines({"", "<region>", "sample=a", "<b>", "x=1"})},
+        {"no header behind a value", "<region> sample=a c=<> d=< e>", lines({"", "<region>", "sample=a", "c=<>", "d=< e>"})},
         // Embedded data runs to the next header, comment marks, "=" and line breaks and all.
         {"embedded data", "<sample> name=s.wav base64data=\nAB//cd /*\n  QQ==\n<region> sample=s.wav",
          lines({"", "<sample>", "name=s.wav", "base64data=\nAB//cd /*\n  QQ==", "<region>", "sample=s.wav"})},
         {"base64data outside a sample", "<curve> base64data=AB//cd\nx=1", lines({"", "<curve>", "base64data=AB", "x=1"})},
         {"last line a comment without line break", "<region> sample=a.wav //x",
          lines({"", "<region>", "sample=a.wav"})},
-        {"blank before = after the reader's pass", "lokey  =1", lines({"lokey", "=1"})},
+        {"blank before = after the reader's pass", "lokey  =1", lines({""})},
         {"empty value, then a tab or two blanks", "<region> a=\tb=1 c=  d=2",
          lines({"", "<region>", "a=", "b=1", "c=", "d=2"})},
     };
@@ -123,17 +127,69 @@ QString referenceLayout(QString t, bool dropBlanks = false)
     if (!t.contains(u'='))
         return {};
     const QChar dropped(1);
+    auto nameChar = [](QChar c) { return c == u'_' || (c.unicode() < 128 && c.isLetterOrNumber()); };
+    // An opcode's name and its "=" at i.
+    auto opcodeAt = [&](const QString& in, qsizetype i) {
+        if (i >= in.size() || !nameChar(in[i]))
+            return false;
+        while (i < in.size() && (nameChar(in[i]) || in[i] == u'$'))
+            ++i;
+        return i < in.size() && in[i] == u'=';
+    };
     if (dropBlanks) {
         const QString in = t;
         for (qsizetype i = 0; i < in.size(); ++i)
-            if (in[i] == u' ' && ((i > 0 && in[i - 1] == u'=') || (i + 1 < in.size() && in[i + 1] == u'=')))
+            if (in[i] == u' ' && ((i > 0 && in[i - 1] == u'=' && ((i > 1 && in[i - 2] == u' ') || !opcodeAt(in, i + 1))) ||
+                                  (i + 1 < in.size() && in[i + 1] == u'=')))
                 t[i] = dropped;
     }
     t.replace(crlf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), crlf);
     t += crlf;
     // Comments: "//" up to its line break (kept); a closed "/* */" is a
-    // blank where it starts a word.
+    // blank where it starts a word. Where an opcode should begin (at the
+    // start, behind a line break, a header or a closed comment) a word that
+    // is no opcode's name and "=", no header and no comment goes with the
+    // rest of its line.
+    static const QRegularExpression headerHere(
+        QStringLiteral("^(?:<(?:group|region|control|global|master)>|<[A-Za-z0-9_]+>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto headerLength = [&](qsizetype i) {
+        const QRegularExpressionMatch m = headerHere.match(QStringView(t).mid(i));
+        return m.hasMatch() ? m.capturedLength() : 0;
+    };
+    bool opcodeStart = true;
     for (qsizetype i = 0; i + 1 < t.size();) {
+        if (opcodeStart) {
+            opcodeStart = false;
+            qsizetype j = i;
+            while (t[j] == u' ' || t[j] == u'\t' || t[j] == dropped)
+                ++j;
+            const bool comment = t[j] == u'/' && (t[j + 1] == u'/' ||
+                                                  (t[j + 1] == u'*' && t.indexOf(QLatin1String("*/"), j + 2) >= 0));
+            bool fine = t[j] == u'\r' || comment || headerLength(j) > 0;
+            if (!fine && t[j] != u'<') {
+                qsizetype e = j;
+                while (nameChar(t[e]) || t[e] == u'$')
+                    ++e;
+                if (e > j && t[e] == dropped && t[e + 1] == u'=')
+                    ++e;
+                fine = e > j && t[e] == u'=';
+            }
+            if (!fine) {
+                t.remove(j, t.indexOf(u'\r', j) - j);
+                continue;
+            }
+        }
+        if (const qsizetype h = headerLength(i); h > 0 && t[i] == u'<') {
+            i += h;
+            opcodeStart = true;
+            continue;
+        }
+        if (t[i] == u'\n') {
+            ++i;
+            opcodeStart = true;
+            continue;
+        }
         const QChar before = i > 0 ? t[i - 1] : QChar(u' ');
         const bool wordStart =
             before == u' ' || before == u'\t' || before == u'\r' || before == u'\n' || before == dropped;
@@ -142,6 +198,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         } else if (t[i] == u'/' && t[i + 1] == u'*' && wordStart && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
             t.replace(i, t.indexOf(QLatin1String("*/"), i + 2) + 2 - i, QStringLiteral(" "));
             ++i;
+            opcodeStart = true;
         } else {
             ++i;
         }
@@ -158,7 +215,14 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             remembered = i;
             ++i;
         } else if (t[i] == u'=') {
-            if (remembered >= 0) {
+            // A word that is no opcode's name stays in the value in front of it.
+            const QString word = t.mid(remembered + 1, i - remembered - 1);
+            bool name = !word.isEmpty() && nameChar(word[0]);
+            for (QChar c : word)
+                name = name && (nameChar(c) || c == u'$');
+            if (remembered >= 0 && t[remembered] == u' ' && !name) {
+                ++i;
+            } else if (remembered >= 0) {
                 t.replace(remembered, 1, crlf);
                 i += 3;
                 // The blank passed over still ends an empty value.

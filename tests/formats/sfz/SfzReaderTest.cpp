@@ -593,7 +593,8 @@ TEST(SfzRegion, LevelPanLoopModeKeyTrackAndExtraText)
     EXPECT_EQ(o->zone(1).pan, -100);
     EXPECT_FALSE(o->zone(1).OneShot);
     EXPECT_TRUE(o->zone(1).ConstantPitch) << "0.0 is no tracking";
-    EXPECT_EQ(o->zone(1).ExtendedParameters, " loop_mode=No_Loop =5 x= x=");
+    // A line that begins with "=" players pass over.
+    EXPECT_EQ(o->zone(1).ExtendedParameters, " loop_mode=No_Loop x= x=");
     EXPECT_EQ(o->zone(2).Volume, -6.5);
     EXPECT_EQ(o->zone(2).ExtendedParameters, " loopmode=loop_sustain");
     EXPECT_EQ(o->zone(3).Volume, 0);

@@ -19,7 +19,7 @@ struct Case {
     const char* text;
     QStringList zones;  // as zonesAndTexts gives them
     QStringList groups; // as groupFields gives them
-    QStringList notes;  // the open's notes, in file order
+    QStringList notes = {}; // the open's notes, in file order
 };
 
 // What each region plays from a note, as the player model reads a text:

@@ -252,7 +252,8 @@ TEST(SfzSaveReadBack, WhatOpensDifferentlyIsNamed)
              s.zone("b.wav", 62);
          },
          {"\"x <region>.wav\" (would read back from an SFZ file as \"x\")", "2 zone(s), reads back as 3",
-          "zone 1 (b.wav) in group 1 (Soft): root key 62, reads back as 61"}},
+          // Behind the header players pass over the rest of the line, keys and all.
+          "zone 1 (b.wav) in group 1 (Soft): root key 62, reads back as 60"}},
     };
     for (const auto& c : cases) {
         Saved s;
@@ -375,7 +376,8 @@ TEST(SfzSaveReadBack, ExtraTextThatDoesNotComeBackIsNamed)
              s.zone("a.wav", 60);
              s.in.GlobalAdditionals = "*/ cutoff=100";
          },
-         "instrument: extra text \"*/ cutoff=100\", reads back as \"cutoff=100\""},
+         // No opcode begins the line: players pass it over whole.
+         "instrument: extra text \"*/ cutoff=100\", reads back as \"\""},
     };
     for (const auto& c : cases) {
         Saved s;

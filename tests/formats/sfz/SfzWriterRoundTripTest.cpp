@@ -290,7 +290,8 @@ TEST(SfzWriterRoundTrip, CommentMarksThatMeetAcrossLinesAreNamed)
         "\"label=z*/w\" (holds \"*/\", which ends a comment that an earlier \"/*\" opens, and so would lose what "
         "stands between)",
         "3 zone(s), reads back as 1",
-        "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): extra text \"label=x /*y\", reads back as \"label=x  w\"",
+        // Behind the comment no opcode begins: players pass "w" over.
+        "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): extra text \"label=x /*y\", reads back as \"label=x\"",
     };
     EXPECT_EQ(first->host.messageExplanations[0], warned.join(u'\n')) << written.toStdString();
     EXPECT_EQ(read(path, written, prefs)->in.ZoneSamples.size(), 1u) << written.toStdString();

@@ -1,0 +1,249 @@
+// Texts split into opcodes, and "$" names expanded, as players do it: what
+// the open reads, what it names, and what the saved text plays, read by the
+// tests' own player model.
+#include "formats/sfz/SfzNormaliser.h"
+#include "QtPrint.h"
+#include "notenames/RootkeyNameConv.h"
+
+// Not every shared step is used here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include "SfzOpenAndSave.h"
+#pragma GCC diagnostic pop
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What each region plays of the values these cases touch, with the
+// format's defaults where the text gives none ("-": no such opcode).
+QStringList played(const QString& text)
+{
+    return sfzeffective::eachRegion(text, [](const sfzeffective::Opcodes& r) {
+        QStringList words{QFileInfo(r.value(QStringLiteral("sample"))).fileName()};
+        static const std::pair<const char*, const char*> kValues[] = {
+            {"lovel", "0"}, {"hivel", "127"}, {"volume", "0"},       {"pan", "0"},
+            {"tune", "0"},  {"hirand", "-"},  {"amp_veltrack", "-"},
+        };
+        for (const auto& [name, fallback] : kValues)
+            words << QLatin1String(name) + u'=' + r.value(QLatin1String(name), QLatin1String(fallback));
+        return words.join(u' ');
+    });
+}
+
+// The lines under a heading of the open's report, up to the empty line.
+QStringList reportLines(const Opened& o, const char* heading)
+{
+    if (o.host.originalSfzShown.isEmpty())
+        return {};
+    const QStringList lines = o.host.originalSfzShown.last().split(QStringLiteral("\r\n"));
+    const qsizetype at = lines.indexOf(QString::fromUtf8(heading));
+    QStringList out;
+    for (qsizetype k = at < 0 ? lines.size() : at + 2; k < lines.size() && !lines[k].isEmpty(); ++k)
+        out << lines[k];
+    return out;
+}
+
+const char kPassedOver[] =
+    "This file holds text that players pass over, from a word that is no opcode to the line end; left out:";
+const char kUndefined[] =
+    "This file uses $ names that no #define before them defines: players read each as nothing, and so do the "
+    "fields:";
+
+struct Case {
+    const char* text;
+    QStringList zones;      // zoneValues at each open
+    QStringList plays;      // played, of the text and of its save
+    QStringList passedOver = {}; // what the open names as passed over
+    QStringList undefined = {};  // what it names as "$" names no #define gave
+};
+
+// Opens, saves and opens again: the fields, the report and what the text
+// and its save play, each as the case says, and no word from the save.
+void check(const Case& c)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(played(text), c.plays) << "the player model\n" << c.text;
+    auto first = open(file, text);
+    EXPECT_EQ(zoneValues(first->in), c.zones) << c.text;
+    EXPECT_EQ(reportLines(*first, kPassedOver), c.passedOver) << c.text;
+    EXPECT_EQ(reportLines(*first, kUndefined), c.undefined) << c.text;
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(zoneValues(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(played(s.text), c.plays) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(reportLines(*s.again, kPassedOver), QStringList()) << s.text.toStdString();
+}
+
+} // namespace
+
+// An empty value ends at the blank in front of the next opcode; a word
+// that is no opcode where one should begin ends the line; a word that is no
+// opcode's name inside a line joins the value in front of it.
+TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
+{
+    const Case cases[] = {
+        {"<region> sample=a.wav lovel= hivel=100 tune= volume=-3",
+         {"a.wav 0-127 r60 v0-100 vol -3 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=100 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        {"<region> sample=a.wav amp_veltrack= hirand=0.5",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack= hirand=0.5"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=0.5 amp_veltrack="}},
+        {"<region> sample=a.wav\nfoo pan=50\n# pan=30\n\t x/y volume=-6\n<region> sample=b.wav pan=10",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "b.wav 60-60 r60 v0-127 vol 0 pan 10 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "b.wav lovel=0 hivel=127 volume=0 pan=10 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: foo pan=50", "Region: # pan=30", "Region: x/y volume=-6"}},
+        // Behind a header, a directive and a comment an opcode should begin too.
+        {"<group> sample=g.wav <region> foo sample=a.wav pan=50\n"
+         "<region> sample=b.wav /* c */ 60 volume=-3\n"
+         "#define $X 1 foo pan=40\n<region> sample=c.wav",
+         {"g.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "c.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"g.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "b.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: foo sample=a.wav pan=50", "Region: 60 volume=-3", "Region: foo pan=40"}},
+        // An item whose name begins with "$" (no #define: kept as it stands)
+        // is one only where a line begins, and the save writes it there.
+        {"<region> sample=a.wav lokey=0 hikey=127\n$x=64",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | $x=64"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        // An "=" with no name in front is part of the value, and saved so.
+        {"<region> sample=a.wav lokey=0 hikey=127 amp_veltrack=5  =x",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=5 =x"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=5  =x"}},
+        {"<region> sample=a.wav lokey=0 hikey=127 amp_veltrack=a=   k/ey=36",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=a= k/ey=36"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=a=   k/ey=36"}},
+        // "-pan=5" is no opcode's name: it is part of the value in front.
+        {"<region> sample=a.wav amp_veltrack=10 -pan=50 volume=-3",
+         {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 | amp_veltrack=10 -pan=50"},
+         {"a.wav lovel=0 hivel=127 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=10 -pan=50"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+// An empty sample ends at the blank too: the next opcode is no file name.
+TEST(SfzPlayersSplit, AnEmptySampleTakesNoOpcode)
+{
+    QTemporaryDir dir;
+    auto o = open(dir.filePath(QStringLiteral("i.sfz")),
+                  QStringLiteral("<region> sample= hirand=0.5\n<region> sample=b.wav"));
+    EXPECT_EQ(zoneValues(o->in), QStringList({" 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | hirand=0.5",
+                                              "b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"}));
+    EXPECT_EQ(played(QStringLiteral("<region> sample= hirand=0.5")),
+              QStringList{" lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=0.5 amp_veltrack=-"});
+}
+
+// Sharps and flats written with their signs, "#define" only in lower case,
+// and the shortest defined name the characters behind a "$" begin with.
+TEST(SfzPlayersSplit, NoteSignsDirectivesAndNamesAsPlayersReadThem)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    EXPECT_EQ(RootkeyNameConv::NoteName2NoteNr(QString::fromUtf8("c\u266F4")), 61);
+    EXPECT_EQ(RootkeyNameConv::NoteName2NoteNr(QString::fromUtf8("E\u266D4")), 63);
+    EXPECT_EQ(RootkeyNameConv::NoteName2NoteNr(QString::fromUtf8("b\u266D-1")), 10);
+    EXPECT_EQ(RootkeyNameConv::NoteName2NoteNr(QString::fromUtf8("e\u266F4")), -1); // no such name, as players read it
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString signs = QString::fromUtf8("<region> sample=a.wav key=c\u266F4\n"
+                                            "<region> sample=b.wav lokey=d\u266D4 hikey=e\u266D4 pitch_keycenter=d\u266D4");
+    auto o = open(file, signs);
+    EXPECT_EQ(zoneValues(o->in), QStringList({"a.wav 61-61 r61 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+                                              "b.wav 61-63 r61 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"}));
+    EXPECT_EQ(playedRanges(signs), QStringList({"c#4-c#4", "db4-eb4"}));
+    SavedAndReopened s = saveAndReopen(*o);
+    EXPECT_EQ(zoneValues(s.again->in), zoneValues(o->in)) << s.text.toStdString();
+    EXPECT_EQ(playedRanges(s.text), QStringList({"61-61", "61-63"})) << s.text.toStdString();
+
+    const Case cases[] = {
+        // "#DEFINE" is no directive: the name keeps the value the #define gave.
+        {"#define $P 20\n#DEFINE $P 50\n<region> sample=a.wav pan=$P",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 20 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=20 tune=0 hirand=- amp_veltrack=-"}},
+        {"#define $P 20\n#defines $P 50\n<region> sample=a.wav pan=$P",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 20 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=20 tune=0 hirand=- amp_veltrack=-"}},
+        // $K before $KEY: "a" and the "EY" behind it.
+        {"#define $KEY b\n#define $K a\n<region> sample=$KEY.wav",
+         {"aEY.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"aEY.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+// A defined name may expand into a header, an opcode or a comment: players
+// read it inside the value, and the save keeps it so, the name as written
+// behind its #define. A name used in <global> or <master> before its
+// #define is nothing there, and the save keeps that too.
+TEST(SfzPlayersSplit, DefinedNamesKeepWhatPlayersRead)
+{
+    const Case cases[] = {
+        {"#define $I pan=50\n<region> sample=a.wav amp_veltrack=50 $I",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=50 $I"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=50 pan=50"}},
+        {"#define $V <group>\n<region> sample=a.wav amp_veltrack=$V",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=$V"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=<group>"}},
+        {"#define $KIC<control>\n<group> amp_veltrack=$KIC\n<region> sample=a.wav",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=<control>"}},
+        {"#define $S /\n<region> sample=a.wav amp_veltrack=$S$S pan=50",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 50 tune 0 loop -1--1 | amp_veltrack=$S$S"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=50 tune=0 hirand=- amp_veltrack=//"}},
+        // A #define value ends at a comment.
+        {"#define $C 7//8\n<region> sample=a.wav amp_veltrack=$C pan=20",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 20 tune 0 loop -1--1 | amp_veltrack=7"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=20 tune=0 hirand=- amp_veltrack=7"}},
+        {"<global> sample=$S.wav\n#define $S kick\n<group> <region> key=60",
+         {".wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {".wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {},
+         {"Global: sample=$S.wav"}},
+        {"<master> amp_veltrack=$S pan=$S\n#define $S 20\n<group> <region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack="},
+         {},
+         {"Master: amp_veltrack=$S", "Master: pan=$S"}},
+        // What the names give is trimmed: an unknown one at the end leaves no blank.
+        {"#define $R 1\n<region> sample=a.wav $X",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {},
+         {"Region: sample=a.wav $X"}},
+        // A name that expands into no opcode name: players pass the opcode over.
+        {"#define $X foo.bar\n<region> sample=a.wav\n$X=5\npan=50",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 50 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=50 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: $X=5"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+// A #define inside a section kept as text stays where it stood, save after save.
+TEST(SfzPlayersSplit, ADefineInsideAKeptSectionStaysThere)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    auto first = open(file, QStringLiteral("<region> sample=a.wav key=60\n<curve> v000=0\n#define $X 1\nv001=1\n"
+                                           "<curve> v000=1\n<region> sample=b.wav key=62"));
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+    const QString text = s.text.simplified();
+    EXPECT_TRUE(text.contains(QLatin1String("<curve> v000=0 #define $X 1 v001=1 <curve> v000=1")))
+        << s.text.toStdString();
+    SavedAndReopened again = saveAndReopen(*s.again);
+    EXPECT_EQ(again.text, s.text);
+}
