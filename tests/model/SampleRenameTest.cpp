@@ -777,15 +777,14 @@ TEST(SampleRenameRun, AnotherProgramRightBeforeTheRename)
     }
 }
 
-// By a hard link, the old name goes only while it holds the file linked:
-// another program's file put there between the link and the removal stays,
-// and the file keeps its new name.
-TEST(SampleRenameRun, ByAHardLinkAnotherProgramsFileAtTheOldNameStays)
+namespace {
+
+// a.wav renamed to b.wav by a hard link, while another program renames a
+// file of its own over `theirs` right after the link: once.
+Result renameWhileAnotherTakesAName(Disk& d, const char* theirs)
 {
-    Disk d;
-    const qint64 a = d.addFile("a.wav");
     const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
-    ASSERT_EQ(plan.moves.size(), 1u);
+    EXPECT_EQ(plan.moves.size(), 1u);
     int acts = 0;
     Result r;
     {
@@ -794,13 +793,26 @@ TEST(SampleRenameRun, ByAHardLinkAnotherProgramsFileAtTheOldNameStays)
                                             return;
                                         d.write("other.wav", "other");
                                         ASSERT_EQ(::rename(QFile::encodeName(d.path("other.wav")).constData(),
-                                                           QFile::encodeName(d.path("a.wav")).constData()),
+                                                           QFile::encodeName(d.path(theirs)).constData()),
                                                   0);
                                     },
                                     1});
         r = applySampleRename(d.ins, plan);
     }
     EXPECT_EQ(acts, 1);
+    return r;
+}
+
+} // namespace
+
+// By a hard link, the old name goes only while it holds the file linked:
+// another program's file put there between the link and the removal stays,
+// and the file keeps its new name.
+TEST(SampleRenameRun, ByAHardLinkAnotherProgramsFileAtTheOldNameStays)
+{
+    Disk d;
+    const qint64 a = d.addFile("a.wav");
+    const Result r = renameWhileAnotherTakesAName(d, "a.wav");
     EXPECT_EQ(r.filesRenamed, 1);
     EXPECT_EQ(r.notRenamed, QStringList{QStringLiteral("%1 -> %2 (renamed, but another program put a file at the old "
                                                        "name meanwhile, which is left as it is)")
@@ -817,23 +829,7 @@ TEST(SampleRenameRun, ByAHardLinkAnotherProgramsFileAtTheNewNameIsNamedAsTheirs)
 {
     Disk d;
     const qint64 a = d.addFile("a.wav");
-    const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
-    ASSERT_EQ(plan.moves.size(), 1u);
-    int acts = 0;
-    Result r;
-    {
-        const RenameSeamWhile seam({[&](RenameStep step, const QString&) {
-                                        if (step != RenameStep::Unlink || acts++ > 0)
-                                            return;
-                                        d.write("other.wav", "other");
-                                        ASSERT_EQ(::rename(QFile::encodeName(d.path("other.wav")).constData(),
-                                                           QFile::encodeName(d.path("b.wav")).constData()),
-                                                  0);
-                                    },
-                                    1});
-        r = applySampleRename(d.ins, plan);
-    }
-    EXPECT_EQ(acts, 1);
+    const Result r = renameWhileAnotherTakesAName(d, "b.wav");
     EXPECT_EQ(r.filesRenamed, 0);
     ASSERT_EQ(r.notRenamed.size(), 1);
     EXPECT_TRUE(r.notRenamed[0].endsWith(
