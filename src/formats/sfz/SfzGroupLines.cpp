@@ -34,14 +34,6 @@ const SfzOpcodeSpec* groupSpec(QStringView opcode, qint64* number = nullptr)
     return spec && spec->atGroup ? spec : nullptr;
 }
 
-// The controller number of a locc or hicc opcode; -1 for none.
-qint64 controllerOf(QStringView opcode)
-{
-    qint64 number = -1;
-    const SfzOpcodeSpec* spec = groupSpec(opcode, &number);
-    return spec && (spec->field == SfzOpField::LoCC || spec->field == SfzOpField::HiCC) ? number : -1;
-}
-
 // locc and hicc lines of a group: the controller trigger takes both bounds
 // of one controller; players apply the range of every other controller to
 // the same regions beside it, so that one stays as text.
@@ -75,12 +67,6 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
         st.hiccSeen = true;
     }
     st.triggerDefined = st.triggerDefined || bothSeen;
-}
-
-// The controller trigger's opcodes, each with its controller number.
-bool isControllerOpcode(QStringView opcode)
-{
-    return controllerOf(opcode) >= 0;
 }
 
 } // namespace
@@ -181,23 +167,14 @@ QString randomBound(SfzParseState& st, QStringView opcode, QStringView value, co
     return read;
 }
 
-// The trigger opcodes: a group takes one note or controller trigger.
-bool isTriggerOpcode(QStringView opcode)
-{
-    return opcode == QLatin1String("sw_last") || isControllerOpcode(opcode);
-}
-
 void groupLine(SfzParseState& st, QStringView opcode, QStringView value);
 
-// The group's inherited field opcodes, read as its own lines would be
-// after those it has: a value it sets itself wins. Where it sets a trigger
-// of its own, an inherited one of another opcode still applies, as text.
-
-// The group's inherited field opcodes, read as its own lines would be
-// after those it has: a value it sets itself wins. Where it sets a trigger
-// of its own, an inherited one of another opcode still applies, as text.
 } // namespace
 
+// The group's inherited field opcodes, read as its own lines would be
+// after those it has: a value it sets itself wins. Its keyswitch and
+// controller range too, so that the group opens with the fields its save,
+// which writes them in its own lines, opens with.
 void sfzTakeInheritedFields(SfzParseState& st)
 {
     if (st.pendingFields.empty())
@@ -205,15 +182,7 @@ void sfzTakeInheritedFields(SfzParseState& st)
     const std::vector<SfzOpcodeItem> items = std::move(st.pendingFields);
     st.pendingFields.clear();
     for (const SfzOpcodeItem& item : items) {
-        if (st.groupOwnNames.contains(ownName(item.name)))
-            continue;
-        // A bound of the group's own controller still joins its range.
-        mp_Groups& g = st.ins->mapGroups.back();
-        const qint64 controller = controllerOf(item.name);
-        const bool ownController = controller >= 0 && g.sw_controllernr != -1 && controller == g.sw_controllernr;
-        if (st.groupSetsTrigger && isTriggerOpcode(item.name) && !ownController)
-            addGroupItem(st, g, item.name, item.value);
-        else
+        if (!st.groupOwnNames.contains(ownName(item.name)))
             groupLine(st, item.name, item.value);
     }
     st.groupOwnNames.clear();
@@ -243,7 +212,6 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     st.hiccSeen = false;
     st.pendingFields = st.inheritedFields;
     st.groupOwnNames.clear();
-    st.groupSetsTrigger = false;
     // A group without a header has no lines of its own.
     if (headerIndex < 0)
         sfzTakeInheritedFields(st);
@@ -263,10 +231,8 @@ void sfzEndParse(SfzParseState& st)
 
 void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
-    if (!st.pendingFields.empty()) {
+    if (!st.pendingFields.empty())
         st.groupOwnNames.insert(ownName(opcode));
-        st.groupSetsTrigger = st.groupSetsTrigger || isTriggerOpcode(opcode);
-    }
     groupLine(st, opcode, value);
 }
 

@@ -107,7 +107,6 @@ struct SfzParseState {
     std::vector<SfzOpcodeItem> inheritedFields;
     std::vector<SfzOpcodeItem> pendingFields;
     QSet<QString> groupOwnNames;
-    bool groupSetsTrigger = false; // sw_last, locc or hicc of its own
 
     // The extra text of the region being read; it goes into the zone in one
     // piece when the region ends (sfzEndRegion), so that a zone costs one

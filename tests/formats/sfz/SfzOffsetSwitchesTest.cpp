@@ -143,6 +143,32 @@ TEST(SfzOffsetSwitches, AGroupOfAControllerRangeAndAKeyswitch)
          {"a.wav 60-60 r60 |", "b.wav 62-62 r62 |"}, {both, both}, {}},
         {"<group> sw_last=36 locc64=0 hicc64=63\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
          {groupWithNote(36) + "locc64=0 hicc64=63"}, {}},
+        // An inherited keyswitch reads as a line after the group's own: over
+        // the group's controller range it is the group's keyswitch, as in the
+        // order its save writes them.
+        {"<master> sw_last=36\n<group> locc64=0 hicc64=63\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {both}, {}},
+        {"<global> sw_last=36\n<group> locc64=0 hicc64=63\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {both}, {}},
+        {"<master> sw_last=36\n<group> hicc64=63\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {both}, {}},
+        {"<global> sw_lokey=24 sw_hikey=48\n<master> sw_last=36\n<group> locc64=0 hicc64=63\n"
+         "<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 |"}, {both + "sw_lokey=24 sw_hikey=48"}, {}},
+        {"<master> locc64=0 hicc64=63 sw_last=36\n<group>\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {both}, {}},
+        // A range of another controller stays text beside both.
+        {"<master> locc1=0 hicc1=10 sw_last=36\n<group> locc64=0 hicc64=63\n<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 |"}, {both + "locc1=0 hicc1=10"}, {}},
+        // The group's keyswitch read first leaves the inherited range to the text.
+        {"<master> locc64=0 hicc64=63\n<group> sw_last=36\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {groupWithNote(36) + "locc64=0 hicc64=63"}, {}},
+        {"<master> sw_last=36 locc64=0 hicc64=63\n<group>\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {groupWithNote(36) + "locc64=0 hicc64=63"}, {}},
+        // A keyswitch that names no key sets none: the inherited range is the group's.
+        {"<master> locc64=0 hicc64=63\n<group> sw_last=abc\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc 64:0-63 rand - | sw_last=abc")},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): sw_last=abc names no key; players set no keyswitch, kept so"}},
     };
     for (const Case& c : cases)
         check(file, c);
