@@ -53,20 +53,16 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
         addGroupItem(st, g, opcode, value);
         return;
     }
-    const bool bothSeen = st.loccSeen && st.hiccSeen;
     g.sw_controllernr = controller;
     if (low) {
         g.sw_controllerlow = sfzFieldInteger(st, false, opcode, value, spec);
         if (g.sw_controllerhigh == -1)
             g.sw_controllerhigh = 127;
-        st.loccSeen = true;
     } else {
         g.sw_controllerhigh = sfzFieldInteger(st, false, opcode, value, spec);
         if (g.sw_controllerlow == -1)
             g.sw_controllerlow = 0;
-        st.hiccSeen = true;
     }
-    st.triggerDefined = st.triggerDefined || bothSeen;
 }
 
 } // namespace
@@ -208,8 +204,6 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     // ends it without a <group> header.
     st.oneShotDefault = st.inheritedOneShot;
     st.triggerDefined = false;
-    st.loccSeen = false;
-    st.hiccSeen = false;
     st.pendingFields = st.inheritedFields;
     st.groupOwnNames.clear();
     // A group without a header has no lines of its own.
@@ -304,7 +298,9 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
             addGroupItem(st, g, opcode, value);
             sfzNoteValue(st, false, opcode, value, QStringLiteral("names no key; players set no keyswitch, kept so"));
         } else if (!st.triggerDefined) {
-            // Shifted by the key offset at the group's first region.
+            // Shifted by the key offset at the group's first region. A
+            // controller range before it stays: the save writes the range
+            // and then the keyswitch.
             g.sw_last_notenr = key;
             st.triggerDefined = true;
         } else {

@@ -90,8 +90,6 @@ struct SfzParseState {
     QString defaultSample;
     bool oneShotDefault = false;
     bool triggerDefined = false;
-    bool loccSeen = false;
-    bool hiccSeen = false;
     // Opcode names of the items in the current group's extra text and in the
     // inherited text, in lower case.
     QSet<QString> groupItemNames;

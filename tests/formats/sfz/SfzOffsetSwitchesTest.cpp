@@ -143,6 +143,11 @@ TEST(SfzOffsetSwitches, AGroupOfAControllerRangeAndAKeyswitch)
          {"a.wav 60-60 r60 |", "b.wav 62-62 r62 |"}, {both, both}, {}},
         {"<group> sw_last=36 locc64=0 hicc64=63\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
          {groupWithNote(36) + "locc64=0 hicc64=63"}, {}},
+        // A bound restated, then the keyswitch: both stay fields.
+        {"<group> locc64=0 hicc64=63 locc64=5 sw_last=36\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note 36 cc 64:5-63 rand - | ")}, {}},
+        {"<master> locc64=5\n<group> locc64=0 hicc64=63 sw_last=36\n<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 |"}, {both}, {}},
         // An inherited keyswitch reads as a line after the group's own: over
         // the group's controller range it is the group's keyswitch, as in the
         // order its save writes them.
