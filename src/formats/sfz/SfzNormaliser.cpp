@@ -226,9 +226,9 @@ qsizetype directiveEnd(QStringView t, qsizetype i)
 // begin (the start of the text or of a line, behind a header, a directive
 // or a comment): blanks aside, anything but an opcode's name and "=", a
 // header, a directive or a comment. Players pass over it up to the line
-// end. -1 when none begins there. A "/*" that no "*/" closes is none
-// either (players take the rest of the file for a comment); blockEndsLeft
-// turns false once none is found.
+// end. -1 when none begins there. A "/*" that no "*/" closes begins such
+// text too, up to the end of the text (players take the rest of the file
+// for a comment); blockEndsLeft turns false once none is found.
 qsizetype passedOverFrom(QStringView t, qsizetype i, bool dropBlanks, bool& blockEndsLeft)
 {
     const qsizetype n = t.size();
@@ -638,10 +638,19 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             const qsizetype from = passedOverFrom(t, opcodeFrom, dropBlanks, blockEndsLeft);
             opcodeFrom = -1;
             if (from >= 0) {
-                const qsizetype end = nextBreak(t, from);
+                // A "/*" that nothing closes takes the rest of the text,
+                // named line by line.
+                const bool toTheEnd = t.mid(from).startsWith(u"/*");
+                qsizetype end = nextBreak(t, from);
                 if (told)
-                    told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
+                    told->passedOver(SfzPassedOver::NotAnOpcode, from, toTheEnd ? n : end);
                 out.passOver(t.mid(from, end - from));
+                crLfOnly = crLfOnly && (!toTheEnd || onlyCrLfBreaks(t.mid(end)));
+                while (toTheEnd && end < n) {
+                    const qsizetype next = nextBreak(t, end + 1);
+                    out.passOver(t.mid(end + 1, next - end - 1));
+                    end = next;
+                }
                 i = end;
                 continue;
             }
