@@ -357,6 +357,9 @@ public:
         step(*p);
     }
 
+    // A line break of the input, in front of its CR LF.
+    void sourceBreak() { ++m_sourceLine; }
+
     // A CR LF.
     void lineBreak()
     {
@@ -365,6 +368,7 @@ public:
         else
             m_remembered = m_pos;
         hand(pending());
+        m_lineSource = m_sourceLine;
         m_line.clear();
         m_inView = false;
         m_pos += 2;
@@ -561,6 +565,7 @@ private:
 
     void hand(QStringView segment)
     {
+        m_sink.sourceLine = m_lineSource;
         if (m_first && m_breakInFront) {
             m_sink.line(QStringView());
             m_first = false;
@@ -581,6 +586,8 @@ private:
     qint64 m_start = 0;   // where the line being read begins
     qint64 m_remembered = -1;
     bool m_passOver = false;
+    qint64 m_sourceLine = 0; // input line breaks passed
+    qint64 m_lineSource = 0; // the input line the line being read begins on
     bool m_first = true;
     bool m_breakInFront = false;
 };
@@ -695,6 +702,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         const bool wordStart = afterBlock || sfzWordStartsAt(t, i);
         afterBlock = false;
         if (c == u'\r') {
+            out.sourceBreak();
             out.lineBreak();
             const bool crLf = i + 1 < n && t[i + 1] == u'\n';
             crLfOnly = crLfOnly && crLf;
@@ -703,6 +711,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             continue;
         }
         if (c == u'\n') {
+            out.sourceBreak();
             out.lineBreak();
             crLfOnly = false;
             ++i;

@@ -54,6 +54,9 @@ public:
     // input, in text order among the lines; told always.
     virtual void notAnOpcode(QStringView /*text*/) {}
     bool wantsPassedOver = false;
+    // The line of the input that the line handed begins on, counted by the
+    // line breaks outside comments: lines cut from one input line share it.
+    qint64 sourceLine = 0;
 };
 
 // With dropBlanksAroundEquals (the reader's case, on the file's text as

@@ -122,6 +122,11 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
         {"<region> sample=a.wav lokey=0 hikey=127\n$x=64",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | $x=64"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        // Players skip from such an item to the line end.
+        {"<region> sample=a.wav lokey=0 hikey=127\n$x=64 pan=50\nvolume=-3",
+         {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 | $x=64"},
+         {"a.wav lovel=0 hivel=127 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: pan=50"}},
         // An "=" with no name in front is part of the value, and saved so.
         {"<region> sample=a.wav lokey=0 hikey=127 amp_veltrack=5  =x",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=5 =x"},
@@ -233,6 +238,11 @@ TEST(SfzPlayersSplit, DefinedNamesKeepWhatPlayersRead)
          {"a.wav 0-127 r60 v0-127 vol 0 pan 50 tune 0 loop -1--1 |"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=50 tune=0 hirand=- amp_veltrack=-"},
          {"Region: $X=5"}},
+        // And the rest of its line with it, a header among it.
+        {"#define $X foo.bar\n<region> sample=a.wav\n$X=5 pan=50 <region> sample=b.wav\nvolume=-3",
+         {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: $X=5 pan=50 <region> sample=b.wav"}},
     };
     for (const Case& c : cases)
         check(c);
