@@ -784,7 +784,8 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                         ++j;
                     if (j + 1 < n && t[j] == u'/' && t[j + 1] == u'/') {
                         const QStringView name = t.mid(j + 2, nextBreak(t, j + 2) - (j + 2));
-                        info.groupHeaderComments << (dropBlanks ? withoutBlanksAroundEquals(name) : name.toString());
+                        // Shown as a group's name, as this reader always showed it.
+                        info.groupHeaderComments << withoutBlanksAroundEquals(name);
                     } else {
                         info.groupHeaderComments << QString();
                     }

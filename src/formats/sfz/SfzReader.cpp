@@ -803,7 +803,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     SfzParseState st(scratch);
     reserveZones(st, static_cast<size_t>(survey.regionHeaders));
     LineDispatch dispatch(st);
-    SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);
+    SfzNormalisedInfo found = normaliseSfzInto(text, false, dispatch);
     sfzEndParse(st);
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")

@@ -273,7 +273,7 @@ TEST(SfzNormaliser, SameAsTheRulesAppliedLiterally)
         for (int k = 0; k < count; ++k)
             text += QString::fromUtf8(tokens[next() % std::size(tokens)]);
         ASSERT_EQ(FormatiereSFZFile(text), referenceLayout(text)) << text.toStdString();
-        ASSERT_EQ(normaliseSfz(text).text, referenceLayout(text, true)) << text.toStdString();
+        ASSERT_EQ(normaliseSfz(text, true).text, referenceLayout(text, true)) << text.toStdString();
         // The reader keeps the text as it stands when this says so.
         if (text.contains(u'=')) {
             ASSERT_EQ(normaliseSfz(text).crLfOnly, toCrLf(text) == text) << text.toStdString();

@@ -111,6 +111,16 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
           "b.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
           "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
          {"Region: foo sample=a.wav pan=50", "Region: 60 volume=-3", "Region: foo pan=40"}},
+        // A blank between a name and its "=" is no opcode: where one should
+        // begin the line is passed over, inside a line it joins the value.
+        // Blanks behind an "=" are trimmed off the value.
+        {"<region> sample=a.wav\nsample = b.wav pan=20\nlovel =10 volume=-3\nhivel= 100 tune= 5\n"
+         "<region> sample=c.wav amp_veltrack=5 pan = 30",
+         {"a.wav 0-127 r60 v0-100 vol 0 pan 0 tune 5 loop -1--1 |",
+          "c.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=5 pan = 30"},
+         {"a.wav lovel=0 hivel=100 volume=0 pan=0 tune=5 hirand=- amp_veltrack=-",
+          "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=5 pan = 30"},
+         {"Region: sample = b.wav pan=20", "Region: lovel =10 volume=-3"}},
         // A "/*" that nothing closes, where an opcode should begin, takes
         // the rest of the file, headers and all.
         {"<region> sample=a.wav\n/* x=1\ny=2 pan=30\n<region> sample=b.wav pan=10",
