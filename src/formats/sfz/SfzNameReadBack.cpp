@@ -214,7 +214,7 @@ QString SfzNameReadBack::problem(SfzNamedValue what, QStringView name, bool gene
     m_text.append(written);
     m_text.append(frame.after);
     ReadBack sink(frame, m_value);
-    normaliseSfzInto(m_text, true, sink);
+    normaliseSfzInto(m_text, false, sink);
     if (QString why = readBackProblem(what, name, generator, sink.clean(), sink.gotValue(), m_value); !why.isEmpty())
         return why;
     return sfzBlockCommentMarkProblem(written);

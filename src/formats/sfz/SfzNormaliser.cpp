@@ -226,9 +226,9 @@ qsizetype directiveEnd(QStringView t, qsizetype i)
 // begin (the start of the text or of a line, behind a header, a directive
 // or a comment): blanks aside, anything but an opcode's name and "=", a
 // header, a directive or a comment. Players pass over it up to the line
-// end. -1 when none begins there. A "/*" that no "*/" closes is none
-// either (players take the rest of the file for a comment); blockEndsLeft
-// turns false once none is found.
+// end. -1 when none begins there. A "/*" that no "*/" closes begins such
+// text too, up to the end of the text (players take the rest of the file
+// for a comment); blockEndsLeft turns false once none is found.
 qsizetype passedOverFrom(QStringView t, qsizetype i, bool dropBlanks, bool& blockEndsLeft)
 {
     const qsizetype n = t.size();
@@ -357,6 +357,9 @@ public:
         step(*p);
     }
 
+    // A line break of the input, in front of its CR LF.
+    void sourceBreak() { ++m_sourceLine; }
+
     // A CR LF.
     void lineBreak()
     {
@@ -365,6 +368,7 @@ public:
         else
             m_remembered = m_pos;
         hand(pending());
+        m_lineSource = m_sourceLine;
         m_line.clear();
         m_inView = false;
         m_pos += 2;
@@ -561,6 +565,7 @@ private:
 
     void hand(QStringView segment)
     {
+        m_sink.sourceLine = m_lineSource;
         if (m_first && m_breakInFront) {
             m_sink.line(QStringView());
             m_first = false;
@@ -581,6 +586,8 @@ private:
     qint64 m_start = 0;   // where the line being read begins
     qint64 m_remembered = -1;
     bool m_passOver = false;
+    qint64 m_sourceLine = 0; // input line breaks passed
+    qint64 m_lineSource = 0; // the input line the line being read begins on
     bool m_first = true;
     bool m_breakInFront = false;
 };
@@ -638,10 +645,19 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             const qsizetype from = passedOverFrom(t, opcodeFrom, dropBlanks, blockEndsLeft);
             opcodeFrom = -1;
             if (from >= 0) {
-                const qsizetype end = nextBreak(t, from);
+                // A "/*" that nothing closes takes the rest of the text,
+                // named line by line.
+                const bool toTheEnd = t.mid(from).startsWith(u"/*");
+                qsizetype end = nextBreak(t, from);
                 if (told)
-                    told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
+                    told->passedOver(SfzPassedOver::NotAnOpcode, from, toTheEnd ? n : end);
                 out.passOver(t.mid(from, end - from));
+                crLfOnly = crLfOnly && (!toTheEnd || onlyCrLfBreaks(t.mid(end)));
+                while (toTheEnd && end < n) {
+                    const qsizetype next = nextBreak(t, end + 1);
+                    out.passOver(t.mid(end + 1, next - end - 1));
+                    end = next;
+                }
                 i = end;
                 continue;
             }
@@ -686,6 +702,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         const bool wordStart = afterBlock || sfzWordStartsAt(t, i);
         afterBlock = false;
         if (c == u'\r') {
+            out.sourceBreak();
             out.lineBreak();
             const bool crLf = i + 1 < n && t[i + 1] == u'\n';
             crLfOnly = crLfOnly && crLf;
@@ -694,6 +711,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             continue;
         }
         if (c == u'\n') {
+            out.sourceBreak();
             out.lineBreak();
             crLfOnly = false;
             ++i;
@@ -766,7 +784,8 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                         ++j;
                     if (j + 1 < n && t[j] == u'/' && t[j + 1] == u'/') {
                         const QStringView name = t.mid(j + 2, nextBreak(t, j + 2) - (j + 2));
-                        info.groupHeaderComments << (dropBlanks ? withoutBlanksAroundEquals(name) : name.toString());
+                        // Shown as a group's name, as this reader always showed it.
+                        info.groupHeaderComments << withoutBlanksAroundEquals(name);
                     } else {
                         info.groupHeaderComments << QString();
                     }

@@ -54,15 +54,22 @@ public:
     // input, in text order among the lines; told always.
     virtual void notAnOpcode(QStringView /*text*/) {}
     bool wantsPassedOver = false;
+    // The line of the input that the line handed begins on, counted by the
+    // line breaks outside comments: lines cut from one input line share it.
+    qint64 sourceLine = 0;
 };
 
-// With dropBlanksAroundEquals (the reader's case, on the file's text as
-// read) one blank on either side of each "=" goes first, so that
-// "sample = a.wav" reads as "sample=a.wav". The Into form hands the lines to
-// the sink as they are found instead of building the text; it hands nothing
-// when the input holds no "=".
+// With dropBlanksAroundEquals one blank on either side of each "=" goes
+// first, so that "sample = a.wav" reads as "sample=a.wav". The reader and
+// its checks do without: players take a name with a blank in front of its
+// "=" for no opcode ("sample = a.wav" where an opcode should begin is
+// passed over, inside a line it joins the value in front). A group's name
+// from its header comment loses one blank on either side of each "="
+// either way, as this reader always showed it. The Into form hands the lines
+// to the sink as they are found instead of building the text; it hands
+// nothing when the input holds no "=".
 SfzNormalisedInfo normaliseSfzInto(const QString& text, bool dropBlanksAroundEquals, SfzLineSink& sink);
-SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals = true);
+SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals = false);
 
 // Whether a value the reader meets right behind an "=", with a blank or a
 // line break behind it, is certain to be read as it stands, as the one value

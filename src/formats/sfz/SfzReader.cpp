@@ -364,7 +364,10 @@ void expandBeforeFirstDefine(SfzParseState& st)
 }
 
 // maybeUpper: the text before the "=" may hold an upper-case letter.
-void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpper)
+// True when players pass over the rest of the input line behind it: its
+// name expands into no opcode name (a "$" name that no #define before it
+// defines is nothing), so that they skip to the line end.
+bool opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpper)
 {
     const SfzOpcodeLine split = sfzOpcodeLineAt(line, eq);
     QString lowered;
@@ -391,7 +394,7 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
             st.passedOverText += sectionLabel(st);
             st.passedOverText += QLatin1String(": ");
             st.passedOverText += line;
-            return;
+            return true;
         }
         // Players trim what the names gave ("a.wav $UNDEFINED" is "a.wav").
         name = trimmedQuickly(expandedName);
@@ -429,6 +432,8 @@ void opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     if (keepWritten) [[unlikely]]
         keepWrittenItem(st, opcode, value, split.value);
     st.writtenValue = {};
+    // Kept as text as before (no #define gave a meaning yet), all the same.
+    return !st.usesDefines && st.section != SfzSection::Kept && name.startsWith(u'$');
 }
 
 // A #define line stays where it stood, among the sections kept as text, so
@@ -479,6 +484,10 @@ public:
     explicit LineDispatch(SfzParseState& st) : m_st(st) {}
     void line(QStringView line) override
     {
+        if (sourceLine == m_passedOverLine) [[unlikely]] {
+            passedOverRest(line);
+            return;
+        }
         switch (sfzLineKind(line)) {
         case SfzLineKind::Empty:
             return;
@@ -504,7 +513,11 @@ public:
         }
         if (eq < line.size()) {
             sawEquals = true;
-            opcodeLine(m_st, line, eq, maybeUpper);
+            const qsizetype named = m_st.passedOverText.size();
+            if (opcodeLine(m_st, line, eq, maybeUpper)) [[unlikely]] {
+                m_passedOverLine = sourceLine;
+                m_joinNamed = m_st.passedOverText.size() > named;
+            }
         }
     }
     // Named where it holds an "=", as players would have read an opcode
@@ -521,7 +534,26 @@ public:
     bool sawEquals = false; // a text without "=" loads nothing
 
 private:
+    // What follows on an input line that players skip to its end: headers
+    // and directives among it. Named with the item in front where that was.
+    void passedOverRest(QStringView line)
+    {
+        if (line.isEmpty())
+            return;
+        if (m_joinNamed) {
+            m_st.passedOverText += u' ';
+        } else {
+            m_st.passedOverText += kCrLf;
+            m_st.passedOverText += sectionLabel(m_st);
+            m_st.passedOverText += QLatin1String(": ");
+            m_joinNamed = true;
+        }
+        m_st.passedOverText += line;
+    }
+
     SfzParseState& m_st;
+    qint64 m_passedOverLine = -1;
+    bool m_joinNamed = false;
 };
 
 // What the open asks of the whole text before the parse, in one pass: a
@@ -771,7 +803,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     SfzParseState st(scratch);
     reserveZones(st, static_cast<size_t>(survey.regionHeaders));
     LineDispatch dispatch(st);
-    SfzNormalisedInfo found = normaliseSfzInto(text, true, dispatch);
+    SfzNormalisedInfo found = normaliseSfzInto(text, false, dispatch);
     sfzEndParse(st);
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")

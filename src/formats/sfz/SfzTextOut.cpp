@@ -124,8 +124,6 @@ void SfzTextOut::value(QStringView s, bool collapseSlashes)
         if (collapseSlashes && c == u'/' && i > 0 && s[i - 1] == u'/')
             continue;
         put(c);
-        if (c == u'=' && i + 1 < n && s[i + 1] == u' ')
-            put(u' ');
     }
     if (n > 0 && s[n - 1] == u'=')
         put(u'\n');

@@ -67,9 +67,8 @@ public:
     // Any text.
     void text(QStringView s);
     // A value behind an "=": "//" runs made one "/" when collapseSlashes (a
-    // reader takes "//" for a comment), one blank more behind each "= " (a
-    // reader drops one), and a line break behind a value ending in "=" (a
-    // reader would take the next opcode into it).
+    // reader takes "//" for a comment), and a line break behind a value
+    // ending in "=" (a reader would take the next opcode into it).
     void value(QStringView s, bool collapseSlashes);
 
     QString take();

@@ -234,7 +234,7 @@ void SfzTextReadBack::keptText(qsizetype from, qsizetype to, bool ownHeaders)
 QStringList SfzTextReadBack::differences(const QString& text, SfzLineSink* alsoTo, SfzNormalisedInfo* found) const
 {
     Reading reading(text, m_items, alsoTo);
-    SfzNormalisedInfo info = normaliseSfzInto(text, true, reading);
+    SfzNormalisedInfo info = normaliseSfzInto(text, false, reading);
     reading.finish();
     if (found)
         *found = std::move(info);

@@ -357,12 +357,9 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
     // What the next open would read as something else is told, not
     // changed: written as it stands, it is the user's to mend.
     const qsizetype from = m_out.size();
-    // A reader drops one blank on either side of an "=": an item ending in
-    // "=" (an empty value) would take in the item behind it: it gets a line
-    // break. An "=" behind a blank inside a value (no name in front of it)
-    // is part of that value for players: the blank a reader drops in front
-    // of it comes extra. Blanks as a reader's line split knows them: blank
-    // and tab.
+    // An item ending in "=" (an empty value) would take in the item behind
+    // it: it gets a line break. Blanks as a reader's line split knows them:
+    // blank and tab.
     const qsizetype n = text.size();
     auto isBlank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
     // An opcode's name and its "=" at w, where players see one inside a
@@ -384,7 +381,6 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
         while (w < n && isBlank(w))
             ++w;
         const bool afterEmptyValue = i > 0 && text[i - 1] == u'=' && itemAt(w);
-        const bool beforeNameless = w < n && text[w] == u'=' && i > 0;
         // A name that begins with "$" begins an opcode only at a line's
         // start: inside a line players read it into the value before it.
         const bool beforeDollarName = w < n && text[w] == u'$' && itemAt(w, true);
@@ -392,24 +388,12 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
             m_out.text(text.mid(copied, i - copied));
             m_out.plain(u'\n');
             copied = w;
-        } else if (beforeNameless) {
-            if (text[w - 1] == u' ') {
-                m_out.text(text.mid(copied, w - 1 - copied));
-                m_out.plain(u' ');
-                copied = w - 1;
-            }
         } else if (oneBlank && w - i > 1 && itemAt(w)) {
             // One blank between items, as the text reads back (a removed
             // inherited item leaves two).
             m_out.text(text.mid(copied, i - copied));
             m_out.plain(u' ');
             copied = w;
-        } else if (i > 0 && text[i - 1] == u'=' && w < n) {
-            // Blanks behind an "=" inside a value: the one a reader drops
-            // comes extra.
-            m_out.text(text.mid(copied, i - copied));
-            m_out.plain(u' ');
-            copied = i;
         }
         i = w - 1;
     }

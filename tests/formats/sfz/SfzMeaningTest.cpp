@@ -560,8 +560,8 @@ TEST(SfzMeaning, AValueEndingInEqualsKeepsTheNextOpcodeApart)
     EXPECT_EQ(named.group(0, true).Name, "Soft = loud");
 
     Trip blank("<region> sample=Pi=  G3.wav lokey=36 hikey=40 pitch_keycenter=38\n");
-    EXPECT_EQ(blank.zone(0).Samplename, "Pi= G3.wav");
-    EXPECT_EQ(blank.zone(0, true).Samplename, "Pi= G3.wav");
+    EXPECT_EQ(blank.zone(0).Samplename, "Pi=  G3.wav");
+    EXPECT_EQ(blank.zone(0, true).Samplename, "Pi=  G3.wav");
 }
 
 TEST(SfzMeaning, ANameBeginningWithABlankKeepsItsFolder)

@@ -34,7 +34,7 @@ TEST(SfzNameReadBack, SampleNamesReadBackOrSayWhyNot)
         {"x <group> y.wav", "would read back from an SFZ file as \"x\""},
         {"x <unknown> y.wav", "would read back from an SFZ file as \"x\""}, // a header of its own
         {"a #define x y.wav", "would read back from an SFZ file as \"a\""},
-        {"a =b.wav", "would read back from an SFZ file as \"a=b.wav\""},
+        {"a =b.wav", ""},
         // Marks of a comment, which another line may open or close: written
         // with a backslash as the folder separator, they are none.
         {"a /*x*/b.wav", ""},

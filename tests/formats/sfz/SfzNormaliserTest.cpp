@@ -45,7 +45,7 @@ TEST(SfzNormaliser, Layout)
         {"unclosed block comment stays text", "<region> sample=a.wav /* x",
          lines({"", "<region>", "sample=a.wav /* x"})},
         {"unclosed block comment where an opcode should begin", "<region> sample=a.wav\n/* x=1\ny=2",
-         lines({"", "<region>", "sample=a.wav", "y=2"})},
+         lines({"", "<region>", "sample=a.wav"})},
         {"CR, LF and CR LF mixed", "<region>\rsample=a.wav\nlokey=1\r\nhikey=2\r\rpan=3",
          lines({"", "<region>", "sample=a.wav", "lokey=1", "hikey=2", "pan=3"})},
         {"value holding =", "a=b=c d=1", lines({"", "a=b=c", "d=1"})},
@@ -175,6 +175,11 @@ QString referenceLayout(QString t, bool dropBlanks = false)
                     ++e;
                 fine = e > j && t[e] == u'=';
             }
+            if (!fine && t[j] == u'/' && t[j + 1] == u'*') {
+                t.truncate(j); // an unclosed "/*": the rest of the text
+                t += crlf;
+                break;
+            }
             if (!fine) {
                 t.remove(j, t.indexOf(u'\r', j) - j);
                 continue;
@@ -268,7 +273,7 @@ TEST(SfzNormaliser, SameAsTheRulesAppliedLiterally)
         for (int k = 0; k < count; ++k)
             text += QString::fromUtf8(tokens[next() % std::size(tokens)]);
         ASSERT_EQ(FormatiereSFZFile(text), referenceLayout(text)) << text.toStdString();
-        ASSERT_EQ(normaliseSfz(text).text, referenceLayout(text, true)) << text.toStdString();
+        ASSERT_EQ(normaliseSfz(text, true).text, referenceLayout(text, true)) << text.toStdString();
         // The reader keeps the text as it stands when this says so.
         if (text.contains(u'=')) {
             ASSERT_EQ(normaliseSfz(text).crLfOnly, toCrLf(text) == text) << text.toStdString();

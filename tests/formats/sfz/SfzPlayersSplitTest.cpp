@@ -111,11 +111,32 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
           "b.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
           "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
          {"Region: foo sample=a.wav pan=50", "Region: 60 volume=-3", "Region: foo pan=40"}},
+        // A blank between a name and its "=" is no opcode: where one should
+        // begin the line is passed over, inside a line it joins the value.
+        // Blanks behind an "=" are trimmed off the value.
+        {"<region> sample=a.wav\nsample = b.wav pan=20\nlovel =10 volume=-3\nhivel= 100 tune= 5\n"
+         "<region> sample=c.wav amp_veltrack=5 pan = 30",
+         {"a.wav 0-127 r60 v0-100 vol 0 pan 0 tune 5 loop -1--1 |",
+          "c.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=5 pan = 30"},
+         {"a.wav lovel=0 hivel=100 volume=0 pan=0 tune=5 hirand=- amp_veltrack=-",
+          "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=5 pan = 30"},
+         {"Region: sample = b.wav pan=20", "Region: lovel =10 volume=-3"}},
+        // A "/*" that nothing closes, where an opcode should begin, takes
+        // the rest of the file, headers and all.
+        {"<region> sample=a.wav\n/* x=1\ny=2 pan=30\n<region> sample=b.wav pan=10",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: /* x=1", "Region: y=2 pan=30", "Region: <region> sample=b.wav pan=10"}},
         // An item whose name begins with "$" (no #define: kept as it stands)
         // is one only where a line begins, and the save writes it there.
         {"<region> sample=a.wav lokey=0 hikey=127\n$x=64",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | $x=64"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        // Players skip from such an item to the line end.
+        {"<region> sample=a.wav lokey=0 hikey=127\n$x=64 pan=50\nvolume=-3",
+         {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 | $x=64"},
+         {"a.wav lovel=0 hivel=127 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: pan=50"}},
         // An "=" with no name in front is part of the value, and saved so.
         {"<region> sample=a.wav lokey=0 hikey=127 amp_veltrack=5  =x",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=5 =x"},
@@ -227,6 +248,11 @@ TEST(SfzPlayersSplit, DefinedNamesKeepWhatPlayersRead)
          {"a.wav 0-127 r60 v0-127 vol 0 pan 50 tune 0 loop -1--1 |"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=50 tune=0 hirand=- amp_veltrack=-"},
          {"Region: $X=5"}},
+        // And the rest of its line with it, a header among it.
+        {"#define $X foo.bar\n<region> sample=a.wav\n$X=5 pan=50 <region> sample=b.wav\nvolume=-3",
+         {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: $X=5 pan=50 <region> sample=b.wav"}},
     };
     for (const Case& c : cases)
         check(c);

@@ -364,13 +364,16 @@ TEST(SfzOpen, GlobalOpcodesInheritedByLaterGroups)
 
 TEST(SfzOpen, BlanksAroundEqualsAndLineEnds)
 {
-    auto o = open("<region>\r\nsample = Piano C4.wav\rlokey=60\nhikey=62\r\n\tpitch_keycenter\t=\t61");
+    auto o = open("<region>\r\nsample= Piano C4.wav\rlokey=60\nhikey=62\r\n\tpitch_keycenter\t=\t61");
     ASSERT_EQ(o->ins.ZoneSamples.size(), 1u);
     EXPECT_EQ(o->zone(0).Samplename, "Piano C4.wav");
     EXPECT_EQ(o->zone(0).KeyLow, 60);
     EXPECT_EQ(o->zone(0).KeyHigh, 62);
-    // A tab before "=" splits name and value: the root key stays at 60.
+    // A blank or tab before "=" makes no opcode: players pass the line over,
+    // and the root key stays at 60.
     EXPECT_EQ(o->zone(0).RootKey, 60);
+    o = open("<region> sample=a.wav\nsample = Piano C4.wav");
+    EXPECT_EQ(o->zone(0).Samplename, "a.wav");
 }
 
 TEST(SfzOpen, EveryZoneNamesAnExistingGroup)

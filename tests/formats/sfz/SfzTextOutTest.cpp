@@ -50,10 +50,10 @@ TEST(SfzTextOut, ValuesAsAReaderTakesThemBack)
     } cases[] = {
         {"a//b///c/", true, "a/b/c/"},
         {"a//b", false, "a//b"},
-        {"x= y== z", true, "x=  y==  z"},
+        {"x= y== z", true, "x= y== z"},
         {"end=", true, "end=\n"},
         {"=", false, "=\n"},
-        {"a= \r\n b", true, "a=  \nb"},
+        {"a= \r\n b", true, "a= \nb"},
         {"", true, ""},
     };
     for (const auto& c : cases) {

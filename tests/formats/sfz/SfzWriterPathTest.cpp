@@ -327,7 +327,6 @@ TEST(SfzWriterPaths, ASaveWarnsOnceAboutNamesThatWillNotReadBack)
     EXPECT_EQ(f.host.messageExplanations[0],
               "\"a b=c.wav\" (would read back from an SFZ file as \"a\")\n"
               "\"x <group> y.wav\" (would read back from an SFZ file as \"x\")\n"
-              "\"C#4 =5.wav\" (would read back from an SFZ file as \"C#4=5.wav\")\n"
               "2 group(s), reads back as 3\n"
               "zone 2 (a b=c.wav) in group 1: extra text \"\", reads back as \"b=c.wav\"\n"
               "zone 3 (a b=c.wav) in group 1: extra text \"\", reads back as \"b=c.wav\"\n"
@@ -342,9 +341,9 @@ TEST(SfzWriterPaths, ASaveWarnsOnceAboutNamesThatWillNotReadBack)
     QStringList names;
     for (const mp_Zones& z : reopened.ZoneSamples)
         names << z.Samplename;
-    for (const char* carried : {"C3.wav", "Soft/C4.wav", "fine name.wav", "*sine"})
+    for (const char* carried : {"C3.wav", "Soft/C4.wav", "fine name.wav", "*sine", "C#4 =5.wav"})
         EXPECT_TRUE(names.contains(QLatin1String(carried))) << carried << names.join("|").toStdString();
-    for (const char* lost : {"a b=c.wav", "x <group> y.wav", "C#4 =5.wav"})
+    for (const char* lost : {"a b=c.wav", "x <group> y.wav"})
         EXPECT_FALSE(names.contains(QLatin1String(lost))) << lost;
 
     // A group export names the group's own.

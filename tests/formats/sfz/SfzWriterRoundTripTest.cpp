@@ -189,9 +189,11 @@ TEST(SfzWriterRoundTrip, ExtraTextThatTheReaderWouldTakeForSomethingElse)
         const char* secondGroup;
         const char* warned; // null: reads back
         const char* after = ""; // in the file read, behind the groups
+        bool refused = false;   // not written: it would read back as no zone
     } cases[] = {
-        // Players open a comment at "/*" anywhere, also where this reader does not.
-        {" /*=1", "", "", "\"/*=1\""},
+        // Players open a comment at "/*" anywhere, also where this reader
+        // does not; one that nothing closes takes the rest of the file.
+        {" /*=1", "", "", "\"/*=1\"", "", true},
         {" a=1", "", "", nullptr, "\n<curve> curve_index=1 v000=0\nx=1"}, // a header of its own
         {" x=/*", "", " y=*/", "\"x=/*\""},
         {" /*=1", "", " x=*/", "\"/*=1\""},
@@ -220,9 +222,13 @@ TEST(SfzWriterRoundTrip, ExtraTextThatTheReaderWouldTakeForSomethingElse)
             continue;
         }
         ASSERT_EQ(first->host.messages.size(), 1) << c.zone << written.toStdString();
-        EXPECT_TRUE(first->host.messages[0].contains("cannot be written so that the SFZ file reads them back"));
-        EXPECT_TRUE(first->host.messageExplanations[0].startsWith(QLatin1String(c.warned)))
+        EXPECT_TRUE(first->host.messages[0].contains(c.refused ? "The SFZ file was not written"
+                                                               : "cannot be written so that the SFZ file reads them back"))
+            << first->host.messages[0].toStdString();
+        EXPECT_TRUE(first->host.messageExplanations[0].contains(QLatin1String(c.warned)))
             << first->host.messageExplanations[0].toStdString();
+        if (c.refused)
+            continue;
         EXPECT_TRUE(written.contains(QString::fromLatin1(c.firstGroup).trimmed())) << "written all the same";
     }
 }
