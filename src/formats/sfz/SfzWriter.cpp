@@ -16,6 +16,7 @@
 #include "notenames/RootkeyNameConv.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -157,8 +158,13 @@ private:
     }
     bool writeKeptSections(qint64 group, qint64 region);
     // The names of the #define lines written in front of every group, each
-    // defined once, whose value is a key.
+    // defined once: those whose value is a key, and those whose value holds
+    // a character that may begin a header, an opcode or a comment.
     void keyNamesInFront();
+    // A sample's text with the defined names put back where their values
+    // would carry a header, an opcode or a comment into the saved text;
+    // null when that does not make it read as one value.
+    QString withNamesInFront(QStringView text) const;
     // The region of the group in front of which the next kept section
     // stands; -1 when it stands elsewhere or there is none.
     qint64 nextKeptRegion(qint64 group) const
@@ -218,6 +224,7 @@ private:
     size_t m_keptWritten = 0;
     std::array<QString, 128> m_noteNames; // when keys are written as names
     QHash<QString, qint64> m_keyNames;    // the defined names a key may be written by, with their keys
+    std::vector<std::pair<QString, QString>> m_textNames; // "$" and name, value; the longest value first
     SfzTextOut m_out;
     // Sample values the writer made (a file behind "./"): the read-back holds
     // views of them until the text is done.
@@ -466,8 +473,16 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
     return {sample, name, false};
 }
 
-void Writer::sampleValue(const SampleValue& sample, qsizetype header)
+void Writer::sampleValue(const SampleValue& given, qsizetype header)
 {
+    SampleValue sample = given;
+    if (!sample.generator) [[likely]] {
+        if (QString named = withNamesInFront(sample.text); !named.isNull()) {
+            // Read back as written: the reader expands the names again.
+            const QString& kept = m_fileNames.emplace_back(std::move(named));
+            sample = {kept, kept, false};
+        }
+    }
     const qsizetype from = m_out.size();
     const bool asItStands = writeSfzName(m_out, sample.text, sample.generator) &&
                             sample.text.size() == sample.name.size() &&
@@ -653,12 +668,46 @@ void Writer::keyNamesInFront()
             ++definitions[name];
     if (definitions.isEmpty())
         return;
+    // Players take the shortest defined name the characters behind a "$"
+    // begin with: a name with a shorter one in front of it is not written.
+    auto shadowed = [&](const QString& n) {
+        for (qsizetype k = 1; k < n.size(); ++k)
+            if (definitions.contains(n.left(k)))
+                return true;
+        return false;
+    };
     for (const KeptSectionPlace& place : m_kept) {
         qint64 key = 0;
-        if (place.group < 0 && sfzDefineLine(place.section->text, name, value) && definitions.value(name) == 1 &&
-            Instrument::readKeyValue(value, key) == Instrument::KeyReading::Key)
-            m_keyNames.insert(name, key);
+        if (place.group < 0 && sfzDefineLine(place.section->text, name, value) && definitions.value(name) == 1) {
+            if (Instrument::readKeyValue(value, key) == Instrument::KeyReading::Key)
+                m_keyNames.insert(name, key);
+            static const QRegularExpression kMayEndAValue(QStringLiteral("[<=/#*]"));
+            if (!value.contains(u'$') && value.contains(kMayEndAValue) && !shadowed(name))
+                m_textNames.emplace_back(u'$' + name, value);
+        }
     }
+    std::stable_sort(m_textNames.begin(), m_textNames.end(),
+                     [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+}
+
+QString Writer::withNamesInFront(QStringView text) const
+{
+    if (m_textNames.empty() || text.contains(u'$') || sfzValueEndsEarlyAt(text) < 0) [[likely]]
+        return {};
+    // Each "$" name stands for its value alone, as none holds a "$" or has a
+    // shorter name in front of it: the text reads back as it is.
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        const auto it = std::find_if(m_textNames.begin(), m_textNames.end(),
+                                     [&](const auto& d) { return text.mid(i).startsWith(d.second); });
+        if (it == m_textNames.end()) {
+            out += text[i++];
+        } else {
+            out += it->first;
+            i += it->second.size();
+        }
+    }
+    return sfzValueEndsEarlyAt(out) < 0 ? out : QString();
 }
 
 QString Writer::build(SamplePaths paths, qint64 groupIndex)

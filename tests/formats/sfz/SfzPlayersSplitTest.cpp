@@ -202,6 +202,11 @@ TEST(SfzPlayersSplit, DefinedNamesKeepWhatPlayersRead)
         {"#define $S /\n<region> sample=a.wav amp_veltrack=$S$S pan=50",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 50 tune 0 loop -1--1 | amp_veltrack=$S$S"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=50 tune=0 hirand=- amp_veltrack=//"}},
+        // A sample's name that holds a header through a name: the save
+        // writes the name, not the header.
+        {"#define $K 3<region>\n<region> sample=a$K.wav key=36",
+         {"a3<region>.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a3<region>.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
         // A #define value ends at a comment.
         {"#define $C 7//8\n<region> sample=a.wav amp_veltrack=$C pan=20",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 20 tune 0 loop -1--1 | amp_veltrack=7"},
