@@ -158,13 +158,13 @@ private:
     }
     bool writeKeptSections(qint64 group, qint64 region);
     // The names of the #define lines written in front of every group, each
-    // defined once: those whose value is a key, and those whose value holds
-    // a character that may begin a header, an opcode or a comment.
+    // defined once, whose value is a key.
     void keyNamesInFront();
-    // A sample's text with the defined names put back where their values
-    // would carry a header, an opcode or a comment into the saved text;
-    // null when that does not make it read as one value.
-    QString withNamesInFront(QStringView text) const;
+    // A sample's text with the names the #define lines written so far give
+    // put back where their values would carry a header, an opcode or a
+    // comment into the saved text; null when that does not make it read as
+    // one value.
+    QString withDefinedNames(QStringView text);
     // The region of the group in front of which the next kept section
     // stands; -1 when it stands elsewhere or there is none.
     qint64 nextKeptRegion(qint64 group) const
@@ -224,7 +224,9 @@ private:
     size_t m_keptWritten = 0;
     std::array<QString, 128> m_noteNames; // when keys are written as names
     QHash<QString, qint64> m_keyNames;    // the defined names a key may be written by, with their keys
-    std::vector<std::pair<QString, QString>> m_textNames; // "$" and name, value; the longest value first
+    QHash<QString, QString> m_defined; // the names of the #define lines written so far, with their values
+    std::vector<std::pair<QString, QString>> m_textNames; // of them: "$" and name, value; the longest value first
+    bool m_textNamesStale = false;
     SfzTextOut m_out;
     // Sample values the writer made (a file behind "./"): the read-back holds
     // views of them until the text is done.
@@ -435,6 +437,11 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
         if (text.startsWith(u'#')) {
             // A #define line, as it stood: players read it as one.
             m_out.text(text);
+            QString name, value;
+            if (sfzDefineLine(text, name, value)) {
+                m_defined.insert(name, value);
+                m_textNamesStale = true;
+            }
             continue;
         }
         const qsizetype asItStands = keptTextAsItStands(text);
@@ -477,7 +484,7 @@ void Writer::sampleValue(const SampleValue& given, qsizetype header)
 {
     SampleValue sample = given;
     if (!sample.generator) [[likely]] {
-        if (QString named = withNamesInFront(sample.text); !named.isNull()) {
+        if (QString named = withDefinedNames(sample.text); !named.isNull()) {
             // Read back as written: the reader expands the names again.
             const QString& kept = m_fileNames.emplace_back(std::move(named));
             sample = {kept, kept, false};
@@ -668,32 +675,38 @@ void Writer::keyNamesInFront()
             ++definitions[name];
     if (definitions.isEmpty())
         return;
-    // Players take the shortest defined name the characters behind a "$"
-    // begin with: a name with a shorter one in front of it is not written.
-    auto shadowed = [&](const QString& n) {
-        for (qsizetype k = 1; k < n.size(); ++k)
-            if (definitions.contains(n.left(k)))
-                return true;
-        return false;
-    };
     for (const KeptSectionPlace& place : m_kept) {
         qint64 key = 0;
-        if (place.group < 0 && sfzDefineLine(place.section->text, name, value) && definitions.value(name) == 1) {
-            if (Instrument::readKeyValue(value, key) == Instrument::KeyReading::Key)
-                m_keyNames.insert(name, key);
-            static const QRegularExpression kMayEndAValue(QStringLiteral("[<=/#*]"));
-            if (!value.contains(u'$') && value.contains(kMayEndAValue) && !shadowed(name))
-                m_textNames.emplace_back(u'$' + name, value);
-        }
+        if (place.group < 0 && sfzDefineLine(place.section->text, name, value) && definitions.value(name) == 1 &&
+            Instrument::readKeyValue(value, key) == Instrument::KeyReading::Key)
+            m_keyNames.insert(name, key);
     }
-    std::stable_sort(m_textNames.begin(), m_textNames.end(),
-                     [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
 }
 
-QString Writer::withNamesInFront(QStringView text) const
+QString Writer::withDefinedNames(QStringView text)
 {
-    if (m_textNames.empty() || text.contains(u'$') || sfzValueEndsEarlyAt(text) < 0) [[likely]]
+    if (m_defined.isEmpty() || text.contains(u'$') || sfzValueEndsEarlyAt(text) < 0) [[likely]]
         return {};
+    if (m_textNamesStale) {
+        m_textNamesStale = false;
+        m_textNames.clear();
+        // Players take the shortest defined name the characters behind a
+        // "$" begin with: a name with a shorter one in front of it is not
+        // written.
+        auto shadowed = [&](const QString& n) {
+            for (qsizetype k = 1; k < n.size(); ++k)
+                if (m_defined.contains(n.left(k)))
+                    return true;
+            return false;
+        };
+        static const QRegularExpression kMayEndAValue(QStringLiteral("[<=/#*]"));
+        for (auto it = m_defined.cbegin(); it != m_defined.cend(); ++it)
+            if (!it.value().contains(u'$') && it.value().contains(kMayEndAValue) && !shadowed(it.key()))
+                m_textNames.emplace_back(u'$' + it.key(), it.value());
+        std::sort(m_textNames.begin(), m_textNames.end(), [](const auto& a, const auto& b) {
+            return a.second.size() != b.second.size() ? a.second.size() > b.second.size() : a.first < b.first;
+        });
+    }
     // Each "$" name stands for its value alone, as none holds a "$" or has a
     // shorter name in front of it: the text reads back as it is.
     QString out;

@@ -207,6 +207,12 @@ TEST(SfzPlayersSplit, DefinedNamesKeepWhatPlayersRead)
         {"#define $K 3<region>\n<region> sample=a$K.wav key=36",
          {"a3<region>.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"a3<region>.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        {"<group> pan=10\n#define $K x<region>\n<region> sample=a$K.wav key=36",
+         {"ax<region>.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"ax<region>.wav lovel=0 hivel=127 volume=0 pan=10 tune=0 hirand=- amp_veltrack=-"}},
+        {"#define $I pan=50\n<region> sample=a $I.wav key=36",
+         {"a pan=50.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a pan=50.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
         // A #define value ends at a comment.
         {"#define $C 7//8\n<region> sample=a.wav amp_veltrack=$C pan=20",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 20 tune 0 loop -1--1 | amp_veltrack=7"},
