@@ -35,8 +35,10 @@ TEST(SfzHelpers, RemoveOpcode)
         {" lokey=36", "key=", " lokey=36"},
         {" note_polyphony=2 polyphony=4", "polyphony=", " note_polyphony=2 "},
         {"key=1 x=2", "key=", "x=2"},
-        // The head is matched literally.
-        {" a.b(=1 axb(=2", "a.b(=", " axb(=2"},
+        // The head is matched literally ("axb(=2" is no item of its own
+        // inside a line: players take no "(" into an opcode's name).
+        {" a.b(=1\r\n axb(=2", "a.b(=", " axb(=2"},
+        {" a.b(=1 axb(=2", "a.b(=", " "},
         {" x=1", "", " x=1"},
         // The whole value goes, an "=" or a blank inside it too: what stays
         // must not join the item before it or cut off the one after it.
