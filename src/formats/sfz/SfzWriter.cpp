@@ -375,10 +375,9 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
     const qsizetype n = text.size();
     auto isBlank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
     // An opcode's name and its "=" at w, where players see one inside a
-    // line: a letter, digit or "_", then those or "$" (a "$" first, where
-    // dollarFirst).
-    auto itemAt = [&](qsizetype w, bool dollarFirst = false) {
-        if (w >= n || !(isSfzNameChar(text[w]) || (dollarFirst && text[w] == u'$')))
+    // line: a letter, digit or "_", then those or "$".
+    auto itemAt = [&](qsizetype w) {
+        if (w >= n || !isSfzNameChar(text[w]))
             return false;
         qsizetype e = w + 1;
         while (e < n && (isSfzNameChar(text[e]) || text[e] == u'$'))
@@ -394,10 +393,10 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
             ++w;
         const bool afterEmptyValue = i > 0 && text[i - 1] == u'=' && itemAt(w);
         const bool beforeNameless = w < n && text[w] == u'=' && i > 0;
-        // A name that begins with "$" begins an opcode only at a line's
-        // start: inside a line players read it into the value before it.
-        const bool beforeDollarName = w < n && text[w] == u'$' && itemAt(w, true);
-        if (afterEmptyValue || beforeDollarName) {
+        // A name that begins with "$" inside a line is part of the value
+        // in front of it for players, and stays so: the reader gives an
+        // item of that name a line of its own.
+        if (afterEmptyValue) {
             m_out.text(text.mid(copied, i - copied));
             m_out.plain(u'\n');
             copied = w;
