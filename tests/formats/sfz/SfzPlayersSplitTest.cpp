@@ -266,3 +266,17 @@ TEST(SfzPlayersSplit, ADefineInsideAKeptSectionStaysThere)
     SavedAndReopened again = saveAndReopen(*s.again);
     EXPECT_EQ(again.text, s.text);
 }
+
+// A sample's name that a defined name made and that no #define written in
+// front of it can carry (a directive behind a blank): the save names it.
+TEST(SfzPlayersSplit, ASampleNoNameCanCarryIsNamedBySave)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    auto first = open(file, QStringLiteral("#define $K x\n<region> sample=a $U#define.wav key=36"));
+    EXPECT_EQ(zoneValues(first->in), QStringList{"a #define.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"});
+    SavedAndReopened s = saveAndReopen(*first);
+    ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"a #define.wav\" (would read back from an SFZ file as \"a\")")))
+        << s.messages[0].toStdString();
+}
