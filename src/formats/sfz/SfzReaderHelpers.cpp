@@ -67,9 +67,10 @@ QString RemoveOpcode(const QString& text, const QString& head)
         if (at > 0 && !isBlankOrBreak(t[at - 1]))
             continue; // inside another word
         const qsizetype from = at + head.size();
-        if (from >= n || t[from] == u'=' || isBlankOrBreak(t[from]))
-            continue; // no value to take
-        qsizetype end = valueEnd(t, from);
+        if (from < n && t[from] == u'=')
+            continue; // "==": no item of that name
+        // An empty value ends at the blank, as players end it.
+        qsizetype end = from < n && isBlankOrBreak(t[from]) ? from : valueEnd(t, from);
         while (end < n && isBlankOrBreak(t[end]))
             ++end;
         QString result = text;

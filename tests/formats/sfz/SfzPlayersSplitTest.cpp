@@ -130,6 +130,10 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
         {"<region> sample=a.wav amp_veltrack=10 -pan=50 volume=-3",
          {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 | amp_veltrack=10 -pan=50"},
          {"a.wav lovel=0 hivel=127 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=10 -pan=50"}},
+        // An empty value reads as the default; a later line replaces it.
+        {"<group> lovel=20\n<region> sample=a.wav lovel=\nlovel=30",
+         {"a.wav 0-127 r60 v30-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=30 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
         // A word with an "=" that is no opcode's name stays in the value in
         // front of it, also when a later opcode of the same name drops it.
         {"<region> sample=a.wav loop_mode=x p*s=1 b.wav loop_mode=y pan=5",

@@ -28,7 +28,9 @@ TEST(SfzHelpers, RemoveOpcode)
         {"\r\n lovel=10\r\n hivel=100\r\n", "lovel=", "\r\n hivel=100\r\n"},
         {" LOVEL=10 x=1", "lovel=", " x=1"},
         {" lovel=1 lovel=2", "lovel=", " lovel=2"},
-        {" lovel= x=1", "lovel=", " lovel= x=1"},
+        // An empty value ends at the blank.
+        {" lovel= x=1", "lovel=", " x=1"},
+        {" x=1 lovel=", "lovel=", " x=1 "},
         {" lovel==3", "lovel=", " lovel==3"},
         // Whole items only: "key" never cuts into "lokey".
         {"\r\n lokey=36\r\n key=60\r\n", "key=", "\r\n lokey=36\r\n "},
