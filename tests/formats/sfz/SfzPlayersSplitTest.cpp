@@ -284,3 +284,18 @@ TEST(SfzPlayersSplit, ASampleNoNameCanCarryIsNamedBySave)
     EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"a #define.wav\" (would read back from an SFZ file as \"a\")")))
         << s.messages[0].toStdString();
 }
+
+// A name that stands for itself keeps players expanding without end: after
+// a few rounds it is nothing, the open names it and the save keeps that.
+TEST(SfzPlayersSplit, ANameThatStandsForItselfEnds)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    auto first = open(file, QStringLiteral("#define $R a$R\n<region> sample=$R.wav key=36"));
+    const QStringList zones{"aaaaaaaa.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"};
+    EXPECT_EQ(zoneValues(first->in), zones);
+    EXPECT_EQ(reportLines(*first, kUndefined), QStringList{"Region: sample=$R.wav"});
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+    EXPECT_EQ(zoneValues(s.again->in), zones) << s.text.toStdString();
+}
