@@ -800,9 +800,12 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const qsizetype header = m_out.size();
         m_out.plain(u"<control>\ndefault_path=");
         const qsizetype from = m_out.size();
-        writeSfzName(m_out, defaultPath, false);
+        // Written by defined names where what they gave would end it early;
+        // read back as written, as the reader expands them again.
+        const QString& named = m_fileNames.emplace_back(withDefinedNames(defaultPath));
+        writeSfzName(m_out, named.isNull() ? defaultPath : QStringView(named), false);
         if (m_readsBack)
-            m_readBack.defaultPath(header, from, m_out.size(), m_paths.defaultPath);
+            m_readBack.defaultPath(header, from, m_out.size(), named.isNull() ? m_paths.defaultPath : named);
         m_out.plain(u"\n\n");
     }
 
