@@ -222,6 +222,10 @@ TEST(SfzPlayersSplit, DefinedNamesKeepWhatPlayersRead)
         {"#define $K x<region>\n<control> default_path=$K/\n<region> sample=a.wav key=36",
          {"a.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        // A key no note plays, its name giving a header: kept as written.
+        {"#define $K x<effect>\n<region> sample=a.wav hikey=$K pan=5",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 5 tune 0 loop -1--1 | hikey=$K"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=5 tune=0 hirand=- amp_veltrack=-"}},
         {"<group> pan=10\n#define $K x<region>\n<region> sample=a$K.wav key=36",
          {"ax<region>.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"ax<region>.wav lovel=0 hivel=127 volume=0 pan=10 tune=0 hirand=- amp_veltrack=-"}},
