@@ -52,17 +52,17 @@ bool groupsValid(const Instrument& in)
     return true;
 }
 
-// A sample path with a blank somewhere before an "=" cannot stand in an SFZ
-// text: every reader ends the value at that blank ("sample=Kick vel=1.wav"
-// is the opcodes sample and vel). Such an instrument is not saved and
-// compared.
+// A sample path with a blank somewhere before an "=", or a directive behind
+// a blank, cannot stand in an SFZ text: every reader ends the value at that
+// blank ("sample=Kick vel=1.wav" is the opcodes sample and vel). A save names
+// it where no defined name carries it; such an instrument is not compared.
 bool writableNames(const Instrument& in)
 {
     for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
         const QString path = in.GetCompleteSamplePath(i);
         const qsizetype eq = path.lastIndexOf(u'=');
-        for (qsizetype k = 0; k < eq; ++k)
-            if (path[k].isSpace())
+        for (qsizetype k = 0; k < path.size(); ++k)
+            if (path[k].isSpace() && (k < eq || sfzDirectiveNameLength(QStringView(path).mid(k + 1)) > 0))
                 return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzKeys.h"
 
+#include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzOpcodeSpec.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 
@@ -71,7 +72,13 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value, QStrin
     const SfzKeyReading reading = sfzReadKey(value, v);
     const QString name = written.isEmpty() || reading != SfzKeyReading::Key ? QString() : oneName(written);
     // Built only for a line players read otherwise than written.
-    const auto item = [op, value] { return sfzKeyOpName(op) + u'=' + value.trimmed().toString(); };
+    // A value whose names gave a header, an opcode or a comment is kept as
+    // written, names and all: the save writes it behind its #define lines.
+    const auto item = [op, value, written] {
+        const bool asWritten =
+            !written.isEmpty() && sfzValueEndsEarlyAt(value) >= 0 && sfzValueEndsEarlyAt(written) < 0;
+        return sfzKeyOpName(op) + u'=' + (asWritten ? written : value).trimmed().toString();
+    };
     switch (op) {
     case SfzKeyOp::Key:
         keys.hadKey = true;

@@ -90,6 +90,10 @@ qint64 sfzSampleCount(const SfzOpcodeSpec& spec, QStringView value)
 
 void sfzAddItem(QString& text, QStringView opcode, QStringView value)
 {
+    // A name that begins with "$" begins an opcode only at a line's start:
+    // inside a line players read it into the value in front of it.
+    if (opcode.startsWith(u'$'))
+        text += u"\r\n";
     text += u' ';
     text += opcode;
     text += u'=';

@@ -94,7 +94,11 @@ bool isNameChar(QChar c)
 QString expandNames(const QHash<QString, QString>& defines, QStringView text, bool& undefined)
 {
     QString src = text.toString();
-    for (int round = 0; round < 8 && src.contains(u'$'); ++round) {
+    // The last round, when names still stand, takes each as nothing (a name
+    // that stands for itself keeps players expanding without end): what
+    // the fields hold and a save writes then reads back the same.
+    for (int round = 0; round < 9 && src.contains(u'$'); ++round) {
+        const bool last = round == 8;
         QString out;
         out.reserve(src.size() + 16);
         for (qsizetype i = 0; i < src.size();) {
@@ -109,7 +113,7 @@ QString expandNames(const QHash<QString, QString>& defines, QStringView text, bo
                 name += src[i++];
                 def = defines.constFind(name);
             }
-            if (def == defines.constEnd())
+            if (def == defines.constEnd() || last)
                 undefined = true;
             else
                 out += def.value();

@@ -29,8 +29,9 @@ bool isBlankOrBreak(QChar c)
 }
 
 // Where the value that starts at from ends: at a line break, or at the
-// blanks in front of the next word holding an "=" (the next item), as the
-// normaliser splits a line; an "=" inside the value belongs to it.
+// blanks in front of the next opcode's name and its "=" (the next item), as
+// players split a line: a letter, digit or "_", then those or "$". Any
+// other "=" ("p*s=1") belongs to the value.
 qsizetype valueEnd(QStringView t, qsizetype from)
 {
     const qsizetype n = t.size();
@@ -44,9 +45,10 @@ qsizetype valueEnd(QStringView t, qsizetype from)
         while (i < n && isBlankOrBreak(t[i]) && !isLineBreak(t[i]))
             ++i;
         qsizetype w = i;
-        while (w < n && !isBlankOrBreak(t[w]) && t[w] != u'=')
-            ++w;
-        if (w < n && t[w] == u'=')
+        if (w < n && isSfzNameChar(t[w]))
+            while (++w < n && (isSfzNameChar(t[w]) || t[w] == u'$')) {
+            }
+        if (w > i && w < n && t[w] == u'=')
             return blanks;
     }
     return i;
@@ -65,9 +67,10 @@ QString RemoveOpcode(const QString& text, const QString& head)
         if (at > 0 && !isBlankOrBreak(t[at - 1]))
             continue; // inside another word
         const qsizetype from = at + head.size();
-        if (from >= n || t[from] == u'=' || isBlankOrBreak(t[from]))
-            continue; // no value to take
-        qsizetype end = valueEnd(t, from);
+        if (from < n && t[from] == u'=')
+            continue; // "==": no item of that name
+        // An empty value ends at the blank, as players end it.
+        qsizetype end = from < n && isBlankOrBreak(t[from]) ? from : valueEnd(t, from);
         while (end < n && isBlankOrBreak(t[end]))
             ++end;
         QString result = text;

@@ -16,6 +16,7 @@
 #include "notenames/RootkeyNameConv.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -159,6 +160,11 @@ private:
     // The names of the #define lines written in front of every group, each
     // defined once, whose value is a key.
     void keyNamesInFront();
+    // A sample's text with the names the #define lines written so far give
+    // put back where their values would carry a header, an opcode or a
+    // comment into the saved text; null when that does not make it read as
+    // one value.
+    QString withDefinedNames(QStringView text);
     // The region of the group in front of which the next kept section
     // stands; -1 when it stands elsewhere or there is none.
     qint64 nextKeptRegion(qint64 group) const
@@ -218,6 +224,9 @@ private:
     size_t m_keptWritten = 0;
     std::array<QString, 128> m_noteNames; // when keys are written as names
     QHash<QString, qint64> m_keyNames;    // the defined names a key may be written by, with their keys
+    QHash<QString, QString> m_defined; // the names of the #define lines written so far, with their values
+    std::vector<std::pair<QString, QString>> m_textNames; // of them: "$" and name, value; the longest value first
+    bool m_textNamesStale = false;
     SfzTextOut m_out;
     // Sample values the writer made (a file behind "./"): the read-back holds
     // views of them until the text is done.
@@ -363,10 +372,9 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
     const qsizetype n = text.size();
     auto isBlank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
     // An opcode's name and its "=" at w, where players see one inside a
-    // line: a letter, digit or "_", then those or "$" (a "$" first, where
-    // dollarFirst).
-    auto itemAt = [&](qsizetype w, bool dollarFirst = false) {
-        if (w >= n || !(isSfzNameChar(text[w]) || (dollarFirst && text[w] == u'$')))
+    // line: a letter, digit or "_", then those or "$".
+    auto itemAt = [&](qsizetype w) {
+        if (w >= n || !isSfzNameChar(text[w]))
             return false;
         qsizetype e = w + 1;
         while (e < n && (isSfzNameChar(text[e]) || text[e] == u'$'))
@@ -381,10 +389,10 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
         while (w < n && isBlank(w))
             ++w;
         const bool afterEmptyValue = i > 0 && text[i - 1] == u'=' && itemAt(w);
-        // A name that begins with "$" begins an opcode only at a line's
-        // start: inside a line players read it into the value before it.
-        const bool beforeDollarName = w < n && text[w] == u'$' && itemAt(w, true);
-        if (afterEmptyValue || beforeDollarName) {
+        // A name that begins with "$" inside a line is part of the value
+        // in front of it for players, and stays so: the reader gives an
+        // item of that name a line of its own.
+        if (afterEmptyValue) {
             m_out.text(text.mid(copied, i - copied));
             m_out.plain(u'\n');
             copied = w;
@@ -412,6 +420,11 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
         if (text.startsWith(u'#')) {
             // A #define line, as it stood: players read it as one.
             m_out.text(text);
+            QString name, value;
+            if (sfzDefineLine(text, name, value)) {
+                m_defined.insert(name, value);
+                m_textNamesStale = true;
+            }
             continue;
         }
         const qsizetype asItStands = keptTextAsItStands(text);
@@ -450,8 +463,16 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
     return {sample, name, false};
 }
 
-void Writer::sampleValue(const SampleValue& sample, qsizetype header)
+void Writer::sampleValue(const SampleValue& given, qsizetype header)
 {
+    SampleValue sample = given;
+    if (!sample.generator) [[likely]] {
+        if (QString named = withDefinedNames(sample.text); !named.isNull()) {
+            // Read back as written: the reader expands the names again.
+            const QString& kept = m_fileNames.emplace_back(std::move(named));
+            sample = {kept, kept, false};
+        }
+    }
     const qsizetype from = m_out.size();
     const bool asItStands = writeSfzName(m_out, sample.text, sample.generator) &&
                             sample.text.size() == sample.name.size() &&
@@ -645,6 +666,46 @@ void Writer::keyNamesInFront()
     }
 }
 
+QString Writer::withDefinedNames(QStringView text)
+{
+    if (m_defined.isEmpty() || text.contains(u'$') || sfzValueEndsEarlyAt(text) < 0) [[likely]]
+        return {};
+    if (m_textNamesStale) {
+        m_textNamesStale = false;
+        m_textNames.clear();
+        // Players take the shortest defined name the characters behind a
+        // "$" begin with: a name with a shorter one in front of it is not
+        // written.
+        auto shadowed = [&](const QString& n) {
+            for (qsizetype k = 1; k < n.size(); ++k)
+                if (m_defined.contains(n.left(k)))
+                    return true;
+            return false;
+        };
+        static const QRegularExpression kMayEndAValue(QStringLiteral("[<=/#*]"));
+        for (auto it = m_defined.cbegin(); it != m_defined.cend(); ++it)
+            if (!it.value().contains(u'$') && it.value().contains(kMayEndAValue) && !shadowed(it.key()))
+                m_textNames.emplace_back(u'$' + it.key(), it.value());
+        std::sort(m_textNames.begin(), m_textNames.end(), [](const auto& a, const auto& b) {
+            return a.second.size() != b.second.size() ? a.second.size() > b.second.size() : a.first < b.first;
+        });
+    }
+    // Each "$" name stands for its value alone, as none holds a "$" or has a
+    // shorter name in front of it: the text reads back as it is.
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        const auto it = std::find_if(m_textNames.begin(), m_textNames.end(),
+                                     [&](const auto& d) { return text.mid(i).startsWith(d.second); });
+        if (it == m_textNames.end()) {
+            out += text[i++];
+        } else {
+            out += it->first;
+            i += it->second.size();
+        }
+    }
+    return sfzValueEndsEarlyAt(out) < 0 ? out : QString();
+}
+
 QString Writer::build(SamplePaths paths, qint64 groupIndex)
 {
     if (m_in.ZoneSamples.empty())
@@ -723,9 +784,12 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const qsizetype header = m_out.size();
         m_out.plain(u"<control>\ndefault_path=");
         const qsizetype from = m_out.size();
-        writeSfzName(m_out, defaultPath, false);
+        // Written by defined names where what they gave would end it early;
+        // read back as written, as the reader expands them again.
+        const QString& named = m_fileNames.emplace_back(withDefinedNames(defaultPath));
+        writeSfzName(m_out, named.isNull() ? defaultPath : QStringView(named), false);
         if (m_readsBack)
-            m_readBack.defaultPath(header, from, m_out.size(), m_paths.defaultPath);
+            m_readBack.defaultPath(header, from, m_out.size(), named.isNull() ? m_paths.defaultPath : named);
         m_out.plain(u"\n\n");
     }
 

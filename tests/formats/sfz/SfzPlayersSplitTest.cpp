@@ -137,6 +137,9 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
          {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 | $x=64"},
          {"a.wav lovel=0 hivel=127 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=-"},
          {"Region: pan=50"}},
+        {"<region> sample=a.wav lokey=0 hikey=127 amp_veltrack=5 $x=t",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=5 $x=t"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=5 =t"}},
         // An "=" with no name in front is part of the value, and saved so.
         {"<region> sample=a.wav lokey=0 hikey=127 amp_veltrack=5  =x",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=5 =x"},
@@ -148,6 +151,15 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
         {"<region> sample=a.wav amp_veltrack=10 -pan=50 volume=-3",
          {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 | amp_veltrack=10 -pan=50"},
          {"a.wav lovel=0 hivel=127 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=10 -pan=50"}},
+        // An empty value reads as the default; a later line replaces it.
+        {"<group> lovel=20\n<region> sample=a.wav lovel=\nlovel=30",
+         {"a.wav 0-127 r60 v30-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=30 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        // A word with an "=" that is no opcode's name stays in the value in
+        // front of it, also when a later opcode of the same name drops it.
+        {"<region> sample=a.wav loop_mode=x p*s=1 b.wav loop_mode=y pan=5",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 5 tune 0 loop -1--1 | loop_mode=y"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=5 tune=0 hirand=- amp_veltrack=-"}},
     };
     for (const Case& c : cases)
         check(c);
@@ -223,6 +235,24 @@ TEST(SfzPlayersSplit, DefinedNamesKeepWhatPlayersRead)
         {"#define $S /\n<region> sample=a.wav amp_veltrack=$S$S pan=50",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 50 tune 0 loop -1--1 | amp_veltrack=$S$S"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=50 tune=0 hirand=- amp_veltrack=//"}},
+        // A sample's name that holds a header through a name: the save
+        // writes the name, not the header.
+        {"#define $K 3<region>\n<region> sample=a$K.wav key=36",
+         {"a3<region>.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a3<region>.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        {"#define $K x<region>\n<control> default_path=$K/\n<region> sample=a.wav key=36",
+         {"a.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        // A key no note plays, its name giving a header: kept as written.
+        {"#define $K x<effect>\n<region> sample=a.wav hikey=$K pan=5",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 5 tune 0 loop -1--1 | hikey=$K"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=5 tune=0 hirand=- amp_veltrack=-"}},
+        {"<group> pan=10\n#define $K x<region>\n<region> sample=a$K.wav key=36",
+         {"ax<region>.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"ax<region>.wav lovel=0 hivel=127 volume=0 pan=10 tune=0 hirand=- amp_veltrack=-"}},
+        {"#define $I pan=50\n<region> sample=a $I.wav key=36",
+         {"a pan=50.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a pan=50.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
         // A #define value ends at a comment.
         {"#define $C 7//8\n<region> sample=a.wav amp_veltrack=$C pan=20",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 20 tune 0 loop -1--1 | amp_veltrack=7"},
@@ -272,4 +302,33 @@ TEST(SfzPlayersSplit, ADefineInsideAKeptSectionStaysThere)
         << s.text.toStdString();
     SavedAndReopened again = saveAndReopen(*s.again);
     EXPECT_EQ(again.text, s.text);
+}
+
+// A sample's name that a defined name made and that no #define written in
+// front of it can carry (a directive behind a blank): the save names it.
+TEST(SfzPlayersSplit, ASampleNoNameCanCarryIsNamedBySave)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    auto first = open(file, QStringLiteral("#define $K x\n<region> sample=a $U#define.wav key=36"));
+    EXPECT_EQ(zoneValues(first->in), QStringList{"a #define.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"});
+    SavedAndReopened s = saveAndReopen(*first);
+    ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"a #define.wav\" (would read back from an SFZ file as \"a\")")))
+        << s.messages[0].toStdString();
+}
+
+// A name that stands for itself keeps players expanding without end: after
+// a few rounds it is nothing, the open names it and the save keeps that.
+TEST(SfzPlayersSplit, ANameThatStandsForItselfEnds)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    auto first = open(file, QStringLiteral("#define $R a$R\n<region> sample=$R.wav key=36"));
+    const QStringList zones{"aaaaaaaa.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"};
+    EXPECT_EQ(zoneValues(first->in), zones);
+    EXPECT_EQ(reportLines(*first, kUndefined), QStringList{"Region: sample=$R.wav"});
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+    EXPECT_EQ(zoneValues(s.again->in), zones) << s.text.toStdString();
 }

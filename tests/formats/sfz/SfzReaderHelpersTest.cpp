@@ -28,15 +28,19 @@ TEST(SfzHelpers, RemoveOpcode)
         {"\r\n lovel=10\r\n hivel=100\r\n", "lovel=", "\r\n hivel=100\r\n"},
         {" LOVEL=10 x=1", "lovel=", " x=1"},
         {" lovel=1 lovel=2", "lovel=", " lovel=2"},
-        {" lovel= x=1", "lovel=", " lovel= x=1"},
+        // An empty value ends at the blank.
+        {" lovel= x=1", "lovel=", " x=1"},
+        {" x=1 lovel=", "lovel=", " x=1 "},
         {" lovel==3", "lovel=", " lovel==3"},
         // Whole items only: "key" never cuts into "lokey".
         {"\r\n lokey=36\r\n key=60\r\n", "key=", "\r\n lokey=36\r\n "},
         {" lokey=36", "key=", " lokey=36"},
         {" note_polyphony=2 polyphony=4", "polyphony=", " note_polyphony=2 "},
         {"key=1 x=2", "key=", "x=2"},
-        // The head is matched literally.
-        {" a.b(=1 axb(=2", "a.b(=", " axb(=2"},
+        // The head is matched literally ("axb(=2" is no item of its own
+        // inside a line: players take no "(" into an opcode's name).
+        {" a.b(=1\r\n axb(=2", "a.b(=", " axb(=2"},
+        {" a.b(=1 axb(=2", "a.b(=", " "},
         {" x=1", "", " x=1"},
         // The whole value goes, an "=" or a blank inside it too: what stays
         // must not join the item before it or cut off the one after it.
