@@ -26,7 +26,7 @@ void addGroupItem(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringVi
         sfzNoteItemNames(st.groupItemNames, value);
 }
 
-// The spec of an opcode a group's line takes into a group value (or the
+// The table entry of an opcode a group's line takes into a group value (or the
 // values of its zones), or null; number: the controller of locc and hicc.
 const SfzOpcodeSpec* groupSpec(QStringView opcode, qint64* number = nullptr)
 {

@@ -47,7 +47,7 @@ void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bo
         sfzAddItem(st.regionExtra, opcode, value);
 }
 
-// The spec of an opcode a region's line takes into a zone field, or null.
+// The table entry of an opcode a region's line takes into a zone field, or null.
 const SfzOpcodeSpec* regionSpec(QStringView opcode)
 {
     const SfzOpcodeSpec* spec = sfzOpcodeSpec(opcode);
