@@ -47,6 +47,28 @@ int appendErrorOf(uid_t uid, gid_t gid, const QString& path)
     return error.value_or(-1);
 }
 
+// a.sfz of kOwner in the group of kAnotherUser, "old", mode 0642, with the
+// attribute user.origin and `acl` (none where empty), in `dir`, which everyone
+// may write. *set is false, with the tool's reason, where they cannot be set.
+QString ownersFile(const QTemporaryDir& dir, const QString& acl, bool* set, QString* whyNot)
+{
+    const QString target = dir.filePath(QStringLiteral("a.sfz"));
+    *set = false;
+    [&] {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
+        }
+        const QByteArray native = QFile::encodeName(target);
+        ASSERT_EQ(::chown(native.constData(), kOwner, kAnotherUser), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0642), 0);
+        *set = setAttributeWithTool(target, QStringLiteral("user.origin"), QStringLiteral("field"), whyNot)
+               && (acl.isEmpty() || setAclWithTool(target, acl, whyNot));
+    }();
+    return target;
+}
+
 // A save of a file with an ACL and an attribute where not all of it can be
 // kept: by root without /proc (the old file read by name, not opened), by
 // root where the system refuses the ACL or gives no reads by name, and by a
@@ -124,18 +146,12 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
-        const QString target = dir.filePath(QStringLiteral("a.sfz"));
-        {
-            QFile f(target);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
-        }
-        const QByteArray native = QFile::encodeName(target);
-        ASSERT_EQ(::chown(native.constData(), kOwner, kAnotherUser), 0);
-        ASSERT_EQ(::chmod(native.constData(), 0642), 0);
         QString whyNot;
-        if (!setAttributeWithTool(target, QStringLiteral("user.origin"), QStringLiteral("field"), &whyNot)
-            || (!c.acl.isEmpty() && !setAclWithTool(target, c.acl, &whyNot)))
+        bool set = false;
+        const QString target = ownersFile(dir, c.acl, &set, &whyNot);
+        if (testing::Test::HasFatalFailure())
+            return;
+        if (!set)
             GTEST_SKIP() << whyNot.toStdString();
         ASSERT_EQ(appendErrorOf(kAnotherUser, kAnotherUser, target), EACCES) << "the group may only read";
         ASSERT_EQ(appendErrorOf(kWriter, kWriter, target), 0) << "the writer may write";
@@ -247,18 +263,12 @@ TEST(ReplacementGrants, ASaverWhoCannotKeepTheOwnerLeavesEveryonesAccessAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
-        const QString target = dir.filePath(QStringLiteral("a.sfz"));
-        {
-            QFile f(target);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
-        }
-        const QByteArray native = QFile::encodeName(target);
-        ASSERT_EQ(::chown(native.constData(), kOwner, kAnotherUser), 0);
-        ASSERT_EQ(::chmod(native.constData(), 0642), 0);
         QString whyNot;
-        if (!setAttributeWithTool(target, QStringLiteral("user.origin"), QStringLiteral("field"), &whyNot)
-            || (*c.acl && !setAclWithTool(target, QString::fromUtf8(c.acl), &whyNot)))
+        bool set = false;
+        const QString target = ownersFile(dir, QString::fromUtf8(c.acl), &set, &whyNot);
+        if (testing::Test::HasFatalFailure())
+            return;
+        if (!set)
             GTEST_SKIP() << whyNot.toStdString();
         QStringList before;
         for (const User& u : users)
@@ -276,7 +286,7 @@ TEST(ReplacementGrants, ASaverWhoCannotKeepTheOwnerLeavesEveryonesAccessAsItWas)
         EXPECT_EQ(reason, QString()) << "written";
         EXPECT_EQ(notKept, QString::fromUtf8(kGroupNarrowed).arg(QLatin1String(c.lost), QLatin1String(c.group), QLatin1String(c.other)));
         struct stat st {};
-        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
         EXPECT_EQ(st.st_uid, kWriter);
         for (std::size_t i = 0; i < std::size(users); ++i)
             EXPECT_EQ(accessOf(users[i].uid, users[i].gid, target), before[i]) << users[i].who;
