@@ -2,7 +2,7 @@
 // <global>.
 #include "formats/sfz/SfzLineHelpers.h"
 #include "formats/sfz/SfzNormaliser.h"
-#include "formats/sfz/SfzOpcodeSpec.h"
+#include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 
@@ -28,21 +28,21 @@ void addGroupItem(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringVi
 
 // The table entry of an opcode a group's line takes into a group value (or the
 // values of its zones), or null; number: the controller of locc and hicc.
-const SfzOpcodeSpec* groupSpec(QStringView opcode, qint64* number = nullptr)
+const SfzOpcodeEntry* groupEntry(QStringView opcode, qint64* number = nullptr)
 {
-    const SfzOpcodeSpec* spec = sfzOpcodeSpec(opcode, number);
-    return spec && spec->atGroup ? spec : nullptr;
+    const SfzOpcodeEntry* entry = sfzOpcodeEntry(opcode, number);
+    return entry && entry->atGroup ? entry : nullptr;
 }
 
 // locc and hicc lines of a group: the controller trigger takes both bounds
 // of one controller; players apply the range of every other controller to
 // the same regions beside it, so that one stays as text.
 void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value,
-                       const SfzOpcodeSpec& spec, qint64 controller)
+                       const SfzOpcodeEntry& entry, qint64 controller)
 {
-    const bool low = spec.field == SfzOpField::LoCC;
+    const bool low = entry.field == SfzOpField::LoCC;
     double bound = 0;
-    if (!sfzSpecNumber(spec, value, bound)) [[unlikely]] {
+    if (!sfzEntryNumber(entry, value, bound)) [[unlikely]] {
         // No number: players set no condition on that controller.
         addGroupItem(st, g, opcode, value);
         sfzNoteValue(st, false, opcode, value, QStringLiteral("is no number; players set no condition, kept so"));
@@ -55,11 +55,11 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
     }
     g.sw_controllernr = controller;
     if (low) {
-        g.sw_controllerlow = sfzFieldInteger(st, false, opcode, value, spec);
+        g.sw_controllerlow = sfzFieldInteger(st, false, opcode, value, entry);
         if (g.sw_controllerhigh == -1)
             g.sw_controllerhigh = 127;
     } else {
-        g.sw_controllerhigh = sfzFieldInteger(st, false, opcode, value, spec);
+        g.sw_controllerhigh = sfzFieldInteger(st, false, opcode, value, entry);
         if (g.sw_controllerlow == -1)
             g.sw_controllerlow = 0;
     }
@@ -70,12 +70,12 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
 bool sfzGroupTakesOpcode(QStringView name)
 {
     QString lowered;
-    return groupSpec(sfzOpcodeNameLowered(name, lowered)) != nullptr;
+    return groupEntry(sfzOpcodeNameLowered(name, lowered)) != nullptr;
 }
 
 bool sfzGroupHasField(QStringView opcode)
 {
-    const SfzOpcodeSpec* it = groupSpec(opcode);
+    const SfzOpcodeEntry* it = groupEntry(opcode);
     if (!it)
         return false;
     switch (it->field) {
@@ -136,7 +136,7 @@ void refreshInheritedText(SfzParseState& st)
             st.inheritedFields.push_back(item);
     st.inheritedFields.insert(st.inheritedFields.end(), st.masterFields.begin(), st.masterFields.end());
     const QString& loopMode = st.masterLoopMode.isEmpty() ? st.globalLoopMode : st.masterLoopMode;
-    st.inheritedOneShot = sfzSpecWord(sfzSpecOf(SfzOpField::LoopMode), loopMode) == sfzword::OneShot;
+    st.inheritedOneShot = sfzEntryWord(sfzEntryOf(SfzOpField::LoopMode), loopMode) == sfzword::OneShot;
     st.inheritedStale = false;
 }
 
@@ -144,19 +144,19 @@ void refreshInheritedText(SfzParseState& st)
 // one value (gain and volume), so that the group's own wins over either.
 QString ownName(QStringView opcode)
 {
-    const SfzOpcodeSpec* spec = groupSpec(opcode);
-    if (spec && !spec->name.contains(u'&'))
-        return QString(sfzSpecOf(spec->field).name);
+    const SfzOpcodeEntry* entry = groupEntry(opcode);
+    if (entry && !entry->name.contains(u'&'))
+        return QString(sfzEntryOf(entry->field).name);
     return opcode.toString();
 }
 
 // A random bound, kept as written where the number a save writes of it is
 // the one players read; where a comma or an upper-case "E" ends their number
 // ("0,5" is 0), the number they read, named.
-QString randomBound(SfzParseState& st, QStringView opcode, QStringView value, const SfzOpcodeSpec& spec)
+QString randomBound(SfzParseState& st, QStringView opcode, QStringView value, const SfzOpcodeEntry& entry)
 {
     double number = 0;
-    if ((!value.contains(u',') && !value.contains(u'E')) || !sfzSpecNumber(spec, value, number))
+    if ((!value.contains(u',') && !value.contains(u'E')) || !sfzEntryNumber(entry, value, number))
         return value.toString();
     const QString read = QString::number(number, 'g', 15);
     sfzNoteValue(st, false, opcode, value, QLatin1String("shown and saved as ") + read);
@@ -243,7 +243,7 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, opcode.toString() + u'=');
 
     qint64 controller = -1;
-    const SfzOpcodeSpec* it = groupSpec(opcode, &controller);
+    const SfzOpcodeEntry* it = groupEntry(opcode, &controller);
     if (!it) {
         addGroupItem(st, g, opcode, value);
         return;
@@ -280,7 +280,7 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         g.Volume = sfzFieldDecimal(st, false, opcode, value, *it);
         break;
     case SfzOpField::LoopMode: {
-        const int mode = sfzSpecWord(*it, value);
+        const int mode = sfzEntryWord(*it, value);
         st.oneShotDefault = mode == sfzword::OneShot;
         // A word players do not know leaves the sample's own loop, as it stays.
         if (mode != sfzword::OneShot)
@@ -317,7 +317,7 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         break;
     case SfzOpField::Trigger: {
         // Only the exact words: any other is the default, attack, to players.
-        const int trigger = sfzSpecWord(*it, value);
+        const int trigger = sfzEntryWord(*it, value);
         g.TriggerOnRelease = trigger == sfzword::Release;
         if (trigger != sfzword::Release && trigger != sfzword::Attack)
             addGroupItem(st, g, opcode, value);

@@ -1,7 +1,7 @@
 #include "formats/sfz/SfzKeys.h"
 
 #include "formats/sfz/SfzNormaliser.h"
-#include "formats/sfz/SfzOpcodeSpec.h"
+#include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 
 #include "model/Instrument.h"
@@ -12,10 +12,10 @@
 
 bool sfzKeyOpOf(QStringView opcode, SfzKeyOp& op)
 {
-    const SfzOpcodeSpec* spec = sfzOpcodeSpec(opcode);
-    if (!spec)
+    const SfzOpcodeEntry* entry = sfzOpcodeEntry(opcode);
+    if (!entry)
         return false;
-    switch (spec->field) {
+    switch (entry->field) {
     case SfzOpField::Key: op = SfzKeyOp::Key; return true;
     case SfzOpField::Lokey: op = SfzKeyOp::Lokey; return true;
     case SfzOpField::Hikey: op = SfzKeyOp::Hikey; return true;

@@ -30,12 +30,12 @@ QString noNumber(const QString& byDefault)
 }
 
 // The value players read, or the default (named) where they read none.
-double specNumber(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, const SfzOpcodeSpec& spec)
+double entryNumber(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, const SfzOpcodeEntry& entry)
 {
-    double d = spec.byDefault;
-    if (!sfzSpecNumber(spec, value, d)) [[unlikely]] {
-        sfzNoteValue(st, ofZone, opcode, value, noNumber(QString::number(spec.byDefault, 'g', 15)));
-        return spec.byDefault;
+    double d = entry.byDefault;
+    if (!sfzEntryNumber(entry, value, d)) [[unlikely]] {
+        sfzNoteValue(st, ofZone, opcode, value, noNumber(QString::number(entry.byDefault, 'g', 15)));
+        return entry.byDefault;
     }
     return d;
 }
@@ -43,7 +43,7 @@ double specNumber(SfzParseState& st, bool ofZone, QStringView opcode, QStringVie
 } // namespace
 
 qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value,
-                       const SfzOpcodeSpec& spec)
+                       const SfzOpcodeEntry& entry)
 {
     // Most values are a few digits: no parse to call.
     if (!value.isEmpty() && value.size() <= 4) {
@@ -56,15 +56,15 @@ qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStri
         }
         if (value[0] == u'-')
             plain = -plain;
-        if (digits && plain >= spec.lo && plain <= spec.hi)
+        if (digits && plain >= entry.lo && plain <= entry.hi)
             return plain;
     }
-    const double d = specNumber(st, ofZone, opcode, value, spec);
-    const double v = sfzSpecFieldValue(spec, d);
+    const double d = entryNumber(st, ofZone, opcode, value, entry);
+    const double v = sfzEntryFieldValue(entry, d);
     if (v != d) [[unlikely]] {
         const qint64 shown = TruncateToInt64(v);
         // A bound taken up to the next whole number plays as written.
-        const bool plays = spec.boundUp && std::ceil(d) == v;
+        const bool plays = entry.boundUp && std::ceil(d) == v;
         sfzNoteValue(st, ofZone, opcode, value,
                      plays ? QLatin1String("plays as ") + QString::number(shown) + QLatin1String(", shown and saved so")
                            : QLatin1String("shown and saved as ") + QString::number(shown));
@@ -73,19 +73,19 @@ qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStri
 }
 
 double sfzFieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value,
-                       const SfzOpcodeSpec& spec)
+                       const SfzOpcodeEntry& entry)
 {
-    const double d = specNumber(st, ofZone, opcode, value, spec);
-    const double v = sfzSpecFieldValue(spec, d);
+    const double d = entryNumber(st, ofZone, opcode, value, entry);
+    const double v = sfzEntryFieldValue(entry, d);
     if (v != d) [[unlikely]]
         sfzNoteValue(st, ofZone, opcode, value, QLatin1String("shown and saved as ") + QString::number(v, 'g', 15));
     return v;
 }
 
-qint64 sfzSampleCount(const SfzOpcodeSpec& spec, QStringView value)
+qint64 sfzSampleCount(const SfzOpcodeEntry& entry, QStringView value)
 {
     double d = 0;
-    return sfzSpecNumber(spec, value, d) ? TruncateToInt64(d) : 0;
+    return sfzEntryNumber(entry, value, d) ? TruncateToInt64(d) : 0;
 }
 
 void sfzAddItem(QString& text, QStringView opcode, QStringView value)

@@ -4,7 +4,7 @@
 // by its opcode's kind, the open's notes on it, and the items of a text.
 // Internal to the reader.
 
-#include "formats/sfz/SfzOpcodeSpec.h"
+#include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzParseState.h"
 
 #include <QSet>
@@ -21,16 +21,16 @@ struct mp_Groups;
 void sfzNoteValue(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value, const QString& what);
 
 // A field's reading of a value of an opcode that names no key, by its
-// spec: the number players read, as the field holds it (a number it holds
+// entry: the number players read, as the field holds it (a number it holds
 // otherwise is named); a value without one is no number, which players read
 // as the default (named too). Note names are keys, not numbers.
 qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value,
-                       const SfzOpcodeSpec& spec);
+                       const SfzOpcodeEntry& entry);
 double sfzFieldDecimal(SfzParseState& st, bool ofZone, QStringView opcode, QStringView value,
-                       const SfzOpcodeSpec& spec);
+                       const SfzOpcodeEntry& entry);
 // A sample position (offset, end, loop points): its whole number, 0 where
 // none stands.
-qint64 sfzSampleCount(const SfzOpcodeSpec& spec, QStringView value);
+qint64 sfzSampleCount(const SfzOpcodeEntry& entry, QStringView value);
 
 // Appends " opcode=value".
 void sfzAddItem(QString& text, QStringView opcode, QStringView value);

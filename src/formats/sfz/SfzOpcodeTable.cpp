@@ -1,4 +1,4 @@
-#include "formats/sfz/SfzOpcodeSpec.h"
+#include "formats/sfz/SfzOpcodeTable.h"
 
 #include "formats/sfz/SfzOpTable.h"
 
@@ -24,7 +24,7 @@ constexpr double kBig = 9.0e18;
 // Ranges are what the fields hold; players hold some values further
 // (volume beyond 48 dB), and the open names a value a range changes.
 // clang-format off
-const SfzOpcodeSpec kSpecs[] = {
+const SfzOpcodeEntry kEntries[] = {
     // name                              kind        field            lo      hi     default whole  up     region group
     {QLatin1String("key"),             K::Key,     F::Key,            0,    127,     60,   true,  false, true,  true},
     {QLatin1String("lokey"),           K::Key,     F::Lokey,          0,    127,      0,   true,  false, true,  true},
@@ -62,16 +62,16 @@ const SfzOpcodeSpec kSpecs[] = {
 };
 // The opcodes with a number in their names; players know the controllers
 // below 512.
-const SfzOpcodeSpec kNumbered[] = {
+const SfzOpcodeEntry kNumbered[] = {
     {QLatin1String("locc&"),           K::Decimal, F::LoCC,           0,    127,      0,   true,  true,  false, true},
     {QLatin1String("hicc&"),           K::Decimal, F::HiCC,           0,    127,    127,   true,  true,  false, true},
 };
 // clang-format on
 constexpr qint64 kControllers = 512;
 
-const OpTable<SfzOpcodeSpec, std::size(kSpecs)>& specTable()
+const OpTable<SfzOpcodeEntry, std::size(kEntries)>& entryTable()
 {
-    static const OpTable table(kSpecs);
+    static const OpTable table(kEntries);
     return table;
 }
 
@@ -82,10 +82,10 @@ bool isDigit(QChar c)
 
 } // namespace
 
-const SfzOpcodeSpec* sfzOpcodeSpec(QStringView opcode, qint64* number)
+const SfzOpcodeEntry* sfzOpcodeEntry(QStringView opcode, qint64* number)
 {
-    if (const SfzOpcodeSpec* spec = specTable().find(opcode))
-        return spec;
+    if (const SfzOpcodeEntry* entry = entryTable().find(opcode))
+        return entry;
     // A name whose last characters are its number: the letters before them
     // with "&". Any other name holding digits is no opcode of the table.
     qsizetype at = opcode.size();
@@ -100,21 +100,21 @@ const SfzOpcodeSpec* sfzOpcodeSpec(QStringView opcode, qint64* number)
     qint64 n = 0;
     for (qsizetype i = at; i < opcode.size(); ++i)
         n = n * 10 + (opcode[i].unicode() - u'0');
-    for (const SfzOpcodeSpec& spec : kNumbered) {
-        if (spec.name.size() == at + 1 && letters == spec.name.first(at)) {
+    for (const SfzOpcodeEntry& entry : kNumbered) {
+        if (entry.name.size() == at + 1 && letters == entry.name.first(at)) {
             if (n >= kControllers)
                 return nullptr;
             if (number)
                 *number = n;
-            return &spec;
+            return &entry;
         }
     }
     return nullptr;
 }
 
-bool sfzSpecNumber(const SfzOpcodeSpec& spec, QStringView value, double& number)
+bool sfzEntryNumber(const SfzOpcodeEntry& entry, QStringView value, double& number)
 {
-    switch (spec.kind) {
+    switch (entry.kind) {
     case SfzValueKind::Whole: {
         qint64 n = 0;
         if (!ReadSfzWholeNumber(value, n))
@@ -138,30 +138,30 @@ bool sfzSpecNumber(const SfzOpcodeSpec& spec, QStringView value, double& number)
     return false;
 }
 
-int sfzSpecWord(const SfzOpcodeSpec& spec, QStringView value)
+int sfzEntryWord(const SfzOpcodeEntry& entry, QStringView value)
 {
-    for (int w = 0; w < spec.wordCount; ++w)
-        if (value == spec.words[w])
+    for (int w = 0; w < entry.wordCount; ++w)
+        if (value == entry.words[w])
             return w;
     return -1;
 }
 
-double sfzSpecFieldValue(const SfzOpcodeSpec& spec, double number)
+double sfzEntryFieldValue(const SfzOpcodeEntry& entry, double number)
 {
     double v = number;
-    if (spec.wholeField)
-        v = spec.boundUp ? std::ceil(v) : std::trunc(v);
-    return std::clamp(v, spec.lo, std::max(spec.lo, spec.hi));
+    if (entry.wholeField)
+        v = entry.boundUp ? std::ceil(v) : std::trunc(v);
+    return std::clamp(v, entry.lo, std::max(entry.lo, entry.hi));
 }
 
-const SfzOpcodeSpec& sfzSpecOf(SfzOpField field)
+const SfzOpcodeEntry& sfzEntryOf(SfzOpField field)
 {
-    for (const SfzOpcodeSpec& spec : kSpecs)
-        if (spec.field == field)
-            return spec;
-    for (const SfzOpcodeSpec& spec : kNumbered)
-        if (spec.field == field)
-            return spec;
+    for (const SfzOpcodeEntry& entry : kEntries)
+        if (entry.field == field)
+            return entry;
+    for (const SfzOpcodeEntry& entry : kNumbered)
+        if (entry.field == field)
+            return entry;
     Q_UNREACHABLE();
-    return kSpecs[0];
+    return kEntries[0];
 }

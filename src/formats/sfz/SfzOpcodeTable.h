@@ -1,6 +1,6 @@
 #pragma once
 
-// One specification of each opcode the reader takes into a value of the
+// One table entry for each opcode the reader takes into a value of the
 // model: its name (with "&" standing for a number in it, "locc&"), the kind
 // of its value, what its field holds, its default, whether a note name
 // counts, the levels that read it into a field and which field that is.
@@ -27,7 +27,7 @@ enum class SfzOpField : unsigned char {
     LoCC, HiCC, OctaveOffset, NoteOffset,
 };
 
-struct SfzOpcodeSpec {
+struct SfzOpcodeEntry {
     QLatin1String name;
     SfzValueKind kind;
     SfzOpField field;
@@ -48,20 +48,20 @@ struct SfzOpcodeSpec {
     const char16_t* alias = nullptr;
 };
 
-// The specification of an opcode (its name in lower case), or null: an
+// The table entry of an opcode (its name in lower case), or null: an
 // opcode players read as unknown where no number stands for its "&"
 // ("loccabc", "hicc_x"). number: the number its name holds, if any.
-const SfzOpcodeSpec* sfzOpcodeSpec(QStringView opcode, qint64* number = nullptr);
+const SfzOpcodeEntry* sfzOpcodeEntry(QStringView opcode, qint64* number = nullptr);
 
 // The value as players read it by the opcode's kind: false where they read
 // none (they take the default). A key reads as Instrument::readKeyValue.
-bool sfzSpecNumber(const SfzOpcodeSpec& spec, QStringView value, double& number);
+bool sfzEntryNumber(const SfzOpcodeEntry& entry, QStringView value, double& number);
 // The index of a Word in its list, exactly as written; -1 for none (players
 // take the default, the list's first).
-int sfzSpecWord(const SfzOpcodeSpec& spec, QStringView value);
+int sfzEntryWord(const SfzOpcodeEntry& entry, QStringView value);
 // The number a field holds of a value players read as number: cut, or a
 // bound taken up to the next whole number, then held in its range.
-double sfzSpecFieldValue(const SfzOpcodeSpec& spec, double number);
+double sfzEntryFieldValue(const SfzOpcodeEntry& entry, double number);
 
 // The words of a few opcodes, by index.
 namespace sfzword {
@@ -69,5 +69,5 @@ enum Trigger { Attack, Release, First, Legato, ReleaseKey };
 enum LoopMode { NoLoop, OneShot, LoopContinuous, LoopSustain };
 } // namespace sfzword
 
-// The specification of an opcode by its field (the first name of it).
-const SfzOpcodeSpec& sfzSpecOf(SfzOpField field);
+// The table entry of an opcode by its field (the first name of it).
+const SfzOpcodeEntry& sfzEntryOf(SfzOpField field);

@@ -3,7 +3,7 @@
 #include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
 #include "formats/sfz/SfzNormaliser.h"
-#include "formats/sfz/SfzOpcodeSpec.h"
+#include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/wav/WavReader.h"
@@ -146,12 +146,12 @@ void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
     } else if (opcode == QLatin1String("octave_offset")) {
         // Beyond ten octaves every key is clamped anyway; keep the sum small.
         double octaves = 0;
-        sfzSpecNumber(sfzSpecOf(SfzOpField::OctaveOffset), value, octaves);
+        sfzEntryNumber(sfzEntryOf(SfzOpField::OctaveOffset), value, octaves);
         st.octaveOffset = TruncateToInt64(std::clamp(octaves * 12.0, -1280.0, 1280.0));
     } else if (opcode == QLatin1String("note_offset")) {
         // Players add it to the octave offset, key by key.
         double notes = 0;
-        sfzSpecNumber(sfzSpecOf(SfzOpField::NoteOffset), value, notes);
+        sfzEntryNumber(sfzEntryOf(SfzOpField::NoteOffset), value, notes);
         st.noteOffset = TruncateToInt64(std::clamp(notes, -1280.0, 1280.0));
     } else {
         sfzDropOpcode(st, QLatin1String("Control"), QLatin1String("<control>"), opcode, value);
@@ -187,7 +187,7 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vecto
         for (const char* name : {"loop_mode=", "loopmode="})
             RemoveEveryOpcode(text, QString::fromLatin1(name));
         loopMode = value.toString();
-        if (sfzSpecWord(sfzSpecOf(SfzOpField::LoopMode), value) == sfzword::OneShot)
+        if (sfzEntryWord(sfzEntryOf(SfzOpField::LoopMode), value) == sfzword::OneShot)
             return;
     }
     if (sfzGroupHasField(opcode)) {

@@ -1,6 +1,6 @@
 #include "formats/sfz/SfzReaderHelpers.h"
 
-#include "formats/sfz/SfzOpcodeSpec.h"
+#include "formats/sfz/SfzOpcodeTable.h"
 
 #include "model/FieldNumbers.h"
 #include "model/GroupCover.h"
@@ -211,7 +211,7 @@ bool sfzPlaysConstantPitch(const mp_Zones& z, const mp_Groups* group)
         return false;
     // Players read the number; a value without one is the default, 100.
     double tracking = 100;
-    return sfzSpecNumber(sfzSpecOf(SfzOpField::PitchKeytrack), value, tracking) && tracking == 0.0;
+    return sfzEntryNumber(sfzEntryOf(SfzOpField::PitchKeytrack), value, tracking) && tracking == 0.0;
 }
 
 bool sfzDefineLine(QStringView line, QString& name, QString& value)

@@ -3,7 +3,7 @@
 #include "formats/sfz/SfzKeptValues.h"
 #include "formats/sfz/SfzLineHelpers.h"
 #include "formats/sfz/SfzNormaliser.h"
-#include "formats/sfz/SfzOpcodeSpec.h"
+#include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 
@@ -48,20 +48,20 @@ void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bo
 }
 
 // The table entry of an opcode a region's line takes into a zone field, or null.
-const SfzOpcodeSpec* regionSpec(QStringView opcode)
+const SfzOpcodeEntry* regionEntry(QStringView opcode)
 {
-    const SfzOpcodeSpec* spec = sfzOpcodeSpec(opcode);
-    return spec && spec->atRegion ? spec : nullptr;
+    const SfzOpcodeEntry* entry = sfzOpcodeEntry(opcode);
+    return entry && entry->atRegion ? entry : nullptr;
 }
 
 // The other name of the value an opcode of two names gives; empty for one
 // of one name.
-QStringView aliasOf(const SfzOpcodeSpec& spec)
+QStringView aliasOf(const SfzOpcodeEntry& entry)
 {
-    return spec.alias ? QStringView(spec.alias) : QStringView();
+    return entry.alias ? QStringView(entry.alias) : QStringView();
 }
 
-// A group item's value of a field as players read it (by its spec): the
+// A group item's value of a field as players read it (by its entry): the
 // group's text holds it where the group has no field for it. The last item
 // of either name.
 double groupItemNumber(const SfzParseState& st, const mp_Groups& g, QStringView opcode, bool& found)
@@ -70,8 +70,8 @@ double groupItemNumber(const SfzParseState& st, const mp_Groups& g, QStringView 
     if (st.groupItemNames.isEmpty())
         return 0;
     QStringView item;
-    const SfzOpcodeSpec& spec = *sfzOpcodeSpec(opcode);
-    for (const QStringView name : {opcode, aliasOf(spec)}) {
+    const SfzOpcodeEntry& entry = *sfzOpcodeEntry(opcode);
+    for (const QStringView name : {opcode, aliasOf(entry)}) {
         if (name.isEmpty())
             continue;
         const QStringView v = sfzGroupItemValue(st, g, name);
@@ -81,9 +81,9 @@ double groupItemNumber(const SfzParseState& st, const mp_Groups& g, QStringView 
     if (item.isNull())
         return 0;
     found = true;
-    double number = spec.byDefault;
-    if (!sfzSpecNumber(spec, item, number))
-        number = spec.byDefault;
+    double number = entry.byDefault;
+    if (!sfzEntryNumber(entry, item, number))
+        number = entry.byDefault;
     return number;
 }
 
@@ -92,16 +92,16 @@ double groupItemNumber(const SfzParseState& st, const mp_Groups& g, QStringView 
 bool sfzRegionTakesOpcode(QStringView name)
 {
     QString lowered;
-    return regionSpec(sfzOpcodeNameLowered(name, lowered)) != nullptr;
+    return regionEntry(sfzOpcodeNameLowered(name, lowered)) != nullptr;
 }
 
 bool sfzRegionItemAtDefault(QStringView name, QStringView value)
 {
     QString lowered;
-    const SfzOpcodeSpec* spec = regionSpec(sfzOpcodeNameLowered(name, lowered));
-    if (!spec)
+    const SfzOpcodeEntry* entry = regionEntry(sfzOpcodeNameLowered(name, lowered));
+    if (!entry)
         return false;
-    switch (spec->field) {
+    switch (entry->field) {
     case SfzOpField::Lovel:
     case SfzOpField::Hivel:
     case SfzOpField::Volume:
@@ -109,12 +109,12 @@ bool sfzRegionItemAtDefault(QStringView name, QStringView value)
     case SfzOpField::Tune:
     case SfzOpField::Transpose:
     case SfzOpField::Offset: {
-        double number = spec->byDefault;
-        if (!sfzSpecNumber(*spec, value, number))
+        double number = entry->byDefault;
+        if (!sfzEntryNumber(*entry, value, number))
             return true;
-        if (spec->field == SfzOpField::Offset)
+        if (entry->field == SfzOpField::Offset)
             return number <= 0;
-        return sfzSpecFieldValue(*spec, number) == spec->byDefault;
+        return sfzEntryFieldValue(*entry, number) == entry->byDefault;
     }
     default:
         return false;
@@ -253,14 +253,14 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     // A region of no line at all takes nothing from its group.
     if (st.oneShotDefault && !st.regionSetLoopMode)
         z.OneShot = true;
-    const SfzOpcodeSpec* spec = regionSpec(opcode);
-    if (!spec) {
+    const SfzOpcodeEntry* entry = regionEntry(opcode);
+    if (!entry) {
         sfzAddItem(st.regionExtra, opcode, value);
         sfzNoteKeptRegionValue(st, opcode, value);
         return;
     }
     bool found = false;
-    switch (spec->field) {
+    switch (entry->field) {
     case SfzOpField::Key:
         sfzApplyKeyLine(st.regionKeys, SfzKeyOp::Key, value, st.writtenValue);
         takeKeyNotes(st);
@@ -283,59 +283,59 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             z.VeloHigh = 127;
         break;
     case SfzOpField::LoopStart:
-        z.loopstart = sfzSampleCount(*spec, value);
+        z.loopstart = sfzSampleCount(*entry, value);
         break;
     case SfzOpField::LoopEnd:
-        z.loopend = sfzSampleCount(*spec, value);
+        z.loopend = sfzSampleCount(*entry, value);
         break;
     case SfzOpField::Offset: {
-        z.Samplestart = sfzSampleCount(*spec, value);
+        z.Samplestart = sfzSampleCount(*entry, value);
         const double group = groupItemNumber(st, g, u"offset", found);
         ownDefaultLine(st, opcode, value, z.Samplestart <= 0, found && group > 0);
         break;
     }
     case SfzOpField::End:
-        if (sfzSampleCount(*spec, value) < 0) {
+        if (sfzSampleCount(*entry, value) < 0) {
             sfzDropOpcode(st, QLatin1String("Region"), QLatin1String("<region>"), opcode, value);
         } else {
-            z.Sampleend = sfzSampleCount(*spec, value);
+            z.Sampleend = sfzSampleCount(*entry, value);
         }
         break;
     case SfzOpField::Lovel:
-        z.VeloLow = sfzFieldInteger(st, true, opcode, value, *spec);
-        ownDefaultLine(st, opcode, value, z.VeloLow == spec->byDefault, g.VeloLow != spec->byDefault);
+        z.VeloLow = sfzFieldInteger(st, true, opcode, value, *entry);
+        ownDefaultLine(st, opcode, value, z.VeloLow == entry->byDefault, g.VeloLow != entry->byDefault);
         break;
     case SfzOpField::Hivel:
-        z.VeloHigh = sfzFieldInteger(st, true, opcode, value, *spec);
-        ownDefaultLine(st, opcode, value, z.VeloHigh == spec->byDefault, g.VeloHigh != spec->byDefault);
+        z.VeloHigh = sfzFieldInteger(st, true, opcode, value, *entry);
+        ownDefaultLine(st, opcode, value, z.VeloHigh == entry->byDefault, g.VeloHigh != entry->byDefault);
         break;
     case SfzOpField::Tune: {
         // tune and pitch are one value: the later line wins.
-        z.TuneOffset = sfzFieldInteger(st, true, opcode, value, *spec);
+        z.TuneOffset = sfzFieldInteger(st, true, opcode, value, *entry);
         const double group = groupItemNumber(st, g, u"tune", found);
-        ownDefaultLine(st, opcode, value, z.TuneOffset == spec->byDefault, found && group != spec->byDefault,
-                       aliasOf(*spec));
+        ownDefaultLine(st, opcode, value, z.TuneOffset == entry->byDefault, found && group != entry->byDefault,
+                       aliasOf(*entry));
         break;
     }
     case SfzOpField::Volume:
-        z.Volume = sfzFieldDecimal(st, true, opcode, value, *spec);
-        ownDefaultLine(st, opcode, value, z.Volume == spec->byDefault, g.Volume != spec->byDefault, aliasOf(*spec));
+        z.Volume = sfzFieldDecimal(st, true, opcode, value, *entry);
+        ownDefaultLine(st, opcode, value, z.Volume == entry->byDefault, g.Volume != entry->byDefault, aliasOf(*entry));
         break;
     case SfzOpField::Pan:
-        z.pan = sfzFieldDecimal(st, true, opcode, value, *spec);
-        ownDefaultLine(st, opcode, value, z.pan == spec->byDefault, g.Pan != spec->byDefault);
+        z.pan = sfzFieldDecimal(st, true, opcode, value, *entry);
+        ownDefaultLine(st, opcode, value, z.pan == entry->byDefault, g.Pan != entry->byDefault);
         break;
     case SfzOpField::Transpose: {
-        z.SemitoneOffset = sfzFieldInteger(st, true, opcode, value, *spec);
+        z.SemitoneOffset = sfzFieldInteger(st, true, opcode, value, *entry);
         const double group = groupItemNumber(st, g, u"transpose", found);
-        ownDefaultLine(st, opcode, value, z.SemitoneOffset == spec->byDefault, found && group != spec->byDefault);
+        ownDefaultLine(st, opcode, value, z.SemitoneOffset == entry->byDefault, found && group != entry->byDefault);
         break;
     }
     case SfzOpField::LoopMode: {
         // The region's last loop mode wins, over its group's too; a word
         // players do not know leaves the sample's own loop, as it stays.
         sfzDropKeptItems(st.regionExtra, {"loop_mode=", "loopmode="});
-        const int mode = sfzSpecWord(*spec, value);
+        const int mode = sfzEntryWord(*entry, value);
         if (mode != sfzword::OneShot)
             sfzAddItem(st.regionExtra, opcode, value);
         if (mode < 0)
@@ -349,8 +349,8 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         // Any tracking but none is kept as text: it wins over a group's
         // as the flag does.
         sfzDropKeptItems(st.regionExtra, {"pitch_keytrack="});
-        double tracking = spec->byDefault;
-        z.ConstantPitch = sfzSpecNumber(*spec, value, tracking) && tracking == 0.0;
+        double tracking = entry->byDefault;
+        z.ConstantPitch = sfzEntryNumber(*entry, value, tracking) && tracking == 0.0;
         if (!z.ConstantPitch)
             sfzAddItem(st.regionExtra, opcode, value);
         break;

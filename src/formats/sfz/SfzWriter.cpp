@@ -3,7 +3,7 @@
 #include "formats/sfz/SfzKeptSections.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzNormaliser.h"
-#include "formats/sfz/SfzOpcodeSpec.h"
+#include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzSamplePaths.h"
@@ -81,14 +81,14 @@ qsizetype firstHeaderLine(QStringView text)
 // items, or a null string when it holds none.
 QString withoutOverriddenItems(const QString& text, const SfzStated& stated)
 {
-    // The zone field an item's opcode goes into, by its specification (both
+    // The zone field an item's opcode goes into, by its table entry (both
     // names of a value of two).
     const auto fieldOf = [](QStringView name, ZoneField& field) {
         QString lowered;
-        const SfzOpcodeSpec* spec = sfzOpcodeSpec(sfzOpcodeNameLowered(name, lowered));
-        if (!spec || !spec->atRegion)
+        const SfzOpcodeEntry* entry = sfzOpcodeEntry(sfzOpcodeNameLowered(name, lowered));
+        if (!entry || !entry->atRegion)
             return false;
-        switch (spec->field) {
+        switch (entry->field) {
         case SfzOpField::Lovel: field = ZoneField::VeloLow; return true;
         case SfzOpField::Hivel: field = ZoneField::VeloHigh; return true;
         case SfzOpField::Volume: field = ZoneField::Volume; return true;

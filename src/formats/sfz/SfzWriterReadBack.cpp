@@ -1,6 +1,6 @@
 #include "formats/sfz/SfzWriterReadBack.h"
 
-#include "formats/sfz/SfzOpcodeSpec.h"
+#include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
@@ -375,10 +375,10 @@ std::optional<double> sfzWrittenRandomBound(const QString& text)
 {
     // "," reads as the decimal point, as in every number field; the range is
     // what the bound holds.
-    const SfzOpcodeSpec& spec = sfzSpecOf(SfzOpField::Lorand);
+    const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::Lorand);
     bool found = false;
     const double v = ReadLeadingNumber(QString(text).replace(u',', u'.').trimmed(), &found);
-    if (found && v >= spec.lo && v <= spec.hi)
+    if (found && v >= entry.lo && v <= entry.hi)
         return v;
     return std::nullopt;
 }

@@ -98,15 +98,15 @@ inline std::optional<double> leadingFloat(const QString& value)
 // The kinds of value of the opcodes the tests look at, with the value
 // players take where they read none.
 enum class ValueKind { Whole, Decimal, Bound, Word };
-struct ValueSpec {
+struct ValueRule {
     ValueKind kind;
     QString byDefault; // null: the opcode is as not given
     QStringList words;
 };
 
-inline const ValueSpec* valueSpec(const QString& name)
+inline const ValueRule* valueRule(const QString& name)
 {
-    static const QMap<QString, ValueSpec> specs{
+    static const QMap<QString, ValueRule> entries{
         {QStringLiteral("offset"), {ValueKind::Whole, QStringLiteral("0"), {}}},
         {QStringLiteral("end"), {ValueKind::Whole, QString(), {}}},
         {QStringLiteral("loop_start"), {ValueKind::Whole, QStringLiteral("0"), {}}},
@@ -132,10 +132,10 @@ inline const ValueSpec* valueSpec(const QString& name)
           {QStringLiteral("no_loop"), QStringLiteral("one_shot"), QStringLiteral("loop_continuous"),
            QStringLiteral("loop_sustain")}}},
     };
-    static const ValueSpec controllerBound{ValueKind::Bound, QString(), {}};
+    static const ValueRule controllerBound{ValueKind::Bound, QString(), {}};
     static const QRegularExpression controller(QStringLiteral("^(lo|hi)cc[0-9]+$"));
-    const auto it = specs.constFind(name);
-    if (it != specs.constEnd())
+    const auto it = entries.constFind(name);
+    if (it != entries.constEnd())
         return &*it;
     return controller.match(name).hasMatch() ? &controllerBound : nullptr;
 }
@@ -155,23 +155,23 @@ inline QString playersName(const QString& name)
 // controller bound is the whole value it plays from or up to: players take
 // a lower bound up to the next whole number, and an upper one over the gap
 // to it (lovel=10.7 hivel=20.2 play 11 to 21).
-inline QString playedValue(const ValueSpec& spec, const QString& value)
+inline QString playedValue(const ValueRule& entry, const QString& value)
 {
-    switch (spec.kind) {
+    switch (entry.kind) {
     case ValueKind::Whole:
         if (const auto n = leadingInt(value))
             return QString::number(*n);
-        return spec.byDefault;
+        return entry.byDefault;
     case ValueKind::Decimal:
         if (const auto d = leadingFloat(value))
             return QString::number(*d);
-        return spec.byDefault;
+        return entry.byDefault;
     case ValueKind::Bound:
         if (const auto d = leadingFloat(value))
             return QString::number(std::clamp(std::ceil(*d), 0.0, 127.0));
-        return spec.byDefault;
+        return entry.byDefault;
     case ValueKind::Word:
-        return spec.words.contains(value) ? value : spec.byDefault;
+        return entry.words.contains(value) ? value : entry.byDefault;
     }
     return value;
 }
@@ -187,8 +187,8 @@ inline QString keyValue(const QString& value)
 
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
 {
-    if (const ValueSpec* spec = valueSpec(name)) {
-        const QString played = playedValue(*spec, value);
+    if (const ValueRule* entry = valueRule(name)) {
+        const QString played = playedValue(*entry, value);
         if (played.isNull())
             into.remove(name);
         else

@@ -4,7 +4,7 @@
 // digits, point and lower-case "e", the later of two names of one value.
 // Each text opens with the fields players use, names what a field cannot
 // hold, and its save plays as the text, as the tests' own player reads both.
-#include "formats/sfz/SfzOpcodeSpec.h"
+#include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzReader.h"
 
 #include "SfzEffective.h"
@@ -109,7 +109,7 @@ QString plays60(const char* what, const char* instead)
 // A word counts only as its exact lower-case self, at every level: a trigger
 // the group has no field for stays as text where <master> and <global> give
 // it too; any other spelling is the default to players, and stays so.
-TEST(SfzOpcodeSpec, WordsOnlyFromTheirExactList)
+TEST(SfzOpcodeTable, WordsOnlyFromTheirExactList)
 {
     const Case cases[] = {
         {"<group> trigger=release_key\n<region> sample=a.wav key=60", {zone60()},
@@ -148,7 +148,7 @@ TEST(SfzOpcodeSpec, WordsOnlyFromTheirExactList)
 // locc and hicc name a controller by the number behind them: a name without
 // one is no opcode players know and stays as text, at group level as at
 // region level, with no condition on controller 0.
-TEST(SfzOpcodeSpec, ControllerOpcodesNeedTheirNumber)
+TEST(SfzOpcodeTable, ControllerOpcodesNeedTheirNumber)
 {
     const Case cases[] = {
         {"<group> loccabc=1\n<region> sample=a.wav key=60", {zone60()}, {plainGroup("loccabc=1")}, {}, {kPlays60}},
@@ -165,7 +165,7 @@ TEST(SfzOpcodeSpec, ControllerOpcodesNeedTheirNumber)
 // Whole numbers from their sign and digits, decimals from their digits, point
 // and lower-case "e"; a value a field holds otherwise than players play it is
 // named, and a bound players take up to the next whole number is shown so.
-TEST(SfzOpcodeSpec, NumbersAsPlayersReadThem)
+TEST(SfzOpcodeTable, NumbersAsPlayersReadThem)
 {
     const Case cases[] = {
         {"<region> sample=a.wav key=1e1", {"1-1 r1 v0-127 vol 0 pan 0 tune 0 tr 0 off -1 |"}, {plainGroup("")}, {},
@@ -216,7 +216,7 @@ TEST(SfzOpcodeSpec, NumbersAsPlayersReadThem)
 
 // pitch and tune, gain and volume are one value each: the later line wins,
 // in a region and over the levels, and the save writes the value that plays.
-TEST(SfzOpcodeSpec, TwoNamesOfOneValueInFileOrder)
+TEST(SfzOpcodeTable, TwoNamesOfOneValueInFileOrder)
 {
     const Case cases[] = {
         {"<region> sample=a.wav key=60 pitch=50 tune=10", {"60-60 r60 v0-127 vol 0 pan 0 tune 10 tr 0 off -1 |"},
@@ -245,7 +245,7 @@ TEST(SfzOpcodeSpec, TwoNamesOfOneValueInFileOrder)
 
 // A zone shows what players use: its own velocities where they lie outside
 // its group's, and constant pitch for every tracking that reads as 0.
-TEST(SfzOpcodeSpec, FieldsShowWhatPlayersUse)
+TEST(SfzOpcodeTable, FieldsShowWhatPlayersUse)
 {
     const Case cases[] = {
         {"<group> lovel=50\n<region> sample=a.wav key=60 lovel=20 hivel=100",
@@ -263,32 +263,32 @@ TEST(SfzOpcodeSpec, FieldsShowWhatPlayersUse)
 
 // The reader's numbers are the player's: every value reads as the tests'
 // player, derived from the player's own source, reads it.
-TEST(SfzOpcodeSpec, TheReadersNumbersAreThePlayers)
+TEST(SfzOpcodeTable, TheReadersNumbersAreThePlayers)
 {
     const char* const values[] = {"60", "-3", "+5", "1e1", "1E1", "6e1", "1.5", "-6,5", ".5", "5.", "-.5", "1e",
                                   "1e+", "1e-2", "2e+1", "e4", "-", "+", ".", "", "abc", "12abc", "0x10", "1.2.3",
                                   "99999999999999999999", "-0", "00", "0.0", " 7"};
-    const SfzOpcodeSpec* whole = sfzOpcodeSpec(u"offset");
-    const SfzOpcodeSpec* decimal = sfzOpcodeSpec(u"volume");
+    const SfzOpcodeEntry* whole = sfzOpcodeEntry(u"offset");
+    const SfzOpcodeEntry* decimal = sfzOpcodeEntry(u"volume");
     ASSERT_TRUE(whole && decimal);
     for (const char* v : values) {
         const QString value = QString::fromUtf8(v);
         double number = 0;
         const auto i = sfzeffective::leadingInt(value);
-        EXPECT_EQ(sfzSpecNumber(*whole, value, number), i.has_value()) << v;
+        EXPECT_EQ(sfzEntryNumber(*whole, value, number), i.has_value()) << v;
         if (i) {
             EXPECT_EQ(number, static_cast<double>(*i)) << v;
         }
         const auto d = sfzeffective::leadingFloat(value);
-        EXPECT_EQ(sfzSpecNumber(*decimal, value, number), d.has_value()) << v;
+        EXPECT_EQ(sfzEntryNumber(*decimal, value, number), d.has_value()) << v;
         if (d) {
             EXPECT_EQ(number, *d) << v;
         }
     }
     // A name with its number, and one without.
     qint64 n = -1;
-    EXPECT_NE(sfzOpcodeSpec(u"locc64", &n), nullptr);
+    EXPECT_NE(sfzOpcodeEntry(u"locc64", &n), nullptr);
     EXPECT_EQ(n, 64);
     for (const char16_t* name : {u"locc", u"loccabc", u"hicc_x", u"locc1a", u"locc512", u"lo1cc1"})
-        EXPECT_EQ(sfzOpcodeSpec(name), nullptr) << QString::fromUtf16(name).toStdString();
+        EXPECT_EQ(sfzOpcodeEntry(name), nullptr) << QString::fromUtf16(name).toStdString();
 }
