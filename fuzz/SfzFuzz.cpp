@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -127,10 +128,33 @@ void checkSameZones(const Instrument& a, const Instrument& b)
         if (before != after)
             std::fprintf(stderr, "sample %s became %s\n", shown(before).constData(), shown(after).constData());
         check(before == after, "sample changed");
+        if (x.ExtendedParameters.simplified() != y.ExtendedParameters.simplified())
+            std::fprintf(stderr, "zone text [%s] became [%s]\n", shown(x.ExtendedParameters).constData(),
+                         shown(y.ExtendedParameters).constData());
         check(x.ExtendedParameters.simplified() == y.ExtendedParameters.simplified(), "zone text changed");
     }
     for (size_t g = 0; g < a.mapGroups.size(); ++g)
         check(a.mapGroups[g].Name == b.mapGroups[g].Name, "group name changed");
+}
+
+// With SFZ_FUZZ_SHOW set, what an open read: for looking at one input.
+void show(const Instrument& in, const char* label)
+{
+    if (!std::getenv("SFZ_FUZZ_SHOW"))
+        return;
+    std::fprintf(stderr, "--- %s: %zu groups\n", label, in.mapGroups.size());
+    for (size_t g = 0; g < in.mapGroups.size(); ++g)
+        std::fprintf(stderr, "group %zu [%s] text [%s]\n", g, shown(in.mapGroups[g].Name).constData(),
+                     shown(in.mapGroups[g].ExtendedParameters).constData());
+    for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
+        const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(i)];
+        std::fprintf(stderr, "zone %lld group %lld sample [%s] keys %lld-%lld root %lld vel %lld-%lld text [%s]\n",
+                     static_cast<long long>(i), static_cast<long long>(z.GroupNumber),
+                     shown(in.GetCompleteSamplePath(i)).constData(), static_cast<long long>(z.KeyLow),
+                     static_cast<long long>(z.KeyHigh), static_cast<long long>(z.RootKey),
+                     static_cast<long long>(z.VeloLow), static_cast<long long>(z.VeloHigh),
+                     shown(z.ExtendedParameters).constData());
+    }
 }
 
 QString g_path; // an instrument file in a folder that exists, so that paths are relative
@@ -154,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Instrument first;
     if (OpenSFZText(first, g_path, text, prefs)) {
+        show(first, "open");
         check(groupsValid(first), "zone without group after the open");
         const QString written = SFZTextOnly(first, prefs, g_path, -1);
         g_written = written;
@@ -179,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int round = 0; round < 6 && !fixedPoint; ++round) {
                 Instrument again;
                 check(OpenSFZText(again, g_path, saved, prefs), "saved text does not open");
+                show(again, "reopen");
                 check(groupsValid(again), "zone without group after the reopen");
                 checkSameZones(first, again);
                 const QString next = SFZTextOnly(again, prefs, g_path, -1);

@@ -194,31 +194,37 @@ bool onlyCrLfBreaks(QStringView t)
 }
 
 // The end of the #include or #define directive at i, or -1 when none
-// starts there. #include takes a quoted file name (or one word), #define a
-// name and a value; the rest of the line is read as usual.
+// starts there, or -2 for one that players refuse, passing over the rest of
+// its line: #include takes a quoted file name, #define a "$" name and one
+// word as its value, which ends at a blank or a comment; the rest of the
+// line is read as usual.
 qsizetype directiveEnd(QStringView t, qsizetype i)
 {
     const qsizetype name = sfzDirectiveNameLength(t.mid(i));
     if (name == 0)
         return -1;
-    const int words = name == 8 ? 1 : 2;
+    const bool include = name == 8;
     i += name;
     const qsizetype n = t.size();
-    for (int w = 0; w < words; ++w) {
-        while (i < n && (t[i] == u' ' || t[i] == u'\t'))
-            ++i;
-        if (i < n && t[i] == u'"') {
-            qsizetype close = i + 1;
-            while (close < n && t[close] != u'"' && !isBreak(t[close]))
-                ++close;
-            i = close < n && t[close] == u'"' ? close + 1 : close;
-        } else {
-            // Players end the line at a comment first.
-            while (i < n && !isSfzBlankOrBreak(t[i]) &&
-                   !(t[i] == u'/' && i + 1 < n && (t[i + 1] == u'/' || t[i + 1] == u'*')))
-                ++i;
-        }
+    while (i < n && (t[i] == u' ' || t[i] == u'\t'))
+        ++i;
+    if (include) {
+        if (i >= n || t[i] != u'"')
+            return -2;
+        qsizetype close = i + 1;
+        while (close < n && t[close] != u'"' && !isBreak(t[close]))
+            ++close;
+        return close < n && t[close] == u'"' ? close + 1 : -2;
     }
+    if (i + 1 >= n || t[i] != u'$' || !isSfzNameChar(t[i + 1]))
+        return -2;
+    i += 2;
+    while (i < n && isSfzNameChar(t[i]))
+        ++i;
+    while (i < n && (t[i] == u' ' || t[i] == u'\t'))
+        ++i;
+    while (i < n && !isSfzBlankOrBreak(t[i]) && !(t[i] == u'/' && i + 1 < n && (t[i + 1] == u'/' || t[i + 1] == u'*')))
+        ++i;
     return i;
 }
 
@@ -640,6 +646,14 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // Where an opcode should begin next, or -1: players pass over the rest
     // of the line from a word there that is none (passedOverFrom).
     qsizetype opcodeFrom = 0;
+    // Text players pass over from i to the line end; where it ends.
+    auto passOverLine = [&](qsizetype from) {
+        const qsizetype end = nextBreak(t, from);
+        if (told)
+            told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
+        out.passOver(t.mid(from, end - from));
+        return end;
+    };
     while (i < n) {
         if (opcodeFrom >= 0) [[unlikely]] {
             const qsizetype from = passedOverFrom(t, opcodeFrom, dropBlanks, blockEndsLeft);
@@ -751,6 +765,10 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         if (c == u'#' && wordStart) {
             // On a line of its own, so that it never joins an opcode's value.
             const qsizetype end = directiveEnd(t, i);
+            if (end == -2) {
+                i = passOverLine(i);
+                continue;
+            }
             if (end > i) {
                 QString directive = t.mid(i, end - i).toString();
                 directive.replace(u'\t', u' ');
@@ -776,6 +794,10 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                     opcodeFrom = i;
                     continue;
                 }
+                // Players end the value in front of a "<" and take it for a
+                // header that is none: the rest of the line is passed over.
+                i = passOverLine(i);
+                continue;
             }
             if (h.size() > 0) {
                 if (h == u"<group>") {

@@ -53,8 +53,11 @@ public:
 
     void line(QStringView line) override
     {
-        if (m_alsoTo)
+        if (m_alsoTo) {
+            // The open passes over the rest of an input line behind some lines.
+            m_alsoTo->sourceLine = sourceLine;
             m_alsoTo->line(line);
+        }
         const qsizetype at = positionOf(line);
         switch (sfzLineKind(line)) {
         case SfzLineKind::Empty:

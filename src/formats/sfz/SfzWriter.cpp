@@ -381,8 +381,19 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
             ++e;
         return e < n && text[e] == u'=';
     };
+    // Players pass over the rest of a line behind a name that begins with
+    // "$" where it expands into no opcode's name: the item behind it goes
+    // on a line of its own, as it stood in the file read.
+    bool dollarLine = false;
     qsizetype copied = 0;
     for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == u'\n' || text[i] == u'\r') {
+            qsizetype w = i + 1;
+            while (w < n && (isBlank(w) || text[w] == u'\n' || text[w] == u'\r'))
+                ++w;
+            dollarLine = w < n && text[w] == u'$';
+            continue;
+        }
         if (!isBlank(i))
             continue;
         qsizetype w = i;
@@ -392,7 +403,8 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
         // A name that begins with "$" inside a line is part of the value
         // in front of it for players, and stays so: the reader gives an
         // item of that name a line of its own.
-        if (afterEmptyValue) {
+        if (afterEmptyValue || (dollarLine && itemAt(w))) {
+            dollarLine = false;
             m_out.text(text.mid(copied, i - copied));
             m_out.plain(u'\n');
             copied = w;

@@ -55,7 +55,11 @@ TEST(SfzNormaliser, Layout)
          lines({"", "<region>", "sample=a.wav", "<midi>", "x=1", "<Foo_2>", "y=2", "<curve>"})},
         // Behind a header an opcode should begin: players pass over the rest of the line.
         {"no header", "<region> sample=a<b>.wav c=<> d=< e>\nx=1", lines({"", "<region>", "sample=a", "<b>", "x=1"})},
-        {"no header behind a value", "<region> sample=a c=<> d=< e>", lines({"", "<region>", "sample=a", "c=<>", "d=< e>"})},
+        // Inside a line too: the value ends in front of the "<".
+        {"no header behind a value", "<region> sample=a c=<> d=< e>\nx=1",
+         lines({"", "<region>", "sample=a", "c=", "x=1"})},
+        {"no header inside a value", "<region> sample=a<b pan=3 c=<d e=1\nx=1",
+         lines({"", "<region>", "sample=a", "x=1"})},
         // Embedded data runs to the next header, comment marks, "=" and line breaks and all.
         {"embedded data", "<sample> name=s.wav base64data=\nAB//cd /*\n  QQ==\n<region> sample=s.wav",
          lines({"", "<sample>", "name=s.wav", "base64data=\nAB//cd /*\n  QQ==", "<region>", "sample=s.wav"})},
@@ -198,7 +202,8 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         const QChar before = i > 0 ? t[i - 1] : QChar(u' ');
         const bool wordStart =
             before == u' ' || before == u'\t' || before == u'\r' || before == u'\n' || before == dropped;
-        if (t[i] == u'/' && t[i + 1] == u'/') {
+        if ((t[i] == u'/' && t[i + 1] == u'/') || t[i] == u'<') {
+            // A "<" here begins no header: the rest of the line goes too.
             t.remove(i, t.indexOf(u'\r', i) - i);
         } else if (t[i] == u'/' && t[i + 1] == u'*' && wordStart && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
             t.replace(i, t.indexOf(QLatin1String("*/"), i + 2) + 2 - i, QStringLiteral(" "));

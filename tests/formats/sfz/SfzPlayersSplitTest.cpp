@@ -111,6 +111,16 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
           "b.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
           "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
          {"Region: foo sample=a.wav pan=50", "Region: 60 volume=-3", "Region: foo pan=40"}},
+        // A directive players refuse takes its line with it; a #define's
+        // value is one word.
+        {"<region> sample=a.wav\n#define pan=50\n#include a.sfz volume=-3\n#define $X \"a b\" pan=40\n"
+         "<region> sample=b.wav pan=10 #define tune=5",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "b.wav 60-60 r60 v0-127 vol 0 pan 10 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "b.wav lovel=0 hivel=127 volume=0 pan=10 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: #define pan=50", "Region: #include a.sfz volume=-3", "Region: b\" pan=40",
+          "Region: #define tune=5"}},
         // A blank between a name and its "=" is no opcode: where one should
         // begin the line is passed over, inside a line it joins the value.
         // Blanks behind an "=" are trimmed off the value.
@@ -137,9 +147,20 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
          {"a.wav 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 | $x=64"},
          {"a.wav lovel=0 hivel=127 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=-"},
          {"Region: pan=50"}},
+        // The item behind it on its own line stays there.
+        {"<region> sample=a.wav lokey=0 hikey=127\n$x=64\namp_veltrack=5 hirand=0.5",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | $x=64 amp_veltrack=5 hirand=0.5"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=0.5 amp_veltrack=5"}},
         {"<region> sample=a.wav lokey=0 hikey=127 amp_veltrack=5 $x=t",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=5 $x=t"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=5 =t"}},
+        // A "<" that begins no header ends the value, and the line.
+        {"<region> sample=a.wav pan=5<x lovel=3\n<region> sample=b<c.wav hivel=100 amp_veltrack=5<",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 5 tune 0 loop -1--1 |",
+          "b 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=5 tune=0 hirand=- amp_veltrack=-",
+          "b lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: <x lovel=3", "Region: <c.wav hivel=100 amp_veltrack=5<"}},
         // An "=" with no name in front is part of the value, and saved so.
         {"<region> sample=a.wav lokey=0 hikey=127 amp_veltrack=5  =x",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 | amp_veltrack=5 =x"},
