@@ -1,11 +1,12 @@
 // Feeds arbitrary text to the SFZ reader (decoded as a file is: UTF-8, else
 // Windows-1252), writes what it read and reads that again. Besides "no
 // crash, no sanitizer report" it checks that every zone names a group after
-// each open, that a save loses or changes no zone, that the saved text comes
-// back the very same and that no input is slow.
+// each open, that a save loses or changes no zone without naming it, that
+// the saved text comes back the very same and that no input is slow.
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzWriter.h"
+#include "model/Host.h"
 #include "model/Instrument.h"
 #include "model/TextDecoding.h"
 #include "notenames/RootkeyNameConv.h"
@@ -157,6 +158,24 @@ void show(const Instrument& in, const char* label)
     }
 }
 
+// The messages a save shows; named: whether it named a value, zone or
+// group that reads back otherwise, beyond the zones without a sample that
+// are never written.
+class Messages : public Host {
+public:
+    void showMessage(const QString& text, const QString& explanation) override
+    {
+        shown << text + u'\n' + explanation;
+        if (!text.startsWith(QLatin1String("Some sample names, folders, extra opcode texts")))
+            return;
+        for (const QString& line : explanation.split(u'\n', Qt::SkipEmptyParts))
+            named = named || !line.endsWith(QLatin1String(": has no sample, left out"));
+    }
+    int ask(const QString&, const QStringList&, const QString&) override { return 0; }
+    QStringList shown;
+    bool named = false;
+};
+
 QString g_path; // an instrument file in a folder that exists, so that paths are relative
 
 } // namespace
@@ -182,16 +201,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(groupsValid(first), "zone without group after the open");
         const QString written = SFZTextOnly(first, prefs, g_path, -1);
         g_written = written;
+        // A save reads its own text back and compares: under the sanitizers
+        // too. What it names as reading back otherwise is not compared.
+        Messages messages;
         {
-            // A save reads its own text back and compares: under the sanitizers too.
             Instrument saving = first;
+            saving.setHost(&messages);
             SaveSFZFile(saving, prefs, g_path, -1);
+            if (std::getenv("SFZ_FUZZ_SHOW"))
+                for (const QString& m : messages.shown)
+                    std::fprintf(stderr, "save says: %s\n", shown(m).constData());
         }
         g_rewritten.clear();
         g_third.clear();
         // Zones without a sample are not written; a text of headers alone
         // loads nothing.
-        if (!writtenZones(first).empty() && writableNames(first) && writableTexts(written)) {
+        if (!writtenZones(first).empty() && !messages.named && writableNames(first) && writableTexts(written)) {
             // The first save may write text that the first open kept with
             // its line breaks on one line, and an opcode inherited from
             // <global> or <master> (or a repeated trigger line) that the

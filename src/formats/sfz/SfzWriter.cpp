@@ -483,6 +483,11 @@ void Writer::sampleValue(const SampleValue& given, qsizetype header)
             // Read back as written: the reader expands the names again.
             const QString& kept = m_fileNames.emplace_back(std::move(named));
             sample = {kept, kept, false};
+        } else if (m_readsBack && !m_defined.isEmpty() && sample.text.contains(u'$')) [[unlikely]] {
+            // A "$" read where no #define stood before it, now behind one.
+            m_unreadable << QStringLiteral("\"%1\" (holds a \"$\", which the #define lines written in front of it "
+                                           "make SFZ files read as a defined name)")
+                                .arg(sample.name);
         }
     }
     const qsizetype from = m_out.size();

@@ -337,6 +337,14 @@ TEST(SfzPlayersSplit, ASampleNoNameCanCarryIsNamedBySave)
     ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
     EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"a #define.wav\" (would read back from an SFZ file as \"a\")")))
         << s.messages[0].toStdString();
+
+    // A "$" read before any #define, written behind one.
+    auto dollar = open(file, QStringLiteral("<control> default_path=$\n#define $s 1\n<region> sample=a.wav key=36"));
+    EXPECT_EQ(zoneValues(dollar->in), QStringList{"$a.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"});
+    s = saveAndReopen(*dollar);
+    ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"$a.wav\" (holds a \"$\", which the #define lines")))
+        << s.messages[0].toStdString();
 }
 
 // A name that stands for itself keeps players expanding without end: after
