@@ -654,25 +654,26 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         out.passOver(t.mid(from, end - from));
         return end;
     };
+    // A "/*" that nothing closes takes the rest of the text, named line by line.
+    auto passOverRest = [&](qsizetype from) {
+        qsizetype end = nextBreak(t, from);
+        if (told)
+            told->passedOver(SfzPassedOver::NotAnOpcode, from, n);
+        out.passOver(t.mid(from, end - from));
+        crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(end));
+        while (end < n) {
+            const qsizetype next = nextBreak(t, end + 1);
+            out.passOver(t.mid(end + 1, next - end - 1));
+            end = next;
+        }
+        return end;
+    };
     while (i < n) {
         if (opcodeFrom >= 0) [[unlikely]] {
             const qsizetype from = passedOverFrom(t, opcodeFrom, dropBlanks, blockEndsLeft);
             opcodeFrom = -1;
             if (from >= 0) {
-                // A "/*" that nothing closes takes the rest of the text,
-                // named line by line.
-                const bool toTheEnd = t.mid(from).startsWith(u"/*");
-                qsizetype end = nextBreak(t, from);
-                if (told)
-                    told->passedOver(SfzPassedOver::NotAnOpcode, from, toTheEnd ? n : end);
-                out.passOver(t.mid(from, end - from));
-                crLfOnly = crLfOnly && (!toTheEnd || onlyCrLfBreaks(t.mid(end)));
-                while (toTheEnd && end < n) {
-                    const qsizetype next = nextBreak(t, end + 1);
-                    out.passOver(t.mid(end + 1, next - end - 1));
-                    end = next;
-                }
-                i = end;
+                i = t.mid(from).startsWith(u"/*") ? passOverRest(from) : passOverLine(from);
                 continue;
             }
         }
@@ -752,6 +753,8 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 continue;
             }
             blockEndsLeft = false;
+            i = passOverRest(i);
+            continue;
         }
         if (c == u'\t') {
             out.put(u' ');

@@ -42,8 +42,10 @@ TEST(SfzNormaliser, Layout)
         {"comment-only line", "lokey=1\n// nothing here\nhikey=2", lines({"", "lokey=1", "hikey=2"})},
         {"block comment over lines", "<region> /* lokey=1\n hikey=2 */sample=a.wav",
          lines({"", "<region>", "sample=a.wav"})},
-        {"unclosed block comment stays text", "<region> sample=a.wav /* x",
-         lines({"", "<region>", "sample=a.wav /* x"})},
+        {"unclosed block comment behind a value", "<region> sample=a.wav /* x\n<region> sample=b.wav",
+         lines({"", "<region>", "sample=a.wav"})},
+        {"unclosed block comment inside a word stays text", "<region> sample=a/*x.wav",
+         lines({"", "<region>", "sample=a/*x.wav"})},
         {"unclosed block comment where an opcode should begin", "<region> sample=a.wav\n/* x=1\ny=2",
          lines({"", "<region>", "sample=a.wav"})},
         {"CR, LF and CR LF mixed", "<region>\rsample=a.wav\nlokey=1\r\nhikey=2\r\rpan=3",
@@ -209,6 +211,10 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             t.replace(i, t.indexOf(QLatin1String("*/"), i + 2) + 2 - i, QStringLiteral(" "));
             ++i;
             opcodeStart = true;
+        } else if (t[i] == u'/' && t[i + 1] == u'*' && wordStart) {
+            t.truncate(i); // an unclosed "/*": the rest of the text
+            t += crlf;
+            break;
         } else {
             ++i;
         }
