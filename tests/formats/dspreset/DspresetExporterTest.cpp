@@ -591,6 +591,9 @@ TEST(DspresetExport, KeyswitchesAndCrossfadesAsTheyPlay)
          "zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): xfin_lovel=60 xfin_hivel=80"},
         // Keys by their note names, a sign for the sharp too.
         {"<group> sw_last=c\u266F2\n<region> sample=a.wav key=60", {"group false", "note 37", "0 true"}, ""},
+        // The later line wins; one that names no key sets none.
+        {"<group> sw_last=36 sw_last=40\n<region> sample=a.wav key=60", {"group false", "note 40", "0 true"}, ""},
+        {"<group> sw_last=36 sw_last=abc\n<region> sample=a.wav key=60", {"group "}, ""},
         // A keyswitch players read as optional sets none where it names no
         // key; sw_default reads such a value as the default key, 60.
         {"<group> sw_last=36\n<region> sample=a.wav key=60 sw_up=abc sw_previous=x", {"group false", "note 36", "0 true"},
