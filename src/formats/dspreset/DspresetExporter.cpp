@@ -1,9 +1,9 @@
 #include "formats/dspreset/DspresetExporter.h"
 
+#include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzSamplePaths.h"
 #include "formats/sfz/SfzWriterReadBack.h"
-#include "model/FieldNumbers.h"
 #include "model/ProductInfo.h"
 
 #include <QLocale>
@@ -56,12 +56,23 @@ QString joinedPath(const QString& base, const QString& relative)
     return base + u'/' + relative; // an offset path typed without its closing "/"
 }
 
-// The number an item's value reads as, players' way; fallback for none.
-double itemNumber(QStringView value, double fallback)
+// The table entry of an opcode the export reads in kept text.
+const SfzOpcodeEntry& entryOf(QStringView opcode)
 {
-    bool number = false;
-    const double v = ReadLeadingNumber(value, &number);
-    return value.isNull() || !number ? fallback : v;
+    const SfzOpcodeEntry* entry = sfzOpcodeEntry(opcode);
+    Q_ASSERT(entry);
+    return *entry;
+}
+
+// The number an item's value reads as, players' way by its opcode's kind:
+// fallback where the text holds no item (null), the default where players
+// read none in it (its line still replaces the level's above).
+double itemNumber(const SfzOpcodeEntry& entry, QStringView value, double fallback)
+{
+    if (value.isNull())
+        return fallback;
+    double number = entry.byDefault;
+    return sfzEntryNumber(entry, value, number) ? number : entry.byDefault;
 }
 
 // The velocities players play a zone on: a bound its line states (its own
@@ -74,8 +85,12 @@ Velocities playedVelocities(const mp_Zones& z, const mp_Groups& g)
 {
     const auto item = [&z](QStringView opcode, qint64 fallback) {
         const QStringView v = sfzLastItemValue(z.ExtendedParameters, opcode);
-        // Held in the keyboard's range before it becomes a whole number.
-        return static_cast<qint64>(std::clamp(itemNumber(v, static_cast<double>(fallback)), 0.0, 127.0));
+        if (v.isNull())
+            return fallback;
+        // A fraction plays from (up to) the next whole velocity, in the
+        // keyboard's range.
+        const SfzOpcodeEntry& entry = entryOf(opcode);
+        return static_cast<qint64>(sfzEntryFieldValue(entry, itemNumber(entry, v, entry.byDefault)));
     };
     Velocities v;
     v.lo = item(u"lovel", z.VeloLow > 0 ? z.VeloLow : g.VeloLow);
@@ -94,18 +109,20 @@ double playedKeytrack(const mp_Zones& z, const mp_Groups& g)
         return 0.0;
     if (v.isNull())
         v = sfzLastItemValue(g.ExtendedParameters, keytrack);
-    return itemNumber(v, 100.0);
+    const SfzOpcodeEntry& entry = entryOf(keytrack);
+    return itemNumber(entry, v, entry.byDefault);
 }
 
-// The key of a keyswitch item of a text; -1 for none, -2 for a value that
-// names no key (players set no keyswitch then).
+// The key of a keyswitch item of a text as players read it; -1 for none,
+// -2 for a value they read as no key (they set no keyswitch then). One they
+// read no key in but take a default key for gives that key.
 qint64 keyItem(QStringView text, QStringView opcode)
 {
     const QStringView v = sfzLastItemValue(text, opcode);
     if (v.isNull())
         return -1;
-    qint64 key = 0;
-    return Instrument::readKeyValue(v, key) == Instrument::KeyReading::Key ? key : -2;
+    const double key = itemNumber(entryOf(opcode), v, -1);
+    return key >= 0 ? static_cast<qint64>(key) : -2;
 }
 
 // A group's keyswitch as players take it: its field, else an item of its
@@ -125,8 +142,10 @@ qint64 groupKeyswitch(const mp_Groups& g)
 QString unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g, qint64 groupKey)
 {
     QStringList why;
+    // One that names no key leaves the zone none, which differs only from
+    // a group's keyswitch.
     const qint64 own = keyItem(z.ExtendedParameters, u"sw_last");
-    if (own != -1 && own != groupKey)
+    if ((own >= 0 || (own == -2 && groupKey >= 0)) && own != groupKey)
         why << QStringLiteral("sw_last=") + sfzLastItemValue(z.ExtendedParameters, u"sw_last").toString().trimmed() +
                    (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString());
     static const char16_t* const kUnheld[] = {
@@ -143,8 +162,14 @@ QString unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g, qint64 gro
         QStringView v = sfzLastItemValue(z.ExtendedParameters, opcode);
         if (v.isNull())
             v = sfzLastItemValue(g.ExtendedParameters, opcode);
-        if (!v.isNull())
-            why << QStringView(opcode).toString() + u'=' + v.toString().trimmed();
+        if (v.isNull())
+            continue;
+        // A keyswitch players read as optional sets none where its value
+        // names no key.
+        const SfzOpcodeEntry& entry = entryOf(opcode);
+        if (entry.kind == SfzValueKind::Key && itemNumber(entry, v, -1) < 0)
+            continue;
+        why << QStringView(opcode).toString() + u'=' + v.toString().trimmed();
     }
     return why.join(u' ');
 }
@@ -313,13 +338,14 @@ struct GroupTurns {
         : position(sfzLastItemValue(g.ExtendedParameters, u"seq_position")),
           length(sfzLastItemValue(g.ExtendedParameters, u"seq_length"))
     {
-        const auto bound = [&g](const QString& field, QStringView opcode, double fallback) {
+        const auto bound = [&g](const QString& field, QStringView opcode) {
             if (const std::optional<double> b = sfzWrittenRandomBound(field))
                 return *b;
-            return itemNumber(sfzLastItemValue(g.ExtendedParameters, opcode), fallback);
+            const SfzOpcodeEntry& entry = entryOf(opcode);
+            return itemNumber(entry, sfzLastItemValue(g.ExtendedParameters, opcode), entry.byDefault);
         };
-        lo = bound(g.lorand, u"lorand", 0.0);
-        hi = bound(g.hirand, u"hirand", 1.0);
+        lo = bound(g.lorand, u"lorand");
+        hi = bound(g.hirand, u"hirand");
     }
 };
 
@@ -334,13 +360,15 @@ QString playedOnlySometimes(const mp_Zones& z, const GroupTurns& g)
         return v.isNull() ? group : v;
     };
     QStringList why;
+    const SfzOpcodeEntry& seqPosition = entryOf(u"seq_position");
+    const SfzOpcodeEntry& seqLength = entryOf(u"seq_length");
     const QStringView position = own(u"seq_position", g.position);
-    const double length = itemNumber(own(u"seq_length", g.length), 1);
-    if (!position.isNull() && !(itemNumber(position, 1) == 1 && length <= 1))
+    const double length = itemNumber(seqLength, own(u"seq_length", g.length), seqLength.byDefault);
+    if (!position.isNull() && !(itemNumber(seqPosition, position, seqPosition.byDefault) == 1 && length <= 1))
         why << QStringLiteral("seq_position=") + position.toString();
     const QStringView lo = sfzLastItemValue(text, u"lorand"), hi = sfzLastItemValue(text, u"hirand");
-    const double from = lo.isNull() ? g.lo : itemNumber(lo, 0.0);
-    const double to = hi.isNull() ? g.hi : itemNumber(hi, 1.0);
+    const double from = itemNumber(entryOf(u"lorand"), lo, g.lo);
+    const double to = itemNumber(entryOf(u"hirand"), hi, g.hi);
     if (from > 0.0 || to < 1.0)
         why << QStringLiteral("lorand=%1 hirand=%2").arg(decimalText(from), decimalText(to));
     return why.join(u' ');

@@ -8,11 +8,13 @@
 
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
+#include "model/SfzWords.h"
 
 #include <QSet>
 
 #include <iterator>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,32 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
         g.sw_controllerhigh = sfzFieldInteger(st, false, opcode, value, entry);
         if (g.sw_controllerlow == -1)
             g.sw_controllerlow = 0;
+    }
+}
+
+// A keyswitch that names no key clears the one an earlier line gave: the
+// controller range it left to the text is the group's again, as the reopen
+// of a save reads it (the save writes a range before the text).
+void retakeControllerRange(SfzParseState& st, mp_Groups& g)
+{
+    if (g.sw_controllernr != -1 || g.ExtendedParameters.isEmpty())
+        return;
+    std::vector<SfzOpcodeItem> bounds; // each bound once: a later line replaced the earlier
+    forEachSfzWord(g.ExtendedParameters, [&](QStringView word) {
+        const QStringView name = sfzWordOpcode(word);
+        const SfzOpcodeEntry* entry = name.isEmpty() ? nullptr : groupEntry(name);
+        if (!entry || (entry->field != SfzOpField::LoCC && entry->field != SfzOpField::HiCC))
+            return;
+        const QStringView value = sfzLastItemValue(g.ExtendedParameters, name);
+        double bound = 0;
+        if (sfzEntryNumber(*entry, value, bound)) // one of no number sets no range
+            bounds.push_back({name.toString(), value.toString()});
+    });
+    for (const SfzOpcodeItem& item : bounds) {
+        g.ExtendedParameters = RemoveOpcode(g.ExtendedParameters, item.name + u'=');
+        qint64 controller = -1;
+        const SfzOpcodeEntry& entry = *groupEntry(item.name, &controller);
+        controllerTrigger(st, g, item.name, item.value, entry, controller);
     }
 }
 
@@ -291,21 +319,25 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         break;
     }
     case SfzOpField::SwLast: {
-        qint64 key = 0;
-        if (Instrument::readKeyValue(value, key) != Instrument::KeyReading::Key) {
-            // No key: no trigger either (reading it as note 0 would make a
-            // key switch out of nothing); kept as it stands.
+        // The later line replaces the earlier, as players read it.
+        double key = 0;
+        if (!sfzEntryNumber(*it, value, key)) {
+            // No key: no keyswitch either, whatever an earlier line gave
+            // (reading it as note 0 would make a key switch out of nothing);
+            // kept as it stands, so that the save sets none too.
+            g.sw_last_notenr = -1;
+            if (st.triggerDefined) {
+                st.triggerDefined = false;
+                retakeControllerRange(st, g);
+            }
             addGroupItem(st, g, opcode, value);
             sfzNoteValue(st, false, opcode, value, QStringLiteral("names no key; players set no keyswitch, kept so"));
-        } else if (!st.triggerDefined) {
+        } else {
             // Shifted by the key offset at the group's first region. A
             // controller range before it stays: the save writes the range
             // and then the keyswitch.
-            g.sw_last_notenr = key;
+            g.sw_last_notenr = static_cast<qint64>(key);
             st.triggerDefined = true;
-        } else {
-            g.sw_last_notenr = -1;
-            addGroupItem(st, g, opcode, value);
         }
         break;
     }

@@ -8,7 +8,6 @@
 #include "model/SfzWords.h"
 
 #include <algorithm>
-#include <iterator>
 
 bool sfzKeyOpOf(QStringView opcode, SfzKeyOp& op)
 {
@@ -197,19 +196,8 @@ SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset)
 
 bool sfzIsOffsetKeyOpcode(QStringView opcode)
 {
-    // As players shift them: the keyswitches they read but the
-    // sw_lolast/sw_hilast range, the bounds of the keyswitch range with the
-    // keyswitches, the key a keyswitched instrument starts on (sw_default,
-    // which players take with the offsets in force), and the crossfade keys.
-    static const QLatin1String kKeys[] = {
-        QLatin1String("sw_last"),     QLatin1String("sw_lokey"),    QLatin1String("sw_hikey"),
-        QLatin1String("sw_up"),       QLatin1String("sw_down"),     QLatin1String("sw_previous"),
-        QLatin1String("xfin_lokey"),  QLatin1String("xfin_hikey"),  QLatin1String("xfout_lokey"),
-        QLatin1String("xfout_hikey"), QLatin1String("sw_default"),
-    };
-    if (!opcode.startsWith(QLatin1String("sw_")) && !opcode.startsWith(QLatin1String("xf")))
-        return false;
-    return std::any_of(std::begin(kKeys), std::end(kKeys), [opcode](QLatin1String k) { return opcode == k; });
+    const SfzOpcodeEntry* entry = sfzOpcodeEntry(opcode);
+    return entry && entry->keyShifted;
 }
 
 namespace {

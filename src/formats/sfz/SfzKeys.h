@@ -78,7 +78,7 @@ SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset);
 
 // Whether the opcode (in lower case) is a key opcode kept as text that
 // players shift by octave_offset and note_offset as every key (keyswitches,
-// crossfade keys).
+// crossfade keys): its table entry says so.
 bool sfzIsOffsetKeyOpcode(QStringView opcode);
 
 // The items of an extra text as the key offset shifts them where the

@@ -22,10 +22,11 @@ const QLatin1String kLoopModes[] = {QLatin1String("no_loop"), QLatin1String("one
 constexpr double kBig = 9.0e18;
 
 // Ranges are what the fields hold; players hold some values further
-// (volume beyond 48 dB), and the open names a value a range changes.
+// (volume beyond 48 dB), and the open names a value a range changes. An
+// entry of no field gives the range players read.
 // clang-format off
 const SfzOpcodeEntry kEntries[] = {
-    // name                              kind        field            lo      hi     default whole  up     region group
+    // name                              kind        field            lo      hi     default whole  up     region group  shift  beyond
     {QLatin1String("key"),             K::Key,     F::Key,            0,    127,     60,   true,  false, true,  true},
     {QLatin1String("lokey"),           K::Key,     F::Lokey,          0,    127,      0,   true,  false, true,  true},
     {QLatin1String("hikey"),           K::Key,     F::Hikey,          0,    127,    127,   true,  false, true,  true},
@@ -33,11 +34,15 @@ const SfzOpcodeEntry kEntries[] = {
     {QLatin1String("sample"),          K::Text,    F::Sample,         0,      0,      0,   false, false, true,  true},
     {QLatin1String("lovel"),           K::Decimal, F::Lovel,          0,    127,      0,   true,  true,  true,  true},
     {QLatin1String("hivel"),           K::Decimal, F::Hivel,          0,    127,    127,   true,  true,  true,  true},
-    {QLatin1String("volume"),          K::Decimal, F::Volume,      -144,     50,      0,   false, false, true,  true, nullptr, 0, u"gain"},
-    {QLatin1String("gain"),            K::Decimal, F::Volume,      -144,     50,      0,   false, false, true,  true, nullptr, 0, u"volume"},
+    {QLatin1String("volume"),          K::Decimal, F::Volume,      -144,     50,      0,   false, false, true,  true,
+     false, false, nullptr, 0, u"gain"},
+    {QLatin1String("gain"),            K::Decimal, F::Volume,      -144,     50,      0,   false, false, true,  true,
+     false, false, nullptr, 0, u"volume"},
     {QLatin1String("pan"),             K::Decimal, F::Pan,         -100,    100,      0,   false, false, true,  true},
-    {QLatin1String("tune"),            K::Decimal, F::Tune,        -100,    100,      0,   true,  false, true,  false, nullptr, 0, u"pitch"},
-    {QLatin1String("pitch"),           K::Decimal, F::Tune,        -100,    100,      0,   true,  false, true,  false, nullptr, 0, u"tune"},
+    {QLatin1String("tune"),            K::Decimal, F::Tune,        -100,    100,      0,   true,  false, true,  false,
+     false, false, nullptr, 0, u"pitch"},
+    {QLatin1String("pitch"),           K::Decimal, F::Tune,        -100,    100,      0,   true,  false, true,  false,
+     false, false, nullptr, 0, u"tune"},
     {QLatin1String("transpose"),       K::Decimal, F::Transpose,   -127,    127,      0,   true,  false, true,  false},
     {QLatin1String("offset"),          K::Whole,   F::Offset,     -kBig,   kBig,      0,   true,  false, true,  false},
     {QLatin1String("end"),             K::Whole,   F::End,        -kBig,   kBig,     -1,   true,  false, true,  false},
@@ -46,19 +51,42 @@ const SfzOpcodeEntry kEntries[] = {
     {QLatin1String("loop_end"),        K::Whole,   F::LoopEnd,    -kBig,   kBig,      0,   true,  false, true,  false},
     {QLatin1String("loopend"),         K::Whole,   F::LoopEnd,    -kBig,   kBig,      0,   true,  false, true,  false},
     {QLatin1String("loop_mode"),       K::Word,    F::LoopMode,       0,      0,      0,   false, false, true,  true,
-     kLoopModes, static_cast<int>(std::size(kLoopModes))},
+     false, false, kLoopModes, static_cast<int>(std::size(kLoopModes))},
     {QLatin1String("loopmode"),        K::Word,    F::LoopMode,       0,      0,      0,   false, false, true,  true,
-     kLoopModes, static_cast<int>(std::size(kLoopModes))},
+     false, false, kLoopModes, static_cast<int>(std::size(kLoopModes))},
     {QLatin1String("pitch_keytrack"),  K::Decimal, F::PitchKeytrack, -1200, 1200,   100,   false, false, true,  false},
     {QLatin1String("trigger"),         K::Word,    F::Trigger,        0,      0,      0,   false, false, false, true,
-     kTriggers, static_cast<int>(std::size(kTriggers))},
+     false, false, kTriggers, static_cast<int>(std::size(kTriggers))},
     {QLatin1String("polyphony"),       K::Whole,   F::Polyphony,      0,    100,      0,   true,  false, false, true},
     {QLatin1String("lorand"),          K::Decimal, F::Lorand,         0,      1,      0,   false, false, false, true},
     {QLatin1String("hirand"),          K::Decimal, F::Hirand,         0,      1,      1,   false, false, false, true},
     {QLatin1String("name"),            K::Text,    F::Name,           0,      0,      0,   false, false, false, true},
-    {QLatin1String("sw_last"),         K::Key,     F::SwLast,         0,    127,     -1,   true,  false, false, true},
+    {QLatin1String("sw_last"),         K::Key,     F::SwLast,         0,    127,     -1,   true,  false, false, true,  true},
     {QLatin1String("octave_offset"),   K::Whole,   F::OctaveOffset, -kBig,  kBig,     0,   true,  false, false, false},
     {QLatin1String("note_offset"),     K::Whole,   F::NoteOffset,  -kBig,   kBig,     0,   true,  false, false, false},
+    // Kept as text: read where the export and the key offsets need them.
+    // A keyswitch players read as optional has no key by default (-1). The
+    // offsets shift the keyswitches but the sw_lolast/sw_hilast range, the
+    // bounds of the keyswitch range, the key the instrument starts on
+    // (taken with the offsets in force) and the crossfade keys.
+    {QLatin1String("sw_default"),      K::Key,     F::Kept,           0,    127,     60,   false, false, false, false, true},
+    {QLatin1String("sw_lokey"),        K::Key,     F::Kept,           0,    127,      0,   false, false, false, false, true},
+    {QLatin1String("sw_hikey"),        K::Key,     F::Kept,           0,    127,    127,   false, false, false, false, true},
+    {QLatin1String("sw_up"),           K::Key,     F::Kept,           0,    127,     -1,   false, false, false, false, true},
+    {QLatin1String("sw_down"),         K::Key,     F::Kept,           0,    127,     -1,   false, false, false, false, true},
+    {QLatin1String("sw_previous"),     K::Key,     F::Kept,           0,    127,     -1,   false, false, false, false, true},
+    {QLatin1String("sw_lolast"),       K::Key,     F::Kept,           0,    127,     60,   false, false, false, false},
+    {QLatin1String("sw_hilast"),       K::Key,     F::Kept,           0,    127,     60,   false, false, false, false},
+    {QLatin1String("xfin_lokey"),      K::Key,     F::Kept,           0,    127,      0,   false, false, false, false, true},
+    {QLatin1String("xfin_hikey"),      K::Key,     F::Kept,           0,    127,      0,   false, false, false, false, true},
+    {QLatin1String("xfout_lokey"),     K::Key,     F::Kept,           0,    127,    127,   false, false, false, false, true},
+    {QLatin1String("xfout_hikey"),     K::Key,     F::Kept,           0,    127,    127,   false, false, false, false, true},
+    {QLatin1String("xfin_lovel"),      K::Decimal, F::Kept,           0,    127,      0,   false, false, false, false},
+    {QLatin1String("xfin_hivel"),      K::Decimal, F::Kept,           0,    127,      0,   false, false, false, false},
+    {QLatin1String("xfout_lovel"),     K::Decimal, F::Kept,           0,    127,    127,   false, false, false, false},
+    {QLatin1String("xfout_hivel"),     K::Decimal, F::Kept,           0,    127,    127,   false, false, false, false},
+    {QLatin1String("seq_length"),      K::Whole,   F::Kept,           1,    100,      1,   false, false, false, false, false,  true},
+    {QLatin1String("seq_position"),    K::Whole,   F::Kept,           1,    100,      1,   false, false, false, false, false,  true},
 };
 // The opcodes with a number in their names; players know the controllers
 // below 512.
@@ -114,28 +142,34 @@ const SfzOpcodeEntry* sfzOpcodeEntry(QStringView opcode, qint64* number)
 
 bool sfzEntryNumber(const SfzOpcodeEntry& entry, QStringView value, double& number)
 {
+    double read = 0;
     switch (entry.kind) {
     case SfzValueKind::Whole: {
         qint64 n = 0;
         if (!ReadSfzWholeNumber(value, n))
             return false;
-        number = static_cast<double>(n);
-        return true;
+        read = static_cast<double>(n);
+        break;
     }
     case SfzValueKind::Decimal:
-        return ReadSfzDecimal(value, number) && std::isfinite(number);
+        if (!ReadSfzDecimal(value, read) || !std::isfinite(read))
+            return false;
+        break;
     case SfzValueKind::Key: {
         qint64 key = 0;
         if (Instrument::readKeyValue(value, key) != Instrument::KeyReading::Key)
             return false;
-        number = static_cast<double>(key);
-        return true;
+        read = static_cast<double>(key);
+        break;
     }
     case SfzValueKind::Word:
     case SfzValueKind::Text:
-        break;
+        return false;
     }
-    return false;
+    if (entry.beyondIsNone && (read < entry.lo || read > entry.hi))
+        return false;
+    number = read;
+    return true;
 }
 
 int sfzEntryWord(const SfzOpcodeEntry& entry, QStringView value)

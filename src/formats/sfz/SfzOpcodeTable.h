@@ -1,12 +1,13 @@
 #pragma once
 
 // One table entry for each opcode the reader takes into a value of the
-// model: its name (with "&" standing for a number in it, "locc&"), the kind
-// of its value, what its field holds, its default, whether a note name
-// counts, the levels that read it into a field and which field that is.
-// Every level's line reader, the open's notes on values and the writer's
-// read of kept items go through it; opcodes outside it are kept as text.
-// Internal to the reader and writer.
+// model, or reads in kept text: its name (with "&" standing for a number in
+// it, "locc&"), the kind of its value, what its field holds, its default,
+// whether a note name counts, the levels that read it into a field and which
+// field that is. Every level's line reader, the open's notes on values, the
+// writer's read of kept items and the export's read of them go through it;
+// opcodes outside it, and those of no field, are kept as text.
+// Internal to the reader, the writer and the export.
 
 #include <QLatin1String>
 #include <QStringView>
@@ -25,6 +26,7 @@ enum class SfzOpField : unsigned char {
     Key, Lokey, Hikey, PitchKeycenter, Sample, Lovel, Hivel, Volume, Pan, Tune, Transpose, Offset, End,
     LoopStart, LoopEnd, LoopMode, PitchKeytrack, Trigger, Polyphony, Lorand, Hirand, Name, SwLast,
     LoCC, HiCC, OctaveOffset, NoteOffset,
+    Kept, // no value of the model: kept as text at every level
 };
 
 struct SfzOpcodeEntry {
@@ -41,6 +43,11 @@ struct SfzOpcodeEntry {
     bool boundUp = false;
     bool atRegion = false; // a region's line goes into a zone field
     bool atGroup = false;  // a group's line goes into a group field
+    // A key the octave and note offsets shift where it stands in kept text
+    // (the keyswitches, the crossfade keys).
+    bool keyShifted = false;
+    // Players read a number beyond lo..hi as none, and take the default.
+    bool beyondIsNone = false;
     const QLatin1String* words = nullptr; // a Word's list, first the default
     int wordCount = 0;
     // The other name of the same value, whose line the later one replaces
@@ -54,7 +61,8 @@ struct SfzOpcodeEntry {
 const SfzOpcodeEntry* sfzOpcodeEntry(QStringView opcode, qint64* number = nullptr);
 
 // The value as players read it by the opcode's kind: false where they read
-// none (they take the default). A key reads as Instrument::readKeyValue.
+// none (they take the default; a key's default below 0 is no key at all).
+// A key reads as Instrument::readKeyValue.
 bool sfzEntryNumber(const SfzOpcodeEntry& entry, QStringView value, double& number);
 // The index of a Word in its list, exactly as written; -1 for none (players
 // take the default, the list's first).

@@ -460,6 +460,9 @@ TEST(DspresetExport, ConstantPitchIsWhatTheZonePlays)
         // Other tracking, as the fraction of a semitone a key moves it by.
         {"<master> pitch_keytrack=10 <group> trigger=release <region> sample=a.wav key=60", "0.1"},
         {"<group> pitch_keytrack=100 <region> sample=a.wav key=60 pitch_keytrack=25", "0.25"},
+        // A decimal's exponent only behind a lower-case "e", as players read it.
+        {"<region> sample=a.wav key=60 pitch_keytrack=5E1", "0.05"},
+        {"<region> sample=a.wav key=60 pitch_keytrack=5e1", "0.5"},
     };
     for (const auto& c : cases) {
         for (bool target : {false, true}) {
@@ -504,6 +507,10 @@ TEST(DspresetExport, VelocitiesAsTheZonePlaysThem)
         {"<group> lovel=50 <region> sample=a.wav lovel=0", "", ""},
         {"<group> hivel=60 <region> sample=a.wav hivel=127", "", ""},
         {"<group> lovel=80 <region> sample=a.wav hivel=40", "(none)", "(none)"},
+        // The zone's own line of the default: a fraction plays up to the
+        // next whole velocity, a note name is no number (the default).
+        {"<group> hivel=60 <region> sample=a.wav hivel=126.5", "", ""},
+        {"<group> lovel=50 <region> sample=a.wav lovel=c4", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sfz);
@@ -522,6 +529,16 @@ TEST(DspresetExport, VelocitiesAsTheZonePlaysThem)
             EXPECT_EQ(f.host.messages, QStringList());
         }
     }
+
+    // Bounds in the zone's text win over its fields, read the same way.
+    Fixture f;
+    f.in.mapGroups = {group()};
+    f.in.ZoneSamples = {zone("a.wav", 60, 60, 60)};
+    f.in.ZoneSamples[0].VeloLow = 30;
+    f.in.ZoneSamples[0].ExtendedParameters = QStringLiteral(" lovel=10.7 hivel=20.2");
+    const QString t = f.text();
+    EXPECT_EQ(attributeOf(t, "sample", "loVel"), "11") << t.toStdString();
+    EXPECT_EQ(attributeOf(t, "sample", "hiVel"), "21") << t.toStdString();
 }
 
 namespace {
@@ -572,6 +589,21 @@ TEST(DspresetExport, KeyswitchesAndCrossfadesAsTheyPlay)
          {"group "},
          "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): xfout_lovel=60 xfout_hivel=80\n"
          "zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): xfin_lovel=60 xfin_hivel=80"},
+        // Keys by their note names, a sign for the sharp too.
+        {"<group> sw_last=c\u266F2\n<region> sample=a.wav key=60", {"group false", "note 37", "0 true"}, ""},
+        // The later line wins; one that names no key sets none.
+        {"<group> sw_last=36 sw_last=40\n<region> sample=a.wav key=60", {"group false", "note 40", "0 true"}, ""},
+        {"<group> sw_last=36 sw_last=abc\n<region> sample=a.wav key=60", {"group "}, ""},
+        // A keyswitch players read as optional sets none where it names no
+        // key; sw_default reads such a value as the default key, 60.
+        {"<group> sw_last=36\n<region> sample=a.wav key=60 sw_up=abc sw_previous=x", {"group false", "note 36", "0 true"},
+         ""},
+        {"<group>\n<region> sample=a.wav key=60 sw_last=abc", {"group "}, ""},
+        {"<group> sw_last=36\n<region> sample=a.wav key=60 sw_last=abc", {"group false", "note 36", "0 true"},
+         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_last=abc (its group's: 36)"},
+        {"<global> sw_default=abc\n<group> sw_last=60\n<region> sample=a.wav key=60\n"
+         "<group> sw_last=61\n<region> sample=b.wav key=62",
+         {"group ", "group false", "note 60", "0 true", "1 false", "note 61", "1 true", "0 false"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sfz);
@@ -651,6 +683,14 @@ TEST(DspresetExport, LayersThatNowStackAreNamed)
         {"<group> lorand=0.5 <region> sample=a.wav lorand=0", ""},
         {"<group> lorand=0 hirand=1 seq_position=1 <region> sample=a.wav", ""},
         {"<group> seq_length=2 <region> sample=a.wav", ""},
+        // Whole numbers as players read them: a fraction cut, a number
+        // beyond 1 to 100 the default 1; a decimal's exponent only behind a
+        // lower-case "e".
+        {"<group> <region> sample=a.wav seq_position=1.5", ""},
+        {"<group> seq_length=1.9 <region> sample=a.wav seq_position=1", ""},
+        {"<group> <region> sample=a.wav seq_position=200", ""},
+        {"<group> <region> sample=a.wav lorand=5E-1",
+         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): lorand=5 hirand=1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sfz);

@@ -178,3 +178,36 @@ TEST(SfzOffsetSwitches, AGroupOfAControllerRangeAndAKeyswitch)
     for (const Case& c : cases)
         check(file, c);
 }
+
+// A group's later keyswitch line replaces the earlier, as players read
+// them; one that names no key leaves the group none, kept as written so
+// that the save sets none too, and a controller range the keyswitch left to
+// the text becomes the group's. The save opens with the same fields.
+TEST(SfzOffsetSwitches, AGroupsLaterKeyswitchLineWins)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString noKey = QStringLiteral(
+        "group 1 (Group 1 LoVel: 0 HiVel: 127): sw_last=abc names no key; players set no keyswitch, kept so");
+    const QString range = QStringLiteral("vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc 64:0-63 rand - | ");
+    const Case cases[] = {
+        {"<group> sw_last=36 sw_last=40\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"}, {groupWithNote(40)},
+         {}},
+        {"<control> octave_offset=1\n<group> sw_last=36 sw_last=40\n<region> sample=a.wav key=60",
+         {"a.wav 72-72 r72 |"}, {groupWithNote(52)}, {}},
+        {"<group> sw_last=36 locc64=0 hicc64=63 sw_last=40\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {groupWithNote(40) + "locc64=0 hicc64=63"}, {}},
+        {"<group> sw_last=36 sw_last=abc\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {groupWithNote(-1) + "sw_last=abc"}, {noKey}},
+        {"<master> sw_last=36\n<group> sw_last=abc\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {groupWithNote(-1) + "sw_last=abc"}, {noKey}},
+        {"<group> sw_last=36 locc64=0 hicc64=63 sw_last=abc\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {range + "sw_last=abc"}, {noKey}},
+        {"<group> sw_last=36 sw_last=abc locc64=0 hicc64=63\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {range + "sw_last=abc"}, {noKey}},
+        {"<master> locc64=0 hicc64=63\n<group> sw_last=36 sw_last=abc\n<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 |"}, {range + "sw_last=abc"}, {noKey}},
+    };
+    for (const Case& c : cases)
+        check(file, c);
+}

@@ -261,6 +261,28 @@ TEST(SfzOpcodeTable, FieldsShowWhatPlayersUse)
         check(c);
 }
 
+// The entries of no model value (round robins, keyswitches, crossfades,
+// read by the export and the key offsets) stay as text at every level, as
+// written, and their save plays as the text.
+TEST(SfzOpcodeTable, EntriesOfNoFieldStayText)
+{
+    const Case cases[] = {
+        {"<master> seq_length=2 sw_default=40\n<group> seq_position=1.5 sw_lokey=24 sw_hikey=48 sw_up=30 "
+         "sw_down=c2 sw_previous=32 sw_lolast=33 sw_hilast=34\n<region> sample=a.wav key=60",
+         {zone60()},
+         {plainGroup("seq_length=2 sw_default=40 seq_position=1.5 sw_lokey=24 sw_hikey=48 sw_up=30 sw_down=c2 "
+                     "sw_previous=32 sw_lolast=33 sw_hilast=34")},
+         {}, {kPlays60}},
+        {"<region> sample=a.wav key=60 xfin_lokey=10 xfin_hikey=20 xfout_lokey=30 xfout_hikey=40 xfin_lovel=1.5 "
+         "xfin_hivel=2 xfout_lovel=3 xfout_hivel=4 seq_length=3 seq_position=2",
+         {zone60(" | xfin_lokey=10 xfin_hikey=20 xfout_lokey=30 xfout_hikey=40 xfin_lovel=1.5 xfin_hivel=2 "
+                 "xfout_lovel=3 xfout_hivel=4 seq_length=3 seq_position=2")},
+         {plainGroup("")}, {}, {kPlays60}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 // The reader's numbers are the player's: every value reads as the tests'
 // player, derived from the player's own source, reads it.
 TEST(SfzOpcodeTable, TheReadersNumbersAreThePlayers)

@@ -482,7 +482,13 @@ TEST(SfzGroup, NoteAndControllerTriggers)
     };
     const Case cases[] = {
         {"sw_last=36", 36, -1, -1, -1, ""},
-        {"sw_last=36 sw_last=40", -1, -1, -1, -1, " sw_last=40"},
+        // The later line replaces the earlier; one that names no key leaves
+        // none, and the controller range it left to the text is the group's.
+        {"sw_last=36 sw_last=40", 40, -1, -1, -1, ""},
+        {"sw_last=36 sw_last=abc", -1, -1, -1, -1, " sw_last=abc"},
+        {"sw_last=36 locc64=0 sw_last=abc", -1, 64, 0, 127, "  sw_last=abc"}, // the bound's blank stays
+        {"sw_last=36 sw_last=abc locc64=0", -1, 64, 0, 127, " sw_last=abc"},
+        {"locc64=0 hicc64=63 sw_last=36 sw_last=40", 40, 64, 0, 63, ""},
         {"sw_last=c2", 36, -1, -1, -1, ""}, // a note name, like every key opcode
         {"locc64=0", -1, 64, 0, 127, ""},
         {"hicc64=63", -1, 64, 0, 63, ""},
