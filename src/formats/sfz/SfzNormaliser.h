@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/sfz/SfzTextRules.h"
 #include "model/SfzWords.h"
 
 #include <QString>
@@ -70,54 +71,6 @@ public:
 // nothing when the input holds no "=".
 SfzNormalisedInfo normaliseSfzInto(const QString& text, bool dropBlanksAroundEquals, SfzLineSink& sink);
 SfzNormalised normaliseSfz(const QString& text, bool dropBlanksAroundEquals = false);
-
-// Whether a value the reader meets right behind an "=", with a blank or a
-// line break behind it, is certain to be read as it stands, as the one value
-// of its line. It holds none of the characters the normaliser acts on but
-// blanks (which cut only at an "="), a "#" behind no blank and a "/" before
-// anything but "/" or "*"; no NUL (the reader refuses a text that holds one), no backslash (a
-// path's becomes "/") and no other control character; and it begins and
-// ends with nothing a trim removes. False says nothing: the value may still
-// read as it stands. With holdsStar, where it says true, also whether the
-// value holds a "*", found in the same pass.
-bool readsAsItStands(QStringView value, bool* holdsStar = nullptr);
-
-// The reader's rules, for every check that must agree with it.
-//
-// Blanks and line breaks, as the normaliser tells words apart: isSfzBlankOrBreak.
-// Whether a comment or a directive may begin at position i: at the start of
-// the text or behind a blank or a line break. "/*" elsewhere is part of a
-// value (a generator name behind a folder).
-inline bool sfzWordStartsAt(QStringView t, qsizetype i)
-{
-    return i == 0 || isSfzBlankOrBreak(t[i - 1]);
-}
-// A character of a name as players read names (of opcodes, headers,
-// directives and "$" names): an ASCII letter or digit, or "_".
-inline bool isSfzNameChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
-}
-// The length of the directive name ("#include", "#define", in lower case
-// and followed by no letter, digit or "_") that text begins with; 0 when it
-// begins with none.
-qsizetype sfzDirectiveNameLength(QStringView text);
-// The end of a section header ("<curve>", "<region>", ...) that starts at
-// position i, or -1 when none does.
-qsizetype sfzHeaderEnd(QStringView t, qsizetype i);
-// Where a value written behind an "=" holds a mark of a block comment as
-// players read it: a "/*" anywhere, which opens one up to the next "*/"
-// anywhere behind it, or a "*/", which ends one opened before it; -1 when it
-// holds none. (This reader opens a comment only where a word begins.)
-qsizetype sfzBlockCommentMarkIn(QStringView value);
-
-// Where a value, written behind its "=", would stop being the value as
-// players split a line: at a "<" (a header follows), a comment mark ("//",
-// "/*"), a line break, or the blanks in front of an opcode's name and "="
-// or a directive; -1 when it would be read whole. A "$" name can expand into
-// such text: players read it inside the value all the same.
-qsizetype sfzValueEndsEarlyAt(QStringView value);
 
 // How the reader's line loop takes a normalised line: an empty line and a
 // directive it passes over, a header opens a section, any other line is an
