@@ -626,7 +626,9 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     const qsizetype n = t.size();
     bool crLfOnly = true;
     bool blockEndsLeft = true;
-    bool afterBlock = false; // a closed block comment is a blank
+    // A word begins here: behind a closed block comment (a blank), a header
+    // or a directive, where players look for a comment first.
+    bool afterBlock = false;
     bool inSampleSection = false;
     qsizetype i = 0;
     const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
@@ -769,6 +771,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                     told->passedOver(SfzPassedOver::Directive, i, end);
                 i = end;
                 opcodeFrom = i;
+                afterBlock = true;
                 continue;
             }
         }
@@ -784,6 +787,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                     out.header(other);
                     i = end;
                     opcodeFrom = i;
+                    afterBlock = true;
                     continue;
                 }
                 // Players end the value in front of a "<" and take it for a
@@ -807,6 +811,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 out.header(knownHeaderAsHanded(t, i, h));
                 i += h.size();
                 opcodeFrom = i;
+                afterBlock = true;
                 continue;
             }
         }

@@ -22,8 +22,9 @@ bool readsAsItStands(QStringView value, bool* holdsStar = nullptr);
 
 // Blanks and line breaks, as the normaliser tells words apart: isSfzBlankOrBreak.
 // Whether a comment or a directive may begin at position i: at the start of
-// the text or behind a blank or a line break. "/*" elsewhere is part of a
-// value (a generator name behind a folder).
+// the text or behind a blank or a line break (the normaliser also looks
+// right behind a header or a directive). "/*" elsewhere is part of a value
+// (a generator name behind a folder).
 inline bool sfzWordStartsAt(QStringView t, qsizetype i)
 {
     return i == 0 || isSfzBlankOrBreak(t[i - 1]);

@@ -42,6 +42,9 @@ TEST(SfzNormaliser, Layout)
         {"comment-only line", "lokey=1\n// nothing here\nhikey=2", lines({"", "lokey=1", "hikey=2"})},
         {"block comment over lines", "<region> /* lokey=1\n hikey=2 */sample=a.wav",
          lines({"", "<region>", "sample=a.wav"})},
+        {"comment right behind a header or a directive",
+         "<region>/* c=1 */sample=a.wav <e>/*=\n*/v=2\n#define $X 1/* y=2 */pan=3",
+         lines({"", "<region>", "sample=a.wav", "<e>", "v=2", "#define $X 1", "pan=3"})},
         {"unclosed block comment behind a value", "<region> sample=a.wav /* x\n<region> sample=b.wav",
          lines({"", "<region>", "sample=a.wav"})},
         {"unclosed block comment inside a word stays text", "<region> sample=a/*x.wav",
@@ -164,6 +167,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         return m.hasMatch() ? m.capturedLength() : 0;
     };
     bool opcodeStart = true;
+    qsizetype behindHeader = -1; // a comment begins right behind a header too
     for (qsizetype i = 0; i + 1 < t.size();) {
         if (opcodeStart) {
             opcodeStart = false;
@@ -194,6 +198,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         if (const qsizetype h = headerLength(i); h > 0 && t[i] == u'<') {
             i += h;
             opcodeStart = true;
+            behindHeader = i;
             continue;
         }
         if (t[i] == u'\n') {
@@ -202,8 +207,8 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             continue;
         }
         const QChar before = i > 0 ? t[i - 1] : QChar(u' ');
-        const bool wordStart =
-            before == u' ' || before == u'\t' || before == u'\r' || before == u'\n' || before == dropped;
+        const bool wordStart = before == u' ' || before == u'\t' || before == u'\r' || before == u'\n' ||
+                               before == dropped || i == behindHeader;
         if ((t[i] == u'/' && t[i + 1] == u'/') || t[i] == u'<') {
             // A "<" here begins no header: the rest of the line goes too.
             t.remove(i, t.indexOf(u'\r', i) - i);

@@ -137,6 +137,10 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
          {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
          {"Region: /* x=1", "Region: y=2 pan=30", "Region: <region> sample=b.wav pan=10"}},
+        // Right behind a header a comment begins too.
+        {"<region>/* volume=-6 */sample=a.wav pan=5",
+         {"a.wav 0-127 r60 v0-127 vol 0 pan 5 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=5 tune=0 hirand=- amp_veltrack=-"}},
         // Behind a value too.
         {"<region> sample=a.wav pan=5 /* x=1\n<region> sample=b.wav pan=10",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 5 tune 0 loop -1--1 |"},
