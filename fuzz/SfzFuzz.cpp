@@ -171,7 +171,9 @@ public:
         for (const QString& line : explanation.split(u'\n', Qt::SkipEmptyParts))
             named = named || !line.endsWith(QLatin1String(": has no sample, left out"));
     }
-    int ask(const QString&, const QStringList&, const QString&) override { return 0; }
+    // Closed unanswered: the path question then takes the relative path,
+    // as the text-only run whose text is compared does.
+    int ask(const QString&, const QStringList&, const QString&) override { return -1; }
     QStringList shown;
     bool named = false;
 };
