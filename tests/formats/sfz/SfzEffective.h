@@ -187,6 +187,9 @@ inline QString keyValue(const QString& value)
 
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
 {
+    // A sample line that names none keeps the sample in force.
+    if (name == QLatin1String("sample") && value.trimmed().isEmpty())
+        return;
     if (const ValueRule* entry = valueRule(name)) {
         const QString played = playedValue(*entry, value);
         if (played.isNull())
