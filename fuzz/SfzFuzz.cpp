@@ -70,7 +70,7 @@ bool writableNames(const Instrument& in)
     return true;
 }
 
-// A "/*" where a word begins, with a "*/" anywhere behind it in the file,
+// A "/*" anywhere in a value, with a "*/" anywhere behind it in the file,
 // cannot read back: the reopen takes all between for a comment, in every
 // reader. A save warns about it; such an instrument is not compared. The
 // writer's own text holds no such comment.

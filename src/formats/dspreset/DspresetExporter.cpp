@@ -135,30 +135,45 @@ qint64 groupKeyswitch(const mp_Groups& g)
     return key >= 0 ? key : -1;
 }
 
+// A kind of value the preset cannot hold and how a zone's text gives it.
+struct Unheld {
+    QString kind;
+    QString detail;
+};
+
 // What of a zone's keyswitches and crossfades the preset cannot hold, so
 // that players sound it otherwise: a keyswitch of its own that is not its
 // group's (the preset switches whole groups), the keyswitches of other
 // kinds, the key and velocity crossfades. Empty when it holds them all.
-QString unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g, qint64 groupKey)
+std::vector<Unheld> unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g, qint64 groupKey)
 {
-    QStringList why;
+    std::vector<Unheld> why;
     // One that names no key leaves the zone none, which differs only from
     // a group's keyswitch.
     const qint64 own = keyItem(z.ExtendedParameters, u"sw_last");
     if ((own >= 0 || (own == -2 && groupKey >= 0)) && own != groupKey)
-        why << QStringLiteral("sw_last=") + sfzLastItemValue(z.ExtendedParameters, u"sw_last").toString().trimmed() +
-                   (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString());
-    static const char16_t* const kUnheld[] = {
-        u"sw_lolast",   u"sw_hilast",   u"sw_up",       u"sw_down",     u"sw_previous", u"xfin_lokey",
-        u"xfin_hikey",  u"xfout_lokey", u"xfout_hikey", u"xfin_lovel",  u"xfin_hivel",  u"xfout_lovel",
-        u"xfout_hivel",
+        why.push_back({QStringLiteral("a keyswitch of the zone's own (the preset switches whole groups)"),
+                       QStringLiteral("sw_last=") +
+                           sfzLastItemValue(z.ExtendedParameters, u"sw_last").toString().trimmed() +
+                           (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString())});
+    static const struct {
+        const char16_t* opcode;
+        const char* kind;
+    } kUnheld[] = {
+        {u"sw_lolast", "keyswitches of other kinds"},  {u"sw_hilast", "keyswitches of other kinds"},
+        {u"sw_up", "keyswitches of other kinds"},      {u"sw_down", "keyswitches of other kinds"},
+        {u"sw_previous", "keyswitches of other kinds"}, {u"xfin_lokey", "key crossfades"},
+        {u"xfin_hikey", "key crossfades"},             {u"xfout_lokey", "key crossfades"},
+        {u"xfout_hikey", "key crossfades"},            {u"xfin_lovel", "velocity crossfades"},
+        {u"xfin_hivel", "velocity crossfades"},        {u"xfout_lovel", "velocity crossfades"},
+        {u"xfout_hivel", "velocity crossfades"},
     };
     if (!z.ExtendedParameters.contains(QLatin1String("sw_"), Qt::CaseInsensitive) &&
         !z.ExtendedParameters.contains(QLatin1String("xf"), Qt::CaseInsensitive) &&
         !g.ExtendedParameters.contains(QLatin1String("sw_"), Qt::CaseInsensitive) &&
         !g.ExtendedParameters.contains(QLatin1String("xf"), Qt::CaseInsensitive))
-        return why.join(u' ');
-    for (const char16_t* opcode : kUnheld) {
+        return why;
+    for (const auto& [opcode, kind] : kUnheld) {
         QStringView v = sfzLastItemValue(z.ExtendedParameters, opcode);
         if (v.isNull())
             v = sfzLastItemValue(g.ExtendedParameters, opcode);
@@ -169,9 +184,13 @@ QString unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g, qint64 gro
         const SfzOpcodeEntry& entry = entryOf(opcode);
         if (entry.kind == SfzValueKind::Key && itemNumber(entry, v, -1) < 0)
             continue;
-        why << QStringView(opcode).toString() + u'=' + v.toString().trimmed();
+        const QString item = QStringView(opcode).toString() + u'=' + v.toString().trimmed();
+        if (!why.empty() && why.back().kind == QLatin1String(kind))
+            why.back().detail += u' ' + item;
+        else
+            why.push_back({QString::fromLatin1(kind), item});
     }
-    return why.join(u' ');
+    return why;
 }
 
 // The key the instrument starts on: the sw_default of the last region
@@ -188,6 +207,151 @@ qint64 startSwitchOf(const Instrument& in)
     return -1;
 }
 
+// A group's round-robin and random items, read once for its zones: its
+// text holds what <master> and <global> give, its fields its own bounds.
+struct GroupTurns {
+    QStringView position, length;
+    double lo = 0.0, hi = 1.0;
+
+    explicit GroupTurns(const mp_Groups& g)
+        : position(sfzLastItemValue(g.ExtendedParameters, u"seq_position")),
+          length(sfzLastItemValue(g.ExtendedParameters, u"seq_length"))
+    {
+        const auto bound = [&g](const QString& field, QStringView opcode) {
+            if (const std::optional<double> b = sfzWrittenRandomBound(field))
+                return *b;
+            const SfzOpcodeEntry& entry = entryOf(opcode);
+            return itemNumber(entry, sfzLastItemValue(g.ExtendedParameters, opcode), entry.byDefault);
+        };
+        lo = bound(g.lorand, u"lorand");
+        hi = bound(g.hirand, u"hirand");
+    }
+};
+
+// When players sound a zone: on every note, on one turn of its round robin
+// (each region counts the notes on its keys: seq_position of seq_length),
+// on none of them (a position beyond the length), or when the note's random
+// number falls in its range (lorand to hirand). The zone's own item wins
+// over its group's.
+struct Turns {
+    qint64 position = 1, length = 1;
+    double from = 0.0, to = 1.0;
+
+    bool inTurn() const { return length > 1 || position != 1; }
+    bool never() const { return position > length; }
+    bool byChance() const { return from > 0.0 || to < 1.0; }
+    QString roundRobin() const { return QStringLiteral("seq_position=%1 seq_length=%2").arg(position).arg(length); }
+    QString chance() const { return QStringLiteral("lorand=%1 hirand=%2").arg(decimalText(from), decimalText(to)); }
+};
+
+Turns turnsOf(const mp_Zones& z, const GroupTurns& g)
+{
+    const QString& text = z.ExtendedParameters;
+    const auto own = [&text](QStringView opcode, QStringView group) {
+        const QStringView v = sfzLastItemValue(text, opcode);
+        return v.isNull() ? group : v;
+    };
+    const SfzOpcodeEntry& seqPosition = entryOf(u"seq_position");
+    const SfzOpcodeEntry& seqLength = entryOf(u"seq_length");
+    Turns t;
+    t.position = static_cast<qint64>(
+        itemNumber(seqPosition, own(u"seq_position", g.position), seqPosition.byDefault));
+    t.length = static_cast<qint64>(itemNumber(seqLength, own(u"seq_length", g.length), seqLength.byDefault));
+    t.from = itemNumber(entryOf(u"lorand"), sfzLastItemValue(text, u"lorand"), g.lo);
+    t.to = itemNumber(entryOf(u"hirand"), sfzLastItemValue(text, u"hirand"), g.hi);
+    return t;
+}
+
+// The preset's turn of each exported zone: a round robin as it stands, and
+// random layers whose ranges split 0 to 1 in even parts as that many random
+// positions. Each note draws one random number for all regions, so the
+// split is taken over all zones exported; ranges that split it otherwise
+// have no place in the preset.
+struct PresetTurn {
+    const char* mode = nullptr; // none: on every note
+    qint64 length = 0, position = 0;
+};
+
+std::vector<PresetTurn> presetTurns(const std::vector<Turns>& turns, const std::vector<qint64>& zones,
+                                    std::vector<qint64>& unheld)
+{
+    std::vector<PresetTurn> out(turns.size());
+    std::vector<std::pair<double, double>> ranges;
+    for (const qint64 zi : zones) {
+        const Turns& t = turns[static_cast<size_t>(zi)];
+        if (t.byChance() && !t.inTurn())
+            ranges.emplace_back(t.from, t.to);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+    // Bounds written to two or three places (0.33, 0.67) count as even.
+    const double tolerance = 0.01;
+    const double parts = static_cast<double>(ranges.size());
+    bool even = ranges.size() >= 2 && ranges.size() <= 100;
+    for (size_t k = 0; even && k < ranges.size(); ++k)
+        even = std::abs(ranges[k].first - static_cast<double>(k) / parts) <= tolerance &&
+               std::abs(ranges[k].second - static_cast<double>(k + 1) / parts) <= tolerance &&
+               (k == 0 || ranges[k].first == ranges[k - 1].second);
+    for (const qint64 zi : zones) {
+        const Turns& t = turns[static_cast<size_t>(zi)];
+        PresetTurn& p = out[static_cast<size_t>(zi)];
+        if (t.inTurn() && !t.byChance()) {
+            p = {"round_robin", t.length, t.position};
+        } else if (t.byChance() && !t.inTurn() && even) {
+            const auto at = std::lower_bound(ranges.begin(), ranges.end(), std::make_pair(t.from, t.to));
+            // Each draw is its own, as players draw; "random" would keep a layer from sounding twice in a row.
+            p = {"true_random", static_cast<qint64>(ranges.size()), static_cast<qint64>(at - ranges.begin()) + 1};
+        } else if (t.inTurn() || t.byChance()) {
+            unheld.push_back(zi);
+        }
+    }
+    return out;
+}
+
+// Zones named in a message by kind: each kind once, with its count and the
+// first few zones, in the order the kinds were first met.
+class NamedZones {
+public:
+    // zone() names the zone, asked only for the first few of a kind.
+    template <class Zone>
+    void add(const QString& kind, Zone zone)
+    {
+        auto it = std::find_if(m_kinds.begin(), m_kinds.end(), [&kind](const Kind& k) { return k.name == kind; });
+        if (it == m_kinds.end())
+            it = m_kinds.insert(m_kinds.end(), Kind{kind, {}, 0});
+        if (it->first.size() < kShown)
+            it->first << zone();
+        ++it->count;
+    }
+    bool isEmpty() const { return m_kinds.empty(); }
+    // Of a message of one kind.
+    qint64 count() const { return m_kinds.empty() ? 0 : m_kinds.front().count; }
+    QString text() const
+    {
+        QStringList lines;
+        for (const Kind& k : m_kinds) {
+            lines << QStringLiteral("%1: %2 zone(s)%3")
+                         .arg(k.name)
+                         .arg(k.count)
+                         .arg(QLatin1String(k.count > kShown ? ", the first:" : ":"));
+            for (const QString& z : k.first)
+                lines << QStringLiteral("  ") + z;
+            if (k.count > kShown)
+                lines << QStringLiteral("  and %1 more").arg(k.count - kShown);
+        }
+        return lines.join(u'\n');
+    }
+
+private:
+    static constexpr qsizetype kShown = 3;
+    struct Kind {
+        QString name;
+        QStringList first;
+        qint64 count;
+    };
+    std::vector<Kind> m_kinds;
+};
+
 struct Export {
     const Instrument& in;
     const Preferences& prefs;
@@ -201,6 +365,7 @@ struct Export {
     // instrument starts on.
     std::vector<qint64> groupKeys;
     qint64 startSwitch = -1;
+    std::vector<PresetTurn> turns; // per zone
 
     void group(qint64 gi, const std::vector<qint64>& zones);
     void noteBindings(qint64 gi);
@@ -311,6 +476,11 @@ void Export::sample(qint64 zi, const mp_Groups& g)
     const double tuning = static_cast<double>(z.SemitoneOffset) + static_cast<double>(z.TuneOffset) / 100.0;
     if (tuning != 0.0)
         attribute(text, u"tuning", decimalText(tuning));
+    if (const PresetTurn& turn = turns[static_cast<size_t>(zi)]; turn.mode) {
+        attribute(text, u"seqMode", QString::fromLatin1(turn.mode));
+        attribute(text, u"seqLength", turn.length);
+        attribute(text, u"seqPosition", turn.position);
+    }
     if (z.OneShot) {
         attribute(text, u"loopEnabled", QStringLiteral("false"));
         attribute(text, u"release", QStringLiteral("1000"));
@@ -326,52 +496,6 @@ void Export::sample(qint64 zi, const mp_Groups& g)
             attribute(text, u"loopEnd", z.loopend);
     }
     text += QStringView(u"/>\n");
-}
-
-// A group's round-robin and random items, read once for its zones: its
-// text holds what <master> and <global> give, its fields its own bounds.
-struct GroupTurns {
-    QStringView position, length;
-    double lo = 0.0, hi = 1.0;
-
-    explicit GroupTurns(const mp_Groups& g)
-        : position(sfzLastItemValue(g.ExtendedParameters, u"seq_position")),
-          length(sfzLastItemValue(g.ExtendedParameters, u"seq_length"))
-    {
-        const auto bound = [&g](const QString& field, QStringView opcode) {
-            if (const std::optional<double> b = sfzWrittenRandomBound(field))
-                return *b;
-            const SfzOpcodeEntry& entry = entryOf(opcode);
-            return itemNumber(entry, sfzLastItemValue(g.ExtendedParameters, opcode), entry.byDefault);
-        };
-        lo = bound(g.lorand, u"lorand");
-        hi = bound(g.hirand, u"hirand");
-    }
-};
-
-// What makes players sound the zone only on some of its notes, in turn
-// (seq_position) or by chance (lorand, hirand); empty when they sound it on
-// every one. The zone's own item wins over its group's.
-QString playedOnlySometimes(const mp_Zones& z, const GroupTurns& g)
-{
-    const QString& text = z.ExtendedParameters;
-    const auto own = [&text](QStringView opcode, QStringView group) {
-        const QStringView v = sfzLastItemValue(text, opcode);
-        return v.isNull() ? group : v;
-    };
-    QStringList why;
-    const SfzOpcodeEntry& seqPosition = entryOf(u"seq_position");
-    const SfzOpcodeEntry& seqLength = entryOf(u"seq_length");
-    const QStringView position = own(u"seq_position", g.position);
-    const double length = itemNumber(seqLength, own(u"seq_length", g.length), seqLength.byDefault);
-    if (!position.isNull() && !(itemNumber(seqPosition, position, seqPosition.byDefault) == 1 && length <= 1))
-        why << QStringLiteral("seq_position=") + position.toString();
-    const QStringView lo = sfzLastItemValue(text, u"lorand"), hi = sfzLastItemValue(text, u"hirand");
-    const double from = itemNumber(entryOf(u"lorand"), lo, g.lo);
-    const double to = itemNumber(entryOf(u"hirand"), hi, g.hi);
-    if (from > 0.0 || to < 1.0)
-        why << QStringLiteral("lorand=%1 hirand=%2").arg(decimalText(from), decimalText(to));
-    return why.join(u' ');
 }
 
 QString withCrLf(QString s)
@@ -421,7 +545,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     // The export reads the flags as the extra text overrides them, without
     // changing the instrument.
     Instrument in(instrument);
-    Export ex{in, prefs, instrument.host(), {}, {}, {}, {}, {}, {}, -1};
+    Export ex{in, prefs, instrument.host(), {}, {}, {}, {}, {}, {}, -1, {}};
 
     if (!targetFile.isEmpty()) {
         in.UeberArbeiteTriggerConstantPitch();
@@ -460,15 +584,18 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     std::vector<std::vector<qint64>> zonesOf(in.mapGroups.size());
     qint64 generators = 0;
     qint64 noNote = 0;
-    QStringList stacked, noVelocity, unheld;
-    std::vector<GroupTurns> turns;
-    turns.reserve(in.mapGroups.size());
+    NamedZones unheldTurns, neverTurn, noVelocity, unheld;
+    qint64 unheldCount = 0;
+    std::vector<GroupTurns> groupTurns;
+    groupTurns.reserve(in.mapGroups.size());
     ex.groupKeys.reserve(in.mapGroups.size());
     for (const mp_Groups& g : in.mapGroups) {
-        turns.emplace_back(g);
+        groupTurns.emplace_back(g);
         ex.groupKeys.push_back(groupKeyswitch(g));
     }
     ex.startSwitch = startSwitchOf(in);
+    std::vector<Turns> turns(in.ZoneSamples.size());
+    std::vector<qint64> exported;
     for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
         const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(i)];
         if (z.GroupNumber < 0 || z.GroupNumber >= groupCount || z.Samplename.isEmpty())
@@ -487,29 +614,48 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         }
         const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
         const bool named = groupFilter < 0 || groupFilter == z.GroupNumber;
+        const auto who = [&in, i] { return sfzZoneWho(in, i); };
         // A zone's own velocity bound wins over its group's, as for players.
         const Velocities v = playedVelocities(z, g);
         if (v.lo > v.hi) {
             if (named)
-                noVelocity << sfzZoneWho(in, i) + QStringLiteral(": lovel=%1 hivel=%2").arg(v.lo).arg(v.hi);
+                noVelocity.add(QStringLiteral("lovel above hivel"),
+                               [&] { return who() + QStringLiteral(": lovel=%1 hivel=%2").arg(v.lo).arg(v.hi); });
+            continue;
+        }
+        Turns& turn = turns[static_cast<size_t>(i)];
+        turn = turnsOf(z, groupTurns[static_cast<size_t>(z.GroupNumber)]);
+        if (turn.never()) {
+            if (named)
+                neverTurn.add(QStringLiteral("seq_position beyond seq_length"),
+                              [&] { return who() + QStringLiteral(": ") + turn.roundRobin(); });
             continue;
         }
         zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
         if (!named)
             continue;
-        // The preset's groups sound every layer on every note.
-        const QString why = playedOnlySometimes(z, turns[static_cast<size_t>(z.GroupNumber)]);
-        if (!why.isEmpty())
-            stacked << sfzZoneWho(in, i) + QStringLiteral(": ") + why;
-        const QString unheldWhy = unheldSwitchesAndFades(z, g, ex.groupKeys[static_cast<size_t>(z.GroupNumber)]);
-        if (!unheldWhy.isEmpty())
-            unheld << sfzZoneWho(in, i) + QStringLiteral(": ") + unheldWhy;
+        exported.push_back(i);
+        std::vector<Unheld> why = unheldSwitchesAndFades(z, g, ex.groupKeys[static_cast<size_t>(z.GroupNumber)]);
         const double tracking = playedKeytrack(z, g);
         if (tracking < 0.0 || tracking > 100.0)
-            unheld << sfzZoneWho(in, i) +
-                          QStringLiteral(": pitch_keytrack=%1 (the preset's tracking goes from 0 to 100 cents a key, "
-                                         "exported as %2)")
-                              .arg(decimalText(tracking), tracking < 0.0 ? QStringLiteral("0") : QStringLiteral("100"));
+            why.push_back({QStringLiteral("key tracking beyond the preset's 0 to 100 cents a key"),
+                           QStringLiteral("pitch_keytrack=%1 (exported as %2)")
+                               .arg(decimalText(tracking), QLatin1String(tracking < 0.0 ? "0" : "100"))});
+        for (const Unheld& u : why)
+            unheld.add(u.kind, [&] { return who() + QStringLiteral(": ") + u.detail; });
+        unheldCount += why.empty() ? 0 : 1;
+    }
+    std::vector<qint64> notHeld;
+    ex.turns = presetTurns(turns, exported, notHeld);
+    for (const qint64 zi : notHeld) {
+        const Turns& turn = turns[static_cast<size_t>(zi)];
+        if (turn.inTurn())
+            unheldTurns.add(QStringLiteral("a round robin with a random range"), [&] {
+                return sfzZoneWho(in, zi) + QStringLiteral(": ") + turn.roundRobin() + u' ' + turn.chance();
+            });
+        else
+            unheldTurns.add(QStringLiteral("random ranges that do not split 0 to 1 in even parts"),
+                            [&] { return sfzZoneWho(in, zi) + QStringLiteral(": ") + turn.chance(); });
     }
 
     QString& t = ex.text;
@@ -537,26 +683,34 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             QStringLiteral("%1 zone(s) that no note plays were left out of the DecentSampler preset.").arg(noNote),
             QStringLiteral("Their SFZ text leaves them to no key (such as key=-1, for a sound a controller "
                            "starts); the preset would play them on their keys."));
-    if (!stacked.isEmpty())
+    if (!notHeld.empty())
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) that an SFZ player sounds only in turn or by chance sound on every note "
                            "in the DecentSampler preset, together with the others.")
-                .arg(stacked.size()),
-            QStringLiteral("Round-robin positions and random ranges are not exported:\n") + stacked.join(u'\n'));
+                .arg(notHeld.size()),
+            QStringLiteral("The preset holds round robins, and random layers whose ranges split 0 to 1 in even "
+                           "parts; these are not exported so:\n") +
+                unheldTurns.text());
+    if (!neverTurn.isEmpty())
+        ex.host.showMessage(
+            QStringLiteral("%1 zone(s) that no turn of their round robin plays were left out of the DecentSampler "
+                           "preset.")
+                .arg(neverTurn.count()),
+            QStringLiteral("SFZ players never sound them:\n") + neverTurn.text());
     if (!noVelocity.isEmpty())
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) that no velocity plays were left out of the DecentSampler preset.")
-                .arg(noVelocity.size()),
+                .arg(noVelocity.count()),
             QStringLiteral("A zone's own velocity bound wins over its group's; these are left no velocity:\n") +
-                noVelocity.join(u'\n'));
+                noVelocity.text());
     if (!unheld.isEmpty())
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) sound otherwise in the DecentSampler preset than an SFZ player sounds them, "
                            "together with the others.")
-                .arg(unheld.size()),
+                .arg(unheldCount),
             QStringLiteral("The preset switches whole groups by their keys and fades no layer into another: "
                            "these keyswitches, crossfades and key tracking are not exported as they play:\n") +
-                unheld.join(u'\n'));
+                unheld.text());
     return withCrLf(t);
 }
 

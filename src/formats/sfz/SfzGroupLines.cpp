@@ -284,7 +284,8 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         sfzLevelKeyLine(st.groupKeyLines, opcode, value, st.writtenValue);
         break;
     case SfzOpField::Sample:
-        st.defaultSample = value.toString();
+        if (!value.trimmed().isEmpty())
+            st.defaultSample = value.toString();
         break;
     case SfzOpField::Lovel:
         g.VeloLow = sfzFieldInteger(st, false, opcode, value, *it);

@@ -615,8 +615,9 @@ QStringView knownHeaderAsHanded(QStringView t, qsizetype i, QStringView h)
 // comment name is treated alike). Every line break becomes CR LF and one more
 // ends the text. A "//" comment runs to the end of its line and leaves that
 // line break in place, so the next line never joins the value before the
-// comment. A closed "/* */" comment becomes one blank; an unclosed "/*" is
-// kept as text; a "/*" counts only where a word may begin. Tabs become
+// comment. A closed "/* */" comment becomes one blank, and an opcode should
+// begin behind it; an unclosed "/*" takes the rest of the text. Both count
+// wherever they stand, inside a word too, as players read them. Tabs become
 // blanks; each header and each #include or #define directive gets a line
 // of its own, the known headers in lower case. In a <sample> section the
 // value of base64data is taken as it stands (embeddedDataEnd). told, when
@@ -627,7 +628,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     bool crLfOnly = true;
     bool blockEndsLeft = true;
     // A word begins here: behind a closed block comment (a blank), a header
-    // or a directive, where players look for a comment first.
+    // or a directive, where a directive may begin.
     bool afterBlock = false;
     bool inSampleSection = false;
     qsizetype i = 0;
@@ -731,7 +732,8 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             i = end;
             continue;
         }
-        if (c == u'/' && i + 1 < n && t[i + 1] == u'*' && blockEndsLeft && wordStart) {
+        // Players end a value at a "/*" wherever it stands, inside a word too.
+        if (c == u'/' && i + 1 < n && t[i + 1] == u'*' && blockEndsLeft) {
             const qsizetype close = blockCommentEnd(t, i + 2);
             if (close >= 0) {
                 crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, close - i));

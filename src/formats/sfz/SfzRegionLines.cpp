@@ -278,7 +278,9 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         takeKeyNotes(st);
         break;
     case SfzOpField::Sample:
-        readSample(st, value, z, st.ZoneNamePrefix[n]);
+        // Players keep the sample in force where a line names none.
+        if (!value.trimmed().isEmpty())
+            readSample(st, value, z, st.ZoneNamePrefix[n]);
         if (z.VeloHigh == 0)
             z.VeloHigh = 127;
         break;

@@ -18,6 +18,8 @@ const char kCloses[] = "holds \"*/\", which ends a comment that an earlier \"/*\
                        "and so would lose what stands between";
 const char kPlayersOpen[] = "holds \"/*\", which SFZ players read as the start of a comment up to a later "
                            "\"*/\"";
+const char kToTheEnd[] = "holds \"/*\", which SFZ players read as a comment up to the end of the file, as no "
+                         "\"*/\" follows";
 const char kInside[] = "stands inside a comment from an earlier \"/*\" to a later \"*/\"";
 const char kLineComment[] = "holds \"//\", which SFZ files read as a comment up to the line end";
 const char kDirective[] = "holds a directive, which SFZ files do not keep as an opcode";
@@ -257,6 +259,7 @@ QStringList SfzTextReadBack::differences(const QString& text, SfzLineSink* alsoT
             if (at >= 0)
                 set(k, item.from + at, kSfzHoldsNul);
         }
+    const QStringView all(text);
     for (const Span& s : reading.spans) {
         for (auto it = firstEndingBehind(m_items, s.from); it != m_items.end() && it->from < s.to; ++it) {
             const size_t k = static_cast<size_t>(it - m_items.begin());
@@ -264,15 +267,17 @@ QStringList SfzTextReadBack::differences(const QString& text, SfzLineSink* alsoT
             if (s.kind == SfzPassedOver::BlockComment)
                 set(k, startsIn ? s.from : std::max(it->from, s.to - 2),
                     startsIn ? kOpens : (s.to <= it->to ? kCloses : kInside));
+            else if (startsIn && s.kind == SfzPassedOver::NotAnOpcode && all.mid(s.from, 2) == QLatin1String("/*"))
+                set(k, s.from, kToTheEnd);
             else if (startsIn && it->kind == Kind::KeptText && s.kind == SfzPassedOver::NotAnOpcode)
                 set(k, s.from, kNotAnOpcode);
             else if (startsIn && it->kind == Kind::KeptText)
                 set(k, s.from, s.kind == SfzPassedOver::LineComment ? kLineComment : kDirective);
         }
     }
-    // Players open a comment at "/*" anywhere in a line, not only where a word begins.
+    // A "/*" the reader passed over as data (embedded in a <sample>) still
+    // opens a comment for players.
     size_t span = 0;
-    const QStringView all(text);
     // A star is rare in a text, a "/" is not: the search is for the star.
     for (qsizetype star = all.indexOf(u'*', 1); star >= 0; star = all.indexOf(u'*', star + 1)) {
         if (all[star - 1] != u'/')

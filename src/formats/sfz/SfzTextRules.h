@@ -21,10 +21,9 @@
 bool readsAsItStands(QStringView value, bool* holdsStar = nullptr);
 
 // Blanks and line breaks, as the normaliser tells words apart: isSfzBlankOrBreak.
-// Whether a comment or a directive may begin at position i: at the start of
-// the text or behind a blank or a line break (the normaliser also looks
-// right behind a header or a directive). "/*" elsewhere is part of a value
-// (a generator name behind a folder).
+// Whether a directive may begin at position i: at the start of the text or
+// behind a blank or a line break (the normaliser also looks right behind a
+// header, a directive or a comment). A comment begins anywhere.
 inline bool sfzWordStartsAt(QStringView t, qsizetype i)
 {
     return i == 0 || isSfzBlankOrBreak(t[i - 1]);
@@ -46,7 +45,7 @@ qsizetype sfzHeaderEnd(QStringView t, qsizetype i);
 // Where a value written behind an "=" holds a mark of a block comment as
 // players read it: a "/*" anywhere, which opens one up to the next "*/"
 // anywhere behind it, or a "*/", which ends one opened before it; -1 when it
-// holds none. (This reader opens a comment only where a word begins.)
+// holds none.
 qsizetype sfzBlockCommentMarkIn(QStringView value);
 
 // Where a value, written behind its "=", would stop being the value as

@@ -575,6 +575,7 @@ TEST(DspresetExport, KeyswitchesAndCrossfadesAsTheyPlay)
         const char* sfz;
         QStringList switching;
         const char* named; // the zones named, one a line; "" for no message
+        const char* kind = "";
     } cases[] = {
         {"<global> sw_default=41\n<master> sw_last=40\n<group>\n<region> sample=a.wav key=60\n"
          "<master> sw_last=41\n<group>\n<region> sample=b.wav key=60\n<master>\n<group>\n<region> sample=c.wav key=72",
@@ -583,12 +584,12 @@ TEST(DspresetExport, KeyswitchesAndCrossfadesAsTheyPlay)
          {"group false", "note 36", "0 true"}, ""},
         {"<group> sw_last=36\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 sw_last=38",
          {"group false", "note 36", "0 true"},
-         "zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_last=38 (its group's: 36)"},
+         "zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_last=38 (its group's: 36)", "a keyswitch of the zone's own (the preset switches whole groups)"},
         {"<group> <region> sample=a.wav hivel=80 xfout_lovel=60 xfout_hivel=80\n"
          "<region> sample=b.wav lovel=60 xfin_lovel=60 xfin_hivel=80",
          {"group "},
          "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): xfout_lovel=60 xfout_hivel=80\n"
-         "zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): xfin_lovel=60 xfin_hivel=80"},
+         "zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): xfin_lovel=60 xfin_hivel=80", "velocity crossfades"},
         // Keys by their note names, a sign for the sharp too.
         {"<group> sw_last=c\u266F2\n<region> sample=a.wav key=60", {"group false", "note 37", "0 true"}, ""},
         // The later line wins; one that names no key sets none.
@@ -600,7 +601,7 @@ TEST(DspresetExport, KeyswitchesAndCrossfadesAsTheyPlay)
          ""},
         {"<group>\n<region> sample=a.wav key=60 sw_last=abc", {"group "}, ""},
         {"<group> sw_last=36\n<region> sample=a.wav key=60 sw_last=abc", {"group false", "note 36", "0 true"},
-         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_last=abc (its group's: 36)"},
+         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_last=abc (its group's: 36)", "a keyswitch of the zone's own (the preset switches whole groups)"},
         {"<global> sw_default=abc\n<group> sw_last=60\n<region> sample=a.wav key=60\n"
          "<group> sw_last=61\n<region> sample=b.wav key=62",
          {"group ", "group false", "note 60", "0 true", "1 false", "note 61", "1 true", "0 false"}, ""},
@@ -620,7 +621,10 @@ TEST(DspresetExport, KeyswitchesAndCrossfadesAsTheyPlay)
                   QStringList(QStringLiteral("%1 zone(s) sound otherwise in the DecentSampler preset than an SFZ "
                                              "player sounds them, together with the others.")
                                   .arg(named.size())));
-        EXPECT_TRUE(f.host.messageExplanations.value(0).endsWith(":\n" + named.join(u'\n')))
+        EXPECT_TRUE(f.host.messageExplanations.value(0).endsWith(QStringLiteral(":\n%1: %2 zone(s):\n  ")
+                                                                     .arg(QString::fromUtf8(c.kind))
+                                                                     .arg(named.size()) +
+                                                                 named.join(QStringLiteral("\n  "))))
             << f.host.messageExplanations.value(0).toStdString();
     }
 }
@@ -660,59 +664,148 @@ TEST(DspresetExport, ZonesNoNotePlaysAreLeftOutAndCounted)
     }
 }
 
-// Layers players sound in turn or by chance sound together in the preset,
-// whose groups play every layer: each is named with what made it so.
-TEST(DspresetExport, LayersThatNowStackAreNamed)
+// Each sample's turn in the preset, "mode length position", or "-" where it
+// sounds on every note.
+QStringList turnsIn(const QString& t)
 {
+    QStringList out;
+    QXmlStreamReader r(t);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("sample")) {
+            const QXmlStreamAttributes a = r.attributes();
+            out << (a.hasAttribute(QLatin1String("seqMode"))
+                        ? QStringLiteral("%1 %2 %3")
+                              .arg(a.value(QLatin1String("seqMode")), a.value(QLatin1String("seqLength")),
+                                   a.value(QLatin1String("seqPosition")))
+                        : QStringLiteral("-"));
+        }
+    return out;
+}
+
+// Round robins are exported as the preset's round robins, random layers
+// whose ranges split 0 to 1 in even parts as random positions, each drawn
+// on its own as players draw; only what the preset cannot hold is named, a
+// zone no turn plays is left out.
+TEST(DspresetExport, RoundRobinsAndRandomLayersAsThePresetHoldsThem)
+{
+    const char* const who0 = "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127)";
     const struct {
         const char* sfz;
-        const char* named; // the zones named, one a line; "" for no message
+        QStringList turns;
+        QStringList messages = {};
+        QStringList explanations = {};
     } cases[] = {
         {"<group> seq_length=2 <region> sample=a.wav seq_position=1 <region> sample=b.wav seq_position=2",
-         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): seq_position=1\n"
-         "zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): seq_position=2"},
-        {"<global> seq_length=3 <group> seq_position=3 <region> sample=a.wav",
-         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): seq_position=3"},
+         {"round_robin 2 1", "round_robin 2 2"}},
+        {"<global> seq_length=3 <group> seq_position=3 <region> sample=a.wav", {"round_robin 3 3"}},
+        // Players sound it on every other note.
+        {"<group> seq_length=2 <region> sample=a.wav", {"round_robin 2 1"}},
+        // One draw a note for every region, whatever its group.
         {"<group> lorand=0 hirand=0.5 <region> sample=a.wav <group> lorand=0.5 <region> sample=b.wav",
-         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): lorand=0 hirand=0.5\n"
-         "zone 1 (b.wav) in group 2 (Group 2 LoVel: 0 HiVel: 127): lorand=0.5 hirand=1"},
+         {"true_random 2 1", "true_random 2 2"}},
+        {"<region> sample=a.wav hirand=0.33 <region> sample=b.wav lorand=0.33 hirand=0.66 "
+         "<region> sample=c.wav lorand=0.66 <region> sample=d.wav",
+         {"true_random 3 1", "true_random 3 2", "true_random 3 3", "-"}},
+        {"<group> hirand=0.5 <region> sample=a.wav key=60 <region> sample=b.wav key=62\n"
+         "<group> lorand=0.5 <region> sample=c.wav key=60 <region> sample=d.wav key=62",
+         {"true_random 2 1", "true_random 2 1", "true_random 2 2", "true_random 2 2"}},
+        // What the preset cannot hold sounds on every note, named.
         {"<master> hirand=0.25 <group> <region> sample=a.wav",
-         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): lorand=0 hirand=0.25"},
+         {"-"},
+         {"1 zone(s) that an SFZ player sounds only in turn or by chance sound on every note in the DecentSampler "
+          "preset, together with the others."},
+         {QStringLiteral("The preset holds round robins, and random layers whose ranges split 0 to 1 in even parts; "
+                         "these are not exported so:\nrandom ranges that do not split 0 to 1 in even parts: 1 "
+                         "zone(s):\n  %1: lorand=0 hirand=0.25")
+              .arg(who0)}},
+        {"<region> sample=a.wav hirand=0.5 <region> sample=b.wav lorand=0.4",
+         {"-", "-"},
+         {"2 zone(s) that an SFZ player sounds only in turn or by chance sound on every note in the DecentSampler "
+          "preset, together with the others."},
+         {QStringLiteral("The preset holds round robins, and random layers whose ranges split 0 to 1 in even parts; "
+                         "these are not exported so:\nrandom ranges that do not split 0 to 1 in even parts: 2 "
+                         "zone(s):\n  %1: lorand=0 hirand=0.5\n  zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: "
+                         "127): lorand=0.4 hirand=1")
+              .arg(who0)}},
         {"<group> <region> sample=a.wav lorand=0.75 seq_length=2 seq_position=2",
-         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): seq_position=2 lorand=0.75 hirand=1"},
-        {"<group> lorand=0.5 <region> sample=a.wav lorand=0", ""},
-        {"<group> lorand=0 hirand=1 seq_position=1 <region> sample=a.wav", ""},
-        {"<group> seq_length=2 <region> sample=a.wav", ""},
+         {"-"},
+         {"1 zone(s) that an SFZ player sounds only in turn or by chance sound on every note in the DecentSampler "
+          "preset, together with the others."},
+         {QStringLiteral("The preset holds round robins, and random layers whose ranges split 0 to 1 in even parts; "
+                         "these are not exported so:\na round robin with a random range: 1 zone(s):\n  %1: "
+                         "seq_position=2 seq_length=2 lorand=0.75 hirand=1")
+              .arg(who0)}},
+        {"<group> seq_length=2 <region> sample=a.wav seq_position=3 <region> sample=b.wav",
+         {"round_robin 2 1"},
+         {"1 zone(s) that no turn of their round robin plays were left out of the DecentSampler preset."},
+         {QStringLiteral("SFZ players never sound them:\nseq_position beyond seq_length: 1 zone(s):\n  %1: "
+                         "seq_position=3 seq_length=2")
+              .arg(who0)}},
+        {"<group> lorand=0.5 <region> sample=a.wav lorand=0", {"-"}},
+        {"<group> lorand=0 hirand=1 seq_position=1 <region> sample=a.wav", {"-"}},
         // Whole numbers as players read them: a fraction cut, a number
         // beyond 1 to 100 the default 1; a decimal's exponent only behind a
         // lower-case "e".
-        {"<group> <region> sample=a.wav seq_position=1.5", ""},
-        {"<group> seq_length=1.9 <region> sample=a.wav seq_position=1", ""},
-        {"<group> <region> sample=a.wav seq_position=200", ""},
+        {"<group> <region> sample=a.wav seq_position=1.5", {"-"}},
+        {"<group> seq_length=1.9 <region> sample=a.wav seq_position=1", {"-"}},
+        {"<group> <region> sample=a.wav seq_position=200", {"-"}},
         {"<group> <region> sample=a.wav lorand=5E-1",
-         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): lorand=5 hirand=1"},
+         {"-"},
+         {"1 zone(s) that an SFZ player sounds only in turn or by chance sound on every note in the DecentSampler "
+          "preset, together with the others."},
+         {QStringLiteral("The preset holds round robins, and random layers whose ranges split 0 to 1 in even parts; "
+                         "these are not exported so:\nrandom ranges that do not split 0 to 1 in even parts: 1 "
+                         "zone(s):\n  %1: lorand=5 hirand=1")
+              .arg(who0)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sfz);
         Fixture f;
         open(f, c.sfz);
-        f.text();
-        const QStringList named = QString::fromUtf8(c.named).split(u'\n', Qt::SkipEmptyParts);
-        if (named.isEmpty()) {
-            EXPECT_EQ(f.host.messages, QStringList());
-            continue;
-        }
-        EXPECT_EQ(f.host.messages,
-                  QStringList(QStringLiteral("%1 zone(s) that an SFZ player sounds only in turn or by chance sound "
-                                             "on every note in the DecentSampler preset, together with the others.")
-                                  .arg(named.size())));
-        EXPECT_EQ(f.host.messageExplanations,
-                  QStringList("Round-robin positions and random ranges are not exported:\n" + named.join(u'\n')));
+        const QString t = f.text();
+        EXPECT_EQ(turnsIn(t), c.turns) << t.toStdString();
+        EXPECT_EQ(f.host.messages, c.messages);
+        EXPECT_EQ(f.host.messageExplanations, c.explanations);
     }
 
-    // One group exported: only its zones are named.
+    // One group exported: only its zones are named, and the split is that
+    // of its own zones.
     Fixture f;
     open(f, "<group> seq_position=2 seq_length=2 <region> sample=a.wav <group> <region> sample=b.wav");
-    f.text(1);
+    EXPECT_EQ(turnsIn(f.text(1)), QStringList{"-"});
     EXPECT_EQ(f.host.messages, QStringList());
+    Fixture half;
+    open(half, "<group> hirand=0.5 <region> sample=a.wav <group> lorand=0.5 <region> sample=b.wav");
+    EXPECT_EQ(turnsIn(half.text(1)), QStringList{"-"});
+    EXPECT_EQ(half.host.messages.size(), 1);
+}
+
+// A message names each kind once, with its count and its first zones.
+TEST(DspresetExport, AMessageNamesEachKindOnceWithItsFirstZones)
+{
+    QByteArray sfz("<group> sw_last=36\n");
+    for (int k = 0; k < 225; ++k)
+        sfz += "<region> sample=z" + QByteArray::number(k) + ".wav key=60 xfin_lokey=10 xfin_hikey=20\n";
+    sfz += "<region> sample=s.wav key=62 sw_last=38 xfout_lovel=100\n";
+    Fixture f;
+    open(f, sfz.constData());
+    f.text();
+    EXPECT_EQ(f.host.messages,
+              QStringList("226 zone(s) sound otherwise in the DecentSampler preset than an SFZ player sounds them, "
+                          "together with the others."));
+    const QString who = QStringLiteral("in group 1 (Group 1 LoVel: 0 HiVel: 127)");
+    EXPECT_EQ(f.host.messageExplanations,
+              QStringList(QStringLiteral(
+                              "The preset switches whole groups by their keys and fades no layer into another: these "
+                              "keyswitches, crossfades and key tracking are not exported as they play:\n"
+                              "key crossfades: 225 zone(s), the first:\n"
+                              "  zone 0 (z0.wav) %1: xfin_lokey=10 xfin_hikey=20\n"
+                              "  zone 1 (z1.wav) %1: xfin_lokey=10 xfin_hikey=20\n"
+                              "  zone 2 (z2.wav) %1: xfin_lokey=10 xfin_hikey=20\n"
+                              "  and 222 more\n"
+                              "a keyswitch of the zone's own (the preset switches whole groups): 1 zone(s):\n"
+                              "  zone 225 (s.wav) %1: sw_last=38 (its group's: 36)\n"
+                              "velocity crossfades: 1 zone(s):\n"
+                              "  zone 225 (s.wav) %1: xfout_lovel=100")
+                              .arg(who)));
 }

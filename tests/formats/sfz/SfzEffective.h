@@ -5,7 +5,8 @@
 // replayed in that order. Small on purpose: the text split into headers and
 // opcodes as players split it (SfzPlayerParse.h); "key" stands for
 // its three keys but leaves a key centre taken from the sample, the sample
-// is joined to default_path (but for a generator), numbers compare as
+// is joined to default_path (but for a generator; a sample line that names
+// none keeps the sample in force), numbers compare as
 // numbers. Opcodes outside every section and those of other headers (<curve>,
 // <effect>, ...) reach no region. The key offsets of <control> shift each
 // region's keys as it is built: they hold until a <control> sets them again, while default_path starts again
@@ -187,6 +188,9 @@ inline QString keyValue(const QString& value)
 
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
 {
+    // A sample line that names none keeps the sample in force.
+    if (name == QLatin1String("sample") && value.trimmed().isEmpty())
+        return;
     if (const ValueRule* entry = valueRule(name)) {
         const QString played = playedValue(*entry, value);
         if (played.isNull())

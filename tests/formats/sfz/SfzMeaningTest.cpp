@@ -383,13 +383,13 @@ TEST(SfzMeaning, GeneratorsAreNoFiles)
     EXPECT_EQ(t.zone(2, true).Samplename, "*noise");
     t.expectSameMeaning();
 
-    // "/*" inside a value starts no comment; at a word's start it does.
+    // "/*" inside a value starts a comment, as at a word's start; a
+    // backslash in front of the star keeps it in the name.
     const QString normalised =
         normaliseSfz("<region> sample=Synth/*sine key=60\n<region> sample=b.wav key=62 /* two\nlines */ "
-                     "tune=5\n// */\n")
+                     "tune=5\n// */\n<region> sample=Synth\\*sine\n")
             .text;
-    EXPECT_EQ(normalised, "\r\n<region>\r\nsample=Synth/*sine\r\nkey=60\r\n<region>\r\nsample=b.wav\r\nkey=62\r\n"
-                          "tune=5\r\n");
+    EXPECT_EQ(normalised, "\r\n<region>\r\nsample=Synth\r\ntune=5\r\n<region>\r\nsample=Synth\\*sine\r\n");
 }
 
 // Each reader given a pipe where it looks for a file: a reader that opened

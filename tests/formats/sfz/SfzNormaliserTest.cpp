@@ -47,8 +47,12 @@ TEST(SfzNormaliser, Layout)
          lines({"", "<region>", "sample=a.wav", "<e>", "v=2", "#define $X 1", "pan=3"})},
         {"unclosed block comment behind a value", "<region> sample=a.wav /* x\n<region> sample=b.wav",
          lines({"", "<region>", "sample=a.wav"})},
-        {"unclosed block comment inside a word stays text", "<region> sample=a/*x.wav",
-         lines({"", "<region>", "sample=a/*x.wav"})},
+        {"unclosed block comment inside a word", "<region> sample=a/*x.wav\n<region> sample=b.wav",
+         lines({"", "<region>", "sample=a"})},
+        {"block comment inside a word", "<region> key=62/*c*/lovel=6 sample=a/*x*/.wav pan=1\nhivel=9",
+         lines({"", "<region>", "key=62", "lovel=6", "sample=a", "hivel=9"})},
+        {"block comment right behind the =", "<control> default_path=/*x*/s/ y=1\n<region> sample=b/*\n*/.wav",
+         lines({"", "<control>", "default_path=", "<region>", "sample=b"})},
         {"unclosed block comment where an opcode should begin", "<region> sample=a.wav\n/* x=1\ny=2",
          lines({"", "<region>", "sample=a.wav"})},
         {"CR, LF and CR LF mixed", "<region>\rsample=a.wav\nlokey=1\r\nhikey=2\r\rpan=3",
@@ -155,7 +159,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
     t.replace(crlf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), crlf);
     t += crlf;
     // Comments: "//" up to its line break (kept); a closed "/* */" is a
-    // blank where it starts a word. Where an opcode should begin (at the
+    // blank, wherever it stands. Where an opcode should begin (at the
     // start, behind a line break, a header or a closed comment) a word that
     // is no opcode's name and "=", no header and no comment goes with the
     // rest of its line.
@@ -167,7 +171,6 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         return m.hasMatch() ? m.capturedLength() : 0;
     };
     bool opcodeStart = true;
-    qsizetype behindHeader = -1; // a comment begins right behind a header too
     for (qsizetype i = 0; i + 1 < t.size();) {
         if (opcodeStart) {
             opcodeStart = false;
@@ -198,7 +201,6 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         if (const qsizetype h = headerLength(i); h > 0 && t[i] == u'<') {
             i += h;
             opcodeStart = true;
-            behindHeader = i;
             continue;
         }
         if (t[i] == u'\n') {
@@ -206,17 +208,14 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             opcodeStart = true;
             continue;
         }
-        const QChar before = i > 0 ? t[i - 1] : QChar(u' ');
-        const bool wordStart = before == u' ' || before == u'\t' || before == u'\r' || before == u'\n' ||
-                               before == dropped || i == behindHeader;
         if ((t[i] == u'/' && t[i + 1] == u'/') || t[i] == u'<') {
             // A "<" here begins no header: the rest of the line goes too.
             t.remove(i, t.indexOf(u'\r', i) - i);
-        } else if (t[i] == u'/' && t[i + 1] == u'*' && wordStart && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
+        } else if (t[i] == u'/' && t[i + 1] == u'*' && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
             t.replace(i, t.indexOf(QLatin1String("*/"), i + 2) + 2 - i, QStringLiteral(" "));
             ++i;
             opcodeStart = true;
-        } else if (t[i] == u'/' && t[i + 1] == u'*' && wordStart) {
+        } else if (t[i] == u'/' && t[i + 1] == u'*') {
             t.truncate(i); // an unclosed "/*": the rest of the text
             t += crlf;
             break;

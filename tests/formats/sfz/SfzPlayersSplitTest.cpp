@@ -195,6 +195,64 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
         check(c);
 }
 
+// Players end a value at "//" or "/*" wherever it stands, inside a word
+// too; an opcode should begin behind a closed comment, and a "/*" that
+// nothing closes takes the rest of the file. What is passed over is named
+// where it holds an "=".
+TEST(SfzPlayersSplit, CommentMarksInsideAValueEndIt)
+{
+    const Case cases[] = {
+        {"<region> sample=a.wav key=62/*c*/lovel=6",
+         {"a.wav 62-62 r62 v6-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=6 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        {"<region> sample=a/*x*/.wav pan=5\nvolume=-3",
+         {"a 0-127 r60 v0-127 vol -3 pan 0 tune 0 loop -1--1 |"},
+         {"a lovel=0 hivel=127 volume=-3 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: .wav pan=5"}},
+        {"<region> sample=a.wav key=60 lovel=2/* open\n<region> sample=b.wav key=61\n<region> sample=c.wav key=62",
+         {"a.wav 60-60 r60 v2-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=2 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: <region> sample=b.wav key=61", "Region: <region> sample=c.wav key=62"}},
+        // Right behind the "=": the value is empty.
+        {"<region> sample=a.wav key=60 hivel=/*x*/ tune=5 pan=1/**/0",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 1 tune 5 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=1 tune=5 hirand=- amp_veltrack=-"}},
+        // A comment over lines inside a folder's name.
+        {"<region> sample=Kit/*soft\n*/loud/a.wav pan=5\nkey=60\n<region> sample=b.wav key=61",
+         {"Kit 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "b.wav 61-61 r61 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"Kit lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "b.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: loud/a.wav pan=5"}},
+        // A default_path and a sample end at "//" as every value does.
+        {"<control> default_path=Kit//x/\n<region> sample=a.wav key=60\n<region> sample=b//c.wav\nkey=61",
+         {"Kita.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "Kitb 61-61 r61 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"Kita.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "Kitb lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        {"<control> default_path=Kit/*x*/Soft/\n<region> sample=a.wav key=60",
+         {"Kita.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"Kita.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        // A sample line left empty so keeps the sample in force.
+        {"<group> sample=g.wav\n<region> sample=/*x*/ key=60\n<region> sample=//x\nkey=61",
+         {"g.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "g.wav 61-61 r61 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"g.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "g.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        {"<global> sample=g.wav\n<group> sample=/*x*/\n<region> key=60",
+         {"g.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"g.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+        // A "*/" alone opens nothing, and a backslash in front of a star keeps the name whole.
+        {"<region> sample=a*/b.wav key=60\n<region> sample=c\\*d.wav key=61",
+         {"a*/b.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "c/*d.wav 61-61 r61 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"b.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "*d.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 // An empty sample ends at the blank too: the next opcode is no file name.
 TEST(SfzPlayersSplit, AnEmptySampleTakesNoOpcode)
 {

@@ -690,9 +690,9 @@ TEST(SfzAfterParse, OnlyAValueBeginningWithAStarIsAGenerator)
         {"<group> sample=*noise <region> key=60", 0, true, "*noise"},
         {"<control> default_path=Lib/ <region> sample=*saw", 0, true, "*saw"},
         {"<control> default_path=*Lib/ <region> sample=a.wav", 0, false, "/data/inst/*Lib/a.wav"},
-        {"<region> sample=./*sine.wav", 0, false, "/data/inst/*sine.wav"},
-        {"<region> sample=Synth/*a.wav <region> sample=Synth/*b.wav", 1, false, "/data/inst/Synth/*b.wav"},
-        {"<region> sample=Synth/*a.wav <region> sample=*a", 0, false, "/data/inst/Synth/*a.wav"},
+        {"<region> sample=.\\*sine.wav", 0, false, "/data/inst/*sine.wav"},
+        {"<region> sample=Synth\\*a.wav <region> sample=Synth\\*b.wav", 1, false, "/data/inst/Synth/*b.wav"},
+        {"<region> sample=Synth\\*a.wav <region> sample=*a", 0, false, "/data/inst/Synth/*a.wav"},
     };
     for (const auto& c : cases) {
         auto o = open(c.text);

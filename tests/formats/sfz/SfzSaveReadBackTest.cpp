@@ -496,7 +496,7 @@ TEST(SfzSaveReadBack, SlashesBesideAStarAreWrittenAsBackslashes)
 
     // A default_path, the writer's own "./" and text it writes as it stands.
     Saved p;
-    p.in.mapGroups[0].ExtendedParameters = QStringLiteral(" label_cc1=a/*b");
+    p.in.mapGroups[0].ExtendedParameters = QStringLiteral(" label_cc1=a/*b*/c");
     mp_Zones& z = p.zone(QStringLiteral("Kit/*Soft/x.wav"), 60);
     z.pathtosample = p.dir.path() + QStringLiteral("/Drums/");
     p.zone(QStringLiteral("*sine/*x"), 61).SampleIsFile = false;
@@ -505,10 +505,12 @@ TEST(SfzSaveReadBack, SlashesBesideAStarAreWrittenAsBackslashes)
     const QString withPath = p.save();
     EXPECT_TRUE(withPath.contains(QLatin1String("default_path=Drums/Kit\\*Soft/\n"))) << withPath.toStdString();
     const QStringList named = linesOf(p.warning);
-    const QString why = QStringLiteral(" (holds \"/*\", which SFZ players read as the start of a comment up to a "
-                                       "later \"*/\")");
-    EXPECT_TRUE(named.contains("\"label_cc1=a/*b\"" + why)) << p.warning.toStdString();
-    EXPECT_TRUE(named.contains("\"*sine/*x\"" + why)) << p.warning.toStdString();
+    EXPECT_TRUE(named.contains("\"label_cc1=a/*b*/c\" (holds \"/*\", which SFZ files read as a comment up to a "
+                               "later \"*/\", and so would lose what stands between)"))
+        << p.warning.toStdString();
+    EXPECT_TRUE(named.contains("\"*sine/*x\" (holds \"/*\", which SFZ players read as a comment up to the end of "
+                               "the file, as no \"*/\" follows)"))
+        << p.warning.toStdString();
 }
 
 // Exponents read as other tools and players read them, and so the save
