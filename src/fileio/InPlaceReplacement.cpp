@@ -187,19 +187,22 @@ int InPlaceReplacement::tookOwnWrite(qint64 length)
 
 int InPlaceReplacement::append(const QByteArray& bytes)
 {
-    if (const int error = unchanged())
+    const auto failed = [this](int error) {
+        discard();
         return error;
+    };
     if (const auto& act = writeSeam())
         if (const int error = act(m_target, m_written))
-            return error;
+            return failed(error);
+    if (const int error = unchanged())
+        return failed(error);
     m_touched = true;
-    const int error = writeAt(m_fd.get(), bytes.constData(), bytes.size(), m_written);
-    if (error) {
+    if (const int error = writeAt(m_fd.get(), bytes.constData(), bytes.size(), m_written)) {
         // Cut short somewhere: the length the write left is the file's own.
         struct stat st {};
         if (::fstat(m_fd.get(), &st) == 0)
             tookOwnWrite(qint64(st.st_size));
-        return error;
+        return failed(error);
     }
     m_written += bytes.size();
     m_hash->addData(bytes);

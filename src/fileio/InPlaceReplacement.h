@@ -36,7 +36,7 @@ public:
     // the errno or a failure of Reasons.h, the file then as it was.
     int begin(const PlannedFile& planned, qint64 size);
     // `bytes` over the old contents, after what append() wrote before.
-    // 0, or the errno of the failure.
+    // 0, or the failure, the old contents then put back (see discard()).
     int append(const QByteArray& bytes);
     // The file cut to what append() wrote, synced, given its mode again (a
     // write clears the set-id bits), read back once more, and the copy
@@ -95,10 +95,10 @@ private:
     QString m_notKept;
 };
 
-// Tests only: `act` runs right before each write of new contents into a
-// file written in place, with the file's path and how much was written
-// into it before; a non-zero return fails that write with it, as a failing
-// disk. An empty function ends it.
+// Tests only: `act` runs at the start of each append() of new contents into
+// a file written in place, before its check, with the file's path and how
+// much was written into it before; a non-zero return fails that append with
+// it, as a failing disk. An empty function ends it.
 void setInPlaceWriteForTesting(std::function<int(const QString& path, qint64 written)> act);
 
 } // namespace fileio

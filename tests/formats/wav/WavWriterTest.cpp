@@ -471,6 +471,33 @@ TEST_F(Reorder, AFileWhoseAttributesANewFileCannotTakeGetsItsKeyInPlace)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s.wav"});
 }
 
+// The owner's own set-id file: its writes into a new file would clear the
+// set-id bits, so the file is not reordered, keeps its mode, and the reason
+// says why.
+TEST_F(Reorder, ASetIdFileWhoseBitsTheOwnersWritesWouldClearIsNotReordered)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can save as the file's owner, who lacks the right to keep the bits";
+    const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(40).bytes();
+    const QString path = put("u.wav", in);
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::chown(native.constData(), kAnotherUser, kAnotherUser), 0);
+    ASSERT_EQ(::chmod(native.constData(), 06777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const auto reordered = asAnotherUser([&] {
+        QString reason;
+        const WavWriteResult result = WAVHeaderRichtigeReihenfolgeBringen(path, true, &reason);
+        return std::tuple(result, reason);
+    });
+    ASSERT_TRUE(reordered);
+    EXPECT_EQ(std::get<0>(*reordered), WavWriteResult::WriteFailed);
+    EXPECT_EQ(std::get<1>(*reordered), QStringLiteral("a write of this user's would clear its set-user-ID and "
+                                                      "set-group-ID bits"));
+    EXPECT_EQ(readAll(path), in);
+    EXPECT_EQ(statOf(path).st_mode & 07777, mode_t(06777));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"u.wav"});
+}
+
 TEST(MalformedWav, ReadersGiveNothingWhereTheFileIsBroken)
 {
     // The same broken files, seen by the readers: no crash, no value from outside a chunk.
