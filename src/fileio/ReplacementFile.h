@@ -208,14 +208,15 @@ private:
     QString m_notKept;
 };
 
-// The whole file `target` names (see createOver) replaced by `bytes`.
+// The whole file `target` names (see createOver) replaced by `bytes`, or
+// written into itself where no new file can keep it whole (WholeFileWrite).
 // Empty: written; otherwise the reason, the old file left as it was. Either
 // way a file may stay beside it: `leftBehind`, where given, names each
 // (see ReplacementFile::leftBehind); a reason names them too.
 // `code`, where given, gets the failure's code (0 when written).
 // `notKept`, where given, gets what a written file (also one changed right
 // after, isAfterSave) could not keep of the old one (see
-// ReplacementFile::notKept).
+// WholeFileWrite::notKept).
 QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind = nullptr,
                         int* code = nullptr, QString* notKept = nullptr);
 

@@ -47,10 +47,12 @@ QString WholeFileWrite::reason(int error) const
     if (m_begun)
         return m_inPlace->reason(error);
     // Not begun: why the file itself could not be written, and why it was to be.
-    const QString why = error == EACCES
+    QString why = error == EACCES
         ? QStringLiteral("This user may not read the file, so its old contents could not be copied before it is "
                          "written into.")
         : m_inPlace->reason(error);
+    if (!why.endsWith(u'.'))
+        why += u'.'; // the system's reasons have no full stop
     return why + QStringLiteral(" It was to be written into itself, since a new file in its place could not keep %1.")
                      .arg(m_why);
 }

@@ -106,7 +106,7 @@ TEST(InPlaceReplacement, AFullDiskStopsTheSaveBeforeTheFileChanges)
         const auto saved = c.anotherUser ? asAnotherUser(save) : std::optional(save());
         ASSERT_TRUE(saved);
         EXPECT_EQ(std::get<1>(*saved), ENOSPC);
-        EXPECT_EQ(std::get<0>(*saved), qt_error_string(ENOSPC) + c.because);
+        EXPECT_EQ(std::get<0>(*saved), qt_error_string(ENOSPC) + u'.' + c.because);
         EXPECT_EQ(snapshot(disk.path()), before) << "nothing changed, nothing left";
         const struct stat now = statOf(target);
         EXPECT_EQ(now.st_ino, was.st_ino);

@@ -208,8 +208,9 @@ QString accessOf(uid_t uid, gid_t gid, const QString& path)
 // Another user, whom the file lets read and write, saves it: no new file
 // could keep its owner, so the file itself is written. Each user, opening
 // the file as that user, may do just what they could before (a member of a
-// setgid folder's group too, who could write it as anyone else); its owner
-// can still change its mode and ACL; its other name shows the new text.
+// setgid folder's group too, who could write it as anyone else); it keeps
+// its attributes, root's trusted ones too; its owner can still change its
+// mode and ACL; its other name shows the new text.
 TEST(ReplacementGrants, AnotherUsersSaveLeavesTheFileItsOwnersWithEveryonesAccess)
 {
     if (::geteuid() != 0)
@@ -259,6 +260,8 @@ TEST(ReplacementGrants, AnotherUsersSaveLeavesTheFileItsOwnersWithEveryonesAcces
             ASSERT_EQ(::chown(folder.constData(), 0, kFolderGroup), 0);
             ASSERT_EQ(::chmod(folder.constData(), 02777), 0);
         }
+        // Root's, which the saver cannot even see, let alone set on a new file.
+        const bool trusted = ::setxattr(native.constData(), "trusted.zonaris", "t", 1, 0) == 0;
         const QString other = dir.filePath(QStringLiteral("b.sfz"));
         ASSERT_EQ(::link(native.constData(), QFile::encodeName(other).constData()), 0);
         QStringList before;
@@ -287,6 +290,9 @@ TEST(ReplacementGrants, AnotherUsersSaveLeavesTheFileItsOwnersWithEveryonesAcces
         EXPECT_EQ(now.st_nlink, nlink_t(2));
         EXPECT_EQ(aclWithTool(target), aclBefore);
         EXPECT_EQ(attribute(target, "user.origin"), std::optional(QByteArray("field")));
+        if (trusted) {
+            EXPECT_EQ(attribute(target, "trusted.zonaris"), std::optional(QByteArray("t")));
+        }
         for (std::size_t i = 0; i < std::size(users); ++i)
             EXPECT_EQ(accessOf(users[i].uid, users[i].gid, target), before[i]) << users[i].who;
         for (const QString& name : {target, other}) {
