@@ -243,10 +243,11 @@ int InPlaceReplacement::commit(const QString& target)
 {
     m_target = target;
     int error = unchanged();
-    if (!error)
+    if (!error) {
+        m_touched = true; // also where nothing was appended: the cut writes
         error = truncateTo(m_fd.get(), m_written);
-    if (!error || m_touched) // a cut that failed may still have cut
         tookOwnWrite(m_written);
+    }
     if (!error)
         error = syncWrittenFile(m_fd.get(), target);
     if (error) {
