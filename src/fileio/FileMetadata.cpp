@@ -1,11 +1,13 @@
 #include "fileio/FileMetadata.h"
 
-#include "fileio/FileAcl.h"
+#include "fileio/FileIo.h"
 #include "fileio/FileId.h"
 #include "fileio/Reasons.h"
 
 #include <QStringList>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <fcntl.h>
@@ -128,76 +130,45 @@ OldAttributes readOld(const ReplacedFile& old)
     return out;
 }
 
-// What the new file's group and everyone else may do where it has not the
-// old one's ACL nor one of its own: each no more than the least that anyone
-// who may now fall in it could do with the old file. A named user may now
-// be in the group or be anyone else, and a member of a named group anyone
-// else. Where the owner is not kept, the old owner is now in the group or
-// anyone else; where the group is not kept, so are its members, and the new
-// group's members were anyone at all.
-struct Grants {
-    mode_t group, other;
-};
-
-Grants leastGranted(const Acl& acl, bool ownerKept, bool groupKept)
+// "user zh1", or its number where the system knows no name for it.
+QString userName(uid_t uid)
 {
-    const mode_t owner = ownerKept ? 7 : acl.userObj;
-    const mode_t group = acl.groupObj & acl.maskOr7();
-    const mode_t users = acl.leastOfUsers(), groups = acl.leastOfGroups();
-    return {mode_t(group & users & owner & (groupKept ? 7 : groups & acl.other)),
-            mode_t(acl.other & users & groups & owner & (groupKept ? 7 : group))};
+    struct passwd entry {}, *found = nullptr;
+    char buffer[4096];
+    return ::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found
+        ? QStringLiteral("user %1").arg(QString::fromLocal8Bit(found->pw_name))
+        : QStringLiteral("user %1").arg(uid);
 }
 
-// This user's group and supplementary groups, as the kernel matches a
-// file's group entries against them.
-QList<gid_t> groupsOfThisUser()
+QString groupName(gid_t gid)
 {
-    QList<gid_t> out{::getegid()};
-    const int count = ::getgroups(0, nullptr);
-    if (count > 0) {
-        QList<gid_t> more(count);
-        const int got = ::getgroups(count, more.data());
-        if (got > 0)
-            out += more.mid(0, got);
-    }
-    return out;
+    struct group entry {}, *found = nullptr;
+    char buffer[4096];
+    return ::getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found
+        ? QStringLiteral("group %1").arg(QString::fromLocal8Bit(found->gr_name))
+        : QStringLiteral("group %1").arg(gid);
 }
 
-// An ACL for the new file, now `now`, that lets everyone do with it what
-// `before` let them do with the old file `old`, where the new file has not
-// its owner or group: the old owner gets a named entry with what the owner
-// entry gave, the old group one with what the group entry gave, and the
-// saver, now the owner, what it could do before. The mask, which limits
-// every named entry and the group entry, then covers the old owner's entry
-// too, so each of those carries what the old mask left of it. The new
-// group's members may have been anyone: it gets no more than the least
-// that any group entry or everyone else gave.
-Acl keepingAccess(const Acl& before, const struct stat& old, const struct stat& now, bool ownerKept, bool groupKept)
+// The set-id bits that a write by a user without the right to keep them
+// (CAP_FSETID) takes off a file.
+constexpr mode_t kSetIdBitsWritesClear = S_ISUID | S_ISGID;
+mode_t setIdBitsWritesClear(mode_t mode)
 {
-    const mode_t mask = before.maskOr7();
-    Acl out;
-    out.userObj = before.userObj;
-    for (auto it = before.users.cbegin(); it != before.users.cend(); ++it)
-        out.users.insert(it.key(), *it & mask);
-    out.groupObj = before.groupObj & mask;
-    for (auto it = before.groups.cbegin(); it != before.groups.cend(); ++it)
-        out.groups.insert(it.key(), *it & mask);
-    out.other = before.other;
-    if (!ownerKept) {
-        out.userObj = before.accessOf(now.st_uid, groupsOfThisUser(), old.st_uid, old.st_gid);
-        out.users.insert(old.st_uid, before.userObj); // in place of an entry the owner entry overrode
-    }
-    if (!groupKept) {
-        out.groups.insert(old.st_gid, before.groupObj & mask);
-        out.groupObj &= before.other & before.leastOfGroups();
-    }
-    mode_t covered = out.groupObj;
-    for (const mode_t perm : out.users)
-        covered |= perm;
-    for (const mode_t perm : out.groups)
-        covered |= perm;
-    out.mask = covered;
-    return out;
+    return mode & (S_ISUID | ((mode & S_IXGRP) ? S_ISGID : 0));
+}
+
+// Whether the set-id bits of the new file `fd`, given as `mode`, outlive a
+// write of this user's: one byte written and cut again, before anything
+// else is written into it.
+bool setIdBitsOutliveAWrite(int fd, mode_t mode)
+{
+    if (!setIdBitsWritesClear(mode))
+        return true;
+    struct stat st {};
+    const bool kept = writeAt(fd, "", 1, 0) == 0 && ::fstat(fd, &st) == 0
+        && (st.st_mode & kSetIdBitsWritesClear) == (mode & kSetIdBitsWritesClear);
+    truncateTo(fd, 0);
+    return kept && ::fstat(fd, &st) == 0 && (st.st_mode & 07777) == (mode & 07777);
 }
 
 int setAttribute(int fd, const QByteArray& name, const QByteArray& value)
@@ -314,143 +285,78 @@ int copyAttributes(int from, int to)
 
 // `old`'s owner, group and mode onto the new file `fd`, the owner first (a
 // change of owner clears the set-id bits of the mode): all of them, or the
-// errno of the first refusal.
+// errno of the first refusal; EPERM where this user's writes into the new
+// file would clear its set-id bits.
 int keepOwnerAndMode(int fd, const struct stat& old)
 {
     if (::fchown(fd, old.st_uid, old.st_gid) != 0 || ::fchmod(fd, old.st_mode & 07777) != 0)
         return errno;
-    return 0;
+    return setIdBitsOutliveAWrite(fd, old.st_mode) ? 0 : EPERM;
 }
 
-// The owner first: a change of owner clears the set-id bits of the mode,
-// which belong to the owner that set them and stay only with it. A file's
-// mode bits for its group are its ACL's mask, not what the group may do:
-// without the ACL they are taken from what the ACL grants, and where the
-// ACL could not even be read, the group and everyone else get nothing.
+// The owner first: a change of owner clears the set-id bits of the mode.
+// The ACL after the mode, whose group bits it sets to its mask. Each part
+// is checked as the new file has it, so that what the system silently
+// drops (a set-group-ID bit, a default ACL of the folder) counts as not kept.
 int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
 {
     notKept.clear();
-    const bool owned = ::fchown(fd, old.st.st_uid, old.st.st_gid) == 0;
-    if (!owned)
-        ::fchown(fd, uid_t(-1), old.st.st_gid);
-    struct stat now {};
-    const bool looked = ::fstat(fd, &now) == 0;
-    const bool ownerKept = looked && now.st_uid == old.st.st_uid;
-    const bool groupKept = looked && now.st_gid == old.st.st_gid;
     QStringList lost;
-    if (!ownerKept)
-        lost << QStringLiteral("owner");
-    if (!groupKept)
-        lost << QStringLiteral("group");
+    const bool owned = ::fchown(fd, old.st.st_uid, old.st.st_gid) == 0;
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return errno;
+    if (!owned || now.st_uid != old.st.st_uid)
+        lost << QStringLiteral("its owner (%1)").arg(userName(old.st.st_uid));
+    if (!owned || now.st_gid != old.st.st_gid)
+        lost << QStringLiteral("its group (%1)").arg(groupName(old.st.st_gid));
+    if (!lost.isEmpty()) {
+        notKept = listed(lost);
+        return kWriteInPlace;
+    }
 
     const OldAttributes attributes = readOld(old);
-    std::optional<QByteArray> aclBytes;
-    for (const auto& [name, value] : attributes.values)
-        if (name == kAcl)
-            aclBytes = value;
-    const std::optional<Acl> acl = aclBytes ? Acl::parse(*aclBytes) : std::nullopt;
-    // None where the old file has none, or where the file system keeps none
-    // at all, as the new file beside it shows.
-    const bool noAcl = attributes.listed ? !attributes.names.contains(kAcl)
-                                         : ::fgetxattr(fd, kAcl.constData(), nullptr, 0) < 0 && errno == ENOTSUP;
-    // What the old file let everyone do, where that is known.
-    const std::optional<Acl> before = acl ? acl : noAcl ? std::optional(Acl::ofMode(old.st.st_mode)) : std::nullopt;
-    // Where the owner or the group is not kept, the old ones keep what they
-    // could do by an ACL of the new file's own; where the owner is not kept
-    // and there can be none, the save would take the owner's access away.
-    const std::optional<Acl> own =
-        before && looked && (!ownerKept || !groupKept) ? std::optional(keepingAccess(*before, old.st, now, ownerKept, groupKept))
-                                                       : std::nullopt;
-    if (!ownerKept && !own)
-        return kOwnersAccessNotKept;
-    const auto modeFor = [&](const Grants& g) {
-        return (old.st.st_mode & (owned ? 07700 : 01700)) | g.group << 3 | g.other;
-    };
-    // Without an ACL, first: the mode the new file keeps where none can be set.
-    const Grants grants = before ? leastGranted(*before, ownerKept, groupKept) : Grants{0, 0};
-
-    QStringList unkept;
-    for (const auto& [name, value] : attributes.values) {
-        QByteArray there;
-        if (name != kAcl && !(attributeValue(fd, name, there) == 0 && there == value)
-            && setAttribute(fd, name, value) != 0)
-            unkept << QString::fromUtf8(name);
+    if (!attributes.listed) {
+        notKept = QStringLiteral("its extended attributes, which could not be read");
+        return kWriteInPlace;
     }
     for (const QByteArray& name : attributes.unreadable)
-        if (name != kAcl)
-            unkept << QString::fromUtf8(name);
+        lost << QStringLiteral("its extended attribute %1, which this user may not read").arg(QString::fromUtf8(name));
+    std::optional<QByteArray> aclBytes;
+    for (const auto& [name, value] : attributes.values) {
+        if (name == kAcl) {
+            aclBytes = value;
+            continue;
+        }
+        QByteArray there;
+        if (!(attributeValue(fd, name, there) == 0 && there == value) && setAttribute(fd, name, value) != 0)
+            lost << QStringLiteral("its extended attribute %1").arg(QString::fromUtf8(name));
+    }
     // What the new file took from its folder (a default ACL) and the old
-    // file lacks goes; where which it has is not known, only the ACL, which
-    // would grant what the folder's default grants.
+    // file lacks goes.
     QByteArray taken;
-    if (attributeNames(fd, taken) == 0)
-        for (const QByteArray& name : splitNames(taken))
-            if (name != kAcl && attributes.listed && !attributes.names.contains(name))
-                removeAttribute(fd, name);
-    const int aclRemoved = removeAttribute(fd, kAcl);
-    const bool folderAclStays = aclRemoved != 0 && aclRemoved != ENODATA && aclRemoved != ENOTSUP;
-    const int modeError = changeMode(fd, modeFor(grants));
-    // An ACL set gives the mode's permission bits too.
-    std::optional<Acl> aclSet;
-    if (own) {
-        if (setAttribute(fd, kAcl, own->bytes()) == 0)
-            aclSet = own;
-        else if (!ownerKept)
-            return kOwnersAccessNotKept;
-    } else if (acl && setAttribute(fd, kAcl, *aclBytes) == 0) {
-        aclSet = acl;
+    if (const int error = attributeNames(fd, taken))
+        return error;
+    for (const QByteArray& name : splitNames(taken)) {
+        if (attributes.names.contains(name))
+            continue;
+        const int error = removeAttribute(fd, name);
+        if (error && error != ENODATA)
+            lost << (name == kAcl ? QStringLiteral("no ACL but the one its folder gives new files")
+                                  : QStringLiteral("no extended attribute %1").arg(QString::fromUtf8(name)));
     }
-    if (attributes.names.contains(kAcl) && !aclSet)
-        lost << QStringLiteral("ACL");
-    if (!unkept.isEmpty())
-        lost << (unkept.size() == 1 ? QStringLiteral("extended attribute ") : QStringLiteral("extended attributes "))
-                + unkept.join(QStringLiteral(", "));
-
-    QStringList sentences;
-    if (!lost.isEmpty())
-        sentences << QStringLiteral("The new file does not have the old one's %1.").arg(listed(lost));
-    if (!attributes.listed)
-        sentences << (noAcl ? QStringLiteral("The old one's extended attributes could not be read, so the new one has none.")
-                            : QStringLiteral("The old one's ACL and extended attributes could not be read, so the new "
-                                             "one has none."));
-    if (own && aclSet) {
-        QStringList keep;
-        if (!ownerKept)
-            keep << QStringLiteral("the old owner (user %1)").arg(old.st.st_uid);
-        if (!groupKept)
-            keep << QStringLiteral("the old group (group %1)").arg(old.st.st_gid);
-        sentences << QStringLiteral("Its ACL lets %1 do just what %2 could with the old one.")
-                         .arg(listed(keep), keep.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"));
-    }
-    struct stat after {};
-    if (modeError && !aclSet) {
-        const mode_t mode = ::fstat(fd, &after) == 0 ? after.st_mode : 0;
-        sentences << QStringLiteral("Its permissions could not be set (%1): they are %2 for its owner, %3 for the group "
-                                    "and %4 for others.")
-                         .arg(reasonClause(modeError), permissions(mode >> 6 & 7), permissions(mode >> 3 & 7),
-                              permissions(mode & 7));
-    } else {
-        // What the group may do is what the mask leaves of its entry; without
-        // an ACL, the mode's bits for the group were the old ACL's mask.
-        const mode_t group = aclSet ? aclSet->groupObj & aclSet->maskOr7() : grants.group;
-        const mode_t other = aclSet ? aclSet->other : grants.other;
-        const bool narrowed = aclSet ? group != (before->groupObj & before->maskOr7()) || other != before->other
-                                     : (group << 3 | other) != (old.st.st_mode & 077);
-        if (narrowed)
-            sentences << QStringLiteral("Its permissions are narrowed to %1 for the group and %2 for others, so that "
-                                        "no one may do more with it than with the old one.")
-                             .arg(permissions(group), permissions(other));
-    }
-    if (folderAclStays && !aclSet) {
-        QByteArray bytes;
-        const std::optional<Acl> stays = attributeValue(fd, kAcl, bytes) == 0 ? Acl::parse(bytes) : std::nullopt;
-        if (stays)
-            sentences << QStringLiteral("It keeps the ACL that its folder gives new files, which could not be "
-                                        "removed (%1): %2.")
-                             .arg(reasonClause(aclRemoved), stays->text());
-    }
-    notKept = sentences.join(u' ');
-    return 0;
+    if (changeMode(fd, old.st.st_mode & 07777) != 0)
+        lost << QStringLiteral("its permissions");
+    if (aclBytes && setAttribute(fd, kAcl, *aclBytes) != 0)
+        lost << QStringLiteral("its ACL");
+    if (lost.isEmpty() && !setIdBitsOutliveAWrite(fd, old.st.st_mode))
+        lost << QStringLiteral("its set-user-ID and set-group-ID bits, which a write of this user's clears");
+    if (lost.isEmpty() && (::fstat(fd, &now) != 0 || (now.st_mode & 07777) != (old.st.st_mode & 07777)))
+        lost << QStringLiteral("its permissions");
+    if (lost.isEmpty())
+        return 0;
+    notKept = listed(lost);
+    return kWriteInPlace;
 }
 
 void setAttributeRemoveFailureForTesting(std::function<int(const QByteArray& attribute)> failure)

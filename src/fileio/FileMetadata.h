@@ -29,7 +29,8 @@ int attributeValueAt(int folder, const char* name, const QByteArray& attribute, 
 int copyAttributes(int from, int to);
 
 // `old`'s owner, group and mode onto the new file `fd`: all of them, or the
-// errno of the first refusal.
+// errno of the first refusal (EPERM where a write of this user's would take
+// the set-id bits off the new file).
 int keepOwnerAndMode(int fd, const struct stat& old);
 
 // The file a new one stands in for, as the replacement found it: looked at
@@ -44,17 +45,13 @@ struct ReplacedFile {
     int fd = -1;
 };
 
-// As much of `old`'s owner, group, mode, ACL and extended attributes onto
-// the new file `fd` as the system allows, and never a permission that lets
-// anyone do more or less than the old file let them: where the owner or the
-// group cannot be kept, the old owner and group keep what they could do by
-// named entries of an ACL; where no ACL is taken over nor made, the group
-// and everyone else get no more than the least that any of them had. What
-// was not kept goes into `notKept` as sentences for the message after the
-// save ("The new file does not have the old one's owner. ..."), empty where
-// all of it was. 0, or kOwnersAccessNotKept (Reasons.h) where the owner is
-// not kept and no ACL can keep the old owner's access: the new file is then
-// not to be used.
+// All of `old`'s owner, group, mode (set-id bits that outlive this user's
+// writes among them), ACL and extended attributes onto the new file `fd`,
+// and no attribute the old file lacks (a default ACL of its folder): 0
+// where the new file has all of that, as looked at afterwards;
+// kWriteInPlace (Reasons.h) where it lacks any, which `notKept` then names
+// as a phrase ("its owner (user zh1)", "its ACL"), the new file then not to
+// be used; or the errno of a failure.
 int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept);
 
 // Tests only: reads of attributes by name (attributeNamesAt: `attribute`

@@ -29,11 +29,10 @@ QString reasonText(int error)
                               "written before it takes the old one's place.");
     case kChangedAfterSave:
         return QStringLiteral("Another program changed the file right after it was saved.");
-    case kOwnersAccessNotKept:
-        return QStringLiteral("The new file would be this user's, not the owner's, and no ACL can be set on it that "
-                              "lets the owner and the group do just what they could with the old one (the file "
-                              "system keeps none, or the old one's could not be read), so the old file is kept as it "
-                              "was: save it elsewhere.");
+    case kWriteInPlace:
+        return QStringLiteral("A new file could not keep what the old one has.");
+    case kLockedByAnother:
+        return QStringLiteral("Another program holds a lock on the file.");
     case kReplacedAfterSave:
         return QStringLiteral("Another program removed the file or put another at its path right after it was saved.");
     }

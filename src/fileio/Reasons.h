@@ -24,12 +24,15 @@ constexpr int kNoSafeOpen = -7;
 // path, which stays: a change of the new file, or the path no longer naming it.
 constexpr int kChangedAfterSave = -8;
 constexpr int kReplacedAfterSave = -9;
-// A file replaced by a user who cannot give the new file its owner, where no
-// ACL can let the old owner and group do with it what they could before.
-constexpr int kOwnersAccessNotKept = -11;
+// Not a failure: a new file could not keep what the old one has (its
+// owner, group, set-id bits, attributes or other names), so the file itself
+// is to be written (InPlaceReplacement.h).
+constexpr int kWriteInPlace = -11;
 // The folder of a file to be replaced does not let this user make a file in
 // it, where the new file would have been made.
 constexpr int kFolderNotWritable = -12;
+// Another program holds a lock on a file to be written into.
+constexpr int kLockedByAnother = -13;
 // Whether the failure is one of those: the file was written, and taken from
 // the path or changed there only afterwards.
 constexpr bool isAfterSave(int error) { return error == kChangedAfterSave || error == kReplacedAfterSave; }

@@ -3,6 +3,7 @@
 #include "fileio/FileId.h"
 #include "fileio/FileMetadata.h"
 #include "fileio/Reasons.h"
+#include "fileio/WholeFileWrite.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -262,6 +263,11 @@ int ReplacementFile::createBesideEntry()
         return kNotARegularFile;
     if (::faccessat(folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
         return errno;
+    // A new file would leave the other names with the old one.
+    if (st.st_nlink > 1) {
+        m_notKept = QStringLiteral("its other hard links");
+        return kWriteInPlace;
+    }
     // Unreadable to this user (or no /proc to open it by): what it keeps is
     // read from the entry by name, which opens nothing.
     int openError = 0;
@@ -273,8 +279,14 @@ int ReplacementFile::createBesideEntry()
         return error;
     const int error = keepWhatTheSystemAllows(
         fd(), {st, folder, m_name.constData(), m_replacesFd.get(), sameFile ? source.get() : -1}, m_notKept);
-    if (error)
+    if (error == kWriteInPlace) {
+        // Only the new file goes: the entry stays planned, for the write into it.
+        std::optional<PlannedFile> planned = std::move(m_replaces);
         discard();
+        m_replaces = std::move(planned);
+    } else if (error) {
+        discard();
+    }
     return error;
 }
 
@@ -658,8 +670,8 @@ void ReplacementFile::discard()
 QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind, int* code,
                         QString* notKept)
 {
-    ReplacementFile file;
-    int error = file.createOver(target);
+    WholeFileWrite file;
+    int error = file.createOver(target, bytes.size());
     if (!error)
         error = file.append(bytes);
     if (!error)

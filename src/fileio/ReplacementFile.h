@@ -44,12 +44,12 @@ public:
     // file is not there yet) by the one rule for links (followLinks), so the
     // rename keeps the link. Over an existing
     // file, the new one takes its owner, group, mode, ACL and extended
-    // attributes as far as the system allows, and goes ahead without what it
-    // refuses (named by notKept()), never granting anyone more than the old
-    // file did; a new file gets the mode a new file gets (0666 less the umask).
-    // A file this user may not write is refused, as an editor would refuse
-    // to write it in place, and so is one whose owner this user cannot keep
-    // where no ACL can keep the old owner's access (kOwnersAccessNotKept).
+    // attributes, all of them; a new file gets the mode a new file gets
+    // (0666 less the umask). A file this user may not write is refused, as
+    // an editor would refuse to write it in place. Where the new file could
+    // not keep all of that, or the old one has other hard links, there is no
+    // new file: kWriteInPlace, notKept() names what it could not keep, and
+    // replaces() the file to be written into itself (WholeFileWrite.h).
     // 0, or the errno of the failure, or a failure of Reasons.h.
     int createOver(const QString& target);
     // Beside the folder entry `target`, which the rename replaces as it
@@ -117,9 +117,11 @@ public:
     // path; empty where it left nothing.
     const QString& leftBehind() const { return m_leftBehind; }
     // What a file of createOver or createForEntry could not take over from
-    // the one it replaces (the owner, the ACL, an attribute), as sentences
-    // for the message after the save; empty where it took all of it.
+    // the one it replaces, after kWriteInPlace; empty otherwise.
     const QString& notKept() const { return m_notKept; }
+    // The entry a file of createOver or createForEntry replaces, as it was
+    // looked at; none where there was none, or once renamed or discarded.
+    const std::optional<PlannedFile>& replaces() const { return m_replaces; }
 
 private:
     // The temporary file beside m_name, made with `mode` (less the umask).
@@ -206,14 +208,15 @@ private:
     QString m_notKept;
 };
 
-// The whole file `target` names (see createOver) replaced by `bytes`.
+// The whole file `target` names (see createOver) replaced by `bytes`, or
+// written into itself where no new file can keep it whole (WholeFileWrite).
 // Empty: written; otherwise the reason, the old file left as it was. Either
 // way a file may stay beside it: `leftBehind`, where given, names each
 // (see ReplacementFile::leftBehind); a reason names them too.
 // `code`, where given, gets the failure's code (0 when written).
 // `notKept`, where given, gets what a written file (also one changed right
 // after, isAfterSave) could not keep of the old one (see
-// ReplacementFile::notKept).
+// WholeFileWrite::notKept).
 QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind = nullptr,
                         int* code = nullptr, QString* notKept = nullptr);
 

@@ -15,11 +15,11 @@ enum class TextFileWrite {
 };
 
 // Writes a text as UTF-8 in place of the file `path` names, through
-// fileio::replaceFileWith: an existing file keeps its owner, group, mode and
-// attributes where the system allows. A failure shows failureMessage with the
-// path and the reason; a file written that left another beside it, which
-// could not be removed, is shown by ReportLeftBehind, and what the new file
-// could not keep of the old one (its owner, ACL, an attribute) by ReportNotKept.
+// fileio::replaceFileWith: an existing file keeps its owner, group, mode,
+// attributes and names. A failure shows failureMessage with the path and the
+// reason; a file written that left another beside it, which could not be
+// removed, is shown by ReportLeftBehind, and what the file could not keep
+// (set-id bits another user's write took off) by ReportNotKept.
 TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host& host,
                                   const QString& failureMessage);
 
@@ -29,7 +29,7 @@ TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host
 void ReportLeftBehind(Host& host, const QString& path, const QString& leftBehind);
 
 // The message for a file written in place of `path` that could not keep
-// what `notKept` names (fileio's ReplacementFile::notKept); nothing where
+// what `notKept` names (fileio's WholeFileWrite::notKept); nothing where
 // that is empty.
 void ReportNotKept(Host& host, const QString& path, const QString& notKept);
 

@@ -137,7 +137,10 @@ TEST_F(ReplacementFileTest, WhatThePathLeadsToIsWhatIsReplaced)
                        0);
          },
          "", "a.sfz",
-         [](ReplacementFileTest& t) { EXPECT_EQ(readAll(t.path("other.sfz")), QByteArray("old")) << "split"; }},
+         [](ReplacementFileTest& t) {
+             EXPECT_EQ(readAll(t.path("other.sfz")), QByteArray("new text")) << "written into itself, not split";
+             EXPECT_EQ(statOf(t.path("other.sfz")).st_nlink, nlink_t(2));
+         }},
         {"a pipe",
          [](ReplacementFileTest& t) { ASSERT_EQ(::mkfifo(QFile::encodeName(t.path("a.sfz")).constData(), 0644), 0); },
          "It is not a regular file.", nullptr,
@@ -165,9 +168,10 @@ TEST_F(ReplacementFileTest, WhatThePathLeadsToIsWhatIsReplaced)
     }
 }
 
-// A user who may write the file and its folder, but may not give the new file
-// its owner, nor set one of its attributes: the save still goes ahead.
-TEST_F(ReplacementFileTest, WhatTheSystemRefusesIsLeftOutAndTheFileIsStillWritten)
+// A user who may write the file and its folder, but may not give a new file
+// its owner, nor set one of its attributes: the file itself is written, and
+// keeps them.
+TEST_F(ReplacementFileTest, WhatTheSystemRefusesANewFileTheFileItselfKeeps)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can make a file owned by someone else";
@@ -180,17 +184,19 @@ TEST_F(ReplacementFileTest, WhatTheSystemRefusesIsLeftOutAndTheFileIsStillWritte
     ASSERT_EQ(::chown(native.constData(), kOwner, kOwner), 0);
     ASSERT_EQ(::chmod(native.constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const ino_t inode = statOf(target).st_ino;
 
     const std::optional<QString> reason = asAnotherUser([&] { return fileio::replaceFileWith(target, "new text"); });
     ASSERT_TRUE(reason);
     EXPECT_EQ(*reason, QString()) << "written";
     EXPECT_EQ(readAll(target), QByteArray("new text"));
     const struct stat now = statOf(target);
-    EXPECT_EQ(now.st_uid, kAnotherUser);
+    EXPECT_EQ(now.st_uid, kOwner);
+    EXPECT_EQ(now.st_ino, inode);
     EXPECT_EQ(now.st_mode & 07777, mode_t(0666));
     EXPECT_EQ(attribute(target, "user.origin"), QByteArray("field"));
     if (hasSecurity) {
-        EXPECT_FALSE(attribute(target, "security.zonaris"));
+        EXPECT_EQ(attribute(target, "security.zonaris"), QByteArray("x"));
     }
     EXPECT_EQ(entries(), QStringList{"a.sfz"});
 }

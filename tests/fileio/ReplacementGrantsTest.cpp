@@ -69,22 +69,27 @@ QString ownersFile(const QTemporaryDir& dir, const QString& acl, bool* set, QStr
     return target;
 }
 
-// A save of a file with an ACL and an attribute where not all of it can be
-// kept: by root without /proc (the old file read by name, not opened), by
-// root where the system refuses the ACL or gives no reads by name, and by a
-// user who may write the file but not read it, who cannot keep its owner
-// or group either, and by the owner, who is not in the file's group: the
-// old owner and group then keep what they could do by named entries of the
-// new file's ACL, and where the owner is not kept and that ACL cannot be
-// set or the old one read, the save is refused and the old file stays as
-// it was. Whatever is
-// lost, no one may do more with the new file than with the old one: a
-// member of the old file's group, who could only read it, still cannot
-// append to it, and the saver is told what was not kept. The ACL grants
-// another user rw-, the group r--, the mask rw-, and everyone else (the
-// writer among them) -w-; a plain mode (0642) in which the group may do
+// The inode of the file at `path`, 0 where there is none.
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A save of a file with an ACL and an attribute where a new file cannot keep
+// all of it: by root where the system refuses the new file the ACL, by the
+// owner, who is not in the file's group, and by a user who may write the
+// file but not read it, who cannot keep its owner or group either. Where a
+// new file cannot keep it all, the file itself is written, and keeps its
+// owner, group, mode, ACL, attributes and inode; where even that cannot be
+// done (no /proc to open it by, a user who may not read the old contents
+// it must copy first), the save is refused, says why, and the file stays as
+// it was. Either way no one may do more with the file than before: a member
+// of its group, who could only read it, still cannot append to it. The ACL
+// grants another user rw-, the group r--, the mask rw-, and everyone else
+// (the writer among them) -w-; a plain mode (0642) in which the group may do
 // less than everyone else, likewise.
-TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
+TEST(ReplacementGrants, WhereANewFileCannotKeepItAllTheFileItselfIsWritten)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can make a file of another user's and save as a third";
@@ -92,6 +97,13 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
     const QString kPlain; // no ACL: the mode 0642
     // The group's entry wider than the mask, which leaves it r--.
     const QString kNarrowMask = QStringLiteral("u::rw-,g::rw-,m::r--,o::-w-");
+    const QString kNoProc = fileio::reasonText(fileio::kNoSafeOpen);
+    const QString kUnreadable = QStringLiteral(
+        "This user may not read the file, so its old contents could not be copied before it is written into.");
+    const QString kOwnerAndGroup = QStringLiteral("its owner (user 4243) and its group (group nogroup)");
+    const QString kBecause = QStringLiteral(" It was to be written into itself, since a new file in its place could "
+                                            "not keep %1.");
+    enum Way { Replaced, IntoItself, Refused };
     struct Case {
         const char* what;
         uid_t saver;
@@ -99,49 +111,25 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
         bool withoutProc;
         int aclRefused; // the errno the system refuses the ACL with, 0 where it takes it
         bool noReadsByName;
-        bool saveRefused;
-        const char* aclAfter; // as getfacl prints it
-        bool originKept;
-        const char* notKept;
+        Way way;
+        QString reason;
     };
     const Case cases[] = {
-        {"root without /proc", 0, kAcl, true, 0, false, false,
-         "user::rw-\nuser:4242:rw-\ngroup::r--\nmask::rw-\nother::-w-", true, ""},
-        {"root without /proc, the ACL refused", 0, kAcl, true, EPERM, false, false, "user::rw-\ngroup::r--\nother::-w-", true,
-         "The new file does not have the old one's ACL. Its permissions are narrowed to r-- for the group and -w- "
-         "for others, so that no one may do more with it than with the old one."},
-        {"root, the ACL refused", 0, kAcl, false, EPERM, false, false, "user::rw-\ngroup::r--\nother::-w-", true,
-         "The new file does not have the old one's ACL. Its permissions are narrowed to r-- for the group and -w- "
-         "for others, so that no one may do more with it than with the old one."},
-        {"root without /proc nor reads by name", 0, kAcl, true, 0, true, false, "user::rw-\ngroup::---\nother::---", false,
-         "The old one's ACL and extended attributes could not be read, so the new one has none. Its permissions "
-         "are narrowed to --- for the group and --- for others, so that no one may do more with it than with the "
-         "old one."},
-        {"a user who may write it but not read it", kWriter, kAcl, false, 0, false, false,
-         "user::-w-\nuser:4242:rw-\nuser:4243:rw-\ngroup::---\ngroup:65534:r--\nmask::rw-\nother::-w-", false,
-         "The new file does not have the old one's owner, group and extended attribute user.origin. Its ACL lets "
-         "the old owner (user 4243) and the old group (group 65534) do just what they could with the old one. Its "
-         "permissions are narrowed to --- for the group and -w- for others, so that no one may do more with it "
-         "than with the old one."},
-        {"a user who may write it but not read it, the ACL refused", kWriter, kAcl, false, EPERM, false, true,
-         "user::rw-\nuser:4242:rw-\ngroup::r--\nmask::rw-\nother::-w-", true, ""},
-        {"a user who may write it but not read it, the old ACL not read", kWriter, kAcl, false, 0, true, true,
-         "user::rw-\nuser:4242:rw-\ngroup::r--\nmask::rw-\nother::-w-", true, ""},
-        {"a user who may write a plain 0642 on a file system without ACLs", kWriter, kPlain, false, EOPNOTSUPP,
-         false, true, "user::rw-\ngroup::r--\nother::-w-", true, ""},
-        {"the owner, not in the file's group", kOwner, kAcl, false, 0, false, false,
-         "user::rw-\nuser:4242:rw-\ngroup::---\ngroup:65534:r--\nmask::rw-\nother::-w-", true,
-         "The new file does not have the old one's group. Its ACL lets the old group (group 65534) do just what it "
-         "could with the old one. Its permissions are narrowed to --- for the group and -w- for others, so that no "
-         "one may do more with it than with the old one."},
-        {"root, the ACL refused, the group's entry wider than the mask", 0, kNarrowMask, false, EPERM, false, false,
-         "user::rw-\ngroup::r--\nother::-w-", true, "The new file does not have the old one's ACL."},
-        {"a user who may write a plain 0642 but not read it", kWriter, kPlain, false, 0, false, false,
-         "user::-w-\nuser:4243:rw-\ngroup::---\ngroup:65534:r--\nmask::rw-\nother::-w-", false,
-         "The new file does not have the old one's owner, group and extended attribute user.origin. Its ACL lets "
-         "the old owner (user 4243) and the old group (group 65534) do just what they could with the old one. Its "
-         "permissions are narrowed to --- for the group and -w- for others, so that no one may do more with it "
-         "than with the old one."},
+        {"root without /proc", 0, kAcl, true, 0, false, Replaced, {}},
+        {"root without /proc, the ACL refused", 0, kAcl, true, EPERM, false, Refused,
+         kNoProc + kBecause.arg(QStringLiteral("its ACL"))},
+        {"root, the ACL refused", 0, kAcl, false, EPERM, false, IntoItself, {}},
+        {"root without /proc nor reads by name", 0, kAcl, true, 0, true, Refused,
+         kNoProc + kBecause.arg(QStringLiteral("its extended attributes, which could not be read"))},
+        {"a user who may write it but not read it", kWriter, kAcl, false, 0, false, Refused,
+         kUnreadable + kBecause.arg(kOwnerAndGroup)},
+        {"a user who may write it but not read it, the ACL refused", kWriter, kAcl, false, EPERM, false, Refused,
+         kUnreadable + kBecause.arg(kOwnerAndGroup)},
+        {"a user who may write a plain 0642 but not read it", kWriter, kPlain, false, 0, false, Refused,
+         kUnreadable + kBecause.arg(kOwnerAndGroup)},
+        {"the owner, not in the file's group", kOwner, kAcl, false, 0, false, IntoItself, {}},
+        {"root, the ACL refused, the group's entry wider than the mask", 0, kNarrowMask, false, EPERM, false,
+         IntoItself, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,6 +143,8 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
             GTEST_SKIP() << whyNot.toStdString();
         ASSERT_EQ(appendErrorOf(kAnotherUser, kAnotherUser, target), EACCES) << "the group may only read";
         ASSERT_EQ(appendErrorOf(kWriter, kWriter, target), 0) << "the writer may write";
+        const QString aclBefore = aclWithTool(target);
+        const ino_t inode = inodeOf(target);
 
         std::optional<WithoutProc> noProc;
         if (c.withoutProc)
@@ -177,22 +167,22 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
         noReads.reset();
         ASSERT_TRUE(saved);
         const auto& [reason, notKept] = *saved;
-        EXPECT_EQ(reason, c.saveRefused ? fileio::reasonText(fileio::kOwnersAccessNotKept) : QString());
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(notKept, QString());
 
         EXPECT_EQ(appendErrorOf(kAnotherUser, kAnotherUser, target), EACCES) << "the group may still only read";
-        EXPECT_EQ(aclWithTool(target), QString::fromUtf8(c.aclAfter));
-        EXPECT_EQ(attribute(target, "user.origin"), c.originKept ? std::optional(QByteArray("field")) : std::nullopt);
-        EXPECT_EQ(notKept, QString::fromUtf8(c.notKept));
+        EXPECT_EQ(aclWithTool(target), aclBefore);
+        EXPECT_EQ(attribute(target, "user.origin"), std::optional(QByteArray("field")));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOwner);
+        EXPECT_EQ(st.st_gid, kAnotherUser);
+        EXPECT_EQ(inodeOf(target) == inode, c.way != Replaced) << "the file itself";
         QFile written(target);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(written.readAll(), c.saveRefused ? QByteArray("old") : QByteArray("new text"));
-        // Where no attribute can be read at all, whether another program
-        // changed the old file's at the exchange cannot be told: it stays.
+        EXPECT_EQ(written.readAll(), c.way == Refused ? QByteArray("old") : QByteArray("new text"));
         const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        const int keptOld = !c.saveRefused && c.withoutProc && c.noReadsByName ? 1 : 0;
-        EXPECT_EQ(entries.filter(QStringLiteral(".a.sfz.")).size(), keptOld);
-        EXPECT_TRUE(entries.contains(QStringLiteral("a.sfz")));
-        EXPECT_EQ(entries.size(), 1 + keptOld) << entries.join(u' ').toStdString();
+        EXPECT_EQ(entries, QStringList{QStringLiteral("a.sfz")}) << "nothing left beside it";
     }
 }
 
@@ -215,50 +205,41 @@ QString accessOf(uid_t uid, gid_t gid, const QString& path)
     return access.value_or(QStringLiteral("<no child>"));
 }
 
-// A user whom the file lets write but not read, who cannot give the new
-// file its owner nor its group, saves it: each user, opening the file as
-// that user, may do just what they could with the old file. The old owner
-// keeps what the owner's entry gave, not a named entry of theirs that it
-// overrode; the old group what its entry left under the mask, not the
-// entry's own bits; the named user theirs; the saver, now the owner, what
-// it could do before. The saver's own group, whose members may have been
-// anyone, gets no more than the least anyone had.
-TEST(ReplacementGrants, ASaverWhoCannotKeepTheOwnerLeavesEveryonesAccessAsItWas)
+// Another user, whom the file lets read and write, saves it: no new file
+// could keep its owner, so the file itself is written. Each user, opening
+// the file as that user, may do just what they could before (a member of a
+// setgid folder's group too, who could write it as anyone else); it keeps
+// its attributes, root's trusted ones too; its owner can still change its
+// mode and ACL; its other name shows the new text.
+TEST(ReplacementGrants, AnotherUsersSaveLeavesTheFileItsOwnersWithEveryonesAccess)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can make a file of another user's and save as a third";
-    constexpr uid_t kNamed = 4242, kGroupMate = 4245, kStranger = 4246; // kGroupMate: in the writer's group
+    constexpr uid_t kNamed = 4242, kStranger = 4246, kFolderMate = 4251;
+    constexpr gid_t kFolderGroup = 4250;
     struct User {
         const char* who;
         uid_t uid;
         gid_t gid;
     };
-    const User users[] = {{"the old owner", kOwner, kOwner},
+    const User users[] = {{"the owner", kOwner, kOwner},
                           {"the named user", kNamed, kNamed},
-                          {"a member of the old group", kAnotherUser, kAnotherUser},
+                          {"a member of the file's group", kAnotherUser, kAnotherUser},
                           {"the saver", kWriter, kWriter},
+                          {"a member of the folder's group", kFolderMate, kFolderGroup},
                           {"anyone else", kStranger, kStranger}};
-    const char* const kGroupNarrowed =
-        "The new file does not have the old one's %1. Its ACL lets the old owner (user 4243) and the old group (group "
-        "65534) do just what they could with the old one. Its permissions are narrowed to %2 for the group and %3 "
-        "for others, so that no one may do more with it than with the old one.";
-    const char* const kUnread = "owner, group and extended attribute user.origin"; // the saver may not read it
     struct Case {
         const char* what;
-        const char* acl; // empty: none, the mode 0642
-        const char* lost;
-        const char *group, *other; // as the new file's group, the saver's, and others are narrowed
+        const char* acl; // empty: none, the mode below
+        mode_t mode;
+        bool setgidFolder;
     };
     const Case cases[] = {
-        {"a named user, the group r--, everyone else -w-", "u::rw-,u:4242:rw-,g::r--,m::rw-,o::-w-", kUnread, "---",
-         "-w-"},
-        {"the owner's entry r--, a named entry for the owner rw-", "u::r--,u:4243:rw-,g::r--,m::rw-,o::-w-",
-         kUnread, "---", "-w-"},
-        {"the group's entry rw-, the mask r--", "u::rw-,u:4242:r--,g::rw-,m::r--,o::-w-", kUnread, "---",
-         "-w-"},
-        {"the group's entry rwx, the mask rw-, the saver named", "u::rwx,u:4244:rw-,g::rwx,m::rw-,o::r-x",
-         "owner and group", "r--", "r-x"},
-        {"a plain 0642", "", kUnread, "---", "-w-"},
+        {"a plain 0666", "", 0666, false},
+        {"a plain 0646 in a setgid folder", "", 0646, true},
+        {"the saver named rw-, the group's entry wider than the mask", "u::rwx,u:4244:rw-,g::rwx,m::rw-,o::r-x", 0,
+         false},
+        {"the owner's entry r--, everyone else rw-", "u::r--,u:4242:rw-,g::r--,m::rw-,o::rw-", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,11 +251,26 @@ TEST(ReplacementGrants, ASaverWhoCannotKeepTheOwnerLeavesEveryonesAccessAsItWas)
             return;
         if (!set)
             GTEST_SKIP() << whyNot.toStdString();
+        const QByteArray native = QFile::encodeName(target);
+        if (!*c.acl) {
+            ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+        }
+        if (c.setgidFolder) {
+            const QByteArray folder = QFile::encodeName(dir.path());
+            ASSERT_EQ(::chown(folder.constData(), 0, kFolderGroup), 0);
+            ASSERT_EQ(::chmod(folder.constData(), 02777), 0);
+        }
+        // Root's, which the saver cannot even see, let alone set on a new file.
+        const bool trusted = ::setxattr(native.constData(), "trusted.zonaris", "t", 1, 0) == 0;
+        const QString other = dir.filePath(QStringLiteral("b.sfz"));
+        ASSERT_EQ(::link(native.constData(), QFile::encodeName(other).constData()), 0);
         QStringList before;
         for (const User& u : users)
             before << accessOf(u.uid, u.gid, target);
-        ASSERT_TRUE(before[3].contains(u'w')) << "the saver may write";
-        const QString mateBefore = accessOf(kGroupMate, kWriter, target);
+        ASSERT_EQ(before[3], QStringLiteral("rw")) << "the saver may read and write";
+        struct stat was {};
+        ASSERT_EQ(::stat(native.constData(), &was), 0);
+        const QString aclBefore = aclWithTool(target);
 
         const auto saved = asUser(kWriter, kWriter, [&] {
             QString notKept;
@@ -284,26 +280,47 @@ TEST(ReplacementGrants, ASaverWhoCannotKeepTheOwnerLeavesEveryonesAccessAsItWas)
         ASSERT_TRUE(saved);
         const auto& [reason, notKept] = *saved;
         EXPECT_EQ(reason, QString()) << "written";
-        EXPECT_EQ(notKept, QString::fromUtf8(kGroupNarrowed).arg(QLatin1String(c.lost), QLatin1String(c.group), QLatin1String(c.other)));
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, kWriter);
+        EXPECT_EQ(notKept, QString());
+        struct stat now {};
+        ASSERT_EQ(::stat(native.constData(), &now), 0);
+        EXPECT_EQ(now.st_ino, was.st_ino);
+        EXPECT_EQ(now.st_uid, kOwner);
+        EXPECT_EQ(now.st_gid, kAnotherUser);
+        EXPECT_EQ(now.st_mode, was.st_mode);
+        EXPECT_EQ(now.st_nlink, nlink_t(2));
+        EXPECT_EQ(aclWithTool(target), aclBefore);
+        EXPECT_EQ(attribute(target, "user.origin"), std::optional(QByteArray("field")));
+        if (trusted) {
+            EXPECT_EQ(attribute(target, "trusted.zonaris"), std::optional(QByteArray("t")));
+        }
         for (std::size_t i = 0; i < std::size(users); ++i)
             EXPECT_EQ(accessOf(users[i].uid, users[i].gid, target), before[i]) << users[i].who;
-        const QString mateAfter = accessOf(kGroupMate, kWriter, target);
-        EXPECT_TRUE(mateAfter.isEmpty() || mateBefore.contains(mateAfter)) << "a member of the saver's group: "
-                                                                          << mateAfter.toStdString();
-        QFile written(target);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(written.readAll(), QByteArray("new text"));
+        for (const QString& name : {target, other}) {
+            QFile written(name);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(written.readAll(), QByteArray("new text")) << name.toStdString();
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("a.sfz"), QStringLiteral("b.sfz")}));
+        // The owner's to manage still: its mode and its ACL.
+        const auto managed = asUser(kOwner, kOwner, [&] {
+            const QByteArray acl = someAcl();
+            return std::tuple(::chmod(native.constData(), 0600) == 0,
+                              ::setxattr(native.constData(), "system.posix_acl_access", acl.constData(),
+                                         size_t(acl.size()), 0) == 0);
+        });
+        ASSERT_TRUE(managed);
+        EXPECT_TRUE(std::get<0>(*managed)) << "chmod by the owner";
+        EXPECT_TRUE(std::get<1>(*managed)) << "an ACL set by the owner";
     }
 }
 
 // A folder whose default ACL lets another user read and write what is made
 // in it, and an old file (0640, no ACL) that lets that user do nothing: the
 // new file, which the system gives the folder's ACL, keeps the old file's
-// mode and no ACL, whether the old file is opened, read by name (no
-// /proc), or not read at all.
+// mode and no ACL, whether the old file is opened or read by name (no
+// /proc). Where it cannot be read at all, nor opened to be written into
+// itself, the save is refused and the file stays as it was.
 TEST(ReplacementGrants, TheFoldersDefaultAclGrantsNothingTheOldFileDidNot)
 {
     if (::geteuid() != 0)
@@ -312,16 +329,16 @@ TEST(ReplacementGrants, TheFoldersDefaultAclGrantsNothingTheOldFileDidNot)
     struct Case {
         const char* what;
         bool withoutProc, noReadsByName;
-        mode_t mode;
-        const char* notKept;
+        const char* contents;
+        QString reason;
     };
     const Case cases[] = {
-        {"the old file opened", false, false, 0640, ""},
-        {"read by name", true, false, 0640, ""},
-        {"not read", true, true, 0600,
-         "The old one's ACL and extended attributes could not be read, so the new one has none. Its permissions "
-         "are narrowed to --- for the group and --- for others, so that no one may do more with it than with the "
-         "old one."},
+        {"the old file opened", false, false, "new text", {}},
+        {"read by name", true, false, "new text", {}},
+        {"not read", true, true, "old",
+         fileio::reasonText(fileio::kNoSafeOpen)
+             + QStringLiteral(" It was to be written into itself, since a new file in its place could not keep its "
+                              "extended attributes, which could not be read.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,40 +371,35 @@ TEST(ReplacementGrants, TheFoldersDefaultAclGrantsNothingTheOldFileDidNot)
         if (c.noReadsByName)
             noReads.emplace([](const QByteArray&) { return ENOSYS; });
         QString notKept;
-        EXPECT_EQ(fileio::replaceFileWith(target, "new text", nullptr, nullptr, &notKept), QString());
+        EXPECT_EQ(fileio::replaceFileWith(target, "new text", nullptr, nullptr, &notKept), c.reason);
         noProc.reset();
         noReads.reset();
         EXPECT_EQ(readError(), EACCES) << "the user the folder's ACL names may read the new file";
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
         EXPECT_FALSE(attribute(target, "system.posix_acl_access"));
-        EXPECT_EQ(notKept, QString::fromUtf8(c.notKept));
+        EXPECT_EQ(notKept, QString());
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray(c.contents));
     }
 }
 
 // The same folder and file, where the system refuses to take the folder's
-// ACL off the new file, or to give it the old file's mode: the save goes
-// ahead, and the saver is told what the new file keeps of its folder's ACL
-// and what permissions it has.
-TEST(ReplacementGrants, AFoldersAclThatStaysAndAModeNotSetAreNamed)
+// ACL off the new file, or to give it the old file's mode: the file itself
+// is written, and keeps its mode and its lack of an ACL, without a word.
+TEST(ReplacementGrants, AFoldersAclThatWouldStayOrAModeNotSetWritesTheFileItself)
 {
     using RemoveRefused = SeamWhile<int(const QByteArray& attribute), fileio::setAttributeRemoveFailureForTesting>;
     using ModeRefused = SeamWhile<int(), fileio::setModeChangeFailureForTesting>;
     struct Case {
         const char* what;
         bool removeRefused, modeRefused;
-        const char* aclAfter; // as getfacl prints it
-        const char* notKept;
     };
     const Case cases[] = {
-        {"the folder's ACL not removed", true, false,
-         "user::rw-\nuser:4242:rw-\ngroup::r--\nmask::r--\nother::---",
-         "It keeps the ACL that its folder gives new files, which could not be removed (Operation not permitted): "
-         "user::rw-, user:4242:r--, group::r--, other::---."},
-        {"the mode not set", false, true, "user::rw-\ngroup::---\nother::---",
-         "Its permissions could not be set (Operation not permitted): they are rw- for its owner, --- for the group "
-         "and --- for others."},
+        {"the folder's ACL not removed", true, false},
+        {"the mode not set", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -402,6 +414,7 @@ TEST(ReplacementGrants, AFoldersAclThatStaysAndAModeNotSetAreNamed)
         if (!setAclWithTool(dir.path(), QStringLiteral("u::rwx,g::r-x,o::r-x,d:u::rw-,d:u:4242:rw-,d:g::r--,d:m::rw-,d:o::-"),
                             &whyNot))
             GTEST_SKIP() << whyNot.toStdString();
+        const ino_t inode = inodeOf(target);
         std::optional<RemoveRefused> removeRefused;
         if (c.removeRefused)
             removeRefused.emplace([](const QByteArray& name) { return name == "system.posix_acl_access" ? EPERM : 0; });
@@ -412,17 +425,20 @@ TEST(ReplacementGrants, AFoldersAclThatStaysAndAModeNotSetAreNamed)
         EXPECT_EQ(fileio::replaceFileWith(target, "new text", nullptr, nullptr, &notKept), QString());
         removeRefused.reset();
         modeRefused.reset();
-        EXPECT_EQ(aclWithTool(target), QString::fromUtf8(c.aclAfter));
-        EXPECT_EQ(notKept, QString::fromUtf8(c.notKept));
+        EXPECT_EQ(aclWithTool(target), QStringLiteral("user::rw-\ngroup::r--\nother::---"));
+        EXPECT_EQ(notKept, QString());
+        EXPECT_EQ(inodeOf(target), inode) << "the file itself";
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("new text"));
     }
 }
 
 // Without /proc, as root: the old file's attributes are read by name, and
 // another program exchanges another file (whose ACL lets the group and
 // everyone write, and whose user.origin differs) into that name for part
-// of the read, then back. Nothing read from the other file reaches the new
-// one: what was read is taken as unread, and the new file grants no one
-// anything.
+// of the read, then back. Nothing read from the other file reaches a new
+// one: what was read is taken as unread, and no new file is made.
 TEST(ReplacementGrants, AFileExchangedInWhileTheOldOneIsReadByNameLendsItNothing)
 {
     QTemporaryDir dir;
@@ -452,20 +468,13 @@ TEST(ReplacementGrants, AFileExchangedInWhileTheOldOneIsReadByNameLendsItNothing
     });
     const WithoutProc noProc([](const QByteArray&) {});
     fileio::ReplacementFile file;
-    ASSERT_EQ(file.createOver(target), 0);
+    ASSERT_EQ(file.createOver(target), fileio::kWriteInPlace);
     ASSERT_EQ(reads, 3) << "a list and two values";
     ASSERT_TRUE(exchanged);
-    struct stat st {};
-    ASSERT_EQ(::fstat(file.fd(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
-    QByteArray value(64, '\0');
-    for (const char* name : {"user.origin", "system.posix_acl_access"}) {
-        EXPECT_LT(::fgetxattr(file.fd(), name, value.data(), size_t(value.size())), 0) << name << " taken";
-    }
-    EXPECT_EQ(file.notKept(), QStringLiteral("The old one's ACL and extended attributes could not be read, so the "
-                                             "new one has none. Its permissions are narrowed to --- for the group "
-                                             "and --- for others, so that no one may do more with it than with the "
-                                             "old one."));
+    EXPECT_EQ(file.notKept(), QStringLiteral("its extended attributes, which could not be read"));
+    EXPECT_EQ(file.fd(), -1) << "no new file";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("a.sfz"), QStringLiteral("other")}));
     EXPECT_EQ(aclWithTool(other), QStringLiteral("user::rw-\nuser:4242:rw-\ngroup::rw-\nmask::rw-\nother::rw-"))
         << "exchanged back";
 }

@@ -332,8 +332,9 @@ TEST(ReplacementNames, AChangeThatKeepsTheModificationTimeIsFoundByTheChangeTime
 // user's entry removed between the last check and the exchange (setfacl -x)
 // stays removed, the old file back at its path, and that user still cannot
 // read it; so with /proc unmounted for real. Where the system reads no
-// attributes by name either, whether they changed cannot be told: the save
-// is written, and the old file stays beside it, named.
+// attributes by name either, no new file can be known to keep them, nor can
+// the file be opened to be written into itself: the save is refused before
+// the exchange, and the file stays as it was.
 TEST(ReplacementNames, WithoutProcAnAclEntryRemovedAtTheExchangeStaysRemoved)
 {
     if (::geteuid() != 0)
@@ -385,21 +386,18 @@ TEST(ReplacementNames, WithoutProcAnAclEntryRemovedAtTheExchangeStaysRemoved)
             std::optional<NoReadsByName> noReads;
             if (!readsByName)
                 noReads.emplace([](const QByteArray&) { return ENOSYS; });
-            o = saveRemovingTheEntry();
+            o = readsByName ? saveRemovingTheEntry() : save(target);
         }
         if (readsByName) {
             EXPECT_EQ(o.code, fileio::kChangedMeanwhile);
             EXPECT_EQ(o.left, QString());
             EXPECT_EQ(filesIn(dir.path()), (QMap<QString, QByteArray>{{"a.sfz", "old\n"}}));
         } else {
-            EXPECT_EQ(o.code, 0);
-            EXPECT_EQ(o.left, QStringLiteral("the old file stays as %1, since whether another program changed its "
-                                             "extended attributes meanwhile could not be read (%2)")
-                                  .arg(temp, qt_error_string(ENOSYS)));
-            EXPECT_EQ(filesIn(dir.path()),
-                      (QMap<QString, QByteArray>{{"a.sfz", "new text\n"}, {QFileInfo(temp).fileName(), "old\n"}}));
+            EXPECT_EQ(o.code, fileio::kNoSafeOpen);
+            EXPECT_EQ(o.left, QString());
+            EXPECT_EQ(filesIn(dir.path()), (QMap<QString, QByteArray>{{"a.sfz", "old\n"}}));
         }
-        EXPECT_EQ(namedMayRead(), std::optional(false)) << "the removed user may read the file again";
+        EXPECT_EQ(namedMayRead(), std::optional(!readsByName)) << "the removed user may read the file again";
     }
 }
 

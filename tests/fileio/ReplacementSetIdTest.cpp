@@ -12,13 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 namespace {
 
-// The set-user and set-group bits of a file saved over belong to its owner:
-// the new file keeps them where it keeps the owner too, and where the saver
-// may not give it that owner, the new file, the saver's, has none. The text
-// saved is empty: a write of another user's would clear them anyway.
+// The set-user and set-group bits of a file saved over belong to its owner.
+// Root keeps them on a new file. Anyone else's write clears them, on a new
+// file as on the old one, so the file itself is written: its owner gets them
+// back, and another user, who may not, is told that they are gone. The
+// owner and the file stay either way. The text saved is empty.
 TEST(ReplacementFileSetId, TheSetIdBitsStayOnlyWithTheOwner)
 {
     if (::geteuid() != 0)
@@ -27,13 +29,17 @@ TEST(ReplacementFileSetId, TheSetIdBitsStayOnlyWithTheOwner)
     constexpr mode_t kSetIdMode = 06777;
     struct Case {
         const char* saver;
-        bool asAnotherUser;
-        uid_t owner;
+        uid_t uid;
         mode_t mode;
+        bool inPlace;
+        const char* notKept;
     };
     const Case cases[] = {
-        {"root, who keeps the owner", false, kOwner, kSetIdMode},
-        {"another user, who cannot", true, kAnotherUser, kSetIdMode & ~mode_t(06000)},
+        {"root, who keeps them on a new file", 0, kSetIdMode, false, ""},
+        {"the owner, who gives them back", kOwner, kSetIdMode, true, ""},
+        {"another user, who cannot", kAnotherUser, kSetIdMode & ~mode_t(06000), true,
+         "The system took its set-user-ID and set-group-ID bits off when this user wrote into it, and only its "
+         "owner may give them back."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saver);
@@ -47,15 +53,24 @@ TEST(ReplacementFileSetId, TheSetIdBitsStayOnlyWithTheOwner)
         }
         ASSERT_EQ(::chown(native.constData(), kOwner, kOwner), 0);
         ASSERT_EQ(::chmod(native.constData(), kSetIdMode), 0);
+        struct stat was {};
+        ASSERT_EQ(::stat(native.constData(), &was), 0);
 
-        const auto save = [&] { return fileio::replaceFileWith(target, QByteArray()); };
-        const std::optional<QString> reason = c.asAnotherUser ? asAnotherUser(save) : std::optional(save());
-        ASSERT_TRUE(reason);
-        EXPECT_EQ(*reason, QString()) << "written";
+        const auto save = [&] {
+            QString notKept;
+            const QString reason = fileio::replaceFileWith(target, QByteArray(), nullptr, nullptr, &notKept);
+            return std::tuple(reason, notKept);
+        };
+        const auto saved = c.uid == 0 ? std::optional(save()) : asUser(c.uid, c.uid, save);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(std::get<0>(*saved), QString()) << "written";
+        EXPECT_EQ(std::get<1>(*saved), QString::fromUtf8(c.notKept));
         struct stat now {};
         ASSERT_EQ(::stat(native.constData(), &now), 0);
-        EXPECT_EQ(now.st_uid, c.owner);
+        EXPECT_EQ(now.st_uid, kOwner);
+        EXPECT_EQ(now.st_size, 0);
         EXPECT_EQ(now.st_mode & 07777, c.mode);
+        EXPECT_EQ(now.st_ino == was.st_ino, c.inPlace);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "fileio/FileId.h"
 #include "fileio/ReplacementFile.h"
+#include "fileio/WholeFileWrite.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzWriter.h"
 #include "model/NoZonesToWrite.h"
@@ -83,8 +84,8 @@ struct Copied {
 };
 
 // Copies source to target through a new file that replaces the target only
-// when complete: an existing copy keeps its owner, group, mode and attributes
-// where the system allows. A link in the folder is replaced as an entry, so
+// when complete, or into an existing copy itself where no new file could keep
+// its owner, group, mode, attributes and names. A link in the folder is replaced as an entry, so
 // the copy never lands where it points.
 Copied copyFile(const QString& source, const QString& target)
 {
@@ -97,8 +98,8 @@ Copied copyFile(const QString& source, const QString& target)
     const fileio::UniqueFd in = fileio::openFile(AT_FDCWD, QFile::encodeName(source).constData(), O_RDONLY, st, openError);
     if (!in.valid())
         return failed(openError, fileio::reasonText(openError), source);
-    fileio::ReplacementFile copy;
-    if (const int made = copy.createForEntry(target))
+    fileio::WholeFileWrite copy;
+    if (const int made = copy.createForEntry(target, qint64(st.st_size)))
         return failed(made, copy.reason(made), target);
     constexpr qint64 kChunk = 1 << 20;
     QByteArray bytes(kChunk, Qt::Uninitialized);

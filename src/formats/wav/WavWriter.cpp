@@ -211,6 +211,8 @@ QString whyNoNewFile(const struct stat& st, const fileio::Folder& folder, int er
         return QStringLiteral("its group is not one of yours");
     if (::faccessat(folder.fd.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return QStringLiteral("its folder is not writable");
+    if (me != 0 && (st.st_mode & (S_ISUID | ((st.st_mode & S_IXGRP) ? S_ISGID : 0))))
+        return QStringLiteral("a write of this user's would clear its set-user-ID and set-group-ID bits");
     return QStringLiteral("a new file could not take its place (%1)").arg(qt_error_string(error));
 }
 

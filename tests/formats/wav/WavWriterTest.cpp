@@ -471,6 +471,51 @@ TEST_F(Reorder, AFileWhoseAttributesANewFileCannotTakeGetsItsKeyInPlace)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s.wav"});
 }
 
+// Files whose new file, made by the user who reorders them, could not keep
+// what they have: another user's file (its owner), the user's own file in a
+// group not theirs (its group), the user's own set-id file, whose bits the
+// user's writes into a new file would clear. None is reordered, each keeps
+// its bytes and mode, and the reason says why.
+TEST_F(Reorder, AFileWhoseNewFileCouldNotKeepItsOwnerGroupOrSetIdBitsIsNotReordered)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make the files and reorder them as another user";
+    constexpr uid_t kSomeoneElse = 4243;
+    struct Case {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another user's 0666 file", kSomeoneElse, kSomeoneElse, 0666, "it belongs to another user"},
+        {"the user's own file in another group", kAnotherUser, kSomeoneElse, 0664, "its group is not one of yours"},
+        {"the user's own set-id file", kAnotherUser, kAnotherUser, 06777,
+         "a write of this user's would clear its set-user-ID and set-group-ID bits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(40).bytes();
+        const QString path = put("u.wav", in);
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_EQ(::chown(native.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const auto reordered = asAnotherUser([&] {
+            QString reason;
+            const WavWriteResult result = WAVHeaderRichtigeReihenfolgeBringen(path, true, &reason);
+            return std::tuple(result, reason);
+        });
+        ASSERT_TRUE(reordered);
+        EXPECT_EQ(std::get<0>(*reordered), WavWriteResult::WriteFailed);
+        EXPECT_EQ(std::get<1>(*reordered), QString::fromUtf8(c.reason));
+        EXPECT_EQ(readAll(path), in);
+        EXPECT_EQ(statOf(path).st_mode & 07777, c.mode);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"u.wav"});
+    }
+}
+
 TEST(MalformedWav, ReadersGiveNothingWhereTheFileIsBroken)
 {
     // The same broken files, seen by the readers: no crash, no value from outside a chunk.

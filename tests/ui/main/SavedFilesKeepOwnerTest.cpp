@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -131,6 +132,43 @@ TEST_F(SavedFilesKeepOwner, EveryCommandKeepsTheReplacedFilesOwnerGroupModeAclAn
             EXPECT_NE(readAll(c.replaced[i]), contents[i]) << "written anew";
             EXPECT_EQ(KeptAttributes::of(path(c.replaced[i])), before[i]);
         }
+    }
+}
+
+// Every such command over a file of two names: no new file could keep the
+// other name, so the file itself is written, and the other name shows what
+// was written.
+TEST_F(SavedFilesKeepOwner, EveryCommandWritesAFileOfTwoNamesIntoItself)
+{
+    for (const Command& c : commands()) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+        prepare();
+        std::vector<QByteArray> contents;
+        std::vector<ino_t> inodes;
+        for (size_t i = 0; i < c.replaced.size(); ++i) {
+            const QString other = path(QStringLiteral("other name %1").arg(i));
+            ASSERT_EQ(::link(QFile::encodeName(path(c.replaced[i])).constData(), QFile::encodeName(other).constData()),
+                      0);
+            contents.push_back(readAll(c.replaced[i]));
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &st), 0);
+            inodes.push_back(st.st_ino);
+        }
+        c.run(*this);
+        EXPECT_EQ(win->messages, QStringList());
+        for (size_t i = 0; i < c.replaced.size(); ++i) {
+            SCOPED_TRACE(c.replaced[i].toStdString());
+            EXPECT_NE(readAll(c.replaced[i]), contents[i]) << "written anew";
+            EXPECT_EQ(readAll(QStringLiteral("other name %1").arg(i)), readAll(c.replaced[i]));
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path(c.replaced[i])).constData(), &st), 0);
+            EXPECT_EQ(st.st_ino, inodes[i]);
+            EXPECT_EQ(st.st_nlink, nlink_t(2));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot).filter(QRegularExpression(QStringLiteral("^\\."))),
+                  QStringList()) << "nothing left beside them";
     }
 }
 

@@ -1,0 +1,70 @@
+#include "fileio/WholeFileWrite.h"
+
+#include "fileio/Reasons.h"
+
+#include <cerrno>
+
+namespace fileio {
+
+int WholeFileWrite::createOver(const QString& target, qint64 size)
+{
+    return intoItselfWhereNeeded(m_replacement.createOver(target), size);
+}
+
+int WholeFileWrite::createForEntry(const QString& target, qint64 size)
+{
+    return intoItselfWhereNeeded(m_replacement.createForEntry(target), size);
+}
+
+int WholeFileWrite::intoItselfWhereNeeded(int error, qint64 size)
+{
+    m_inPlace.reset();
+    m_begun = false;
+    if (error != kWriteInPlace)
+        return error;
+    m_why = m_replacement.notKept();
+    m_inPlace = std::make_unique<InPlaceReplacement>();
+    error = m_inPlace->begin(*m_replacement.replaces(), size);
+    m_begun = error == 0;
+    m_replacement.discard();
+    return error;
+}
+
+int WholeFileWrite::append(const QByteArray& bytes)
+{
+    return m_inPlace ? m_inPlace->append(bytes) : m_replacement.append(bytes);
+}
+
+int WholeFileWrite::commit(const QString& target)
+{
+    return m_inPlace ? m_inPlace->commit(target) : m_replacement.commit(target);
+}
+
+QString WholeFileWrite::reason(int error) const
+{
+    if (!m_inPlace)
+        return m_replacement.reason(error);
+    if (m_begun)
+        return m_inPlace->reason(error);
+    // Not begun: why the file itself could not be written, and why it was to be.
+    QString why = error == EACCES
+        ? QStringLiteral("This user may not read the file, so its old contents could not be copied before it is "
+                         "written into.")
+        : m_inPlace->reason(error);
+    if (!why.endsWith(u'.'))
+        why += u'.'; // the system's reasons have no full stop
+    return why + QStringLiteral(" It was to be written into itself, since a new file in its place could not keep %1.")
+                     .arg(m_why);
+}
+
+QString WholeFileWrite::leftBehind() const
+{
+    return m_inPlace ? m_inPlace->leftBehind() : m_replacement.leftBehind();
+}
+
+QString WholeFileWrite::notKept() const
+{
+    return m_inPlace ? m_inPlace->notKept() : QString();
+}
+
+} // namespace fileio

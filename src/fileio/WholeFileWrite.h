@@ -1,0 +1,45 @@
+#pragma once
+
+#include "fileio/InPlaceReplacement.h"
+#include "fileio/ReplacementFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace fileio {
+
+// A whole file written anew: by a new file renamed over it (ReplacementFile),
+// or, where no new file could keep what the old one has, into the file
+// itself (InPlaceReplacement). Either way the file keeps its owner, group,
+// mode, ACL, attributes and names.
+class WholeFileWrite {
+public:
+    // As ReplacementFile::createOver and createForEntry, where the new
+    // contents will be about `size` bytes: 0, or the failure, the file then
+    // as it was.
+    int createOver(const QString& target, qint64 size);
+    int createForEntry(const QString& target, qint64 size);
+    // As ReplacementFile's append() and commit(); a failure of the write
+    // into the file itself puts its old contents back.
+    int append(const QByteArray& bytes);
+    int commit(const QString& target);
+
+    // The reason of a failure; where the file was to be written into
+    // itself, also why.
+    QString reason(int error) const;
+    QString leftBehind() const;
+    // What a written file could not keep of the old one, as sentences.
+    QString notKept() const;
+
+private:
+    int intoItselfWhereNeeded(int error, qint64 size);
+
+    ReplacementFile m_replacement;
+    std::unique_ptr<InPlaceReplacement> m_inPlace;
+    QString m_why; // what a new file could not keep
+    bool m_begun = false;
+};
+
+} // namespace fileio

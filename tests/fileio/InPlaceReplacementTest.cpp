@@ -1,0 +1,273 @@
+#include "fileio/InPlaceReplacement.h"
+#include "fileio/Reasons.h"
+#include "fileio/ReplacementFile.h"
+#include "fileio/WholeFileWrite.h"
+
+#include "AnotherUser.h"
+#include "FileBytes.h"
+#include "FileSeams.h"
+#include "QtPrint.h"
+#include "WriteFailures.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <tuple>
+
+namespace {
+
+constexpr uid_t kOwner = 4243;
+
+using InPlaceWriteFails = SeamWhile<int(const QString& path, qint64 written), fileio::setInPlaceWriteForTesting>;
+
+const QString kBecauseLinked = QStringLiteral(
+    " It was to be written into itself, since a new file in its place could not keep its other hard links.");
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The hidden file beside the others in `folder`: the copy of the old
+// contents a failed write left; empty where there is none or more than one.
+QString copyIn(const QString& folder)
+{
+    const QStringList hidden = entriesOf(folder).filter(QRegularExpression(QStringLiteral("^\\.")));
+    return hidden.size() == 1 ? QDir(folder).filePath(hidden[0]) : QString();
+}
+
+// a.sfz, "old\n", with a second name b.sfz, in `folder`: no new file can
+// stand in for it, so even root writes it in place.
+QString fileOfTwoNames(const QString& folder)
+{
+    const QString target = QDir(folder).filePath(QStringLiteral("a.sfz"));
+    EXPECT_TRUE(store(target, "old\n"));
+    EXPECT_EQ(::link(QFile::encodeName(target).constData(),
+                     QFile::encodeName(QDir(folder).filePath(QStringLiteral("b.sfz"))).constData()),
+              0);
+    return target;
+}
+
+// A disk too full for the new contents, but not for the copy of the old
+// ones: the room is reserved before anything is written, so the save stops
+// there, with the file as it was and no copy left; as root over a file of
+// two names, and as another user over a 0666 file of someone else's.
+TEST(InPlaceReplacement, AFullDiskStopsTheSaveBeforeTheFileChanges)
+{
+    struct Case {
+        const char* what;
+        bool anotherUser;
+        QString because;
+    };
+    const Case cases[] = {
+        {"root, a file of two names", false, kBecauseLinked},
+        {"another user, a 0666 file", true,
+         QStringLiteral(" It was to be written into itself, since a new file in its place could not keep its owner "
+                        "(user 4243) and its group (group 4243).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FullDisk disk(1 << 20);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(disk.path()).constData(), 0777), 0);
+        const QString target = fileOfTwoNames(disk.path());
+        if (c.anotherUser) {
+            ASSERT_EQ(::unlink(QFile::encodeName(QDir(disk.path()).filePath(QStringLiteral("b.sfz"))).constData()), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kOwner, kOwner), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+        }
+        const struct stat was = statOf(target);
+        ASSERT_TRUE(disk.fill(64 << 10));
+        const QMap<QString, QByteArray> before = snapshot(disk.path());
+        const QByteArray text(512 << 10, 'n');
+        const auto save = [&] {
+            int code = 0;
+            const QString reason = fileio::replaceFileWith(target, text, nullptr, &code);
+            return std::tuple(reason, code);
+        };
+        const auto saved = c.anotherUser ? asAnotherUser(save) : std::optional(save());
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(std::get<1>(*saved), ENOSPC);
+        EXPECT_EQ(std::get<0>(*saved), qt_error_string(ENOSPC) + u'.' + c.because);
+        EXPECT_EQ(snapshot(disk.path()), before) << "nothing changed, nothing left";
+        const struct stat now = statOf(target);
+        EXPECT_EQ(now.st_ino, was.st_ino);
+        EXPECT_EQ(now.st_ctim.tv_nsec, was.st_ctim.tv_nsec) << "not even its change time";
+        EXPECT_EQ(now.st_ctim.tv_sec, was.st_ctim.tv_sec);
+    }
+}
+
+// A failure once the new contents are going into the file: the sync after
+// the write, or the second of two writes (a copy written piece by piece).
+// The old contents are put back from the copy, which is then removed; where
+// the put back fails as well, or another program changed the file while it
+// was written, the copy stays and is named. The other name shows what the
+// file holds.
+TEST(InPlaceReplacement, AFailureMidWritePutsTheOldContentsBack)
+{
+    enum Failure { Sync, SecondWrite, SyncAndPutBack, AnotherProgramBetweenWrites };
+    struct Case {
+        const char* what;
+        Failure failure;
+        const char* contents; // what the file holds afterwards
+        bool copyStays;
+    };
+    const Case cases[] = {
+        {"the sync fails", Sync, "old\n", false},
+        {"the second write fails", SecondWrite, "old\n", false},
+        {"the sync fails, and the put back's too", SyncAndPutBack, nullptr, true},
+        {"another program appends between the writes", AnotherProgramBetweenWrites, "new their line\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = fileOfTwoNames(dir.path());
+        const ino_t inode = statOf(target).st_ino;
+        std::optional<FailingSync> failingSync;
+        if (c.failure == Sync || c.failure == SyncAndPutBack) {
+            failingSync.emplace([&](const QString& path) { return path == target; },
+                                c.failure == Sync ? FailingSync::FirstOfEachPath : FailingSync::Every);
+        }
+        const InPlaceWriteFails writeFails([&](const QString&, qint64 written) {
+            if (written == 0)
+                return 0;
+            if (c.failure == AnotherProgramBetweenWrites) {
+                EXPECT_TRUE(appendBytes(target, "their line\n"));
+            }
+            return c.failure == SecondWrite ? EIO : 0;
+        });
+        QString reason, left;
+        int error = 0;
+        {
+            fileio::WholeFileWrite file;
+            error = file.createOver(target, 9);
+            ASSERT_EQ(error, 0) << file.reason(error).toStdString();
+            error = file.append("new ");
+            if (!error)
+                error = file.append("text\n");
+            if (!error)
+                error = file.commit(target);
+            reason = file.reason(error);
+            left = file.leftBehind();
+        }
+        const QString copy = copyIn(dir.path());
+        switch (c.failure) {
+        case Sync:
+        case SecondWrite:
+            EXPECT_EQ(error, EIO);
+            EXPECT_EQ(reason, qt_error_string(EIO));
+            break;
+        case SyncAndPutBack:
+            EXPECT_EQ(error, EIO);
+            EXPECT_EQ(left, QStringLiteral("its old contents could not be put back (%1) and stay as %2")
+                                .arg(qt_error_string(EIO), copy));
+            break;
+        case AnotherProgramBetweenWrites:
+            EXPECT_EQ(error, fileio::kChangedMeanwhile);
+            EXPECT_EQ(left, QStringLiteral("another program changed the file while it was written, so its old "
+                                           "contents were not put back: they stay as %1")
+                                .arg(copy));
+            break;
+        }
+        EXPECT_EQ(reason.endsWith(left), true) << "the reason names what stays";
+        if (c.contents) {
+            EXPECT_EQ(bytesOf(target), QByteArray(c.contents));
+        }
+        EXPECT_EQ(bytesOf(QDir(dir.path()).filePath(QStringLiteral("b.sfz"))), bytesOf(target));
+        EXPECT_EQ(statOf(target).st_ino, inode);
+        EXPECT_EQ(!copy.isEmpty(), c.copyStays) << entriesOf(dir.path()).join(u' ').toStdString();
+        if (c.copyStays) {
+            EXPECT_EQ(bytesOf(copy), QByteArray("old\n"));
+        }
+        EXPECT_EQ(entriesOf(dir.path()).size(), c.copyStays ? 3 : 2);
+    }
+}
+
+// Another program appends a line at each check the write in place makes
+// that the file is as planned or as its last write left it: before the
+// copy, after it, before the write, before the cut, after the read back.
+// Up to the write, nothing is written and its line stays; once this run
+// wrote, its old contents are not put back over the other program's work,
+// and the copy stays, named; after the read back, the save is written and
+// the other program's line stays, said so.
+TEST(InPlaceReplacement, AnotherProgramsChangeAtEachStepIsKept)
+{
+    struct Case {
+        int check;
+        int code;
+        const char* contents;
+        bool copyStays;
+    };
+    const Case cases[] = {
+        {0, fileio::kChangedMeanwhile, "old\ntheir line\n", false},
+        {1, fileio::kChangedMeanwhile, "old\ntheir line\n", false},
+        {2, fileio::kChangedMeanwhile, "old\ntheir line\n", false},
+        {3, fileio::kChangedMeanwhile, "new text\ntheir line\n", true},
+        {4, fileio::kChangedAfterSave, "new text\ntheir line\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.check);
+        QTemporaryDir dir;
+        const QString target = fileOfTwoNames(dir.path());
+        int code = 0;
+        QString left;
+        {
+            const ActBeforeWrite act([&](int check) {
+                if (check == c.check) {
+                    EXPECT_TRUE(appendBytes(target, "their line\n"));
+                }
+            });
+            fileio::replaceFileWith(target, "new text\n", &left, &code);
+        }
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(bytesOf(target), QByteArray(c.contents));
+        const QString copy = copyIn(dir.path());
+        EXPECT_EQ(!copy.isEmpty(), c.copyStays) << entriesOf(dir.path()).join(u' ').toStdString();
+        EXPECT_EQ(left.contains(copy), true);
+        if (c.copyStays) {
+            EXPECT_EQ(bytesOf(copy), QByteArray("old\n"));
+        }
+    }
+}
+
+// Another program holds a lock on the file, as a WAV edit of this program's
+// would: nothing is written, and the reason says so.
+TEST(InPlaceReplacement, AFileAnotherProgramHoldsLockedIsLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString target = fileOfTwoNames(dir.path());
+    const int held = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(held, F_OFD_SETLK, &lock) != 0) {
+        ::close(held);
+        GTEST_SKIP() << "no locks of open files here";
+    }
+    EXPECT_EQ(fileio::replaceFileWith(target, "new text\n"),
+              fileio::reasonText(fileio::kLockedByAnother) + kBecauseLinked);
+    ::close(held);
+    EXPECT_EQ(bytesOf(target), QByteArray("old\n"));
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{QStringLiteral("a.sfz"), QStringLiteral("b.sfz")}));
+}
+
+} // namespace
