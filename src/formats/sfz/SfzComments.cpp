@@ -26,11 +26,23 @@ bool lineStartsAt(QStringView t, qsizetype from)
     return true;
 }
 
-// Only blanks from to up to the next line break (or the end).
+// Only blanks from to up to the next line break (or the end), or up to
+// another comment.
 bool lineEndsAt(QStringView t, qsizetype to)
 {
-    for (qsizetype i = to; i < t.size() && !isBreak(t[i]); ++i)
+    for (qsizetype i = to; i < t.size() && !isBreak(t[i]); ++i) {
+        if (t[i] == u'/' && i + 1 < t.size() && (t[i + 1] == u'/' || t[i + 1] == u'*'))
+            return true;
         if (!isBlank(t[i]))
+            return false;
+    }
+    return true;
+}
+
+bool onlyBlanks(QStringView t)
+{
+    for (QChar c : t)
+        if (!isBlank(c))
             return false;
     return true;
 }
@@ -95,9 +107,15 @@ const QString& sfzOwnDashLine()
 
 void SfzCommentRun::passedOver(QStringView source, qsizetype from, qsizetype to)
 {
-    if (!lineStartsAt(source, from) || !lineEndsAt(source, to))
+    const bool follows = !m_text.isEmpty() && source.data() == m_source.data() && m_end >= 0 && m_end <= from;
+    // Behind another kept comment on its line, it stays on that line.
+    const bool sameLine = follows && onlyBlanks(source.mid(m_end, from - m_end));
+    if (!(sameLine || lineStartsAt(source, from)) || !lineEndsAt(source, to))
         return;
-    if (!m_text.isEmpty() && source.data() == m_source.data() && m_end >= 0 && m_end <= from) {
+    if (sameLine) {
+        m_text.chop(1);
+        m_text += source.mid(m_end, from - m_end);
+    } else if (follows) {
         // The empty lines between two comments stay.
         const qsizetype breaks = breaksOnlyBetween(source.mid(m_end, from - m_end));
         for (qsizetype k = 1; k < breaks; ++k)

@@ -2,6 +2,7 @@
 // and open again; the lines a save writes itself are written once.
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzWriter.h"
+#include "model/GroupOperations.h"
 
 #include "QtPrint.h"
 #include "SfzEffective.h"
@@ -106,10 +107,11 @@ const CommentCase kCases[] = {
      "/* a block with // and <group> and key=1 */\n"
      "<region> sample=a.wav key=60\n"
      "// lovel=100 <region> sample=ghost.wav\n"
-     "/* <region> sample=ghost.wav */\n"
+     "/* <region> sample=ghost.wav */ // and=1 /* x */\n"
      "<region> sample=b.wav key=62\n",
      {"// a */ and // and <region> and lovel=1", "/* a block with // and <group> and key=1 */", "<group>",
-      "<region>", "// lovel=100 <region> sample=ghost.wav", "/* <region> sample=ghost.wav */", "<region>"}},
+      "<region>", "// lovel=100 <region> sample=ghost.wav", "/* <region> sample=ghost.wav */ // and=1 /* x */",
+      "<region>"}},
     {"comments at the end of a line go with the values the save writes anew",
      "<group> // Soft\n"
      "<region> sample=a.wav key=60 // first\n"
@@ -158,6 +160,25 @@ TEST(SfzComments, GoWithTheirZonesThroughEdits)
     SavedAndReopened s = saveAndReopen(*o);
     EXPECT_EQ(commentsAndHeaders(s.text),
               (QStringList{"<group>", "// low", "<region>", "// last", "<region>", "<region>"}))
+        << s.text.toStdString();
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+}
+
+// A duplicated group gets no comments of the group or its zones.
+TEST(SfzComments, AreNotCopiedWithAGroup)
+{
+    auto o = open(kFile, QStringLiteral("<group>\n"
+                                        "<region> sample=a.wav key=10\n"
+                                        "// strings\n"
+                                        "<group> lovel=1\n"
+                                        "// violin\n"
+                                        "<region> sample=violin.wav key=70\n"));
+    ASSERT_EQ(o->in.mapGroups.size(), 2u);
+    ASSERT_GE(DuplicateGroup(o->in, 1, QString(), QString(), QString()), 0);
+    SavedAndReopened s = saveAndReopen(*o);
+    EXPECT_EQ(commentsAndHeaders(s.text),
+              (QStringList{"<group>", "<region>", "// strings", "<group>", "// violin", "<region>", "<group>",
+                           "<region>"}))
         << s.text.toStdString();
     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
 }
