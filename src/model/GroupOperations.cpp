@@ -108,6 +108,9 @@ qint64 DuplicateGroup(Instrument& ins, qint64 source, const QString& name, const
         const mp_Groups from = ins.mapGroups[static_cast<size_t>(source)];
         // Every setting comes along: triggers, texts, volume and pan unchanged.
         mp_Groups copy = from;
+        // The comments stay with the group they were written for.
+        copy.CommentsBefore.clear();
+        copy.CommentsInside.clear();
         const QString trimmed = name.trimmed();
         copy.Name = trimmed.isEmpty() ? from.Name + QLatin1String(" Copy") : trimmed;
         const QString lo = veloLow.trimmed();

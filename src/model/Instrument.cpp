@@ -51,6 +51,8 @@ void Instrument::InitClearMultisample()
     GeraedeLaeuftUpdate = true;
     GlobalAdditionals.clear();
     keptSfzSections.clear();
+    openingComments.clear();
+    closingComments.clear();
     OriginalSFZFileText.clear();
     OriginalSFZPath.clear();
     FrageMerkDirDieAntwort.clear();
@@ -185,6 +187,9 @@ void Instrument::LegeNeueZoneAnAusKopie(qint64 zoneIndex, qint64 groupIndex)
     copy.GroupNumber = groupIndex;
     copy.Samplenr4EXS = 0;
     copy.NeverPlays = false;
+    // The comments stay with the zone they were written for.
+    copy.CommentsBefore.clear();
+    copy.CommentsInside.clear();
     ZoneSamples.push_back(std::move(copy));
 }
 

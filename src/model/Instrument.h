@@ -32,6 +32,11 @@ public:
     QString GlobalAdditionals; // instrument-level extra SFZ text, CR LF lines
     // In file order; each keeps its place among the groups (Records.h).
     std::vector<SfzKeptSection> keptSfzSections;
+    // The comments of the SFZ file read that stood in front of its first
+    // header (but for those a save writes itself) and those behind
+    // everything else, as a zone holds its own (mp_Zones::CommentsBefore).
+    QString openingComments;
+    QString closingComments;
 
     // The instrument name and offset path are shown and edited in the
     // instrument page; a change made here shows there (Host::instrumentTextsChanged).

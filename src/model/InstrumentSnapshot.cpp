@@ -50,7 +50,7 @@ bool same(const mp_Groups& a, const mp_Groups& b)
 bool same(const SfzKeptSection& a, const SfzKeptSection& b)
 {
     return a.group == b.group && a.regionsBefore == b.regionsBefore && a.beforeControl == b.beforeControl
-        && same(a.text, b.text);
+        && same(a.text, b.text) && same(a.commentsBefore, b.commentsBefore);
 }
 
 template <class Record>
@@ -65,7 +65,8 @@ bool sameRecords(const std::vector<Record>& a, const std::vector<Record>& b)
 InstrumentSnapshot::InstrumentSnapshot(const Instrument& instrument)
     : m_zones(instrument.ZoneSamples), m_groups(instrument.mapGroups), m_kept(instrument.keptSfzSections),
       m_globalAdditionals(instrument.GlobalAdditionals), m_name(instrument.instrumentName()),
-      m_offsetPath(instrument.offsetPath())
+      m_offsetPath(instrument.offsetPath()), m_openingComments(instrument.openingComments),
+      m_closingComments(instrument.closingComments)
 {
 }
 
@@ -73,5 +74,6 @@ bool InstrumentSnapshot::differsFrom(const Instrument& instrument) const
 {
     return !same(m_name, instrument.instrumentName()) || !same(m_offsetPath, instrument.offsetPath())
         || !same(m_globalAdditionals, instrument.GlobalAdditionals) || !sameRecords(m_groups, instrument.mapGroups)
-        || !sameRecords(m_kept, instrument.keptSfzSections) || !sameRecords(m_zones, instrument.ZoneSamples);
+        || !sameRecords(m_kept, instrument.keptSfzSections) || !sameRecords(m_zones, instrument.ZoneSamples)
+        || !same(m_openingComments, instrument.openingComments) || !same(m_closingComments, instrument.closingComments);
 }

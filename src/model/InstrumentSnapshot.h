@@ -28,4 +28,6 @@ private:
     QString m_globalAdditionals;
     QString m_name;
     QString m_offsetPath;
+    QString m_openingComments;
+    QString m_closingComments;
 };

@@ -38,6 +38,11 @@ struct mp_Zones {
     // lokey, hikey and pitch_keycenter): a save writes a name where it still
     // gives the key.
     QString KeyNames;
+    // Comments of the SFZ file read, each on lines of its own as written (LF
+    // line breaks, no blank at a line start, each ending in LF): those that
+    // stood in front of the region's header, and those among its opcodes.
+    QString CommentsBefore;
+    QString CommentsInside;
 
     // Whether low..high shares a key (a velocity) with the zone; false for an empty range.
     bool IsInKeyRange(qint64 low, qint64 high) const;
@@ -64,6 +69,9 @@ struct mp_Groups {
     qint64 KeyHi = 0;
     QString lorand;
     QString hirand;
+    // As a zone's: the comments in front of the group's header and among its opcodes.
+    QString CommentsBefore;
+    QString CommentsInside;
 };
 
 // A section of an SFZ file that the editor has no fields for (<curve>,
@@ -79,4 +87,6 @@ struct SfzKeptSection {
     qint64 group = -1;
     qint64 regionsBefore = 0;
     bool beforeControl = false;
+    // The comments that stood in front of it, as a zone's (mp_Zones::CommentsBefore).
+    QString commentsBefore = {};
 };

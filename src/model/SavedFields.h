@@ -41,6 +41,8 @@ enum class ZoneField {
     LoopEnd,
     LoopTune,
     ExtraText,
+    CommentsBefore,
+    CommentsInside,
 };
 
 enum class GroupField {
@@ -58,6 +60,8 @@ enum class GroupField {
     LoRand,
     HiRand,
     ExtraText,
+    CommentsBefore,
+    CommentsInside,
 };
 
 template <class Record, class Id>
@@ -93,6 +97,8 @@ inline constexpr std::array kSavedZoneFields{
     SavedZoneField{ZoneField::LoopEnd, "loop end", SavedCheck::Value, &mp_Zones::loopend},
     SavedZoneField{ZoneField::LoopTune, "loop tune", SavedCheck::Comment, &mp_Zones::looptune},
     SavedZoneField{ZoneField::ExtraText, "extra text", SavedCheck::Value, &mp_Zones::ExtendedParameters},
+    SavedZoneField{ZoneField::CommentsBefore, "comments in front", SavedCheck::Value, &mp_Zones::CommentsBefore},
+    SavedZoneField{ZoneField::CommentsInside, "comments inside", SavedCheck::Value, &mp_Zones::CommentsInside},
 };
 
 inline constexpr std::array kSavedGroupFields{
@@ -110,4 +116,6 @@ inline constexpr std::array kSavedGroupFields{
     SavedGroupField{GroupField::LoRand, "lorand", SavedCheck::Value, &mp_Groups::lorand},
     SavedGroupField{GroupField::HiRand, "hirand", SavedCheck::Value, &mp_Groups::hirand},
     SavedGroupField{GroupField::ExtraText, "extra text", SavedCheck::Value, &mp_Groups::ExtendedParameters},
+    SavedGroupField{GroupField::CommentsBefore, "comments in front", SavedCheck::Value, &mp_Groups::CommentsBefore},
+    SavedGroupField{GroupField::CommentsInside, "comments inside", SavedCheck::Value, &mp_Groups::CommentsInside},
 };

@@ -1,4 +1,5 @@
 #include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzComments.h"
 
 #include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
@@ -465,6 +466,7 @@ void keepDefine(SfzParseState& st, QStringView line)
         // save after it.
         SfzKeptSection rest = sections.back();
         rest.text.clear();
+        rest.commentsBefore.clear();
         sections.push_back(std::move(kept));
         sections.push_back(std::move(rest));
     } else {
@@ -486,25 +488,47 @@ QString explanationAfterDirectives(bool usesThem, const QString& rest)
 class LineDispatch : public SfzLineSink {
 public:
     explicit LineDispatch(SfzParseState& st) : m_st(st) {}
+    // The comments of source, the text whose lines are handed on, are
+    // kept with what follows them.
+    void keepCommentsOf(QStringView source)
+    {
+        m_source = source;
+        wantsPassedOver = true;
+    }
+    void passedOver(SfzPassedOver kind, qsizetype from, qsizetype to) override
+    {
+        m_comments.passedOver(kind, m_source, from, to);
+    }
+    void commentsAtEnd() { m_comments.atEnd(m_st); }
     void line(QStringView line) override
     {
         if (sourceLine == m_passedOverLine) [[unlikely]] {
             passedOverRest(line);
             return;
         }
-        switch (sfzLineKind(line)) {
+        const SfzLineKind kind = sfzLineKind(line);
+        if (kind != SfzLineKind::Empty)
+            m_comments.lineRead();
+        switch (kind) {
         case SfzLineKind::Empty:
             return;
         case SfzLineKind::Directive:
-            if (sfzDirectiveNameLength(line) == 7)
+            if (sfzDirectiveNameLength(line) == 7) {
+                const size_t kept = m_st.ins->keptSfzSections.size();
                 keepDefine(m_st, line);
-            else
+                if (!m_comments.idle())
+                    m_comments.afterDefine(m_st, kept);
+            } else {
                 m_st.usesDirectives = true;
+            }
             return;
-        case SfzLineKind::Header:
+        case SfzLineKind::Header: {
             sawEquals = sawEquals || line.contains(u'=');
+            const size_t kept = m_st.ins->keptSfzSections.size();
             headerLine(m_st, line);
+            m_comments.afterHeader(m_st, kept);
             return;
+        }
         case SfzLineKind::Other:
             break;
         }
@@ -517,6 +541,8 @@ public:
         }
         if (eq < line.size()) {
             sawEquals = true;
+            if (!m_comments.idle()) [[unlikely]]
+                m_comments.beforeOpcode(m_st);
             const qsizetype named = m_st.passedOverText.size();
             if (opcodeLine(m_st, line, eq, maybeUpper)) [[unlikely]] {
                 m_passedOverLine = sourceLine;
@@ -556,6 +582,8 @@ private:
     }
 
     SfzParseState& m_st;
+    QStringView m_source;
+    SfzCommentKeeper m_comments;
     qint64 m_passedOverLine = -1;
     bool m_joinNamed = false;
 };
@@ -807,8 +835,10 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     SfzParseState st(scratch);
     reserveZones(st, static_cast<size_t>(survey.regionHeaders));
     LineDispatch dispatch(st);
+    dispatch.keepCommentsOf(text);
     SfzNormalisedInfo found = normaliseSfzInto(text, false, dispatch);
     sfzEndParse(st);
+    dispatch.commentsAtEnd();
     if (!dispatch.sawEquals) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" holds no SFZ opcodes. Nothing was loaded.")
                                    .arg(fileName),
@@ -844,6 +874,8 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     ins.ZoneSamples = std::move(scratch.ZoneSamples);
     ins.GlobalAdditionals = std::move(scratch.GlobalAdditionals);
     ins.keptSfzSections = std::move(scratch.keptSfzSections);
+    ins.openingComments = std::move(scratch.openingComments);
+    ins.closingComments = std::move(scratch.closingComments);
     st.ins = &ins;
 
     settleGroupsAndKeys(st, ins.GruppenNamenNurBeimImport);
@@ -880,9 +912,15 @@ SfzLineSink& SfzTextReading::lines()
     return m->dispatch;
 }
 
+void SfzTextReading::keepCommentsOf(const QString& text)
+{
+    m->dispatch.keepCommentsOf(text);
+}
+
 const Instrument& SfzTextReading::finish(const SfzNormalisedInfo& found)
 {
     sfzEndParse(m->st);
+    m->dispatch.commentsAtEnd();
     settleGroupsAndKeys(m->st, found.groupHeaderComments);
     return m->ins;
 }

@@ -31,6 +31,9 @@ public:
     SfzTextReading(const QString& folder, qsizetype zones);
     ~SfzTextReading();
     SfzLineSink& lines();
+    // The comments of text, the text whose lines are handed on, are read
+    // too (the sink then wants to hear what is passed over).
+    void keepCommentsOf(const QString& text);
     // Once every line has been handed on; found: what the normaliser found.
     const Instrument& finish(const SfzNormalisedInfo& found);
 

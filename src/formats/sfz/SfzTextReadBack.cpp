@@ -96,6 +96,8 @@ public:
     {
         spans.push_back({kind, from, to});
         m_lastKnown = from;
+        if (m_alsoTo && m_alsoTo->wantsPassedOver)
+            m_alsoTo->passedOver(kind, from, to);
     }
 
     void finish()

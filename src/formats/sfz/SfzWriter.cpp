@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzWriter.h"
 
+#include "formats/sfz/SfzComments.h"
 #include "formats/sfz/SfzKeptSections.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzNormaliser.h"
@@ -142,6 +143,8 @@ public:
 private:
     void header();
     void loopTuneWarning();
+    // Comments kept from the file read, on lines of their own.
+    void comments(const QString& text);
     void groupLine(qint64 groupIndex);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     SampleValue sampleText(qint64 zoneIndex);
@@ -239,8 +242,7 @@ private:
 
 const QString& dashLine()
 {
-    static const QString line = QStringLiteral("//") + QString(144, u'-');
-    return line;
+    return sfzOwnDashLine();
 }
 
 void Writer::header()
@@ -249,14 +251,17 @@ void Writer::header()
     m_out.plain(dashLine());
     m_out.plain(u'\n');
     if (m_prefs.prefs_unifyplugingurumode) {
-        m_out.plain(u"// sfz Definition File with Unify / ");
+        m_out.plain(kSfzOwnHeadline);
+        m_out.plain(u" with Unify / ");
         m_out.text(ProductInfo::unifyVendorDomain());
         m_out.plain(u" compatibility\n");
     } else {
-        m_out.plain(u"// sfz Definition File\n");
+        m_out.plain(kSfzOwnHeadline);
+        m_out.plain(u'\n');
     }
-    m_out.plain(u"// Version 2\n");
-    m_out.plain(u"// created by ");
+    m_out.plain(kSfzOwnVersion);
+    m_out.plain(u'\n');
+    m_out.plain(kSfzOwnCreatedBy);
     m_out.text(nameAndVersion);
     m_out.plain(u"  -  ");
     m_out.text(ProductInfo::makerWebAddress());
@@ -273,13 +278,24 @@ void Writer::loopTuneWarning()
         m_out.plain(u'\n');
         m_out.plain(dashLine());
         m_out.plain(u"\n//\n");
-        m_out.plain(u"// Attention!! The original files uses the unsupported sfz parameter loop_tune - "
-                    u"your sfz-samples might be out of tune! //\n");
+        m_out.plain(kSfzOwnLoopTuneWarning);
+        m_out.plain(u'\n');
         m_out.plain(u"//\n");
         m_out.plain(dashLine());
         m_out.plain(u"\n\n");
         return;
     }
+}
+
+void Writer::comments(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (m_out.size() > 0 && m_out.since(m_out.size() - 1) != u"\n")
+        m_out.plain(u'\n');
+    m_out.text(text);
+    if (!text.endsWith(u'\n'))
+        m_out.plain(u'\n');
 }
 
 void Writer::groupLine(qint64 groupIndex)
@@ -295,6 +311,8 @@ void Writer::groupLine(qint64 groupIndex)
         m_out.text(QString(name).replace(QLatin1String(" ="), QLatin1String("  =")).replace(QLatin1String("= "), QLatin1String("=  ")));
         m_out.plain(u'\n');
     }
+    // In front of the group's opcodes, where the next open finds them again.
+    comments(g.CommentsInside);
     SfzWrittenGroup written{groupIndex, {}, m_prefs.prefs_unifyplugingurumode};
     SfzStated& stated = written.stated;
     if (m_readsBack)
@@ -429,6 +447,7 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
     const size_t first = m_keptWritten;
     for (; m_keptWritten < m_kept.size() && m_kept[m_keptWritten].notAfter(group, region); ++m_keptWritten) {
         const QString& text = m_kept[m_keptWritten].section->text;
+        comments(m_kept[m_keptWritten].section->commentsBefore);
         if (text.startsWith(u'#')) {
             // A #define line, as it stood: players read it as one.
             m_out.text(text);
@@ -502,8 +521,11 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
     const bool unify = m_prefs.prefs_unifyplugingurumode;
+    comments(z.CommentsBefore);
     const qsizetype header = m_out.size();
     m_out.plain(u"<region>");
+    // In front of the region's opcodes, where the next open finds them again.
+    comments(z.CommentsInside);
 
     // Sample and keys.
     const SampleValue sample = sampleText(zoneIndex);
@@ -740,6 +762,10 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
     header();
     loopTuneWarning();
     m_out.plain(u'\n');
+    if (!m_in.openingComments.isEmpty()) {
+        comments(m_in.openingComments);
+        m_out.plain(u'\n');
+    }
 
     // Opcodes that stood before the first section of the file stay there,
     // where they belong to no region; the other sections follow the groups.
@@ -816,6 +842,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
+        comments(g.CommentsBefore);
         groupLine(gi);
         m_out.plain(u'\n');
         const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
@@ -847,11 +874,13 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             this->extraText(sections, false, true);
         m_out.plain(u'\n');
     }
+    comments(m_in.closingComments);
     QString text = m_out.take();
     if (m_readsBack) {
         // One read of the text: its values checked as they stand, and the
         // instrument it opens as compared with this one.
         SfzTextReading reading(QString(), static_cast<qsizetype>(m_written.zones.size()));
+        reading.keepCommentsOf(text);
         SfzNormalisedInfo found;
         m_unreadable += m_readBack.differences(text, &reading.lines(), &found);
         const Instrument& read = reading.finish(found);

@@ -150,6 +150,13 @@ public:
         if (named(written))
             add(what, meant, read);
     }
+    // Kept comments: written as they stand wherever their record is.
+    void sameComments(const char* what, const QString& meant, const QString& read)
+    {
+        if (meant != read)
+            add(what, meant.isEmpty() ? QStringLiteral("none") : shown(meant),
+                read.isEmpty() ? QStringLiteral("none") : shown(read));
+    }
     void add(const char* what, const QString& meant, const QString& read)
     {
         m_out << QStringLiteral("%1: %2 %3, reads back as %4").arg(m_who(), QLatin1String(what), meant, read);
@@ -171,7 +178,8 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
                        Lines& lines)
 {
     const char* what = f.caption;
-    if (w.valuesInZones && f.id != GroupField::Name)
+    if (w.valuesInZones && f.id != GroupField::Name && f.id != GroupField::CommentsBefore &&
+        f.id != GroupField::CommentsInside)
         return; // its regions carry them
     const bool stated = w.stated.has(f.id);
     const auto value = [&](auto meant, auto unstated, auto read) {
@@ -232,6 +240,12 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
     case GroupField::ExtraText:
         lines.sameItemsIn(what, stated ? QStringView(g.ExtendedParameters) : QStringView(), r.ExtendedParameters,
                           ExtraOf::Group);
+        return;
+    case GroupField::CommentsBefore:
+        lines.sameComments(what, g.CommentsBefore, r.CommentsBefore);
+        return;
+    case GroupField::CommentsInside:
+        lines.sameComments(what, g.CommentsInside, r.CommentsInside);
         return;
     }
 }
@@ -342,6 +356,12 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
     case ZoneField::ExtraText:
         lines.sameItemsIn(what, extra, r.ExtendedParameters, ExtraOf::Zone);
         return;
+    case ZoneField::CommentsBefore:
+        lines.sameComments(what, z.CommentsBefore, r.CommentsBefore);
+        return;
+    case ZoneField::CommentsInside:
+        lines.sameComments(what, z.CommentsInside, r.CommentsInside);
+        return;
     }
 }
 
@@ -392,6 +412,11 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         out << QStringLiteral("%1 group(s), reads back as %2").arg(written.groups.size()).arg(read.mapGroups.size());
     if (written.zones.size() != read.ZoneSamples.size())
         out << QStringLiteral("%1 zone(s), reads back as %2").arg(written.zones.size()).arg(read.ZoneSamples.size());
+    if (saved.openingComments != read.openingComments || saved.closingComments != read.closingComments) {
+        Lines lines(out, [] { return QStringLiteral("instrument"); }, false);
+        lines.sameComments("comments in front", saved.openingComments, read.openingComments);
+        lines.sameComments("comments behind", saved.closingComments, read.closingComments);
+    }
     if (!written.looseText.isEmpty() || !read.GlobalAdditionals.isEmpty()) {
         Lines lines(out, [] { return QStringLiteral("instrument"); }, false);
         lines.sameItemsIn("extra text", written.looseText, read.GlobalAdditionals, ExtraOf::Instrument);

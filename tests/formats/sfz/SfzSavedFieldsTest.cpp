@@ -34,7 +34,7 @@ const Member<mp_Zones> kZoneMembers[] = {
     &mp_Zones::ConstantPitch, &mp_Zones::OneShot,     &mp_Zones::Volume,         &mp_Zones::pan,
     &mp_Zones::pathtosample, &mp_Zones::ExtendedParameters, &mp_Zones::loopstart, &mp_Zones::loopend,
     &mp_Zones::Samplestart,  &mp_Zones::Sampleend,    &mp_Zones::Samplenr4EXS,   &mp_Zones::looptune,
-    &mp_Zones::NeverPlays,   &mp_Zones::KeyNames,
+    &mp_Zones::NeverPlays,   &mp_Zones::KeyNames,     &mp_Zones::CommentsBefore, &mp_Zones::CommentsInside,
 };
 const Member<mp_Groups> kGroupMembers[] = {
     &mp_Groups::Name,           &mp_Groups::VeloLow,          &mp_Groups::VeloHigh,
@@ -42,7 +42,7 @@ const Member<mp_Groups> kGroupMembers[] = {
     &mp_Groups::TriggerOnRelease, &mp_Groups::ExtendedParameters, &mp_Groups::sw_last_notenr,
     &mp_Groups::sw_controllernr, &mp_Groups::sw_controllerlow, &mp_Groups::sw_controllerhigh,
     &mp_Groups::KeyLow,         &mp_Groups::KeyHi,            &mp_Groups::lorand,
-    &mp_Groups::hirand,
+    &mp_Groups::hirand,         &mp_Groups::CommentsBefore,   &mp_Groups::CommentsInside,
 };
 
 // These do not build once a record gains or loses a member: the lists above
@@ -50,11 +50,11 @@ const Member<mp_Groups> kGroupMembers[] = {
 [[maybe_unused]] void everyZoneMemberIsListed(mp_Zones& z)
 {
     [[maybe_unused]] auto& [a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20,
-                            a21, a22, a23, a24, a25, a26] = z;
+                            a21, a22, a23, a24, a25, a26, a27, a28] = z;
 }
 [[maybe_unused]] void everyGroupMemberIsListed(mp_Groups& g)
 {
-    [[maybe_unused]] auto& [a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16] = g;
+    [[maybe_unused]] auto& [a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18] = g;
 }
 
 // Another value of the member, of any type.

@@ -1,0 +1,265 @@
+#include "formats/sfz/SfzComments.h"
+
+#include "formats/sfz/SfzParseState.h"
+#include "model/Instrument.h"
+
+#include <QStringList>
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// Only blanks between the line break in front of from (or the start) and from.
+bool lineStartsAt(QStringView t, qsizetype from)
+{
+    for (qsizetype i = from - 1; i >= 0 && !isBreak(t[i]); --i)
+        if (!isBlank(t[i]))
+            return false;
+    return true;
+}
+
+// Only blanks from to up to the next line break (or the end), or up to
+// another comment.
+bool lineEndsAt(QStringView t, qsizetype to)
+{
+    for (qsizetype i = to; i < t.size() && !isBreak(t[i]); ++i) {
+        if (t[i] == u'/' && i + 1 < t.size() && (t[i + 1] == u'/' || t[i + 1] == u'*'))
+            return true;
+        if (!isBlank(t[i]))
+            return false;
+    }
+    return true;
+}
+
+bool onlyBlanks(QStringView t)
+{
+    for (QChar c : t)
+        if (!isBlank(c))
+            return false;
+    return true;
+}
+
+// The text as a save writes it: LF line breaks, no blank or tab at a line start.
+void appendAsWritten(QString& out, QStringView text)
+{
+    bool lineStart = out.isEmpty() || out.endsWith(u'\n');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            out += u'\n';
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            lineStart = true;
+        } else if (!(lineStart && isBlank(c))) {
+            out += c;
+            lineStart = false;
+        }
+    }
+}
+
+// How many line breaks the text holds, when it holds nothing but blanks and
+// line breaks; -1 otherwise.
+qsizetype breaksOnlyBetween(QStringView t)
+{
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'\n' || (t[i] == u'\r' && (i + 1 >= t.size() || t[i + 1] != u'\n')))
+            ++breaks;
+        else if (!isBlank(t[i]) && t[i] != u'\r')
+            return -1;
+    }
+    return breaks;
+}
+
+bool isDashLine(QStringView line)
+{
+    return line == sfzOwnDashLine();
+}
+
+// The lines from `at` on are the block a save writes itself: a dash line,
+// the middle lines, a dash line. Its line count, or 0.
+template <class Middle>
+qsizetype ownBlockAt(const QStringList& lines, qsizetype at, qsizetype middleLines, Middle middle)
+{
+    if (at + middleLines + 2 > lines.size() || !isDashLine(lines[at]) || !isDashLine(lines[at + middleLines + 1]))
+        return 0;
+    for (qsizetype k = 0; k < middleLines; ++k)
+        if (!middle(k, QStringView(lines[at + 1 + k])))
+            return 0;
+    return middleLines + 2;
+}
+
+} // namespace
+
+const QString& sfzOwnDashLine()
+{
+    static const QString line = QStringLiteral("//") + QString(144, u'-');
+    return line;
+}
+
+void SfzCommentRun::passedOver(QStringView source, qsizetype from, qsizetype to)
+{
+    const bool follows = !m_text.isEmpty() && source.data() == m_source.data() && m_end >= 0 && m_end <= from;
+    // Behind another kept comment on its line, it stays on that line.
+    const bool sameLine = follows && onlyBlanks(source.mid(m_end, from - m_end));
+    if (!(sameLine || lineStartsAt(source, from)) || !lineEndsAt(source, to))
+        return;
+    if (sameLine) {
+        m_text.chop(1);
+        m_text += source.mid(m_end, from - m_end);
+    } else if (follows) {
+        // The empty lines between two comments stay.
+        const qsizetype breaks = breaksOnlyBetween(source.mid(m_end, from - m_end));
+        for (qsizetype k = 1; k < breaks; ++k)
+            m_text += u'\n';
+    }
+    appendAsWritten(m_text, source.mid(from, to - from));
+    if (!m_text.endsWith(u'\n'))
+        m_text += u'\n';
+    m_source = source;
+    m_end = to;
+}
+
+QString SfzCommentRun::take()
+{
+    QString text = std::move(m_text);
+    m_text.clear();
+    m_end = -1;
+    const QStringView note(kSfzOwnLoopTuneNote);
+    if (!text.contains(note))
+        return text;
+    // A note is a line of its own: the number behind it is all it holds.
+    QStringList lines = text.split(u'\n');
+    lines.removeIf([&](const QString& line) {
+        if (!line.startsWith(note))
+            return false;
+        bool number = false;
+        line.mid(note.size()).toLongLong(&number);
+        return number;
+    });
+    text = lines.join(u'\n');
+    while (text.startsWith(u'\n'))
+        text.remove(0, 1);
+    return text.trimmed().isEmpty() ? QString() : text;
+}
+
+QString sfzOpeningComments(const QString& comments)
+{
+    if (!comments.contains(sfzOwnDashLine()))
+        return comments;
+    QStringList lines = comments.split(u'\n');
+    const auto headline = [](qsizetype k, QStringView line) {
+        switch (k) {
+        case 0: return line.startsWith(QStringView(kSfzOwnHeadline));
+        case 1: return line == QStringView(kSfzOwnVersion);
+        default: return line.startsWith(QStringView(kSfzOwnCreatedBy));
+        }
+    };
+    const auto loopTune = [](qsizetype k, QStringView line) {
+        return k == 1 ? line == QStringView(kSfzOwnLoopTuneWarning) : line == u"//";
+    };
+    for (qsizetype i = 0; i < lines.size();) {
+        qsizetype n = ownBlockAt(lines, i, 3, headline);
+        if (n == 0)
+            n = ownBlockAt(lines, i, 3, loopTune);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        // The empty lines a save writes behind it go with it.
+        while (i + n < lines.size() - 1 && lines[i + n].isEmpty())
+            ++n;
+        lines.remove(i, n);
+    }
+    QString out = lines.join(u'\n');
+    while (out.startsWith(u'\n'))
+        out.remove(0, 1);
+    return out.trimmed().isEmpty() ? QString() : out;
+}
+
+void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
+{
+    m_groupNameNext = st.section == SfzSection::Group;
+    if (m_headerSeen && m_run.isEmpty())
+        return;
+    Instrument& ins = *st.ins;
+    const bool writtenAnew = st.section == SfzSection::Control || st.section == SfzSection::Global ||
+                             st.section == SfzSection::Master;
+    if (!m_headerSeen) {
+        // A save writes all that stands in front of the first group, region
+        // or kept section behind these, in front of its own sections.
+        if (writtenAnew)
+            return;
+        m_headerSeen = true;
+        ins.openingComments += sfzOpeningComments(m_run.take());
+        return;
+    }
+    switch (st.section) {
+    case SfzSection::Region:
+        ins.ZoneSamples.back().CommentsBefore += m_run.take();
+        return;
+    case SfzSection::Group:
+        ins.mapGroups.back().CommentsBefore += m_run.take();
+        return;
+    case SfzSection::Kept:
+        if (ins.keptSfzSections.size() > keptBefore)
+            ins.keptSfzSections[keptBefore].commentsBefore += m_run.take();
+        return;
+    case SfzSection::None:
+    case SfzSection::Control:
+    case SfzSection::Global:
+    case SfzSection::Master:
+        return;
+    }
+}
+
+void SfzCommentKeeper::beforeOpcode(SfzParseState& st)
+{
+    Instrument& ins = *st.ins;
+    switch (st.section) {
+    case SfzSection::Region:
+        ins.ZoneSamples.back().CommentsInside += m_run.take();
+        return;
+    case SfzSection::Group:
+        ins.mapGroups.back().CommentsInside += m_run.take();
+        return;
+    case SfzSection::Kept: {
+        // The section's further opcodes go on behind them, as a part
+        // without a header at its place.
+        std::vector<SfzKeptSection>& sections = ins.keptSfzSections;
+        if (sections.empty())
+            return;
+        SfzKeptSection rest = sections.back();
+        rest.text.clear();
+        rest.commentsBefore = m_run.take();
+        sections.push_back(std::move(rest));
+        return;
+    }
+    case SfzSection::None:
+    case SfzSection::Control:
+    case SfzSection::Global:
+    case SfzSection::Master:
+        return;
+    }
+}
+
+void SfzCommentKeeper::afterDefine(SfzParseState& st, size_t keptBefore)
+{
+    std::vector<SfzKeptSection>& sections = st.ins->keptSfzSections;
+    if (m_headerSeen && sections.size() > keptBefore)
+        sections[keptBefore].commentsBefore += m_run.take();
+}
+
+void SfzCommentKeeper::atEnd(SfzParseState& st)
+{
+    if (!m_run.isEmpty())
+        st.ins->closingComments += m_run.take();
+}

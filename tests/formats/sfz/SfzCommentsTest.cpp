@@ -1,0 +1,203 @@
+// Comments on lines of their own stay where they stood through open, save
+// and open again; the lines a save writes itself are written once.
+#include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzWriter.h"
+#include "model/GroupOperations.h"
+
+#include "QtPrint.h"
+#include "SfzEffective.h"
+#include "SfzOpenAndSave.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFile = QStringLiteral("/nowhere/Lib.sfz");
+
+// The comments, headers and #define lines of a saved text in their order,
+// a header without what follows it on its line, the save's own heading
+// (the first five lines) left out.
+QStringList commentsAndHeaders(const QString& saved)
+{
+    QStringList lines = saved.split(u'\n');
+    EXPECT_TRUE(lines.size() > 5 && lines[1].startsWith(QLatin1String("// sfz Definition File"))) << saved.toStdString();
+    lines.remove(0, std::min<qsizetype>(5, lines.size()));
+    QStringList out;
+    bool inBlock = false;
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        if (inBlock || t.startsWith(QLatin1String("//")) || t.startsWith(QLatin1String("/*"))) {
+            out << t;
+            const qsizetype open = t.lastIndexOf(QLatin1String("/*"));
+            if (!inBlock && open >= 0 && !t.startsWith(QLatin1String("//")))
+                inBlock = !t.mid(open).contains(QLatin1String("*/"));
+            else if (inBlock)
+                inBlock = !t.contains(QLatin1String("*/"));
+        } else if (t.startsWith(u'<')) {
+            out << t.left(t.indexOf(u'>') + 1);
+        } else if (t.startsWith(u'#')) {
+            out << t;
+        }
+    }
+    return out;
+}
+
+struct CommentCase {
+    const char* what;
+    const char* text;
+    QStringList kept; // commentsAndHeaders of the saved text
+};
+
+const CommentCase kCases[] = {
+    {"a library's opening lines, and comments in front of regions",
+     "// designer: Jane Roe\n"
+     "// license: CC-SA-BY 4.0\n"
+     "\n"
+     "// (c) 2008 Example Sounds, All Rights Reserved\n"
+     "<group> lovel=1\n"
+     "// kick\n"
+     "<region> sample=kick.wav key=36\n"
+     "  /* snare,\n"
+     "     two layers */\n"
+     "<region> sample=snare.wav key=38\n"
+     "// end of the kit\n",
+     {"// designer: Jane Roe", "// license: CC-SA-BY 4.0", "// (c) 2008 Example Sounds, All Rights Reserved",
+      "<group>", "// kick", "<region>", "/* snare,", "two layers */", "<region>", "// end of the kit"}},
+    {"comments in front of and among the opcodes of every level",
+     "// top\n"
+     "<control>\n"
+     "// among control\n"
+     "<global> volume=-3\n"
+     "// among global\n"
+     "pan=4\n"
+     "// before master\n"
+     "<master> hivel=100\n"
+     "// before group\n"
+     "<group> lovel=5\n"
+     "// among the group's opcodes\n"
+     "hivel=90\n"
+     "<region> sample=a.wav\n"
+     "// among the region's opcodes\n"
+     "key=60\n",
+     {"// top", "// among control", "// among global", "// before master", "// before group", "<group>",
+      "// among the group's opcodes", "<region>", "// among the region's opcodes"}},
+    {"the comment right behind a group's header is its name, written anew",
+     "<group>\n"
+     "// Strings\n"
+     "<region> sample=a.wav key=60\n",
+     {"<group>", "<region>"}},
+    {"comments in front of and inside kept sections and a #define",
+     "<group>\n"
+     "<region> sample=a.wav key=60\n"
+     "// before the curve\n"
+     "<curve>\n"
+     "curve_index=7\n"
+     "// inside the curve\n"
+     "v000=0\n"
+     "v127=1\n"
+     "// before the define\n"
+     "#define $K 62\n"
+     "<region> sample=b.wav key=$K\n",
+     {"<group>", "<region>", "// before the curve", "<curve>", "// inside the curve", "// before the define",
+      "#define $K 62", "<region>"}},
+    {"comments holding comment marks, headers and opcodes",
+     "// a */ and // and <region> and lovel=1\n"
+     "/* a block with // and <group> and key=1 */\n"
+     "<region> sample=a.wav key=60\n"
+     "// lovel=100 <region> sample=ghost.wav\n"
+     "/* <region> sample=ghost.wav */ // and=1 /* x */\n"
+     "<region> sample=b.wav key=62\n",
+     {"// a */ and // and <region> and lovel=1", "/* a block with // and <group> and key=1 */", "<group>",
+      "<region>", "// lovel=100 <region> sample=ghost.wav", "/* <region> sample=ghost.wav */ // and=1 /* x */",
+      "<region>"}},
+    {"comments at the end of a line go with the values the save writes anew",
+     "<group> // Soft\n"
+     "<region> sample=a.wav key=60 // first\n"
+     "lovel=1 /* low */ hivel=50\n",
+     {"<group>", "<region>"}},
+};
+
+// Opened, saved, opened and saved again: the saved text keeps the comments
+// in place and plays as the file did, the save names nothing, and the second
+// save writes the same text, with one heading.
+TEST(SfzComments, StayWhereTheyStoodThroughSaves)
+{
+    for (const CommentCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const QString original = QString::fromUtf8(c.text);
+        auto first = open(kFile, original);
+        SavedAndReopened once = saveAndReopen(*first);
+        EXPECT_EQ(commentsAndHeaders(once.text), c.kept) << once.text.toStdString();
+        EXPECT_EQ(once.messages, QStringList()) << once.text.toStdString();
+        // The samples are not there: the save names them by their whole paths.
+        EXPECT_EQ(sfzeffective::describe(sfzeffective::effectiveRegions(once.text)).remove(QLatin1String("/nowhere/")),
+                  sfzeffective::describe(sfzeffective::effectiveRegions(original)))
+            << once.text.toStdString();
+        SavedAndReopened twice = saveAndReopen(*once.again);
+        EXPECT_EQ(twice.text, once.text);
+        EXPECT_EQ(twice.messages, QStringList()) << twice.text.toStdString();
+        EXPECT_EQ(twice.text.count(QLatin1String("// sfz Definition File")), 1) << twice.text.toStdString();
+    }
+}
+
+// The zones keep their comments through edits: a sort takes them along, a
+// removed zone takes its own, a copy gets none.
+TEST(SfzComments, GoWithTheirZonesThroughEdits)
+{
+    auto o = open(kFile, QStringLiteral("<group>\n"
+                                        "// high\n"
+                                        "<region> sample=high.wav key=70\n"
+                                        "// low\n"
+                                        "<region> sample=low.wav key=40\n"
+                                        "// last\n"
+                                        "<region> sample=last.wav key=90\n"));
+    ASSERT_EQ(o->in.ZoneSamples.size(), 3u);
+    o->in.SortZones();
+    o->in.LegeNeueZoneAnAusKopie(2, 0); // "last", now the third
+    o->in.DeleteSingleSample(1);        // "high"
+    SavedAndReopened s = saveAndReopen(*o);
+    EXPECT_EQ(commentsAndHeaders(s.text),
+              (QStringList{"<group>", "// low", "<region>", "// last", "<region>", "<region>"}))
+        << s.text.toStdString();
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+}
+
+// A duplicated group gets no comments of the group or its zones.
+TEST(SfzComments, AreNotCopiedWithAGroup)
+{
+    auto o = open(kFile, QStringLiteral("<group>\n"
+                                        "<region> sample=a.wav key=10\n"
+                                        "// strings\n"
+                                        "<group> lovel=1\n"
+                                        "// violin\n"
+                                        "<region> sample=violin.wav key=70\n"));
+    ASSERT_EQ(o->in.mapGroups.size(), 2u);
+    ASSERT_GE(DuplicateGroup(o->in, 1, QString(), QString(), QString()), 0);
+    SavedAndReopened s = saveAndReopen(*o);
+    EXPECT_EQ(commentsAndHeaders(s.text),
+              (QStringList{"<group>", "<region>", "// strings", "<group>", "// violin", "<region>", "<group>",
+                           "<region>"}))
+        << s.text.toStdString();
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+}
+
+// The notes a save writes itself (the heading, the loop tune warning and the
+// note behind a region with a loop tune) are no comments of the file.
+TEST(SfzComments, TheSavesOwnNotesAreNotKept)
+{
+    auto o = open(kFile, QStringLiteral("// mine\n<group>\n<region> sample=a.wav key=60\n"
+                                        "<region> sample=b.wav key=62\n"));
+    ASSERT_EQ(o->in.ZoneSamples.size(), 2u);
+    o->in.ZoneSamples[0].looptune = 3;
+    SavedAndReopened s = saveAndReopen(*o);
+    ASSERT_TRUE(s.text.contains(QLatin1String("// unsupported loop_tune=3"))) << s.text.toStdString();
+    ASSERT_TRUE(s.text.contains(QLatin1String("// Attention!!"))) << s.text.toStdString();
+    EXPECT_EQ(s.again->in.openingComments, QStringLiteral("// mine\n"));
+    ASSERT_EQ(s.again->in.ZoneSamples.size(), 2u);
+    EXPECT_EQ(s.again->in.ZoneSamples[1].CommentsBefore, QString());
+    EXPECT_EQ(s.again->in.closingComments, QString());
+}
+
+} // namespace
