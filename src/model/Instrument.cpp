@@ -52,6 +52,7 @@ void Instrument::InitClearMultisample()
     GlobalAdditionals.clear();
     keptSfzSections.clear();
     OriginalSFZFileText.clear();
+    OriginalSFZFileWindows1252 = false;
     OriginalSFZPath.clear();
     FrageMerkDirDieAntwort.clear();
     mapGroups.clear();
@@ -77,6 +78,7 @@ void Instrument::FillTestSamples()
     mapGroups.push_back(defaultGroup());
     KeinSpeichernDaUnsupportedParams = false;
     droppedAtOpen.clear();
+    OriginalSFZFileWindows1252 = false;
     OriginalOpenSFZFile.clear();
     OriginalOpenSFZFileSeen = {};
 }

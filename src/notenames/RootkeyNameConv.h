@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 // Note numbers and note names, both ways, under either octave convention
@@ -18,6 +19,16 @@ bool bol_listisfilled();
 qint64 NoteName2NoteNr(const QString& name);
 // A number 0..127 to its written name ("c#4"), or the empty text.
 QString NoteNr2NoteName(qint64 number);
+
+// A note name in SFZ text as players read it, whatever convention the editor
+// shows: "c4" is 60. A letter a-g in either case, then a sharp ("#", "♯") on
+// c, d, f, g, a or a flat ("b" in lower case, "♭") on d, e, g, a, b, then
+// the octave as a whole number with blanks around it and a sign ("c04",
+// "c+4", "C 4" and "d-0" are 60, 60, 60 and 14); blanks around the whole.
+// -1 where that names no note 0..127.
+qint64 SfzNoteName2NoteNr(QStringView value);
+// A number 0..127 to the name players read as it ("c4" for 60), or the empty text.
+QString SfzNoteNr2NoteName(qint64 number);
 
 // The root key of a note name at the start of a file-name stretch
 // ("C#_3.wav", "a-r3", "bb 3"), or -1.
