@@ -5,7 +5,8 @@
 #include <QtGlobal>
 
 // Note numbers and note names, both ways, under either octave convention
-// (note 60 is "c4", or "c3" when boolC4isSixty is off).
+// (note 60 is "c4", or "c3" when boolC4isSixty is off), as the editor shows
+// them; and as SFZ text holds them, where 60 is always "c4".
 namespace RootkeyNameConv {
 
 // Builds the table anew. The conversions build it once with the default
@@ -15,7 +16,7 @@ void FillNoteListAtStart(bool boolC4isSixty = true);
 bool bol_listisfilled();
 
 // A note name in any letter case to its number 0..127, or -1; a sharp or
-// flat may be written with its sign ("c♯4", "e♭4") as players read it.
+// flat may be written with its sign ("c♯4", "e♭4").
 qint64 NoteName2NoteNr(const QString& name);
 // A number 0..127 to its written name ("c#4"), or the empty text.
 QString NoteNr2NoteName(qint64 number);
@@ -27,7 +28,8 @@ QString NoteNr2NoteName(qint64 number);
 // "c+4", "C 4" and "d-0" are 60, 60, 60 and 14); blanks around the whole.
 // -1 where that names no note 0..127.
 qint64 SfzNoteName2NoteNr(QStringView value);
-// A number 0..127 to the name players read as it ("c4" for 60), or the empty text.
+// A number 0..127 to the name players read as it ("c4" for 60), or the
+// empty text.
 QString SfzNoteNr2NoteName(qint64 number);
 
 // The root key of a note name at the start of a file-name stretch

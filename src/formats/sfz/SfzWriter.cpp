@@ -945,8 +945,8 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
     if (!writer.namesInOtherBytes().isEmpty())
         instrument.host().showMessage(
             QStringLiteral("The SFZ file was read as Windows-1252 text and is written as UTF-8, in which these sample "
-                           "names are other bytes: players that found their files by the old bytes look for other "
-                           "files now. Rename the files to the names shown, or keep the old SFZ file for them:"),
+                           "names are other bytes: players that found the files by the old bytes do not find them "
+                           "by the new ones:"),
             writer.namesInOtherBytes().join(u'\n'));
     return text;
 }
