@@ -54,6 +54,7 @@ void Instrument::InitClearMultisample()
     openingComments.clear();
     closingComments.clear();
     OriginalSFZFileText.clear();
+    OriginalSFZFileWindows1252 = false;
     OriginalSFZPath.clear();
     FrageMerkDirDieAntwort.clear();
     mapGroups.clear();
@@ -79,6 +80,7 @@ void Instrument::FillTestSamples()
     mapGroups.push_back(defaultGroup());
     KeinSpeichernDaUnsupportedParams = false;
     droppedAtOpen.clear();
+    OriginalSFZFileWindows1252 = false;
     OriginalOpenSFZFile.clear();
     OriginalOpenSFZFileSeen = {};
 }

@@ -53,6 +53,10 @@ public:
     SeenFile OriginalOpenSFZFileSeen;
     QString OriginalSFZPath;     // folder of the SFZ being opened, ending in "/"
     QString OriginalSFZFileText; // its text, headed by the report of what was not taken
+    // That file was read as Windows-1252 (it is no UTF-8): players take its
+    // names of files by those bytes, and a save writes them as UTF-8.
+    // Cleared when a save of the whole instrument writes the document's file.
+    bool OriginalSFZFileWindows1252 = false;
     bool KeinSpeichernDaUnsupportedParams = false; // plain save refused while set
     // Opcodes of the opened file that the open took into no value and no
     // kept text, as "<control> set_cc7=100": every save names them as lost.

@@ -28,14 +28,10 @@ Instrument::KeyReading Instrument::readKeyValue(QStringView value, qint64& key)
         key = n;
         return KeyReading::Key;
     }
-    const QStringView name = value.trimmed();
-    // Every note name begins with a letter c, d, e, f, g, a or b.
-    if (!name.isEmpty() && QStringView(u"abcdefgABCDEFG").contains(name.front())) {
-        const qint64 note = RootkeyNameConv::NoteName2NoteNr(name.toString());
-        if (note >= 0 && note <= 127) {
-            key = note;
-            return KeyReading::Key;
-        }
+    // Players read a note name by their own octaves, whatever the editor shows.
+    if (const qint64 note = RootkeyNameConv::SfzNoteName2NoteNr(value); note >= 0) {
+        key = note;
+        return KeyReading::Key;
     }
     return KeyReading::NoNumber;
 }

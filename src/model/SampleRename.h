@@ -55,9 +55,9 @@ private:
 };
 
 // Why the instrument's file cannot carry a sample name, as a phrase behind
-// "the new name" ("holds a tab"); empty when it can. generator: the name is
-// meant as a sound the player makes. The editor passes the SFZ writer's rule
-// (formats/sfz/SfzNameReadBack.h).
+// "the new name" ("holds a line break"); empty when it can. generator: the
+// name is meant as a sound the player makes. The editor passes the SFZ
+// writer's rule (formats/sfz/SfzNameReadBack.h).
 using NameCheck = std::function<QString(const QString& name, bool generator)>;
 
 struct Request {

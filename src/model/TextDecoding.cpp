@@ -35,8 +35,11 @@ QString decodeTextFile(const QByteArray& bytes)
     return decodeWindows1252(bytes);
 }
 
-bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QStringView, bool)>& decoded)
+bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QStringView, bool)>& decoded,
+                  bool* windows1252)
 {
+    if (windows1252)
+        *windows1252 = false;
     const qint64 start = file.pos();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString out;
@@ -71,6 +74,8 @@ bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QSt
     if (file.error() != QFileDevice::NoError)
         return false;
     text = decodeWindows1252(bytes);
+    if (windows1252)
+        *windows1252 = true;
     if (decoded)
         decoded(text, true);
     return true;

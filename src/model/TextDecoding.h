@@ -18,7 +18,9 @@ class QFileDevice;
 // decoded, when given, is shown the characters decoded so far after each
 // piece (while they are still in the cache), and the whole text at the end
 // with complete set. Characters it was shown before may come again at
-// another place (the text read anew in the other encoding). False when
-// reading fails (the device's errorString says why).
+// another place (the text read anew in the other encoding). windows1252,
+// when given, tells whether the text was read so. False when reading fails
+// (the device's errorString says why).
 bool readTextFile(QFileDevice& file, QString& text,
-                  const std::function<void(QStringView decodedSoFar, bool complete)>& decoded = {});
+                  const std::function<void(QStringView decodedSoFar, bool complete)>& decoded = {},
+                  bool* windows1252 = nullptr);

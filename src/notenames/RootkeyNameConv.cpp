@@ -82,6 +82,85 @@ QString NoteNr2NoteName(qint64 number)
     return t.names[static_cast<size_t>(number)];
 }
 
+namespace {
+
+bool isSfzSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+QStringView sfzTrimmed(QStringView s)
+{
+    while (!s.isEmpty() && isSfzSpace(s.front()))
+        s = s.mid(1);
+    while (!s.isEmpty() && isSfzSpace(s.back()))
+        s.chop(1);
+    return s;
+}
+
+// A whole number as players read an octave: blanks around it, a sign, and
+// nothing but digits; none when it does not fit 32 bits.
+bool octaveNumber(QStringView s, qint64& value)
+{
+    s = sfzTrimmed(s);
+    const bool negative = !s.isEmpty() && s.front() == u'-';
+    if (!s.isEmpty() && (s.front() == u'-' || s.front() == u'+'))
+        s = s.mid(1);
+    if (s.isEmpty())
+        return false;
+    qint64 v = 0;
+    for (const QChar c : s) {
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c.unicode() - u'0');
+        if (v > (qint64(1) << 31))
+            return false;
+    }
+    value = negative ? -v : v;
+    return value >= -(qint64(1) << 31) && value < (qint64(1) << 31);
+}
+
+} // namespace
+
+qint64 SfzNoteName2NoteNr(QStringView value)
+{
+    value = sfzTrimmed(value);
+    if (value.isEmpty())
+        return -1;
+    const char16_t letter = value.front().toLower().unicode();
+    if (letter < u'a' || letter > u'g')
+        return -1;
+    static constexpr int kPitchOfLetter[7] = {9, 11, 0, 2, 4, 5, 7};
+    qint64 note = kPitchOfLetter[letter - u'a'];
+    QStringView rest = value.mid(1);
+    if (!rest.isEmpty()) {
+        const QChar sign = rest.front();
+        if (sign == u'#' || sign == QChar(0x266F)) {
+            if (!QStringView(u"cdfga").contains(QChar(letter)))
+                return -1;
+            ++note;
+            rest = rest.mid(1);
+        } else if (sign == u'b' || sign == QChar(0x266D)) {
+            if (!QStringView(u"degab").contains(QChar(letter)))
+                return -1;
+            --note;
+            rest = rest.mid(1);
+        }
+    }
+    qint64 octave = 0;
+    if (!octaveNumber(rest, octave))
+        return -1;
+    note += (octave + 1) * 12;
+    return note >= 0 && note <= 127 ? note : -1;
+}
+
+QString SfzNoteNr2NoteName(qint64 number)
+{
+    if (number < 0 || number > 127)
+        return {};
+    return QLatin1String(kSharpNames[number % 12]) + QString::number(number / 12 - 1);
+}
+
 qint64 UnscharfNoteName2NoteNr(const QString& stretch)
 {
     table();

@@ -365,6 +365,7 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
                     ? SeenFile::holding(sfzPath, sfzText.toUtf8())
                     : SeenFile::notOurs();
                 ins.sampleFilesRenamedOnDisk = false;
+                ins.OriginalSFZFileWindows1252 = false;
                 host.setWindowTitle(host.strAppNameAndVersion() + QStringLiteral(" - ") + sfzFile.fileName());
                 result = written == TextFileWrite::Written ? SaveWithSamplesResult::Saved
                                                            : SaveWithSamplesResult::SavedButChanged;

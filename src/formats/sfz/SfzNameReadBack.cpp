@@ -95,8 +95,6 @@ QString explanation(QStringView name, bool generator, const QString& readBack, b
         return QStringLiteral("holds a backslash, which SFZ files read as a folder separator");
     if (name.contains(u'\r') || name.contains(u'\n'))
         return QStringLiteral("holds a line break");
-    if (name.contains(u'\t'))
-        return QStringLiteral("holds a tab");
     if (!generator && Instrument::isGeneratorName(readBack))
         return QStringLiteral("begins with \"*\", which SFZ files read as a sound the player makes");
     if (name != name.trimmed())

@@ -29,9 +29,10 @@ bool writeSfzName(SfzTextOut& out, QStringView trimmedName, bool generator);
 class SfzNameReadBack {
 public:
     // Why the name does not read back, as a phrase behind "the new name"
-    // ("holds a tab"); empty when it does. generator: the name is meant as a
-    // sound the player makes. A name that holds a mark of a block comment
-    // (sfzBlockCommentMarkIn) is refused too: it may take in other names.
+    // ("holds a line break"); empty when it does. generator: the name is
+    // meant as a sound the player makes. A name that holds a mark of a block
+    // comment (sfzBlockCommentMarkIn) is refused too: it may take in other
+    // names.
     QString problem(SfzNamedValue what, QStringView name, bool generator = false);
 
 private:

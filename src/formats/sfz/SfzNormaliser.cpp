@@ -597,6 +597,24 @@ qsizetype embeddedDataEnd(QStringView t, qsizetype i)
     return i;
 }
 
+// Whether the run of blanks and tabs from..to stands inside a value, with
+// more of it behind: players keep it there as written (a file's name may hold
+// a tab). Elsewhere, beside a line break, a comment mark, a header's bracket,
+// an "=", an opcode or a directive, its tabs part words as blanks do.
+bool runInsideValue(QStringView t, qsizetype from, qsizetype to)
+{
+    if (from == 0 || to >= t.size())
+        return false;
+    const QChar before = t[from - 1];
+    const QChar after = t[to];
+    if (isBreak(before) || before == u'=' || before == u'>' || (before == u'/' && from > 1 && t[from - 2] == u'*'))
+        return false;
+    if (isBreak(after) || after == u'=' || after == u'<' ||
+        (after == u'/' && to + 1 < t.size() && (t[to + 1] == u'/' || t[to + 1] == u'*')))
+        return false;
+    return !sfzOpcodeNameAt(t, to) && sfzDirectiveNameLength(t.mid(to)) == 0;
+}
+
 // Where the "*/" that ends a block comment begun before from stands, or -1.
 qsizetype blockCommentEnd(QStringView t, qsizetype from)
 {
@@ -618,10 +636,10 @@ QStringView knownHeaderAsHanded(QStringView t, qsizetype i, QStringView h)
 // comment. A closed "/* */" comment becomes one blank, and an opcode should
 // begin behind it; an unclosed "/*" takes the rest of the text. Both count
 // wherever they stand, inside a word too, as players read them. Tabs become
-// blanks; each header and each #include or #define directive gets a line
-// of its own, the known headers in lower case. In a <sample> section the
-// value of base64data is taken as it stands (embeddedDataEnd). told, when
-// not null, hears what is passed over.
+// blanks but inside a value (runInsideValue); each header and each #include
+// or #define directive gets a line of its own, the known headers in lower
+// case. In a <sample> section the value of base64data is taken as it stands
+// (embeddedDataEnd). told, when not null, hears what is passed over.
 void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo& info, SfzLineSink* told)
 {
     const qsizetype n = t.size();
@@ -631,6 +649,9 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // or a directive, where a directive may begin.
     bool afterBlock = false;
     bool inSampleSection = false;
+    // The run of blanks and tabs last met ends here; whether its tabs stay.
+    qsizetype tabRunEnd = 0;
+    bool tabsKept = false;
     qsizetype i = 0;
     const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
     SpecialScan scan(data, n);
@@ -750,7 +771,20 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             continue;
         }
         if (c == u'\t') {
-            out.put(u' ');
+            // Decided once for the whole run of blanks and tabs.
+            if (i >= tabRunEnd) {
+                qsizetype from = i;
+                while (from > 0 && (t[from - 1] == u' ' || t[from - 1] == u'\t'))
+                    --from;
+                tabRunEnd = i + 1;
+                while (tabRunEnd < n && (t[tabRunEnd] == u' ' || t[tabRunEnd] == u'\t'))
+                    ++tabRunEnd;
+                tabsKept = runInsideValue(t, from, tabRunEnd);
+            }
+            if (tabsKept)
+                out.putPlain(t.data() + i, 1);
+            else
+                out.put(u' ');
             ++i;
             continue;
         }

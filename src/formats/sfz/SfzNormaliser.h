@@ -12,12 +12,13 @@
 // opcode, a header, a directive or a comment, up to the line end), an empty
 // value ended at the blank in front of the next opcode, a word that is no
 // opcode's name inside a line left in the value before it ("a.wav -x=1"),
-// tabs turned into blanks, each of "<control>", "<global>", "<master>",
-// "<group>" and "<region>" on a line of its own in lower case, any other header
-// ("<curve>", "<sample>", ...) on a line of its own as written, embedded
-// data (base64data in a <sample>) as it stands, each #include or #define
-// directive on a line of its own, a line break before every opcode, lines
-// trimmed, CR LF line breaks and no empty line but possibly the first.
+// tabs turned into blanks (but inside a value, with more of it behind), each of
+// "<control>", "<global>", "<master>", "<group>" and "<region>" on a line of
+// its own in lower case, any other header ("<curve>", "<sample>", ...) on a
+// line of its own as written, embedded data (base64data in a <sample>) as it
+// stands, each #include or #define directive on a line of its own, a line
+// break before every opcode, lines trimmed, CR LF line breaks and no empty
+// line but possibly the first.
 
 struct SfzNormalisedInfo {
     // One entry per "<group>" header outside comments, in text order: the

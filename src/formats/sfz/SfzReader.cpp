@@ -810,7 +810,7 @@ namespace {
 // survey: what was found in the whole text; read: the file it was read
 // from as the open found it, where there was one.
 bool openSurveyedText(Instrument& ins, const QString& path, const QString& text, const TextSurvey& survey,
-                      const Preferences& prefs, const struct stat* read = nullptr)
+                      const Preferences& prefs, const struct stat* read = nullptr, bool windows1252 = false)
 {
     ClearUpdateFlagOnExit guard{ins};
     const QFileInfo info(path);
@@ -863,6 +863,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
         name.chop(4);
     ins.setInstrumentName(name);
     ins.OriginalSFZFileText = found.crLfOnly ? text : toCrLf(text);
+    ins.OriginalSFZFileWindows1252 = windows1252;
     ins.GruppenNamenNurBeimImport = std::move(found.groupHeaderComments);
     ins.droppedAtOpen = std::move(st.dropped);
     ins.host().setWindowTitle(ins.host().strAppNameAndVersion() + QLatin1String(" - ") + fileName);
@@ -968,7 +969,8 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
         }
         survey.advance(soFar, complete);
     };
-    if (!readTextFile(file, text, decoded) || file.error() != QFileDevice::NoError) {
+    bool windows1252 = false;
+    if (!readTextFile(file, text, decoded, &windows1252) || file.error() != QFileDevice::NoError) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                file.errorString());
         return false;
@@ -976,5 +978,5 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
     file.close();
     // As the open found it, before the read: a change while it was read
     // shows at the next save.
-    return openSurveyedText(ins, path, text, survey, prefs, &st);
+    return openSurveyedText(ins, path, text, survey, prefs, &st, windows1252);
 }

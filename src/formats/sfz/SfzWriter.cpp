@@ -16,6 +16,7 @@
 #include "model/SavedFields.h"
 #include "notenames/RootkeyNameConv.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -139,8 +140,12 @@ public:
     // In a save: whether File > Open would refuse the finished text as a
     // whole (it holds a NUL, or no region reads back).
     bool refusedByOpen() const { return m_refusedByOpen; }
+    // In a save of a file read as Windows-1252: the zones whose sample names
+    // change their bytes as UTF-8 and whose files are not found by the new ones.
+    const QStringList& namesInOtherBytes() const { return m_otherBytes; }
 
 private:
+    void noteOtherBytes(qint64 zoneIndex, QStringView name, QStringView path);
     void header();
     void loopTuneWarning();
     // Comments kept from the file read, on lines of their own.
@@ -237,6 +242,7 @@ private:
     SfzTextReadBack m_readBack; // in a save: what the finished text is to read back as
     SfzWritten m_written;       // in a save: the groups and zones it holds
     QStringList m_unreadable;
+    QStringList m_otherBytes;
     bool m_refusedByOpen = false;
 };
 
@@ -477,6 +483,8 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
     const QStringView fileName = path.mid(nameStart);
     const QStringView name = sampleBelowDefaultPath(m_paths, path, z.Samplename);
     const QStringView sample = name.trimmed();
+    if (m_readsBack && m_in.OriginalSFZFileWindows1252) [[unlikely]]
+        noteOtherBytes(zoneIndex, sample, path);
     if (m_host) {
         const QStringView end = sample.right(fileName.size());
         if (end != fileName && end.compare(fileName, Qt::CaseInsensitive) != 0)
@@ -492,6 +500,17 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
         return {QStringView(file).trimmed(), file, false};
     }
     return {sample, name, false};
+}
+
+void Writer::noteOtherBytes(qint64 zoneIndex, QStringView name, QStringView path)
+{
+    // Players look a file up by the bytes of its name, which change beyond
+    // ASCII; a name the file is found by as written now loses nothing.
+    auto beyondAscii = [](QStringView s) {
+        return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x80; });
+    };
+    if ((beyondAscii(name) || beyondAscii(m_paths.defaultPath)) && !QFileInfo::exists(path.toString()))
+        m_otherBytes << sfzZoneWho(m_in, zoneIndex);
 }
 
 void Writer::sampleValue(const SampleValue& given, qsizetype header)
@@ -754,7 +773,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_paths.complete = m_in.GetCompleteSamplePaths();
     if (!m_prefs.prefs_usenotenumbersnotnames)
         for (size_t k = 0; k < m_noteNames.size(); ++k)
-            m_noteNames[k] = RootkeyNameConv::NoteNr2NoteName(static_cast<qint64>(k));
+            m_noteNames[k] = RootkeyNameConv::SfzNoteNr2NoteName(static_cast<qint64>(k));
     m_out.reserve(static_cast<qsizetype>(m_in.ZoneSamples.size()) * 160 + 2048);
     if (m_readsBack) // a sample and some kept text a zone
         m_readBack.reserve(2 * static_cast<qsizetype>(m_in.ZoneSamples.size()) + 16);
@@ -952,6 +971,12 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
                            "that the SFZ file reads them back. The file is written, but these will not open as they "
                            "are now:"),
             writer.unreadableNames().join(u'\n'));
+    if (!writer.namesInOtherBytes().isEmpty())
+        instrument.host().showMessage(
+            QStringLiteral("The SFZ file was read as Windows-1252 text and is written as UTF-8, in which these sample "
+                           "names are other bytes: players that found the files by the old bytes do not find them "
+                           "by the new ones:"),
+            writer.namesInOtherBytes().join(u'\n'));
     return text;
 }
 

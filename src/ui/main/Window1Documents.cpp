@@ -132,6 +132,7 @@ bool writeInstrument(Window1& w, const QString& target)
     if (written == TextFileWrite::ChangedRightAfter)
         return false;
     ins.sampleFilesRenamedOnDisk = false;
+    ins.OriginalSFZFileWindows1252 = false;
     w.markInstrumentUnchanged();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "formats/dspreset/DspresetExporter.h"
 #include "formats/sfz/SfzReader.h"
+#include "notenames/RootkeyNameConv.h"
 
 #include "QtPrint.h"
 #include "ScriptedHost.h"
@@ -627,6 +628,35 @@ TEST(DspresetExport, KeyswitchesAndCrossfadesAsTheyPlay)
                                                                  named.join(QStringLiteral("\n  "))))
             << f.host.messageExplanations.value(0).toStdString();
     }
+}
+
+// Keys by their note names as players read them, c4 being 60, whichever
+// naming of the octaves the editor shows.
+TEST(DspresetExport, NoteNamesAsPlayersReadThemWhateverTheEditorShows)
+{
+    const struct {
+        const char* sfz;
+        QStringList switching;
+    } cases[] = {
+        {"<group> sw_last=c2\n<region> sample=a.wav key=60", {"group false", "note 36", "0 true"}},
+        {"<group> sw_last=c 2\n<region> sample=a.wav key=c4", {"group false", "note 36", "0 true"}},
+        // The region's own keyswitch is its group's: nothing to name.
+        {"<group> sw_last=36\n<region> sample=a.wav key=60 sw_last=c2", {"group false", "note 36", "0 true"}},
+        {"<group> sw_last=36\n<region> sample=a.wav key=60 sw_last=c+2", {"group false", "note 36", "0 true"}},
+    };
+    for (const bool c4is60 : {true, false}) {
+        RootkeyNameConv::FillNoteListAtStart(c4is60);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.sfz) + (c4is60 ? " | C4 = 60" : " | C3 = 60"));
+            Fixture f;
+            open(f, c.sfz);
+            const QString t = f.text();
+            EXPECT_EQ(switching(t), c.switching) << t.toStdString();
+            EXPECT_EQ(f.host.messages, QStringList());
+            EXPECT_TRUE(t.contains(QLatin1String("rootNote=\"60\" hiNote=\"60\" loNote=\"60\""))) << t.toStdString();
+        }
+    }
+    RootkeyNameConv::FillNoteListAtStart(true);
 }
 
 // A region players start on no note is left out and counted, however its

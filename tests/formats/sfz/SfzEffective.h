@@ -51,11 +51,46 @@ inline bool isNumber(const QString& value)
     return number.match(value).hasMatch();
 }
 
-// A note name, as a key opcode may hold one ("c4", "F#3", "eb-1").
+// The note a key opcode's value names, as players read a note name
+// (sfizz's readNoteValue), c4 being 60 whatever an editor shows: a letter
+// a-g in either case, a sharp ("#", "♯") that only c, d, f, g and a take or
+// a flat (a lower-case "b", "♭") that only d, e, g, a and b take, then an
+// octave read as absl's SimpleAtoi reads an int: blanks at either end, one
+// sign, digits and nothing else. None outside 0..127.
+inline std::optional<int> noteNumber(const QString& value)
+{
+    static const QRegularExpression spaces(QStringLiteral("^[ \\t\\r\\n\\f\\v]+|[ \\t\\r\\n\\f\\v]+$"));
+    QString v = value;
+    v.remove(spaces);
+    if (v.isEmpty())
+        return std::nullopt;
+    const int letter = QStringLiteral("cdefgab").indexOf(v.front().toLower());
+    if (letter < 0)
+        return std::nullopt;
+    static const int kPitch[7] = {0, 2, 4, 5, 7, 9, 11};
+    int note = kPitch[letter];
+    QString octave = v.mid(1);
+    const QChar sign = octave.isEmpty() ? QChar() : octave.front();
+    if (sign == u'#' || sign == QChar(0x266F) || sign == u'b' || sign == QChar(0x266D)) {
+        const bool sharp = sign == u'#' || sign == QChar(0x266F);
+        if (!QString::fromLatin1(sharp ? "cdfga" : "degab").contains(v.front().toLower()))
+            return std::nullopt;
+        note += sharp ? 1 : -1;
+        octave.remove(0, 1);
+    }
+    octave.remove(spaces);
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    bool ok = whole.match(octave).hasMatch();
+    const int o = ok ? octave.toInt(&ok) : 0;
+    if (!ok)
+        return std::nullopt;
+    const qint64 n = note + (qint64(o) + 1) * 12;
+    return n >= 0 && n <= 127 ? std::optional<int>(static_cast<int>(n)) : std::nullopt;
+}
+
 inline bool isNoteName(const QString& value)
 {
-    static const QRegularExpression name(QString::fromUtf8("^\\s*[A-Ga-g][#b\u266F\u266D]?-?\\d+\\s*$"));
-    return name.match(value).hasMatch();
+    return noteNumber(value).has_value();
 }
 
 // A key value no note has: a whole number outside 0..127, any fraction
@@ -177,13 +212,28 @@ inline QString playedValue(const ValueRule& entry, const QString& value)
     return value;
 }
 
-// A key value as players read it: its whole number, else the value (a note
-// name, or no key).
+// A key value as players read it: its whole number, else the note it
+// names, else the value (no key).
 inline QString keyValue(const QString& value)
 {
     if (const auto n = leadingInt(value))
         return QString::number(*n);
+    if (const auto n = noteNumber(value))
+        return QString::number(*n);
     return canonicalValue(value);
+}
+
+// The opcodes besides key, lokey, hikey and pitch_keycenter whose value
+// players may give as a note name.
+inline bool takesNoteName(const QString& name)
+{
+    static const QStringList names{
+        QStringLiteral("sw_last"),     QStringLiteral("sw_up"),       QStringLiteral("sw_down"),
+        QStringLiteral("sw_previous"), QStringLiteral("sw_default"),  QStringLiteral("sw_lokey"),
+        QStringLiteral("sw_hikey"),    QStringLiteral("xfin_lokey"),  QStringLiteral("xfin_hikey"),
+        QStringLiteral("xfout_lokey"), QStringLiteral("xfout_hikey"),
+    };
+    return names.contains(name);
 }
 
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
@@ -236,7 +286,7 @@ inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
         into[name] = keyValue(value);
         return;
     }
-    into[name] = canonicalValue(value);
+    into[name] = takesNoteName(name) && noteNumber(value) ? keyValue(value) : canonicalValue(value);
 }
 
 // The region's keys as the key offset shifts them, the defaults included:

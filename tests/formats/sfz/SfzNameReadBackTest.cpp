@@ -51,7 +51,8 @@ TEST(SfzNameReadBack, SampleNamesReadBackOrSayWhyNot)
         {"a\\b.wav", "holds a backslash, which SFZ files read as a folder separator"},
         {"a\nb.wav", "holds a line break"},
         {"a\rb.wav", "holds a line break"},
-        {"a\tb.wav", "holds a tab"},
+        {"a\tb.wav", ""}, // players keep a tab inside a value
+        {"a.wav\t", "begins or ends with a blank, which SFZ files drop"},
         {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b.wav"), "holds a NUL character"},
     };
     SfzNameReadBack check;

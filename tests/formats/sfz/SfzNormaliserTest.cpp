@@ -157,6 +157,38 @@ QString referenceLayout(QString t, bool dropBlanks = false)
                 t[i] = dropped;
     }
     t.replace(crlf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), crlf);
+    // The tabs of a run of blanks and tabs inside a value stay (marked until
+    // the blanks are settled): not beside a line break, an "=", a header's
+    // bracket or a comment mark, nor in front of an opcode's name or a
+    // directive.
+    const QChar keptTab(2);
+    {
+        const QString in = t;
+        auto blank = [&](QChar c) { return c == u' ' || c == u'\t' || c == dropped; };
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            if (in[i] != u'\t')
+                continue;
+            qsizetype from = i;
+            while (from > 0 && blank(in[from - 1]))
+                --from;
+            qsizetype to = i + 1;
+            while (to < in.size() && blank(in[to]))
+                ++to;
+            if (from == 0 || to == in.size())
+                continue;
+            const QChar b = in[from - 1];
+            const QChar a = in[to];
+            const QString behind = in.mid(to);
+            const bool outside = b == u'\r' || b == u'\n' || b == u'=' || b == u'>' ||
+                                 (b == u'/' && from > 1 && in[from - 2] == u'*') || a == u'\r' || a == u'\n' ||
+                                 a == u'=' || a == u'<' || behind.startsWith(QLatin1String("//")) ||
+                                 behind.startsWith(QLatin1String("/*")) || opcodeAt(in, to) ||
+                                 behind.startsWith(QLatin1String("#define")) ||
+                                 behind.startsWith(QLatin1String("#include"));
+            if (!outside)
+                t[i] = keptTab;
+        }
+    }
     t += crlf;
     // Comments: "//" up to its line break (kept); a closed "/* */" is a
     // blank, wherever it stands. Where an opcode should begin (at the
@@ -225,6 +257,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
     }
     t.remove(dropped);
     t.replace(u'\t', u' ');
+    t.replace(keptTab, u'\t');
     for (const char* h : {"<group>", "<region>", "<control>", "<global>", "<master>"})
         t.replace(QLatin1String(h), crlf + QLatin1String(h) + crlf, Qt::CaseInsensitive);
     static const QRegularExpression other(QStringLiteral("(<(?!(?:group|region|control|global|master)>)[A-Za-z0-9_]+>)"));
@@ -274,7 +307,7 @@ TEST(SfzNormaliser, SameAsTheRulesAppliedLiterally)
     // is taken by the normaliser's path for them.
     const char* const tokens[] = {"a", "b1", "=", "=", " ", " ", "  ", "\t", "\r", "\n", "\r\n", "//", "/*",
                                   "*/", "<group>", "<REGION>", "<Control>", "<global>", "<curve>", "x=1", "<", "<Master>",
-                                  "<Foo_1>", ">", "a", "=", " ", " x=1", "/", "c d"};
+                                  "<Foo_1>", ">", "a", "=", " ", " x=1", "/", "c d", "b\tc"};
     std::uint32_t seed = 7;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;

@@ -282,7 +282,7 @@ TEST(SfzPlayersSplit, NoteSignsDirectivesAndNamesAsPlayersReadThem)
     auto o = open(file, signs);
     EXPECT_EQ(zoneValues(o->in), QStringList({"a.wav 61-61 r61 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
                                               "b.wav 61-63 r61 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"}));
-    EXPECT_EQ(playedRanges(signs), QStringList({"c#4-c#4", "db4-eb4"}));
+    EXPECT_EQ(playedRanges(signs), QStringList({"61-61", "61-63"}));
     SavedAndReopened s = saveAndReopen(*o);
     EXPECT_EQ(zoneValues(s.again->in), zoneValues(o->in)) << s.text.toStdString();
     EXPECT_EQ(playedRanges(s.text), QStringList({"61-61", "61-63"})) << s.text.toStdString();

@@ -369,12 +369,13 @@ TEST(SfzWriterRegion, SampleAndKeys)
         EXPECT_EQ(f.region(), c.line) << c.what;
     }
 
+    // Players read c4 as 60 whatever the editor shows.
     RootkeyNameConv::FillNoteListAtStart(false);
     Fixture f;
     f.in.mapGroups = {group("")};
     f.in.ZoneSamples = {zone("Piano/C4.wav", 60, 55, 65)};
     f.prefs.prefs_usenotenumbersnotnames = false;
-    EXPECT_EQ(f.region(), "<region> sample=Piano/C4.wav key=c3 hikey=f3 lokey=g2");
+    EXPECT_EQ(f.region(), "<region> sample=Piano/C4.wav key=c4 hikey=f4 lokey=g3");
     RootkeyNameConv::FillNoteListAtStart(true);
 }
 
@@ -501,7 +502,7 @@ TEST(SfzWriterRegion, PathErrorMessageInASave)
     // Neither name reads back as it is: one warning names both.
     EXPECT_TRUE(f.host.messages[2].contains("cannot be written so that the SFZ file reads them back"));
     EXPECT_EQ(f.host.messageExplanations[2], "\"A3.wav \" (begins or ends with a blank, which SFZ files drop)\n"
-                                             "\"B3.wav\t\" (holds a tab)");
+                                             "\"B3.wav\t\" (begins or ends with a blank, which SFZ files drop)");
 
     // A text-only run shows nothing.
     f.host.messages.clear();

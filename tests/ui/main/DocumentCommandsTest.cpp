@@ -413,6 +413,26 @@ TEST_F(DocumentCommands, AnOpenedFileWithOnlyNotesSavesPlainly)
     EXPECT_TRUE(saved.contains(QStringLiteral("polyphony=100"))) << saved.toStdString();
 }
 
+// A file read as Windows-1252 names its samples by those bytes: the save
+// that writes it as UTF-8 names the names whose bytes change, and the next
+// save, which changes none, names nothing.
+TEST_F(DocumentCommands, SampleNamesWhoseBytesASaveChangesAreNamedOnce)
+{
+    writeFile(path("Old.sfz"), "<region> sample=caf\xe9.wav key=60\n");
+    win->openAnswers = {{path("Old.sfz")}};
+    win->_FileOpenMultisample_Action();
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    win->messages.clear();
+    win->_FileSaveMultisample_Action();
+    ASSERT_EQ(win->messages.size(), 1) << win->messages.join(u'\n').toStdString();
+    EXPECT_TRUE(win->messages[0].startsWith(QLatin1String("The SFZ file was read as Windows-1252 text")));
+    EXPECT_TRUE(read(path("Old.sfz")).contains(QString::fromUtf8("sample=caf\u00e9.wav key=60")))
+        << "written as UTF-8";
+    win->messages.clear();
+    win->_FileSaveMultisample_Action();
+    EXPECT_EQ(win->messages, QStringList());
+}
+
 TEST_F(DocumentCommands, PlainSaveWithoutADocumentAsksOnceThenWritesThere)
 {
     win->saveAnswers = {path("First")};
