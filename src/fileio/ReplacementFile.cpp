@@ -656,10 +656,12 @@ void ReplacementFile::discard()
 }
 
 QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind, int* code,
-                        QString* notKept)
+                        QString* notKept, const MayReplace& mayReplace)
 {
     ReplacementFile file;
     int error = file.createOver(target);
+    if (!error && mayReplace && file.replacesFd() >= 0 && !mayReplace(file.replacesFd()))
+        error = ECANCELED;
     if (!error)
         error = file.append(bytes);
     if (!error)

@@ -1,5 +1,6 @@
 #include "model/TextDecoding.h"
 
+#include <QCryptographicHash>
 #include <QFileDevice>
 #include <QStringDecoder>
 
@@ -35,7 +36,8 @@ QString decodeTextFile(const QByteArray& bytes)
     return decodeWindows1252(bytes);
 }
 
-bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QStringView, bool)>& decoded)
+bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QStringView, bool)>& decoded,
+                  QCryptographicHash* bytesRead)
 {
     const qint64 start = file.pos();
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -49,6 +51,8 @@ bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QSt
             return false;
         if (n == 0)
             break;
+        if (bytesRead)
+            bytesRead->addData(QByteArrayView(piece.constData(), n));
         // A file that grew since its size was asked still fits.
         const qsizetype room = utf8.requiredSpace(n);
         if (used + room > out.size())
@@ -70,6 +74,10 @@ bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QSt
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    if (bytesRead) {
+        bytesRead->reset();
+        bytesRead->addData(bytes);
+    }
     text = decodeWindows1252(bytes);
     if (decoded)
         decoded(text, true);

@@ -11,6 +11,7 @@
 // of older instrument files.
 QString decodeTextFile(const QByteArray& bytes);
 
+class QCryptographicHash;
 class QFileDevice;
 
 // The same for a file open for reading, from where it stands to its end,
@@ -18,7 +19,9 @@ class QFileDevice;
 // decoded, when given, is shown the characters decoded so far after each
 // piece (while they are still in the cache), and the whole text at the end
 // with complete set. Characters it was shown before may come again at
-// another place (the text read anew in the other encoding). False when
+// another place (the text read anew in the other encoding). `bytesRead`,
+// when given, gets the bytes the text was decoded from. False when
 // reading fails (the device's errorString says why).
 bool readTextFile(QFileDevice& file, QString& text,
-                  const std::function<void(QStringView decodedSoFar, bool complete)>& decoded = {});
+                  const std::function<void(QStringView decodedSoFar, bool complete)>& decoded = {},
+                  QCryptographicHash* bytesRead = nullptr);
