@@ -2,14 +2,12 @@
 
 #include "fileio/FileIo.h"
 
-#include <QCryptographicHash>
 #include <QFile>
+#include <QHashFunctions>
 
 #include <fcntl.h>
 
 namespace {
-
-constexpr QCryptographicHash::Algorithm kDigest = QCryptographicHash::Md5;
 
 bool sameTime(const struct stat& st, const SeenFile& seen)
 {
@@ -26,19 +24,50 @@ QByteArray digestOfFile(int fd, qint64 size)
     const fileio::UniqueFd read = fileio::openFile(AT_FDCWD, fileio::heldPath(fd).constData(), O_RDONLY, st, error);
     if (!read.valid() || qint64(st.st_size) != size)
         return {};
-    QCryptographicHash hash(kDigest);
+    ContentDigest digest;
     QByteArray piece(qMin<qint64>(qMax<qint64>(size, 1), 1 << 20), Qt::Uninitialized);
     for (qint64 pos = 0; pos < size;) {
         const qint64 got = fileio::readAt(read.get(), piece.data(), qMin<qint64>(piece.size(), size - pos), pos);
         if (got <= 0)
             return {};
-        hash.addData(QByteArrayView(piece.constData(), got));
+        digest.add(QByteArrayView(piece.constData(), got));
         pos += got;
     }
-    return hash.result();
+    return digest.result();
 }
 
 } // namespace
+
+void ContentDigest::addBlock(const char* block, qsizetype size)
+{
+    m_sum = qHashBits(block, size_t(size), m_sum);
+}
+
+void ContentDigest::add(QByteArrayView bytes)
+{
+    m_size += bytes.size();
+    const char* at = bytes.data();
+    qsizetype left = bytes.size();
+    if (!m_pending.isEmpty()) {
+        const qsizetype taken = qMin(left, kBlock - m_pending.size());
+        m_pending.append(at, taken);
+        at += taken;
+        left -= taken;
+        if (m_pending.size() < kBlock)
+            return;
+        addBlock(m_pending.constData(), kBlock);
+        m_pending.clear();
+    }
+    for (; left >= kBlock; at += kBlock, left -= kBlock)
+        addBlock(at, kBlock);
+    m_pending.append(at, left);
+}
+
+QByteArray ContentDigest::result() const
+{
+    const size_t sum = qHashBits(m_pending.constData(), size_t(m_pending.size()), m_sum);
+    return QByteArray::number(quint64(sum), 16) + '/' + QByteArray::number(m_size);
+}
 
 SeenFile SeenFile::of(const struct stat& st, const QByteArray& digest)
 {
@@ -65,7 +94,9 @@ SeenFile SeenFile::notOurs()
 
 QByteArray SeenFile::digestOf(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, kDigest);
+    ContentDigest digest;
+    digest.add(bytes);
+    return digest.result();
 }
 
 SeenFile SeenFile::holding(const QString& path, const QByteArray& bytes)

@@ -7,6 +7,21 @@
 
 #include <sys/stat.h>
 
+// A digest of a file's contents, taken piece by piece as they are read,
+// whatever the pieces: cheap enough to take at every open and save.
+class ContentDigest {
+public:
+    void add(QByteArrayView bytes);
+    QByteArray result() const;
+
+private:
+    static constexpr qsizetype kBlock = 1 << 16;
+    void addBlock(const char* block, qsizetype size);
+    QByteArray m_pending; // the part of a block not yet summed
+    size_t m_sum = 0x5a6f6e61;
+    qint64 m_size = 0;
+};
+
 // The document's file as this editor last read or wrote it: where it is,
 // what it holds (a digest of its contents) and its mode and owner. Another
 // program changed it only where one of those differs: a `touch`, the same

@@ -1,6 +1,7 @@
 #include "model/TextDecoding.h"
 
-#include <QCryptographicHash>
+#include "model/SeenFile.h"
+
 #include <QFileDevice>
 #include <QStringDecoder>
 
@@ -37,7 +38,7 @@ QString decodeTextFile(const QByteArray& bytes)
 }
 
 bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QStringView, bool)>& decoded,
-                  QCryptographicHash* bytesRead)
+                  ContentDigest* bytesRead)
 {
     const qint64 start = file.pos();
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -52,7 +53,7 @@ bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QSt
         if (n == 0)
             break;
         if (bytesRead)
-            bytesRead->addData(QByteArrayView(piece.constData(), n));
+            bytesRead->add(QByteArrayView(piece.constData(), n));
         // A file that grew since its size was asked still fits.
         const qsizetype room = utf8.requiredSpace(n);
         if (used + room > out.size())
@@ -75,8 +76,8 @@ bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QSt
     if (file.error() != QFileDevice::NoError)
         return false;
     if (bytesRead) {
-        bytesRead->reset();
-        bytesRead->addData(bytes);
+        *bytesRead = ContentDigest();
+        bytesRead->add(bytes);
     }
     text = decodeWindows1252(bytes);
     if (decoded)

@@ -11,7 +11,7 @@
 // of older instrument files.
 QString decodeTextFile(const QByteArray& bytes);
 
-class QCryptographicHash;
+class ContentDigest;
 class QFileDevice;
 
 // The same for a file open for reading, from where it stands to its end,
@@ -24,4 +24,4 @@ class QFileDevice;
 // reading fails (the device's errorString says why).
 bool readTextFile(QFileDevice& file, QString& text,
                   const std::function<void(QStringView decodedSoFar, bool complete)>& decoded = {},
-                  QCryptographicHash* bytesRead = nullptr);
+                  ContentDigest* bytesRead = nullptr);

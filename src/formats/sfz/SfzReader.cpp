@@ -15,7 +15,6 @@
 #include "model/TextDecoding.h"
 #include "settings/Preferences.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -932,7 +931,7 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
         }
         survey.advance(soFar, complete);
     };
-    QCryptographicHash bytesRead(QCryptographicHash::Md5);
+    ContentDigest bytesRead;
     if (!readTextFile(file, text, decoded, &bytesRead) || file.error() != QFileDevice::NoError) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                file.errorString());
