@@ -267,7 +267,15 @@ void App::Audio_Play(const QString& path)
 {
     if (!m_preview.plays(path))
         return; // a preview that plays goes on
-    m_preview.PlayASoundFile(path);
+    const PreviewStart started = m_preview.PlayASoundFile(path);
+    if (started == PreviewStart::Playing)
+        m_toldNoOutput = false;
+    if (started != PreviewStart::NoOutput || m_toldNoOutput)
+        return;
+    // Said once: with autoplay every click would ask for it again.
+    m_toldNoOutput = true;
+    if (MainWindowPort* window = existingMainWindow())
+        window->host().showMessage(QStringLiteral("The sample cannot be played: this system has no audio output."));
 }
 
 void App::Audio_PlayAutoPlay(const QString& path)

@@ -79,6 +79,8 @@ public:
 
     // ---- sample preview ----
     void Audio_Stop();
+    // Where there is no audio output to play to, the main window says so,
+    // once until a preview plays again.
     void Audio_Play(const QString& path);
     void Audio_PlayAutoPlay(const QString& path);
     WavPlayModule& wavPlayModule() { return m_preview; }
@@ -139,5 +141,6 @@ private:
     WindowFactory m_factory;
     std::unique_ptr<MainWindowPort> m_window;
     WavPlayModule m_preview;
+    bool m_toldNoOutput = false;
     bool m_quitting = false;
 };

@@ -1,9 +1,12 @@
 #include "app/SamplePreview.h"
 
 #include "fileio/FileIo.h"
+#include "fileio/ReplacementFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <fcntl.h>
 
@@ -25,28 +28,54 @@ void WavPlayModule::setBackend(std::unique_ptr<PreviewBackend> backend)
 
 namespace {
 
-// Whether the name holds a regular file, told by the project's own open,
-// which opens nothing else: the player opens the name itself, and a pipe or
-// device there would hang the window.
-bool holdsRegularFile(const QString& path)
+// A private copy of the open file `fd`, named with the extension `suffix`
+// that tells the player its kind; none where it could not be made whole.
+std::unique_ptr<QTemporaryFile> privateCopy(int fd, const QString& suffix)
 {
-    struct stat st {};
-    int error = 0;
-    return fileio::openFile(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, st, error).valid();
+    auto copy = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/zonaris-preview-XXXXXX.")
+                                                 + suffix);
+    if (!copy->open())
+        return nullptr;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (qint64 pos = 0;;) {
+        const qint64 got = fileio::readAt(fd, piece.data(), piece.size(), pos);
+        if (got < 0)
+            return nullptr;
+        if (got == 0)
+            break;
+        if (!fileio::writeFully(*copy, QByteArray::fromRawData(piece.constData(), got)))
+            return nullptr;
+        pos += got;
+    }
+    return copy->flush() ? std::move(copy) : nullptr;
 }
 
 } // namespace
 
-void WavPlayModule::PlayASoundFile(const QString& path)
+PreviewStart WavPlayModule::PlayASoundFile(const QString& path)
 {
-    if (path.isEmpty() || !holdsRegularFile(path))
-        return; // as a file that is not there: a preview that plays goes on
+    // The project's own open opens nothing but a regular file; a pipe or
+    // device there would hang the window. A preview that plays goes on.
+    if (path.isEmpty())
+        return PreviewStart::NotPlayed;
+    struct stat st {};
+    int error = 0;
+    const fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY, st, error);
+    if (!fd.valid())
+        return PreviewStart::NotPlayed;
+    if (!m_backend->hasOutput())
+        return PreviewStart::NoOutput;
+    std::unique_ptr<QTemporaryFile> copy = privateCopy(fd.get(), QFileInfo(path).suffix());
+    if (!copy)
+        return PreviewStart::NotPlayed;
     StopASound();
-    std::unique_ptr<PreviewSound> sound = m_backend->open(path);
+    std::unique_ptr<PreviewSound> sound = m_backend->open(copy->fileName());
     if (!sound)
-        return;
+        return PreviewStart::NotPlayed;
+    m_copy = std::move(copy);
     NSSoundPointerInstanz = std::move(sound);
     NSSoundPointerInstanz->play();
+    return PreviewStart::Playing;
 }
 
 void WavPlayModule::StopASound()
@@ -56,6 +85,7 @@ void WavPlayModule::StopASound()
     if (NSSoundPointerInstanz->isPlaying())
         NSSoundPointerInstanz->stop();
     NSSoundPointerInstanz.reset();
+    m_copy.reset();
 }
 
 bool WavPlayModule::plays(const QString& path) const

@@ -57,7 +57,8 @@ public:
             return std::make_unique<MediaPlayerSound>(path);
         return std::make_unique<SoundEffectSound>(path);
     }
-    bool playsFlac() const override { return !QMediaDevices::audioOutputs().isEmpty(); }
+    bool playsFlac() const override { return hasOutput(); }
+    bool hasOutput() const override { return !QMediaDevices::audioOutputs().isEmpty(); }
 };
 
 } // namespace

@@ -668,10 +668,10 @@ void ReplacementFile::discard()
 }
 
 QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind, int* code,
-                        QString* notKept)
+                        QString* notKept, const MayReplace& mayReplace)
 {
     WholeFileWrite file;
-    int error = file.createOver(target, bytes.size());
+    int error = file.createOver(target, bytes.size(), mayReplace);
     if (!error)
         error = file.append(bytes);
     if (!error)

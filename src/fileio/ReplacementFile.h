@@ -122,6 +122,9 @@ public:
     // The entry a file of createOver or createForEntry replaces, as it was
     // looked at; none where there was none, or once renamed or discarded.
     const std::optional<PlannedFile>& replaces() const { return m_replaces; }
+    // The file a file of createOver replaces, as its plan opened it
+    // (O_PATH); -1 where there was none.
+    int replacesFd() const { return m_replacesFd.get(); }
 
 private:
     // The temporary file beside m_name, made with `mode` (less the umask).
@@ -217,8 +220,12 @@ private:
 // `notKept`, where given, gets what a written file (also one changed right
 // after, isAfterSave) could not keep of the old one (see
 // WholeFileWrite::notKept).
+// `mayReplace`, where given, is asked right after the plan opened an
+// existing file (its descriptor, O_PATH), before anything is written; false
+// leaves the file as it is: ECANCELED.
+using MayReplace = std::function<bool(int plannedFd)>;
 QString replaceFileWith(const QString& target, const QByteArray& bytes, QString* leftBehind = nullptr,
-                        int* code = nullptr, QString* notKept = nullptr);
+                        int* code = nullptr, QString* notKept = nullptr, const MayReplace& mayReplace = {});
 
 // Writes all of `bytes` into a device, going on after a short write: a device
 // that a full disk cuts short gives its reason only on the write after.

@@ -6,9 +6,15 @@
 
 namespace fileio {
 
-int WholeFileWrite::createOver(const QString& target, qint64 size)
+int WholeFileWrite::createOver(const QString& target, qint64 size, const MayReplace& mayReplace)
 {
-    return intoItselfWhereNeeded(m_replacement.createOver(target), size);
+    const int error = m_replacement.createOver(target);
+    if ((error == 0 || error == kWriteInPlace) && mayReplace && m_replacement.replacesFd() >= 0 &&
+        !mayReplace(m_replacement.replacesFd())) {
+        m_replacement.discard();
+        return ECANCELED;
+    }
+    return intoItselfWhereNeeded(error, size);
 }
 
 int WholeFileWrite::createForEntry(const QString& target, qint64 size)

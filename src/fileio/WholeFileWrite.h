@@ -18,8 +18,9 @@ class WholeFileWrite {
 public:
     // As ReplacementFile::createOver and createForEntry, where the new
     // contents will be about `size` bytes: 0, or the failure, the file then
-    // as it was.
-    int createOver(const QString& target, qint64 size);
+    // as it was. `mayReplace`, where given, is asked at the plan's open of
+    // an existing file, whichever way it is to be written; false: ECANCELED.
+    int createOver(const QString& target, qint64 size, const MayReplace& mayReplace = {});
     int createForEntry(const QString& target, qint64 size);
     // As ReplacementFile's append() and commit(); a failure of the write
     // into the file itself puts its old contents back.

@@ -19,7 +19,8 @@ public:
     // escaped, which every caller treats as the cancelling answer.
     virtual int ask(const QString& text, const QStringList& buttons, const QString& explanation = {});
     // File choices; fileTypes are the names of the registered file types
-    // ("SFZMultisample", "WAV files", ...). Empty result: cancelled.
+    // ("SFZMultisample", "WAV files", ...). Empty result: cancelled. A
+    // suggested name with a folder starts the dialog in that folder.
     virtual QStringList chooseOpenFiles(const QString& title, const QStringList& fileTypes, bool multiple);
     virtual QString chooseSaveFile(const QString& title, const QString& suggestedName,
                                    const QStringList& fileTypes);

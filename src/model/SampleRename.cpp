@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <cerrno>
@@ -163,7 +164,57 @@ enum class Leftover {
     SecondName,      // the new name still names the file the old one does
     OthersAtOldName, // renamed; another program's file stands at the old name
     OthersAtNewName, // another program's file stands at the new name
+    OthersPutBack,   // another program's file, taken by the rename, is back at the old name
+    OthersRenamed,   // another program's file, taken by the rename, is left at the new name
+    OthersAside,     // another program's file, taken aside for the removal, is left at `aside`
 };
+
+// Another program's file that took the old name right before this run's
+// rename and was taken with it: back at the old name where that is free,
+// else left where it is. `at` is the name it went to.
+Leftover putBack(int folder, const char* at, const char* from, bool byLink)
+{
+    struct stat st;
+    if (::fstatat(folder, at, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Leftover::None;
+    const fileio::FileId theirs = fileio::FileId::of(st);
+    if (byLink) {
+        // Without the rename that never replaces: a link never replaces either.
+        if (::linkat(folder, at, folder, from, 0) != 0)
+            return Leftover::OthersRenamed;
+        if (holds(folder, at, theirs))
+            ::unlinkat(folder, at, 0);
+        return Leftover::OthersPutBack;
+    }
+    return ::renameat2(folder, at, folder, from, RENAME_NOREPLACE) == 0 ? Leftover::OthersPutBack
+                                                                       : Leftover::OthersRenamed;
+}
+
+// After this run's rename of `from` to `to`: where the new name holds
+// another file than the entry planned, another program put it at the old
+// name right before, and the rename took it: kReplacedMeanwhile.
+int checkRenamed(int folder, const char* from, const char* to, const fileio::FileId& entry, bool byLink,
+                 Leftover& leftover)
+{
+    struct stat st;
+    if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) != 0 || fileio::FileId::of(st) == entry)
+        return 0;
+    leftover = putBack(folder, to, from, byLink);
+    return fileio::kReplacedMeanwhile;
+}
+
+// A name of its own beside the entries of `folder`, free when looked at.
+QByteArray asideName(int folder)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = ".zonaris-rename-" + QByteArray::number(::getpid()) + '-'
+            + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+        struct stat st;
+        if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+            return name;
+    }
+    return {};
+}
 
 // What the new name `to` holds where this run meant to leave nothing
 // there: a second name of `file` only where its id says so; another
@@ -178,16 +229,18 @@ Leftover leftAtNewName(int folder, const char* to, const fileio::FileId& file)
 
 // A rename of the entry `from` (the entry `entry`) of the open folder
 // `folder` to `to` within it, never over another entry: 0, or the errno of
-// the refusal, or kReplacedMeanwhile. `path` is the old name's, for the seam.
+// the refusal, or kReplacedMeanwhile. `path` is the old name's, for the seam;
+// `asideLeft` names what OthersAside left.
 int renameWithoutReplacing(int folder, const char* from, const char* to, const fileio::FileId& entry,
-                           const QString& path, Leftover& leftover)
+                           const QString& path, Leftover& leftover, QByteArray& asideLeft)
 {
     leftover = Leftover::None;
     const int lacking = renameSeam().lacking;
     int error = 0;
     if (lacking < 1) {
+        actAt(RenameStep::BeforeRename, path);
         if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
-            return 0;
+            return checkRenamed(folder, from, to, entry, false, leftover);
         error = errno;
         if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
             return error;
@@ -215,9 +268,30 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
                     leftover = Leftover::OthersAtOldName;
                 return 0;
             }
-            if (::unlinkat(folder, from, 0) == 0)
-                return 0;
-            error = errno;
+            // The old name is moved aside and removed there only while it
+            // holds the entry: a file another program put at it right
+            // before goes back.
+            const QByteArray aside = asideName(folder);
+            actAt(RenameStep::BeforeRemoval, path);
+            if (!aside.isEmpty() && ::renameat(folder, from, folder, aside.constData()) == 0) {
+                if (holds(folder, aside.constData(), entry)) {
+                    if (::unlinkat(folder, aside.constData(), 0) == 0)
+                        return 0;
+                    error = errno;
+                    // Back at the old name, as it was.
+                    if (::linkat(folder, aside.constData(), folder, from, 0) == 0)
+                        ::unlinkat(folder, aside.constData(), 0);
+                } else {
+                    leftover = putBack(folder, aside.constData(), from, true);
+                    if (leftover == Leftover::OthersRenamed) {
+                        leftover = Leftover::OthersAside;
+                        asideLeft = aside;
+                    }
+                    return 0;
+                }
+            } else {
+                error = aside.isEmpty() ? EEXIST : errno;
+            }
             if (!holds(folder, to, entry) || ::unlinkat(folder, to, 0) != 0)
                 leftover = leftAtNewName(folder, to, entry);
             return error;
@@ -230,7 +304,10 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
     struct stat st;
     if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
+    actAt(RenameStep::BeforeRename, path);
+    if (::renameat(folder, from, folder, to) != 0)
+        return errno;
+    return checkRenamed(folder, from, to, entry, false, leftover);
 }
 
 } // namespace
@@ -421,6 +498,10 @@ QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Left
         why += QStringLiteral("; %1 is left as a second name of the file at the old name").arg(m.to);
     else if (leftover == Leftover::OthersAtNewName)
         why += QStringLiteral("; another program put a file at %1 meanwhile, which is left as it is").arg(m.to);
+    else if (leftover == Leftover::OthersPutBack)
+        why += QStringLiteral("; its file, which the rename took, is back at the old name");
+    else if (leftover == Leftover::OthersRenamed)
+        why += QStringLiteral("; its file, which the rename took, is left at %1").arg(m.to);
     return QStringLiteral("%1 -> %2 (%3)").arg(m.from, m.to, why);
 }
 
@@ -476,17 +557,23 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
         if (!error && (!m.file || file != *m.file))
             error = fileio::kReplacedMeanwhile;
         Leftover leftover = Leftover::None;
+        QByteArray aside;
         if (!error)
             error = renameWithoutReplacing(folder->fd.get(), from.name.constData(), to.constData(), entry, m.from,
-                                           leftover);
+                                           leftover, aside);
         if (error) {
             result.notRenamed << refusedLine(m, error, leftover);
             continue;
         }
-        if (leftover == Leftover::OthersAtOldName)
+        if (leftover == Leftover::OthersAtOldName || leftover == Leftover::OthersPutBack)
             result.notRenamed << QStringLiteral("%1 -> %2 (renamed, but another program put a file at the old name "
                                                 "meanwhile, which is left as it is)")
                                      .arg(m.from, m.to);
+        else if (leftover == Leftover::OthersAside)
+            result.notRenamed << QStringLiteral("%1 -> %2 (renamed, but another program put a file at the old name "
+                                                "meanwhile, which is left as %3)")
+                                     .arg(m.from, m.to,
+                                          QFileInfo(m.from).path() + u'/' + QFile::decodeName(aside));
         ++result.filesRenamed;
         ins.sampleFilesRenamedOnDisk = true;
         mp_Zones& first = ins.ZoneSamples[size_t(m.zone)];

@@ -130,7 +130,9 @@ Result applySampleRename(Instrument& ins, const Plan& plan);
 // act, and file systems that lack the renames that never replace.
 enum class RenameStep {
     Rename, // after the look at the new name, before the last look at the old one and the rename
+    BeforeRename, // right before the rename itself, after the last look
     Unlink, // by a hard link: right after the new name's link, before the looks that lead to the old name's removal
+    BeforeRemoval, // by a hard link: right before the old name is moved aside for its removal, after the looks
 };
 struct RenameSeam {
     std::function<void(RenameStep step, const QString& from)> act; // with the move's old path

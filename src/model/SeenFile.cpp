@@ -3,10 +3,73 @@
 #include "fileio/FileIo.h"
 
 #include <QFile>
+#include <QHashFunctions>
 
 #include <fcntl.h>
 
-SeenFile SeenFile::of(const struct stat& st)
+namespace {
+
+bool sameTime(const struct stat& st, const SeenFile& seen)
+{
+    return qint64(st.st_ctim.tv_sec) == seen.ctimeSec && qint64(st.st_ctim.tv_nsec) == seen.ctimeNsec;
+}
+
+// The digest of the whole regular file open as `fd`, read through a
+// descriptor of its own; empty where it cannot be read to its end as
+// `size` bytes.
+QByteArray digestOfFile(int fd, qint64 size)
+{
+    struct stat st {};
+    int error = 0;
+    const fileio::UniqueFd read = fileio::openFile(AT_FDCWD, fileio::heldPath(fd).constData(), O_RDONLY, st, error);
+    if (!read.valid() || qint64(st.st_size) != size)
+        return {};
+    ContentDigest digest;
+    QByteArray piece(qMin<qint64>(qMax<qint64>(size, 1), 1 << 20), Qt::Uninitialized);
+    for (qint64 pos = 0; pos < size;) {
+        const qint64 got = fileio::readAt(read.get(), piece.data(), qMin<qint64>(piece.size(), size - pos), pos);
+        if (got <= 0)
+            return {};
+        digest.add(QByteArrayView(piece.constData(), got));
+        pos += got;
+    }
+    return digest.result();
+}
+
+} // namespace
+
+void ContentDigest::addBlock(const char* block, qsizetype size)
+{
+    m_sum = qHashBits(block, size_t(size), m_sum);
+}
+
+void ContentDigest::add(QByteArrayView bytes)
+{
+    m_size += bytes.size();
+    const char* at = bytes.data();
+    qsizetype left = bytes.size();
+    if (!m_pending.isEmpty()) {
+        const qsizetype taken = qMin(left, kBlock - m_pending.size());
+        m_pending.append(at, taken);
+        at += taken;
+        left -= taken;
+        if (m_pending.size() < kBlock)
+            return;
+        addBlock(m_pending.constData(), kBlock);
+        m_pending.clear();
+    }
+    for (; left >= kBlock; at += kBlock, left -= kBlock)
+        addBlock(at, kBlock);
+    m_pending.append(at, left);
+}
+
+QByteArray ContentDigest::result() const
+{
+    const size_t sum = qHashBits(m_pending.constData(), size_t(m_pending.size()), m_sum);
+    return QByteArray::number(quint64(sum), 16) + '/' + QByteArray::number(m_size);
+}
+
+SeenFile SeenFile::of(const struct stat& st, const QByteArray& digest)
 {
     SeenFile seen;
     seen.known = true;
@@ -15,6 +78,10 @@ SeenFile SeenFile::of(const struct stat& st)
     seen.size = qint64(st.st_size);
     seen.ctimeSec = qint64(st.st_ctim.tv_sec);
     seen.ctimeNsec = qint64(st.st_ctim.tv_nsec);
+    seen.mode = quint32(st.st_mode);
+    seen.uid = quint32(st.st_uid);
+    seen.gid = quint32(st.st_gid);
+    seen.digest = digest;
     return seen;
 }
 
@@ -23,6 +90,13 @@ SeenFile SeenFile::notOurs()
     SeenFile seen;
     seen.known = true;
     return seen;
+}
+
+QByteArray SeenFile::digestOf(QByteArrayView bytes)
+{
+    ContentDigest digest;
+    digest.add(bytes);
+    return digest.result();
 }
 
 SeenFile SeenFile::holding(const QString& path, const QByteArray& bytes)
@@ -37,28 +111,33 @@ SeenFile SeenFile::holding(const QString& path, const QByteArray& bytes)
         return notOurs();
     // A write while it was read may have left the bytes read as they were.
     struct stat after {};
-    if (::fstat(fd.get(), &after) != 0 || !(of(after) == of(st)))
+    if (::fstat(fd.get(), &after) != 0 || !(of(after, {}) == of(st, {})))
         return notOurs();
-    return of(st);
+    return of(st, digestOf(bytes));
 }
 
-bool changedSince(const SeenFile& seen, const QString& path)
+bool changedSince(const SeenFile& seen, int fd)
 {
     if (!seen.known)
         return false;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false; // gone: the save makes it anew; another failure is the writer's to report
-    return !(SeenFile::of(st) == seen);
+    if (seen.digest.isEmpty() || ::fstat(fd, &st) != 0)
+        return true;
+    if (quint32(st.st_mode) != seen.mode || quint32(st.st_uid) != seen.uid || quint32(st.st_gid) != seen.gid
+        || qint64(st.st_size) != seen.size)
+        return true;
+    if (quint64(st.st_dev) == seen.device && quint64(st.st_ino) == seen.inode && sameTime(st, seen))
+        return false;
+    return digestOfFile(fd, seen.size) != seen.digest;
 }
 
-bool reachesSeenFile(const SeenFile& seen, const QString& documentPath, const QString& path)
+bool reachesSeenFile(const SeenFile& seen, const QString& documentPath, const QString& path, int fd)
 {
     if (!seen.known)
         return false;
     if (!documentPath.isEmpty() && path == documentPath)
         return true;
     struct stat st {};
-    return seen.inode != 0 && ::stat(QFile::encodeName(path).constData(), &st) == 0
-        && quint64(st.st_dev) == seen.device && quint64(st.st_ino) == seen.inode;
+    return seen.inode != 0 && ::fstat(fd, &st) == 0 && quint64(st.st_dev) == seen.device
+        && quint64(st.st_ino) == seen.inode;
 }

@@ -1,38 +1,63 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
 #include <sys/stat.h>
 
-// The document's file as this editor last read or wrote it. The kernel sets
-// a file's change time on every write and every change of its mode, owner or
-// attributes, so another program's change since then shows in the id, size
-// or change time, also where it kept the modification time.
+// A digest of a file's contents, taken piece by piece as they are read,
+// whatever the pieces: cheap enough to take at every open and save.
+class ContentDigest {
+public:
+    void add(QByteArrayView bytes);
+    QByteArray result() const;
+
+private:
+    static constexpr qsizetype kBlock = 1 << 16;
+    void addBlock(const char* block, qsizetype size);
+    QByteArray m_pending; // the part of a block not yet summed
+    size_t m_sum = 0x5a6f6e61;
+    qint64 m_size = 0;
+};
+
+// The document's file as this editor last read or wrote it: where it is,
+// what it holds (a digest of its contents) and its mode and owner. Another
+// program changed it only where one of those differs: a `touch`, the same
+// bytes written again or a new hard link change none of them.
 struct SeenFile {
     bool known = false; // false: nothing to compare with, no question asked
     quint64 device = 0;
     quint64 inode = 0; // 0 with known: the file may hold another program's change
     qint64 size = 0;
+    // The change time, which every write and metadata change moves: while
+    // it stands, the file needs no reading to be known unchanged.
     qint64 ctimeSec = 0;
     qint64 ctimeNsec = 0;
+    quint32 mode = 0;
+    quint32 uid = 0;
+    quint32 gid = 0;
+    QByteArray digest; // of the contents; empty with inode 0
 
-    static SeenFile of(const struct stat& st);
+    // The file `st` describes, holding what `digest` (digestOf) sums up.
+    static SeenFile of(const struct stat& st, const QByteArray& digest);
     // The file was written, but what it holds was not found to be just that
     // write: the next save over it asks first.
     static SeenFile notOurs();
     // The file at `path` (links followed) when it holds just `bytes`, read
     // back through one descriptor; notOurs() otherwise.
     static SeenFile holding(const QString& path, const QByteArray& bytes);
+    static QByteArray digestOf(QByteArrayView bytes);
 
     friend bool operator==(const SeenFile&, const SeenFile&) = default;
 };
 
-// Whether the file at `path` (links followed) is not the one `seen` describes
-// as it was: another program wrote, replaced or changed it since. A path
-// that holds nothing, or a file never seen, has nothing to lose.
-bool changedSince(const SeenFile& seen, const QString& path);
-// Whether `path` names the file `seen` describes, or any file there that
-// stands in its place: the same path, or a file of the same id.
-bool reachesSeenFile(const SeenFile& seen, const QString& documentPath, const QString& path);
+// Whether the file open as `fd` (also one opened with O_PATH) is not the
+// one `seen` describes as it was: its contents, mode or owner differ. A
+// file of another id or change time is read through `fd` to tell; one that
+// cannot be read counts as changed. A file never seen has nothing to lose.
+bool changedSince(const SeenFile& seen, int fd);
+// Whether the file open as `fd` at `path` is the document's: `path` is the
+// document's path, or the file is the one `seen` describes, by its id.
+bool reachesSeenFile(const SeenFile& seen, const QString& documentPath, const QString& path, int fd);

@@ -1,5 +1,7 @@
 #include "model/TextDecoding.h"
 
+#include "model/SeenFile.h"
+
 #include <QFileDevice>
 #include <QStringDecoder>
 
@@ -36,7 +38,7 @@ QString decodeTextFile(const QByteArray& bytes)
 }
 
 bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QStringView, bool)>& decoded,
-                  bool* windows1252)
+                  ContentDigest* bytesRead, bool* windows1252)
 {
     if (windows1252)
         *windows1252 = false;
@@ -52,6 +54,8 @@ bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QSt
             return false;
         if (n == 0)
             break;
+        if (bytesRead)
+            bytesRead->add(QByteArrayView(piece.constData(), n));
         // A file that grew since its size was asked still fits.
         const qsizetype room = utf8.requiredSpace(n);
         if (used + room > out.size())
@@ -73,6 +77,10 @@ bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QSt
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
+    if (bytesRead) {
+        *bytesRead = ContentDigest();
+        bytesRead->add(bytes);
+    }
     text = decodeWindows1252(bytes);
     if (windows1252)
         *windows1252 = true;

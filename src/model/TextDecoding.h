@@ -11,6 +11,7 @@
 // of older instrument files.
 QString decodeTextFile(const QByteArray& bytes);
 
+class ContentDigest;
 class QFileDevice;
 
 // The same for a file open for reading, from where it stands to its end,
@@ -18,9 +19,10 @@ class QFileDevice;
 // decoded, when given, is shown the characters decoded so far after each
 // piece (while they are still in the cache), and the whole text at the end
 // with complete set. Characters it was shown before may come again at
-// another place (the text read anew in the other encoding). windows1252,
-// when given, tells whether the text was read so. False when reading fails
-// (the device's errorString says why).
+// another place (the text read anew in the other encoding). `bytesRead`,
+// when given, gets the bytes the text was decoded from; windows1252, when
+// given, tells whether the text was read so. False when reading fails (the
+// device's errorString says why).
 bool readTextFile(QFileDevice& file, QString& text,
                   const std::function<void(QStringView decodedSoFar, bool complete)>& decoded = {},
-                  bool* windows1252 = nullptr);
+                  ContentDigest* bytesRead = nullptr, bool* windows1252 = nullptr);

@@ -6,13 +6,20 @@
 #include <QDir>
 
 TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host& host,
-                                  const QString& failureMessage)
+                                  const QString& failureMessage, const fileio::MayReplace& mayReplace)
 {
     if (text.trimmed().isEmpty())
         return TextFileWrite::NothingToWrite;
     QString left, notKept;
     int code = 0;
-    const QString error = fileio::replaceFileWith(path, text.toUtf8(), &left, &code, &notKept);
+    bool declined = false;
+    const fileio::MayReplace asked = !mayReplace ? fileio::MayReplace() : [&](int fd) {
+        declined = !mayReplace(fd);
+        return !declined;
+    };
+    const QString error = fileio::replaceFileWith(path, text.toUtf8(), &left, &code, &notKept, asked);
+    if (declined)
+        return TextFileWrite::Kept;
     if (error.isEmpty()) {
         ReportLeftBehind(host, path, left);
         ReportNotKept(host, path, notKept);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/ReplacementFile.h"
 #include "model/Host.h"
 
 #include <QString>
@@ -12,6 +13,7 @@ enum class TextFileWrite {
     // path, right after: reported to the user; the path holds what that
     // program left there.
     ChangedRightAfter,
+    Kept, // the caller's question before the write said no: the file is as it was
 };
 
 // Writes a text as UTF-8 in place of the file `path` names, through
@@ -20,8 +22,10 @@ enum class TextFileWrite {
 // reason; a file written that left another beside it, which could not be
 // removed, is shown by ReportLeftBehind, and what the file could not keep
 // (set-id bits another user's write took off) by ReportNotKept.
+// `mayReplace`, where given, is asked at the plan's open of an existing file
+// (fileio::replaceFileWith).
 TextFileWrite WriteTextFileSafely(const QString& path, const QString& text, Host& host,
-                                  const QString& failureMessage);
+                                  const QString& failureMessage, const fileio::MayReplace& mayReplace = {});
 
 // The message for a file written in place of `path` that left `leftBehind`
 // (what fileio names: "the old file could not be removed and stays as ...");

@@ -38,9 +38,10 @@ struct RecordingSound : PreviewSound {
 struct RecordingBackend : PreviewBackend {
     QStringList* log;
     explicit RecordingBackend(QStringList* l) : log(l) {}
+    // The player gets a copy of the file, of the same kind.
     std::unique_ptr<PreviewSound> open(const QString& path) override
     {
-        return std::make_unique<RecordingSound>(log, QFileInfo(path).fileName());
+        return std::make_unique<RecordingSound>(log, QFileInfo(path).suffix());
     }
 };
 
@@ -342,7 +343,7 @@ TEST_F(AppEvents, QuitStopsThePreviewThenWritesTheSettings)
     app.prefs.prefs_nowarningfilenew = true;
     app.Event_Close();
 
-    EXPECT_EQ(log, (QStringList{"play a.wav", "stop a.wav"}));
+    EXPECT_EQ(log, (QStringList{"play wav", "stop wav"}));
     EXPECT_FALSE(app.wavPlayModule().holdsPlayer());
     QSettings written(ini, QSettings::IniFormat);
     EXPECT_EQ(written.value(QStringLiteral("showglobalzonesoverview")).toString(), QStringLiteral("1"));

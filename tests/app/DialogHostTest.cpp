@@ -324,6 +324,33 @@ TEST(DialogHost, FileDialogsOpenInTheFolderOfTheLastChosenFile)
     EXPECT_EQ(shownIn, QDir(second.path()).absolutePath());
 }
 
+// A suggestion with a folder (the document's own file) starts the save
+// dialog there, whatever folder the last choice was in.
+TEST(DialogHost, ASaveDialogStartsInTheFolderOfTheSuggestedFile)
+{
+    QTemporaryDir last;
+    QTemporaryDir document;
+    ASSERT_TRUE(last.isValid() && document.isValid());
+    DialogHost host;
+    whenFileDialogShows([&](QFileDialog* dialog) {
+        dialog->selectFile(last.filePath(QStringLiteral("x.sfz")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_FALSE(host.chooseSaveFile(QStringLiteral("Save"), QStringLiteral("x.sfz"), {}).isEmpty());
+
+    QString shownIn;
+    QStringList selected;
+    whenFileDialogShows([&](QFileDialog* dialog) {
+        shownIn = dialog->directory().absolutePath();
+        selected = dialog->selectedFiles();
+        dialog->reject();
+    });
+    const QString file = document.filePath(QStringLiteral("other.sfz"));
+    EXPECT_TRUE(host.chooseSaveFile(QStringLiteral("Save"), file, {}).isEmpty());
+    EXPECT_EQ(shownIn, QDir(document.path()).absolutePath());
+    EXPECT_EQ(selected, QStringList{file});
+}
+
 namespace {
 
 // The names of the files in a folder that were opened or read since the

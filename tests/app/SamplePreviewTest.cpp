@@ -1,5 +1,8 @@
 #include "app/App.h"
 #include "app/SamplePreview.h"
+#include "fileio/FileIo.h"
+
+#include "RecordingWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,14 +38,19 @@ struct FakeBackend : PreviewBackend {
     {
     }
     bool playsFlac() const override { return flac; }
+    bool output = true;
+    bool hasOutput() const override { return output; }
+    // The sound is named by what the file it gets holds: the test's files
+    // hold their own names.
     std::unique_ptr<PreviewSound> open(const QString& path) override
     {
         paths << path;
-        if (QFileInfo(path).size() == 0) {
+        QFile f(path);
+        if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly) || f.size() == 0) {
             *last = nullptr;
             return nullptr; // not a sound
         }
-        auto sound = std::make_unique<FakeSound>(log, QFileInfo(path).fileName());
+        auto sound = std::make_unique<FakeSound>(log, QString::fromUtf8(f.readAll()));
         *last = sound.get();
         return sound;
     }
@@ -64,7 +73,7 @@ protected:
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         if (sound)
-            f.write("RIFF");
+            f.write(name.toUtf8());
         return path;
     }
 };
@@ -142,13 +151,61 @@ TEST_F(Preview, UnplayableFileSilencesThePreviousOne)
     EXPECT_FALSE(app.wavPlayModule().holdsPlayer());
 }
 
-TEST_F(Preview, PathReachesThePlayerAsItIs)
+// The player gets a private copy of what the check opened, of the same
+// kind by its extension, and never the name: a pipe put at the name right
+// after the check would keep a player that opened the name loading for good.
+TEST_F(Preview, ThePlayerPlaysWhatTheCheckOpened)
 {
     const QString path = file(QStringLiteral("Ωμέγα 音.wav"));
+    const QByteArray native = QFile::encodeName(path);
+    fileio::setAfterOpenForTesting([&](const QByteArray& name) {
+        if (name == native && ::unlink(native.constData()) == 0) {
+            ASSERT_EQ(::mkfifo(native.constData(), 0644), 0);
+        }
+    });
     app.Audio_Play(path);
+    fileio::setAfterOpenForTesting({});
     ASSERT_EQ(paths.size(), 1);
-    EXPECT_EQ(paths.first(), path);
-    EXPECT_TRUE(last && last->playing);
+    EXPECT_NE(paths.first(), path);
+    EXPECT_TRUE(paths.first().endsWith(QLatin1String(".wav"))) << paths.first().toStdString();
+    EXPECT_EQ(log, (QStringList{"open Ωμέγα 音.wav", "play Ωμέγα 音.wav"}));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(paths.first()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u) << "the copy is private";
+    // The copy goes with its player.
+    app.Audio_Stop();
+    EXPECT_FALSE(QFileInfo::exists(paths.first()));
+}
+
+// Without an audio output nothing plays, and the main window says so once,
+// not at every click of an autoplay; the playing sound is not touched.
+TEST_F(Preview, WithoutAnAudioOutputThePreviewSaysSo)
+{
+    app.releaseMainWindow();
+    RecordingWindow* window = nullptr;
+    app.setMainWindowFactory([&window] {
+        auto w = std::make_unique<RecordingWindow>();
+        window = w.get();
+        return w;
+    });
+    ASSERT_TRUE(app.Window1());
+    auto backend = std::make_unique<FakeBackend>(log, paths, &last);
+    FakeBackend& fake = *backend;
+    app.wavPlayModule().setBackend(std::move(backend));
+    fake.output = false;
+    app.Audio_Play(file(QStringLiteral("a.wav")));
+    app.Audio_PlayAutoPlay(file(QStringLiteral("b.wav")));
+    EXPECT_TRUE(paths.isEmpty());
+    EXPECT_EQ(window->dialogs.messages,
+              QStringList{QStringLiteral("The sample cannot be played: this system has no audio output.")});
+    // Once an output plays, its loss is said again.
+    fake.output = true;
+    app.Audio_Play(file(QStringLiteral("a.wav")));
+    fake.output = false;
+    app.Audio_Play(file(QStringLiteral("b.wav")));
+    EXPECT_EQ(window->dialogs.messages.size(), 2);
+    app.releaseMainWindow();
+    app.setMainWindowFactory({});
 }
 
 TEST(PreviewWithoutAudio, RealPlayerFailsQuietly)

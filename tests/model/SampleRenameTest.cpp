@@ -872,6 +872,67 @@ TEST(SampleRenameRun, ByAHardLinkASecondNameLeftBehindIsNamed)
     EXPECT_EQ(fileio::FileId::ofPath(d.path("st/b.wav")), fileio::FileId::ofPath(d.path("st/a.wav")));
 }
 
+// Another program's rename-save of the old name in the last moment before
+// the rename, or, by a hard link, before the old name's removal: its new
+// file is never renamed away nor removed. Taken by the rename, it goes back
+// to the old name and the sample is not renamed; by a hard link the sample
+// keeps its new name and their file stays at the old one.
+TEST(SampleRenameRun, AnotherProgramsSaveAtTheOldNameInTheLastMomentStaysThere)
+{
+    struct Case {
+        const char* what;
+        RenameStep step;
+        int lacking;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"the rename that never replaces", RenameStep::BeforeRename, 0, false},
+        {"a hard link", RenameStep::BeforeRemoval, 1, true},
+        {"a plain rename", RenameStep::BeforeRename, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Disk d;
+        const qint64 a = d.addFile("a.wav");
+        const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+        ASSERT_EQ(plan.moves.size(), 1u);
+        int acts = 0;
+        Result r;
+        {
+            const RenameSeamWhile seam({[&](RenameStep step, const QString&) {
+                                            if (step != c.step || acts++ > 0)
+                                                return;
+                                            d.write("a.wav.new", "theirs");
+                                            ASSERT_EQ(::rename(QFile::encodeName(d.path("a.wav.new")).constData(),
+                                                               QFile::encodeName(d.path("a.wav")).constData()),
+                                                      0);
+                                        },
+                                        c.lacking});
+            r = applySampleRename(d.ins, plan);
+        }
+        EXPECT_EQ(acts, 1);
+        EXPECT_EQ(d.read("a.wav"), QByteArray("theirs"));
+        EXPECT_EQ(QDir(d.root).entryList(QDir::Files | QDir::Hidden),
+                  c.renamed ? (QStringList{"a.wav", "b.wav"}) : QStringList{"a.wav"});
+        if (c.renamed) {
+            EXPECT_EQ(r.filesRenamed, 1);
+            EXPECT_EQ(d.read("b.wav"), QByteArray("a.wav"));
+            EXPECT_EQ(d.name(a), QStringLiteral("b.wav"));
+            EXPECT_EQ(r.notRenamed, QStringList{QStringLiteral("%1 -> %2 (renamed, but another program put a file at "
+                                                               "the old name meanwhile, which is left as it is)")
+                                                    .arg(d.path("a.wav"), d.path("b.wav"))});
+        } else {
+            EXPECT_EQ(r.filesRenamed, 0);
+            EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+            EXPECT_EQ(r.notRenamed,
+                      QStringList{QStringLiteral("%1 -> %2 (%3; its file, which the rename took, is back at the old "
+                                                 "name)")
+                                      .arg(d.path("a.wav"), d.path("b.wav"),
+                                           fileio::reasonClause(fileio::kReplacedMeanwhile))});
+        }
+    }
+}
+
 TEST(RenameFileCheck, TheListsCheckAnswersAsTheSingleOne)
 {
     Disk d;

@@ -5,6 +5,7 @@
 #include "fileio/WholeFileWrite.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzWriter.h"
+#include "model/DocumentFileQuestion.h"
 #include "model/NoZonesToWrite.h"
 #include "model/TextFileWrite.h"
 #include "model/UpdateGuards.h"
@@ -353,7 +354,10 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
             host.showMessage(text(kNotAllCopied));
         } else {
             const QString sfzText = SaveSFZFile(ins, prefs, sfzPath, -1);
-            const TextFileWrite written = WriteSFZFile(sfzPath, sfzText, host);
+            // Over the document's own file: another program's change since
+            // the open or the last save is lost only when the user says so.
+            DocumentFileQuestion question(ins, host, sfzPath);
+            const TextFileWrite written = WriteSFZFile(sfzPath, sfzText, host, question.mayReplace());
             switch (written) {
             case TextFileWrite::Written:
             case TextFileWrite::ChangedRightAfter:
@@ -371,6 +375,7 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
                                                            : SaveWithSamplesResult::SavedButChanged;
                 break;
             case TextFileWrite::NothingToWrite: // the save told why it wrote nothing
+            case TextFileWrite::Kept:
                 break;
             case TextFileWrite::Failed:
                 break;

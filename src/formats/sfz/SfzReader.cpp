@@ -810,7 +810,7 @@ namespace {
 // survey: what was found in the whole text; read: the file it was read
 // from as the open found it, where there was one.
 bool openSurveyedText(Instrument& ins, const QString& path, const QString& text, const TextSurvey& survey,
-                      const Preferences& prefs, const struct stat* read = nullptr, bool windows1252 = false)
+                      const Preferences& prefs, const SeenFile* read = nullptr, bool windows1252 = false)
 {
     ClearUpdateFlagOnExit guard{ins};
     const QFileInfo info(path);
@@ -855,8 +855,9 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     }
 
     ins.FrageMerkDirDieAntwort.clear();
-    ins.OriginalOpenSFZFile = path;
-    ins.OriginalOpenSFZFileSeen = read ? SeenFile::of(*read) : SeenFile();
+    // Whatever becomes of the working folder, the document stays this file.
+    ins.OriginalOpenSFZFile = info.absoluteFilePath();
+    ins.OriginalOpenSFZFileSeen = read ? *read : SeenFile();
     ins.OriginalSFZPath = folder;
     QString name = fileName;
     if (name.right(4).toLower() == QLatin1String(".sfz"))
@@ -970,7 +971,8 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
         survey.advance(soFar, complete);
     };
     bool windows1252 = false;
-    if (!readTextFile(file, text, decoded, &windows1252) || file.error() != QFileDevice::NoError) {
+    ContentDigest bytesRead;
+    if (!readTextFile(file, text, decoded, &bytesRead, &windows1252) || file.error() != QFileDevice::NoError) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                file.errorString());
         return false;
@@ -978,5 +980,6 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
     file.close();
     // As the open found it, before the read: a change while it was read
     // shows at the next save.
-    return openSurveyedText(ins, path, text, survey, prefs, &st, windows1252);
+    const SeenFile seen = SeenFile::of(st, bytesRead.result());
+    return openSurveyedText(ins, path, text, survey, prefs, &seen, windows1252);
 }

@@ -1007,7 +1007,7 @@ QString TrimLineStarts(const QString& text)
     return out.take();
 }
 
-TextFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host)
+TextFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host, const fileio::MayReplace& mayReplace)
 {
-    return WriteTextFileSafely(path, text, host, QStringLiteral("The SFZ file could not be written."));
+    return WriteTextFileSafely(path, text, host, QStringLiteral("The SFZ file could not be written."), mayReplace);
 }

@@ -52,4 +52,5 @@ QString TrimLineStarts(const QString& text);
 
 // Writes an SFZ text as UTF-8 through a temporary file that replaces the
 // target only when complete; nothing is written for a blank text.
-TextFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host);
+TextFileWrite WriteSFZFile(const QString& path, const QString& text, Host& host,
+                           const fileio::MayReplace& mayReplace = {});

@@ -4,6 +4,7 @@
 
 #include "formats/dspreset/DspresetExporter.h"
 #include "formats/sfz/SfzWriter.h"
+#include "model/DocumentFileQuestion.h"
 #include "model/NoZonesToWrite.h"
 #include "settings/Preferences.h"
 
@@ -18,9 +19,6 @@ const QString kExsType = QStringLiteral("EXSFiles");
 const QString kDspresetType = QStringLiteral("dspreset files (XML)");
 const QString kSfzExtension = QStringLiteral(".sfz");
 const QString kDspresetExtension = QStringLiteral(".dspreset");
-
-const char kChangedSinceOpened[] =
-    "The file was changed by another program since it was opened. Replace it with this instrument?";
 
 const char kUnsupportedRefusal[] =
     "There were unsupported parameters in your file. Please use 'Save As...' and check the result carefully!";
@@ -109,15 +107,9 @@ bool writeInstrument(Window1& w, const QString& target)
         return false;
     // Another program's change since the open or the last save (a text
     // editor's, a watcher's) is lost only when the user says so.
-    if (reachesSeenFile(ins.OriginalOpenSFZFileSeen, ins.OriginalOpenSFZFile, target)
-        && changedSince(ins.OriginalOpenSFZFileSeen, target)) {
-        const int answer = w.ask(QString::fromLatin1(kChangedSinceOpened),
-                                 {QStringLiteral("No"), QStringLiteral("Yes")}, QDir::toNativeSeparators(target));
-        if (answer != 1)
-            return false;
-    }
+    DocumentFileQuestion question(ins, w, target);
+    const TextFileWrite written = WriteSFZFile(target, text, w, question.mayReplace());
     const QByteArray bytes = text.toUtf8();
-    const TextFileWrite written = WriteSFZFile(target, text, w);
     if (written != TextFileWrite::Written && written != TextFileWrite::ChangedRightAfter)
         return false;
     // Written, also where another program changed it right after: the file
@@ -139,7 +131,11 @@ bool writeInstrument(Window1& w, const QString& target)
 
 QString askSfzTarget(Window1& w, const QString& title)
 {
-    const QString suggested = w.instrument.instrumentName().trimmed() + kSfzExtension;
+    // The document's own file, wherever it was opened from or last saved to:
+    // the dialog starts in its folder with its name.
+    const QString document = w.instrument.OriginalOpenSFZFile;
+    const QString suggested = document.isEmpty() ? w.instrument.instrumentName().trimmed() + kSfzExtension
+                                                 : QFileInfo(document).absoluteFilePath();
     return settleTarget(w, w.chooseSaveFile(title, suggested, {kSfzType}), kSfzExtension);
 }
 
@@ -276,8 +272,17 @@ bool Window1::_FileExportGroupasSFZinstrument_Action()
     if (prefs.prefs_alwayssortzones)
         instrument.SortZones();
     const QString text = SaveSFZFile(instrument, prefs, target, instrument.SelectedGroup);
-    if (!text.trimmed().isEmpty())
-        WriteSFZFile(target, text, *this);
+    if (text.trimmed().isEmpty())
+        return false;
+    DocumentFileQuestion question(instrument, *this, target);
+    const TextFileWrite written = WriteSFZFile(target, text, *this, question.mayReplace());
+    // The document's file now holds this editor's own export: the next
+    // save over it has no other program's change to ask about.
+    if ((written == TextFileWrite::Written || written == TextFileWrite::ChangedRightAfter)
+        && question.wroteDocument())
+        instrument.OriginalOpenSFZFileSeen = written == TextFileWrite::Written
+            ? SeenFile::holding(target, text.toUtf8())
+            : SeenFile::notOurs();
     return false;
 }
 

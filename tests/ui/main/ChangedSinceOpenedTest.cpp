@@ -6,15 +6,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
-const QString kQuestion =
-    QStringLiteral("The file was changed by another program since it was opened. Replace it with this instrument?");
+const QString kQuestion = QStringLiteral(
+    "The file was changed by another program since it was opened or last saved. Replace it with this instrument?");
 
 class ChangedSinceOpened : public ScriptedWindowFixture {
 protected:
@@ -24,6 +27,11 @@ protected:
     void SetUp() override
     {
         ScriptedWindowFixture::SetUp();
+        // A case of a table starts from a folder as fresh as a test's.
+        for (const QFileInfo& entry : QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                       | QDir::Hidden | QDir::System))
+            entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
+                                                : QFile::remove(entry.filePath());
         QDir().mkpath(dir.filePath(QStringLiteral("Samples")));
         QFile sample(dir.filePath(QStringLiteral("Samples/low.wav")));
         ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
@@ -94,7 +102,7 @@ TEST_F(ChangedSinceOpened, ASaveOverAnotherProgramsChangeAsksFirst)
             win->askAnswers = {answer};
             editAndSave(33);
             ASSERT_EQ(win->questions, QStringList{kQuestion});
-            EXPECT_EQ(win->questionButtons.value(0), (QStringList{QStringLiteral("No"), QStringLiteral("Yes")}));
+            EXPECT_EQ(win->questionButtons.value(0), (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")}));
             if (answer == 1) {
                 EXPECT_TRUE(read(file).contains(" key=33 "));
                 EXPECT_FALSE(win->isWindowModified());
@@ -173,6 +181,113 @@ TEST_F(ChangedSinceOpened, SavingFirstAsksToo)
     EXPECT_FALSE(win->mayReplaceInstrument());
     EXPECT_EQ(win->questions.value(1), kQuestion);
     EXPECT_EQ(read(file), theirs);
+}
+
+// What changes nothing a save would lose asks nothing: a touch, the same
+// bytes written again (also by a rename-save), a new hard link.
+TEST_F(ChangedSinceOpened, WhatChangesNothingAsksNothing)
+{
+    struct Case {
+        const char* what;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"touch", "touch Piano.sfz"},
+        {"the same bytes written again", "cat Piano.sfz > copy && cat copy > Piano.sfz && rm copy"},
+        {"the same bytes by a rename-save", "cp Piano.sfz Piano.sfz.new && mv Piano.sfz.new Piano.sfz"},
+        {"a new hard link", "ln Piano.sfz Link.sfz"},
+    };
+    for (const Case& c : cases) {
+        for (const bool afterSave : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (afterSave ? ", after a save" : ", after the open"));
+            TearDown();
+            SetUp();
+            open();
+            if (afterSave)
+                editAndSave(32);
+            anotherProgram(QLatin1String(c.command));
+            editAndSave(33);
+            EXPECT_TRUE(win->questions.isEmpty()) << win->questions.join(u'\n').toStdString();
+            EXPECT_TRUE(read(file).contains(" key=33 "));
+            EXPECT_FALSE(win->isWindowModified());
+        }
+    }
+}
+
+// The question's look is the save's own plan: a change another program
+// makes while the question is open is not written over on Yes.
+TEST_F(ChangedSinceOpened, AChangeWhileTheQuestionIsOpenIsKept)
+{
+    open();
+    anotherProgram(QStringLiteral("printf '// first\\n' >> Piano.sfz"));
+    win->whileAsking = [this] { anotherProgram(QStringLiteral("printf '// second\\n' >> Piano.sfz")); };
+    win->askAnswers = {1};
+    editAndSave(33);
+    win->whileAsking = nullptr;
+    EXPECT_EQ(win->questions, QStringList{kQuestion});
+    EXPECT_TRUE(read(file).endsWith("// first\n// second\n")) << read(file).constData();
+    EXPECT_FALSE(win->messages.isEmpty());
+    EXPECT_TRUE(win->hasUnsavedChanges());
+}
+
+// Save with samples over the document's own file and the export of a group
+// onto it ask as a save does; the export's own write is no other program's
+// change at the next save.
+TEST_F(ChangedSinceOpened, EveryWriteOfTheDocumentsFileAsks)
+{
+    const auto withSamples = [this] {
+        win->saveAnswers = {dir.filePath(QStringLiteral("Piano"))};
+        win->_FileSaveSFZinstrumentwithsamples_Action();
+    };
+    const auto exportGroup = [this] {
+        win->saveAnswers = {file};
+        win->_FileExportGroupasSFZinstrument_Action();
+    };
+    for (const auto& [what, write] :
+         {std::pair{"save with samples", std::function<void()>(withSamples)}, std::pair{"export", std::function<void()>(exportGroup)}}) {
+        for (const int answer : {0, 1}) {
+            SCOPED_TRACE(std::string(what) + ", answer " + std::to_string(answer));
+            TearDown();
+            SetUp();
+            open();
+            win->instrument.ZoneSamples[0].RootKey = 33;
+            anotherProgram(QStringLiteral("printf '// theirs\\n' >> Piano.sfz"));
+            const QByteArray theirs = read(file);
+            win->askAnswers = {answer};
+            write();
+            ASSERT_EQ(win->questions, QStringList{kQuestion});
+            if (answer == 0) {
+                EXPECT_EQ(read(file), theirs);
+                continue;
+            }
+            EXPECT_TRUE(read(file).contains(" key=33 "));
+            EXPECT_FALSE(read(file).contains("// theirs"));
+            editAndSave(34);
+            EXPECT_EQ(win->questions.size(), 1) << win->questions.join(u'\n').toStdString();
+            EXPECT_TRUE(read(file).contains(" key=34 "));
+        }
+    }
+}
+
+// A file of two names is written into itself, not replaced: the question
+// comes before that write too, and on Yes both names hold the instrument.
+TEST_F(ChangedSinceOpened, AFileWrittenIntoItselfAsksToo)
+{
+    const QString other = dir.filePath(QStringLiteral("Link.sfz"));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    open();
+    anotherProgram(QStringLiteral("printf '// theirs\\n' >> Piano.sfz"));
+    const QByteArray theirs = read(file);
+    win->askAnswers = {0};
+    editAndSave(33);
+    ASSERT_EQ(win->questions, QStringList{kQuestion});
+    EXPECT_EQ(read(file), theirs);
+    EXPECT_EQ(read(other), theirs);
+    win->askAnswers = {1};
+    editAndSave(33);
+    EXPECT_EQ(win->questions.size(), 2);
+    EXPECT_TRUE(read(other).contains(" key=33 ")) << read(other).constData();
+    EXPECT_FALSE(read(other).contains("// theirs"));
 }
 
 } // namespace

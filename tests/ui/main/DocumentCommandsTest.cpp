@@ -275,6 +275,28 @@ TEST_F(DocumentCommands, SaveAsWritesTheFileAndMakesItTheDocument)
     EXPECT_TRUE(read(path("Piano.sfz")).contains(QStringLiteral("=61")));
 }
 
+// Save as proposes the document's own file: in its folder, also after an
+// open by a path relative to the working folder, and by the name the last
+// save as gave it.
+TEST_F(DocumentCommands, SaveAsProposesTheDocumentsOwnFile)
+{
+    QDir().mkpath(path("Sub"));
+    writeFile(path("Sub/Grand.sfz"), "<region> sample=../Samples/low.wav key=60\n");
+    const QString workingFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    win->OpenSFZFile(QStringLiteral("Sub/Grand.sfz"));
+    ASSERT_TRUE(QDir::setCurrent(workingFolder));
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    win->_FileSaveas_Action(); // cancelled
+    EXPECT_EQ(win->saveSuggestions, QStringList{path("Sub/Grand.sfz")});
+
+    win->saveAnswers = {path("Sub/other.sfz")};
+    win->_FileSaveas_Action();
+    ASSERT_TRUE(QFileInfo::exists(path("Sub/other.sfz")));
+    win->_FileSaveas_Action();
+    EXPECT_EQ(win->saveSuggestions.value(2), path("Sub/other.sfz"));
+}
+
 // The save lets the zone's extra text override its One shot flag and asks
 // for no redisplay: the panel, still showing the box ticked, must not tick
 // it again at its next pass.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The main window with its dialogs answered from queues and recorded: the
 // commands and the writers they call reach the user only through these.
 class ScriptedWindow1 : public Window1 {
@@ -13,6 +15,9 @@ public:
     QList<int> askAnswers;          // an empty queue escapes (-1)
     QList<QStringList> openAnswers; // an empty queue cancels
     QStringList saveAnswers;        // an empty queue cancels
+    // Runs while a question is open, before it is answered: another
+    // program acting at a person's pace.
+    std::function<void()> whileAsking;
 
     QStringList messages;
     QStringList messageExplanations; // one per message
@@ -33,6 +38,8 @@ public:
         questions << text;
         questionButtons << buttons;
         questionExplanations << explanation;
+        if (whileAsking)
+            whileAsking();
         return askAnswers.isEmpty() ? -1 : askAnswers.takeFirst();
     }
     QStringList chooseOpenFiles(const QString&, const QStringList& fileTypes, bool) override
