@@ -52,18 +52,34 @@ bool Instrument::decidesNotes(QStringView opcode)
            opcode.compare(QLatin1String("hikey"), Qt::CaseInsensitive) == 0;
 }
 
+bool Instrument::endsBeforeItStarts(QStringView opcode, QStringView value, bool& silent)
+{
+    qint64 end = 0;
+    if (opcode.compare(QLatin1String("end"), Qt::CaseInsensitive) != 0 || !ReadSfzWholeNumber(value, end))
+        return false;
+    silent = end <= 0;
+    return true;
+}
+
 bool Instrument::playsOnNoNote(const mp_Zones& z)
 {
     const QString& text = z.ExtendedParameters;
-    // Most zones hold no key item at all.
-    if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive))
+    // Most zones hold no key or end item at all.
+    if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive) &&
+        !text.contains(QLatin1String("end="), Qt::CaseInsensitive))
         return false;
-    // A lokey never decides: players keep what the key or hikey before it said.
+    // A lokey never decides: players keep what the key or hikey before it
+    // said. An end line of no number leaves the end before it.
     bool noNote = false;
-    forEachSfzWord(text, [&noNote](QStringView word) {
+    bool silent = false;
+    forEachSfzWord(text, [&](QStringView word) {
         const QStringView name = sfzWordOpcode(word);
-        if (!name.isEmpty() && decidesNotes(name))
+        if (name.isEmpty())
+            return;
+        if (decidesNotes(name))
             noNote = keyValuePlaysNoNote(word.mid(name.size() + 1));
+        else
+            endsBeforeItStarts(name, word.mid(name.size() + 1), silent);
     });
-    return noNote;
+    return noNote || silent;
 }

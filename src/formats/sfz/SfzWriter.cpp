@@ -135,6 +135,9 @@ public:
     // In a save: each sample name, path or kept text written that will not
     // read back, with the reason.
     const QStringList& unreadableNames() const { return m_unreadable; }
+    // In a save: what it leaves out, the text holding nothing of it (zones
+    // without a sample, opcodes the open took nowhere).
+    const QStringList& leftOut() const { return m_leftOut; }
     // In a save: whether File > Open would refuse the finished text as a
     // whole (it holds a NUL, or no region reads back).
     bool refusedByOpen() const { return m_refusedByOpen; }
@@ -234,6 +237,7 @@ private:
     SfzTextReadBack m_readBack; // in a save: what the finished text is to read back as
     SfzWritten m_written;       // in a save: the groups and zones it holds
     QStringList m_unreadable;
+    QStringList m_leftOut;
     bool m_refusedByOpen = false;
 };
 
@@ -862,11 +866,11 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(i)];
             const bool inAGroup = z.GroupNumber >= 0 && z.GroupNumber < groupCount;
             if (z.Samplename.isEmpty() && inAGroup && (groupIndex < 0 || z.GroupNumber == groupIndex))
-                m_unreadable << sfzZoneWho(m_in, i) + QStringLiteral(": has no sample, left out");
+                m_leftOut << sfzZoneWho(m_in, i) + QStringLiteral(": has no sample, left out");
         }
         // What the open took nowhere is in no value to write.
         for (const QString& opcode : m_in.droppedAtOpen)
-            m_unreadable << opcode + QStringLiteral(": not taken at the open, left out");
+            m_leftOut << opcode + QStringLiteral(": not taken at the open, left out");
         m_refusedByOpen = text.contains(QChar(u'\0')) || read.ZoneSamples.empty();
     }
     return text;
@@ -907,7 +911,7 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
     QString text = writer.build(std::move(paths), groupIndex);
     if (writer.refusedByOpen()) {
         // The file that is there stays: one that cannot be opened would lose the instrument.
-        QStringList why = writer.unreadableNames();
+        QStringList why = writer.unreadableNames() + writer.leftOut();
         std::stable_partition(why.begin(), why.end(), [](const QString& line) { return line.contains(kSfzHoldsNul); });
         if (why.isEmpty())
             why << QStringLiteral("no zone with a sample");
@@ -917,12 +921,19 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
             why.join(u'\n'));
         return {};
     }
-    if (!writer.unreadableNames().isEmpty())
+    // Each list under the heading that says what it is.
+    const QString leftOutHeading = QStringLiteral("The SFZ file is written without these:");
+    const QStringList& differ = writer.unreadableNames();
+    const QStringList& leftOut = writer.leftOut();
+    if (!differ.isEmpty())
         instrument.host().showMessage(
             QStringLiteral("Some sample names, folders, extra opcode texts, groups or zones cannot be written so "
                            "that the SFZ file reads them back. The file is written, but these will not open as they "
                            "are now:"),
-            writer.unreadableNames().join(u'\n'));
+            differ.join(u'\n') +
+                (leftOut.isEmpty() ? QString() : QStringLiteral("\n\n") + leftOutHeading + u'\n' + leftOut.join(u'\n')));
+    else if (!leftOut.isEmpty())
+        instrument.host().showMessage(leftOutHeading, leftOut.join(u'\n'));
     return text;
 }
 

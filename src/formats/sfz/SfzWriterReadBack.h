@@ -84,7 +84,7 @@ QString sfzZoneWho(const Instrument& in, qint64 zone);
 QString sfzWrittenGroupName(const QString& name);
 
 // The number a group's lorand or hirand text is written as: what its start
-// reads as ("," as the decimal point), when from 0 to 1; none otherwise.
+// reads as ("," as the decimal point); none where it reads as no number.
 std::optional<double> sfzWrittenRandomBound(const QString& text);
 
 // Each difference between the instrument saved and the one its text reads
