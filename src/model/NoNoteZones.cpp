@@ -54,32 +54,52 @@ bool Instrument::decidesNotes(QStringView opcode)
 
 bool Instrument::endsBeforeItStarts(QStringView opcode, QStringView value, bool& silent)
 {
-    qint64 end = 0;
-    if (opcode.compare(QLatin1String("end"), Qt::CaseInsensitive) != 0 || !ReadSfzWholeNumber(value, end))
+    if (opcode.compare(QLatin1String("end"), Qt::CaseInsensitive) != 0)
         return false;
-    silent = end <= 0;
+    // One of no number plays the whole sample.
+    qint64 end = 0;
+    silent = ReadSfzWholeNumber(value, end) && end <= 0;
     return true;
 }
 
-bool Instrument::playsOnNoNote(const mp_Zones& z)
+namespace {
+
+// The zone's last key or hikey item where it leaves the zone to no note
+// (empty where a note plays it), and whether its last end item leaves it
+// silent.
+QStringView noNoteItems(const mp_Zones& z, bool& silent)
 {
+    silent = false;
     const QString& text = z.ExtendedParameters;
     // Most zones hold no key or end item at all.
     if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive) &&
         !text.contains(QLatin1String("end="), Qt::CaseInsensitive))
-        return false;
+        return {};
     // A lokey never decides: players keep what the key or hikey before it
-    // said. An end line of no number leaves the end before it.
-    bool noNote = false;
-    bool silent = false;
+    // said. An end line of no number gives the whole sample.
+    QStringView noNote;
     forEachSfzWord(text, [&](QStringView word) {
         const QStringView name = sfzWordOpcode(word);
         if (name.isEmpty())
             return;
-        if (decidesNotes(name))
-            noNote = keyValuePlaysNoNote(word.mid(name.size() + 1));
+        if (Instrument::decidesNotes(name))
+            noNote = Instrument::keyValuePlaysNoNote(word.mid(name.size() + 1)) ? name : QStringView();
         else
-            endsBeforeItStarts(name, word.mid(name.size() + 1), silent);
+            Instrument::endsBeforeItStarts(name, word.mid(name.size() + 1), silent);
     });
-    return noNote || silent;
+    return noNote;
+}
+
+} // namespace
+
+QStringView Instrument::noNoteKeyLine(const mp_Zones& z)
+{
+    bool silent = false;
+    return noNoteItems(z, silent);
+}
+
+bool Instrument::playsOnNoNote(const mp_Zones& z)
+{
+    bool silent = false;
+    return !noNoteItems(z, silent).isEmpty() || silent;
 }

@@ -517,36 +517,53 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     SfzWrittenZone written{zoneIndex, static_cast<qint64>(m_written.groups.size()) - 1, {}, false, false, false, {}};
     SfzStated& stated = written.stated;
-    if (!m_prefs.prefs_alwaysignorekeyonexport) {
-        keyOpcode(u" key=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
-        written.root = z.RootKey;
-        written.keyOpcode = true;
-    }
-    if (m_prefs.prefs_alwayswritepitchkeycenter || (groupSetsKeys && m_prefs.prefs_alwaysignorekeyonexport)) {
-        written.root = z.RootKey;
-        if (unify && m_prefs.prefs_usenotenumbersnotnames) {
-            // The transpose is carried by the key centre in this mode.
-            qint64 d = 0;
-            if (__builtin_sub_overflow(z.RootKey, z.SemitoneOffset, &d))
-                d = z.SemitoneOffset < 0 ? 127 : 0;
-            if (d >= 128)
-                d = 127;
-            if (d < 0)
-                d = 0;
-            opcode(u" pitch_keycenter=", d);
-            written.root = d;
-        } else {
-            keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
+    const QStringView noNote = Instrument::noNoteKeyLine(z);
+    if (!noNote.isEmpty()) {
+        // No note plays it: its text says so behind the keys, so the line
+        // states only the keys that text leaves as they are (behind a
+        // hikey line the low key and the key centre; a key line gives all).
+        if (noNote.compare(QLatin1String("hikey"), Qt::CaseInsensitive) == 0) {
+            if (groupSetsKeys || z.RootKey != 60) {
+                keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
+                written.root = z.RootKey;
+            }
+            if (groupSetsKeys || z.KeyLow != 0) {
+                keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
+                written.low = true;
+            }
         }
-    }
-    // Keys from the group's extra text would win over those that only "key" gives.
-    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey) {
-        keyOpcode(u" hikey=", z.KeyHigh, keyName(z, u"hikey", z.KeyHigh));
-        written.high = true;
-    }
-    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey) {
-        keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
-        written.low = true;
+    } else {
+        if (!m_prefs.prefs_alwaysignorekeyonexport) {
+            keyOpcode(u" key=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
+            written.root = z.RootKey;
+            written.keyOpcode = true;
+        }
+        if (m_prefs.prefs_alwayswritepitchkeycenter || (groupSetsKeys && m_prefs.prefs_alwaysignorekeyonexport)) {
+            written.root = z.RootKey;
+            if (unify && m_prefs.prefs_usenotenumbersnotnames) {
+                // The transpose is carried by the key centre in this mode.
+                qint64 d = 0;
+                if (__builtin_sub_overflow(z.RootKey, z.SemitoneOffset, &d))
+                    d = z.SemitoneOffset < 0 ? 127 : 0;
+                if (d >= 128)
+                    d = 127;
+                if (d < 0)
+                    d = 0;
+                opcode(u" pitch_keycenter=", d);
+                written.root = d;
+            } else {
+                keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
+            }
+        }
+        // Keys from the group's extra text would win over those that only "key" gives.
+        if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey) {
+            keyOpcode(u" hikey=", z.KeyHigh, keyName(z, u"hikey", z.KeyHigh));
+            written.high = true;
+        }
+        if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey) {
+            keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
+            written.low = true;
+        }
     }
     // Velocity, tuning and level.
     const auto velocities = [&](qint64 lo, qint64 hi) {

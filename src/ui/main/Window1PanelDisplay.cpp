@@ -270,8 +270,10 @@ void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
 
     // The key fields' text-change handlers bring their note-name labels along.
     WriteFieldText(editFieldRootkey, QString::number(z.RootKey), true);
-    WriteFieldText(editFieldKeyLow, QString::number(z.KeyLow), true);
-    WriteFieldText(editFieldKeyHigh, QString::number(z.KeyHigh), true);
+    // A zone its key lines leave to no note has no key range to show.
+    const bool noKeys = !Instrument::noNoteKeyLine(z).isEmpty();
+    WriteFieldText(editFieldKeyLow, noKeys ? QString() : QString::number(z.KeyLow), true);
+    WriteFieldText(editFieldKeyHigh, noKeys ? QString() : QString::number(z.KeyHigh), true);
     WriteFieldText(editFieldVeloLow, QString::number(z.VeloLow), true);
     WriteFieldText(editFieldVeloHigh, QString::number(z.VeloHigh), true);
     WriteFieldText(editFieldPan, StringConvertDoubleWithZeroAsEmpty(z.pan), true);

@@ -259,3 +259,46 @@ TEST(SfzValuesAsPlayed, TheSaveHeadsEachListWithWhatItIs)
     EXPECT_TRUE(s.messages[0].startsWith(differs + u'\n')) << s.messages[0].toStdString();
     EXPECT_TRUE(s.messages[0].endsWith(QStringLiteral("\n\n") + without + u'\n' + noSample)) << s.messages[0].toStdString();
 }
+
+// The save of a region no note plays says so without keys that claim
+// otherwise: it states only the keys its no-note line leaves as they are.
+TEST(SfzValuesAsPlayed, ARegionNoNotePlaysIsSavedWithoutKeysItDoesNotPlay)
+{
+    const struct {
+        const char* text;
+        const char* region; // as saved
+        const char* zone;
+        const char* note; // the open's, if any
+    } cases[] = {
+        {"<region> sample=a.wav hikey=-1", "<region> sample=a.wav hikey=-1", "a.wav 0-127 v0-127 end -1 (no note) | hikey=-1", "hikey=-1"},
+        {"<region> sample=a.wav hikey=-1 lokey=40", "<region> sample=a.wav lokey=40 hikey=-1",
+         "a.wav 40-127 v0-127 end -1 (no note) | hikey=-1", "hikey=-1"},
+        {"<region> sample=a.wav pitch_keycenter=50 hikey=-1 on_locc64=64",
+         "<region> sample=a.wav pitch_keycenter=50 on_locc64=64 hikey=-1",
+         "a.wav 0-127 v0-127 end -1 (no note) | on_locc64=64 hikey=-1", "hikey=-1"},
+        {"<group> lokey=20 hikey=-1\n<region> sample=a.wav", "<region> sample=a.wav lokey=20 hikey=-1",
+         "a.wav 20-127 v0-127 end -1 (no note) | hikey=-1", "hikey=-1"},
+        {"<region> sample=a.wav key=-1 on_locc64=64", "<region> sample=a.wav on_locc64=64 key=-1",
+         "a.wav 60-60 v0-127 end -1 (no note) | on_locc64=64 key=-1", "key=-1"},
+        {"<global> key=-1\n<group>\n<region> sample=a.wav pitch_keycenter=50",
+         "<region> sample=a.wav key=-1 pitch_keycenter=50", "a.wav 60-60 v0-127 end -1 (no note) | key=-1 pitch_keycenter=50",
+         "key=-1"},
+        // Silent by its end, its keys are still what it would play.
+        {"<region> sample=a.wav key=62 end=-1", "<region> sample=a.wav key=62 end=-1",
+         "a.wav 62-62 v0-127 end -1 (no note) | end=-1", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QStringList notes =
+            c.note ? QStringList(QStringLiteral("zone 0 (a.wav): no note plays it (%1)").arg(QLatin1String(c.note)))
+                   : QStringList();
+        check({c.text, {QLatin1String(c.zone)}, {group()}, notes, {"silent"}});
+        QTemporaryDir dir;
+        auto o = open(dir.filePath(QStringLiteral("i.sfz")), QString::fromUtf8(c.text));
+        const SavedAndReopened s = saveAndReopen(*o);
+        QStringList regions;
+        for (const QString& line : s.text.split(u'\n'))
+            if (line.startsWith(QLatin1String("<region>")))
+                regions << line.simplified();
+        EXPECT_EQ(regions, QStringList(QLatin1String(c.region))) << c.text << "\n" << s.text.toStdString();
+    }
+}
