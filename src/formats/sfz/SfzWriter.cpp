@@ -522,12 +522,14 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         // No note plays it: its text says so behind the keys, so the line
         // states only the keys that text leaves as they are (behind a
         // hikey line the low key and the key centre; a key line gives all).
-        if (noNote.compare(QLatin1String("hikey"), Qt::CaseInsensitive) == 0) {
-            if (groupSetsKeys || z.RootKey != 60) {
+        QString lowered;
+        const SfzOpcodeEntry* line = sfzOpcodeEntry(sfzOpcodeNameLowered(noNote, lowered));
+        if (line && line->field == SfzOpField::Hikey) {
+            if (groupSetsKeys || z.RootKey != sfzEntryOf(SfzOpField::PitchKeycenter).byDefault) {
                 keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
                 written.root = z.RootKey;
             }
-            if (groupSetsKeys || z.KeyLow != 0) {
+            if (groupSetsKeys || z.KeyLow != sfzEntryOf(SfzOpField::Lokey).byDefault) {
                 keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
                 written.low = true;
             }
