@@ -147,6 +147,8 @@ private:
     void loopTuneWarning();
     void groupLine(qint64 groupIndex);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
+    // The keys of a zone no note plays: whether it is one.
+    bool noNoteKeys(const mp_Zones& z, bool groupSetsKeys, SfzWrittenZone& written);
     SampleValue sampleText(qint64 zoneIndex);
     // header: where the region's "<region>" stands.
     void sampleValue(const SampleValue& sample, qsizetype header);
@@ -502,6 +504,28 @@ void Writer::sampleValue(const SampleValue& given, qsizetype header)
         m_readBack.sample(header, from, m_out.size(), sample.name, sample.generator, asItStands);
 }
 
+bool Writer::noNoteKeys(const mp_Zones& z, bool groupSetsKeys, SfzWrittenZone& written)
+{
+    const QStringView noNote = Instrument::noNoteKeyLine(z);
+    if (noNote.isEmpty()) [[likely]]
+        return false;
+    // Its text says so behind the keys: behind a hikey line the low key and
+    // the key centre stay as they are, a key line gives all three.
+    QString lowered;
+    const SfzOpcodeEntry* line = sfzOpcodeEntry(sfzOpcodeNameLowered(noNote, lowered));
+    if (!line || line->field != SfzOpField::Hikey)
+        return true;
+    if (groupSetsKeys || z.RootKey != sfzEntryOf(SfzOpField::PitchKeycenter).byDefault) {
+        keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
+        written.root = z.RootKey;
+    }
+    if (groupSetsKeys || z.KeyLow != sfzEntryOf(SfzOpField::Lokey).byDefault) {
+        keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
+        written.low = true;
+    }
+    return true;
+}
+
 void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
@@ -517,55 +541,39 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     SfzWrittenZone written{zoneIndex, static_cast<qint64>(m_written.groups.size()) - 1, {}, false, false, false, {}};
     SfzStated& stated = written.stated;
-    const QStringView noNote = Instrument::noNoteKeyLine(z);
-    if (!noNote.isEmpty()) {
-        // No note plays it: its text says so behind the keys, so the line
-        // states only the keys that text leaves as they are (behind a
-        // hikey line the low key and the key centre; a key line gives all).
-        QString lowered;
-        const SfzOpcodeEntry* line = sfzOpcodeEntry(sfzOpcodeNameLowered(noNote, lowered));
-        if (line && line->field == SfzOpField::Hikey) {
-            if (groupSetsKeys || z.RootKey != sfzEntryOf(SfzOpField::PitchKeycenter).byDefault) {
-                keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
-                written.root = z.RootKey;
-            }
-            if (groupSetsKeys || z.KeyLow != sfzEntryOf(SfzOpField::Lokey).byDefault) {
-                keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
-                written.low = true;
-            }
+    // A zone no note plays states only the keys its text leaves as they are.
+    const bool keysPlay = !noNoteKeys(z, groupSetsKeys, written);
+    if (keysPlay && !m_prefs.prefs_alwaysignorekeyonexport) {
+        keyOpcode(u" key=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
+        written.root = z.RootKey;
+        written.keyOpcode = true;
+    }
+    if (keysPlay &&
+        (m_prefs.prefs_alwayswritepitchkeycenter || (groupSetsKeys && m_prefs.prefs_alwaysignorekeyonexport))) {
+        written.root = z.RootKey;
+        if (unify && m_prefs.prefs_usenotenumbersnotnames) {
+            // The transpose is carried by the key centre in this mode.
+            qint64 d = 0;
+            if (__builtin_sub_overflow(z.RootKey, z.SemitoneOffset, &d))
+                d = z.SemitoneOffset < 0 ? 127 : 0;
+            if (d >= 128)
+                d = 127;
+            if (d < 0)
+                d = 0;
+            opcode(u" pitch_keycenter=", d);
+            written.root = d;
+        } else {
+            keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
         }
-    } else {
-        if (!m_prefs.prefs_alwaysignorekeyonexport) {
-            keyOpcode(u" key=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
-            written.root = z.RootKey;
-            written.keyOpcode = true;
-        }
-        if (m_prefs.prefs_alwayswritepitchkeycenter || (groupSetsKeys && m_prefs.prefs_alwaysignorekeyonexport)) {
-            written.root = z.RootKey;
-            if (unify && m_prefs.prefs_usenotenumbersnotnames) {
-                // The transpose is carried by the key centre in this mode.
-                qint64 d = 0;
-                if (__builtin_sub_overflow(z.RootKey, z.SemitoneOffset, &d))
-                    d = z.SemitoneOffset < 0 ? 127 : 0;
-                if (d >= 128)
-                    d = 127;
-                if (d < 0)
-                    d = 0;
-                opcode(u" pitch_keycenter=", d);
-                written.root = d;
-            } else {
-                keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
-            }
-        }
-        // Keys from the group's extra text would win over those that only "key" gives.
-        if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey) {
-            keyOpcode(u" hikey=", z.KeyHigh, keyName(z, u"hikey", z.KeyHigh));
-            written.high = true;
-        }
-        if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey) {
-            keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
-            written.low = true;
-        }
+    }
+    // Keys from the group's extra text would win over those that only "key" gives.
+    if (keysPlay && (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey)) {
+        keyOpcode(u" hikey=", z.KeyHigh, keyName(z, u"hikey", z.KeyHigh));
+        written.high = true;
+    }
+    if (keysPlay && (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey)) {
+        keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
+        written.low = true;
     }
     // Velocity, tuning and level.
     const auto velocities = [&](qint64 lo, qint64 hi) {
