@@ -65,15 +65,15 @@ bool Instrument::endsBeforeItStarts(QStringView opcode, QStringView value, bool&
 namespace {
 
 // The zone's last key or hikey item where it leaves the zone to no note
-// (empty where a note plays it), and whether its last end item leaves it
-// silent.
-QStringView noNoteItems(const mp_Zones& z, bool& silent)
+// (empty where a note plays it), and, asked for, whether its last end item
+// leaves it silent.
+QStringView noNoteItems(const mp_Zones& z, bool* silentEnd)
 {
-    silent = false;
+    bool silent = false;
     const QString& text = z.ExtendedParameters;
     // Most zones hold no key or end item at all.
     if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive) &&
-        !text.contains(QLatin1String("end="), Qt::CaseInsensitive))
+        !(silentEnd && text.contains(QLatin1String("end="), Qt::CaseInsensitive)))
         return {};
     // A lokey never decides: players keep what the key or hikey before it
     // said. An end line of no number gives the whole sample.
@@ -84,9 +84,11 @@ QStringView noNoteItems(const mp_Zones& z, bool& silent)
             return;
         if (Instrument::decidesNotes(name))
             noNote = Instrument::keyValuePlaysNoNote(word.mid(name.size() + 1)) ? name : QStringView();
-        else
+        else if (silentEnd)
             Instrument::endsBeforeItStarts(name, word.mid(name.size() + 1), silent);
     });
+    if (silentEnd)
+        *silentEnd = silent;
     return noNote;
 }
 
@@ -94,12 +96,11 @@ QStringView noNoteItems(const mp_Zones& z, bool& silent)
 
 QStringView Instrument::noNoteKeyLine(const mp_Zones& z)
 {
-    bool silent = false;
-    return noNoteItems(z, silent);
+    return noNoteItems(z, nullptr);
 }
 
 bool Instrument::playsOnNoNote(const mp_Zones& z)
 {
     bool silent = false;
-    return !noNoteItems(z, silent).isEmpty() || silent;
+    return !noNoteItems(z, &silent).isEmpty() || silent;
 }

@@ -509,6 +509,7 @@ bool Writer::noNoteKeys(const mp_Zones& z, bool groupSetsKeys, SfzWrittenZone& w
     const QStringView noNote = Instrument::noNoteKeyLine(z);
     if (noNote.isEmpty()) [[likely]]
         return false;
+    written.noNote = true;
     // Its text says so behind the keys: behind a hikey line the low key and
     // the key centre stay as they are, a key line gives all three.
     QString lowered;

@@ -274,9 +274,7 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
     const auto extraKeys = [extra] { return keyItemsIn(extra); };
     // A zone no note plays states only the keys its text leaves as they are:
     // each reads back as itself.
-    const bool noNote = (f.id == ZoneField::RootKey || f.id == ZoneField::KeyLow || f.id == ZoneField::KeyHigh) &&
-                        !Instrument::noNoteKeyLine(z).isEmpty();
-    if (noNote) {
+    if (w.noNote && (f.id == ZoneField::RootKey || f.id == ZoneField::KeyLow || f.id == ZoneField::KeyHigh)) {
         const qint64 meant = f.id == ZoneField::RootKey ? z.RootKey : f.id == ZoneField::KeyLow ? z.KeyLow : z.KeyHigh;
         const qint64 read = f.id == ZoneField::RootKey ? r.RootKey : f.id == ZoneField::KeyLow ? r.KeyLow : r.KeyHigh;
         lines.same(what, true, meant, read);

@@ -66,6 +66,8 @@ struct SfzWrittenZone {
     qint64 veloHigh = 127;
     double volume = 0.0;
     double pan = 0.0;
+    // No note plays it: its line states only the keys its text leaves as they are.
+    bool noNote = false;
 };
 
 struct SfzWritten {
