@@ -130,9 +130,11 @@ QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group)
     if (!Instrument::playsOnNoNote(zone))
         return {};
     QStringList kept;
+    // The key lines, and the end lines that may leave it silent.
     const auto take = [&kept](QStringView text, bool keys) {
         forEachItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
-            if (isTriggerItem(name) || (keys && isKeyItem(name)))
+            if (isTriggerItem(name) ||
+                (keys && (isKeyItem(name) || name.compare(QLatin1String("end"), Qt::CaseInsensitive) == 0)))
                 kept << text.mid(start, end - start).toString();
         });
     };

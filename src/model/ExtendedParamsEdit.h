@@ -50,7 +50,7 @@ void apply(Instrument& ins, const Target& target, const QString& zoneText, const
 
 // What of a zone's extra text a removal of the extra text leaves: for a zone
 // no note plays, its group's triggers (given a group), then its own triggers
-// and key items, in text order, one blank apart; empty for any other zone.
+// and key and end items, in text order, one blank apart; empty for any other zone.
 QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group);
 
 // The zone's text for a move out of its group: for a zone no note plays,

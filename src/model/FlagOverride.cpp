@@ -1,10 +1,12 @@
 // Extra opcode text overrides the built-in playback flags.
 #include "model/Instrument.h"
+#include "model/SfzWords.h"
 
 Instrument::FlagOverrides Instrument::TriggerConstantPitchOverrides() const
 {
-    const auto has = [](const QString& text, const char* what) {
-        return text.contains(QLatin1String(what), Qt::CaseInsensitive);
+    const auto has = [](const QString& text, const char16_t* opcode) {
+        // Most texts hold no item of the name anywhere: no split for them.
+        return text.contains(QStringView(opcode), Qt::CaseInsensitive) && sfzTextHoldsOpcode(text, opcode);
     };
     const qint64 groupCount = static_cast<qint64>(mapGroups.size());
     // Each text is written behind the flags of its own line: a zone's one-shot
@@ -14,7 +16,7 @@ Instrument::FlagOverrides Instrument::TriggerConstantPitchOverrides() const
     std::vector<bool> groupTrigger;
     groupTrigger.reserve(mapGroups.size());
     for (const mp_Groups& g : mapGroups)
-        groupTrigger.push_back(g.TriggerOnRelease && has(g.ExtendedParameters, "trigger="));
+        groupTrigger.push_back(g.TriggerOnRelease && has(g.ExtendedParameters, u"trigger"));
     FlagOverrides out;
     out.oneShot.assign(ZoneSamples.size(), false);
     out.constantPitch.assign(ZoneSamples.size(), false);
@@ -27,9 +29,9 @@ Instrument::FlagOverrides Instrument::TriggerConstantPitchOverrides() const
         const QString& zt = z.ExtendedParameters;
         // Only a flag that is set can be cleared: the texts of the others
         // need no search.
-        if (z.OneShot && (has(zt, "loopmode=") || has(zt, "loop_mode=")))
+        if (z.OneShot && (has(zt, u"loopmode") || has(zt, u"loop_mode")))
             out.oneShot[i] = true;
-        if (z.ConstantPitch && has(zt, "pitch_keytrack="))
+        if (z.ConstantPitch && has(zt, u"pitch_keytrack"))
             out.constantPitch[i] = true;
         if (groupTrigger[static_cast<size_t>(z.GroupNumber)])
             out.trigger[static_cast<size_t>(z.GroupNumber)] = true;

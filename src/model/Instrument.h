@@ -134,10 +134,17 @@ public:
     // Whether a line of the opcode decides whether a note plays its region:
     // key and hikey, in any letter case; a lokey never does.
     static bool decidesNotes(QStringView opcode);
+    // Whether an item is an end line (silent: players play nothing of the
+    // sample, end=0 or end=-1; one of no number plays it whole).
+    static bool endsBeforeItStarts(QStringView opcode, QStringView value, bool& silent);
     // Whether no note plays the zone: the last key or hikey item of its own
-    // text, which a save writes behind the zone's keys, is such a value. Its
-    // keys then mean nothing to a player.
+    // text, which a save writes behind the zone's keys, is such a value, or
+    // its last end item leaves it silent. Its keys then mean nothing to a
+    // player.
     static bool playsOnNoNote(const mp_Zones& z);
+    // The name of the zone's key or hikey item that leaves it to no note, as
+    // written; empty where its keys leave it to a note.
+    static QStringView noNoteKeyLine(const mp_Zones& z);
 
     // ---- sample paths ----
     // A sample value beginning with "*" (*sine, *noise) names a sound the

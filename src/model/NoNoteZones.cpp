@@ -48,18 +48,55 @@ bool Instrument::decidesNotes(QStringView opcode)
            opcode.compare(QLatin1String("hikey"), Qt::CaseInsensitive) == 0;
 }
 
+bool Instrument::endsBeforeItStarts(QStringView opcode, QStringView value, bool& silent)
+{
+    if (opcode.compare(QLatin1String("end"), Qt::CaseInsensitive) != 0)
+        return false;
+    // One of no number plays the whole sample.
+    qint64 end = 0;
+    silent = ReadSfzWholeNumber(value, end) && end <= 0;
+    return true;
+}
+
+namespace {
+
+// The zone's last key or hikey item where it leaves the zone to no note
+// (empty where a note plays it), and, asked for, whether its last end item
+// leaves it silent.
+QStringView noNoteItems(const mp_Zones& z, bool* silentEnd)
+{
+    bool silent = false;
+    const QString& text = z.ExtendedParameters;
+    // Most zones hold no key or end item at all.
+    if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive) &&
+        !(silentEnd && text.contains(QLatin1String("end="), Qt::CaseInsensitive)))
+        return {};
+    // A lokey never decides: players keep what the key or hikey before it
+    // said. An end line of no number gives the whole sample.
+    QStringView noNote;
+    forEachSfzWord(text, [&](QStringView word) {
+        const QStringView name = sfzWordOpcode(word);
+        if (name.isEmpty())
+            return;
+        if (Instrument::decidesNotes(name))
+            noNote = Instrument::keyValuePlaysNoNote(word.mid(name.size() + 1)) ? name : QStringView();
+        else if (silentEnd)
+            Instrument::endsBeforeItStarts(name, word.mid(name.size() + 1), silent);
+    });
+    if (silentEnd)
+        *silentEnd = silent;
+    return noNote;
+}
+
+} // namespace
+
+QStringView Instrument::noNoteKeyLine(const mp_Zones& z)
+{
+    return noNoteItems(z, nullptr);
+}
+
 bool Instrument::playsOnNoNote(const mp_Zones& z)
 {
-    const QString& text = z.ExtendedParameters;
-    // Most zones hold no key item at all.
-    if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive))
-        return false;
-    // A lokey never decides: players keep what the key or hikey before it said.
-    bool noNote = false;
-    forEachSfzWord(text, [&noNote](QStringView word) {
-        const QStringView name = sfzWordOpcode(word);
-        if (!name.isEmpty() && decidesNotes(name))
-            noNote = keyValuePlaysNoNote(word.mid(name.size() + 1));
-    });
-    return noNote;
+    bool silent = false;
+    return !noNoteItems(z, &silent).isEmpty() || silent;
 }

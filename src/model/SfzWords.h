@@ -37,3 +37,14 @@ inline QStringView sfzWordOpcode(QStringView word)
     const qsizetype eq = word.indexOf(u'=');
     return eq > 0 ? word.left(eq) : QStringView();
 }
+
+// Whether a text holds an item of that opcode, its whole name compared in
+// any letter case: "my_loop_mode=" is no loop_mode item.
+inline bool sfzTextHoldsOpcode(QStringView text, QStringView opcode)
+{
+    bool holds = false;
+    forEachSfzWord(text, [&](QStringView word) {
+        holds = holds || sfzWordOpcode(word).compare(opcode, Qt::CaseInsensitive) == 0;
+    });
+    return holds;
+}

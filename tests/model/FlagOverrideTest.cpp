@@ -40,7 +40,10 @@ TEST(FlagOverride, TextClearsTheFlagsItNames)
         {"", "trigger=attack", true, true, false},
         {"trigger=release", "", true, true, true},
         {"loop_mode", "loop_mode =one_shot pitch_keytrack", true, true, true},
-        {"xpitch_keytrack=1", "", true, false, true}, // found anywhere
+        // Only an item of the whole name clears a flag.
+        {"xpitch_keytrack=1 my_loop_mode=2", "xtrigger=1", true, true, true},
+        {"my_loopmode=no_loop", "release_trigger=1 my_trigger=attack", true, true, true},
+        {"a=1 PITCH_KEYTRACK=1 loopmode=no_loop", "b=2 trigger=attack", false, false, false},
     };
     for (const auto& c : cases) {
         Instrument in;

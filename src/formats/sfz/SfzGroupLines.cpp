@@ -180,15 +180,14 @@ QString ownName(QStringView opcode)
 
 // A random bound, kept as written where the number a save writes of it is
 // the one players read; where a comma or an upper-case "E" ends their number
-// ("0,5" is 0), the number they read, named.
-QString randomBound(SfzParseState& st, QStringView opcode, QStringView value, const SfzOpcodeEntry& entry)
+// ("0,5" is 0), the number they read.
+QString randomBound(QStringView value, const SfzOpcodeEntry& entry)
 {
     double number = 0;
     if ((!value.contains(u',') && !value.contains(u'E')) || !sfzEntryNumber(entry, value, number))
         return value.toString();
-    const QString read = QString::number(number, 'g', 15);
-    sfzNoteValue(st, false, opcode, value, QLatin1String("shown and saved as ") + read);
-    return read;
+    // Shown as the number players read, which plays as the text does.
+    return QString::number(number, 'g', 15);
 }
 
 void groupLine(SfzParseState& st, QStringView opcode, QStringView value);
@@ -294,15 +293,13 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         g.VeloHigh = sfzFieldInteger(st, false, opcode, value, *it);
         break;
     case SfzOpField::Lorand:
-        g.lorand = randomBound(st, opcode, value, *it);
+        g.lorand = randomBound(value, *it);
         break;
     case SfzOpField::Hirand:
-        g.hirand = randomBound(st, opcode, value, *it);
+        g.hirand = randomBound(value, *it);
         break;
     case SfzOpField::Name:
         g.Name = value.toString();
-        if (g.VeloHigh == 0)
-            g.VeloHigh = 127;
         break;
     case SfzOpField::Volume:
         // volume and gain are one value: the later line wins.
@@ -345,9 +342,18 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
     case SfzOpField::Pan:
         g.Pan = sfzFieldDecimal(st, false, opcode, value, *it);
         break;
-    case SfzOpField::Polyphony:
+    case SfzOpField::Polyphony: {
+        // Players hold a limit of none (0, and below it) where the field's
+        // 0 means no limit: such a line stays as it stands.
+        double voices = 0;
+        if (sfzEntryNumber(*it, value, voices) && voices <= it->lo) {
+            g.Voices = 0;
+            addGroupItem(st, g, opcode, value);
+            break;
+        }
         g.Voices = sfzFieldInteger(st, false, opcode, value, *it);
         break;
+    }
     case SfzOpField::Trigger: {
         // Only the exact words: any other is the default, attack, to players.
         const int trigger = sfzEntryWord(*it, value);

@@ -110,13 +110,13 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value, QStrin
     case SfzKeyOp::Lokey:
         keys.lokeyAfterNoNote = !keys.noNote.isEmpty();
         if (reading != SfzKeyReading::Key) {
-            // No key: players take the default bound.
+            // No key: players take the default bound, which the field's 0
+            // plays as (lokey=-1 is no change).
             keys.lo = 0;
             keys.loName.clear();
-            keys.notes.push_back(item() + (reading == SfzKeyReading::OutOfRange
-                                             ? QLatin1String(" shown and saved as 0")
-                                             : QLatin1String(" is no number; players read the default 0, shown and "
-                                                             "saved so")));
+            if (reading == SfzKeyReading::NoNumber)
+                keys.notes.push_back(item() + QLatin1String(" is no number; players read the default 0, shown and "
+                                                            "saved so"));
             return;
         }
         keys.lo = v;

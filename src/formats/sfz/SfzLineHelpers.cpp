@@ -63,11 +63,13 @@ qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStri
     const double v = sfzEntryFieldValue(entry, d);
     if (v != d) [[unlikely]] {
         const qint64 shown = TruncateToInt64(v);
-        // A bound taken up to the next whole number plays as written.
-        const bool plays = entry.boundUp && std::ceil(d) == v;
-        sfzNoteValue(st, ofZone, opcode, value,
-                     plays ? QLatin1String("plays as ") + QString::number(shown) + QLatin1String(", shown and saved so")
-                           : QLatin1String("shown and saved as ") + QString::number(shown));
+        // Only what plays otherwise is a change; a fraction of a bound is
+        // named with the whole value it plays as.
+        if (!sfzEntryFieldPlaysAsNumber(entry, d))
+            sfzNoteValue(st, ofZone, opcode, value, QLatin1String("shown and saved as ") + QString::number(shown));
+        else if (d >= entry.lo && d <= entry.hi)
+            sfzNoteValue(st, ofZone, opcode, value,
+                         QLatin1String("plays as ") + QString::number(shown) + QLatin1String(", shown and saved so"));
     }
     return TruncateToInt64(v);
 }

@@ -180,12 +180,40 @@ int sfzEntryWord(const SfzOpcodeEntry& entry, QStringView value)
     return -1;
 }
 
+namespace {
+
+// A bound whose default is the top of its range is an upper one (hivel,
+// hicc): players fill the gap to the next whole value only up to the one
+// below the top, so hivel=126.5 plays up to 126, not 127.
+bool isUpperBound(const SfzOpcodeEntry& entry)
+{
+    return entry.boundUp && entry.byDefault == entry.hi;
+}
+
+} // namespace
+
 double sfzEntryFieldValue(const SfzOpcodeEntry& entry, double number)
 {
     double v = number;
-    if (entry.wholeField)
-        v = entry.boundUp ? std::ceil(v) : std::trunc(v);
+    if (entry.wholeField) {
+        if (!entry.boundUp)
+            v = std::trunc(v);
+        else if (isUpperBound(entry) && v > entry.hi - 1 && v < entry.hi)
+            v = entry.hi - 1;
+        else
+            v = std::ceil(v);
+    }
     return std::clamp(v, entry.lo, std::max(entry.lo, entry.hi));
+}
+
+bool sfzEntryFieldPlaysAsNumber(const SfzOpcodeEntry& entry, double number)
+{
+    const double v = sfzEntryFieldValue(entry, number);
+    if (!entry.boundUp || (number >= entry.lo && number <= entry.hi))
+        return v == number || (entry.boundUp && number >= entry.lo && number <= entry.hi);
+    if (isUpperBound(entry))
+        return number > entry.hi || entry.field == SfzOpField::Hivel;
+    return number < entry.lo;
 }
 
 const SfzOpcodeEntry& sfzEntryOf(SfzOpField field)

@@ -68,8 +68,14 @@ bool sfzEntryNumber(const SfzOpcodeEntry& entry, QStringView value, double& numb
 // take the default, the list's first).
 int sfzEntryWord(const SfzOpcodeEntry& entry, QStringView value);
 // The number a field holds of a value players read as number: cut, or a
-// bound taken up to the next whole number, then held in its range.
+// bound taken to the whole number it plays from or up to, then held in its
+// range.
 double sfzEntryFieldValue(const SfzOpcodeEntry& entry, double number);
+// Whether the field's value of a number plays as the number does: a bound
+// beyond its range plays as its edge where no value lies beyond that edge
+// (lovel=-5 as 0, hivel=200 as 127, and hivel=-1 as 0, no note having the
+// velocity 0); any other value only as itself.
+bool sfzEntryFieldPlaysAsNumber(const SfzOpcodeEntry& entry, double number);
 
 // The words of a few opcodes, by index.
 namespace sfzword {

@@ -110,8 +110,6 @@ struct SfzParseState {
     // piece when the region ends (sfzEndRegion), so that a zone costs one
     // allocation for it however many items it has.
     QString regionExtra;
-    // Its own loop mode wins over the one_shot of its group.
-    bool regionSetLoopMode = false;
     // Its keys, the levels' key lines and its own read so far.
     SfzRegionKeys regionKeys;
     QString lastRegionExtra; // the extra text the zone before got

@@ -238,7 +238,8 @@ void sfzRegionHeader(SfzParseState& st)
     st.ZoneLacksHikey.push_back(true);
     st.ZoneHadKey.push_back(false);
     st.ZoneNamePrefix.push_back(std::move(namePrefix));
-    st.regionSetLoopMode = false;
+    // The group's loop mode, also for a region of no line of its own.
+    z.OneShot = st.oneShotDefault;
     replayLevelKeys(st);
     st.section = SfzSection::Region;
 }
@@ -250,9 +251,6 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     mp_Zones& z = ins.ZoneSamples[n];
     const mp_Groups& g = ins.mapGroups.back();
 
-    // A region of no line at all takes nothing from its group.
-    if (st.oneShotDefault && !st.regionSetLoopMode)
-        z.OneShot = true;
     const SfzOpcodeEntry* entry = regionEntry(opcode);
     if (!entry) {
         sfzAddItem(st.regionExtra, opcode, value);
@@ -281,8 +279,6 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         // Players keep the sample in force where a line names none.
         if (!value.trimmed().isEmpty())
             readSample(st, value, z, st.ZoneNamePrefix[n]);
-        if (z.VeloHigh == 0)
-            z.VeloHigh = 127;
         break;
     case SfzOpField::LoopStart:
         z.loopstart = sfzSampleCount(*entry, value);
@@ -296,13 +292,21 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         ownDefaultLine(st, opcode, value, z.Samplestart <= 0, found && group > 0);
         break;
     }
-    case SfzOpField::End:
-        if (sfzSampleCount(*entry, value) < 0) {
-            sfzDropOpcode(st, QLatin1String("Region"), QLatin1String("<region>"), opcode, value);
-        } else {
-            z.Sampleend = sfzSampleCount(*entry, value);
+    case SfzOpField::End: {
+        // Players take the whole sample for a line of no number; an end at
+        // or below 0 leaves the region silent, which the zone's text says (a
+        // later end line replaces it).
+        sfzDropKeptItems(st.regionExtra, {"end="});
+        double end = entry->byDefault;
+        if (!sfzEntryNumber(*entry, value, end)) {
+            z.Sampleend = static_cast<qint64>(entry->byDefault);
+            break;
         }
+        z.Sampleend = end > 0 ? sfzSampleCount(*entry, value) : -1;
+        if (end <= 0)
+            sfzAddItem(st.regionExtra, opcode, value);
         break;
+    }
     case SfzOpField::Lovel:
         z.VeloLow = sfzFieldInteger(st, true, opcode, value, *entry);
         ownDefaultLine(st, opcode, value, z.VeloLow == entry->byDefault, g.VeloLow != entry->byDefault);
@@ -344,7 +348,6 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             sfzNoteValue(st, true, opcode, value, QStringLiteral("is no loop mode players know; they play the "
                                                                  "sample's own loop, kept so"));
         z.OneShot = mode == sfzword::OneShot;
-        st.regionSetLoopMode = true;
         break;
     }
     case SfzOpField::PitchKeytrack: {

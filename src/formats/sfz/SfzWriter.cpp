@@ -137,6 +137,9 @@ public:
     // In a save: each sample name, path or kept text written that will not
     // read back, with the reason.
     const QStringList& unreadableNames() const { return m_unreadable; }
+    // In a save: what it leaves out, the text holding nothing of it (zones
+    // without a sample, opcodes the open took nowhere).
+    const QStringList& leftOut() const { return m_leftOut; }
     // In a save: whether File > Open would refuse the finished text as a
     // whole (it holds a NUL, or no region reads back).
     bool refusedByOpen() const { return m_refusedByOpen; }
@@ -152,6 +155,8 @@ private:
     void comments(const QString& text);
     void groupLine(qint64 groupIndex);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
+    // The keys of a zone no note plays: whether it is one.
+    bool noNoteKeys(const mp_Zones& z, bool groupSetsKeys, SfzWrittenZone& written);
     SampleValue sampleText(qint64 zoneIndex);
     // header: where the region's "<region>" stands.
     void sampleValue(const SampleValue& sample, qsizetype header);
@@ -243,6 +248,7 @@ private:
     SfzWritten m_written;       // in a save: the groups and zones it holds
     QStringList m_unreadable;
     QStringList m_otherBytes;
+    QStringList m_leftOut;
     bool m_refusedByOpen = false;
 };
 
@@ -536,6 +542,29 @@ void Writer::sampleValue(const SampleValue& given, qsizetype header)
         m_readBack.sample(header, from, m_out.size(), sample.name, sample.generator, asItStands);
 }
 
+bool Writer::noNoteKeys(const mp_Zones& z, bool groupSetsKeys, SfzWrittenZone& written)
+{
+    const QStringView noNote = Instrument::noNoteKeyLine(z);
+    if (noNote.isEmpty()) [[likely]]
+        return false;
+    written.noNote = true;
+    // Its text says so behind the keys: behind a hikey line the low key and
+    // the key centre stay as they are, a key line gives all three.
+    QString lowered;
+    const SfzOpcodeEntry* line = sfzOpcodeEntry(sfzOpcodeNameLowered(noNote, lowered));
+    if (!line || line->field != SfzOpField::Hikey)
+        return true;
+    if (groupSetsKeys || z.RootKey != sfzEntryOf(SfzOpField::PitchKeycenter).byDefault) {
+        keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
+        written.root = z.RootKey;
+    }
+    if (groupSetsKeys || z.KeyLow != sfzEntryOf(SfzOpField::Lokey).byDefault) {
+        keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
+        written.low = true;
+    }
+    return true;
+}
+
 void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys)
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
@@ -554,12 +583,15 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     SfzWrittenZone written{zoneIndex, static_cast<qint64>(m_written.groups.size()) - 1, {}, false, false, false, {}};
     SfzStated& stated = written.stated;
-    if (!m_prefs.prefs_alwaysignorekeyonexport) {
+    // A zone no note plays states only the keys its text leaves as they are.
+    const bool keysPlay = !noNoteKeys(z, groupSetsKeys, written);
+    if (keysPlay && !m_prefs.prefs_alwaysignorekeyonexport) {
         keyOpcode(u" key=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
         written.root = z.RootKey;
         written.keyOpcode = true;
     }
-    if (m_prefs.prefs_alwayswritepitchkeycenter || (groupSetsKeys && m_prefs.prefs_alwaysignorekeyonexport)) {
+    if (keysPlay &&
+        (m_prefs.prefs_alwayswritepitchkeycenter || (groupSetsKeys && m_prefs.prefs_alwaysignorekeyonexport))) {
         written.root = z.RootKey;
         if (unify && m_prefs.prefs_usenotenumbersnotnames) {
             // The transpose is carried by the key centre in this mode.
@@ -577,11 +609,11 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         }
     }
     // Keys from the group's extra text would win over those that only "key" gives.
-    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey) {
+    if (keysPlay && (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey)) {
         keyOpcode(u" hikey=", z.KeyHigh, keyName(z, u"hikey", z.KeyHigh));
         written.high = true;
     }
-    if (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey) {
+    if (keysPlay && (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey)) {
         keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
         written.low = true;
     }
@@ -910,11 +942,11 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(i)];
             const bool inAGroup = z.GroupNumber >= 0 && z.GroupNumber < groupCount;
             if (z.Samplename.isEmpty() && inAGroup && (groupIndex < 0 || z.GroupNumber == groupIndex))
-                m_unreadable << sfzZoneWho(m_in, i) + QStringLiteral(": has no sample, left out");
+                m_leftOut << sfzZoneWho(m_in, i) + QStringLiteral(": has no sample, left out");
         }
         // What the open took nowhere is in no value to write.
         for (const QString& opcode : m_in.droppedAtOpen)
-            m_unreadable << opcode + QStringLiteral(": not taken at the open, left out");
+            m_leftOut << opcode + QStringLiteral(": not taken at the open, left out");
         m_refusedByOpen = text.contains(QChar(u'\0')) || read.ZoneSamples.empty();
     }
     return text;
@@ -955,7 +987,7 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
     QString text = writer.build(std::move(paths), groupIndex);
     if (writer.refusedByOpen()) {
         // The file that is there stays: one that cannot be opened would lose the instrument.
-        QStringList why = writer.unreadableNames();
+        QStringList why = writer.unreadableNames() + writer.leftOut();
         std::stable_partition(why.begin(), why.end(), [](const QString& line) { return line.contains(kSfzHoldsNul); });
         if (why.isEmpty())
             why << QStringLiteral("no zone with a sample");
@@ -965,12 +997,19 @@ QString SaveSFZFile(Instrument& instrument, const Preferences& prefs, const QStr
             why.join(u'\n'));
         return {};
     }
-    if (!writer.unreadableNames().isEmpty())
+    // Each list under the heading that says what it is.
+    const QString leftOutHeading = QStringLiteral("The SFZ file is written without these:");
+    const QStringList& differ = writer.unreadableNames();
+    const QStringList& leftOut = writer.leftOut();
+    if (!differ.isEmpty())
         instrument.host().showMessage(
             QStringLiteral("Some sample names, folders, extra opcode texts, groups or zones cannot be written so "
                            "that the SFZ file reads them back. The file is written, but these will not open as they "
                            "are now:"),
-            writer.unreadableNames().join(u'\n'));
+            differ.join(u'\n') +
+                (leftOut.isEmpty() ? QString() : QStringLiteral("\n\n") + leftOutHeading + u'\n' + leftOut.join(u'\n')));
+    else if (!leftOut.isEmpty())
+        instrument.host().showMessage(leftOutHeading, leftOut.join(u'\n'));
     if (!writer.namesInOtherBytes().isEmpty())
         instrument.host().showMessage(
             QStringLiteral("The SFZ file was read as Windows-1252 text and is written as UTF-8, in which these sample "

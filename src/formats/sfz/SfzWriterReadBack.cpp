@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 // A bit for each field (SfzStated).
@@ -285,6 +286,14 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
         lines.same(what, stated, stated ? meant : unstated, read);
     };
     const auto extraKeys = [extra] { return keyItemsIn(extra); };
+    // A zone no note plays states only the keys its text leaves as they are:
+    // each reads back as itself.
+    if (w.noNote && (f.id == ZoneField::RootKey || f.id == ZoneField::KeyLow || f.id == ZoneField::KeyHigh)) {
+        const qint64 meant = f.id == ZoneField::RootKey ? z.RootKey : f.id == ZoneField::KeyLow ? z.KeyLow : z.KeyHigh;
+        const qint64 read = f.id == ZoneField::RootKey ? r.RootKey : f.id == ZoneField::KeyLow ? r.KeyLow : r.KeyHigh;
+        lines.same(what, true, meant, read);
+        return;
+    }
     switch (f.id) {
     // SavedCheck::Text: the text read back names what a sample and its
     // folder lose. SavedCheck::Comment: nothing opens from it.
@@ -345,7 +354,8 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
         value(z.Samplestart, r.Samplestart == 0 ? qint64(0) : qint64(-1), r.Samplestart);
         return;
     case ZoneField::End:
-        value(z.Sampleend, qint64(-1), r.Sampleend);
+        // An end of 0 reads back as the text that leaves the region silent.
+        value(z.Sampleend == 0 ? qint64(-1) : z.Sampleend, qint64(-1), r.Sampleend);
         return;
     case ZoneField::LoopStart:
         value(z.loopstart, qint64(-1), r.loopstart);
@@ -393,12 +403,12 @@ QString sfzWrittenGroupName(const QString& name)
 
 std::optional<double> sfzWrittenRandomBound(const QString& text)
 {
-    // "," reads as the decimal point, as in every number field; the range is
-    // what the bound holds.
-    const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::Lorand);
+    // "," reads as the decimal point, as in every number field. A bound
+    // beyond 0..1 is written too: players read it as it stands (hirand=1.5
+    // plays as 1, hirand=-0.5 never).
     bool found = false;
     const double v = ReadLeadingNumber(QString(text).replace(u',', u'.').trimmed(), &found);
-    if (found && v >= entry.lo && v <= entry.hi)
+    if (found && std::isfinite(v))
         return v;
     return std::nullopt;
 }
@@ -438,8 +448,13 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         const SfzWrittenZone& w = written.zones[k];
         const mp_Zones& z = saved.ZoneSamples[static_cast<size_t>(w.zone)];
         const mp_Zones& r = read.ZoneSamples[k];
-        const QStringView extra =
-            w.stated.has(ZoneField::ExtraText) ? QStringView(z.ExtendedParameters) : QStringView();
+        QStringView extra = w.stated.has(ZoneField::ExtraText) ? QStringView(z.ExtendedParameters) : QStringView();
+        // A written end=0 reads back as an item in front of the zone's own.
+        QString silentEnd;
+        if (w.stated.has(ZoneField::End) && z.Sampleend == 0) {
+            silentEnd = QStringLiteral(" end=0") + extra.toString();
+            extra = silentEnd;
+        }
         const bool extraGoes = itemsRead(extra, r.ExtendedParameters, ExtraOf::Zone) != ItemsRead::Same ||
                                (r.GroupNumber >= 0 && static_cast<size_t>(r.GroupNumber) < groupExtraGoes.size() &&
                                 groupExtraGoes[static_cast<size_t>(r.GroupNumber)]);

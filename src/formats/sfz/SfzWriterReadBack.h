@@ -66,6 +66,8 @@ struct SfzWrittenZone {
     qint64 veloHigh = 127;
     double volume = 0.0;
     double pan = 0.0;
+    // No note plays it: its line states only the keys its text leaves as they are.
+    bool noNote = false;
 };
 
 struct SfzWritten {
@@ -84,7 +86,7 @@ QString sfzZoneWho(const Instrument& in, qint64 zone);
 QString sfzWrittenGroupName(const QString& name);
 
 // The number a group's lorand or hirand text is written as: what its start
-// reads as ("," as the decimal point), when from 0 to 1; none otherwise.
+// reads as ("," as the decimal point); none where it reads as no number.
 std::optional<double> sfzWrittenRandomBound(const QString& text);
 
 // Each difference between the instrument saved and the one its text reads

@@ -240,6 +240,11 @@ bool playTypedKeys(Window1& w, qint64 zoneIndex)
     if (changed) {
         z.ExtendedParameters = text;
         w.panelShownZone.ExtendedParameters = text;
+        // The key field not typed in shows the range the zone now plays on,
+        // or none again.
+        const bool noKeys = !Instrument::noNoteKeyLine(z).isEmpty();
+        WriteFieldText(w.editFieldKeyLow, noKeys ? QString() : QString::number(z.KeyLow), false);
+        WriteFieldText(w.editFieldKeyHigh, noKeys ? QString() : QString::number(z.KeyHigh), false);
     }
     // Left, the keys are what was typed.
     if (!w.editFieldKeyLow->hasFocus() && !w.editFieldKeyHigh->hasFocus())
@@ -267,7 +272,9 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
     changed |= commitInteger(w.editFieldRootkey, p(&mp_Zones::RootKey), 0, 127, false);
     noteNoNoteKeys(w, zoneIndex);
     // Low bounded by the high key before its step, high by the low just stored.
-    changed |= commitInteger(w.editFieldKeyLow, p(&mp_Zones::KeyLow), 0, z.KeyHigh, false);
+    // A zone no note plays shows no key range: its empty field is no edit.
+    changed |= commitInteger(w.editFieldKeyLow, p(&mp_Zones::KeyLow), 0, z.KeyHigh, false,
+                             !Instrument::noNoteKeyLine(w.panelShownZone).isEmpty());
     changed |= commitInteger(w.editFieldKeyHigh, p(&mp_Zones::KeyHigh), z.KeyLow, 127, false, true);
     changed |= playTypedKeys(w, zoneIndex);
 

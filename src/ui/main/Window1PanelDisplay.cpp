@@ -3,6 +3,7 @@
 #include "ui/main/Window1.h"
 
 #include "formats/sfz/SfzReaderHelpers.h"
+#include "model/SfzWords.h"
 #include "ui/main/PanelTexts.h"
 
 #include <QApplication>
@@ -28,9 +29,11 @@ void writeValue(CheckBox* box, bool value)
         box->setChecked(value);
 }
 
+// Whether a text holds an item of the opcode, as the override that clears
+// the flag finds one.
 bool holds(const QString& text, QLatin1String opcode)
 {
-    return text.contains(opcode, Qt::CaseInsensitive);
+    return text.contains(opcode, Qt::CaseInsensitive) && sfzTextHoldsOpcode(text, QString(opcode));
 }
 
 } // namespace
@@ -267,8 +270,10 @@ void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
 
     // The key fields' text-change handlers bring their note-name labels along.
     WriteFieldText(editFieldRootkey, QString::number(z.RootKey), true);
-    WriteFieldText(editFieldKeyLow, QString::number(z.KeyLow), true);
-    WriteFieldText(editFieldKeyHigh, QString::number(z.KeyHigh), true);
+    // A zone its key lines leave to no note has no key range to show.
+    const bool noKeys = !Instrument::noNoteKeyLine(z).isEmpty();
+    WriteFieldText(editFieldKeyLow, noKeys ? QString() : QString::number(z.KeyLow), true);
+    WriteFieldText(editFieldKeyHigh, noKeys ? QString() : QString::number(z.KeyHigh), true);
     WriteFieldText(editFieldVeloLow, QString::number(z.VeloLow), true);
     WriteFieldText(editFieldVeloHigh, QString::number(z.VeloHigh), true);
     WriteFieldText(editFieldPan, StringConvertDoubleWithZeroAsEmpty(z.pan), true);
@@ -290,7 +295,7 @@ void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
 
 void Window1::offerGroupFlag(const mp_Groups& g)
 {
-    chkGroupReleaseGroup->setEnabled(!holds(g.ExtendedParameters, QLatin1String("trigger=")));
+    chkGroupReleaseGroup->setEnabled(!holds(g.ExtendedParameters, QLatin1String("trigger")));
 }
 
 void Window1::offerZoneFlags(const mp_Zones& z)
@@ -305,8 +310,8 @@ void Window1::offerZoneFlags(const mp_Zones& z)
                 return true;
         return false;
     };
-    chkConstantPitch->setEnabled(!overridden({QLatin1String("pitch_keytrack=")}));
-    chkOneShot->setEnabled(!overridden({QLatin1String("loop_mode="), QLatin1String("loopmode=")}));
+    chkConstantPitch->setEnabled(!overridden({QLatin1String("pitch_keytrack")}));
+    chkOneShot->setEnabled(!overridden({QLatin1String("loop_mode"), QLatin1String("loopmode")}));
 }
 
 void Window1::EmptyZoneFields()

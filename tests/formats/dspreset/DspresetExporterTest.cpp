@@ -508,9 +508,11 @@ TEST(DspresetExport, VelocitiesAsTheZonePlaysThem)
         {"<group> lovel=50 <region> sample=a.wav lovel=0", "", ""},
         {"<group> hivel=60 <region> sample=a.wav hivel=127", "", ""},
         {"<group> lovel=80 <region> sample=a.wav hivel=40", "(none)", "(none)"},
-        // The zone's own line of the default: a fraction plays up to the
-        // next whole velocity, a note name is no number (the default).
-        {"<group> hivel=60 <region> sample=a.wav hivel=126.5", "", ""},
+        // A fraction plays up to the next whole velocity, but from 126 on
+        // up to 126 alone; a note name is no number (the default).
+        {"<group> hivel=60 <region> sample=a.wav hivel=126.5", "", "126"},
+        {"<group> hivel=60 <region> sample=a.wav hivel=125.5", "", "126"},
+        {"<group> hivel=60 <region> sample=a.wav hivel=127", "", ""},
         {"<group> lovel=50 <region> sample=a.wav lovel=c4", "", ""},
     };
     for (const auto& c : cases) {

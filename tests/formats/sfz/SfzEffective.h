@@ -12,7 +12,8 @@
 // region's keys as it is built: they hold until a <control> sets them again, while default_path starts again
 // at each <control>. The last key or hikey line decides whether a note plays
 // a region: one whose value is a number outside 0..127 (key=-1) leaves it to
-// none, with its bound at the default ("(notes)=none", keys dropped).
+// none, with its bound at the default ("(notes)=none", keys dropped), as
+// does an end at or below 0.
 
 #include "SfzPlayerParse.h"
 
@@ -133,7 +134,7 @@ inline std::optional<double> leadingFloat(const QString& value)
 
 // The kinds of value of the opcodes the tests look at, with the value
 // players take where they read none.
-enum class ValueKind { Whole, Decimal, Bound, Word };
+enum class ValueKind { Whole, Decimal, Bound, UpperBound, Word };
 struct ValueRule {
     ValueKind kind;
     QString byDefault; // null: the opcode is as not given
@@ -158,7 +159,7 @@ inline const ValueRule* valueRule(const QString& name)
         {QStringLiteral("lorand"), {ValueKind::Decimal, QStringLiteral("0"), {}}},
         {QStringLiteral("hirand"), {ValueKind::Decimal, QStringLiteral("1"), {}}},
         {QStringLiteral("lovel"), {ValueKind::Bound, QStringLiteral("0"), {}}},
-        {QStringLiteral("hivel"), {ValueKind::Bound, QStringLiteral("127"), {}}},
+        {QStringLiteral("hivel"), {ValueKind::UpperBound, QStringLiteral("127"), {}}},
         {QStringLiteral("trigger"),
          {ValueKind::Word, QStringLiteral("attack"),
           {QStringLiteral("attack"), QStringLiteral("first"), QStringLiteral("legato"), QStringLiteral("release"),
@@ -168,12 +169,15 @@ inline const ValueRule* valueRule(const QString& name)
           {QStringLiteral("no_loop"), QStringLiteral("one_shot"), QStringLiteral("loop_continuous"),
            QStringLiteral("loop_sustain")}}},
     };
-    static const ValueRule controllerBound{ValueKind::Bound, QString(), {}};
+    static const ValueRule lowerControllerBound{ValueKind::Bound, QString(), {}};
+    static const ValueRule upperControllerBound{ValueKind::UpperBound, QString(), {}};
     static const QRegularExpression controller(QStringLiteral("^(lo|hi)cc[0-9]+$"));
     const auto it = entries.constFind(name);
     if (it != entries.constEnd())
         return &*it;
-    return controller.match(name).hasMatch() ? &controllerBound : nullptr;
+    if (!controller.match(name).hasMatch())
+        return nullptr;
+    return name.startsWith(u'h') ? &upperControllerBound : &lowerControllerBound;
 }
 
 // The one name of an opcode players know by two.
@@ -190,7 +194,8 @@ inline QString playersName(const QString& name)
 // The value players take, as text; null where they take none. A velocity or
 // controller bound is the whole value it plays from or up to: players take
 // a lower bound up to the next whole number, and an upper one over the gap
-// to it (lovel=10.7 hivel=20.2 play 11 to 21).
+// to it (lovel=10.7 hivel=20.2 play 11 to 21), but only up to 126: the gap
+// from there to 127 is not filled (hivel=126.5 plays up to 126).
 inline QString playedValue(const ValueRule& entry, const QString& value)
 {
     switch (entry.kind) {
@@ -205,6 +210,10 @@ inline QString playedValue(const ValueRule& entry, const QString& value)
     case ValueKind::Bound:
         if (const auto d = leadingFloat(value))
             return QString::number(std::clamp(std::ceil(*d), 0.0, 127.0));
+        return entry.byDefault;
+    case ValueKind::UpperBound:
+        if (const auto d = leadingFloat(value))
+            return QString::number(std::clamp(*d > 126 && *d < 127 ? 126.0 : std::ceil(*d), 0.0, 127.0));
         return entry.byDefault;
     case ValueKind::Word:
         return entry.words.contains(value) ? value : entry.byDefault;
@@ -343,6 +352,9 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
         if (!sample.isEmpty() && !sample.startsWith(u'*'))
             all[QStringLiteral("sample")] = QString(defaultPath + sample).replace(u'\\', u'/');
         offsetKeys(all, octaveOffset * 12 + noteOffset);
+        // An end at or below 0 leaves nothing of the sample to play.
+        if (all.contains(QStringLiteral("end")) && all.value(QStringLiteral("end")).toLongLong() <= 0)
+            all[QStringLiteral("(notes)")] = QStringLiteral("none");
         // A region no note plays: its keys mean nothing to a player.
         if (all.value(QStringLiteral("(notes)")) == QLatin1String("none")) {
             for (const char* k : {"lokey", "hikey", "pitch_keycenter"})

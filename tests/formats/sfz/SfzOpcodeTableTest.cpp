@@ -204,9 +204,7 @@ TEST(SfzOpcodeTable, NumbersAsPlayersReadThem)
          {plays60("tune 0 tr 0", "tune 10.5 tr 1.5")}, {plays60("tune 0 tr 0", "tune 10 tr 1")}},
         {"<group> lorand=0,5 hirand=1E-1\n<region> sample=a.wav key=60", {zone60()},
          {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand 0-1 | "},
-         {"group 1 (Group 1 LoVel: 0 HiVel: 127): lorand=0,5 shown and saved as 0",
-          "group 1 (Group 1 LoVel: 0 HiVel: 127): hirand=1E-1 shown and saved as 1"},
-         {plays60("track 100", "track 100 rand 0-1")}},
+         {}, {plays60("track 100", "track 100 rand 0-1")}},
         {"<group> polyphony=1e2\n<region> sample=a.wav key=60", {zone60()},
          {"vel 0-127 vol 0 pan 0 voices 1 release off note -1 cc -1:-1--1 rand - | "}, {}, {kPlays60}},
     };

@@ -214,13 +214,14 @@ TEST(SfzOpen, ReportOfWhatCannotBeTakenAndSaveRefusal)
     auto o = open("<control>\nset_cc1=64\nlabel_cc1=Mod\n<region> sample=a.wav end=-1\n");
     EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams);
     const QString expected = QLatin1String("Unsupported opcodes by Zonaris 1.0:\r\n\r\n"
-                                           "Control: set_cc1=64\r\nControl: label_cc1=Mod\r\nRegion: end=-1\r\n\r\n\r\n")
+                                           "Control: set_cc1=64\r\nControl: label_cc1=Mod\r\n\r\n\r\n")
         + QString(45, u'/') + QLatin1String(" original file ") + QString(45, u'/') + QLatin1String("\r\n")
         + crlf("<control>\nset_cc1=64\nlabel_cc1=Mod\n<region> sample=a.wav end=-1\n");
     EXPECT_EQ(o->ins.OriginalSFZFileText, expected);
     ASSERT_EQ(o->host.originalSfzShown.size(), 1);
     EXPECT_EQ(o->host.originalSfzShown[0], expected);
     EXPECT_EQ(o->zone(0).Sampleend, -1);
+    EXPECT_EQ(o->zone(0).ExtendedParameters, " end=-1") << "players play nothing of it, kept so";
 
     // A clean file after a reported one allows saving again.
     Opened& again = *o;
@@ -419,7 +420,7 @@ TEST(SfzGroup, FieldsAndDefaults)
     EXPECT_EQ(o->group(1).Volume, -3) << "a comma ends the number";
     EXPECT_EQ(o->group(1).Voices, 0);
 
-    EXPECT_EQ(open("<group> hivel=0 name=Soft <region>")->group(0).VeloHigh, 127);
+    EXPECT_EQ(open("<group> hivel=0 name=Soft <region>")->group(0).VeloHigh, 0) << "a name sets no velocity";
     EXPECT_EQ(open("<group> name=Soft hivel=0 <region>")->group(0).VeloHigh, 0);
     EXPECT_EQ(open("<group> name=Soft <region>")->group(0).Name, "Soft");
 }
@@ -455,7 +456,7 @@ TEST(SfzGroup, LoopModeAndTrigger)
                   "<group> <region> sample=b.wav");
     EXPECT_FALSE(o->zone(0).OneShot) << "the region's own loop mode wins";
     EXPECT_EQ(o->zone(0).ExtendedParameters, " loop_mode=loop_continuous");
-    EXPECT_FALSE(o->zone(1).OneShot); // no opcode line
+    EXPECT_TRUE(o->zone(1).OneShot) << "a region of no line plays as its group";
     EXPECT_FALSE(o->zone(2).OneShot);
 
     o = open("<group> loop_mode=one_shot loopmode=loop_continuous <region> sample=a.wav");
@@ -565,26 +566,33 @@ TEST(SfzRegion, PointsVelocityTuning)
     EXPECT_EQ(o->zone(0).SemitoneOffset, -127);
     EXPECT_EQ(o->zone(1).loopstart, 100);
     EXPECT_EQ(o->zone(1).Samplestart, 12);
-    EXPECT_EQ(o->zone(1).Sampleend, 100);
+    EXPECT_EQ(o->zone(1).Sampleend, -1) << "the later end, at or below 0, leaves it silent";
+    EXPECT_TRUE(o->zone(1).ExtendedParameters.contains(QLatin1String(" end=-5")));
     EXPECT_EQ(o->zone(1).VeloLow, 0);
     EXPECT_EQ(o->zone(1).VeloHigh, 127);
     EXPECT_EQ(o->zone(1).TuneOffset, 0);
     EXPECT_EQ(o->zone(1).SemitoneOffset, 12);
     EXPECT_EQ(o->zone(2).VeloLow, 100);
     EXPECT_EQ(o->zone(2).VeloHigh, 127) << "no number: the default";
-    EXPECT_EQ(o->zone(3).VeloHigh, 127);
+    EXPECT_EQ(o->zone(3).VeloHigh, 0) << "a sample line sets no velocity";
     EXPECT_EQ(o->zone(4).VeloHigh, 0);
     EXPECT_EQ(o->zone(5).loopstart, 0) << "beyond 64 bits: no number";
     EXPECT_EQ(o->zone(5).VeloHigh, 127) << "a note name is no velocity";
     EXPECT_EQ(o->zone(5).TuneOffset, -100);
     EXPECT_EQ(o->zone(2).loopstart, -1);
-    EXPECT_TRUE(o->ins.OriginalSFZFileText.contains(QLatin1String("\r\nRegion: end=-5\r\n")));
+    EXPECT_FALSE(o->ins.OriginalSFZFileText.contains(QLatin1String("Region: end=")));
 
-    o = open("<region> END=-2 <region> end=-0.5 end=0");
-    // "-0.5" is the whole number -0: kept as the end 0.
-    EXPECT_TRUE(o->ins.OriginalSFZFileText.contains(QLatin1String("\r\nRegion: end=-2\r\n")));
-    EXPECT_FALSE(o->ins.OriginalSFZFileText.contains(QLatin1String("Region: end=-0.5")));
-    EXPECT_EQ(o->zone(1).Sampleend, 0);
+    // Kept as text, the later line replacing the earlier; one of no number
+    // plays the whole sample.
+    o = open("<region> END=-2 <region> end=-0.5 end=0 <region> end=-1 end=500 <region> end=500 end=abc");
+    EXPECT_FALSE(o->ins.OriginalSFZFileText.contains(QLatin1String("Region: end=")));
+    EXPECT_EQ(o->zone(0).ExtendedParameters.toLower(), " end=-2");
+    EXPECT_EQ(o->zone(1).ExtendedParameters.simplified(), "end=0");
+    EXPECT_EQ(o->zone(1).Sampleend, -1);
+    EXPECT_EQ(o->zone(2).ExtendedParameters.trimmed(), "");
+    EXPECT_EQ(o->zone(2).Sampleend, 500);
+    EXPECT_EQ(o->zone(3).ExtendedParameters.trimmed(), "");
+    EXPECT_EQ(o->zone(3).Sampleend, -1);
 }
 
 TEST(SfzRegion, LevelPanLoopModeKeyTrackAndExtraText)

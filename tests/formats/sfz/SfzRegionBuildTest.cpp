@@ -182,13 +182,14 @@ TEST(SfzRegionBuild, TheOpensNotesComeInFileOrder)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("i.sfz"));
-    auto o = open(file, QStringLiteral("<group> pitch_keycenter=300\n<region> sample=a.wav tune=150 lokey=-1 "
-                                       "hivel=300 pitch_keycenter=abc hikey=50 transpose=200"));
+    auto o = open(file, QStringLiteral("<group> pitch_keycenter=300\n<region> sample=a.wav tune=150 lokey=abc "
+                                       "lovel=300 pitch_keycenter=abc hikey=50 transpose=200"));
     EXPECT_EQ(openNotes(*o), (QStringList{
                                  "zone 0 (a.wav): pitch_keycenter=300 names no key; players play the default 60",
                                  "zone 0 (a.wav): tune=150 shown and saved as 100",
-                                 "zone 0 (a.wav): lokey=-1 shown and saved as 0",
-                                 "zone 0 (a.wav): hivel=300 shown and saved as 127",
+                                 "zone 0 (a.wav): lokey=abc is no number; players read the default 0, shown and "
+                                 "saved so",
+                                 "zone 0 (a.wav): lovel=300 shown and saved as 127",
                                  "zone 0 (a.wav): pitch_keycenter=abc is no number; players play the default 60",
                                  "zone 0 (a.wav): transpose=200 shown and saved as 127",
                              }));

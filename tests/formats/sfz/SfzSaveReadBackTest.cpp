@@ -294,9 +294,10 @@ TEST(SfzSaveReadBack, ValuesThatOnlyTheExtraTextGivesAreNotNamed)
     }
 }
 
-// Every random bound from 0 to 1 is written as its number, "," read as the
-// decimal point as in every number field; any other is named.
-TEST(SfzSaveReadBack, RandomBoundsFromZeroToOneAreWrittenAndOthersNamed)
+// Every random bound is written as its number, "," read as the decimal
+// point as in every number field, beyond 0..1 too (players read hirand=1.5 as
+// 1, lorand=1.5 as never); one of no number is named.
+TEST(SfzSaveReadBack, RandomBoundsAreWrittenAsTheirNumberAndOthersNamed)
 {
     const struct {
         const char* lorand;
@@ -306,8 +307,8 @@ TEST(SfzSaveReadBack, RandomBoundsFromZeroToOneAreWrittenAndOthersNamed)
     } cases[] = {
         {"0,5", "1", "lorand=0.5 hirand=1", nullptr},
         {"0", "0", "lorand=0 hirand=0", nullptr},
-        {"0.25", "1.5", "lorand=0.25", "group 1 (Soft): hirand \"1.5\", reads back as none"},
-        {"-0.2", "0.75", "hirand=0.75", "group 1 (Soft): lorand \"-0.2\", reads back as none"},
+        {"0.25", "1.5", "lorand=0.25 hirand=1.5", nullptr},
+        {"-0.2", "0.75", "lorand=-0.2 hirand=0.75", nullptr},
         {"abc", "", "", "group 1 (Soft): lorand \"abc\", reads back as none"},
         {"nan", "inf", "", "group 1 (Soft): hirand \"inf\", reads back as none"},
     };
@@ -415,8 +416,8 @@ TEST(SfzSaveReadBack, OpcodesTheOpenDroppedAreNamed)
     const QString text = s.save();
     EXPECT_FALSE(text.contains(QLatin1String("set_hdcc92")));
     const QStringList lines = linesOf(s.warning);
-    for (const char* dropped : {"<control> label_cc7=Volume", "<control> set_hdcc92=0.5", "<control> set_cc64=127",
-                                "<region> end=-1"})
+    EXPECT_TRUE(text.contains(QLatin1String(" end=-1"))) << "a silent region stays silent";
+    for (const char* dropped : {"<control> label_cc7=Volume", "<control> set_hdcc92=0.5", "<control> set_cc64=127"})
         EXPECT_TRUE(lines.contains(QLatin1String(dropped) + QLatin1String(": not taken at the open, left out")))
             << dropped << "\n" << s.warning.toStdString();
 

@@ -239,11 +239,12 @@ TEST(SfzWriterGroup, Opcodes)
          "<group> lorand=0 hirand=1"},
         {"random range with a decimal comma", [](mp_Groups& g) { g.lorand = "0,25"; g.hirand = "1e-1"; },
          "<group> lorand=0.25 hirand=0.1"},
+        // Beyond 0..1 as it stands: players read it so (lorand=-0.2 as 0).
         {"random range beyond its bounds or not a number", [](mp_Groups& g) { g.lorand = "-0.2"; g.hirand = "x0.5"; },
-         ""},
+         "<group> lorand=-0.2"},
         // The number, never the rest of the text.
         {"random range with trailing text", [](mp_Groups& g) { g.lorand = "1.5"; g.hirand = "0.75x"; },
-         "<group> hirand=0.75"},
+         "<group> lorand=1.5 hirand=0.75"},
         {"random range with opcodes behind", [](mp_Groups& g) { g.lorand = " 0.50 <region> sample=evil.wav"; },
          "<group> lorand=0.5"},
         {"extended text", [](mp_Groups& g) { g.VeloLow = 3; g.ExtendedParameters = " seq_length=2 seq_position=1"; },

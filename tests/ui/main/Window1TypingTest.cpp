@@ -251,11 +251,12 @@ const TypedCase kCases[] = {
     {"edtTriggerByNoteNr", {}, "-5", "0", "0"},
     {"edtHiRangeSelectBy", controllerTrigger, "100", "100", "100"},
     // Keys typed into a zone no note plays make it play on them; keys typed
-    // back to what they were, or a root, leave it to no note.
+    // back to what they were, or a root, leave it to no note, which shows no
+    // key range.
     {"editFieldKeyHigh", noNote, "72", "72", "72", false, " on_locc64=64"},
     {"editFieldKeyLow", noNote, "d2", "38", "38", false, " on_locc64=64"},
-    {"editFieldKeyLow", noNote, "60", "60", "60", false, " key=-1 on_locc64=64"},
-    {"editFieldKeyLow", noNote, "\b\b60", "60", "60", true, " key=-1 on_locc64=64"},
+    {"editFieldKeyLow", noNote, "60", "60", "", false, " key=-1 on_locc64=64"},
+    {"editFieldKeyLow", noNote, "\b\b60", "60", "", true, " key=-1 on_locc64=64"},
     {"editFieldRootkey", noNote, "64", "64", "64", false, " key=-1 on_locc64=64"},
 };
 
@@ -495,6 +496,36 @@ TEST_F(Window1Typing, KeysTypedIntoAZoneNoNotePlaysPlayItThere)
     EXPECT_EQ(z.KeyLow, 60);
     EXPECT_EQ(z.KeyHigh, 72);
     EXPECT_TRUE(z.ExtendedParameters.contains(QLatin1String("on_locc64=64"))) << text.toStdString();
+}
+
+// A zone its key line leaves to no note shows no key range on its page, and
+// the empty fields, left alone, store nothing; keys typed in show the range.
+TEST_F(Window1Typing, AZoneNoNotePlaysShowsNoKeyRange)
+{
+    noNote(win.instrument);
+    zone().KeyLow = 40;
+    win.CheckGroupsUndPasseFelderAn();
+    EXPECT_EQ(win.editFieldKeyLow->text(), QString());
+    EXPECT_EQ(win.editFieldKeyHigh->text(), QString());
+    for (int tick = 0; tick < 3; ++tick)
+        win.Timer1_Action(win.Timer1);
+    EXPECT_EQ(zone().KeyLow, 40);
+    EXPECT_EQ(zone().KeyHigh, 60);
+    EXPECT_TRUE(Instrument::playsOnNoNote(zone()));
+
+    TextField* f = win.editFieldKeyHigh;
+    enter(f, true);
+    for (QChar k : QStringLiteral("72")) {
+        type(f, k);
+        QTest::qWait(120);
+    }
+    QTest::keyClick(f, Qt::Key_Tab);
+    for (int tick = 0; tick < 3; ++tick)
+        win.Timer1_Action(win.Timer1);
+    EXPECT_FALSE(Instrument::playsOnNoNote(zone()));
+    EXPECT_EQ(zone().KeyLow, 40);
+    EXPECT_EQ(zone().KeyHigh, 72);
+    EXPECT_EQ(win.editFieldKeyLow->text(), QStringLiteral("40"));
 }
 
 // A command right after the last key, before the next tick, acts on what was

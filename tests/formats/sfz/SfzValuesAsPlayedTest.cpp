@@ -1,0 +1,304 @@
+// Values players read otherwise than a field would hold them at first
+// sight: silent regions, upper bounds near the top, a polyphony of none,
+// lines a later one or an empty region would have overwritten, and the open's
+// and save's words on them. Each text is opened, saved and opened again, and
+// what it plays is read by the tests' own player model before and after.
+#include "SfzOpenAndSave.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// A zone's values: sample, keys, velocities, end, flags, and whether no note
+// plays it, then its own text.
+QStringList zoneLines(const Instrument& in)
+{
+    QStringList out;
+    for (const mp_Zones& z : in.ZoneSamples)
+        out << QStringLiteral("%1 %2-%3 v%4-%5 end %6%7%8%9 |")
+                       .arg(z.Samplename)
+                       .arg(z.KeyLow)
+                       .arg(z.KeyHigh)
+                       .arg(z.VeloLow)
+                       .arg(z.VeloHigh)
+                       .arg(z.Sampleend)
+                       .arg(z.OneShot ? " one-shot" : "", z.ConstantPitch ? " constant" : "",
+                            Instrument::playsOnNoNote(z) ? " (no note)" : "") +
+                   (z.ExtendedParameters.trimmed().isEmpty() ? QString() : u' ' + z.ExtendedParameters.simplified());
+    return out;
+}
+
+// What each region plays, as another player reads the text: "silent", else
+// its keys and velocities, its controller ranges, and the values below where
+// the text gives them.
+QStringList played(const QString& text)
+{
+    return sfzeffective::eachRegion(text, [](const sfzeffective::Opcodes& r) {
+        if (r.value(QStringLiteral("(notes)")) == QLatin1String("none"))
+            return QStringLiteral("silent");
+        QString line = QStringLiteral("%1-%2 v%3-%4")
+                           .arg(r.value(QStringLiteral("lokey"), QStringLiteral("0")),
+                                r.value(QStringLiteral("hikey"), QStringLiteral("127")),
+                                r.value(QStringLiteral("lovel"), QStringLiteral("0")),
+                                r.value(QStringLiteral("hivel"), QStringLiteral("127")));
+        if (const QString cc = sfzeffective::controllerRanges(r); !cc.isEmpty())
+            line += u' ' + cc;
+        for (const char* name : {"polyphony", "lorand", "hirand", "loop_mode", "trigger", "pitch_keytrack"})
+            if (r.contains(QLatin1String(name)))
+                line += u' ' + QLatin1String(name) + u'=' + r.value(QLatin1String(name));
+        return line;
+    });
+}
+
+struct Case {
+    const char* text;
+    QStringList zones;
+    QStringList groups;
+    QStringList notes; // what the open names
+    QStringList plays; // what the text and its save play
+};
+
+void check(const Case& c)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(played(text), c.plays) << "the player reads " << c.text;
+    auto first = open(file, text);
+    EXPECT_EQ(zoneLines(first->in), c.zones) << c.text;
+    EXPECT_EQ(groupFields(first->in), c.groups) << c.text;
+    EXPECT_EQ(openNotes(*first), c.notes) << c.text;
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(zoneLines(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(played(s.text), c.plays) << c.text << "\n" << s.text.toStdString();
+}
+
+// The fields of a group that sets nothing, then its text.
+QString group(const char* text = "", const char* values = "vel 0-127 vol 0 pan 0 voices 0")
+{
+    return QLatin1String(values) + QStringLiteral(" release off note -1 cc -1:-1--1 rand - | ") + QLatin1String(text);
+}
+
+} // namespace
+
+// An end at or below 0 leaves nothing of the sample to play: the region
+// stays silent through the save, and the zone says so.
+TEST(SfzValuesAsPlayed, ARegionThatEndsBeforeItStartsStaysSilent)
+{
+    const Case cases[] = {
+        {"<region> sample=a.wav key=60 end=-1", {"a.wav 60-60 v0-127 end -1 (no note) | end=-1"}, {group()}, {},
+         {"silent"}},
+        {"<region> sample=a.wav key=60 end=0", {"a.wav 60-60 v0-127 end -1 (no note) | end=0"}, {group()}, {},
+         {"silent"}},
+        {"<region> sample=a.wav key=36 end=-39625", {"a.wav 36-36 v0-127 end -1 (no note) | end=-39625"}, {group()},
+         {}, {"silent"}},
+        // The later line wins; one of no number plays the whole sample.
+        {"<region> sample=a.wav key=60 end=100 end=-1", {"a.wav 60-60 v0-127 end -1 (no note) | end=-1"},
+         {group()}, {}, {"silent"}},
+        {"<region> sample=a.wav key=60 end=-1 end=100", {"a.wav 60-60 v0-127 end 100 |"}, {group()}, {},
+         {"60-60 v0-127"}},
+        {"<region> sample=a.wav key=60 end=abc", {"a.wav 60-60 v0-127 end -1 |"}, {group()}, {}, {"60-60 v0-127"}},
+        // The levels above keep it in their text, and a region's own end wins.
+        {"<group> end=-1\n<region> sample=a.wav key=60", {"a.wav 60-60 v0-127 end -1 |"}, {group("end=-1")}, {},
+         {"silent"}},
+        {"<global> end=-1\n<group>\n<region> sample=a.wav key=60 end=500", {"a.wav 60-60 v0-127 end 500 |"},
+         {group("end=-1")}, {}, {"60-60 v0-127"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+// Players fill the gap to the next whole value only for upper bounds up to
+// 126: hivel=126.5 plays up to 126, at every level, and so does a hicc.
+TEST(SfzValuesAsPlayed, UpperBoundsFillTheGapOnlyUpTo126)
+{
+    const char* const vel126 = "vel 0-126 vol 0 pan 0 voices 0";
+    const Case cases[] = {
+        {"<region> sample=a.wav key=60 hivel=126.5", {"a.wav 60-60 v0-126 end -1 |"}, {group()},
+         {"zone 0 (a.wav): hivel=126.5 plays as 126, shown and saved so"}, {"60-60 v0-126"}},
+        {"<region> sample=a.wav key=60 hivel=126.01", {"a.wav 60-60 v0-126 end -1 |"}, {group()},
+         {"zone 0 (a.wav): hivel=126.01 plays as 126, shown and saved so"}, {"60-60 v0-126"}},
+        {"<region> sample=a.wav key=60 hivel=125.5", {"a.wav 60-60 v0-126 end -1 |"}, {group()},
+         {"zone 0 (a.wav): hivel=125.5 plays as 126, shown and saved so"}, {"60-60 v0-126"}},
+        {"<group> hivel=126.5\n<region> sample=a.wav key=60", {"a.wav 60-60 v0-127 end -1 |"}, {group("", vel126)},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 126): hivel=126.5 plays as 126, shown and saved so"}, {"60-60 v0-126"}},
+        {"<global> hivel=126.9\n<group>\n<region> sample=a.wav key=60", {"a.wav 60-60 v0-127 end -1 |"},
+         {group("", vel126)},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 126): hivel=126.9 plays as 126, shown and saved so"}, {"60-60 v0-126"}},
+        {"<master> hivel=126.5\n<group>\n<region> sample=a.wav key=60", {"a.wav 60-60 v0-127 end -1 |"},
+         {group("", vel126)},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 126): hivel=126.5 plays as 126, shown and saved so"}, {"60-60 v0-126"}},
+        {"<group> locc64=0 hicc64=126.5\n<region> sample=a.wav key=60", {"a.wav 60-60 v0-127 end -1 |"},
+         {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc 64:0-126 rand - | "},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): hicc64=126.5 plays as 126, shown and saved so"},
+         {"60-60 v0-127 cc64 0-126"}},
+        // A region's controller bound is its text, which plays as it stands.
+        {"<region> sample=a.wav key=60 hicc64=126.5", {"a.wav 60-60 v0-127 end -1 | hicc64=126.5"}, {group()}, {},
+         {"60-60 v0-127 cc64 0-126"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+// A polyphony players read as none (0, or below it) stays where the field's
+// 0 means no limit; a later line replaces it either way.
+TEST(SfzValuesAsPlayed, APolyphonyOfNoneIsKept)
+{
+    const char* const zone = "a.wav 60-60 v0-127 end -1 |";
+    const Case cases[] = {
+        {"<group> polyphony=0\n<region> sample=a.wav key=60", {zone}, {group("polyphony=0")}, {},
+         {"60-60 v0-127 polyphony=0"}},
+        {"<group> polyphony=-3\n<region> sample=a.wav key=60", {zone}, {group("polyphony=-3")}, {},
+         {"60-60 v0-127 polyphony=-3"}},
+        {"<global> polyphony=0\n<group>\n<region> sample=a.wav key=60", {zone}, {group("polyphony=0")}, {},
+         {"60-60 v0-127 polyphony=0"}},
+        {"<master> polyphony=0\n<group> polyphony=5\n<region> sample=a.wav key=60", {zone},
+         {group("", "vel 0-127 vol 0 pan 0 voices 5")}, {}, {"60-60 v0-127 polyphony=5"}},
+        {"<group> polyphony=5 polyphony=0\n<region> sample=a.wav key=60", {zone}, {group("polyphony=0")}, {},
+         {"60-60 v0-127 polyphony=0"}},
+        {"<group> polyphony=0 polyphony=5\n<region> sample=a.wav key=60", {zone},
+         {group("", "vel 0-127 vol 0 pan 0 voices 5")}, {}, {"60-60 v0-127 polyphony=5"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+// A value the field shows otherwise than it stands, but which plays as the
+// field does, is named neither by the open nor by the save.
+TEST(SfzValuesAsPlayed, WhatPlaysTheSameIsNotNamed)
+{
+    const char* const zone = "a.wav 60-60 v0-127 end -1 |";
+    const Case cases[] = {
+        {"<region> sample=a.wav lokey=-1 hikey=70 pitch_keycenter=60", {"a.wav 0-70 v0-127 end -1 |"}, {group()}, {},
+         {"0-70 v0-127"}},
+        {"<group> lokey=-1 hikey=70\n<region> sample=a.wav pitch_keycenter=60", {"a.wav 0-70 v0-127 end -1 |"},
+         {group()}, {}, {"0-70 v0-127"}},
+        {"<region> sample=a.wav key=60 lovel=-5 hivel=-1", {"a.wav 60-60 v0-0 end -1 |"}, {group()}, {},
+         {"60-60 v0-0"}},
+        {"<region> sample=a.wav key=60 hivel=300", {zone}, {group()}, {}, {"60-60 v0-127"}},
+        {"<group> lovel=-5 hivel=-1\n<region> sample=a.wav key=60", {zone}, {group("", "vel 0-0 vol 0 pan 0 voices 0")},
+         {}, {"60-60 v0-0"}},
+        {"<global> lovel=-5\n<group>\n<region> sample=a.wav key=60", {zone}, {group()}, {}, {"60-60 v0-127"}},
+        {"<group> locc7=-3 hicc7=100\n<region> sample=a.wav key=60", {zone},
+         {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc 7:0-100 rand - | "}, {},
+         {"60-60 v0-127 cc7 0-100"}},
+        {"<group> lorand=0,3 hirand=0.6E1\n<region> sample=a.wav key=60", {zone},
+         {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand 0-0.6 | "}, {},
+         {"60-60 v0-127 lorand=0 hirand=0.6"}},
+        {"<global> lorand=0,3\n<group>\n<region> sample=a.wav key=60", {zone},
+         {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand 0- | "}, {},
+         {"60-60 v0-127 lorand=0"}},
+        // Beyond 0..1 a random bound is saved as it stands: hirand=1.5 plays
+        // as 1, lorand=-0.25 as 0, hirand=-0.5 never.
+        {"<group> lorand=-0.25 hirand=1.5\n<region> sample=a.wav key=60", {zone},
+         {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand -0.25-1.5 | "}, {},
+         {"60-60 v0-127 lorand=-0.25 hirand=1.5"}},
+        {"<group> hirand=-0.5\n<region> sample=a.wav key=60", {zone},
+         {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand --0.5 | "}, {},
+         {"60-60 v0-127 hirand=-0.5"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+// What a later line or an empty region could overwrite stays as the text
+// plays it, and a flag is cleared only by an item of its whole name.
+TEST(SfzValuesAsPlayed, LaterLinesAndEmptyRegionsKeepWhatTheTextPlays)
+{
+    const Case cases[] = {
+        // A sample line sets no velocity, nor does a group's name.
+        {"<region> hivel=0 sample=v.wav key=60", {"v.wav 60-60 v0-0 end -1 |"}, {group()}, {}, {"60-60 v0-0"}},
+        {"<region> sample=v.wav hivel=0 key=60", {"v.wav 60-60 v0-0 end -1 |"}, {group()}, {}, {"60-60 v0-0"}},
+        {"<group> hivel=0 name=Soft\n<region> sample=v.wav key=60", {"v.wav 60-60 v0-127 end -1 |"},
+         {group("", "vel 0-0 vol 0 pan 0 voices 0")}, {}, {"60-60 v0-0"}},
+        // A region of no line of its own plays as its group, one-shot too.
+        {"<group> loop_mode=one_shot sample=v.wav\n<region>", {"v.wav 0-127 v0-127 end -1 one-shot |"}, {group()},
+         {}, {"0-127 v0-127 loop_mode=one_shot"}},
+        {"<global> loop_mode=one_shot\n<group> sample=v.wav\n<region>", {"v.wav 0-127 v0-127 end -1 one-shot |"},
+         {group()}, {}, {"0-127 v0-127 loop_mode=one_shot"}},
+        {"<master> loop_mode=one_shot sample=v.wav\n<region>\n<region> key=60 loop_mode=no_loop",
+         {"v.wav 0-127 v0-127 end -1 one-shot |", "v.wav 60-60 v0-127 end -1 | loop_mode=no_loop"}, {group()}, {},
+         {"0-127 v0-127 loop_mode=one_shot", "60-60 v0-127 loop_mode=no_loop"}},
+        // Names that only end in a flag's opcode are other opcodes.
+        {"<group> trigger=release xtrigger=1\n<region> sample=v.wav key=60", {"v.wav 60-60 v0-127 end -1 |"},
+         {"vel 0-127 vol 0 pan 0 voices 0 release on note -1 cc -1:-1--1 rand - | xtrigger=1"}, {},
+         {"60-60 v0-127 trigger=release"}},
+        {"<region> sample=v.wav key=60 loop_mode=one_shot my_loop_mode=2 pitch_keytrack=0 xpitch_keytrack=1",
+         {"v.wav 60-60 v0-127 end -1 one-shot constant | my_loop_mode=2 xpitch_keytrack=1"}, {group()}, {},
+         {"60-60 v0-127 loop_mode=one_shot pitch_keytrack=0"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+// The save heads each list of its message with what the list is: values
+// that will not open as they are, and what the file is written without.
+TEST(SfzValuesAsPlayed, TheSaveHeadsEachListWithWhatItIs)
+{
+    const QString differs = QStringLiteral(
+        "Some sample names, folders, extra opcode texts, groups or zones cannot be written so that the SFZ file "
+        "reads them back. The file is written, but these will not open as they are now:");
+    const QString without = QStringLiteral("The SFZ file is written without these:");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString text = QStringLiteral("<region> sample=a.wav key=60\n<region> sample=b.wav key=62\n");
+
+    auto o = open(file, text);
+    o->in.ZoneSamples[1].Samplename.clear();
+    SavedAndReopened s = saveAndReopen(*o);
+    const QString noSample = QStringLiteral("zone 1 in group 1 (Group 1 LoVel: 0 HiVel: 127): has no sample, left out");
+    EXPECT_EQ(s.messages, QStringList(without + u'\n' + noSample));
+
+    o = open(file, text);
+    o->in.ZoneSamples[0].ExtendedParameters = QStringLiteral(" justaword");
+    o->in.ZoneSamples[1].Samplename.clear();
+    s = saveAndReopen(*o);
+    ASSERT_EQ(s.messages.size(), 1) << s.messages.join(u'|').toStdString();
+    EXPECT_TRUE(s.messages[0].startsWith(differs + u'\n')) << s.messages[0].toStdString();
+    EXPECT_TRUE(s.messages[0].endsWith(QStringLiteral("\n\n") + without + u'\n' + noSample)) << s.messages[0].toStdString();
+}
+
+// The save of a region no note plays says so without keys that claim
+// otherwise: it states only the keys its no-note line leaves as they are.
+TEST(SfzValuesAsPlayed, ARegionNoNotePlaysIsSavedWithoutKeysItDoesNotPlay)
+{
+    const struct {
+        const char* text;
+        const char* region; // as saved
+        const char* zone;
+        const char* note; // the open's, if any
+    } cases[] = {
+        {"<region> sample=a.wav hikey=-1", "<region> sample=a.wav hikey=-1", "a.wav 0-127 v0-127 end -1 (no note) | hikey=-1", "hikey=-1"},
+        {"<region> sample=a.wav hikey=-1 lokey=40", "<region> sample=a.wav lokey=40 hikey=-1",
+         "a.wav 40-127 v0-127 end -1 (no note) | hikey=-1", "hikey=-1"},
+        {"<region> sample=a.wav pitch_keycenter=50 hikey=-1 on_locc64=64",
+         "<region> sample=a.wav pitch_keycenter=50 on_locc64=64 hikey=-1",
+         "a.wav 0-127 v0-127 end -1 (no note) | on_locc64=64 hikey=-1", "hikey=-1"},
+        {"<group> lokey=20 hikey=-1\n<region> sample=a.wav", "<region> sample=a.wav lokey=20 hikey=-1",
+         "a.wav 20-127 v0-127 end -1 (no note) | hikey=-1", "hikey=-1"},
+        {"<region> sample=a.wav key=-1 on_locc64=64", "<region> sample=a.wav on_locc64=64 key=-1",
+         "a.wav 60-60 v0-127 end -1 (no note) | on_locc64=64 key=-1", "key=-1"},
+        {"<global> key=-1\n<group>\n<region> sample=a.wav pitch_keycenter=50",
+         "<region> sample=a.wav key=-1 pitch_keycenter=50", "a.wav 60-60 v0-127 end -1 (no note) | key=-1 pitch_keycenter=50",
+         "key=-1"},
+        // Silent by its end, its keys are still what it would play.
+        {"<region> sample=a.wav key=62 end=-1", "<region> sample=a.wav key=62 end=-1",
+         "a.wav 62-62 v0-127 end -1 (no note) | end=-1", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QStringList notes =
+            c.note ? QStringList(QStringLiteral("zone 0 (a.wav): no note plays it (%1)").arg(QLatin1String(c.note)))
+                   : QStringList();
+        check({c.text, {QLatin1String(c.zone)}, {group()}, notes, {"silent"}});
+        QTemporaryDir dir;
+        auto o = open(dir.filePath(QStringLiteral("i.sfz")), QString::fromUtf8(c.text));
+        const SavedAndReopened s = saveAndReopen(*o);
+        QStringList regions;
+        for (const QString& line : s.text.split(u'\n'))
+            if (line.startsWith(QLatin1String("<region>")))
+                regions << line.simplified();
+        EXPECT_EQ(regions, QStringList(QLatin1String(c.region))) << c.text << "\n" << s.text.toStdString();
+    }
+}
