@@ -472,13 +472,17 @@ public:
 
     // A header, as lineBreak, put of each of its characters (none of which
     // changes anything) and lineBreak again would do.
-    void header(QStringView text)
+    // written: the header as the input has it, where that is in another
+    // letter case; the sink sees it while the header is handed.
+    void header(QStringView text, QStringView written = {})
     {
         lineBreak();
         m_view = text.data();
         m_inView = true;
         m_pos += text.size();
+        m_sink.headerInOtherCase = written;
         lineBreak();
+        m_sink.headerInOtherCase = {};
     }
 
 private:
@@ -808,7 +812,8 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                         info.groupHeaderComments << QString();
                     }
                 }
-                out.header(knownHeaderAsHanded(t, i, h));
+                const QStringView handed = knownHeaderAsHanded(t, i, h);
+                out.header(handed, handed.data() == h.data() ? t.mid(i, h.size()) : QStringView());
                 i += h.size();
                 opcodeFrom = i;
                 afterBlock = true;

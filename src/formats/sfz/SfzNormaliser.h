@@ -55,6 +55,9 @@ public:
     // input, in text order among the lines; told always.
     virtual void notAnOpcode(QStringView /*text*/) {}
     bool wantsPassedOver = false;
+    // While a known header written in another letter case ("<Region>") is
+    // handed in lower case: the header as written; empty otherwise.
+    QStringView headerInOtherCase;
     // The line of the input that the line handed begins on, counted by the
     // line breaks outside comments: lines cut from one input line share it.
     qint64 sourceLine = 0;

@@ -36,6 +36,9 @@ struct SfzParseState {
     // What every key value read now is shifted by.
     qint64 keyOffset() const { return octaveOffset + noteOffset; }
     bool controlSeen = false;
+    // The kept section that holds the opcodes of the current <control> that
+    // no field takes, once one was read; -1 before.
+    qint64 keptControl = -1;
     size_t firstZoneOfGroup = 0; // of the current group
     QString globalText;      // CR LF, then one " opcode=value" CR LF line per global opcode
     QString masterText;      // the same for the opcodes of the current "<master>"
@@ -142,6 +145,9 @@ struct SfzParseState {
         QString text;
     };
     std::vector<OpenNote> notes;
+    // The known headers written in another letter case, each with the zone
+    // read next, in file order: players take them for headers of another name.
+    std::vector<std::pair<QString, qint64>> otherCaseHeaders;
 
     // The reported opcodes that no value and no kept text holds, as
     // "<control> set_cc7=100": a save names them as values it does not carry.

@@ -34,6 +34,8 @@ const char kDirectivesNotExpanded[] =
     "This file uses #include, which is not expanded: regions in included files are not loaded.";
 const char kPassedOver[] = "This file holds text that players pass over, from a word that is no opcode to the line "
                           "end; left out:";
+const char kOtherCaseHeaders[] = "This file writes headers in another letter case, which players take for headers "
+                                 "of other names; opened as the headers they spell:";
 const char kUndefinedNames[] =
     "This file uses $ names that no #define before them defines: players read each as nothing, and so do the "
     "fields:";
@@ -139,6 +141,43 @@ void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header,
 
 namespace {
 
+// " opcode=value" and CR LF.
+void addLine(QString& text, QStringView opcode, QStringView value)
+{
+    text += u' ';
+    text += opcode;
+    text += u'=';
+    text += value;
+    text += kCrLf;
+}
+
+// A kept section at the place the section being read stands.
+SfzKeptSection keptHere(const SfzParseState& st, QString text)
+{
+    SfzKeptSection kept;
+    kept.text = std::move(text);
+    kept.group = static_cast<qint64>(st.ins->mapGroups.size()) - 1;
+    if (kept.group >= 0)
+        kept.regionsBefore = static_cast<qint64>(st.ins->ZoneSamples.size() - st.firstZoneOfGroup);
+    return kept;
+}
+
+// An opcode of <control> that no field holds (set_cc, label_cc, ...): players
+// start the instrument from it, so it stays as text in a <control> of its
+// own where the section stood. One in front of every group stays in front
+// of the default_path the writer puts there.
+void keptControlLine(SfzParseState& st, QStringView opcode, QStringView value)
+{
+    std::vector<SfzKeptSection>& sections = st.ins->keptSfzSections;
+    if (st.keptControl < 0) {
+        SfzKeptSection kept = keptHere(st, QStringLiteral("<control>\r\n"));
+        kept.beforeControl = kept.group < 0;
+        st.keptControl = static_cast<qint64>(sections.size());
+        sections.push_back(std::move(kept));
+    }
+    addLine(sections[static_cast<size_t>(st.keptControl)].text, opcode, value);
+}
+
 void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
     if (opcode == QLatin1String("default_path")) {
@@ -154,18 +193,8 @@ void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
         sfzEntryNumber(sfzEntryOf(SfzOpField::NoteOffset), value, notes);
         st.noteOffset = TruncateToInt64(std::clamp(notes, -1280.0, 1280.0));
     } else {
-        sfzDropOpcode(st, QLatin1String("Control"), QLatin1String("<control>"), opcode, value);
+        keptControlLine(st, opcode, value);
     }
-}
-
-// " opcode=value" and CR LF.
-void addLine(QString& text, QStringView opcode, QStringView value)
-{
-    text += u' ';
-    text += opcode;
-    text += u'=';
-    text += value;
-    text += kCrLf;
 }
 
 // An opcode of "<global>" or "<master>": the groups below inherit it, in a
@@ -202,6 +231,7 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vecto
 void headerLine(SfzParseState& st, QStringView header)
 {
     sfzEndRegion(st);
+    st.keptControl = -1;
     auto is = [header](QStringView h) { return equalsIgnoringCase(header, h); };
     if (is(u"<control>")) {
         st.section = SfzSection::Control;
@@ -503,6 +533,9 @@ public:
             return;
         case SfzLineKind::Header:
             sawEquals = sawEquals || line.contains(u'=');
+            if (!headerInOtherCase.isEmpty()) [[unlikely]]
+                m_st.otherCaseHeaders.emplace_back(headerInOtherCase.toString(),
+                                                   static_cast<qint64>(m_st.ins->ZoneSamples.size()));
             headerLine(m_st, line);
             return;
         case SfzLineKind::Other:
@@ -741,9 +774,37 @@ QStringList openNotes(const SfzParseState& st)
     return out;
 }
 
+// What players make of each known header written in another letter case,
+// which this reader opens as the header: one line each, in file order.
+QStringList otherCaseHeaderLines(const SfzParseState& st)
+{
+    const Instrument& ins = *st.ins;
+    QStringList out;
+    for (const auto& [written, zone] : st.otherCaseHeaders) {
+        const QString lower = written.toLower();
+        QString what;
+        if (lower == QLatin1String("<region>"))
+            what = QStringLiteral("players start no region there, so this zone is silent for them; a save writes "
+                                  "<region>, which they play");
+        else if (lower == QLatin1String("<control>"))
+            what = QStringLiteral("players take none of its opcodes (default_path, key offsets, controller values) "
+                                  "and keep the default_path before it; a save writes <control>, which they take");
+        else
+            what = QStringLiteral("players start no %1 there: its opcodes apply to nothing and the regions behind "
+                                  "it stay under the %2 before it; a save writes %2, which they take")
+                       .arg(lower.mid(1, lower.size() - 2), lower);
+        const QString where = zone < static_cast<qint64>(ins.ZoneSamples.size())
+                                  ? QLatin1String(" in front of ") + zoneLabel(ins, zone)
+                                  : QStringLiteral(" behind the last region");
+        out << written + where + QLatin1String(": ") + what;
+    }
+    return out;
+}
+
 void showReport(SfzParseState& st)
 {
     Instrument& ins = *st.ins;
+    const QStringList otherCase = otherCaseHeaderLines(st);
     const bool unsupported = !st.report.trimmed().isEmpty();
     const bool undefinedNames = !st.undefinedNameUses.isEmpty();
     const bool passedOver = !st.passedOverText.isEmpty();
@@ -752,12 +813,15 @@ void showReport(SfzParseState& st)
     // the notes name what the user sees in the window: neither refuses a
     // plain save.
     ins.KeinSpeichernDaUnsupportedParams = unsupported || st.usesDirectives;
-    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && !passedOver && notes.isEmpty())
+    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && !passedOver && notes.isEmpty() &&
+        otherCase.isEmpty())
         return;
     const QString slashes(45, u'/');
     QString report;
     if (st.usesDirectives)
         report = QLatin1String(kDirectivesNotExpanded) + kCrLf;
+    if (!otherCase.isEmpty())
+        report += QLatin1String(kOtherCaseHeaders) + kCrLf + kCrLf + otherCase.join(kCrLf) + kCrLf + kCrLf;
     if (passedOver)
         report += QLatin1String(kPassedOver) + kCrLf + st.passedOverText + kCrLf +
                   (undefinedNames || unsupported || !notes.isEmpty() ? kCrLf : QLatin1String());

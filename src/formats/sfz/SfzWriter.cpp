@@ -157,6 +157,10 @@ private:
                writeKeptSections(group, region);
     }
     bool writeKeptSections(qint64 group, qint64 region);
+    // "default_path=" with the folder every sample name is written under, in
+    // the control section whose "<control>" stands at header.
+    void defaultPathLine(qsizetype header);
+    bool m_defaultPathWritten = false;
     // The names of the #define lines written in front of every group, each
     // defined once, whose value is a key.
     void keyNamesInFront();
@@ -424,6 +428,20 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
         m_readBack.keptText(from, m_out.size(), ownHeaders);
 }
 
+void Writer::defaultPathLine(qsizetype header)
+{
+    const QStringView defaultPath = QStringView(m_paths.defaultPath).trimmed();
+    m_out.plain(u"default_path=");
+    const qsizetype from = m_out.size();
+    // Written by defined names where what they gave would end it early;
+    // read back as written, as the reader expands them again.
+    const QString& named = m_fileNames.emplace_back(withDefinedNames(defaultPath));
+    writeSfzName(m_out, named.isNull() ? defaultPath : QStringView(named), false);
+    if (m_readsBack)
+        m_readBack.defaultPath(header, from, m_out.size(), named.isNull() ? m_paths.defaultPath : named);
+    m_out.plain(u'\n');
+}
+
 bool Writer::writeKeptSections(qint64 group, qint64 region)
 {
     const size_t first = m_keptWritten;
@@ -439,9 +457,17 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
             }
             continue;
         }
+        const qsizetype header = m_out.size();
         const qsizetype asItStands = keptTextAsItStands(text);
         extraText(QStringView(text).left(asItStands), false, true);
         m_out.text(QStringView(text).mid(asItStands));
+        // Players start default_path again at every <control>: the regions
+        // behind it still take the folder of the one written before.
+        if (m_defaultPathWritten && text.startsWith(QLatin1String("<control>"))) {
+            if (!m_out.since(header).endsWith(u'\n'))
+                m_out.plain(u'\n');
+            defaultPathLine(header);
+        }
     }
     return m_keptWritten > first;
 }
@@ -796,18 +822,12 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
     if (keptSections(-1, 0))
         m_out.plain(u'\n');
 
-    const QStringView defaultPath = QStringView(m_paths.defaultPath).trimmed();
-    if (!defaultPath.isEmpty()) {
+    if (!QStringView(m_paths.defaultPath).trimmed().isEmpty()) {
         const qsizetype header = m_out.size();
-        m_out.plain(u"<control>\ndefault_path=");
-        const qsizetype from = m_out.size();
-        // Written by defined names where what they gave would end it early;
-        // read back as written, as the reader expands them again.
-        const QString& named = m_fileNames.emplace_back(withDefinedNames(defaultPath));
-        writeSfzName(m_out, named.isNull() ? defaultPath : QStringView(named), false);
-        if (m_readsBack)
-            m_readBack.defaultPath(header, from, m_out.size(), named.isNull() ? m_paths.defaultPath : named);
-        m_out.plain(u"\n\n");
+        m_out.plain(u"<control>\n");
+        defaultPathLine(header);
+        m_out.plain(u'\n');
+        m_defaultPathWritten = true;
     }
 
     for (qint64 gi = 0; gi < groupCount; ++gi) {

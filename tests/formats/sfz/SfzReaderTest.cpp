@@ -108,8 +108,8 @@ TEST(SfzOpen, BinaryOrRegionlessTextIsRefusedWithItsReason)
         {QChar(0) + QStringLiteral("<region> sample=abcdefgh.wav pitch_keycenter=60"), notText, QString()},
         {QStringLiteral("<region> sample=abcdefgh.wav pitch") + QChar(0) + QStringLiteral("_keycenter=60"), notText, QString()},
         {QStringLiteral("<group> volume=-3\n<global> pan=4\n"), noRegions, QString()},
-        {QStringLiteral("<control> set_cc7=2\n<group> volume=1\n"), noRegions,
-         QStringLiteral("Control: set_cc7=2")},
+        // A control opcode without a field is kept as text: nothing to name.
+        {QStringLiteral("<control> set_cc7=2\n<group> volume=1\n"), noRegions, QString()},
     };
     for (const Case& c : cases) {
         ScriptedHost host;
@@ -211,10 +211,11 @@ TEST(SfzOpen, ControlSection)
 
 TEST(SfzOpen, ReportOfWhatCannotBeTakenAndSaveRefusal)
 {
+    // The control opcodes stay as text and are not named.
     auto o = open("<control>\nset_cc1=64\nlabel_cc1=Mod\n<region> sample=a.wav end=-1\n");
     EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams);
     const QString expected = QLatin1String("Unsupported opcodes by Zonaris 1.0:\r\n\r\n"
-                                           "Control: set_cc1=64\r\nControl: label_cc1=Mod\r\nRegion: end=-1\r\n\r\n\r\n")
+                                           "Region: end=-1\r\n\r\n\r\n")
         + QString(45, u'/') + QLatin1String(" original file ") + QString(45, u'/') + QLatin1String("\r\n")
         + crlf("<control>\nset_cc1=64\nlabel_cc1=Mod\n<region> sample=a.wav end=-1\n");
     EXPECT_EQ(o->ins.OriginalSFZFileText, expected);
@@ -244,7 +245,7 @@ TEST(SfzOpen, DefinedNamesExpandWhereTheFileIsRead)
                   "<region> sample=a.wav volume=$VOL pan=10 tune=5$ hikey=$_HI\n"
                   "<curve> v000=$CUT\n");
     ASSERT_TRUE(o->ok);
-    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams); // label_cc1
+    EXPECT_FALSE(o->ins.KeinSpeichernDaUnsupportedParams); // label_cc1 stays as text
     const QString report = o->ins.OriginalSFZFileText.section(QString(45, u'/'), 0, 0);
     EXPECT_TRUE(report.startsWith("This file uses $ names that no #define before them defines: players read each as "
                                   "nothing, and so do the fields:\r\n\r\n"
@@ -815,7 +816,7 @@ TEST(SfzFiles, AnEntryFileOfIncludesIsNamedFirst)
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
 
-    // As it is: refused, the note before the control opcodes it could not take.
+    // As it is: refused, with the note; its control opcodes stay as text.
     ScriptedHost host;
     Instrument ins(&host);
     EXPECT_FALSE(OpenSFZFile(ins, dataPath("library/Sax.sfz"), Preferences{}));
@@ -823,9 +824,7 @@ TEST(SfzFiles, AnEntryFileOfIncludesIsNamedFirst)
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("The file \"Sax.sfz\" holds no regions. Nothing was loaded.")});
     ASSERT_EQ(host.messageExplanations.size(), 1);
     const QStringList lines = host.messageExplanations.first().split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines.first(), note);
-    EXPECT_TRUE(lines.contains(QStringLiteral("Control: label_cc30=Vibrato")))
-        << host.messageExplanations.first().toStdString();
+    EXPECT_EQ(lines, QStringList{note}) << host.messageExplanations.first().toStdString();
 
     // With a region of its own it loads, and the report opens with the note.
     ScriptedHost loadedHost;
@@ -833,7 +832,7 @@ TEST(SfzFiles, AnEntryFileOfIncludesIsNamedFirst)
     ASSERT_TRUE(OpenSFZText(loaded, dataPath("library/Sax.sfz"), text + QStringLiteral("<region> sample=C4.wav key=60\n"),
                             Preferences{}));
     ASSERT_EQ(loadedHost.originalSfzShown.size(), 1);
-    EXPECT_TRUE(loadedHost.originalSfzShown.first().startsWith(note + QStringLiteral("\r\nUnsupported opcodes")))
+    EXPECT_TRUE(loadedHost.originalSfzShown.first().startsWith(note + QStringLiteral("\r\n\r\n\r\n")))
         << loadedHost.originalSfzShown.first().toStdString();
     EXPECT_TRUE(loaded.KeinSpeichernDaUnsupportedParams);
 }

@@ -413,12 +413,13 @@ TEST(SfzSaveReadBack, OpcodesTheOpenDroppedAreNamed)
     ASSERT_TRUE(OpenSFZText(s.in, s.path(), opened, s.prefs));
     ASSERT_TRUE(s.in.KeinSpeichernDaUnsupportedParams);
     const QString text = s.save();
-    EXPECT_FALSE(text.contains(QLatin1String("set_hdcc92")));
+    // The control opcodes stay as text; only the region's is left out.
+    EXPECT_TRUE(text.contains(QLatin1String("set_hdcc92=0.5")));
+    EXPECT_FALSE(text.contains(QLatin1String("end=-1")));
     const QStringList lines = linesOf(s.warning);
-    for (const char* dropped : {"<control> label_cc7=Volume", "<control> set_hdcc92=0.5", "<control> set_cc64=127",
-                                "<region> end=-1"})
-        EXPECT_TRUE(lines.contains(QLatin1String(dropped) + QLatin1String(": not taken at the open, left out")))
-            << dropped << "\n" << s.warning.toStdString();
+    EXPECT_TRUE(lines.contains(QLatin1String("<region> end=-1: not taken at the open, left out")))
+        << s.warning.toStdString();
+    EXPECT_FALSE(s.warning.contains(QLatin1String("<control>"))) << s.warning.toStdString();
 
     ASSERT_TRUE(OpenSFZText(s.in, s.path(), QStringLiteral("<region> sample=a.wav\n"), s.prefs));
     s.save();

@@ -365,24 +365,26 @@ TEST_F(DocumentCommands, OpenChangeSaveAndReopenKeepsTheChange)
 
 TEST_F(DocumentCommands, AnOpenedFileWithUnsupportedOpcodesRefusesThePlainSave)
 {
-    writeFile(path("Cc.sfz"), "<control>\nset_cc7=100\n<region> sample=Samples/low.wav\n");
+    writeFile(path("Cc.sfz"), "<control>\nset_cc7=100\n<region> sample=Samples/low.wav end=-1\n");
     win->openAnswers = {{path("Cc.sfz")}};
     win->_FileOpenMultisample_Action();
     ASSERT_TRUE(ins().KeinSpeichernDaUnsupportedParams);
     win->messages.clear();
     win->_FileSaveMultisample_Action();
     EXPECT_EQ(win->messages, QStringList{QString::fromLatin1(kRefusal)});
-    EXPECT_TRUE(read(path("Cc.sfz")).contains(QStringLiteral("set_cc7")));
+    EXPECT_TRUE(read(path("Cc.sfz")).contains(QStringLiteral("end=-1")));
 
-    // Save as writes the copy, and says what it leaves out.
+    // Save as writes the copy, and says what it leaves out; the control
+    // opcode stays as text.
     win->messages.clear();
     win->messageExplanations.clear();
     win->saveAnswers = {path("Copy.sfz")};
     win->_FileSaveas_Action();
-    EXPECT_FALSE(read(path("Copy.sfz")).contains(QStringLiteral("set_cc7")));
+    EXPECT_FALSE(read(path("Copy.sfz")).contains(QStringLiteral("end=-1")));
+    EXPECT_TRUE(read(path("Copy.sfz")).contains(QStringLiteral("set_cc7=100")));
     ASSERT_EQ(win->messages.size(), 1);
     EXPECT_TRUE(win->messageExplanations[0].split(u'\n').contains(
-        QStringLiteral("<control> set_cc7=100: not taken at the open, left out")))
+        QStringLiteral("<region> end=-1: not taken at the open, left out")))
         << win->messageExplanations[0].toStdString();
 }
 
