@@ -79,4 +79,8 @@ struct SfzKeptSection {
     qint64 group = -1;
     qint64 regionsBefore = 0;
     bool beforeControl = false;
+    // The text is the section as the file has it, from its header to the
+    // end of its last line that holds more than a comment, line breaks as
+    // they were: written back as it stands.
+    bool asWritten = false;
 };

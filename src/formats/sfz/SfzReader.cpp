@@ -308,6 +308,8 @@ QString keptData(QStringView value)
 // An opcode of a kept section; rest: the line behind the "=", untrimmed.
 void keptLine(SfzParseState& st, QStringView opcode, QStringView rest)
 {
+    if (st.ins->keptSfzSections.back().asWritten)
+        return; // its text as written came first
     QString& text = st.ins->keptSfzSections.back().text;
     if (rest.contains(u'\n') || rest.contains(u'\r'))
         addLine(text, opcode, keptData(rest));
@@ -495,6 +497,7 @@ void keepDefine(SfzParseState& st, QStringView line)
         // save after it.
         SfzKeptSection rest = sections.back();
         rest.text.clear();
+        rest.asWritten = false;
         sections.push_back(std::move(kept));
         sections.push_back(std::move(rest));
     } else {
@@ -557,11 +560,27 @@ public:
             }
         }
     }
+    // The section's text as the file has it takes the place of its opcode
+    // lines; a part behind an #include (which a plain save refuses) joins it.
+    void keptAsWritten(QStringView text) override
+    {
+        std::vector<SfzKeptSection>& sections = m_st.ins->keptSfzSections;
+        if (sections.empty() || m_st.section != SfzSection::Kept)
+            return;
+        SfzKeptSection& kept = sections.back();
+        if (!kept.asWritten) {
+            kept.text = toCrLf(text.toString());
+            kept.asWritten = true;
+        } else if (!text.isEmpty()) {
+            kept.text += kCrLf + toCrLf(text.toString());
+        }
+    }
     // Named where it holds an "=", as players would have read an opcode
     // there otherwise; a line of other words goes without a word, as always.
     void notAnOpcode(QStringView text) override
     {
-        if (!text.contains(u'='))
+        // In a section kept as written it stays where it stood.
+        if (!text.contains(u'=') || m_st.section == SfzSection::Kept)
             return;
         m_st.passedOverText += kCrLf;
         m_st.passedOverText += sectionLabel(m_st);

@@ -458,6 +458,15 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
             continue;
         }
         const qsizetype header = m_out.size();
+        if (m_kept[m_keptWritten].section->asWritten) {
+            // It reads as it did where it stood: it holds its own comments
+            // and ends on a line of its own.
+            if (m_out.size() > 0 && m_out.since(m_out.size() - 1) != u"\n")
+                m_out.plain(u'\n');
+            m_out.verbatim(text);
+            m_out.plain(u'\n');
+            continue;
+        }
         const qsizetype asItStands = keptTextAsItStands(text);
         extraText(QStringView(text).left(asItStands), false, true);
         m_out.text(QStringView(text).mid(asItStands));

@@ -174,3 +174,67 @@ TEST(SfzKeptText, HeadersInAnotherLetterCaseAreNamedWithWhatTheyChange)
 }
 
 } // namespace
+
+namespace {
+
+struct AsWrittenCase {
+    const char* text;
+    QStringList sections; // each kept section, as the text has it
+};
+
+// The sections of a saved text whose header is none of the five the editor
+// models, each as it stands, up to its last line that holds more than a
+// comment, found by the given sections' headers.
+QStringList sectionsIn(const QString& saved, const QStringList& expected)
+{
+    QStringList out;
+    qsizetype from = 0;
+    for (const QString& section : expected) {
+        const qsizetype at = saved.indexOf(section, from);
+        out << (at < 0 ? QStringLiteral("(not found)") : saved.mid(at, section.size()));
+        from = at < 0 ? from : at + section.size();
+    }
+    return out;
+}
+
+TEST(SfzKeptText, SectionsOfOtherNamesComeBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Embedded.sfz"));
+    const AsWrittenCase cases[] = {
+        // Data for other players, over several lines behind data= and base64data=.
+        {"<sample> name=tone.wav encoding=base64 data=\nUklGRiQAAABXQVZF\n  Zm10IBAAAAAB//8=\n\t/* x=1 */\n"
+         "<group>\n<region> sample=tone.wav key=60\n"
+         "<sample> name=two.wav base64data=UklG\n  RiQA //AA\n#define $K 62\n<region> sample=two.wav key=$K\n",
+         {"<sample> name=tone.wav encoding=base64 data=\nUklGRiQAAABXQVZF\n  Zm10IBAAAAAB//8=\n\t/* x=1 */",
+          "<sample> name=two.wav base64data=UklG\n  RiQA //AA"}},
+        // Curves and effects as libraries lay them out: blanks, comments and all.
+        {"<control> default_path=Samples/\n"
+         "<curve>\n  curve_index=11   // soft\n  v000=0\n  /* mid */ v064=0.5\n  v127=1\n// for the group below\n"
+         "<group> amp_velcurve_1=0\n<region> sample=a.wav key=60 amplitude_curvecc1=11\n"
+         "<effect>type=lofi   bitred=90\n\tbus=fx1 <region> sample=b.wav key=62\n",
+         {"<curve>\n  curve_index=11   // soft\n  v000=0\n  /* mid */ v064=0.5\n  v127=1",
+          "<effect>type=lofi   bitred=90\n\tbus=fx1"}},
+        // Sections of unknown names, in front of everything and between regions.
+        {"<midi> x = 1  y=2\n<group>\n<region> sample=a.wav key=60\n<foo_bar>\n   odd=a=  b\n"
+         "<region> sample=b.wav key=62\n",
+         {"<midi> x = 1  y=2", "<foo_bar>\n   odd=a=  b"}},
+        // Line breaks of another system are kept as line breaks.
+        {"<group>\r\n<region> sample=a.wav key=60\r\n<curve>\r\n  v000=0\r\n  v127=1\r\n",
+         {"<curve>\n  v000=0\n  v127=1"}},
+    };
+    for (const AsWrittenCase& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        EXPECT_FALSE(first->in.KeinSpeichernDaUnsupportedParams) << c.text;
+        EXPECT_TRUE(first->host.originalSfzShown.isEmpty()) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(sectionsIn(s.text, c.sections), c.sections) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(played(s.text), played(text)) << c.text << "\n" << s.text.toStdString();
+        // Saved again, the text stays the same.
+        EXPECT_EQ(saveAndReopen(*s.again).text, s.text) << c.text;
+    }
+}
+
+} // namespace

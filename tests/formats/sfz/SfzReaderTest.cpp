@@ -283,7 +283,7 @@ TEST(SfzOpen, TextOutsideKnownSections)
     auto o = open("volume=1 pan=2\n<group> <curve> pan=10 <region> sample=a.wav");
     EXPECT_EQ(o->ins.GlobalAdditionals, " volume=1\r\n pan=2\r\n");
     ASSERT_EQ(o->ins.keptSfzSections.size(), 1u);
-    EXPECT_EQ(o->ins.keptSfzSections[0].text, "<curve>\r\n pan=10\r\n");
+    EXPECT_EQ(o->ins.keptSfzSections[0].text, "<curve> pan=10");
     EXPECT_EQ(o->group(0).Pan, 0);
     EXPECT_EQ(o->zone(0).GroupNumber, 0);
 }
@@ -297,21 +297,19 @@ TEST(SfzOpen, OtherHeadersStartSectionsOfTheirOwn)
     const Case cases[] = {
         // As libraries write it: never taken for control opcodes.
         {"<control> default_path=S/\n<curve> curve_index=11\nv000=0\nv127=1\n<region> sample=a.wav",
-         {{"<curve>\r\n curve_index=11\r\n v000=0\r\n v127=1\r\n", -1, 0, false}}},
-        {"<control> <curve> volume=-3 <region> sample=a.wav", {{"<curve>\r\n volume=-3\r\n", -1, 0, false}}},
+         {{"<curve> curve_index=11\r\nv000=0\r\nv127=1", -1, 0, false}}},
+        {"<control> <curve> volume=-3 <region> sample=a.wav", {{"<curve> volume=-3", -1, 0, false}}},
         // The place: the group and how many of its regions came before, or
         // in front of every group and maybe of the <control>.
         {"<Effect> type=fverb <control> <group> <region> sample=a.wav <midi> x=1 <group> <region> sample=b.wav "
          "<foo_bar>bus=2 <region> sample=c.wav",
-         {{"<Effect>\r\n type=fverb\r\n", -1, 0, true},
-          {"<midi>\r\n x=1\r\n", 0, 1, false},
-          {"<foo_bar>\r\n bus=2\r\n", 1, 1, false}}},
-        // Embedded data as it stands, its comment marks, "=" and lines too
-        // (the blanks that begin a line go, as they go when written).
+         {{"<Effect> type=fverb", -1, 0, true}, {"<midi> x=1", 0, 1, false}, {"<foo_bar>bus=2", 1, 1, false}}},
+        // Each section as it stands, embedded data with its comment marks,
+        // "=", lines and the blanks that begin them.
         {"<region> sample=s.wav\n<sample> name=s.wav base64data=\nUklG//8A\n  QUJD+/==\n<group>",
-         {{"<sample>\r\n name=s.wav\r\n base64data=\r\nUklG//8A\r\nQUJD+/==\r\n", 0, 1, true}}},
-        // A base64data elsewhere is an opcode like any other.
-        {"<region> sample=s.wav <curve> base64data=a //b\nc=1", {{"<curve>\r\n base64data=a\r\n c=1\r\n", 0, 1, true}}},
+         {{"<sample> name=s.wav base64data=\r\nUklG//8A\r\n  QUJD+/==", 0, 1, true}}},
+        // A base64data elsewhere is an opcode like any other; the comment stays too.
+        {"<region> sample=s.wav <curve> base64data=a //b\nc=1", {{"<curve> base64data=a //b\r\nc=1", 0, 1, true}}},
     };
     for (const Case& c : cases) {
         auto o = open(c.text);
@@ -327,6 +325,7 @@ TEST(SfzOpen, OtherHeadersStartSectionsOfTheirOwn)
             EXPECT_EQ(got.group, c.kept[k].group) << c.text;
             EXPECT_EQ(got.regionsBefore, c.kept[k].regionsBefore) << c.text;
             EXPECT_EQ(got.beforeControl, c.kept[k].beforeControl) << c.text;
+            EXPECT_TRUE(got.asWritten) << c.text;
         }
     }
     // The control section before it still sets the folder.
