@@ -161,6 +161,9 @@ private:
     // the control section whose "<control>" stands at header.
     void defaultPathLine(qsizetype header);
     bool m_defaultPathWritten = false;
+    // Where the "<control>" of the kept section written last stands, when
+    // it is one; -1 otherwise.
+    qsizetype m_lastKeptControl = -1;
     // The names of the #define lines written in front of every group, each
     // defined once, whose value is a key.
     void keyNamesInFront();
@@ -447,6 +450,7 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
     const size_t first = m_keptWritten;
     for (; m_keptWritten < m_kept.size() && m_kept[m_keptWritten].notAfter(group, region); ++m_keptWritten) {
         const QString& text = m_kept[m_keptWritten].section->text;
+        m_lastKeptControl = -1;
         if (text.startsWith(u'#')) {
             // A #define line, as it stood: players read it as one.
             m_out.text(text);
@@ -470,13 +474,15 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
         const qsizetype asItStands = keptTextAsItStands(text);
         extraText(QStringView(text).left(asItStands), false, true);
         m_out.text(QStringView(text).mid(asItStands));
+        if (!text.startsWith(QLatin1String("<control>")))
+            continue;
+        if (!m_out.since(header).endsWith(u'\n'))
+            m_out.plain(u'\n');
+        m_lastKeptControl = header;
         // Players start default_path again at every <control>: the regions
         // behind it still take the folder of the one written before.
-        if (m_defaultPathWritten && text.startsWith(QLatin1String("<control>"))) {
-            if (!m_out.since(header).endsWith(u'\n'))
-                m_out.plain(u'\n');
+        if (m_defaultPathWritten)
             defaultPathLine(header);
-        }
     }
     return m_keptWritten > first;
 }
@@ -828,12 +834,18 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_kept = keptSectionPlaces(m_in.keptSfzSections, zoneCounts, groupIndex);
         keyNamesInFront();
     }
-    if (keptSections(-1, 0))
+    const bool keptInFront = keptSections(-1, 0);
+    const bool writesDefaultPath = !QStringView(m_paths.defaultPath).trimmed().isEmpty();
+    // A kept <control> written last takes the folder, as one section.
+    const bool intoKeptControl = keptInFront && writesDefaultPath && m_lastKeptControl >= 0;
+    if (keptInFront && !intoKeptControl)
         m_out.plain(u'\n');
-
-    if (!QStringView(m_paths.defaultPath).trimmed().isEmpty()) {
-        const qsizetype header = m_out.size();
-        m_out.plain(u"<control>\n");
+    if (writesDefaultPath) {
+        qsizetype header = m_lastKeptControl;
+        if (!intoKeptControl) {
+            header = m_out.size();
+            m_out.plain(u"<control>\n");
+        }
         defaultPathLine(header);
         m_out.plain(u'\n');
         m_defaultPathWritten = true;

@@ -42,7 +42,7 @@ QStringList settingsOf(const QString& text)
 // save, the saved text sets up and plays what the text does, and a second
 // save writes the same text.
 void expectKeptThroughASave(const QString& file, const char* text, const QStringList& settings,
-                            const QStringList& plays)
+                            const QStringList& plays, qsizetype controls)
 {
     const QString original = QString::fromUtf8(text);
     ASSERT_EQ(settingsOf(original), settings) << text;
@@ -55,6 +55,7 @@ void expectKeptThroughASave(const QString& file, const char* text, const QString
     EXPECT_EQ(s.messages, QStringList()) << text << "\n" << s.text.toStdString();
     EXPECT_EQ(settingsOf(s.text), settings) << text << "\n" << s.text.toStdString();
     EXPECT_EQ(played(s.text), plays) << text << "\n" << s.text.toStdString();
+    EXPECT_EQ(s.text.count(QLatin1String("<control>")), controls) << text << "\n" << s.text.toStdString();
     EXPECT_FALSE(s.again->in.KeinSpeichernDaUnsupportedParams) << s.text.toStdString();
     SavedAndReopened again = saveAndReopen(*s.again);
     EXPECT_EQ(again.text, s.text) << text;
@@ -64,6 +65,7 @@ struct ControlCase {
     const char* text;
     QStringList settings; // controlSettings, of the text and of its save
     QStringList plays;    // played, of the text and of its save
+    qsizetype controls;   // the <control> sections of the save
 };
 
 TEST(SfzKeptText, ControlOpcodesWithoutAFieldStayWhereTheyStood)
@@ -77,31 +79,31 @@ TEST(SfzKeptText, ControlOpcodesWithoutAFieldStayWhereTheyStood)
          "<master> locc20=1\n<group>\n<region> sample=kick.wav key=36\n"
          "<master> locc21=1 hicc21=127\n<group>\n<region> sample=snare.wav key=38\n",
          {"cc20=0.5", "cc21=0.5", "label_cc20=Kick Mic"},
-         {"kick.wav 36-36 r36", "snare.wav 38-38 r38"}},
+         {"kick.wav 36-36 r36", "snare.wav 38-38 r38"}, 1},
         // default_path and the offsets stay with their fields; the rest stays text.
         {"<control> default_path=Samples/ set_cc64=127 label_key36=Kick octave_offset=1\n"
          "<region> sample=a.wav key=24 locc64=64\n",
          {"cc64=1", "label_key36=Kick"},
-         {"Samples/a.wav 36-36 r36"}},
+         {"Samples/a.wav 36-36 r36"}, 1},
         // Without its set_cc a pedal noise stays silent: kept, it sounds.
         {"<control>\nset_cc64=0\nset_cc67=127\n<group> locc67=100\n<region> sample=pedal.wav key=60\n"
          "<group> hicc64=10\n<region> sample=release.wav key=61\n",
          {"cc64=0", "cc67=1"},
-         {"pedal.wav 60-60 r60", "release.wav 61-61 r61"}},
+         {"pedal.wav 60-60 r60", "release.wav 61-61 r61"}, 1},
         // A <control> between regions starts default_path again for players:
         // the save says the folder again behind it.
         {"<control> default_path=S/\n<group>\n<region> sample=a.wav key=60\n"
          "<control> default_path=S/ set_cc1=10 hint_ram_based=1\n<region> sample=b.wav key=62 hicc1=20\n",
          {"cc1=0.0787402"},
-         {"S/a.wav 60-60 r60", "S/b.wav 62-62 r62"}},
+         {"S/a.wav 60-60 r60", "S/b.wav 62-62 r62"}, 2},
         // Behind a section of another name, and one under a defined name.
         {"#define $CC 4\n<control> set_realcc$CC=0.25\n<curve> curve_index=1 v000=0\n"
          "<control> label_cc$CC=Foot hint_stealing=oldest\n<region> sample=a.wav key=48 locc4=30\n",
          {"cc4=0.25", "label_cc4=Foot"},
-         {"a.wav 48-48 r48"}},
+         {"a.wav 48-48 r48"}, 2},
     };
     for (const ControlCase& c : cases)
-        expectKeptThroughASave(file, c.text, c.settings, c.plays);
+        expectKeptThroughASave(file, c.text, c.settings, c.plays, c.controls);
 }
 
 } // namespace
