@@ -451,7 +451,8 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
     for (; m_keptWritten < m_kept.size() && m_kept[m_keptWritten].notAfter(group, region); ++m_keptWritten) {
         const QString& text = m_kept[m_keptWritten].section->text;
         m_lastKeptControl = -1;
-        if (text.startsWith(u'#')) {
+        const bool asWritten = m_kept[m_keptWritten].section->asWritten;
+        if (text.startsWith(u'#') && !asWritten) {
             // A #define line, as it stood: players read it as one.
             m_out.text(text);
             QString name, value;
@@ -462,7 +463,7 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
             continue;
         }
         const qsizetype header = m_out.size();
-        if (m_kept[m_keptWritten].section->asWritten) {
+        if (asWritten) {
             // It reads as it did where it stood: it holds its own comments
             // and ends on a line of its own.
             if (m_out.size() > 0 && m_out.since(m_out.size() - 1) != u"\n")

@@ -221,6 +221,10 @@ TEST(SfzKeptText, SectionsOfOtherNamesComeBackAsWritten)
         {"<midi> x = 1  y=2\n<group>\n<region> sample=a.wav key=60\n<foo_bar>\n   odd=a=  b\n"
          "<region> sample=b.wav key=62\n",
          {"<midi> x = 1  y=2", "<foo_bar>\n   odd=a=  b"}},
+        // The part behind a directive, though it begins with a "#" itself.
+        {"<group>\n<region> sample=a.wav key=60\n<curve> v000=0\n#define $X 1\n#no directive v001=1\n"
+         "<region> sample=b.wav key=62\n",
+         {"<curve> v000=0", "#no directive v001=1"}},
         // Line breaks of another system are kept as line breaks.
         {"<group>\r\n<region> sample=a.wav key=60\r\n<curve>\r\n  v000=0\r\n  v127=1\r\n",
          {"<curve>\n  v000=0\n  v127=1"}},
