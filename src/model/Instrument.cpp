@@ -71,7 +71,6 @@ void Instrument::InitClearMultisample()
     OriginalOpenSFZFile.clear();
     OriginalOpenSFZFileSeen = {};
     KeinSpeichernDaUnsupportedParams = false;
-    droppedAtOpen.clear();
     sampleFilesRenamedOnDisk = false;
 }
 
@@ -79,7 +78,6 @@ void Instrument::FillTestSamples()
 {
     mapGroups.push_back(defaultGroup());
     KeinSpeichernDaUnsupportedParams = false;
-    droppedAtOpen.clear();
     OriginalSFZFileWindows1252 = false;
     OriginalOpenSFZFile.clear();
     OriginalOpenSFZFileSeen = {};

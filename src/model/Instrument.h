@@ -58,9 +58,6 @@ public:
     // Cleared when a save of the whole instrument writes the document's file.
     bool OriginalSFZFileWindows1252 = false;
     bool KeinSpeichernDaUnsupportedParams = false; // plain save refused while set
-    // Opcodes of the opened file that the open took into no value and no
-    // kept text, as "<control> set_cc7=100": every save names them as lost.
-    QStringList droppedAtOpen;
     // Per "<group>" header of the file being opened, in file order: the text of
     // the "//" comment behind it, or a null text when it had none.
     QStringList GruppenNamenNurBeimImport;

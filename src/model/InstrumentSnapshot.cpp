@@ -50,7 +50,7 @@ bool same(const mp_Groups& a, const mp_Groups& b)
 bool same(const SfzKeptSection& a, const SfzKeptSection& b)
 {
     return a.group == b.group && a.regionsBefore == b.regionsBefore && a.beforeControl == b.beforeControl
-        && same(a.text, b.text) && same(a.commentsBefore, b.commentsBefore);
+        && a.asWritten == b.asWritten && same(a.text, b.text) && same(a.commentsBefore, b.commentsBefore);
 }
 
 template <class Record>

@@ -75,9 +75,10 @@ struct mp_Groups {
 };
 
 // A section of an SFZ file that the editor has no fields for (<curve>,
-// <effect>, <midi>, <sample>, any other header), kept as it was read: its
-// header line, then one " opcode=value" line per opcode, each ending in CR
-// LF (embedded data keeps its line breaks). It is written back where it
+// <effect>, <midi>, <sample>, any other header, the opcodes of a <control>
+// that no field takes, a #define line): its text as the file has it
+// (asWritten), or its header line, then one " opcode=value" line per
+// opcode, each ending in CR LF. It is written back where it
 // stood: in group `group` in front of its region number regionsBefore
 // (past its last region: in front of the next group). Group -1 stands in
 // front of every group, and beforeControl says whether also in front of
@@ -89,4 +90,8 @@ struct SfzKeptSection {
     bool beforeControl = false;
     // The comments that stood in front of it, as a zone's (mp_Zones::CommentsBefore).
     QString commentsBefore = {};
+    // The text is the section as the file has it, from its header to the
+    // end of its last line that holds more than a comment, line breaks as
+    // they were: written back as it stands.
+    bool asWritten = false;
 };

@@ -231,18 +231,10 @@ void SfzCommentKeeper::beforeOpcode(SfzParseState& st)
     case SfzSection::Group:
         ins.mapGroups.back().CommentsInside += m_run.take();
         return;
-    case SfzSection::Kept: {
-        // The section's further opcodes go on behind them, as a part
-        // without a header at its place.
-        std::vector<SfzKeptSection>& sections = ins.keptSfzSections;
-        if (sections.empty())
-            return;
-        SfzKeptSection rest = sections.back();
-        rest.text.clear();
-        rest.commentsBefore = m_run.take();
-        sections.push_back(std::move(rest));
+    case SfzSection::Kept:
+        // A kept section's text is kept as written, its comments with it.
+        m_run.take();
         return;
-    }
     case SfzSection::None:
     case SfzSection::Control:
     case SfzSection::Global:

@@ -381,6 +381,8 @@ public:
         m_sink.notAnOpcode(text);
     }
 
+    void keptAsWritten(QStringView text) { m_sink.keptAsWritten(text); }
+
     // Whether the line being read is that text (ASCII in lower case), letter
     // case ignored.
     bool lineIs(QStringView lower) const { return equalsIgnoringCase(pending(), lower); }
@@ -472,13 +474,17 @@ public:
 
     // A header, as lineBreak, put of each of its characters (none of which
     // changes anything) and lineBreak again would do.
-    void header(QStringView text)
+    // written: the header as the input has it, where that is in another
+    // letter case; the sink sees it while the header is handed.
+    void header(QStringView text, QStringView written = {})
     {
         lineBreak();
         m_view = text.data();
         m_inView = true;
         m_pos += text.size();
+        m_sink.headerInOtherCase = written;
         lineBreak();
+        m_sink.headerInOtherCase = {};
     }
 
 private:
@@ -588,12 +594,22 @@ private:
 };
 
 // Where embedded data that begins at i ends: before the next "<" (which
-// also ends the <sample> section), or at the end of the text. Comment marks,
-// blanks, "=" and line breaks inside it are data.
+// also ends the <sample> section) or directive, or at the end of the text.
+// Comment marks, blanks, "=" and line breaks inside it are data.
 qsizetype embeddedDataEnd(QStringView t, qsizetype i)
 {
-    while (i < t.size() && t[i] != u'<')
-        ++i;
+    const qsizetype from = i;
+    for (; i < t.size() && t[i] != u'<'; ++i) {
+        if (t[i] == u'#' && (i == from || isSfzBlankOrBreak(t[i - 1]))) {
+            const qsizetype name = sfzDirectiveNameLength(t.mid(i));
+            if (name > 0) {
+                // Behind its blanks, which stay with the data.
+                while (i > from && isSfzBlankOrBreak(t[i - 1]))
+                    --i;
+                return i;
+            }
+        }
+    }
     return i;
 }
 
@@ -652,6 +668,10 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // The run of blanks and tabs last met ends here; whether its tabs stay.
     qsizetype tabRunEnd = 0;
     bool tabsKept = false;
+    // Where the section kept as written that is being read began, or -1;
+    // whether embedded data began in it.
+    qsizetype keptFrom = -1;
+    bool keptData = false;
     qsizetype i = 0;
     const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
     SpecialScan scan(data, n);
@@ -666,6 +686,19 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
         out.passOver(t.mid(from, end - from));
         return end;
+    };
+    // The section kept as written ends in front of position at.
+    auto endKept = [&](qsizetype at) {
+        if (keptFrom < 0)
+            return;
+        // The part behind a directive begins at its first word.
+        qsizetype from = keptFrom;
+        while (from < at && t[from].unicode() <= u' ')
+            ++from;
+        const QStringView kept = t.mid(from, at - from);
+        out.keptAsWritten(kept.left(sfzKeptAsWrittenEnd(kept, keptData)));
+        keptFrom = -1;
+        keptData = false;
     };
     // A "/*" that nothing closes takes the rest of the text, named line by line.
     auto passOverRest = [&](qsizetype from) {
@@ -712,7 +745,8 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             out.putSignificant(t.data() + i);
             afterBlock = false;
             ++i;
-            if (inSampleSection && out.lineIs(u"base64data=")) {
+            if (inSampleSection && (out.lineIs(u"base64data=") || out.lineIs(u"data="))) {
+                keptData = keptFrom >= 0;
                 const qsizetype end = embeddedDataEnd(t, i);
                 crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, end - i));
                 out.rawEnd(t.data() + i, end - i);
@@ -800,12 +834,18 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 continue;
             }
             if (end > i) {
+                // A directive ends a section kept as written; what follows
+                // it is read as written again.
+                const bool inKept = keptFrom >= 0;
+                endKept(i);
                 QString directive = t.mid(i, end - i).toString();
                 directive.replace(u'\t', u' ');
                 out.wholeLine(directive);
                 if (told)
                     told->passedOver(SfzPassedOver::Directive, i, end);
                 i = end;
+                if (inKept)
+                    keptFrom = i;
                 opcodeFrom = i;
                 afterBlock = true;
                 continue;
@@ -820,6 +860,8 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 if (end > i) {
                     const QStringView other = t.mid(i, end - i);
                     inSampleSection = equalsIgnoringCase(other, u"<sample>");
+                    endKept(i);
+                    keptFrom = i;
                     out.header(other);
                     i = end;
                     opcodeFrom = i;
@@ -844,7 +886,9 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                         info.groupHeaderComments << QString();
                     }
                 }
-                out.header(knownHeaderAsHanded(t, i, h));
+                endKept(i);
+                const QStringView handed = knownHeaderAsHanded(t, i, h);
+                out.header(handed, handed.data() == h.data() ? t.mid(i, h.size()) : QStringView());
                 i += h.size();
                 opcodeFrom = i;
                 afterBlock = true;
@@ -854,6 +898,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         out.putPlain(t.data() + i, 1);
         ++i;
     }
+    endKept(n);
     out.lineBreak();
     out.finish();
     info.crLfOnly = crLfOnly;
@@ -871,6 +916,33 @@ public:
 };
 
 } // namespace
+
+qsizetype sfzKeptAsWrittenEnd(QStringView text, bool holdsData)
+{
+    qsizetype end = text.size();
+    auto trimEnd = [&] {
+        while (end > 0 && text[end - 1].unicode() <= u' ')
+            --end;
+    };
+    trimEnd();
+    while (!holdsData && end > 0) {
+        qsizetype lineStart = end;
+        while (lineStart > 0 && text[lineStart - 1] != u'\n' && text[lineStart - 1] != u'\r')
+            --lineStart;
+        if (lineStart == 0)
+            break; // the header's own line
+        const QStringView line = text.mid(lineStart, end - lineStart).trimmed();
+        // A "//" inside a block comment that this line closes is no comment of its own.
+        const bool lineComment = line.startsWith(u"//") && !line.contains(u"*/");
+        const bool blockComment =
+            line.startsWith(u"/*") && line.endsWith(u"*/") && line.indexOf(u"*/") == line.size() - 2 && line.size() >= 4;
+        if (!lineComment && !blockComment)
+            break;
+        end = lineStart;
+        trimEnd();
+    }
+    return end;
+}
 
 QString toCrLf(const QString& text)
 {

@@ -55,7 +55,15 @@ public:
     // Text players pass over (SfzPassedOver::NotAnOpcode), a view of the
     // input, in text order among the lines; told always.
     virtual void notAnOpcode(QStringView /*text*/) {}
+    // A section of a header other than the five the reader models, as the
+    // input has it (sfzKeptAsWritten), told right before the header or
+    // directive that ends it, or at the end; the part behind a directive
+    // inside it is told on its own.
+    virtual void keptAsWritten(QStringView /*text*/) {}
     bool wantsPassedOver = false;
+    // While a known header written in another letter case ("<Region>") is
+    // handed in lower case: the header as written; empty otherwise.
+    QStringView headerInOtherCase;
     // The line of the input that the line handed begins on, counted by the
     // line breaks outside comments: lines cut from one input line share it.
     qint64 sourceLine = 0;
@@ -86,6 +94,12 @@ inline SfzLineKind sfzLineKind(QStringView line)
         return SfzLineKind::Directive;
     return line.front() == u'<' ? SfzLineKind::Header : SfzLineKind::Other;
 }
+
+// Where the text of a section the reader keeps as written ends: behind its
+// last line that holds more than a comment (a comment on a line of its own
+// in front of the next header goes with that header), trailing blanks left
+// out. holdsData: embedded data runs to its end, comment marks and all.
+qsizetype sfzKeptAsWrittenEnd(QStringView text, bool holdsData);
 
 // The normalised text alone, of a text whose blanks around "=" are already gone.
 QString FormatiereSFZFile(const QString& text);

@@ -36,6 +36,9 @@ struct SfzParseState {
     // What every key value read now is shifted by.
     qint64 keyOffset() const { return octaveOffset + noteOffset; }
     bool controlSeen = false;
+    // The kept section that holds the opcodes of the current <control> that
+    // no field takes, once one was read; -1 before.
+    qint64 keptControl = -1;
     size_t firstZoneOfGroup = 0; // of the current group
     QString globalText;      // CR LF, then one " opcode=value" CR LF line per global opcode
     QString masterText;      // the same for the opcodes of the current "<master>"
@@ -126,8 +129,6 @@ struct SfzParseState {
     std::vector<qint64> headerOfGroup;
     qint64 groupHeadersSeen = 0;
 
-    // CR LF "Control: "/"Region: " opcode=value entries.
-    QString report;
     // What the open made of the file by its own rule, named in the report
     // without refusing a save: a region no note plays, a value a field's
     // range changed (the zone's or group's index with the text, "tune=150
@@ -140,16 +141,10 @@ struct SfzParseState {
         QString text;
     };
     std::vector<OpenNote> notes;
-
-    // The reported opcodes that no value and no kept text holds, as
-    // "<control> set_cc7=100": a save names them as values it does not carry.
-    QStringList dropped;
+    // The known headers written in another letter case, each with the zone
+    // read next, in file order: players take them for headers of another name.
+    std::vector<std::pair<QString, qint64>> otherCaseHeaders;
 };
-
-// Reports an opcode that the open takes nowhere: under label ("Control") in
-// the report, and under header ("<control>") among the dropped ones.
-void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
-                   QStringView value);
 
 // Line steps of the group and region sections.
 void sfzGroupHeader(SfzParseState& st);

@@ -35,6 +35,8 @@ const char kDirectivesNotExpanded[] =
     "This file uses #include, which is not expanded: regions in included files are not loaded.";
 const char kPassedOver[] = "This file holds text that players pass over, from a word that is no opcode to the line "
                           "end; left out:";
+const char kOtherCaseHeaders[] = "This file writes headers in another letter case, which players take for headers "
+                                 "of other names; opened as the headers they spell:";
 const char kUndefinedNames[] =
     "This file uses $ names that no #define before them defines: players read each as nothing, and so do the "
     "fields:";
@@ -126,19 +128,44 @@ QString expandNames(const QHash<QString, QString>& defines, QStringView text, bo
 
 } // namespace
 
-void sfzDropOpcode(SfzParseState& st, QLatin1String label, QLatin1String header, QStringView opcode,
-                   QStringView value)
+namespace {
+
+// " opcode=value" and CR LF.
+void addLine(QString& text, QStringView opcode, QStringView value)
 {
-    st.report += kCrLf;
-    st.report += label;
-    st.report += QLatin1String(": ");
-    st.report += opcode;
-    st.report += u'=';
-    st.report += value;
-    st.dropped << header + u' ' + opcode.toString() + u'=' + value.toString();
+    text += u' ';
+    text += opcode;
+    text += u'=';
+    text += value;
+    text += kCrLf;
 }
 
-namespace {
+// A kept section at the place the section being read stands.
+SfzKeptSection keptHere(const SfzParseState& st, QString text)
+{
+    SfzKeptSection kept;
+    kept.text = std::move(text);
+    kept.group = static_cast<qint64>(st.ins->mapGroups.size()) - 1;
+    if (kept.group >= 0)
+        kept.regionsBefore = static_cast<qint64>(st.ins->ZoneSamples.size() - st.firstZoneOfGroup);
+    return kept;
+}
+
+// An opcode of <control> that no field holds (set_cc, label_cc, ...): players
+// start the instrument from it, so it stays as text in a <control> of its
+// own where the section stood. One in front of every group stays in front
+// of the default_path the writer puts there.
+void keptControlLine(SfzParseState& st, QStringView opcode, QStringView value)
+{
+    std::vector<SfzKeptSection>& sections = st.ins->keptSfzSections;
+    if (st.keptControl < 0) {
+        SfzKeptSection kept = keptHere(st, QStringLiteral("<control>\r\n"));
+        kept.beforeControl = kept.group < 0;
+        st.keptControl = static_cast<qint64>(sections.size());
+        sections.push_back(std::move(kept));
+    }
+    addLine(sections[static_cast<size_t>(st.keptControl)].text, opcode, value);
+}
 
 void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
@@ -155,18 +182,8 @@ void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
         sfzEntryNumber(sfzEntryOf(SfzOpField::NoteOffset), value, notes);
         st.noteOffset = TruncateToInt64(std::clamp(notes, -1280.0, 1280.0));
     } else {
-        sfzDropOpcode(st, QLatin1String("Control"), QLatin1String("<control>"), opcode, value);
+        keptControlLine(st, opcode, value);
     }
-}
-
-// " opcode=value" and CR LF.
-void addLine(QString& text, QStringView opcode, QStringView value)
-{
-    text += u' ';
-    text += opcode;
-    text += u'=';
-    text += value;
-    text += kCrLf;
 }
 
 // An opcode of "<global>" or "<master>": the groups below inherit it, in a
@@ -203,6 +220,7 @@ void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vecto
 void headerLine(SfzParseState& st, QStringView header)
 {
     sfzEndRegion(st);
+    st.keptControl = -1;
     auto is = [header](QStringView h) { return equalsIgnoringCase(header, h); };
     if (is(u"<control>")) {
         st.section = SfzSection::Control;
@@ -279,6 +297,8 @@ QString keptData(QStringView value)
 // An opcode of a kept section; rest: the line behind the "=", untrimmed.
 void keptLine(SfzParseState& st, QStringView opcode, QStringView rest)
 {
+    if (st.ins->keptSfzSections.back().asWritten)
+        return; // its text as written came first
     QString& text = st.ins->keptSfzSections.back().text;
     if (rest.contains(u'\n') || rest.contains(u'\r'))
         addLine(text, opcode, keptData(rest));
@@ -467,6 +487,7 @@ void keepDefine(SfzParseState& st, QStringView line)
         SfzKeptSection rest = sections.back();
         rest.text.clear();
         rest.commentsBefore.clear();
+        rest.asWritten = false;
         sections.push_back(std::move(kept));
         sections.push_back(std::move(rest));
     } else {
@@ -524,6 +545,9 @@ public:
             return;
         case SfzLineKind::Header: {
             sawEquals = sawEquals || line.contains(u'=');
+            if (!headerInOtherCase.isEmpty()) [[unlikely]]
+                m_st.otherCaseHeaders.emplace_back(headerInOtherCase.toString(),
+                                                   static_cast<qint64>(m_st.ins->ZoneSamples.size()));
             const size_t kept = m_st.ins->keptSfzSections.size();
             headerLine(m_st, line);
             m_comments.afterHeader(m_st, kept);
@@ -550,11 +574,27 @@ public:
             }
         }
     }
+    // The section's text as the file has it takes the place of its opcode
+    // lines; a part behind an #include (which a plain save refuses) joins it.
+    void keptAsWritten(QStringView text) override
+    {
+        std::vector<SfzKeptSection>& sections = m_st.ins->keptSfzSections;
+        if (sections.empty() || m_st.section != SfzSection::Kept)
+            return;
+        SfzKeptSection& kept = sections.back();
+        if (!kept.asWritten) {
+            kept.text = toCrLf(text.toString());
+            kept.asWritten = true;
+        } else if (!text.isEmpty()) {
+            kept.text += kCrLf + toCrLf(text.toString());
+        }
+    }
     // Named where it holds an "=", as players would have read an opcode
     // there otherwise; a line of other words goes without a word, as always.
     void notAnOpcode(QStringView text) override
     {
-        if (!text.contains(u'='))
+        // In a section kept as written it stays where it stood.
+        if (!text.contains(u'=') || m_st.section == SfzSection::Kept)
             return;
         m_st.passedOverText += kCrLf;
         m_st.passedOverText += sectionLabel(m_st);
@@ -769,32 +809,59 @@ QStringList openNotes(const SfzParseState& st)
     return out;
 }
 
+// What players make of each known header written in another letter case,
+// which this reader opens as the header: one line each, in file order.
+QStringList otherCaseHeaderLines(const SfzParseState& st)
+{
+    const Instrument& ins = *st.ins;
+    QStringList out;
+    for (const auto& [written, zone] : st.otherCaseHeaders) {
+        const QString lower = written.toLower();
+        QString what;
+        if (lower == QLatin1String("<region>"))
+            what = QStringLiteral("players start no region there, so this zone is silent for them; a save writes "
+                                  "<region>, which they play");
+        else if (lower == QLatin1String("<control>"))
+            what = QStringLiteral("players take none of its opcodes (default_path, key offsets, controller values) "
+                                  "and keep the default_path before it; a save writes <control>, which they take");
+        else
+            what = QStringLiteral("players start no %1 there: its opcodes apply to nothing and the regions behind "
+                                  "it stay under the %2 before it; a save writes %2, which they take")
+                       .arg(lower.mid(1, lower.size() - 2), lower);
+        const QString where = zone < static_cast<qint64>(ins.ZoneSamples.size())
+                                  ? QLatin1String(" in front of ") + zoneLabel(ins, zone)
+                                  : QStringLiteral(" behind the last region");
+        out << written + where + QLatin1String(": ") + what;
+    }
+    return out;
+}
+
 void showReport(SfzParseState& st)
 {
     Instrument& ins = *st.ins;
-    const bool unsupported = !st.report.trimmed().isEmpty();
+    const QStringList otherCase = otherCaseHeaderLines(st);
     const bool undefinedNames = !st.undefinedNameUses.isEmpty();
     const bool passedOver = !st.passedOverText.isEmpty();
     const QStringList notes = openNotes(st);
     // A save writes what the names gave and keeps the #define lines, and
     // the notes name what the user sees in the window: neither refuses a
     // plain save.
-    ins.KeinSpeichernDaUnsupportedParams = unsupported || st.usesDirectives;
-    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && !passedOver && notes.isEmpty())
+    ins.KeinSpeichernDaUnsupportedParams = st.usesDirectives;
+    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && !passedOver && notes.isEmpty() &&
+        otherCase.isEmpty())
         return;
     const QString slashes(45, u'/');
     QString report;
     if (st.usesDirectives)
         report = QLatin1String(kDirectivesNotExpanded) + kCrLf;
+    if (!otherCase.isEmpty())
+        report += QLatin1String(kOtherCaseHeaders) + kCrLf + kCrLf + otherCase.join(kCrLf) + kCrLf + kCrLf;
     if (passedOver)
         report += QLatin1String(kPassedOver) + kCrLf + st.passedOverText + kCrLf +
-                  (undefinedNames || unsupported || !notes.isEmpty() ? kCrLf : QLatin1String());
+                  (undefinedNames || !notes.isEmpty() ? kCrLf : QLatin1String());
     if (undefinedNames)
         report += QLatin1String(kUndefinedNames) + kCrLf + st.undefinedNameUses + kCrLf +
-                  (unsupported || !notes.isEmpty() ? kCrLf : QLatin1String());
-    if (unsupported)
-        report += QLatin1String("Unsupported opcodes by ") + ins.host().strAppNameAndVersion() + u':' + kCrLf +
-                  st.report + kCrLf;
+                  (!notes.isEmpty() ? kCrLf : QLatin1String());
     if (!notes.isEmpty())
         report += QLatin1String("Opened by the rules of ") + ins.host().strAppNameAndVersion() +
                   QLatin1String(" (a save keeps it so):") + kCrLf + kCrLf + notes.join(kCrLf) + kCrLf;
@@ -850,7 +917,7 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
         // What the reader could not take may be why (regions it did not reach).
         ins.host().showMessage(
             QStringLiteral("The file \"%1\" holds no regions. Nothing was loaded.").arg(fileName),
-            explanationAfterDirectives(st.usesDirectives, st.report.trimmed()));
+            explanationAfterDirectives(st.usesDirectives, {}));
         return false;
     }
 
@@ -866,7 +933,6 @@ bool openSurveyedText(Instrument& ins, const QString& path, const QString& text,
     ins.OriginalSFZFileText = found.crLfOnly ? text : toCrLf(text);
     ins.OriginalSFZFileWindows1252 = windows1252;
     ins.GruppenNamenNurBeimImport = std::move(found.groupHeaderComments);
-    ins.droppedAtOpen = std::move(st.dropped);
     ins.host().setWindowTitle(ins.host().strAppNameAndVersion() + QLatin1String(" - ") + fileName);
 
     ins.GeraedeLaeuftUpdate = true;

@@ -115,6 +115,22 @@ void SfzTextOut::text(QStringView s)
         put(c.unicode());
 }
 
+void SfzTextOut::verbatim(QStringView s)
+{
+    char16_t* o = room(s.size());
+    qsizetype n = 0;
+    for (QChar ch : s) {
+        const char16_t c = ch.unicode();
+        if (c == u'\n' && m_afterCr) {
+            m_afterCr = false;
+            continue;
+        }
+        m_afterCr = c == u'\r';
+        o[n++] = m_afterCr ? u'\n' : c;
+    }
+    m_size += n;
+}
+
 void SfzTextOut::value(QStringView s, bool collapseSlashes)
 {
     const qsizetype n = s.size();

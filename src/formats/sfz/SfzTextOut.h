@@ -66,6 +66,9 @@ public:
     void decimal(double v);
     // Any text.
     void text(QStringView s);
+    // Text as it stands, the blanks that begin its lines too; only its line
+    // breaks come out as LF.
+    void verbatim(QStringView s);
     // A value behind an "=": "//" runs made one "/" when collapseSlashes (a
     // reader takes "//" for a comment), and a line break behind a value
     // ending in "=" (a reader would take the next opcode into it).

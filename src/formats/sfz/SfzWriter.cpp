@@ -170,6 +170,13 @@ private:
                writeKeptSections(group, region);
     }
     bool writeKeptSections(qint64 group, qint64 region);
+    // "default_path=" with the folder every sample name is written under, in
+    // the control section whose "<control>" stands at header.
+    void defaultPathLine(qsizetype header);
+    bool m_defaultPathWritten = false;
+    // Where the "<control>" of the kept section written last stands, when
+    // it is one; -1 otherwise.
+    qsizetype m_lastKeptControl = -1;
     // The names of the #define lines written in front of every group, each
     // defined once, whose value is a key.
     void keyNamesInFront();
@@ -454,13 +461,29 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
         m_readBack.keptText(from, m_out.size(), ownHeaders);
 }
 
+void Writer::defaultPathLine(qsizetype header)
+{
+    const QStringView defaultPath = QStringView(m_paths.defaultPath).trimmed();
+    m_out.plain(u"default_path=");
+    const qsizetype from = m_out.size();
+    // Written by defined names where what they gave would end it early;
+    // read back as written, as the reader expands them again.
+    const QString& named = m_fileNames.emplace_back(withDefinedNames(defaultPath));
+    writeSfzName(m_out, named.isNull() ? defaultPath : QStringView(named), false);
+    if (m_readsBack)
+        m_readBack.defaultPath(header, from, m_out.size(), named.isNull() ? m_paths.defaultPath : named);
+    m_out.plain(u'\n');
+}
+
 bool Writer::writeKeptSections(qint64 group, qint64 region)
 {
     const size_t first = m_keptWritten;
     for (; m_keptWritten < m_kept.size() && m_kept[m_keptWritten].notAfter(group, region); ++m_keptWritten) {
         const QString& text = m_kept[m_keptWritten].section->text;
         comments(m_kept[m_keptWritten].section->commentsBefore);
-        if (text.startsWith(u'#')) {
+        m_lastKeptControl = -1;
+        const bool asWritten = m_kept[m_keptWritten].section->asWritten;
+        if (text.startsWith(u'#') && !asWritten) {
             // A #define line, as it stood: players read it as one.
             m_out.text(text);
             QString name, value;
@@ -470,9 +493,28 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
             }
             continue;
         }
+        const qsizetype header = m_out.size();
+        if (asWritten) {
+            // It reads as it did where it stood: it holds its own comments
+            // and ends on a line of its own.
+            if (m_out.size() > 0 && m_out.since(m_out.size() - 1) != u"\n")
+                m_out.plain(u'\n');
+            m_out.verbatim(text);
+            m_out.plain(u'\n');
+            continue;
+        }
         const qsizetype asItStands = keptTextAsItStands(text);
         extraText(QStringView(text).left(asItStands), false, true);
         m_out.text(QStringView(text).mid(asItStands));
+        if (!text.startsWith(QLatin1String("<control>")))
+            continue;
+        if (!m_out.since(header).endsWith(u'\n'))
+            m_out.plain(u'\n');
+        m_lastKeptControl = header;
+        // Players start default_path again at every <control>: the regions
+        // behind it still take the folder of the one written before.
+        if (m_defaultPathWritten)
+            defaultPathLine(header);
     }
     return m_keptWritten > first;
 }
@@ -870,21 +912,21 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_kept = keptSectionPlaces(m_in.keptSfzSections, zoneCounts, groupIndex);
         keyNamesInFront();
     }
-    if (keptSections(-1, 0))
+    const bool keptInFront = keptSections(-1, 0);
+    const bool writesDefaultPath = !QStringView(m_paths.defaultPath).trimmed().isEmpty();
+    // A kept <control> written last takes the folder, as one section.
+    const bool intoKeptControl = keptInFront && writesDefaultPath && m_lastKeptControl >= 0;
+    if (keptInFront && !intoKeptControl)
         m_out.plain(u'\n');
-
-    const QStringView defaultPath = QStringView(m_paths.defaultPath).trimmed();
-    if (!defaultPath.isEmpty()) {
-        const qsizetype header = m_out.size();
-        m_out.plain(u"<control>\ndefault_path=");
-        const qsizetype from = m_out.size();
-        // Written by defined names where what they gave would end it early;
-        // read back as written, as the reader expands them again.
-        const QString& named = m_fileNames.emplace_back(withDefinedNames(defaultPath));
-        writeSfzName(m_out, named.isNull() ? defaultPath : QStringView(named), false);
-        if (m_readsBack)
-            m_readBack.defaultPath(header, from, m_out.size(), named.isNull() ? m_paths.defaultPath : named);
-        m_out.plain(u"\n\n");
+    if (writesDefaultPath) {
+        qsizetype header = m_lastKeptControl;
+        if (!intoKeptControl) {
+            header = m_out.size();
+            m_out.plain(u"<control>\n");
+        }
+        defaultPathLine(header);
+        m_out.plain(u'\n');
+        m_defaultPathWritten = true;
     }
 
     for (qint64 gi = 0; gi < groupCount; ++gi) {
@@ -944,9 +986,6 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             if (z.Samplename.isEmpty() && inAGroup && (groupIndex < 0 || z.GroupNumber == groupIndex))
                 m_leftOut << sfzZoneWho(m_in, i) + QStringLiteral(": has no sample, left out");
         }
-        // What the open took nowhere is in no value to write.
-        for (const QString& opcode : m_in.droppedAtOpen)
-            m_leftOut << opcode + QStringLiteral(": not taken at the open, left out");
         m_refusedByOpen = text.contains(QChar(u'\0')) || read.ZoneSamples.empty();
     }
     return text;

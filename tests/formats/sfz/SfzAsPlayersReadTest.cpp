@@ -877,11 +877,11 @@ TEST(SfzAsPlayersRead, WhatTheOpenMadeOfAFileIsNamed)
         EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
     }
 
-    // Beside the unsupported opcodes, which still refuse a plain save.
-    auto o = open(file, QStringLiteral("<control> set_cc1=64\n<region> sample=a.wav key=60 tune=-300"));
+    // Beside an #include, which still refuses a plain save.
+    auto o = open(file, QStringLiteral("#include \"x.sfz\"\n<region> sample=a.wav key=60 tune=-300"));
     EXPECT_TRUE(o->in.KeinSpeichernDaUnsupportedParams);
     EXPECT_EQ(openNotes(*o), QStringList{"zone 0 (a.wav): tune=-300 shown and saved as -100"});
     ASSERT_EQ(o->host.originalSfzShown.size(), 1);
-    EXPECT_TRUE(o->host.originalSfzShown[0].startsWith(QLatin1String("Unsupported opcodes by ")))
+    EXPECT_TRUE(o->host.originalSfzShown[0].startsWith(QLatin1String("This file uses #include")))
         << o->host.originalSfzShown[0].toStdString();
 }

@@ -445,6 +445,55 @@ inline QString controllerRanges(const Opcodes& region)
     return out.join(u' ');
 }
 
+// What the <control> sections set up before any note, as players keep it
+// (later lines win): each controller's start value as "ccN" (set_ccN over
+// 127, set_hdccN and set_realccN as they stand) and the labels of
+// controllers and keys ("label_ccN", "label_keyN").
+inline QMap<QString, QString> controlSettings(const QString& sfzText)
+{
+    static const QRegularExpression start(QStringLiteral("^set_(|hd|real)cc(\\d+)$"));
+    static const QRegularExpression label(QStringLiteral("^label_(cc|key)\\d+$"));
+    QMap<QString, QString> out;
+    bool inControl = false;
+    for (const ParsedItem& t : parsedAsPlayers(sfzText)) {
+        if (!t.header.isEmpty()) {
+            inControl = t.header == QLatin1String("control");
+            continue;
+        }
+        if (!inControl)
+            continue;
+        const QString name = t.name.toLower();
+        const QRegularExpressionMatch m = start.match(name);
+        if (m.hasMatch()) {
+            const double v = leadingFloat(t.value).value_or(0);
+            out[QStringLiteral("cc") + m.captured(2)] = QString::number(m.captured(1).isEmpty() ? v / 127 : v);
+        } else if (label.match(name).hasMatch()) {
+            out[name] = t.value;
+        }
+    }
+    return out;
+}
+
+// Whether a region plays before the host sends any controller: every
+// controller range it gives holds the controller's start value (without a
+// set_cc line 0, but 100/127 for 7, 0.5 for 10 and 1 for 11).
+inline bool playsAtStart(const Opcodes& region, const QMap<QString, QString>& settings)
+{
+    static const QRegularExpression bound(QStringLiteral("^(lo|hi)cc(\\d+)$"));
+    for (auto i = region.cbegin(); i != region.cend(); ++i) {
+        const QRegularExpressionMatch m = bound.match(i.key());
+        if (!m.hasMatch())
+            continue;
+        const int cc = m.captured(2).toInt();
+        const double fallback = cc == 7 ? 100.0 / 127 : cc == 10 ? 0.5 : cc == 11 ? 1.0 : 0.0;
+        const double v = settings.value(QStringLiteral("cc%1").arg(cc), QString::number(fallback)).toDouble();
+        const double b = leadingFloat(i.value()).value_or(m.captured(1) == QLatin1String("lo") ? 0 : 127) / 127;
+        if (m.captured(1) == QLatin1String("lo") ? v < b : v > b)
+            return false;
+    }
+    return true;
+}
+
 inline QString describe(const std::vector<Opcodes>& regions)
 {
     QStringList out;

@@ -72,6 +72,10 @@ TEST(SfzNormaliser, Layout)
         // Embedded data runs to the next header, comment marks, "=" and line breaks and all.
         {"embedded data", "<sample> name=s.wav base64data=\nAB//cd /*\n  QQ==\n<region> sample=s.wav",
          lines({"", "<sample>", "name=s.wav", "base64data=\nAB//cd /*\n  QQ==", "<region>", "sample=s.wav"})},
+        {"embedded data behind data=", "<sample> name=s.wav data=\nAB//cd /*\n  QQ==\n<region> sample=s.wav",
+         lines({"", "<sample>", "name=s.wav", "data=\nAB//cd /*\n  QQ==", "<region>", "sample=s.wav"})},
+        {"embedded data up to a directive", "<sample> name=s.wav base64data=AB\n  QQ== #define $X 1\nx=2",
+         lines({"", "<sample>", "name=s.wav", "base64data=AB\n  QQ==", "#define $X 1", "x=2"})},
         {"base64data outside a sample", "<curve> base64data=AB//cd\nx=1", lines({"", "<curve>", "base64data=AB", "x=1"})},
         {"last line a comment without line break", "<region> sample=a.wav //x",
          lines({"", "<region>", "sample=a.wav"})},

@@ -23,7 +23,9 @@
 namespace sfzeffective {
 
 struct ParsedItem {
-    QString header; // lower case; empty for an opcode
+    // As written: players know their headers in lower case only, so
+    // "<Region>" is a header of another name. Empty for an opcode.
+    QString header;
     QString name;   // an opcode's name, expanded
     QString value;  // its value, expanded and trimmed
 };
@@ -164,7 +166,7 @@ inline std::vector<ParsedItem> parsedAsPlayers(const QString& text)
                 recover();
                 continue;
             }
-            items.push_back({name.toLower(), {}, {}});
+            items.push_back({name, {}, {}});
             i = e + 1;
             continue;
         }

@@ -108,8 +108,8 @@ TEST(SfzOpen, BinaryOrRegionlessTextIsRefusedWithItsReason)
         {QChar(0) + QStringLiteral("<region> sample=abcdefgh.wav pitch_keycenter=60"), notText, QString()},
         {QStringLiteral("<region> sample=abcdefgh.wav pitch") + QChar(0) + QStringLiteral("_keycenter=60"), notText, QString()},
         {QStringLiteral("<group> volume=-3\n<global> pan=4\n"), noRegions, QString()},
-        {QStringLiteral("<control> set_cc7=2\n<group> volume=1\n"), noRegions,
-         QStringLiteral("Control: set_cc7=2")},
+        // A control opcode without a field is kept as text: nothing to name.
+        {QStringLiteral("<control> set_cc7=2\n<group> volume=1\n"), noRegions, QString()},
     };
     for (const Case& c : cases) {
         ScriptedHost host;
@@ -211,17 +211,19 @@ TEST(SfzOpen, ControlSection)
 
 TEST(SfzOpen, ReportOfWhatCannotBeTakenAndSaveRefusal)
 {
+    // Control opcodes and a region that ends before it starts are kept as
+    // text: nothing is reported, and the plain save stays allowed.
     auto o = open("<control>\nset_cc1=64\nlabel_cc1=Mod\n<region> sample=a.wav end=-1\n");
-    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams);
-    const QString expected = QLatin1String("Unsupported opcodes by Zonaris 1.0:\r\n\r\n"
-                                           "Control: set_cc1=64\r\nControl: label_cc1=Mod\r\n\r\n\r\n")
-        + QString(45, u'/') + QLatin1String(" original file ") + QString(45, u'/') + QLatin1String("\r\n")
-        + crlf("<control>\nset_cc1=64\nlabel_cc1=Mod\n<region> sample=a.wav end=-1\n");
-    EXPECT_EQ(o->ins.OriginalSFZFileText, expected);
-    ASSERT_EQ(o->host.originalSfzShown.size(), 1);
-    EXPECT_EQ(o->host.originalSfzShown[0], expected);
+    EXPECT_FALSE(o->ins.KeinSpeichernDaUnsupportedParams);
+    EXPECT_TRUE(o->host.originalSfzShown.isEmpty()) << o->host.originalSfzShown.join(u'\n').toStdString();
     EXPECT_EQ(o->zone(0).Sampleend, -1);
     EXPECT_EQ(o->zone(0).ExtendedParameters, " end=-1") << "players play nothing of it, kept so";
+
+    // An #include it does not expand refuses the plain save.
+    o = open("#include \"more.sfz\"\n<region> sample=a.wav\n");
+    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams);
+    ASSERT_EQ(o->host.originalSfzShown.size(), 1);
+    EXPECT_TRUE(o->ins.OriginalSFZFileText.endsWith(crlf("#include \"more.sfz\"\n<region> sample=a.wav\n")));
 
     // A clean file after a reported one allows saving again.
     Opened& again = *o;
@@ -245,7 +247,7 @@ TEST(SfzOpen, DefinedNamesExpandWhereTheFileIsRead)
                   "<region> sample=a.wav volume=$VOL pan=10 tune=5$ hikey=$_HI\n"
                   "<curve> v000=$CUT\n");
     ASSERT_TRUE(o->ok);
-    EXPECT_TRUE(o->ins.KeinSpeichernDaUnsupportedParams); // label_cc1
+    EXPECT_FALSE(o->ins.KeinSpeichernDaUnsupportedParams); // label_cc1 stays as text
     const QString report = o->ins.OriginalSFZFileText.section(QString(45, u'/'), 0, 0);
     EXPECT_TRUE(report.startsWith("This file uses $ names that no #define before them defines: players read each as "
                                   "nothing, and so do the fields:\r\n\r\n"
@@ -283,7 +285,7 @@ TEST(SfzOpen, TextOutsideKnownSections)
     auto o = open("volume=1 pan=2\n<group> <curve> pan=10 <region> sample=a.wav");
     EXPECT_EQ(o->ins.GlobalAdditionals, " volume=1\r\n pan=2\r\n");
     ASSERT_EQ(o->ins.keptSfzSections.size(), 1u);
-    EXPECT_EQ(o->ins.keptSfzSections[0].text, "<curve>\r\n pan=10\r\n");
+    EXPECT_EQ(o->ins.keptSfzSections[0].text, "<curve> pan=10");
     EXPECT_EQ(o->group(0).Pan, 0);
     EXPECT_EQ(o->zone(0).GroupNumber, 0);
 }
@@ -297,21 +299,19 @@ TEST(SfzOpen, OtherHeadersStartSectionsOfTheirOwn)
     const Case cases[] = {
         // As libraries write it: never taken for control opcodes.
         {"<control> default_path=S/\n<curve> curve_index=11\nv000=0\nv127=1\n<region> sample=a.wav",
-         {{"<curve>\r\n curve_index=11\r\n v000=0\r\n v127=1\r\n", -1, 0, false}}},
-        {"<control> <curve> volume=-3 <region> sample=a.wav", {{"<curve>\r\n volume=-3\r\n", -1, 0, false}}},
+         {{"<curve> curve_index=11\r\nv000=0\r\nv127=1", -1, 0, false}}},
+        {"<control> <curve> volume=-3 <region> sample=a.wav", {{"<curve> volume=-3", -1, 0, false}}},
         // The place: the group and how many of its regions came before, or
         // in front of every group and maybe of the <control>.
         {"<Effect> type=fverb <control> <group> <region> sample=a.wav <midi> x=1 <group> <region> sample=b.wav "
          "<foo_bar>bus=2 <region> sample=c.wav",
-         {{"<Effect>\r\n type=fverb\r\n", -1, 0, true},
-          {"<midi>\r\n x=1\r\n", 0, 1, false},
-          {"<foo_bar>\r\n bus=2\r\n", 1, 1, false}}},
-        // Embedded data as it stands, its comment marks, "=" and lines too
-        // (the blanks that begin a line go, as they go when written).
+         {{"<Effect> type=fverb", -1, 0, true}, {"<midi> x=1", 0, 1, false}, {"<foo_bar>bus=2", 1, 1, false}}},
+        // Each section as it stands, embedded data with its comment marks,
+        // "=", lines and the blanks that begin them.
         {"<region> sample=s.wav\n<sample> name=s.wav base64data=\nUklG//8A\n  QUJD+/==\n<group>",
-         {{"<sample>\r\n name=s.wav\r\n base64data=\r\nUklG//8A\r\nQUJD+/==\r\n", 0, 1, true}}},
-        // A base64data elsewhere is an opcode like any other.
-        {"<region> sample=s.wav <curve> base64data=a //b\nc=1", {{"<curve>\r\n base64data=a\r\n c=1\r\n", 0, 1, true}}},
+         {{"<sample> name=s.wav base64data=\r\nUklG//8A\r\n  QUJD+/==", 0, 1, true}}},
+        // A base64data elsewhere is an opcode like any other; the comment stays too.
+        {"<region> sample=s.wav <curve> base64data=a //b\nc=1", {{"<curve> base64data=a //b\r\nc=1", 0, 1, true}}},
     };
     for (const Case& c : cases) {
         auto o = open(c.text);
@@ -327,6 +327,7 @@ TEST(SfzOpen, OtherHeadersStartSectionsOfTheirOwn)
             EXPECT_EQ(got.group, c.kept[k].group) << c.text;
             EXPECT_EQ(got.regionsBefore, c.kept[k].regionsBefore) << c.text;
             EXPECT_EQ(got.beforeControl, c.kept[k].beforeControl) << c.text;
+            EXPECT_TRUE(got.asWritten) << c.text;
         }
     }
     // The control section before it still sets the folder.
@@ -823,7 +824,7 @@ TEST(SfzFiles, AnEntryFileOfIncludesIsNamedFirst)
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
 
-    // As it is: refused, the note before the control opcodes it could not take.
+    // As it is: refused, with the note; its control opcodes stay as text.
     ScriptedHost host;
     Instrument ins(&host);
     EXPECT_FALSE(OpenSFZFile(ins, dataPath("library/Sax.sfz"), Preferences{}));
@@ -831,9 +832,7 @@ TEST(SfzFiles, AnEntryFileOfIncludesIsNamedFirst)
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("The file \"Sax.sfz\" holds no regions. Nothing was loaded.")});
     ASSERT_EQ(host.messageExplanations.size(), 1);
     const QStringList lines = host.messageExplanations.first().split(QStringLiteral("\r\n"));
-    EXPECT_EQ(lines.first(), note);
-    EXPECT_TRUE(lines.contains(QStringLiteral("Control: label_cc30=Vibrato")))
-        << host.messageExplanations.first().toStdString();
+    EXPECT_EQ(lines, QStringList{note}) << host.messageExplanations.first().toStdString();
 
     // With a region of its own it loads, and the report opens with the note.
     ScriptedHost loadedHost;
@@ -841,7 +840,7 @@ TEST(SfzFiles, AnEntryFileOfIncludesIsNamedFirst)
     ASSERT_TRUE(OpenSFZText(loaded, dataPath("library/Sax.sfz"), text + QStringLiteral("<region> sample=C4.wav key=60\n"),
                             Preferences{}));
     ASSERT_EQ(loadedHost.originalSfzShown.size(), 1);
-    EXPECT_TRUE(loadedHost.originalSfzShown.first().startsWith(note + QStringLiteral("\r\nUnsupported opcodes")))
+    EXPECT_TRUE(loadedHost.originalSfzShown.first().startsWith(note + QStringLiteral("\r\n\r\n\r\n")))
         << loadedHost.originalSfzShown.first().toStdString();
     EXPECT_TRUE(loaded.KeinSpeichernDaUnsupportedParams);
 }

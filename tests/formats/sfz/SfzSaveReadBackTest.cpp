@@ -402,9 +402,9 @@ TEST(SfzSaveReadBack, AZoneLeftOutIsNamed)
         << s.warning.toStdString();
 }
 
-// Opcodes the open reported and took nowhere are named by the save that
-// leaves them out, until another file takes the instrument's place.
-TEST(SfzSaveReadBack, OpcodesTheOpenDroppedAreNamed)
+// What no field holds (controller settings, a region that ends before it
+// starts) is written as it stood, and the save names nothing of it.
+TEST(SfzSaveReadBack, WhatNoFieldHoldsIsWrittenWithoutAWord)
 {
     Saved s;
     QFile(s.dir.filePath("a.wav")).open(QIODevice::WriteOnly);
@@ -412,19 +412,11 @@ TEST(SfzSaveReadBack, OpcodesTheOpenDroppedAreNamed)
         "<control>\nlabel_cc7=Volume set_hdcc92=0.5 set_cc64=127\n"
         "<region> sample=a.wav end=-1\n<region> sample=a.wav key=62\n");
     ASSERT_TRUE(OpenSFZText(s.in, s.path(), opened, s.prefs));
-    ASSERT_TRUE(s.in.KeinSpeichernDaUnsupportedParams);
+    ASSERT_FALSE(s.in.KeinSpeichernDaUnsupportedParams);
     const QString text = s.save();
-    EXPECT_FALSE(text.contains(QLatin1String("set_hdcc92")));
-    const QStringList lines = linesOf(s.warning);
-    EXPECT_TRUE(text.contains(QLatin1String(" end=-1"))) << "a silent region stays silent";
-    for (const char* dropped : {"<control> label_cc7=Volume", "<control> set_hdcc92=0.5", "<control> set_cc64=127"})
-        EXPECT_TRUE(lines.contains(QLatin1String(dropped) + QLatin1String(": not taken at the open, left out")))
-            << dropped << "\n" << s.warning.toStdString();
-
-    ASSERT_TRUE(OpenSFZText(s.in, s.path(), QStringLiteral("<region> sample=a.wav\n"), s.prefs));
-    s.save();
+    for (const char* kept : {"label_cc7=Volume", "set_hdcc92=0.5", "set_cc64=127", " end=-1"})
+        EXPECT_TRUE(text.contains(QLatin1String(kept))) << kept << "\n" << text.toStdString();
     EXPECT_EQ(s.warning, QString());
-    EXPECT_TRUE(s.in.droppedAtOpen.isEmpty());
 }
 
 // A text that File > Open would refuse as a whole is not written: the old

@@ -385,27 +385,25 @@ TEST_F(DocumentCommands, OpenChangeSaveAndReopenKeepsTheChange)
     EXPECT_TRUE(win->messages.isEmpty());
 }
 
-TEST_F(DocumentCommands, AnOpenedFileWithUnsupportedOpcodesRefusesThePlainSave)
+TEST_F(DocumentCommands, AnOpenedFileWithAnIncludeRefusesThePlainSave)
 {
-    writeFile(path("Cc.sfz"), "<control>\nset_cc7=100\n<region> sample=Samples/low.wav\n");
+    const QByteArray original = "#include \"more.sfz\"\n<control>\nset_cc7=100\n"
+                                "<region> sample=Samples/low.wav end=-1\n";
+    writeFile(path("Cc.sfz"), original);
     win->openAnswers = {{path("Cc.sfz")}};
     win->_FileOpenMultisample_Action();
     ASSERT_TRUE(ins().KeinSpeichernDaUnsupportedParams);
     win->messages.clear();
     win->_FileSaveMultisample_Action();
     EXPECT_EQ(win->messages, QStringList{QString::fromLatin1(kRefusal)});
-    EXPECT_TRUE(read(path("Cc.sfz")).contains(QStringLiteral("set_cc7")));
+    EXPECT_EQ(read(path("Cc.sfz")).toUtf8(), original);
 
-    // Save as writes the copy, and says what it leaves out.
-    win->messages.clear();
-    win->messageExplanations.clear();
+    // Save as writes the copy; the control opcode and the silent region's
+    // end stay as text.
     win->saveAnswers = {path("Copy.sfz")};
     win->_FileSaveas_Action();
-    EXPECT_FALSE(read(path("Copy.sfz")).contains(QStringLiteral("set_cc7")));
-    ASSERT_EQ(win->messages.size(), 1);
-    EXPECT_TRUE(win->messageExplanations[0].split(u'\n').contains(
-        QStringLiteral("<control> set_cc7=100: not taken at the open, left out")))
-        << win->messageExplanations[0].toStdString();
+    EXPECT_TRUE(read(path("Copy.sfz")).contains(QStringLiteral("end=-1")));
+    EXPECT_TRUE(read(path("Copy.sfz")).contains(QStringLiteral("set_cc7=100")));
 }
 
 // What the open made of a file by its own rule (a zone it placed, a region

@@ -235,15 +235,15 @@ TEST(OriginalSfzViewer, OpeningAnSfzWithUnsupportedOpcodesShowsTheReport)
     QTemporaryDir dir;
     RecordingWindow w;
     w.instrument.InitClearMultisample();
-    w.OpenSFZFile(writeText(dir, "odd.sfz", "<control>\nset_cc1=3\n<region> sample=a.wav key=60\n"));
+    w.OpenSFZFile(writeText(dir, "odd.sfz", "#include \"x.sfz\"\n<region> sample=a.wav key=60\n"));
     wndwViewOriginalSFZFile* viewer = w.originalSfzWindow.existing();
     ASSERT_NE(viewer, nullptr) << "the report opens the viewer";
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("View original sfz file - odd.sfz"));
     const QString shown = viewer->EditField1->toPlainText();
-    EXPECT_TRUE(shown.contains("set_cc1")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("This file uses #include")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("<region> sample=a.wav key=60")) << "the file below the report";
-    EXPECT_TRUE(shown.indexOf("set_cc1") < shown.indexOf("<region>"));
+    EXPECT_TRUE(shown.indexOf("This file uses #include") < shown.indexOf("<region>"));
     EXPECT_EQ(w.instrument.ZoneSamples.size(), 1u);
     EXPECT_TRUE(w.messages.isEmpty()) << w.messages.join('|').toStdString();
 }
@@ -254,10 +254,10 @@ TEST(OriginalSfzViewer, OpeningAnSfzWithUnsupportedOpcodesShowsTheReport)
 TEST(OriginalSfzViewer, TheReportGoesWithTheFileItIsAbout)
 {
     QTemporaryDir dir;
-    const QString odd = writeText(dir, "odd.sfz", "<control>\nset_cc1=3\n<region> sample=a.wav key=60\n");
-    const QString other = writeText(dir, "other.sfz", "<control>\nset_cc7=100\n<region> sample=c.wav key=64\n");
+    const QString odd = writeText(dir, "odd.sfz", "#include \"odd.sfz\"\n<region> sample=a.wav key=60\n");
+    const QString other = writeText(dir, "other.sfz", "#include \"other.sfz\"\n<region> sample=c.wav key=64\n");
     const QString plain = writeText(dir, "plain.sfz", "<region> sample=b.wav key=62\n");
-    const QString refused = writeText(dir, "refused.sfz", "<control>\nset_cc1=3\n");
+    const QString refused = writeText(dir, "refused.sfz", "#include \"refused.sfz\"\n");
     const QString exs = writeText(dir, "kit.exs", "");
     {
         ExsBuilder b;
@@ -277,9 +277,9 @@ TEST(OriginalSfzViewer, TheReportGoesWithTheFileItIsAbout)
     } cases[] = {
         {"a file with nothing to report", [&](RecordingWindow& w) { w.OpenSFZFile(plain); }, nullptr, nullptr},
         {"another file's report", [&](RecordingWindow& w) { w.OpenSFZFile(other); },
-         "View original sfz file - other.sfz", "set_cc7"},
+         "View original sfz file - other.sfz", "#include \"other.sfz\""},
         {"a refused file", [&](RecordingWindow& w) { w.OpenSFZFile(refused); }, "View original sfz file - odd.sfz",
-         "set_cc1"},
+         "#include \"odd.sfz\""},
         {"a new instrument", [](RecordingWindow& w) { w._FileNewMultisample_Action(); }, nullptr, nullptr},
         {"an EXS24 import", [&](RecordingWindow& w) { w.OpenEXSFileEndian(exs); }, nullptr, nullptr},
     };

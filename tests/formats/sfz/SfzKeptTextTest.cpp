@@ -1,0 +1,245 @@
+// Text the editor has no field for, kept as it stood: what <control> sets up
+// before any note, and the sections of other names, read by the tests' own
+// player model before and after a save.
+#include "QtPrint.h"
+
+// Not every shared step is used here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include "SfzOpenAndSave.h"
+#pragma GCC diagnostic pop
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What each region plays of what these cases touch: its sample as the
+// player finds it, its keys, and whether it sounds before the host sends
+// any controller.
+QStringList played(const QString& text)
+{
+    const QMap<QString, QString> settings = sfzeffective::controlSettings(text);
+    return sfzeffective::eachRegion(text, [&](const sfzeffective::Opcodes& r) {
+        return r.value(QStringLiteral("sample")) + u' ' + sfzeffective::playedKeys(r) +
+               (sfzeffective::playsAtStart(r, settings) ? QString() : QStringLiteral(" silent until a controller"));
+    });
+}
+
+// The control settings of a text, "name=value" each.
+QStringList settingsOf(const QString& text)
+{
+    const QMap<QString, QString> settings = sfzeffective::controlSettings(text);
+    QStringList out;
+    for (auto i = settings.cbegin(); i != settings.cend(); ++i)
+        out << i.key() + u'=' + i.value();
+    return out;
+}
+
+// Opens, saves and opens again: the open names nothing and refuses no plain
+// save, the saved text sets up and plays what the text does, and a second
+// save writes the same text.
+void expectKeptThroughASave(const QString& file, const char* text, const QStringList& settings,
+                            const QStringList& plays, qsizetype controls)
+{
+    const QString original = QString::fromUtf8(text);
+    ASSERT_EQ(settingsOf(original), settings) << text;
+    ASSERT_EQ(played(original), plays) << text;
+    auto first = open(file, original);
+    EXPECT_FALSE(first->in.KeinSpeichernDaUnsupportedParams) << text;
+    EXPECT_TRUE(first->host.originalSfzShown.isEmpty()) << text << first->host.originalSfzShown.join(u'\n').toStdString();
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(s.messages, QStringList()) << text << "\n" << s.text.toStdString();
+    EXPECT_EQ(settingsOf(s.text), settings) << text << "\n" << s.text.toStdString();
+    EXPECT_EQ(played(s.text), plays) << text << "\n" << s.text.toStdString();
+    EXPECT_EQ(s.text.count(QLatin1String("<control>")), controls) << text << "\n" << s.text.toStdString();
+    EXPECT_FALSE(s.again->in.KeinSpeichernDaUnsupportedParams) << s.text.toStdString();
+    SavedAndReopened again = saveAndReopen(*s.again);
+    EXPECT_EQ(again.text, s.text) << text;
+}
+
+struct ControlCase {
+    const char* text;
+    QStringList settings; // controlSettings, of the text and of its save
+    QStringList plays;    // played, of the text and of its save
+    qsizetype controls;   // the <control> sections of the save
+};
+
+TEST(SfzKeptText, ControlOpcodesWithoutAFieldStayWhereTheyStood)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Kit.sfz"));
+    const ControlCase cases[] = {
+        // A drum kit whose master sections play only while the controllers
+        // hold what <control> starts them from.
+        {"<control> set_hdcc20=0.5 set_hdcc21=0.5 label_cc20=Kick Mic\n"
+         "<master> locc20=1\n<group>\n<region> sample=kick.wav key=36\n"
+         "<master> locc21=1 hicc21=127\n<group>\n<region> sample=snare.wav key=38\n",
+         {"cc20=0.5", "cc21=0.5", "label_cc20=Kick Mic"},
+         {"kick.wav 36-36 r36", "snare.wav 38-38 r38"}, 1},
+        // default_path and the offsets stay with their fields; the rest stays text.
+        {"<control> default_path=Samples/ set_cc64=127 label_key36=Kick octave_offset=1\n"
+         "<region> sample=a.wav key=24 locc64=64\n",
+         {"cc64=1", "label_key36=Kick"},
+         {"Samples/a.wav 36-36 r36"}, 1},
+        // Without its set_cc a pedal noise stays silent: kept, it sounds.
+        {"<control>\nset_cc64=0\nset_cc67=127\n<group> locc67=100\n<region> sample=pedal.wav key=60\n"
+         "<group> hicc64=10\n<region> sample=release.wav key=61\n",
+         {"cc64=0", "cc67=1"},
+         {"pedal.wav 60-60 r60", "release.wav 61-61 r61"}, 1},
+        // A <control> between regions starts default_path again for players:
+        // the save says the folder again behind it.
+        {"<control> default_path=S/\n<group>\n<region> sample=a.wav key=60\n"
+         "<control> default_path=S/ set_cc1=10 hint_ram_based=1\n<region> sample=b.wav key=62 hicc1=20\n",
+         {"cc1=0.0787402"},
+         {"S/a.wav 60-60 r60", "S/b.wav 62-62 r62"}, 2},
+        // Behind a section of another name, and one under a defined name.
+        {"#define $CC 4\n<control> set_realcc$CC=0.25\n<curve> curve_index=1 v000=0\n"
+         "<control> label_cc$CC=Foot hint_stealing=oldest\n<region> sample=a.wav key=48 locc4=30\n",
+         {"cc4=0.25", "label_cc4=Foot"},
+         {"a.wav 48-48 r48"}, 2},
+    };
+    for (const ControlCase& c : cases)
+        expectKeptThroughASave(file, c.text, c.settings, c.plays, c.controls);
+}
+
+} // namespace
+
+namespace {
+
+// The lines under a heading of the open's report, up to the empty line.
+QStringList reportLines(const Opened& o, const char* heading)
+{
+    if (o.host.originalSfzShown.isEmpty())
+        return {};
+    const QStringList lines = o.host.originalSfzShown.last().split(QStringLiteral("\r\n"));
+    const qsizetype at = lines.indexOf(QString::fromUtf8(heading));
+    QStringList out;
+    for (qsizetype k = at < 0 ? lines.size() : at + 2; k < lines.size() && !lines[k].isEmpty(); ++k)
+        out << lines[k];
+    return out;
+}
+
+const char kOtherCase[] = "This file writes headers in another letter case, which players take for headers of "
+                          "other names; opened as the headers they spell:";
+
+struct OtherCaseCase {
+    const char* text;
+    QStringList named;       // the open's lines under kOtherCase
+    QStringList plays;       // played, of the text
+    QStringList savedPlays;  // played, of its save: what the editor shows
+};
+
+TEST(SfzKeptText, HeadersInAnotherLetterCaseAreNamedWithWhatTheyChange)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Case.sfz"));
+    const OtherCaseCase cases[] = {
+        {"<group>\n<region> sample=a.wav key=60\n<Region> sample=b.wav key=62\n",
+         {"<Region> in front of zone 1 (b.wav): players start no region there, so this zone is silent for them; "
+          "a save writes <region>, which they play"},
+         {"a.wav 60-60 r60"},
+         {"a.wav 60-60 r60", "b.wav 62-62 r62"}},
+        {"<group> lokey=10 hikey=20\n<region> sample=a.wav\n<GROUP> lokey=30 hikey=40\n<region> sample=b.wav\n",
+         {"<GROUP> in front of zone 1 (b.wav): players start no group there: its opcodes apply to nothing and the "
+          "regions behind it stay under the <group> before it; a save writes <group>, which they take"},
+         {"a.wav 10-20 r60", "b.wav 10-20 r60"},
+         {"a.wav 10-20 r60", "b.wav 30-40 r60"}},
+        {"<control> default_path=S/\n<Control> default_path=T/\n<region> sample=a.wav key=60\n",
+         {"<Control> in front of zone 0 (a.wav): players take none of its opcodes (default_path, key offsets, "
+          "controller values) and keep the default_path before it; a save writes <control>, which they take"},
+         {"S/a.wav 60-60 r60"},
+         {"T/a.wav 60-60 r60"}},
+        {"<Global> hikey=50\n<group>\n<region> sample=a.wav\n<MASTER> hikey=70\n<region> sample=b.wav\n",
+         {"<Global> in front of zone 0 (a.wav): players start no global there: its opcodes apply to nothing and "
+          "the regions behind it stay under the <global> before it; a save writes <global>, which they take",
+          "<MASTER> in front of zone 1 (b.wav): players start no master there: its opcodes apply to nothing and "
+          "the regions behind it stay under the <master> before it; a save writes <master>, which they take"},
+         {"a.wav 0-127 r60", "b.wav 0-127 r60"},
+         {"a.wav 0-50 r60", "b.wav 0-70 r60"}},
+    };
+    for (const OtherCaseCase& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(played(text), c.plays) << c.text;
+        auto first = open(file, text);
+        EXPECT_EQ(reportLines(*first, kOtherCase), c.named) << c.text;
+        EXPECT_FALSE(first->in.KeinSpeichernDaUnsupportedParams) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(played(s.text), c.savedPlays) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        // Saved in lower case, the text holds no such header any more.
+        EXPECT_EQ(reportLines(*s.again, kOtherCase), QStringList()) << s.text.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct AsWrittenCase {
+    const char* text;
+    QStringList sections; // each kept section, as the text has it
+};
+
+// The sections of a saved text whose header is none of the five the editor
+// models, each as it stands, up to its last line that holds more than a
+// comment, found by the given sections' headers.
+QStringList sectionsIn(const QString& saved, const QStringList& expected)
+{
+    QStringList out;
+    qsizetype from = 0;
+    for (const QString& section : expected) {
+        const qsizetype at = saved.indexOf(section, from);
+        out << (at < 0 ? QStringLiteral("(not found)") : saved.mid(at, section.size()));
+        from = at < 0 ? from : at + section.size();
+    }
+    return out;
+}
+
+TEST(SfzKeptText, SectionsOfOtherNamesComeBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Embedded.sfz"));
+    const AsWrittenCase cases[] = {
+        // Data for other players, over several lines behind data= and base64data=.
+        {"<sample> name=tone.wav encoding=base64 data=\nUklGRiQAAABXQVZF\n  Zm10IBAAAAAB//8=\n\t/* x=1 */\n"
+         "<group>\n<region> sample=tone.wav key=60\n"
+         "<sample> name=two.wav base64data=UklG\n  RiQA //AA\n#define $K 62\n<region> sample=two.wav key=$K\n",
+         {"<sample> name=tone.wav encoding=base64 data=\nUklGRiQAAABXQVZF\n  Zm10IBAAAAAB//8=\n\t/* x=1 */",
+          "<sample> name=two.wav base64data=UklG\n  RiQA //AA"}},
+        // Curves and effects as libraries lay them out: blanks, comments and all.
+        {"<control> default_path=Samples/\n"
+         "<curve>\n  curve_index=11   // soft\n  v000=0\n  /* mid */ v064=0.5\n  v127=1\n// for the group below\n"
+         "<group> amp_velcurve_1=0\n<region> sample=a.wav key=60 amplitude_curvecc1=11\n"
+         "<effect>type=lofi   bitred=90\n\tbus=fx1 <region> sample=b.wav key=62\n",
+         {"<curve>\n  curve_index=11   // soft\n  v000=0\n  /* mid */ v064=0.5\n  v127=1",
+          "<effect>type=lofi   bitred=90\n\tbus=fx1"}},
+        // Sections of unknown names, in front of everything and between regions.
+        {"<midi> x = 1  y=2\n<group>\n<region> sample=a.wav key=60\n<foo_bar>\n   odd=a=  b\n"
+         "<region> sample=b.wav key=62\n",
+         {"<midi> x = 1  y=2", "<foo_bar>\n   odd=a=  b"}},
+        // The part behind a directive, though it begins with a "#" itself.
+        {"<group>\n<region> sample=a.wav key=60\n<curve> v000=0\n#define $X 1\n#no directive v001=1\n"
+         "<region> sample=b.wav key=62\n",
+         {"<curve> v000=0", "#no directive v001=1"}},
+        // Line breaks of another system are kept as line breaks.
+        {"<group>\r\n<region> sample=a.wav key=60\r\n<curve>\r\n  v000=0\r\n  v127=1\r\n",
+         {"<curve>\n  v000=0\n  v127=1"}},
+    };
+    for (const AsWrittenCase& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        EXPECT_FALSE(first->in.KeinSpeichernDaUnsupportedParams) << c.text;
+        EXPECT_TRUE(first->host.originalSfzShown.isEmpty()) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(sectionsIn(s.text, c.sections), c.sections) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(played(s.text), played(text)) << c.text << "\n" << s.text.toStdString();
+        // Saved again, the text stays the same.
+        EXPECT_EQ(saveAndReopen(*s.again).text, s.text) << c.text;
+    }
+}
+
+} // namespace
