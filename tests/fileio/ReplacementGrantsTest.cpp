@@ -186,10 +186,11 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
         QFile written(target);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), c.saveRefused ? QByteArray("old") : QByteArray("new text"));
-        // Where no attribute can be read at all, whether another program
-        // changed the old file's at the exchange cannot be told: it stays.
+        // Where the old file's contents cannot be read (without /proc, or by
+        // a saver who may not read it), whether another program changed them
+        // at the exchange cannot be told: it stays.
         const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        const int keptOld = !c.saveRefused && c.withoutProc && c.noReadsByName ? 1 : 0;
+        const int keptOld = !c.saveRefused && (c.withoutProc || c.saver == kWriter) ? 1 : 0;
         EXPECT_EQ(entries.filter(QStringLiteral(".a.sfz.")).size(), keptOld);
         EXPECT_TRUE(entries.contains(QStringLiteral("a.sfz")));
         EXPECT_EQ(entries.size(), 1 + keptOld) << entries.join(u' ').toStdString();
