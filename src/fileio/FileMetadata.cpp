@@ -1,5 +1,6 @@
 #include "fileio/FileMetadata.h"
 
+#include "fileio/AccountNames.h"
 #include "fileio/FileAcl.h"
 #include "fileio/FileId.h"
 #include "fileio/Reasons.h"
@@ -416,9 +417,9 @@ int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
     if (own && aclSet) {
         QStringList keep;
         if (!ownerKept)
-            keep << QStringLiteral("the old owner (user %1)").arg(old.st.st_uid);
+            keep << QStringLiteral("the old owner (%1)").arg(userCalled(old.st.st_uid));
         if (!groupKept)
-            keep << QStringLiteral("the old group (group %1)").arg(old.st.st_gid);
+            keep << QStringLiteral("the old group (%1)").arg(groupCalled(old.st.st_gid));
         sentences << QStringLiteral("Its ACL lets %1 do just what %2 could with the old one.")
                          .arg(listed(keep), keep.size() == 1 ? QStringLiteral("it") : QStringLiteral("they"));
     }

@@ -30,6 +30,9 @@ constexpr int kOwnersAccessNotKept = -11;
 // The folder of a file to be replaced does not let this user make a file in
 // it, where the new file would have been made.
 constexpr int kFolderNotWritable = -12;
+// A file of another user's in a folder that everyone may write and that
+// keeps each file for its owner alone to replace (the sticky bit).
+constexpr int kOwnerAloneReplaces = -13;
 // Whether the failure is one of those: the file was written, and taken from
 // the path or changed there only afterwards.
 constexpr bool isAfterSave(int error) { return error == kChangedAfterSave || error == kReplacedAfterSave; }

@@ -1,5 +1,6 @@
 #include "fileio/ReplacementFile.h"
 
+#include "fileio/AccountNames.h"
 #include "fileio/ContentDigest.h"
 #include "fileio/FileId.h"
 #include "fileio/FileMetadata.h"
@@ -110,11 +111,16 @@ int readableOld(int fd, const FileId& id, UniqueFd& held, int& error)
 
 QString ReplacementFile::reason(int error) const
 {
-    const QString why = error == kFolderNotWritable && m_folder
-        ? QStringLiteral("The folder %1 does not let this user make a file in it, where the new file would be "
-                         "written before it takes the old one's place.")
-              .arg(QFile::decodeName(m_folder->path))
-        : reasonText(error);
+    QString why = reasonText(error);
+    if (error == kFolderNotWritable && m_folder)
+        why = (m_replacesAFile ? QStringLiteral("The folder %1 does not let this user make a file in it, where the new "
+                                                "file would be written before it takes the old one's place.")
+                               : QStringLiteral("The folder %1 does not let this user make a file in it."))
+                  .arg(QFile::decodeName(m_folder->path));
+    else if (error == kOwnerAloneReplaces && m_folder)
+        why = QStringLiteral("In the folder %1, which everyone may write, only a file's owner may replace it, and "
+                             "this file belongs to %2. Save As can save it elsewhere.")
+                  .arg(QFile::decodeName(m_folder->path), userCalled(m_replacedOwner));
     return m_leftBehind.isEmpty() ? why : why + QStringLiteral("; ") + m_leftBehind;
 }
 
@@ -271,6 +277,7 @@ int ReplacementFile::createForEntry(const QString& target)
 int ReplacementFile::createBesideEntry()
 {
     m_notKept.clear();
+    m_replacesAFile = false;
     const int folder = m_folder->fd.get();
     // The entry as it is now is the one the rename may replace.
     UniqueFd entry(::openat(folder, m_name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -290,6 +297,8 @@ int ReplacementFile::createBesideEntry()
         return openBeside(0666);
     if (!S_ISREG(st.st_mode))
         return kNotARegularFile;
+    m_replacesAFile = true;
+    m_replacedOwner = st.st_uid;
     if (::faccessat(folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
         return errno;
     // Unreadable to this user (or no /proc to open it by): what it keeps is
@@ -460,7 +469,9 @@ int ReplacementFile::moveIntoPlace(const RenameSteps& steps)
 {
     const int folder = m_folder->fd.get();
     if (::renameat(folder, m_temp.constData(), folder, m_name.constData()) != 0) {
-        const int error = errno;
+        int error = errno;
+        if (error == EPERM && m_replaces && ownerAloneReplaces(*m_replaces))
+            error = kOwnerAloneReplaces;
         discard();
         return error;
     }
@@ -547,6 +558,8 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
         // Gone since the check: the path is another program's now.
         if (error == ENOENT && ::faccessat(folder, m_temp.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
             error = kReplacedMeanwhile;
+        else if (error == EPERM && ownerAloneReplaces(planned))
+            error = kOwnerAloneReplaces;
         discard();
         return error;
     }
@@ -637,6 +650,15 @@ int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, c
         note(QStringLiteral("another program's file stays as %1").arg(tempPath()));
     m_temp.clear();
     return stillInPlace();
+}
+
+bool ReplacementFile::ownerAloneReplaces(const PlannedFile& planned) const
+{
+    // The sticky bit: in such a folder the kernel lets only the file's
+    // owner, the folder's owner or a user with CAP_FOWNER rename it away.
+    struct stat folder {};
+    return ::fstat(m_folder->fd.get(), &folder) == 0 && (folder.st_mode & S_ISVTX) && planned.uid != ::geteuid()
+        && folder.st_uid != ::geteuid();
 }
 
 void ReplacementFile::discard()

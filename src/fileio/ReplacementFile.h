@@ -188,6 +188,9 @@ private:
     int stillInPlace();
     // The temporary file for m_name as the entry stands, links not followed.
     int createBesideEntry();
+    // Whether the folder keeps `planned` for its owner alone to replace (the
+    // sticky bit), and this user is neither its owner nor the folder's.
+    bool ownerAloneReplaces(const PlannedFile& planned) const;
     QString tempPath() const;
 
     std::shared_ptr<const Folder> m_folder;
@@ -207,6 +210,8 @@ private:
     UniqueFd m_replacesFd;
     QString m_leftBehind;
     QString m_notKept;
+    bool m_replacesAFile = false; // a file of createOver or createForEntry, not a link nor nothing
+    uid_t m_replacedOwner = 0;
 };
 
 // The whole file `target` names (see createOver) replaced by `bytes`.

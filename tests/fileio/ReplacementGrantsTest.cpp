@@ -120,7 +120,7 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
         {"a user who may write it but not read it", kWriter, kAcl, false, 0, false, false,
          "user::-w-\nuser:4242:rw-\nuser:4243:rw-\ngroup::---\ngroup:65534:r--\nmask::rw-\nother::-w-", false,
          "The new file does not have the old one's owner, group and extended attribute user.origin. Its ACL lets "
-         "the old owner (user 4243) and the old group (group 65534) do just what they could with the old one. Its "
+         "the old owner (user 4243) and the old group (group nogroup) do just what they could with the old one. Its "
          "permissions are narrowed to --- for the group and -w- for others, so that no one may do more with it "
          "than with the old one."},
         {"a user who may write it but not read it, the ACL refused", kWriter, kAcl, false, EPERM, false, true,
@@ -131,7 +131,7 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
          false, true, "user::rw-\ngroup::r--\nother::-w-", true, ""},
         {"the owner, not in the file's group", kOwner, kAcl, false, 0, false, false,
          "user::rw-\nuser:4242:rw-\ngroup::---\ngroup:65534:r--\nmask::rw-\nother::-w-", true,
-         "The new file does not have the old one's group. Its ACL lets the old group (group 65534) do just what it "
+         "The new file does not have the old one's group. Its ACL lets the old group (group nogroup) do just what it "
          "could with the old one. Its permissions are narrowed to --- for the group and -w- for others, so that no "
          "one may do more with it than with the old one."},
         {"root, the ACL refused, the group's entry wider than the mask", 0, kNarrowMask, false, EPERM, false, false,
@@ -139,7 +139,7 @@ TEST(ReplacementGrants, NoOneMayDoMoreWithTheNewFileThanWithTheOld)
         {"a user who may write a plain 0642 but not read it", kWriter, kPlain, false, 0, false, false,
          "user::-w-\nuser:4243:rw-\ngroup::---\ngroup:65534:r--\nmask::rw-\nother::-w-", false,
          "The new file does not have the old one's owner, group and extended attribute user.origin. Its ACL lets "
-         "the old owner (user 4243) and the old group (group 65534) do just what they could with the old one. Its "
+         "the old owner (user 4243) and the old group (group nogroup) do just what they could with the old one. Its "
          "permissions are narrowed to --- for the group and -w- for others, so that no one may do more with it "
          "than with the old one."},
     };
@@ -241,7 +241,7 @@ TEST(ReplacementGrants, ASaverWhoCannotKeepTheOwnerLeavesEveryonesAccessAsItWas)
                           {"anyone else", kStranger, kStranger}};
     const char* const kGroupNarrowed =
         "The new file does not have the old one's %1. Its ACL lets the old owner (user 4243) and the old group (group "
-        "65534) do just what they could with the old one. Its permissions are narrowed to %2 for the group and %3 "
+        "nogroup) do just what they could with the old one. Its permissions are narrowed to %2 for the group and %3 "
         "for others, so that no one may do more with it than with the old one.";
     const char* const kUnread = "owner, group and extended attribute user.origin"; // the saver may not read it
     struct Case {

@@ -297,7 +297,8 @@ TEST_F(WriteFailures, AChangeRightAfterTheFileTookItsPathStaysAndIsReported)
         QStringList said{QStringLiteral("The file was written, but another program changed it right after.")};
         if (c.message == kCopyFailed)
             said << QStringLiteral("Sorry, something went wrong here!!\n\nThe copy of the file soft.wav in the "
-                                   "destination folder is missing or incomplete! The copy process is aborted!");
+                                   "destination folder was changed by another program right after it was written! "
+                                   "The copy process is aborted!");
         ASSERT_EQ(win->messages, said);
         EXPECT_EQ(win->messageExplanations.value(0), QDir::toNativeSeparators(path(QString::fromUtf8(c.failingTarget).mid(1))));
         const QMap<QString, QByteArray> files = snapshot(base);
