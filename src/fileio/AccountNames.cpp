@@ -31,7 +31,7 @@ QString nameFrom(LookUp lookUp)
 
 } // namespace
 
-QString userCalled(uid_t uid)
+QString userName(uid_t uid)
 {
     const QString name = nameFrom([uid](char* buffer, size_t size, const char*& found) {
         struct passwd entry {}, *result = nullptr;
@@ -39,10 +39,10 @@ QString userCalled(uid_t uid)
         found = result ? result->pw_name : nullptr;
         return error;
     });
-    return QStringLiteral("user %1").arg(name.isEmpty() ? QString::number(uid) : name);
+    return name.isEmpty() ? QString::number(uid) : name;
 }
 
-QString groupCalled(gid_t gid)
+QString groupName(gid_t gid)
 {
     const QString name = nameFrom([gid](char* buffer, size_t size, const char*& found) {
         struct group entry {}, *result = nullptr;
@@ -50,7 +50,17 @@ QString groupCalled(gid_t gid)
         found = result ? result->gr_name : nullptr;
         return error;
     });
-    return QStringLiteral("group %1").arg(name.isEmpty() ? QString::number(gid) : name);
+    return name.isEmpty() ? QString::number(gid) : name;
+}
+
+QString userCalled(uid_t uid)
+{
+    return QStringLiteral("user ") + userName(uid);
+}
+
+QString groupCalled(gid_t gid)
+{
+    return QStringLiteral("group ") + groupName(gid);
 }
 
 } // namespace fileio

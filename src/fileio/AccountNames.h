@@ -10,5 +10,8 @@ namespace fileio {
 
 QString userCalled(uid_t uid);
 QString groupCalled(gid_t gid);
+// The name alone, or the number: as an ACL's entry names them ("zh1").
+QString userName(uid_t uid);
+QString groupName(gid_t gid);
 
 } // namespace fileio

@@ -1,5 +1,7 @@
 #include "fileio/FileAcl.h"
 
+#include "fileio/AccountNames.h"
+
 #include <QStringList>
 #include <QtEndian>
 
@@ -90,10 +92,10 @@ QString Acl::text() const
     const mode_t m = maskOr7();
     QStringList entries{QStringLiteral("user::") + permissions(userObj)};
     for (auto it = users.cbegin(); it != users.cend(); ++it)
-        entries << QStringLiteral("user:%1:%2").arg(it.key()).arg(permissions(*it & m));
+        entries << QStringLiteral("user:%1:%2").arg(userName(it.key()), permissions(*it & m));
     entries << QStringLiteral("group::") + permissions(groupObj & m);
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-        entries << QStringLiteral("group:%1:%2").arg(it.key()).arg(permissions(*it & m));
+        entries << QStringLiteral("group:%1:%2").arg(groupName(it.key()), permissions(*it & m));
     entries << QStringLiteral("other::") + permissions(other);
     return entries.join(QStringLiteral(", "));
 }

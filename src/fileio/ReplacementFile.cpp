@@ -564,9 +564,9 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
         return error;
     }
     // The change times the exchange gave both files, taken right after it:
-    // any later change of either, whatever it keeps, sets another.
-    // Its contents after that: a write between the check and this look
-    // shows in them, one after it in the change time.
+    // any later change of either, whatever it keeps, sets another. Then the
+    // old file's contents, in which a write between the check and that look
+    // shows.
     struct stat exchanged {};
     const bool oldLooked = ::fstat(plannedFd, &exchanged) == 0;
     if (oldLooked && !contents.error && !aLink)

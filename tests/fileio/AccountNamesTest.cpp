@@ -21,6 +21,8 @@ TEST(AccountNames, ByNameWhereTheSystemKnowsOneElseByNumber)
     ASSERT_EQ(::getgrgid(4243), nullptr);
     EXPECT_EQ(fileio::userCalled(4243), QStringLiteral("user 4243"));
     EXPECT_EQ(fileio::groupCalled(4243), QStringLiteral("group 4243"));
+    EXPECT_EQ(fileio::userName(0), QStringLiteral("root"));
+    EXPECT_EQ(fileio::userName(4243), QStringLiteral("4243"));
 }
 
 } // namespace

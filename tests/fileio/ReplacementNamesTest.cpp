@@ -286,9 +286,20 @@ TEST(ReplacementNames, AChangeThatKeepsTheModificationTimeIsFound)
         const char* note;
     };
     const QByteArray changed = "old\ntheir line\n";
+    // The same by a real process, as a tagger keeps the time: dd, touch -r.
+    QTemporaryDir elsewhere;
+    const auto taggerKeepingTime = [&](const QString& path) {
+        const QString script = QStringLiteral("touch -r \"$1\" \"$2\" && printf X | dd of=\"$1\" conv=notrunc "
+                                              "status=none && touch -r \"$2\" \"$1\"");
+        EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), path,
+                                                           elsewhere.filePath(QStringLiteral("time"))}),
+                  0);
+    };
     const char* oldStays =
         "the old file, which another program changed while the new one took its place, stays with that change as %1";
     const Case cases[] = {
+        {"a tagger's process writes into the old file right before the exchange", false, Step::BeforeExchange,
+         [&](const QString& t, const QString&) { taggerKeepingTime(t); }, 0, "new text\n", "Xld\n", oldStays},
         {"the old file written into right before the exchange, its modification time put back", false,
          Step::BeforeExchange, [&](const QString& t, const QString&) { writeKeepingTime(t); }, 0, "new text\n",
          "Xld\n", oldStays},

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -315,10 +318,11 @@ TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameStaysBesideIt)
 {
     const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).bytes();
     const QByteArray more = WavBuilder().chunk("LIST", "INFOmore").bytes().mid(12);
-    enum Other { WritesAByte, AppendsAChunk, RenamesACopyOver, WritesTheNewFile };
+    // A tagger's write, which puts the modification time back.
+    enum Other { WritesAByte, WritesAByteKeepingTheTime, AppendsAChunk, RenamesACopyOver, WritesTheNewFile };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("F.wav"));
-    for (const Other other : {WritesAByte, AppendsAChunk, RenamesACopyOver, WritesTheNewFile}) {
+    for (const Other other : {WritesAByte, WritesAByteKeepingTheTime, AppendsAChunk, RenamesACopyOver, WritesTheNewFile}) {
         for (const bool inWalk : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "other " << int(other) << " walk " << inWalk);
             ASSERT_TRUE(store(path, unordered));
@@ -343,12 +347,18 @@ TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameStaysBesideIt)
                     return;
                 }
                 QFile f(path);
-                if (other == WritesAByte) {
-                    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(100) && f.write("\x5a", 1) == 1);
-                } else {
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+                if (other == AppendsAChunk) {
                     ASSERT_TRUE(f.open(QIODevice::Append) && f.write(more) == more.size());
+                } else {
+                    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(100) && f.write("\x5a", 1) == 1);
                 }
                 f.close();
+                if (other == WritesAByteKeepingTheTime) {
+                    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+                    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+                }
                 left = bytesOf(path);
             };
             const ActBeforeRename beforeRename([&](const QString&) {
