@@ -93,20 +93,21 @@ quint64 ContentDigest::result() const
     return h;
 }
 
-int digestFile(int fd, ContentDigest& digest)
+int digestFile(int fd, qint64 length, ContentDigest& digest)
 {
     // Kept for the thread: most files are small, and a large block made
     // anew for each would cost more than reading them.
     thread_local char block[1 << 16];
-    for (qint64 pos = 0;;) {
-        const qint64 got = readAt(fd, block, qint64(sizeof block), pos);
+    for (qint64 pos = 0; pos < length;) {
+        const qint64 got = readAt(fd, block, qMin<qint64>(qint64(sizeof block), length - pos), pos);
         if (got < 0)
             return errno;
+        if (got == 0)
+            break;
         digest.add(QByteArrayView(block, got));
-        if (got < qint64(sizeof block))
-            return 0;
         pos += got;
     }
+    return 0;
 }
 
 } // namespace fileio

@@ -22,9 +22,10 @@ private:
     quint64 m_total = 0;
 };
 
-// The digest of all the open file `fd` holds, from its start to its end as
-// the reads find it, read in large blocks: 0, or the errno of the failure
-// (EBADF for a descriptor that opens nothing).
-int digestFile(int fd, ContentDigest& digest);
+// The digest of the first `length` bytes of the open file `fd` (fewer where
+// it ends before), read in large blocks: 0, or the errno of the failure
+// (EBADF for a descriptor that opens nothing). A file that has grown past
+// `length` is told by its size, not here.
+int digestFile(int fd, qint64 length, ContentDigest& digest);
 
 } // namespace fileio

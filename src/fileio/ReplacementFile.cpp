@@ -344,7 +344,7 @@ int ReplacementFile::holdsWhatWasWritten()
 int ReplacementFile::holdsItsDigest(int otherwise) const
 {
     ContentDigest read;
-    if (const int error = digestFile(fd(), read))
+    if (const int error = digestFile(fd(), m_written, read))
         return error;
     return read == m_digest ? 0 : otherwise;
 }
@@ -539,7 +539,7 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
     if (!error && !aLink) {
         contents.fd = readableOld(plannedFd, planned.id, reopened, contents.error);
         if (contents.fd >= 0)
-            contents.error = digestFile(contents.fd, contents.atCheck);
+            contents.error = digestFile(contents.fd, planned.size, contents.atCheck);
     }
     if (!error)
         error = meanwhileReason(checkMeanwhile(planned, plannedFd, error, &seen), error);
@@ -570,7 +570,7 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
     struct stat exchanged {};
     const bool oldLooked = ::fstat(plannedFd, &exchanged) == 0;
     if (oldLooked && !contents.error && !aLink)
-        contents.error = digestFile(contents.fd, contents.afterExchange);
+        contents.error = digestFile(contents.fd, planned.size, contents.afterExchange);
     tookOwnStep();
     take(steps.afterRename);
     return settleExchange(planned, plannedFd, seen, marks, contents, oldLooked ? &exchanged : nullptr);

@@ -165,8 +165,9 @@ private:
     // 0 where the new file, read once more through its descriptor, holds
     // what append() wrote and no more; kNewFileChanged, or the errno.
     int holdsWhatWasWritten();
-    // 0 where the new file, read through its descriptor to its end, holds
-    // what append() wrote; `otherwise`, or the errno of the read.
+    // 0 where the new file, read through its descriptor as far as append()
+    // wrote, holds what it wrote (its size is told apart by the callers);
+    // `otherwise`, or the errno of the read.
     int holdsItsDigest(int otherwise) const;
     // holdsWhatWasWritten() between the test seam's steps.
     int readBack(const RenameSteps& steps);

@@ -34,7 +34,7 @@ TEST(ContentDigest, IsXxHash64)
 }
 
 // A file read in blocks of any size gives what its bytes give at once, and
-// a byte changed anywhere, or one more, gives another.
+// a byte changed anywhere, or one fewer, gives another.
 TEST(ContentDigest, AFileReadInBlocksIsItsBytes)
 {
     QByteArray bytes(200003, '\0'); // past the reader's block, not a multiple of it
@@ -56,7 +56,7 @@ TEST(ContentDigest, AFileReadInBlocksIsItsBytes)
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         EXPECT_GE(fd, 0);
         fileio::ContentDigest d;
-        EXPECT_EQ(fileio::digestFile(fd, d), 0);
+        EXPECT_EQ(fileio::digestFile(fd, bytes.size(), d), 0);
         ::close(fd);
         return d.result();
     };
@@ -66,7 +66,8 @@ TEST(ContentDigest, AFileReadInBlocksIsItsBytes)
         changed[at] = char(changed[at] ^ 1);
         EXPECT_NE(digestOf(changed), whole.result()) << at;
     }
-    EXPECT_NE(digestOf(bytes + '\0'), whole.result());
+    // Read as far as the length asked: a file cut short gives another.
+    EXPECT_NE(digestOf(bytes.chopped(1)), whole.result());
 }
 
 } // namespace
