@@ -1,13 +1,12 @@
 #include "fileio/FileMetadata.h"
 
+#include "fileio/AccountNames.h"
 #include "fileio/FileIo.h"
 #include "fileio/FileId.h"
 #include "fileio/Reasons.h"
 
 #include <QStringList>
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <fcntl.h>
@@ -128,25 +127,6 @@ OldAttributes readOld(const ReplacedFile& old)
         return {};
     out.listed = true;
     return out;
-}
-
-// "user zh1", or its number where the system knows no name for it.
-QString userName(uid_t uid)
-{
-    struct passwd entry {}, *found = nullptr;
-    char buffer[4096];
-    return ::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found
-        ? QStringLiteral("user %1").arg(QString::fromLocal8Bit(found->pw_name))
-        : QStringLiteral("user %1").arg(uid);
-}
-
-QString groupName(gid_t gid)
-{
-    struct group entry {}, *found = nullptr;
-    char buffer[4096];
-    return ::getgrgid_r(gid, &entry, buffer, sizeof buffer, &found) == 0 && found
-        ? QStringLiteral("group %1").arg(QString::fromLocal8Bit(found->gr_name))
-        : QStringLiteral("group %1").arg(gid);
 }
 
 // The set-id bits that a write by a user without the right to keep them
@@ -307,9 +287,9 @@ int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
     if (::fstat(fd, &now) != 0)
         return errno;
     if (!owned || now.st_uid != old.st.st_uid)
-        lost << QStringLiteral("its owner (%1)").arg(userName(old.st.st_uid));
+        lost << QStringLiteral("its owner (%1)").arg(userCalled(old.st.st_uid));
     if (!owned || now.st_gid != old.st.st_gid)
-        lost << QStringLiteral("its group (%1)").arg(groupName(old.st.st_gid));
+        lost << QStringLiteral("its group (%1)").arg(groupCalled(old.st.st_gid));
     if (!lost.isEmpty()) {
         notKept = listed(lost);
         return kWriteInPlace;

@@ -25,8 +25,10 @@ QString reasonText(int error)
         return QStringLiteral("It is not opened, since /proc is not mounted: without it, a pipe or device "
                               "put at its name meanwhile could be opened in its place.");
     case kFolderNotWritable:
-        return QStringLiteral("Its folder does not let this user make a file in it, where the new file would be "
-                              "written before it takes the old one's place.");
+        return QStringLiteral("Its folder does not let this user make a file in it.");
+    case kOwnerAloneReplaces:
+        return QStringLiteral("In its folder, which everyone may write, only a file's owner may replace it. Save As "
+                              "can save it elsewhere.");
     case kChangedAfterSave:
         return QStringLiteral("Another program changed the file right after it was saved.");
     case kWriteInPlace:

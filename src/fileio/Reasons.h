@@ -33,6 +33,9 @@ constexpr int kWriteInPlace = -11;
 constexpr int kFolderNotWritable = -12;
 // Another program holds a lock on a file to be written into.
 constexpr int kLockedByAnother = -13;
+// A file of another user's in a folder that everyone may write and that
+// keeps each file for its owner alone to replace (the sticky bit).
+constexpr int kOwnerAloneReplaces = -14;
 // Whether the failure is one of those: the file was written, and taken from
 // the path or changed there only afterwards.
 constexpr bool isAfterSave(int error) { return error == kChangedAfterSave || error == kReplacedAfterSave; }

@@ -1,5 +1,7 @@
 #include "fileio/ReplacementFile.h"
 
+#include "fileio/AccountNames.h"
+#include "fileio/ContentDigest.h"
 #include "fileio/FileId.h"
 #include "fileio/FileMetadata.h"
 #include "fileio/Reasons.h"
@@ -77,15 +79,49 @@ bool sameTime(const struct timespec& a, const struct timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// The old file `fd` holds, open for reading: `fd` itself, or where that
+// opens nothing (O_PATH), the same file opened anew through /proc into
+// `held`; -1 with `error` set where it cannot be read.
+int readableOld(int fd, const FileId& id, UniqueFd& held, int& error)
+{
+    error = 0;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) {
+        error = errno;
+        return -1;
+    }
+    if (!(flags & O_PATH) && (flags & O_ACCMODE) != O_WRONLY)
+        return fd;
+    // The descriptor reaches this regular file whatever its name reaches.
+    held.reset(::open(heldPath(fd).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st {};
+    if (!held.valid() || ::fstat(held.get(), &st) != 0) {
+        error = errno == ENOENT ? kNoSafeOpen : errno;
+        held.reset();
+        return -1;
+    }
+    if (FileId::of(st) != id) {
+        error = kReplacedMeanwhile;
+        held.reset();
+        return -1;
+    }
+    return held.get();
+}
+
 } // namespace
 
 QString ReplacementFile::reason(int error) const
 {
-    const QString why = error == kFolderNotWritable && m_folder
-        ? QStringLiteral("The folder %1 does not let this user make a file in it, where the new file would be "
-                         "written before it takes the old one's place.")
-              .arg(QFile::decodeName(m_folder->path))
-        : reasonText(error);
+    QString why = reasonText(error);
+    if (error == kFolderNotWritable && m_folder)
+        why = (m_replacesAFile ? QStringLiteral("The folder %1 does not let this user make a file in it, where the new "
+                                                "file would be written before it takes the old one's place.")
+                               : QStringLiteral("The folder %1 does not let this user make a file in it."))
+                  .arg(QFile::decodeName(m_folder->path));
+    else if (error == kOwnerAloneReplaces && m_folder)
+        why = QStringLiteral("In the folder %1, which everyone may write, only a file's owner may replace it, and "
+                             "this file belongs to %2. Save As can save it elsewhere.")
+                  .arg(QFile::decodeName(m_folder->path), userCalled(m_replacedOwner));
     return m_leftBehind.isEmpty() ? why : why + QStringLiteral("; ") + m_leftBehind;
 }
 
@@ -189,7 +225,7 @@ int ReplacementFile::open(mode_t mode)
             m_fd.reset(fd);
             m_id = FileId::of(st);
             m_written = 0;
-            m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
+            m_digest = ContentDigest();
             return 0;
         }
         if (errno != EEXIST)
@@ -242,6 +278,7 @@ int ReplacementFile::createForEntry(const QString& target)
 int ReplacementFile::createBesideEntry()
 {
     m_notKept.clear();
+    m_replacesAFile = false;
     const int folder = m_folder->fd.get();
     // The entry as it is now is the one the rename may replace.
     UniqueFd entry(::openat(folder, m_name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -261,6 +298,8 @@ int ReplacementFile::createBesideEntry()
         return openBeside(0666);
     if (!S_ISREG(st.st_mode))
         return kNotARegularFile;
+    m_replacesAFile = true;
+    m_replacedOwner = st.st_uid;
     if (::faccessat(folder, m_name.constData(), W_OK, AT_EACCESS) != 0)
         return errno;
     // A new file would leave the other names with the old one.
@@ -295,7 +334,7 @@ int ReplacementFile::append(const QByteArray& bytes)
     const int error = writeAt(fd(), bytes.constData(), bytes.size(), m_written);
     if (!error) {
         m_written += bytes.size();
-        m_hash->addData(bytes);
+        m_digest.add(bytes);
     }
     return error;
 }
@@ -311,18 +350,15 @@ int ReplacementFile::holdsWhatWasWritten()
     m_readBack = st;
     m_since = st.st_ctim;
     m_changedSince = false;
-    QCryptographicHash read(QCryptographicHash::Md5);
-    QByteArray piece(qMin<qint64>(m_written, 1 << 20), Qt::Uninitialized);
-    for (qint64 pos = 0; pos < m_written;) {
-        const qint64 got = readAt(fd(), piece.data(), qMin<qint64>(piece.size(), m_written - pos), pos);
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return kNewFileChanged;
-        read.addData(QByteArrayView(piece.constData(), got));
-        pos += got;
-    }
-    return read.result() == m_hash->result() ? 0 : kNewFileChanged;
+    return holdsItsDigest(kNewFileChanged);
+}
+
+int ReplacementFile::holdsItsDigest(int otherwise) const
+{
+    ContentDigest read;
+    if (const int error = digestFile(fd(), m_written, read))
+        return error;
+    return read == m_digest ? 0 : otherwise;
 }
 
 bool ReplacementFile::asLeft(const struct stat& st) const
@@ -345,12 +381,6 @@ void ReplacementFile::tookOwnStep()
         m_changedSince = true; // not known as this step left it
     else
         m_since = st.st_ctim;
-}
-
-void ReplacementFile::beforeOwnStep()
-{
-    if (!unchangedSinceReadBack())
-        m_changedSince = true;
 }
 
 int ReplacementFile::sync(const QString& target)
@@ -451,7 +481,9 @@ int ReplacementFile::moveIntoPlace(const RenameSteps& steps)
 {
     const int folder = m_folder->fd.get();
     if (::renameat(folder, m_temp.constData(), folder, m_name.constData()) != 0) {
-        const int error = errno;
+        int error = errno;
+        if (error == EPERM && m_replaces && ownerAloneReplaces(*m_replaces))
+            error = kOwnerAloneReplaces;
         discard();
         return error;
     }
@@ -479,6 +511,10 @@ int ReplacementFile::stillInPlace()
         error = kReplacedAfterSave;
     else if (!unchangedSinceReadBack())
         error = kChangedAfterSave;
+    else
+        // A write that keeps the size and puts the modification time back
+        // hides behind the change time this run's own last step gave it.
+        error = holdsItsDigest(kChangedAfterSave);
     if (error == kReplacedAfterSave)
         noteWhereTheNewFileIs();
     m_fd.reset();
@@ -498,12 +534,24 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
     int error = readBack(steps);
     FileMarks marks;
     struct stat seen {};
+    // The old file's contents, which the exchange hides from its change
+    // time, taken before the check, which finds any write into it since.
+    UniqueFd reopened;
+    OldContents contents;
     if (!error) {
         struct stat st {};
         if (::fstat(plannedFd, &st) != 0)
             error = errno;
         else
             marks = FileMarks::of(plannedFd, st, m_folder->fd.get(), m_name);
+    }
+    // A link's target is fixed when it is made: only a file's contents can
+    // change under the same id.
+    const bool aLink = S_ISLNK(planned.mode);
+    if (!error && !aLink) {
+        contents.fd = readableOld(plannedFd, planned.id, reopened, contents.error);
+        if (contents.fd >= 0)
+            contents.error = digestFile(contents.fd, planned.size, contents.atCheck);
     }
     if (!error)
         error = meanwhileReason(checkMeanwhile(planned, plannedFd, error, &seen), error);
@@ -522,27 +570,34 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
         // Gone since the check: the path is another program's now.
         if (error == ENOENT && ::faccessat(folder, m_temp.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
             error = kReplacedMeanwhile;
+        else if (error == EPERM && ownerAloneReplaces(planned))
+            error = kOwnerAloneReplaces;
         discard();
         return error;
     }
     // The change times the exchange gave both files, taken right after it:
-    // any later change of either, whatever it keeps, sets another.
+    // any later change of either, whatever it keeps, sets another. Then the
+    // old file's contents, in which a write between the check and that look
+    // shows.
     struct stat exchanged {};
     const bool oldLooked = ::fstat(plannedFd, &exchanged) == 0;
+    if (oldLooked && !contents.error && !aLink)
+        contents.error = digestFile(contents.fd, planned.size, contents.afterExchange);
     tookOwnStep();
     take(steps.afterRename);
-    return settleExchange(planned, plannedFd, seen, marks, oldLooked ? &exchanged : nullptr, steps);
+    return settleExchange(planned, plannedFd, seen, marks, contents, oldLooked ? &exchanged : nullptr);
 }
 
 int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, const struct stat& seen,
-                                    const FileMarks& marks, const struct stat* exchanged, const RenameSteps& steps)
+                                    const FileMarks& marks, const OldContents& contents,
+                                    const struct stat* exchanged)
 {
     const int folder = m_folder->fd.get();
     // The old file is compared with the check through its descriptor first,
     // so that the looks at the two names come right before what is done to
     // them. What changed between the check and the exchange shows in the
-    // modification time, the size and the marks (the exchange sets the
-    // change time); what changed since, in the change time.
+    // contents and the marks (the exchange sets the change time); what
+    // changed since, in the change time.
     struct stat oldNow {};
     const bool looked = ::fstat(plannedFd, &oldNow) == 0;
     const FileMarks marksNow = looked ? FileMarks::of(plannedFd, oldNow, folder, m_temp) : FileMarks{};
@@ -553,10 +608,11 @@ int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, c
     // The old file as checked under the temporary name: the exchange took it
     // from the path and put the new file there, whatever stands there now.
     const bool marksRead = marks.error == 0 && marksNow.error == 0;
+    const bool contentsRead = contents.error == 0;
     const bool changed = temp != Holds::OldFile || !looked || !exchanged || !sameState(oldNow, *exchanged)
         || !sameState(old, *exchanged) || qint64(old.st_size) != planned.size || !sameTime(old.st_mtim, seen.st_mtim)
-        || (marksRead && !(marks == marksNow));
-    if (path == Holds::NewFile && temp == Holds::OldFile && !changed && marksRead) {
+        || (marksRead && !(marks == marksNow)) || (contentsRead && !(contents.atCheck == contents.afterExchange));
+    if (path == Holds::NewFile && temp == Holds::OldFile && !changed && marksRead && contentsRead) {
         if (::unlinkat(folder, m_temp.constData(), 0) != 0) {
             const int why = errno;
             if (tempStillHolds(Holds::OldFile))
@@ -566,17 +622,36 @@ int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, c
         m_temp.clear();
         return stillInPlace();
     }
-    if (temp == Holds::OldFile && path == Holds::NewFile && changed)
-        return putBack(steps);
-    // The old file stays, and so does what stands under the temporary name
-    // otherwise: another program's work, the old file as it changed it
-    // while another file took the path, or its own file, put at the path
-    // right before the exchange or at the temporary name right after. Where
-    // the path does not hold the new file, another program's file (or
-    // nothing) is there, and the old file is the one this save leaves of
-    // the instrument. Where nothing is, the old file was taken away.
-    if (temp == Holds::OldFile && changed)
+    // Nothing is exchanged back: that would be a second exchange, with a gap
+    // of its own in which another program's save at the path would go to the
+    // temporary name. The new file keeps the path, and the old one stays
+    // under the temporary name, and so does what stands there otherwise:
+    // another program's work, the old file as it changed it, or its own
+    // file, put at the path right before the exchange or at the temporary
+    // name right after. Where the path does not hold the new file, another
+    // program's file (or nothing) is there, and the old file is the one this
+    // save leaves of the instrument. Where nothing is, the old file was
+    // taken away.
+    // A change of its owner, mode or attributes the new file has not: it
+    // has them as the old file had them at the check.
+    const bool marksChanged = marksRead && looked
+        && (!(marks == marksNow) || oldNow.st_mode != seen.st_mode || oldNow.st_uid != seen.st_uid
+            || oldNow.st_gid != seen.st_gid);
+    if (temp == Holds::OldFile && changed && path == Holds::NewFile)
+        note(QStringLiteral("the old file, which another program changed while the new one took its place, stays "
+                            "with that change as %1")
+                 .arg(tempPath())
+             + (marksChanged ? QStringLiteral(", and the new file has the owner, permissions and attributes the old "
+                                              "one had before that change")
+                             : QString()));
+    else if (temp == Holds::OldFile && changed)
         note(QStringLiteral("the old file, changed by another program meanwhile, stays as %1").arg(tempPath()));
+    else if (temp == Holds::OldFile && path == Holds::NewFile && !contentsRead)
+        note(QStringLiteral("the old file stays as %1, since whether another program changed its contents "
+                            "meanwhile could not be read (%2)")
+                 .arg(tempPath(), contents.error == kNoSafeOpen
+                                      ? QStringLiteral("without /proc it cannot be opened as it was looked at")
+                                      : reasonClause(contents.error)));
     else if (temp == Holds::OldFile && path == Holds::NewFile)
         note(QStringLiteral("the old file stays as %1, since whether another program changed its extended "
                             "attributes meanwhile could not be read (%2)")
@@ -589,54 +664,13 @@ int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, c
     return stillInPlace();
 }
 
-int ReplacementFile::putBack(const RenameSteps& steps)
+bool ReplacementFile::ownerAloneReplaces(const PlannedFile& planned) const
 {
-    const int folder = m_folder->fd.get();
-    take(steps.beforeUndo);
-    // What another program did to the new file while it held the path
-    // shows in its change time until the exchange back sets another.
-    beforeOwnStep();
-    if (::renameat2(folder, m_temp.constData(), folder, m_name.constData(), RENAME_EXCHANGE) != 0) {
-        // The new file holds the path; the old one stays beside it, unless
-        // another program took it away.
-        const int why = errno;
-        if (tempStillHolds(Holds::OldFile))
-            note(QStringLiteral("the old file, changed by another program meanwhile, could not be put back (%2) and "
-                                "stays as %1")
-                     .arg(tempPath(), qt_error_string(why)));
-        m_temp.clear();
-        return stillInPlace();
-    }
-    tookOwnStep();
-    take(steps.afterUndo);
-    // The new file should be under the temporary name now. Removed only
-    // where it is, and as it was read back: what another program wrote into
-    // it while it held the path, or put at that name, stays.
-    struct stat st {};
-    int error = 0;
-    switch (holds(m_temp, nullptr, st, error)) {
-    case Holds::NewFile:
-        if (!unchangedSinceReadBack())
-            note(QStringLiteral("the new file, changed by another program while it held the path, stays as %1")
-                     .arg(tempPath()));
-        else if (::unlinkat(folder, m_temp.constData(), 0) != 0 && tempStillHolds(Holds::NewFile))
-            note(QStringLiteral("the new file could not be removed and stays as %1").arg(tempPath()));
-        break;
-    case Holds::Nothing:
-        noteWhereTheNewFileIs();
-        break;
-    case Holds::OldFile:
-    case Holds::Other:
-    case Holds::Unknown:
-        note(QStringLiteral("another program's file stays as %1").arg(tempPath()));
-        noteWhereTheNewFileIs();
-        break;
-    }
-    m_temp.clear();
-    m_fd.reset();
-    m_replacesFd.reset();
-    m_replaces.reset();
-    return kChangedMeanwhile;
+    // The sticky bit: in such a folder the kernel lets only the file's
+    // owner, the folder's owner or a user with CAP_FOWNER rename it away.
+    struct stat folder {};
+    return ::fstat(m_folder->fd.get(), &folder) == 0 && (folder.st_mode & S_ISVTX) && planned.uid != ::geteuid()
+        && folder.st_uid != ::geteuid();
 }
 
 void ReplacementFile::discard()

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "fileio/ContentDigest.h"
 #include "fileio/FileIo.h"
 #include "fileio/Folder.h"
 #include "fileio/PlannedFile.h"
 #include "fileio/Reasons.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 
 #include <sys/types.h>
@@ -100,12 +100,11 @@ public:
     // is asked what it holds before anything is done to it. The old file,
     // now under the temporary name, is removed only while the path holds
     // the new file and the old one is the planned file as it was at that
-    // check (size, modification time, mode, owner, group and extended
-    // attributes, all of them read) and as the exchange left it (its change
-    // time); where it changed and the path still holds the new file, the
-    // two are exchanged back and the new file, under the temporary name
-    // again, is removed unless another program changed it meanwhile.
-    // Otherwise the old file stays under the temporary name, and is named.
+    // check (contents, size, modification time, mode, owner, group and
+    // extended attributes, all of them read) and as the exchange left it
+    // (its change time). Otherwise the old file stays under the temporary
+    // name, and is named; nothing is ever exchanged back, so the new file
+    // keeps the path beside an old file another program changed meanwhile.
     // Another program's file at either name stays where it is, and is named.
     // Where the file system cannot exchange two entries, a plain rename
     // follows the check. 0, or the errno of the failure, or a failure of
@@ -136,18 +135,21 @@ private:
     // The same where the system knows no rename that never replaces: a hard
     // link at m_name, then the temporary name removed.
     int linkIntoPlace(const RenameSteps& steps);
+    // The old file's contents right before the check and right after the
+    // exchange; `error` where they could not be read (this user may not
+    // read it, or there is no /proc to open it by).
+    struct OldContents {
+        int fd = -1;
+        int error = 0;
+        ContentDigest atCheck, afterExchange;
+    };
     // After renameOver's exchange: what each name holds settled as
     // renameOver says, against the old file as the check saw it (`seen`,
-    // `marks`).
+    // `marks`, `contents`).
     // `exchanged`: the old file right after the exchange (none where it
     // could not be looked at).
     int settleExchange(const PlannedFile& planned, int plannedFd, const struct stat& seen, const FileMarks& marks,
-                       const struct stat* exchanged, const RenameSteps& steps);
-    // The old file, changed since the check, back at its path, and the new
-    // file, then under the temporary name, removed where it is as it was
-    // read back: kChangedMeanwhile, or as stillInPlace() where the path
-    // keeps the new file.
-    int putBack(const RenameSteps& steps);
+                       const OldContents& contents, const struct stat* exchanged);
 
     // What a name in the folder holds, against this run's new file (its
     // descriptor) and the planned old file.
@@ -168,6 +170,10 @@ private:
     // 0 where the new file, read once more through its descriptor, holds
     // what append() wrote and no more; kNewFileChanged, or the errno.
     int holdsWhatWasWritten();
+    // 0 where the new file, read through its descriptor as far as append()
+    // wrote, holds what it wrote (its size is told apart by the callers);
+    // `otherwise`, or the errno of the read.
+    int holdsItsDigest(int otherwise) const;
     // holdsWhatWasWritten() between the test seam's steps.
     int readBack(const RenameSteps& steps);
     // Whether the new file, looked at as `st`, is as this run left it: as
@@ -177,19 +183,20 @@ private:
     bool asLeft(const struct stat& st) const;
     // The same, looked at through its descriptor.
     bool unchangedSinceReadBack() const;
-    // Right before and right after this run's own rename, link or removal
-    // of a name of the new file, which sets its change time: a change
-    // another program made before it is kept in mind, and the change time
-    // the step gave it is the one to find from then on.
-    void beforeOwnStep();
+    // Right after this run's own rename, link or removal of a name of the
+    // new file, which sets its change time: the change time the step gave
+    // it is the one to find from then on.
     void tookOwnStep();
     // After the new file took the path: 0 where the path still names it,
-    // unchanged since the read back; kReplacedAfterSave, kChangedAfterSave,
-    // or the errno. The new file is left as it is either way.
+    // unchanged since the read back, its contents too; kReplacedAfterSave,
+    // kChangedAfterSave, or the errno. The new file is left as it is either way.
     int tookPath(const RenameSteps& steps);
     int stillInPlace();
     // The temporary file for m_name as the entry stands, links not followed.
     int createBesideEntry();
+    // Whether the folder keeps `planned` for its owner alone to replace (the
+    // sticky bit), and this user is neither its owner nor the folder's.
+    bool ownerAloneReplaces(const PlannedFile& planned) const;
     QString tempPath() const;
 
     std::shared_ptr<const Folder> m_folder;
@@ -198,7 +205,7 @@ private:
     FileId m_id; // of the new file
     QByteArray m_temp; // the new file's name in m_folder
     qint64 m_written = 0;
-    std::unique_ptr<QCryptographicHash> m_hash; // of what append() wrote
+    ContentDigest m_digest; // of what append() wrote
     struct stat m_readBack {}; // the new file at the read back
     struct timespec m_since {}; // its change time since this run's last step on it
     bool m_changedSince = false; // another program changed it after the read back
@@ -209,6 +216,8 @@ private:
     UniqueFd m_replacesFd;
     QString m_leftBehind;
     QString m_notKept;
+    bool m_replacesAFile = false; // a file of createOver or createForEntry, not a link nor nothing
+    uid_t m_replacedOwner = 0;
 };
 
 // The whole file `target` names (see createOver) replaced by `bytes`, or
@@ -241,9 +250,7 @@ void setBeforeRenameForTesting(std::function<void(const QString& path)> act);
 // `steps` gives them for the target's path. `beforeReadBack` runs after the
 // new file's sync, right before it is read once more; `afterReadBack` right
 // after that read returns; `afterRename` right after the rename (the
-// exchange) returns; `beforeUndo` right before the exchange back of an old
-// file found changed, after the looks at both names; `afterUndo` right after
-// that exchange back; `beforeLink` right before the hard link that stands in
+// exchange) returns; `beforeLink` right before the hard link that stands in
 // for the rename that never replaces, `afterLink` right after it, before
 // the look at the temporary name; each as another program acting just
 // then. With `noExchange`, the system refuses the exchange and the rename
@@ -252,8 +259,6 @@ struct RenameSteps {
     std::function<void()> beforeReadBack;
     std::function<void()> afterReadBack;
     std::function<void()> afterRename;
-    std::function<void()> beforeUndo;
-    std::function<void()> afterUndo;
     std::function<void()> beforeLink;
     std::function<void()> afterLink;
     bool noExchange = false;

@@ -1,9 +1,9 @@
 #include "model/SeenFile.h"
 
+#include "fileio/ContentDigest.h"
 #include "fileio/FileIo.h"
 
 #include <QFile>
-#include <QHashFunctions>
 
 #include <fcntl.h>
 
@@ -15,61 +15,21 @@ bool sameTime(const struct stat& st, const SeenFile& seen)
 }
 
 // The digest of the whole regular file open as `fd`, read through a
-// descriptor of its own; empty where it cannot be read to its end as
-// `size` bytes.
-QByteArray digestOfFile(int fd, qint64 size)
+// descriptor of its own; none where it cannot be read as `size` bytes.
+std::optional<quint64> digestOfFile(int fd, qint64 size)
 {
     struct stat st {};
     int error = 0;
     const fileio::UniqueFd read = fileio::openFile(AT_FDCWD, fileio::heldPath(fd).constData(), O_RDONLY, st, error);
-    if (!read.valid() || qint64(st.st_size) != size)
-        return {};
-    ContentDigest digest;
-    QByteArray piece(qMin<qint64>(qMax<qint64>(size, 1), 1 << 20), Qt::Uninitialized);
-    for (qint64 pos = 0; pos < size;) {
-        const qint64 got = fileio::readAt(read.get(), piece.data(), qMin<qint64>(piece.size(), size - pos), pos);
-        if (got <= 0)
-            return {};
-        digest.add(QByteArrayView(piece.constData(), got));
-        pos += got;
-    }
+    fileio::ContentDigest digest;
+    if (!read.valid() || qint64(st.st_size) != size || fileio::digestFile(read.get(), size, digest) != 0)
+        return std::nullopt;
     return digest.result();
 }
 
 } // namespace
 
-void ContentDigest::addBlock(const char* block, qsizetype size)
-{
-    m_sum = qHashBits(block, size_t(size), m_sum);
-}
-
-void ContentDigest::add(QByteArrayView bytes)
-{
-    m_size += bytes.size();
-    const char* at = bytes.data();
-    qsizetype left = bytes.size();
-    if (!m_pending.isEmpty()) {
-        const qsizetype taken = qMin(left, kBlock - m_pending.size());
-        m_pending.append(at, taken);
-        at += taken;
-        left -= taken;
-        if (m_pending.size() < kBlock)
-            return;
-        addBlock(m_pending.constData(), kBlock);
-        m_pending.clear();
-    }
-    for (; left >= kBlock; at += kBlock, left -= kBlock)
-        addBlock(at, kBlock);
-    m_pending.append(at, left);
-}
-
-QByteArray ContentDigest::result() const
-{
-    const size_t sum = qHashBits(m_pending.constData(), size_t(m_pending.size()), m_sum);
-    return QByteArray::number(quint64(sum), 16) + '/' + QByteArray::number(m_size);
-}
-
-SeenFile SeenFile::of(const struct stat& st, const QByteArray& digest)
+SeenFile SeenFile::of(const struct stat& st, std::optional<quint64> digest)
 {
     SeenFile seen;
     seen.known = true;
@@ -92,9 +52,9 @@ SeenFile SeenFile::notOurs()
     return seen;
 }
 
-QByteArray SeenFile::digestOf(QByteArrayView bytes)
+quint64 SeenFile::digestOf(QByteArrayView bytes)
 {
-    ContentDigest digest;
+    fileio::ContentDigest digest;
     digest.add(bytes);
     return digest.result();
 }
@@ -121,7 +81,7 @@ bool changedSince(const SeenFile& seen, int fd)
     if (!seen.known)
         return false;
     struct stat st {};
-    if (seen.digest.isEmpty() || ::fstat(fd, &st) != 0)
+    if (!seen.digest || ::fstat(fd, &st) != 0)
         return true;
     if (quint32(st.st_mode) != seen.mode || quint32(st.st_uid) != seen.uid || quint32(st.st_gid) != seen.gid
         || qint64(st.st_size) != seen.size)

@@ -5,22 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 #include <sys/stat.h>
-
-// A digest of a file's contents, taken piece by piece as they are read,
-// whatever the pieces: cheap enough to take at every open and save.
-class ContentDigest {
-public:
-    void add(QByteArrayView bytes);
-    QByteArray result() const;
-
-private:
-    static constexpr qsizetype kBlock = 1 << 16;
-    void addBlock(const char* block, qsizetype size);
-    QByteArray m_pending; // the part of a block not yet summed
-    size_t m_sum = 0x5a6f6e61;
-    qint64 m_size = 0;
-};
 
 // The document's file as this editor last read or wrote it: where it is,
 // what it holds (a digest of its contents) and its mode and owner. Another
@@ -38,17 +25,17 @@ struct SeenFile {
     quint32 mode = 0;
     quint32 uid = 0;
     quint32 gid = 0;
-    QByteArray digest; // of the contents; empty with inode 0
+    std::optional<quint64> digest; // of the contents (fileio::ContentDigest); none with inode 0
 
     // The file `st` describes, holding what `digest` (digestOf) sums up.
-    static SeenFile of(const struct stat& st, const QByteArray& digest);
+    static SeenFile of(const struct stat& st, std::optional<quint64> digest);
     // The file was written, but what it holds was not found to be just that
     // write: the next save over it asks first.
     static SeenFile notOurs();
     // The file at `path` (links followed) when it holds just `bytes`, read
     // back through one descriptor; notOurs() otherwise.
     static SeenFile holding(const QString& path, const QByteArray& bytes);
-    static QByteArray digestOf(QByteArrayView bytes);
+    static quint64 digestOf(QByteArrayView bytes);
 
     friend bool operator==(const SeenFile&, const SeenFile&) = default;
 };

@@ -1,6 +1,6 @@
 #include "model/TextDecoding.h"
 
-#include "model/SeenFile.h"
+#include "fileio/ContentDigest.h"
 
 #include <QFileDevice>
 #include <QStringDecoder>
@@ -38,7 +38,7 @@ QString decodeTextFile(const QByteArray& bytes)
 }
 
 bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QStringView, bool)>& decoded,
-                  ContentDigest* bytesRead, bool* windows1252)
+                  fileio::ContentDigest* bytesRead, bool* windows1252)
 {
     if (windows1252)
         *windows1252 = false;
@@ -78,7 +78,7 @@ bool readTextFile(QFileDevice& file, QString& text, const std::function<void(QSt
     if (file.error() != QFileDevice::NoError)
         return false;
     if (bytesRead) {
-        *bytesRead = ContentDigest();
+        *bytesRead = fileio::ContentDigest();
         bytesRead->add(bytes);
     }
     text = decodeWindows1252(bytes);

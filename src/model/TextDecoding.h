@@ -11,7 +11,9 @@
 // of older instrument files.
 QString decodeTextFile(const QByteArray& bytes);
 
+namespace fileio {
 class ContentDigest;
+}
 class QFileDevice;
 
 // The same for a file open for reading, from where it stands to its end,
@@ -25,4 +27,4 @@ class QFileDevice;
 // device's errorString says why).
 bool readTextFile(QFileDevice& file, QString& text,
                   const std::function<void(QStringView decodedSoFar, bool complete)>& decoded = {},
-                  ContentDigest* bytesRead = nullptr, bool* windows1252 = nullptr);
+                  fileio::ContentDigest* bytesRead = nullptr, bool* windows1252 = nullptr);

@@ -307,19 +307,59 @@ TEST_F(ReplacementFileTest, AFileInAFolderTheUserMayNotWriteIsRefusedNamingTheFo
     put("theirs/a.sfz", "old");
     const QString target = path("theirs/a.sfz");
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
-    const QString why = QStringLiteral("The folder %1 does not let this user make a file in it, where the new file "
-                                       "would be written before it takes the old one's place.")
-                            .arg(path("theirs"));
-    for (const char* name : {"a.sfz", "new.sfz"}) {
-        SCOPED_TRACE(name);
-        const QString at = path("theirs/") + QString::fromUtf8(name);
+    const QString why = QStringLiteral("The folder %1 does not let this user make a file in it").arg(path("theirs"));
+    const struct {
+        const char* name;
+        QString reason;
+    } cases[] = {
+        {"a.sfz", why + QStringLiteral(", where the new file would be written before it takes the old one's place.")},
+        {"new.sfz", why + u'.'}, // no old file: nothing to take the place of
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString at = path("theirs/") + QString::fromUtf8(c.name);
         const std::optional<QString> reason = asAnotherUser([&] { return fileio::replaceFileWith(at, "new text"); });
         ASSERT_TRUE(reason);
-        EXPECT_EQ(*reason, why);
+        EXPECT_EQ(*reason, c.reason);
     }
     EXPECT_EQ(readAll(target), QByteArray("old"));
     EXPECT_EQ(QDir(path("theirs")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{"a.sfz"});
+}
+
+// Another user's file that this user may write, in a folder everyone may
+// write and that keeps each file for its owner alone to replace (/tmp, the
+// sticky bit): no new file could keep its owner, so it is written into
+// itself and stays its owner's; nothing is left beside it. With or without
+// the exchange.
+TEST_F(ReplacementFileTest, AnotherUsersFileInAStickyFolderIsWrittenIntoItself)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file another user may write but not replace";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 01777), 0);
+    put("shared/a.sfz", "old");
+    const QString target = path("shared/a.sfz");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+    for (const bool noExchange : {false, true}) {
+        SCOPED_TRACE(noExchange ? "no exchange" : "exchange");
+        const RenameStepsWhile steps([&](const QString&) {
+            fileio::RenameSteps s;
+            s.noExchange = noExchange;
+            return s;
+        });
+        const std::optional<QString> reason =
+            asAnotherUser([&] { return fileio::replaceFileWith(target, "new text"); });
+        ASSERT_TRUE(reason);
+        EXPECT_EQ(*reason, QString());
+        EXPECT_EQ(readAll(target), QByteArray("new text"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << "the file stays its owner's";
+        EXPECT_EQ(QDir(path("shared")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"a.sfz"});
+    }
 }
 
 // The disk takes the first part of the text and then no more: the system's

@@ -182,7 +182,11 @@ TEST(ReplacementGrants, WhereANewFileCannotKeepItAllTheFileItselfIsWritten)
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), c.way == Refused ? QByteArray("old") : QByteArray("new text"));
         const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        EXPECT_EQ(entries, QStringList{QStringLiteral("a.sfz")}) << "nothing left beside it";
+        // A file replaced without /proc: whether another program changed the
+        // old one's contents at the exchange cannot be read, so it stays.
+        const int keptOld = c.way == Replaced && c.withoutProc ? 1 : 0;
+        EXPECT_EQ(entries.filter(QStringLiteral(".a.sfz.")).size(), keptOld);
+        EXPECT_EQ(entries.size(), 1 + keptOld) << entries.join(u' ').toStdString();
     }
 }
 

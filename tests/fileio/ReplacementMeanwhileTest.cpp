@@ -104,10 +104,10 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkAtTheRenameIsKeptAndTheSaveRefused
         int reason;
         std::vector<Moment> moments;
     };
-    const std::vector<Moment> onTheOldFile = {Moment::AfterReadBack, Moment::AtCheck, Moment::BeforeRename};
-    // Once the last check is past, a file renamed over the path goes where
-    // the exchange takes it (see ReplacementNames).
-    const std::vector<Moment> checked = {Moment::AfterReadBack, Moment::AtCheck};
+    // Once the last check is past, a change of the old file stays with it
+    // beside the new one, and a file renamed over the path goes where the
+    // exchange takes it (see ReplacementNames).
+    const std::vector<Moment> onTheOldFile = {Moment::AfterReadBack, Moment::AtCheck};
     const Case cases[] = {
         {"a line appended", true, [](const QString& t) { appendBytes(t, "their line\n"); }, "old\ntheir line\n",
          fileio::kChangedMeanwhile, onTheOldFile},
@@ -124,9 +124,9 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkAtTheRenameIsKeptAndTheSaveRefused
              store(t + ".theirs", "theirs\n");
              ::rename(QFile::encodeName(t + ".theirs").constData(), QFile::encodeName(t).constData());
          },
-         "theirs\n", fileio::kReplacedMeanwhile, checked},
+         "theirs\n", fileio::kReplacedMeanwhile, onTheOldFile},
         {"removed", true, [](const QString& t) { QFile::remove(t); }, "<none>", fileio::kReplacedMeanwhile,
-         onTheOldFile},
+         {Moment::AfterReadBack, Moment::AtCheck, Moment::BeforeRename}},
         {"a file made where there was none", false, [](const QString& t) { store(t, "theirs\n"); }, "theirs\n",
          fileio::kMadeMeanwhile, {Moment::AfterReadBack, Moment::BeforeRename}},
         {"the new file written into", true, [](const QString& t) { appendBytes(newFileBeside(t), "X"); }, "old\n",

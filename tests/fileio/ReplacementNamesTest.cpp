@@ -75,11 +75,11 @@ Outcome save(const QString& target, const QByteArray& bytes = "new text\n")
 }
 
 // Where another program acts, from the exchange on.
-enum class Step { BeforeExchange, AfterExchange, BeforeUndo, AfterUndo };
+enum class Step { BeforeExchange, AfterExchange };
 
 // replaceFileWith over `target` with `act` run once at `step`; with
 // `changeOld`, the old file gains a line first, right before the exchange,
-// so that the save finds it changed and puts it back.
+// so that the save finds it changed and leaves it beside the new one.
 Outcome saveActingAt(const QString& target, Step step, bool changeOld, const std::function<void()>& act)
 {
     bool done = false;
@@ -98,10 +98,6 @@ Outcome saveActingAt(const QString& target, Step step, bool changeOld, const std
         fileio::RenameSteps s;
         if (step == Step::AfterExchange)
             s.afterRename = once;
-        if (step == Step::BeforeUndo)
-            s.beforeUndo = once;
-        if (step == Step::AfterUndo)
-            s.afterUndo = once;
         return s;
     });
     const Outcome o = save(target);
@@ -110,9 +106,9 @@ Outcome saveActingAt(const QString& target, Step step, bool changeOld, const std
 }
 
 // Another program at either name from the exchange on, the old file changed
-// right before it or not: the save puts the old file back only where the
-// path still holds its new file, removes a file only where it is its own as
-// it left it, and names every file it leaves beside the path.
+// right before it or not: the save never exchanges the two back, removes a
+// file only where it is its own as it left it, and names every file it
+// leaves beside the path.
 TEST(ReplacementNames, WhatAnotherProgramPutsAtEitherNameAfterTheExchangeStaysThere)
 {
     struct Case {
@@ -126,6 +122,8 @@ TEST(ReplacementNames, WhatAnotherProgramPutsAtEitherNameAfterTheExchangeStaysTh
         const char* note;  // what the save says stays at the temporary name ("%1"); empty: nothing
     };
     const QByteArray changed = "old\ntheir line\n";
+    const char* changedOldStays =
+        "the old file, which another program changed while the new one took its place, stays with that change as %1";
     const Case cases[] = {
         {"their save renamed over the path right after the exchange, the old file changed", true,
          Step::AfterExchange, [](const QString& t, const QString&) { EXPECT_TRUE(renameSave(t, "theirs\n")); },
@@ -134,19 +132,18 @@ TEST(ReplacementNames, WhatAnotherProgramPutsAtEitherNameAfterTheExchangeStaysTh
         {"the path removed right after the exchange, the old file changed", true, Step::AfterExchange,
          [](const QString& t, const QString&) { EXPECT_TRUE(QFile::remove(t)); }, fileio::kReplacedAfterSave,
          "<none>", changed, "the old file, changed by another program meanwhile, stays as %1"},
-        {"their save renamed over the path right before the exchange back", true, Step::BeforeUndo,
-         [](const QString& t, const QString&) { EXPECT_TRUE(renameSave(t, "theirs\n")); },
-         fileio::kChangedMeanwhile, changed, "theirs\n", "another program's file stays as %1"},
-        {"their file renamed over the temporary name right after the exchange back", true, Step::AfterUndo,
-         [](const QString&, const QString& temp) { EXPECT_TRUE(renameSave(temp, "theirs\n")); },
-         fileio::kChangedMeanwhile, changed, "theirs\n", "another program's file stays as %1"},
+        {"the old file changed, nothing more", true, Step::AfterExchange, [](const QString&, const QString&) {}, 0,
+         "new text\n", changed, changedOldStays},
+        {"the old file changed, their file renamed over the temporary name right after the exchange", true,
+         Step::AfterExchange, [](const QString&, const QString& temp) { EXPECT_TRUE(renameSave(temp, "theirs\n")); },
+         0, "new text\n", "theirs\n", "another program's file stays as %1"},
         // Nothing is named where another program took the old file away.
-        {"the old file removed from the temporary name right before the exchange back", true, Step::BeforeUndo,
-         [](const QString&, const QString& temp) { EXPECT_TRUE(QFile::remove(temp)); }, 0, "new text\n", "<none>",
-         ""},
-        {"the new file written into while it held the path", true, Step::AfterExchange,
-         [](const QString& t, const QString&) { EXPECT_TRUE(appendBytes(t, "X")); }, fileio::kChangedMeanwhile, changed,
-         "new text\nX", "the new file, changed by another program while it held the path, stays as %1"},
+        {"the old file changed, then removed from the temporary name right after the exchange", true,
+         Step::AfterExchange, [](const QString&, const QString& temp) { EXPECT_TRUE(QFile::remove(temp)); }, 0,
+         "new text\n", "<none>", ""},
+        {"the old file changed, the new file written into right after the exchange", true, Step::AfterExchange,
+         [](const QString& t, const QString&) { EXPECT_TRUE(appendBytes(t, "X")); }, fileio::kChangedAfterSave,
+         "new text\nX", changed, changedOldStays},
         {"their save renamed over the path between the last check and the exchange", false, Step::BeforeExchange,
          [](const QString& t, const QString&) { EXPECT_TRUE(renameSave(t, "theirs\n")); }, 0, "new text\n",
          "theirs\n", "another program's file stays as %1"},
@@ -189,8 +186,8 @@ TEST(ReplacementNames, WhatAnotherProgramPutsAtEitherNameAfterTheExchangeStaysTh
 // Between the check and the exchange (or right after the exchange, on the
 // old file then under the temporary name), another program changes what a
 // rename hides from the change time: the mode, the owner, an attribute or
-// the ACL. The change stays, with the old file at its path, and the save
-// says the file changed meanwhile.
+// the ACL. The change stays with the old file, under the temporary name
+// beside the new file, which the save names.
 TEST(ReplacementNames, AChangeOfModeOwnerOrAttributesAtTheExchangeStaysWithTheOldFile)
 {
     struct Case {
@@ -237,15 +234,21 @@ TEST(ReplacementNames, AChangeOfModeOwnerOrAttributesAtTheExchangeStaysWithTheOl
             ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
             if (::setxattr(QFile::encodeName(target).constData(), "user.origin", "field", 5, 0) != 0)
                 GTEST_SKIP() << "the file system keeps no extended attributes here";
+            QString temp;
             const Outcome o = saveActingAt(target, step, false, [&] {
                 // After the exchange, the old file is under the temporary name.
-                const QString old = step == Step::BeforeExchange ? target : hiddenBeside(target);
+                temp = hiddenBeside(target);
+                const QString old = step == Step::BeforeExchange ? target : temp;
                 EXPECT_TRUE(c.act(QFile::encodeName(old))) << "the change could not be made";
             });
-            EXPECT_EQ(o.code, fileio::kChangedMeanwhile);
-            EXPECT_EQ(o.left, QString());
-            EXPECT_EQ(filesIn(dir.path()), (QMap<QString, QByteArray>{{"a.sfz", "old\n"}}));
-            c.check(target);
+            EXPECT_EQ(o.code, 0);
+            EXPECT_EQ(o.left, QStringLiteral("the old file, which another program changed while the new one took its "
+                                             "place, stays with that change as %1, and the new file has the owner, "
+                                             "permissions and attributes the old one had before that change")
+                                  .arg(temp));
+            EXPECT_EQ(filesIn(dir.path()),
+                      (QMap<QString, QByteArray>{{"a.sfz", "new text\n"}, {QFileInfo(temp).fileName(), "old\n"}}));
+            c.check(temp);
         }
     }
 }
@@ -253,12 +256,11 @@ TEST(ReplacementNames, AChangeOfModeOwnerOrAttributesAtTheExchangeStaysWithTheOl
 // Another program's change of either file that a look at the size and the
 // modification time cannot see: a byte written over with the modification
 // time put back (as a tagger does, or touch -r), a chmod, an attribute set.
-// The kernel's change time shows it: on the old file, right after the
-// exchange, it is put back with the change; on the new file while it held
-// the path, before the exchange back, that file stays where the exchange
-// back took it, and is named; on the new file right after the save, the
-// save says it was changed right after.
-TEST(ReplacementNames, AChangeThatKeepsTheModificationTimeIsFoundByTheChangeTime)
+// Between the last check and the exchange, which sets the change time of
+// both, only the contents show a write; after it, the change time too. A
+// changed old file stays under the temporary name, named; a changed new
+// file stays at the path, and the save says it was changed right after.
+TEST(ReplacementNames, AChangeThatKeepsTheModificationTimeIsFound)
 {
     const auto writeKeepingTime = [](const QString& path) {
         struct stat st {};
@@ -284,20 +286,38 @@ TEST(ReplacementNames, AChangeThatKeepsTheModificationTimeIsFoundByTheChangeTime
         const char* note;
     };
     const QByteArray changed = "old\ntheir line\n";
-    const char* newFileStays = "the new file, changed by another program while it held the path, stays as %1";
+    // The same by a real process, as a tagger keeps the time: dd, touch -r.
+    QTemporaryDir elsewhere;
+    const auto taggerKeepingTime = [&](const QString& path) {
+        const QString script = QStringLiteral("touch -r \"$1\" \"$2\" && printf X | dd of=\"$1\" conv=notrunc "
+                                              "status=none && touch -r \"$2\" \"$1\"");
+        EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), path,
+                                                           elsewhere.filePath(QStringLiteral("time"))}),
+                  0);
+    };
+    const char* oldStays =
+        "the old file, which another program changed while the new one took its place, stays with that change as %1";
     const Case cases[] = {
-        {"the old file written into, its modification time put back", false, Step::AfterExchange,
-         [&](const QString&, const QString& temp) { writeKeepingTime(temp); }, fileio::kChangedMeanwhile, "Xld\n",
-         "<none>", ""},
-        {"the new file written into while it held the path, its modification time put back", true, Step::BeforeUndo,
-         [&](const QString& t, const QString&) { writeKeepingTime(t); }, fileio::kChangedMeanwhile, changed,
-         "Xew text\n", newFileStays},
-        {"the new file's mode changed while it held the path", true, Step::BeforeUndo,
-         [&](const QString& t, const QString&) { chmod600(t); }, fileio::kChangedMeanwhile, changed, "new text\n",
-         newFileStays},
-        {"an attribute set on the new file while it held the path", true, Step::BeforeUndo,
-         [&](const QString& t, const QString&) { tag(t); }, fileio::kChangedMeanwhile, changed, "new text\n",
-         newFileStays},
+        {"a tagger's process writes into the old file right before the exchange", false, Step::BeforeExchange,
+         [&](const QString& t, const QString&) { taggerKeepingTime(t); }, 0, "new text\n", "Xld\n", oldStays},
+        {"the old file written into right before the exchange, its modification time put back", false,
+         Step::BeforeExchange, [&](const QString& t, const QString&) { writeKeepingTime(t); }, 0, "new text\n",
+         "Xld\n", oldStays},
+        {"the new file written into right before the exchange, its modification time put back", false,
+         Step::BeforeExchange, [&](const QString&, const QString& temp) { writeKeepingTime(temp); },
+         fileio::kChangedAfterSave, "Xew text\n", "<none>", ""},
+        {"the old file written into right after the exchange, its modification time put back", false,
+         Step::AfterExchange, [&](const QString&, const QString& temp) { writeKeepingTime(temp); }, 0, "new text\n",
+         "Xld\n", oldStays},
+        {"the old file changed, the new one written into at the path, its modification time put back", true,
+         Step::AfterExchange, [&](const QString& t, const QString&) { writeKeepingTime(t); },
+         fileio::kChangedAfterSave, "Xew text\n", changed, oldStays},
+        {"the old file changed, the new one's mode changed at the path", true, Step::AfterExchange,
+         [&](const QString& t, const QString&) { chmod600(t); }, fileio::kChangedAfterSave, "new text\n", changed,
+         oldStays},
+        {"the old file changed, an attribute set on the new one at the path", true, Step::AfterExchange,
+         [&](const QString& t, const QString&) { tag(t); }, fileio::kChangedAfterSave, "new text\n", changed,
+         oldStays},
         {"the new file's mode changed right after the exchange", false, Step::AfterExchange,
          [&](const QString& t, const QString&) { chmod600(t); }, fileio::kChangedAfterSave, "new text\n", "<none>",
          ""},
@@ -375,12 +395,17 @@ TEST(ReplacementNames, WithoutProcAnAclEntryRemovedAtTheExchangeStaysRemoved)
                 EXPECT_EQ(QProcess::execute(QStringLiteral("setfacl"), removeEntry), 0);
             });
         };
+        const QString changedNote = QStringLiteral(
+            "the old file, which another program changed while the new one took its place, stays with that change as "
+            "%1, and the new file has the owner, permissions and attributes the old one had before that change");
         if (how == Unmounted) {
             EXPECT_HOLDS_WITH_PROC_UNMOUNTED("the entry's removal is found", [&] {
                 const Outcome there = saveRemovingTheEntry();
-                return there.code == fileio::kChangedMeanwhile && there.left.isEmpty();
+                return there.code == 0 && there.left == changedNote.arg(temp);
             });
-            o.code = fileio::kChangedMeanwhile;
+            temp = hiddenBeside(target);
+            o.code = 0;
+            o.left = changedNote.arg(temp);
         } else {
             const WithoutProc noProc([](const QByteArray&) {});
             std::optional<NoReadsByName> noReads;
@@ -389,15 +414,28 @@ TEST(ReplacementNames, WithoutProcAnAclEntryRemovedAtTheExchangeStaysRemoved)
             o = readsByName ? saveRemovingTheEntry() : save(target);
         }
         if (readsByName) {
-            EXPECT_EQ(o.code, fileio::kChangedMeanwhile);
-            EXPECT_EQ(o.left, QString());
-            EXPECT_EQ(filesIn(dir.path()), (QMap<QString, QByteArray>{{"a.sfz", "old\n"}}));
+            // The old file, with the change, stays beside the new one, which
+            // has the ACL the old one had before it; the message says so.
+            EXPECT_EQ(o.code, 0);
+            EXPECT_EQ(o.left, changedNote.arg(temp));
+            EXPECT_EQ(filesIn(dir.path()),
+                      (QMap<QString, QByteArray>{{"a.sfz", "new text\n"}, {QFileInfo(temp).fileName(), "old\n"}}));
+            const QByteArray old = QFile::encodeName(temp);
+            EXPECT_EQ(asUser(kNamed, kNamed,
+                             [&] {
+                                 const int fd = ::open(old.constData(), O_RDONLY | O_CLOEXEC);
+                                 if (fd >= 0)
+                                     ::close(fd);
+                                 return fd >= 0;
+                             }),
+                      std::optional(false))
+                << "the removed user may not read the old file";
         } else {
             EXPECT_EQ(o.code, fileio::kNoSafeOpen);
             EXPECT_EQ(o.left, QString());
             EXPECT_EQ(filesIn(dir.path()), (QMap<QString, QByteArray>{{"a.sfz", "old\n"}}));
         }
-        EXPECT_EQ(namedMayRead(), std::optional(!readsByName)) << "the removed user may read the file again";
+        EXPECT_EQ(namedMayRead(), std::optional(true));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "model/SeenFile.h"
 
+#include "fileio/ContentDigest.h"
+
 #include <QByteArray>
 
 #include <gtest/gtest.h>
@@ -13,11 +15,11 @@ TEST(SeenFile, TheDigestIsOfTheContentsWhateverThePieces)
     QByteArray contents(200000, 'a');
     for (qsizetype i = 0; i < contents.size(); ++i)
         contents[i] = char('a' + i % 23);
-    const QByteArray whole = SeenFile::digestOf(contents);
+    const quint64 whole = SeenFile::digestOf(contents);
     for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(1 << 16), qsizetype((1 << 16) + 1),
                                   qsizetype(1 << 18)}) {
         SCOPED_TRACE(piece);
-        ContentDigest digest;
+        fileio::ContentDigest digest;
         for (qsizetype at = 0; at < contents.size(); at += piece)
             digest.add(contents.mid(at, piece));
         EXPECT_EQ(digest.result(), whole);

@@ -59,6 +59,11 @@ const char kCopyIncomplete[] =
     "Sorry, something went wrong here!!\n\n"
     "The copy of the file %1 in the destination folder is missing or incomplete! The copy process is aborted!";
 
+const char kCopyChanged[] =
+    "Sorry, something went wrong here!!\n\n"
+    "The copy of the file %1 in the destination folder was changed by another program right after it was written! "
+    "The copy process is aborted!";
+
 const char kNotAllCopied[] =
     "Sorry, something went wrong here!!\n\n"
     "For some reason not all files could be copied to the destination folder! The copy process is aborted!";
@@ -294,6 +299,7 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
     }
     const QDir target(folderPath);
     QSet<QString> copied;
+    QSet<QString> changedRightAfter; // by another program, once the copy held its path
     for (size_t i = 0; i < sources.size(); ++i) {
         if (ins.isGeneratorZone(static_cast<qint64>(i)))
             continue;
@@ -309,6 +315,7 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
             // said so; the check of every copy below decides what follows.
             if (fileio::isAfterSave(copy.code)) {
                 ReportChangedRightAfter(host, dest, copy.code, copy.leftBehind);
+                changedRightAfter.insert(names[i]);
             } else if (copy.code) {
                 host.showMessage(text(kCopyFailed).arg(names[i]),
                                  QDir::toNativeSeparators(copy.about) + u'\n' + copy.reason);
@@ -325,7 +332,7 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         const QFileInfo source(sources[i]);
         const QFileInfo copy(target.filePath(names[i]));
         if (!copy.isFile() || !source.isFile() || copy.size() != source.size()) {
-            host.showMessage(text(kCopyIncomplete).arg(names[i]),
+            host.showMessage(text(changedRightAfter.contains(names[i]) ? kCopyChanged : kCopyIncomplete).arg(names[i]),
                              QDir::toNativeSeparators(copy.absoluteFilePath()));
             return SaveWithSamplesResult::Refused;
         }

@@ -1,6 +1,7 @@
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzComments.h"
 
+#include "fileio/ContentDigest.h"
 #include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
 #include "formats/sfz/SfzNormaliser.h"
@@ -1037,7 +1038,7 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
         survey.advance(soFar, complete);
     };
     bool windows1252 = false;
-    ContentDigest bytesRead;
+    fileio::ContentDigest bytesRead;
     if (!readTextFile(file, text, decoded, &bytesRead, &windows1252) || file.error() != QFileDevice::NoError) {
         ins.host().showMessage(QStringLiteral("The file \"%1\" could not be read.").arg(info.fileName()),
                                file.errorString());

@@ -734,7 +734,8 @@ TEST(SaveWithSamples, AFailedCopyNamesTheFileItsReasonIsAbout)
 // Another program changes a copy right after it took its path: the copy is
 // in place, and the save says it was written and changed, once. A change
 // that keeps its size lets the save go on to the copies; one that does not
-// is a copy the check of every copy refuses.
+// is a copy the check of every copy refuses, naming it as changed by
+// another program, not as missing.
 TEST(SaveWithSamples, ACopyChangedRightAfterItTookItsPathIsSaidToBeWrittenAndChanged)
 {
     struct Case {
@@ -782,7 +783,10 @@ TEST(SaveWithSamples, ACopyChangedRightAfterItTookItsPathIsSaidToBeWrittenAndCha
             EXPECT_EQ(readFile(copy), "rIFF-kick-bytes");
         } else {
             EXPECT_EQ(f.host.messages.size(), 2);
-            EXPECT_TRUE(f.host.messages.value(1).contains("is missing or incomplete"));
+            EXPECT_EQ(f.host.messages.value(1),
+                      "Sorry, something went wrong here!!\n\nThe copy of the file kick.wav in the destination "
+                      "folder was changed by another program right after it was written! The copy process is "
+                      "aborted!");
             EXPECT_EQ(f.paths(), before);
         }
     }

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -305,18 +308,21 @@ TEST(WavWriteFailure, AFileReplacedOrChangedBeforeAWriteGetsNothingMore)
 
 // Another program writes into the file, appends a chunk or renames a copy
 // over it after the last check and right before the new order's rename, or
-// writes into the new file right before it is read back: the rename gives
-// way, the path holds what the other program left there, and no new file is
-// left. A copy renamed over the path goes where the exchange takes it: the
-// new order holds the path, and the copy stays at the new file's name, named.
-TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
+// writes into the new file right before it is read back. The new file
+// written into is never renamed: the path holds what the other program left
+// there, and no new file is left. Past the last check, the exchange goes
+// ahead and nothing is exchanged back: the new order holds the path, and
+// the old file as the other program changed it, or its copy renamed over
+// the path, stays at the new file's name, named.
+TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameStaysBesideIt)
 {
     const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(1000).smpl(40).bytes();
     const QByteArray more = WavBuilder().chunk("LIST", "INFOmore").bytes().mid(12);
-    enum Other { WritesAByte, AppendsAChunk, RenamesACopyOver, WritesTheNewFile };
+    // A tagger's write, which puts the modification time back.
+    enum Other { WritesAByte, WritesAByteKeepingTheTime, AppendsAChunk, RenamesACopyOver, WritesTheNewFile };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("F.wav"));
-    for (const Other other : {WritesAByte, AppendsAChunk, RenamesACopyOver, WritesTheNewFile}) {
+    for (const Other other : {WritesAByte, WritesAByteKeepingTheTime, AppendsAChunk, RenamesACopyOver, WritesTheNewFile}) {
         for (const bool inWalk : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "other " << int(other) << " walk " << inWalk);
             ASSERT_TRUE(store(path, unordered));
@@ -341,12 +347,18 @@ TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
                     return;
                 }
                 QFile f(path);
-                if (other == WritesAByte) {
-                    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(100) && f.write("\x5a", 1) == 1);
-                } else {
+                struct stat st {};
+                ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+                if (other == AppendsAChunk) {
                     ASSERT_TRUE(f.open(QIODevice::Append) && f.write(more) == more.size());
+                } else {
+                    ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(100) && f.write("\x5a", 1) == 1);
                 }
                 f.close();
+                if (other == WritesAByteKeepingTheTime) {
+                    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+                    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+                }
                 left = bytesOf(path);
             };
             const ActBeforeRename beforeRename([&](const QString&) {
@@ -370,22 +382,24 @@ TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameIsNotReplaced)
                 outcome.result = WAVHeaderRichtigeReihenfolgeBringen(path, true, &outcome.reason);
             }
             const auto after = snapshot(dir.path());
-            if (other == RenamesACopyOver) {
+            if (other != WritesTheNewFile) {
                 EXPECT_EQ(outcome.result, WavWriteResult::Done);
                 ASSERT_EQ(after.size(), 2);
                 const QString theirs = after.firstKey();
                 EXPECT_EQ(inWalk ? outcome.note : outcome.reason,
-                          QStringLiteral("another program's file stays as ") + dir.filePath(theirs));
+                          (other == RenamesACopyOver
+                               ? QStringLiteral("another program's file stays as %1")
+                               : QStringLiteral("the old file, which another program changed while the new one took "
+                                                "its place, stays with that change as %1"))
+                              .arg(dir.filePath(theirs)));
                 EXPECT_TRUE(after.value(theirs) == left) << "the other program's file, as it left it";
                 EXPECT_TRUE(after.value(QStringLiteral("F.wav")) == WavBuilder().fmt(1, 44100, 16).smpl(40).data(1000).bytes());
                 ASSERT_TRUE(QFile::remove(dir.filePath(theirs)));
                 continue;
             }
             EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
-            EXPECT_EQ(outcome.reason, other == WritesTheNewFile
-                                          ? QStringLiteral("another program wrote into the new file before it took "
-                                                           "the old one's place")
-                                          : QStringLiteral("another program changed the file meanwhile"));
+            EXPECT_EQ(outcome.reason, QStringLiteral("another program wrote into the new file before it took "
+                                                     "the old one's place"));
             EXPECT_EQ(after.keys(), QStringList{QStringLiteral("F.wav")}) << "no new file is left";
             EXPECT_TRUE(after.value(QStringLiteral("F.wav")) == left) << "the other program's file, as it left it";
         }

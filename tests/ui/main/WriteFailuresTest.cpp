@@ -229,27 +229,51 @@ TEST_F(WriteFailures, OnAFullDiskTheFailureIsReportedAndNoFileIsReplaced)
 }
 
 // Another program appends to a command's file right before the new file
-// takes its place: the command says so, and the other program's bytes stay.
-TEST_F(WriteFailures, AFileAnotherProgramChangesAtTheRenameIsReportedAndKept)
+// takes its place, after the last look: nothing is exchanged back, so the
+// command's file holds the path, and the old file with the other program's
+// line stays under the new file's temporary name, which the command names.
+TEST_F(WriteFailures, AFileAnotherProgramChangesAtTheRenameStaysBesideTheWrittenOne)
 {
     const QByteArray theirs = "their line\n";
     for (const Command& c : commands()) {
         SetUp();
+        SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         prepare(dir.path());
+        written = true;
+        if (c.samplesInTheirFolder)
+            samplesIntoTheirFolder();
+        ins().OriginalOpenSFZFile = path(QString::fromUtf8(c.document));
         const QString target = QString::fromUtf8(c.failingTarget);
-        std::optional<ActBeforeRename> other;
-        expectReportedAndKept(
-            c, fileio::reasonText(fileio::kChangedMeanwhile),
-            [&] {
-                other.emplace([&](const QString& p) {
-                    if (!p.endsWith(target))
-                        return;
-                    QFile f(p);
-                    ASSERT_TRUE(f.open(QIODevice::Append) && f.write(theirs) == theirs.size());
-                });
-            },
-            [&](QMap<QString, QByteArray>& files) { files[target.mid(1)] += theirs; });
+        const QByteArray oldBytes = snapshot(base).value(target.mid(1));
+        ASSERT_FALSE(oldBytes.isEmpty());
+        QString temp;
+        {
+            const ActBeforeRename other([&](const QString& p) {
+                if (!p.endsWith(target) || !temp.isEmpty())
+                    return;
+                const QFileInfo at(p);
+                const QStringList hidden = at.dir().entryList(
+                    {QStringLiteral(".") + at.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+                ASSERT_EQ(hidden.size(), 1);
+                temp = at.dir().filePath(hidden[0]);
+                QFile f(p);
+                ASSERT_TRUE(f.open(QIODevice::Append) && f.write(theirs) == theirs.size());
+            });
+            c.run(*this);
+        }
+        ASSERT_FALSE(temp.isEmpty()) << "the rename was never reached";
+        const QMap<QString, QByteArray> files = snapshot(base);
+        EXPECT_FALSE(files.value(target.mid(1)).endsWith(theirs)) << "the command's file holds the path";
+        EXPECT_TRUE(files.value(temp.mid(base.size() + 1)) == oldBytes + theirs)
+            << "the old file stays, with the other program's line";
+        const qsizetype at = win->messages.indexOf(QStringLiteral("The file was written, but a file was left beside it."));
+        ASSERT_GE(at, 0) << win->messages.join(u'|').toStdString();
+        EXPECT_TRUE(win->messageExplanations.value(at).contains(
+            QStringLiteral("The old file, which another program changed while the new one took its place, stays "
+                           "with that change as ")
+            + temp))
+            << win->messageExplanations.value(at).toStdString();
     }
 }
 
@@ -273,7 +297,8 @@ TEST_F(WriteFailures, AChangeRightAfterTheFileTookItsPathStaysAndIsReported)
         QStringList said{QStringLiteral("The file was written, but another program changed it right after.")};
         if (c.message == kCopyFailed)
             said << QStringLiteral("Sorry, something went wrong here!!\n\nThe copy of the file soft.wav in the "
-                                   "destination folder is missing or incomplete! The copy process is aborted!");
+                                   "destination folder was changed by another program right after it was written! "
+                                   "The copy process is aborted!");
         ASSERT_EQ(win->messages, said);
         EXPECT_EQ(win->messageExplanations.value(0), QDir::toNativeSeparators(path(QString::fromUtf8(c.failingTarget).mid(1))));
         const QMap<QString, QByteArray> files = snapshot(base);
