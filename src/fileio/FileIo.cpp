@@ -168,4 +168,28 @@ void UniqueFd::reset(int fd)
     m_fd = fd;
 }
 
+int lockWholeFile(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    int result;
+    do
+        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+short heldLockType(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    int result;
+    do
+        result = ::fcntl(fd, F_OFD_GETLK, &lock);
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? lock.l_type : short(F_UNLCK);
+}
+
 } // namespace fileio

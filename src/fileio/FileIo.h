@@ -28,6 +28,16 @@ int truncateTo(int fd, qint64 length);
 // setSyncFailureForTesting: 0, or the errno of the failure.
 int syncWrittenFile(int fd, const QString& path);
 
+// An exclusive lock of the open file `fd`'s own (F_OFD_SETLK) on the whole
+// file, however long it grows, taken without waiting: it lasts until the
+// last descriptor of that open file is closed. 0, or the errno of the
+// refusal (EAGAIN or EACCES where another open file holds a lock).
+int lockWholeFile(int fd);
+// The type of a lock another open file holds that keeps `fd` from that lock
+// (F_RDLCK or F_WRLCK), or F_UNLCK where none is found or the system does
+// not say.
+short heldLockType(int fd);
+
 // Tests only: makes syncWrittenFile fail with the errno that `failure` gives
 // for the path (0: no failure). An empty function ends it.
 void setSyncFailureForTesting(std::function<int(const QString& path)> failure);

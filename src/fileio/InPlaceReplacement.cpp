@@ -1,6 +1,7 @@
 #include "fileio/InPlaceReplacement.h"
 
 #include "fileio/FileId.h"
+#include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
 
 #include <QFile>
@@ -31,16 +32,9 @@ std::function<int(const QString&, qint64)>& writeSeam()
 // runs', never interleave. 0 also where the file system has no such locks.
 int lockWhole(int fd)
 {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    int result;
-    do
-        result = ::fcntl(fd, F_OFD_SETLK, &lock);
-    while (result != 0 && errno == EINTR);
-    if (result == 0)
+    switch (const int error = lockWholeFile(fd)) {
+    case 0:
         return 0;
-    switch (errno) {
     case EAGAIN:
     case EACCES:
         return kLockedByAnother;
@@ -50,7 +44,7 @@ int lockWhole(int fd)
     case ENOSYS:
         return 0;
     default:
-        return errno;
+        return error;
     }
 }
 

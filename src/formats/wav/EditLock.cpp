@@ -1,5 +1,7 @@
 #include "formats/wav/EditLock.h"
 
+#include "fileio/FileIo.h"
+
 #include <fcntl.h>
 
 #include <cerrno>
@@ -19,29 +21,7 @@ int tryLock(int fd)
     if (const auto& refusal = lockRefusal())
         if (const int error = refusal())
             return error;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET; // the whole file, however long it grows
-    int result;
-    do
-        result = ::fcntl(fd, F_OFD_SETLK, &lock);
-    while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : errno;
-}
-
-// The type of a lock another open file holds on the file that keeps this
-// one from its exclusive lock (F_RDLCK or F_WRLCK), or F_UNLCK where none is
-// found any more or the system does not say.
-short heldLock(int fd)
-{
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    int result;
-    do
-        result = ::fcntl(fd, F_OFD_GETLK, &lock);
-    while (result != 0 && errno == EINTR);
-    return result == 0 ? lock.l_type : short(F_UNLCK);
+    return fileio::lockWholeFile(fd);
 }
 
 } // namespace
@@ -59,7 +39,7 @@ WavWriteOutcome lockForEdit(int fd)
         return {};
     case EAGAIN:
     case EACCES:
-        return {WavWriteResult::WriteFailed, lockedByAnother(heldLock(fd))};
+        return {WavWriteResult::WriteFailed, lockedByAnother(fileio::heldLockType(fd))};
     default:
         return {WavWriteResult::WriteFailed, qt_error_string(error)};
     }
