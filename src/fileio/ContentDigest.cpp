@@ -42,8 +42,10 @@ quint64 merge(quint64 acc, quint64 lane)
 
 void ContentDigest::add(QByteArrayView bytes)
 {
-    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
     qsizetype n = bytes.size();
+    if (n == 0)
+        return; // an empty view may hold no pointer at all
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
     m_total += quint64(n);
     if (m_tailSize > 0) {
         const int take = int(qMin<qsizetype>(n, 32 - m_tailSize));
