@@ -555,6 +555,9 @@ public:
             return;
         }
         case SfzLineKind::Other:
+            // A kept section's text holds the comments in front of its lines.
+            if (m_st.section == SfzSection::Kept && !m_comments.idle()) [[unlikely]]
+                m_comments.beforeOpcode(m_st);
             break;
         }
         // Lines are short: a plain loop costs less than the call of a search.
@@ -594,7 +597,10 @@ public:
     // there otherwise; a line of other words goes without a word, as always.
     void notAnOpcode(QStringView text) override
     {
-        // In a section kept as written it stays where it stood.
+        // In a section kept as written it stays where it stood, and so do
+        // the comments in front of it.
+        if (m_st.section == SfzSection::Kept && !m_comments.idle())
+            m_comments.beforeOpcode(m_st);
         if (!text.contains(u'=') || m_st.section == SfzSection::Kept)
             return;
         m_st.passedOverText += kCrLf;

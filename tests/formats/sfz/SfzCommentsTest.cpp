@@ -102,6 +102,19 @@ const CommentCase kCases[] = {
      "<region> sample=b.wav key=$K\n",
      {"<group>", "<region>", "// before the curve", "<curve>", "// inside the curve", "// before the define",
       "#define $K 62", "<region>"}},
+    // Words that are no opcodes stay in the section's text, and the comments
+    // in front of them too: neither is written twice.
+    {"comments in front of words of a kept section that are no opcodes",
+     "<region> sample=a.wav key=60\n"
+     "<midi>\n"
+     "// in front of a word\n"
+     "v\n"
+     "// in front of a word with a blank before its =\n"
+     "x = 1\n"
+     "// behind the section\n"
+     "<region> sample=b.wav key=62\n",
+     {"<group>", "<region>", "<midi>", "// in front of a word", "// in front of a word with a blank before its =",
+      "// behind the section", "<region>"}},
     {"comments holding comment marks, headers and opcodes",
      "// a */ and // and <region> and lovel=1\n"
      "/* a block with // and <group> and key=1 */\n"
