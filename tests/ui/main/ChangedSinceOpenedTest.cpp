@@ -290,4 +290,26 @@ TEST_F(ChangedSinceOpened, AFileWrittenIntoItselfAsksToo)
     EXPECT_FALSE(read(other).contains("// theirs"));
 }
 
+// Save As onto the document's file by another path (a link to its folder,
+// a "." in the path) is a write of the document's file: it asks as a save.
+TEST_F(ChangedSinceOpened, SaveAsThroughAnotherPathOfTheFileAsks)
+{
+    const QString linked = dir.filePath(QStringLiteral("Linked"));
+    for (const QString& other : {linked + QStringLiteral("/Piano.sfz"), dir.path() + QStringLiteral("/./Piano.sfz")}) {
+        SCOPED_TRACE(other.toStdString());
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(QFile::link(dir.path(), linked));
+        open();
+        anotherProgram(QStringLiteral("printf '// theirs\\n' >> Piano.sfz"));
+        const QByteArray theirs = read(file);
+        win->instrument.ZoneSamples[0].RootKey = 33;
+        win->askAnswers = {0};
+        win->saveAnswers = {other};
+        win->_FileSaveas_Action();
+        ASSERT_EQ(win->questions, QStringList{kQuestion});
+        EXPECT_EQ(read(file), theirs);
+    }
+}
+
 } // namespace
