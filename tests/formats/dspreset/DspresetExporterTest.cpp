@@ -605,6 +605,13 @@ TEST(DspresetExport, KeyswitchesAndCrossfadesAsTheyPlay)
         {"<group>\n<region> sample=a.wav key=60 sw_last=abc", {"group "}, ""},
         {"<group> sw_last=36\n<region> sample=a.wav key=60 sw_last=abc", {"group false", "note 36", "0 true"},
          "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_last=abc (its group's: 36)", "a keyswitch of the zone's own (the preset switches whole groups)"},
+        // Crossfades and keyswitches of another kind set at a group, <master>
+        // or <global> are named for each zone they reach.
+        {"<master> xfin_lovel=60 xfin_hivel=80\n<group>\n<region> sample=a.wav key=60", {"group "}, "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): xfin_lovel=60 xfin_hivel=80", "velocity crossfades"},
+        {"<global> xfout_lokey=70 xfout_hikey=72\n<group>\n<region> sample=a.wav lokey=60 hikey=72", {"group "},
+         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): xfout_lokey=70 xfout_hikey=72", "key crossfades"},
+        {"<group> sw_up=40\n<region> sample=a.wav key=60", {"group "}, "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_up=40", "keyswitches of other kinds"},
+        {"<global> sw_down=40\n<group>\n<region> sample=a.wav key=60", {"group "}, "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_down=40", "keyswitches of other kinds"},
         {"<global> sw_default=abc\n<group> sw_last=60\n<region> sample=a.wav key=60\n"
          "<group> sw_last=61\n<region> sample=b.wav key=62",
          {"group ", "group false", "note 60", "0 true", "1 false", "note 61", "1 true", "0 false"}, ""},
