@@ -84,12 +84,6 @@ void noteUndefinedName(SfzParseState& st, QStringView opcode, QStringView value)
     st.undefinedNameUses += value;
 }
 
-bool isNameChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
-}
-
 // The text with each "$" name expanded as players expand it: the shortest
 // name a #define gives that the characters behind the "$" begin with; a
 // "$" that begins none is left out with its name. Expanded again while the
@@ -113,7 +107,7 @@ QString expandNames(const QHash<QString, QString>& defines, QStringView text, bo
             ++i;
             QString name;
             auto def = defines.constEnd();
-            while (i < src.size() && isNameChar(src[i]) && def == defines.constEnd()) {
+            while (i < src.size() && isSfzNameChar(src[i]) && def == defines.constEnd()) {
                 name += src[i++];
                 def = defines.constFind(name);
             }
