@@ -108,7 +108,7 @@ int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size)
         m_done = true; // nothing written, nothing to put back
         return error;
     }
-    m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
+    m_hash = ContentDigest();
     return 0;
 }
 
@@ -131,7 +131,7 @@ int InPlaceReplacement::copyOldContents()
     }
     if (::fstat(m_copyFd.get(), &m_copySt) != 0)
         return errno;
-    QCryptographicHash digest(QCryptographicHash::Md5);
+    ContentDigest digest;
     QByteArray piece(kPiece, Qt::Uninitialized);
     qint64 pos = 0;
     for (;;) {
@@ -142,12 +142,12 @@ int InPlaceReplacement::copyOldContents()
             break;
         if (const int error = writeAt(m_copyFd.get(), piece.constData(), got, pos))
             return error;
-        digest.addData(QByteArrayView(piece.constData(), got));
+        digest.add(QByteArrayView(piece.constData(), got));
         pos += got;
     }
     if (pos != m_oldSize)
         return kChangedMeanwhile;
-    m_oldDigest = digest.result();
+    m_oldDigest = digest;
     return syncData(m_copyFd.get());
 }
 
@@ -199,29 +199,21 @@ int InPlaceReplacement::append(const QByteArray& bytes)
         return failed(error);
     }
     m_written += bytes.size();
-    m_hash->addData(bytes);
+    m_hash.add(bytes);
     return tookOwnWrite(std::max(m_plan->size, m_written));
 }
 
-int InPlaceReplacement::holds(qint64 length, const QByteArray& digest) const
+int InPlaceReplacement::holds(qint64 length, const ContentDigest& digest) const
 {
     struct stat st {};
     if (::fstat(m_fd.get(), &st) != 0)
         return errno;
     if (qint64(st.st_size) != length)
         return kNewFileChanged;
-    QCryptographicHash read(QCryptographicHash::Md5);
-    QByteArray piece(std::min(length, kPiece), Qt::Uninitialized);
-    for (qint64 pos = 0; pos < length;) {
-        const qint64 got = readAt(m_fd.get(), piece.data(), std::min<qint64>(piece.size(), length - pos), pos);
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return kNewFileChanged;
-        read.addData(QByteArrayView(piece.constData(), got));
-        pos += got;
-    }
-    return read.result() == digest ? 0 : kNewFileChanged;
+    ContentDigest read;
+    if (const int error = digestFile(m_fd.get(), length, read))
+        return error;
+    return read == digest ? 0 : kNewFileChanged;
 }
 
 int InPlaceReplacement::modeBack()
@@ -252,7 +244,7 @@ int InPlaceReplacement::commit(const QString& target)
     if (modeBack() != 0)
         m_notKept = QStringLiteral("The system took its set-user-ID and set-group-ID bits off when this user wrote "
                                    "into it, and only its owner may give them back.");
-    int found = holds(m_written, m_hash->result());
+    int found = holds(m_written, m_hash);
     const int since = unchanged();
     if (found && !since) {
         // What this run wrote is not there, and no one else changed it.

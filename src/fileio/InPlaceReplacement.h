@@ -1,10 +1,10 @@
 #pragma once
 
+#include "fileio/ContentDigest.h"
 #include "fileio/FileIo.h"
 #include "fileio/PlannedFile.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 
 #include <sys/types.h>
@@ -70,7 +70,7 @@ private:
     int putBack();
     // 0 where the file, read through its descriptor, is `length` bytes and
     // has the digest `digest`; kNewFileChanged, or the errno.
-    int holds(qint64 length, const QByteArray& digest) const;
+    int holds(qint64 length, const ContentDigest& digest) const;
     // The mode the file had, where a write of this run's took its set-id
     // bits: 0, or the errno of the refusal.
     int modeBack();
@@ -85,8 +85,8 @@ private:
     UniqueFd m_copyFd;
     QByteArray m_copy; // the copy's name in the plan's folder
     struct stat m_copySt {};
-    QByteArray m_oldDigest;
-    std::unique_ptr<QCryptographicHash> m_hash; // of what append() wrote
+    ContentDigest m_oldDigest;
+    ContentDigest m_hash; // of what append() wrote
     qint64 m_written = 0;
     bool m_touched = false; // this run wrote into the file
     bool m_done = false;
