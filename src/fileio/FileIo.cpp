@@ -168,28 +168,34 @@ void UniqueFd::reset(int fd)
     m_fd = fd;
 }
 
-int lockWholeFile(int fd)
+namespace {
+
+// F_OFD_SETLK or F_OFD_GETLK for a write lock of the whole file, however
+// long it grows: the call's result, the lock as the system left it.
+int wholeFileLock(int fd, int command, struct flock& lock)
 {
-    struct flock lock {};
+    lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     int result;
     do
-        result = ::fcntl(fd, F_OFD_SETLK, &lock);
+        result = ::fcntl(fd, command, &lock);
     while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : errno;
+    return result;
+}
+
+} // namespace
+
+int lockWholeFile(int fd)
+{
+    struct flock lock {};
+    return wholeFileLock(fd, F_OFD_SETLK, lock) == 0 ? 0 : errno;
 }
 
 short heldLockType(int fd)
 {
     struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    int result;
-    do
-        result = ::fcntl(fd, F_OFD_GETLK, &lock);
-    while (result != 0 && errno == EINTR);
-    return result == 0 ? lock.l_type : short(F_UNLCK);
+    return wholeFileLock(fd, F_OFD_GETLK, lock) == 0 ? lock.l_type : short(F_UNLCK);
 }
 
 } // namespace fileio

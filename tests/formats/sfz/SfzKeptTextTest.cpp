@@ -109,19 +109,6 @@ TEST(SfzKeptText, ControlOpcodesWithoutAFieldStayWhereTheyStood)
 
 namespace {
 
-// The lines under a heading of the open's report, up to the empty line.
-QStringList reportLines(const Opened& o, const char* heading)
-{
-    if (o.host.originalSfzShown.isEmpty())
-        return {};
-    const QStringList lines = o.host.originalSfzShown.last().split(QStringLiteral("\r\n"));
-    const qsizetype at = lines.indexOf(QString::fromUtf8(heading));
-    QStringList out;
-    for (qsizetype k = at < 0 ? lines.size() : at + 2; k < lines.size() && !lines[k].isEmpty(); ++k)
-        out << lines[k];
-    return out;
-}
-
 const char kOtherCase[] = "This file writes headers in another letter case, which players take for headers of "
                           "other names; opened as the headers they spell:";
 

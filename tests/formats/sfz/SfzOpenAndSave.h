@@ -178,6 +178,19 @@ inline QStringList playedRanges(const QString& text)
     });
 }
 
+// The lines under a heading of the open's report, up to the empty line.
+inline QStringList reportLines(const Opened& o, const char* heading)
+{
+    if (o.host.originalSfzShown.isEmpty())
+        return {};
+    const QStringList lines = o.host.originalSfzShown.last().split(QStringLiteral("\r\n"));
+    const qsizetype at = lines.indexOf(QString::fromUtf8(heading));
+    QStringList out;
+    for (qsizetype k = at < 0 ? lines.size() : at + 2; k < lines.size() && !lines[k].isEmpty(); ++k)
+        out << lines[k];
+    return out;
+}
+
 // The lines the open's report names by its own rule, without those of the
 // unsupported opcodes; none when nothing was shown.
 inline QStringList openNotes(const Opened& o)

@@ -34,19 +34,6 @@ QStringList played(const QString& text)
     });
 }
 
-// The lines under a heading of the open's report, up to the empty line.
-QStringList reportLines(const Opened& o, const char* heading)
-{
-    if (o.host.originalSfzShown.isEmpty())
-        return {};
-    const QStringList lines = o.host.originalSfzShown.last().split(QStringLiteral("\r\n"));
-    const qsizetype at = lines.indexOf(QString::fromUtf8(heading));
-    QStringList out;
-    for (qsizetype k = at < 0 ? lines.size() : at + 2; k < lines.size() && !lines[k].isEmpty(); ++k)
-        out << lines[k];
-    return out;
-}
-
 const char kPassedOver[] =
     "This file holds text that players pass over, from a word that is no opcode to the line end; left out:";
 const char kUndefined[] =
