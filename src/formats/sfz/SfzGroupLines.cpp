@@ -8,6 +8,7 @@
 
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
+#include "model/SavedFields.h"
 #include "model/SfzWords.h"
 
 #include <QSet>
@@ -286,12 +287,6 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         if (!value.trimmed().isEmpty())
             st.defaultSample = value.toString();
         break;
-    case SfzOpField::Lovel:
-        g.VeloLow = sfzFieldInteger(st, false, opcode, value, *it);
-        break;
-    case SfzOpField::Hivel:
-        g.VeloHigh = sfzFieldInteger(st, false, opcode, value, *it);
-        break;
     case SfzOpField::Lorand:
         g.lorand = randomBound(value, *it);
         break;
@@ -300,10 +295,6 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         break;
     case SfzOpField::Name:
         g.Name = value.toString();
-        break;
-    case SfzOpField::Volume:
-        // volume and gain are one value: the later line wins.
-        g.Volume = sfzFieldDecimal(st, false, opcode, value, *it);
         break;
     case SfzOpField::LoopMode: {
         const int mode = sfzEntryWord(*it, value);
@@ -339,9 +330,6 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         }
         break;
     }
-    case SfzOpField::Pan:
-        g.Pan = sfzFieldDecimal(st, false, opcode, value, *it);
-        break;
     case SfzOpField::Polyphony: {
         // Players hold a limit of none (0, and below it) where the field's
         // 0 means no limit: such a line stays as it stands.
@@ -370,6 +358,13 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         controllerTrigger(st, g, opcode, value, *it, controller);
         break;
     default:
+        if (const SavedGroupField* f = savedFieldOf(kSavedGroupFields, it->field); f && f->rule == SavedRule::ByEntry) {
+            // volume and gain are one value: the later line wins.
+            setSavedNumber(g, *f,
+                           savedHoldsWhole(*f) ? static_cast<double>(sfzFieldInteger(st, false, opcode, value, *it))
+                                               : sfzFieldDecimal(st, false, opcode, value, *it));
+            break;
+        }
         addGroupItem(st, g, opcode, value);
         break;
     }

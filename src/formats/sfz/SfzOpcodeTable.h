@@ -13,20 +13,14 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include "model/SfzOpField.h"
+
 enum class SfzValueKind : unsigned char {
     Whole,   // sign and digits, whatever follows
     Decimal, // sign, digits, point, digits, lower-case "e" exponent
     Key,     // a whole number, else a note name
     Word,    // one of an exact lower-case list
     Text,    // as written
-};
-
-// The value of the model an opcode goes into.
-enum class SfzOpField : unsigned char {
-    Key, Lokey, Hikey, PitchKeycenter, Sample, Lovel, Hivel, Volume, Pan, Tune, Transpose, Offset, End,
-    LoopStart, LoopEnd, LoopMode, PitchKeytrack, Trigger, Polyphony, Lorand, Hirand, Name, SwLast,
-    LoCC, HiCC, OctaveOffset, NoteOffset,
-    Kept, // no value of the model: kept as text at every level
 };
 
 struct SfzOpcodeEntry {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SavedFields.h"
+
 #include "formats/sfz/SfzNormaliser.h"
 
 #include <QString>
@@ -67,10 +69,13 @@ inline bool sfzRootFromSample(QStringView value)
 // value of the zone or group (or of the group's zones) rather than keeping
 // it as extra text; the name in any letter case.
 bool sfzRegionTakesOpcode(QStringView name);
-// Whether a region's item of a value (lovel, hivel, volume, pan, tune,
-// transpose, offset) reads as the value's default: the open keeps such an
-// item in the region's text where its group gives another value.
+// Whether a region's item of a value (a field written by its table entry, or
+// the offset) reads as the value's default: the open keeps such an item in
+// the region's text where its group gives another value.
 bool sfzRegionItemAtDefault(QStringView name, QStringView value);
+// Whether the open keeps a region's line of that field at its default
+// where its group gives another value.
+bool sfzRegionKeepsDefaultLine(const SavedZoneField& field);
 bool sfzGroupTakesOpcode(QStringView name);
 
 // The value of the last item of that opcode in an extra text, the one

@@ -64,14 +64,14 @@ QStringView aliasOf(const SfzOpcodeEntry& entry)
 // A group item's value of a field as players read it (by its entry): the
 // group's text holds it where the group has no field for it. The last item
 // of either name.
-double groupItemNumber(const SfzParseState& st, const mp_Groups& g, QStringView opcode, bool& found)
+double groupItemNumber(const SfzParseState& st, const mp_Groups& g, const SfzOpcodeEntry& entry, bool& found)
 {
     found = false;
     if (st.groupItemNames.isEmpty())
         return 0;
     QStringView item;
-    const SfzOpcodeEntry& entry = *sfzOpcodeEntry(opcode);
-    for (const QStringView name : {opcode, aliasOf(entry)}) {
+    const QString opcode = entry.name;
+    for (const QStringView name : {QStringView(opcode), aliasOf(entry)}) {
         if (name.isEmpty())
             continue;
         const QStringView v = sfzGroupItemValue(st, g, name);
@@ -87,6 +87,16 @@ double groupItemNumber(const SfzParseState& st, const mp_Groups& g, QStringView 
     return number;
 }
 
+// The group's value of an opcode: its field of that opcode, else its item.
+double groupNumber(const SfzParseState& st, const mp_Groups& g, const SfzOpcodeEntry& entry, bool& found)
+{
+    if (const SavedGroupField* f = savedFieldOf(kSavedGroupFields, entry.field)) {
+        found = true;
+        return savedNumber(g, *f);
+    }
+    return groupItemNumber(st, g, entry, found);
+}
+
 } // namespace
 
 bool sfzRegionTakesOpcode(QStringView name)
@@ -95,30 +105,24 @@ bool sfzRegionTakesOpcode(QStringView name)
     return regionEntry(sfzOpcodeNameLowered(name, lowered)) != nullptr;
 }
 
+bool sfzRegionKeepsDefaultLine(const SavedZoneField& field)
+{
+    return field.rule == SavedRule::ByEntry || field.id == ZoneField::Offset;
+}
+
 bool sfzRegionItemAtDefault(QStringView name, QStringView value)
 {
     QString lowered;
     const SfzOpcodeEntry* entry = regionEntry(sfzOpcodeNameLowered(name, lowered));
-    if (!entry)
+    const SavedZoneField* field = entry ? savedFieldOf(kSavedZoneFields, entry->field) : nullptr;
+    if (!field || !sfzRegionKeepsDefaultLine(*field))
         return false;
-    switch (entry->field) {
-    case SfzOpField::Lovel:
-    case SfzOpField::Hivel:
-    case SfzOpField::Volume:
-    case SfzOpField::Pan:
-    case SfzOpField::Tune:
-    case SfzOpField::Transpose:
-    case SfzOpField::Offset: {
-        double number = entry->byDefault;
-        if (!sfzEntryNumber(*entry, value, number))
-            return true;
-        if (entry->field == SfzOpField::Offset)
-            return number <= 0;
-        return sfzEntryFieldValue(*entry, number) == entry->byDefault;
-    }
-    default:
-        return false;
-    }
+    double number = entry->byDefault;
+    if (!sfzEntryNumber(*entry, value, number))
+        return true;
+    if (entry->field == SfzOpField::Offset)
+        return number <= 0;
+    return sfzEntryFieldValue(*entry, number) == entry->byDefault;
 }
 
 
@@ -288,7 +292,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         break;
     case SfzOpField::Offset: {
         z.Samplestart = sfzSampleCount(*entry, value);
-        const double group = groupItemNumber(st, g, u"offset", found);
+        const double group = groupNumber(st, g, *entry, found);
         ownDefaultLine(st, opcode, value, z.Samplestart <= 0, found && group > 0);
         break;
     }
@@ -305,36 +309,6 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         z.Sampleend = end > 0 ? sfzSampleCount(*entry, value) : -1;
         if (end <= 0)
             sfzAddItem(st.regionExtra, opcode, value);
-        break;
-    }
-    case SfzOpField::Lovel:
-        z.VeloLow = sfzFieldInteger(st, true, opcode, value, *entry);
-        ownDefaultLine(st, opcode, value, z.VeloLow == entry->byDefault, g.VeloLow != entry->byDefault);
-        break;
-    case SfzOpField::Hivel:
-        z.VeloHigh = sfzFieldInteger(st, true, opcode, value, *entry);
-        ownDefaultLine(st, opcode, value, z.VeloHigh == entry->byDefault, g.VeloHigh != entry->byDefault);
-        break;
-    case SfzOpField::Tune: {
-        // tune and pitch are one value: the later line wins.
-        z.TuneOffset = sfzFieldInteger(st, true, opcode, value, *entry);
-        const double group = groupItemNumber(st, g, u"tune", found);
-        ownDefaultLine(st, opcode, value, z.TuneOffset == entry->byDefault, found && group != entry->byDefault,
-                       aliasOf(*entry));
-        break;
-    }
-    case SfzOpField::Volume:
-        z.Volume = sfzFieldDecimal(st, true, opcode, value, *entry);
-        ownDefaultLine(st, opcode, value, z.Volume == entry->byDefault, g.Volume != entry->byDefault, aliasOf(*entry));
-        break;
-    case SfzOpField::Pan:
-        z.pan = sfzFieldDecimal(st, true, opcode, value, *entry);
-        ownDefaultLine(st, opcode, value, z.pan == entry->byDefault, g.Pan != entry->byDefault);
-        break;
-    case SfzOpField::Transpose: {
-        z.SemitoneOffset = sfzFieldInteger(st, true, opcode, value, *entry);
-        const double group = groupItemNumber(st, g, u"transpose", found);
-        ownDefaultLine(st, opcode, value, z.SemitoneOffset == entry->byDefault, found && group != entry->byDefault);
         break;
     }
     case SfzOpField::LoopMode: {
@@ -361,6 +335,16 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         break;
     }
     default:
+        if (const SavedZoneField* f = savedFieldOf(kSavedZoneFields, entry->field); f && f->rule == SavedRule::ByEntry) {
+            // tune and pitch, volume and gain are one value each: the later line wins.
+            const double v = savedHoldsWhole(*f) ? static_cast<double>(sfzFieldInteger(st, true, opcode, value, *entry))
+                                                 : sfzFieldDecimal(st, true, opcode, value, *entry);
+            setSavedNumber(z, *f, v);
+            const double group = groupNumber(st, g, *entry, found);
+            ownDefaultLine(st, opcode, value, v == entry->byDefault, found && group != entry->byDefault,
+                           aliasOf(*entry));
+            break;
+        }
         sfzAddItem(st.regionExtra, opcode, value);
         break;
     }

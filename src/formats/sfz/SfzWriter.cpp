@@ -88,18 +88,11 @@ QString withoutOverriddenItems(const QString& text, const SfzStated& stated)
     const auto fieldOf = [](QStringView name, ZoneField& field) {
         QString lowered;
         const SfzOpcodeEntry* entry = sfzOpcodeEntry(sfzOpcodeNameLowered(name, lowered));
-        if (!entry || !entry->atRegion)
+        const SavedZoneField* f = entry && entry->atRegion ? savedFieldOf(kSavedZoneFields, entry->field) : nullptr;
+        if (!f || !sfzRegionKeepsDefaultLine(*f))
             return false;
-        switch (entry->field) {
-        case SfzOpField::Lovel: field = ZoneField::VeloLow; return true;
-        case SfzOpField::Hivel: field = ZoneField::VeloHigh; return true;
-        case SfzOpField::Volume: field = ZoneField::Volume; return true;
-        case SfzOpField::Pan: field = ZoneField::Pan; return true;
-        case SfzOpField::Tune: field = ZoneField::Tune; return true;
-        case SfzOpField::Transpose: field = ZoneField::Transpose; return true;
-        case SfzOpField::Offset: field = ZoneField::Offset; return true;
-        default: return false;
-        }
+        field = f->id;
+        return true;
     };
     QString out;
     forEachSfzWord(text, [&](QStringView word) {
@@ -192,6 +185,45 @@ private:
         if (m_keptWritten >= m_kept.size() || m_kept[m_keptWritten].group != group)
             return -1;
         return m_kept[m_keptWritten].region;
+    }
+    // A value by its opcode's table entry (SavedRule::ByEntry): written
+    // where it is a value other than the opcode's default, marked stated.
+    // whole: written as a whole number whatever the field holds.
+    template <class Field>
+    void byEntry(const Field& f, double value, SfzStated& stated, bool whole = false)
+    {
+        const SfzOpcodeEntry& entry = sfzEntryOf(f.opcode);
+        // Below a range whose bottom is the default, a field holds none.
+        if (value == entry.byDefault || (value < entry.lo && entry.byDefault <= entry.lo))
+            return;
+        m_out.opcode(entry.name);
+        if (whole || savedHoldsWhole(f))
+            m_out.number(static_cast<qint64>(value));
+        else
+            m_out.decimal(value);
+        stated.mark(f.id);
+    }
+    // A word of the opcode's list.
+    void word(SfzOpField field, int index)
+    {
+        const SfzOpcodeEntry& entry = sfzEntryOf(field);
+        m_out.opcode(entry.name);
+        m_out.ascii(entry.words[index]);
+    }
+    void value(SfzOpField field, qint64 v)
+    {
+        m_out.opcode(sfzEntryOf(field).name);
+        m_out.number(v);
+    }
+    // An opcode of a number in its name ("locc&" of 64: " locc64=").
+    void numberedOpcode(SfzOpField field, qint64 number, qint64 value)
+    {
+        const QLatin1String name = sfzEntryOf(field).name;
+        m_out.plain(u' ');
+        m_out.ascii(name.chopped(1));
+        m_out.number(number);
+        m_out.plain(u'=');
+        m_out.number(value);
     }
     // The opcode literal (blank, name and "=") and its value.
     template <size_t N>
@@ -339,60 +371,50 @@ void Writer::groupLine(qint64 groupIndex)
     if (written.valuesInZones)
         return; // the group values go into the regions
 
-    if (g.VeloLow > 0) {
-        opcode(u" lovel=", g.VeloLow);
-        stated.mark(GroupField::VeloLow);
-    }
-    if (g.VeloHigh < 127) {
-        opcode(u" hivel=", g.VeloHigh);
-        stated.mark(GroupField::VeloHigh);
-    }
-    if (g.Volume != 0.0) {
-        decimalOpcode(u" volume=", g.Volume);
-        stated.mark(GroupField::Volume);
-    }
-    if (g.Pan != 0.0) {
-        decimalOpcode(u" pan=", g.Pan);
-        stated.mark(GroupField::Pan);
-    }
-    if (g.Voices > 0) {
-        opcode(u" polyphony=", g.Voices);
-        stated.mark(GroupField::Polyphony);
-    }
-    if (g.TriggerOnRelease && !(m_overrides && m_overrides->trigger[static_cast<size_t>(groupIndex)])) {
-        m_out.plain(u" trigger=release");
-        stated.mark(GroupField::ReleaseTrigger);
-    }
-    // The controller trigger before the keyswitch: a group of both opens
-    // with both again only in this order, where a keyswitch read first
-    // leaves a controller range to the text.
-    if (g.sw_controllernr >= 0) {
-        opcode(u" locc", g.sw_controllernr);
-        opcode(u"=", g.sw_controllerlow);
-        opcode(u" hicc", g.sw_controllernr);
-        opcode(u"=", g.sw_controllerhigh);
-        stated.mark(GroupField::Controller);
-        stated.mark(GroupField::ControllerLow);
-        stated.mark(GroupField::ControllerHigh);
-    }
-    if (g.sw_last_notenr >= 0) {
-        opcode(u" sw_last=", g.sw_last_notenr);
-        stated.mark(GroupField::NoteTrigger);
-    }
-    // The number, not the text it was read from: whatever follows it in the
-    // text would read as opcodes or sections of its own.
-    if (const std::optional<double> lo = sfzWrittenRandomBound(g.lorand)) {
-        decimalOpcode(u" lorand=", *lo);
-        stated.mark(GroupField::LoRand);
-    }
-    if (const std::optional<double> hi = sfzWrittenRandomBound(g.hirand)) {
-        decimalOpcode(u" hirand=", *hi);
-        stated.mark(GroupField::HiRand);
-    }
-    if (!QStringView(g.ExtendedParameters).trimmed().isEmpty()) {
-        m_out.plain(u' ');
-        extraText(g.ExtendedParameters, true, false);
-        stated.mark(GroupField::ExtraText);
+    // In the order of the saved fields: the controller trigger before the
+    // keyswitch, as a group of both opens with both again only in this
+    // order (a keyswitch read first leaves a controller range to the text).
+    for (const SavedGroupField& f : kSavedGroupFields) {
+        if (f.rule == SavedRule::ByEntry) {
+            byEntry(f, savedNumber(g, f), stated);
+            continue;
+        }
+        switch (f.id) {
+        case GroupField::ReleaseTrigger:
+            if (g.TriggerOnRelease && !(m_overrides && m_overrides->trigger[static_cast<size_t>(groupIndex)])) {
+                word(SfzOpField::Trigger, sfzword::Release);
+                stated.mark(f.id);
+            }
+            break;
+        case GroupField::Controller:
+            if (g.sw_controllernr >= 0) {
+                numberedOpcode(SfzOpField::LoCC, g.sw_controllernr, g.sw_controllerlow);
+                numberedOpcode(SfzOpField::HiCC, g.sw_controllernr, g.sw_controllerhigh);
+                stated.mark(GroupField::Controller);
+                stated.mark(GroupField::ControllerLow);
+                stated.mark(GroupField::ControllerHigh);
+            }
+            break;
+        case GroupField::LoRand:
+        case GroupField::HiRand:
+            // The number, not the text it was read from: whatever follows it
+            // in the text would read as opcodes or sections of its own.
+            if (const std::optional<double> bound = sfzWrittenRandomBound(g.*std::get<QString mp_Groups::*>(f.member))) {
+                m_out.opcode(sfzEntryOf(f.opcode).name);
+                m_out.decimal(*bound);
+                stated.mark(f.id);
+            }
+            break;
+        case GroupField::ExtraText:
+            if (!QStringView(g.ExtendedParameters).trimmed().isEmpty()) {
+                m_out.plain(u' ');
+                extraText(g.ExtendedParameters, true, false);
+                stated.mark(GroupField::ExtraText);
+            }
+            break;
+        default:
+            break; // the name and the comments, written above
+        }
     }
     if (m_readsBack)
         m_written.groups.back().stated = stated;
@@ -660,85 +682,50 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         written.low = true;
     }
     // Velocity, tuning and level.
-    const auto velocities = [&](qint64 lo, qint64 hi) {
-        if (lo > 0) {
-            opcode(u" lovel=", lo);
-            stated.mark(ZoneField::VeloLow);
-            written.veloLow = lo;
-        }
-        if (hi <= 126) {
-            opcode(u" hivel=", hi);
-            stated.mark(ZoneField::VeloHigh);
-            written.veloHigh = hi;
-        }
-    };
-    if (z.TuneOffset != 0)
-        stated.mark(ZoneField::Tune);
     if (unify) {
-        velocities(z.VeloLow >= g.VeloLow ? z.VeloLow : g.VeloLow, g.VeloHigh >= z.VeloHigh ? z.VeloHigh : g.VeloHigh);
-        if (z.TuneOffset != 0)
-            opcode(u" tune=", z.TuneOffset);
-        const qint64 v = truncatedSum(g.Volume, z.Volume);
-        qint64 p = truncatedSum(g.Pan, z.pan);
-        if (p >= 51)
-            p = 50;
-        if (p <= -51)
-            p = -50;
-        if (v != 0) {
-            opcode(u" volume=", v);
-            stated.mark(ZoneField::Volume);
-            written.volume = static_cast<double>(v);
-        }
-        if (p != 0) {
-            opcode(u" pan=", p);
-            stated.mark(ZoneField::Pan);
-            written.pan = static_cast<double>(p);
+        // The group's values go into its regions.
+        written.combined = true;
+        written.veloLow = std::max(z.VeloLow, g.VeloLow);
+        written.veloHigh = std::min(z.VeloHigh, g.VeloHigh);
+        written.volume = static_cast<double>(truncatedSum(g.Volume, z.Volume));
+        written.pan = static_cast<double>(std::clamp<qint64>(truncatedSum(g.Pan, z.pan), -50, 50));
+        for (const SavedZoneField& f : kSavedZoneFields) {
+            if (f.rule != SavedRule::ByEntry || f.id == ZoneField::Transpose)
+                continue; // the key centre carries the transpose
+            byEntry(f, sfzWrittenValue(written, f.id, savedNumber(z, f)), stated, true);
         }
     } else {
-        velocities(z.VeloLow, z.VeloHigh);
-        if (z.TuneOffset != 0)
-            opcode(u" tune=", z.TuneOffset);
-        if (z.SemitoneOffset != 0) {
-            opcode(u" transpose=", z.SemitoneOffset);
-            stated.mark(ZoneField::Transpose);
-        }
-        if (z.Volume != 0.0) {
-            decimalOpcode(u" volume=", z.Volume);
-            stated.mark(ZoneField::Volume);
-            written.volume = z.Volume;
-        }
-        if (z.pan != 0.0) {
-            decimalOpcode(u" pan=", z.pan);
-            stated.mark(ZoneField::Pan);
-            written.pan = z.pan;
-        }
+        for (const SavedZoneField& f : kSavedZoneFields)
+            if (f.rule == SavedRule::ByEntry)
+                byEntry(f, savedNumber(z, f), stated);
     }
 
     // Playback, sample points and extra text.
     const size_t zi = static_cast<size_t>(zoneIndex);
     if (z.OneShot && !(m_overrides && m_overrides->oneShot[zi])) {
-        m_out.plain(u" loop_mode=one_shot");
+        word(SfzOpField::LoopMode, sfzword::OneShot);
         stated.mark(ZoneField::OneShot);
     }
     if (z.ConstantPitch && !(m_overrides && m_overrides->constantPitch[zi])) {
-        m_out.plain(u" pitch_keytrack=0");
+        value(SfzOpField::PitchKeytrack, 0);
         stated.mark(ZoneField::ConstantPitch);
     }
     if (!m_prefs.prefs_deleteloopinfos) {
+        // A sample point of -1 is none; an offset of 0 plays from the start, as none does.
         if (z.Samplestart > 0) {
-            opcode(u" offset=", z.Samplestart);
+            value(SfzOpField::Offset, z.Samplestart);
             stated.mark(ZoneField::Offset);
         }
         if (z.Sampleend >= 0) {
-            opcode(u" end=", z.Sampleend);
+            value(SfzOpField::End, z.Sampleend);
             stated.mark(ZoneField::End);
         }
         if (z.loopstart >= 0) {
-            opcode(u" loop_start=", z.loopstart);
+            value(SfzOpField::LoopStart, z.loopstart);
             stated.mark(ZoneField::LoopStart);
         }
         if (z.loopend >= 0) {
-            opcode(u" loop_end=", z.loopend);
+            value(SfzOpField::LoopEnd, z.loopend);
             stated.mark(ZoneField::LoopEnd);
         }
     }

@@ -195,6 +195,10 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
         else if (bound ? read.isEmpty() || sfzWrittenRandomBound(read) != bound : !read.isEmpty())
             lines.differs(what, bound.has_value(), bound ? number(*bound) : QStringLiteral("none"), readShown);
     };
+    if (f.rule == SavedRule::ByEntry) {
+        lines.same(what, stated, stated ? savedNumber(g, f) : sfzEntryOf(f.opcode).byDefault, savedNumber(r, f));
+        return;
+    }
     switch (f.id) {
     case GroupField::Name: {
         const QString name = sfzWrittenGroupName(g.Name);
@@ -202,26 +206,8 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
             lines.add(what, u'"' + name + u'"', u'"' + r.Name + u'"');
         return;
     }
-    case GroupField::VeloLow:
-        value(g.VeloLow, qint64(0), r.VeloLow);
-        return;
-    case GroupField::VeloHigh:
-        value(g.VeloHigh, qint64(127), r.VeloHigh);
-        return;
-    case GroupField::Volume:
-        value(g.Volume, 0.0, r.Volume);
-        return;
-    case GroupField::Pan:
-        value(g.Pan, 0.0, r.Pan);
-        return;
-    case GroupField::Polyphony:
-        value(g.Voices, qint64(0), r.Voices);
-        return;
     case GroupField::ReleaseTrigger:
         lines.sameFlag(what, stated, r.TriggerOnRelease);
-        return;
-    case GroupField::NoteTrigger:
-        value(g.sw_last_notenr, qint64(-1), r.sw_last_notenr);
         return;
     case GroupField::Controller:
         value(g.sw_controllernr, qint64(-1), r.sw_controllernr);
@@ -248,6 +234,8 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
     case GroupField::CommentsInside:
         lines.sameComments(what, g.CommentsInside, r.CommentsInside);
         return;
+    default:
+        return; // by its entry, above
     }
 }
 
@@ -294,6 +282,11 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
         lines.same(what, true, meant, read);
         return;
     }
+    if (f.rule == SavedRule::ByEntry) {
+        const double meant = stated ? sfzWrittenValue(w, f.id, savedNumber(z, f)) : sfzEntryOf(f.opcode).byDefault;
+        lines.same(what, stated, meant, savedNumber(r, f));
+        return;
+    }
     switch (f.id) {
     // SavedCheck::Text: the text read back names what a sample and its
     // folder lose. SavedCheck::Comment: nothing opens from it.
@@ -325,24 +318,6 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
             lines.add(what, sfzGroupWho(in, z.GroupNumber),
                       QStringLiteral("the text's ") + sfzGroupWho(readIn, r.GroupNumber));
         return;
-    case ZoneField::VeloLow:
-        value(w.veloLow, qint64(0), r.VeloLow);
-        return;
-    case ZoneField::VeloHigh:
-        value(w.veloHigh, qint64(127), r.VeloHigh);
-        return;
-    case ZoneField::Tune:
-        value(z.TuneOffset, qint64(0), r.TuneOffset);
-        return;
-    case ZoneField::Transpose:
-        value(z.SemitoneOffset, qint64(0), r.SemitoneOffset);
-        return;
-    case ZoneField::Volume:
-        value(w.volume, 0.0, r.Volume);
-        return;
-    case ZoneField::Pan:
-        value(w.pan, 0.0, r.pan);
-        return;
     case ZoneField::OneShot:
         lines.sameFlag(what, stated, r.OneShot);
         return;
@@ -372,6 +347,8 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
     case ZoneField::CommentsInside:
         lines.sameComments(what, z.CommentsInside, r.CommentsInside);
         return;
+    default:
+        return; // by its entry, above
     }
 }
 
@@ -399,6 +376,19 @@ QString sfzZoneWho(const Instrument& in, qint64 zone)
 QString sfzWrittenGroupName(const QString& name)
 {
     return oneLine(name);
+}
+
+double sfzWrittenValue(const SfzWrittenZone& written, ZoneField field, double own)
+{
+    if (!written.combined) [[likely]]
+        return own;
+    switch (field) {
+    case ZoneField::VeloLow: return static_cast<double>(written.veloLow);
+    case ZoneField::VeloHigh: return static_cast<double>(written.veloHigh);
+    case ZoneField::Volume: return written.volume;
+    case ZoneField::Pan: return written.pan;
+    default: return own;
+    }
 }
 
 std::optional<double> sfzWrittenRandomBound(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SavedFields.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -61,14 +63,19 @@ struct SfzWrittenZone {
     bool high;
     bool keyOpcode; // "key=": a bound left out is the key it gives
     SfzStated stated;
-    // As written: in Unify the zone's and its group's values combined.
+    // No note plays it: its line states only the keys its text leaves as they are.
+    bool noNote = false;
+    // In Unify: the zone's and its group's values combined, as written.
+    bool combined = false;
     qint64 veloLow = 0;
     qint64 veloHigh = 127;
     double volume = 0.0;
     double pan = 0.0;
-    // No note plays it: its line states only the keys its text leaves as they are.
-    bool noNote = false;
 };
+
+// The value a zone's line states of a field whose own value is own: in
+// Unify its velocities, volume and pan are those combined with its group's.
+double sfzWrittenValue(const SfzWrittenZone& written, ZoneField field, double own);
 
 struct SfzWritten {
     std::vector<SfzWrittenGroup> groups; // in text order

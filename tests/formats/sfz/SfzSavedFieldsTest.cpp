@@ -176,7 +176,7 @@ TEST(SavedFields, TheReadBackNamesEveryValueOnTheList)
     const mp_Zones& z = f.in.ZoneSamples[0];
     SfzWritten written;
     written.groups = {{0, SfzStated::all(), false}, {1, {}, false}};
-    written.zones = {{0, 0, z.RootKey, true, true, true, SfzStated::all(), z.VeloLow, z.VeloHigh, z.Volume, z.pan}};
+    written.zones = {{0, 0, z.RootKey, true, true, true, SfzStated::all()}};
     ASSERT_EQ(sfzInstrumentDifferences(f.in, read, written), QStringList()) << text.toStdString();
     for (const SavedZoneField& field : kSavedZoneFields) {
         Instrument other = read;

@@ -1,0 +1,10 @@
+#pragma once
+
+// The value of the model an SFZ opcode goes into: the opcode table's field
+// column, and the opcode a saved value is written by.
+enum class SfzOpField : unsigned char {
+    Key, Lokey, Hikey, PitchKeycenter, Sample, Lovel, Hivel, Volume, Pan, Tune, Transpose, Offset, End,
+    LoopStart, LoopEnd, LoopMode, PitchKeytrack, Trigger, Polyphony, Lorand, Hirand, Name, SwLast,
+    LoCC, HiCC, OctaveOffset, NoteOffset,
+    Kept, // no value of the model: kept as text at every level
+};
