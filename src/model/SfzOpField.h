@@ -6,5 +6,10 @@ enum class SfzOpField : unsigned char {
     Key, Lokey, Hikey, PitchKeycenter, Sample, Lovel, Hivel, Volume, Pan, Tune, Transpose, Offset, End,
     LoopStart, LoopEnd, LoopMode, PitchKeytrack, Trigger, Polyphony, Lorand, Hirand, Name, SwLast,
     LoCC, HiCC, OctaveOffset, NoteOffset,
-    Kept, // no value of the model: kept as text at every level
+    // No value of the model: kept as text at every level, read where the
+    // export and the key offsets need them.
+    SwDefault, SwLokey, SwHikey, SwUp, SwDown, SwPrevious, SwLolast, SwHilast,
+    XfinLokey, XfinHikey, XfoutLokey, XfoutHikey, XfinLovel, XfinHivel, XfoutLovel, XfoutHivel,
+    SeqLength, SeqPosition,
+    Kept, // none: of a saved value, no opcode states it alone
 };

@@ -175,7 +175,7 @@ QString ownName(QStringView opcode)
 {
     const SfzOpcodeEntry* entry = groupEntry(opcode);
     if (entry && !entry->name.contains(u'&'))
-        return QString(sfzEntryOf(entry->field).name);
+        return sfzEntryOf(entry->field).name.toString();
     return opcode.toString();
 }
 

@@ -3,7 +3,6 @@
 // The opcode tables of the reader's group and region lines: an opcode's
 // entry found in a comparison or two.
 
-#include <QLatin1String>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -22,10 +21,10 @@ public:
         m_first.fill(-1);
         m_next.fill(-1);
         for (int e = static_cast<int>(N) - 1; e >= 0; --e) {
-            const QLatin1String name = table[e].name;
+            const QStringView name = table[e].name;
             Q_ASSERT(name.size() <= kLongest);
-            std::copy(name.begin(), name.end(), m_names[static_cast<size_t>(e)].begin());
-            const int b = bucket(name.size(), QLatin1Char(name.data()[0]));
+            std::copy(name.utf16(), name.utf16() + name.size(), m_names[static_cast<size_t>(e)].begin());
+            const int b = bucket(name.size(), name[0]);
             m_next[static_cast<size_t>(e)] = m_first[static_cast<size_t>(b)];
             m_first[static_cast<size_t>(b)] = e;
         }

@@ -6,6 +6,7 @@
 #include "model/Instrument.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -14,10 +15,8 @@ namespace {
 using K = SfzValueKind;
 using F = SfzOpField;
 
-const QLatin1String kTriggers[] = {QLatin1String("attack"), QLatin1String("release"), QLatin1String("first"),
-                                   QLatin1String("legato"), QLatin1String("release_key")};
-const QLatin1String kLoopModes[] = {QLatin1String("no_loop"), QLatin1String("one_shot"),
-                                    QLatin1String("loop_continuous"), QLatin1String("loop_sustain")};
+const QStringView kTriggers[] = {u"attack", u"release", u"first", u"legato", u"release_key"};
+const QStringView kLoopModes[] = {u"no_loop", u"one_shot", u"loop_continuous", u"loop_sustain"};
 
 constexpr double kBig = 9.0e18;
 
@@ -26,73 +25,73 @@ constexpr double kBig = 9.0e18;
 // entry of no field gives the range players read.
 // clang-format off
 const SfzOpcodeEntry kEntries[] = {
-    // name                              kind        field            lo      hi     default whole  up     region group  shift  beyond
-    {QLatin1String("key"),             K::Key,     F::Key,            0,    127,     60,   true,  false, true,  true},
-    {QLatin1String("lokey"),           K::Key,     F::Lokey,          0,    127,      0,   true,  false, true,  true},
-    {QLatin1String("hikey"),           K::Key,     F::Hikey,          0,    127,    127,   true,  false, true,  true},
-    {QLatin1String("pitch_keycenter"), K::Key,     F::PitchKeycenter, 0,    127,     60,   true,  false, true,  true},
-    {QLatin1String("sample"),          K::Text,    F::Sample,         0,      0,      0,   false, false, true,  true},
-    {QLatin1String("lovel"),           K::Decimal, F::Lovel,          0,    127,      0,   true,  true,  true,  true},
-    {QLatin1String("hivel"),           K::Decimal, F::Hivel,          0,    127,    127,   true,  true,  true,  true},
-    {QLatin1String("volume"),          K::Decimal, F::Volume,      -144,     50,      0,   false, false, true,  true,
+    // name              kind        field                  lo      hi  default whole  up     region group  shift  beyond
+    {u"key",             K::Key,     F::Key,                 0,    127,     60, true,  false, true,  true},
+    {u"lokey",           K::Key,     F::Lokey,               0,    127,      0, true,  false, true,  true},
+    {u"hikey",           K::Key,     F::Hikey,               0,    127,    127, true,  false, true,  true},
+    {u"pitch_keycenter", K::Key,     F::PitchKeycenter,      0,    127,     60, true,  false, true,  true},
+    {u"sample",          K::Text,    F::Sample,              0,      0,      0, false, false, true,  true},
+    {u"lovel",           K::Decimal, F::Lovel,               0,    127,      0, true,  true,  true,  true},
+    {u"hivel",           K::Decimal, F::Hivel,               0,    127,    127, true,  true,  true,  true},
+    {u"volume",          K::Decimal, F::Volume,           -144,     50,      0, false, false, true,  true,
      false, false, nullptr, 0, u"gain"},
-    {QLatin1String("gain"),            K::Decimal, F::Volume,      -144,     50,      0,   false, false, true,  true,
+    {u"gain",            K::Decimal, F::Volume,           -144,     50,      0, false, false, true,  true,
      false, false, nullptr, 0, u"volume"},
-    {QLatin1String("pan"),             K::Decimal, F::Pan,         -100,    100,      0,   false, false, true,  true},
-    {QLatin1String("tune"),            K::Decimal, F::Tune,        -100,    100,      0,   true,  false, true,  false,
+    {u"pan",             K::Decimal, F::Pan,              -100,    100,      0, false, false, true,  true},
+    {u"tune",            K::Decimal, F::Tune,             -100,    100,      0, true,  false, true,  false,
      false, false, nullptr, 0, u"pitch"},
-    {QLatin1String("pitch"),           K::Decimal, F::Tune,        -100,    100,      0,   true,  false, true,  false,
+    {u"pitch",           K::Decimal, F::Tune,             -100,    100,      0, true,  false, true,  false,
      false, false, nullptr, 0, u"tune"},
-    {QLatin1String("transpose"),       K::Decimal, F::Transpose,   -127,    127,      0,   true,  false, true,  false},
-    {QLatin1String("offset"),          K::Whole,   F::Offset,     -kBig,   kBig,      0,   true,  false, true,  false},
-    {QLatin1String("end"),             K::Whole,   F::End,        -kBig,   kBig,     -1,   true,  false, true,  false},
-    {QLatin1String("loop_start"),      K::Whole,   F::LoopStart,  -kBig,   kBig,      0,   true,  false, true,  false},
-    {QLatin1String("loopstart"),       K::Whole,   F::LoopStart,  -kBig,   kBig,      0,   true,  false, true,  false},
-    {QLatin1String("loop_end"),        K::Whole,   F::LoopEnd,    -kBig,   kBig,      0,   true,  false, true,  false},
-    {QLatin1String("loopend"),         K::Whole,   F::LoopEnd,    -kBig,   kBig,      0,   true,  false, true,  false},
-    {QLatin1String("loop_mode"),       K::Word,    F::LoopMode,       0,      0,      0,   false, false, true,  true,
+    {u"transpose",       K::Decimal, F::Transpose,        -127,    127,      0, true,  false, true,  false},
+    {u"offset",          K::Whole,   F::Offset,          -kBig,   kBig,      0, true,  false, true,  false},
+    {u"end",             K::Whole,   F::End,             -kBig,   kBig,     -1, true,  false, true,  false},
+    {u"loop_start",      K::Whole,   F::LoopStart,       -kBig,   kBig,      0, true,  false, true,  false},
+    {u"loopstart",       K::Whole,   F::LoopStart,       -kBig,   kBig,      0, true,  false, true,  false},
+    {u"loop_end",        K::Whole,   F::LoopEnd,         -kBig,   kBig,      0, true,  false, true,  false},
+    {u"loopend",         K::Whole,   F::LoopEnd,         -kBig,   kBig,      0, true,  false, true,  false},
+    {u"loop_mode",       K::Word,    F::LoopMode,            0,      0,      0, false, false, true,  true,
      false, false, kLoopModes, static_cast<int>(std::size(kLoopModes))},
-    {QLatin1String("loopmode"),        K::Word,    F::LoopMode,       0,      0,      0,   false, false, true,  true,
+    {u"loopmode",        K::Word,    F::LoopMode,            0,      0,      0, false, false, true,  true,
      false, false, kLoopModes, static_cast<int>(std::size(kLoopModes))},
-    {QLatin1String("pitch_keytrack"),  K::Decimal, F::PitchKeytrack, -1200, 1200,   100,   false, false, true,  false},
-    {QLatin1String("trigger"),         K::Word,    F::Trigger,        0,      0,      0,   false, false, false, true,
+    {u"pitch_keytrack",  K::Decimal, F::PitchKeytrack,   -1200,   1200,    100, false, false, true,  false},
+    {u"trigger",         K::Word,    F::Trigger,             0,      0,      0, false, false, false, true,
      false, false, kTriggers, static_cast<int>(std::size(kTriggers))},
-    {QLatin1String("polyphony"),       K::Whole,   F::Polyphony,      0,    100,      0,   true,  false, false, true},
-    {QLatin1String("lorand"),          K::Decimal, F::Lorand,         0,      1,      0,   false, false, false, true},
-    {QLatin1String("hirand"),          K::Decimal, F::Hirand,         0,      1,      1,   false, false, false, true},
-    {QLatin1String("name"),            K::Text,    F::Name,           0,      0,      0,   false, false, false, true},
-    {QLatin1String("sw_last"),         K::Key,     F::SwLast,         0,    127,     -1,   true,  false, false, true,  true},
-    {QLatin1String("octave_offset"),   K::Whole,   F::OctaveOffset, -kBig,  kBig,     0,   true,  false, false, false},
-    {QLatin1String("note_offset"),     K::Whole,   F::NoteOffset,  -kBig,   kBig,     0,   true,  false, false, false},
+    {u"polyphony",       K::Whole,   F::Polyphony,           0,    100,      0, true,  false, false, true},
+    {u"lorand",          K::Decimal, F::Lorand,              0,      1,      0, false, false, false, true},
+    {u"hirand",          K::Decimal, F::Hirand,              0,      1,      1, false, false, false, true},
+    {u"name",            K::Text,    F::Name,                0,      0,      0, false, false, false, true},
+    {u"sw_last",         K::Key,     F::SwLast,              0,    127,     -1, true,  false, false, true,  true},
+    {u"octave_offset",   K::Whole,   F::OctaveOffset,    -kBig,   kBig,      0, true,  false, false, false},
+    {u"note_offset",     K::Whole,   F::NoteOffset,      -kBig,   kBig,      0, true,  false, false, false},
     // Kept as text: read where the export and the key offsets need them.
     // A keyswitch players read as optional has no key by default (-1). The
     // offsets shift the keyswitches but the sw_lolast/sw_hilast range, the
     // bounds of the keyswitch range, the key the instrument starts on
     // (taken with the offsets in force) and the crossfade keys.
-    {QLatin1String("sw_default"),      K::Key,     F::Kept,           0,    127,     60,   false, false, false, false, true},
-    {QLatin1String("sw_lokey"),        K::Key,     F::Kept,           0,    127,      0,   false, false, false, false, true},
-    {QLatin1String("sw_hikey"),        K::Key,     F::Kept,           0,    127,    127,   false, false, false, false, true},
-    {QLatin1String("sw_up"),           K::Key,     F::Kept,           0,    127,     -1,   false, false, false, false, true},
-    {QLatin1String("sw_down"),         K::Key,     F::Kept,           0,    127,     -1,   false, false, false, false, true},
-    {QLatin1String("sw_previous"),     K::Key,     F::Kept,           0,    127,     -1,   false, false, false, false, true},
-    {QLatin1String("sw_lolast"),       K::Key,     F::Kept,           0,    127,     60,   false, false, false, false},
-    {QLatin1String("sw_hilast"),       K::Key,     F::Kept,           0,    127,     60,   false, false, false, false},
-    {QLatin1String("xfin_lokey"),      K::Key,     F::Kept,           0,    127,      0,   false, false, false, false, true},
-    {QLatin1String("xfin_hikey"),      K::Key,     F::Kept,           0,    127,      0,   false, false, false, false, true},
-    {QLatin1String("xfout_lokey"),     K::Key,     F::Kept,           0,    127,    127,   false, false, false, false, true},
-    {QLatin1String("xfout_hikey"),     K::Key,     F::Kept,           0,    127,    127,   false, false, false, false, true},
-    {QLatin1String("xfin_lovel"),      K::Decimal, F::Kept,           0,    127,      0,   false, false, false, false},
-    {QLatin1String("xfin_hivel"),      K::Decimal, F::Kept,           0,    127,      0,   false, false, false, false},
-    {QLatin1String("xfout_lovel"),     K::Decimal, F::Kept,           0,    127,    127,   false, false, false, false},
-    {QLatin1String("xfout_hivel"),     K::Decimal, F::Kept,           0,    127,    127,   false, false, false, false},
-    {QLatin1String("seq_length"),      K::Whole,   F::Kept,           1,    100,      1,   false, false, false, false, false,  true},
-    {QLatin1String("seq_position"),    K::Whole,   F::Kept,           1,    100,      1,   false, false, false, false, false,  true},
+    {u"sw_default",      K::Key,     F::SwDefault,           0,    127,     60, false, false, false, false, true},
+    {u"sw_lokey",        K::Key,     F::SwLokey,             0,    127,      0, false, false, false, false, true},
+    {u"sw_hikey",        K::Key,     F::SwHikey,             0,    127,    127, false, false, false, false, true},
+    {u"sw_up",           K::Key,     F::SwUp,                0,    127,     -1, false, false, false, false, true},
+    {u"sw_down",         K::Key,     F::SwDown,              0,    127,     -1, false, false, false, false, true},
+    {u"sw_previous",     K::Key,     F::SwPrevious,          0,    127,     -1, false, false, false, false, true},
+    {u"sw_lolast",       K::Key,     F::SwLolast,            0,    127,     60, false, false, false, false},
+    {u"sw_hilast",       K::Key,     F::SwHilast,            0,    127,     60, false, false, false, false},
+    {u"xfin_lokey",      K::Key,     F::XfinLokey,           0,    127,      0, false, false, false, false, true},
+    {u"xfin_hikey",      K::Key,     F::XfinHikey,           0,    127,      0, false, false, false, false, true},
+    {u"xfout_lokey",     K::Key,     F::XfoutLokey,          0,    127,    127, false, false, false, false, true},
+    {u"xfout_hikey",     K::Key,     F::XfoutHikey,          0,    127,    127, false, false, false, false, true},
+    {u"xfin_lovel",      K::Decimal, F::XfinLovel,           0,    127,      0, false, false, false, false},
+    {u"xfin_hivel",      K::Decimal, F::XfinHivel,           0,    127,      0, false, false, false, false},
+    {u"xfout_lovel",     K::Decimal, F::XfoutLovel,          0,    127,    127, false, false, false, false},
+    {u"xfout_hivel",     K::Decimal, F::XfoutHivel,          0,    127,    127, false, false, false, false},
+    {u"seq_length",      K::Whole,   F::SeqLength,           1,    100,      1, false, false, false, false, false, true},
+    {u"seq_position",    K::Whole,   F::SeqPosition,         1,    100,      1, false, false, false, false, false, true},
 };
 // The opcodes with a number in their names; players know the controllers
 // below 512.
 const SfzOpcodeEntry kNumbered[] = {
-    {QLatin1String("locc&"),           K::Decimal, F::LoCC,           0,    127,      0,   true,  true,  false, true},
-    {QLatin1String("hicc&"),           K::Decimal, F::HiCC,           0,    127,    127,   true,  true,  false, true},
+    {u"locc&",           K::Decimal, F::LoCC,                0,    127,      0, true,  true,  false, true},
+    {u"hicc&",           K::Decimal, F::HiCC,                0,    127,    127, true,  true,  false, true},
 };
 // clang-format on
 constexpr qint64 kControllers = 512;
@@ -218,12 +217,18 @@ bool sfzEntryFieldPlaysAsNumber(const SfzOpcodeEntry& entry, double number)
 
 const SfzOpcodeEntry& sfzEntryOf(SfzOpField field)
 {
-    for (const SfzOpcodeEntry& entry : kEntries)
-        if (entry.field == field)
-            return entry;
-    for (const SfzOpcodeEntry& entry : kNumbered)
-        if (entry.field == field)
-            return entry;
-    Q_UNREACHABLE();
-    return kEntries[0];
+    // The first entry of each field, found once.
+    static const auto kFirst = [] {
+        std::array<const SfzOpcodeEntry*, static_cast<size_t>(SfzOpField::Kept) + 1> first{};
+        for (const auto* table : {std::begin(kEntries), std::begin(kNumbered)}) {
+            const auto* end = table == std::begin(kEntries) ? std::end(kEntries) : std::end(kNumbered);
+            for (const SfzOpcodeEntry* e = table; e != end; ++e)
+                if (!first[static_cast<size_t>(e->field)])
+                    first[static_cast<size_t>(e->field)] = e;
+        }
+        return first;
+    }();
+    const SfzOpcodeEntry* entry = kFirst[static_cast<size_t>(field)];
+    Q_ASSERT(entry);
+    return *entry;
 }

@@ -9,7 +9,6 @@
 // opcodes outside it, and those of no field, are kept as text.
 // Internal to the reader, the writer and the export.
 
-#include <QLatin1String>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -24,7 +23,7 @@ enum class SfzValueKind : unsigned char {
 };
 
 struct SfzOpcodeEntry {
-    QLatin1String name;
+    QStringView name;
     SfzValueKind kind;
     SfzOpField field;
     double lo;        // what the field holds
@@ -42,7 +41,7 @@ struct SfzOpcodeEntry {
     bool keyShifted = false;
     // Players read a number beyond lo..hi as none, and take the default.
     bool beyondIsNone = false;
-    const QLatin1String* words = nullptr; // a Word's list, first the default
+    const QStringView* words = nullptr; // a Word's list, first the default
     int wordCount = 0;
     // The other name of the same value, whose line the later one replaces
     // ("pitch" of "tune", "gain" of "volume").

@@ -70,8 +70,7 @@ double groupItemNumber(const SfzParseState& st, const mp_Groups& g, const SfzOpc
     if (st.groupItemNames.isEmpty())
         return 0;
     QStringView item;
-    const QString opcode = entry.name;
-    for (const QStringView name : {QStringView(opcode), aliasOf(entry)}) {
+    for (const QStringView name : {entry.name, aliasOf(entry)}) {
         if (name.isEmpty())
             continue;
         const QStringView v = sfzGroupItemValue(st, g, name);

@@ -45,20 +45,11 @@ public:
         *room(1) = c;
         ++m_size;
     }
-    // ASCII text that holds no blank, tab or line break (an opcode's name).
-    void ascii(QLatin1String s)
-    {
-        char16_t* o = room(s.size());
-        for (qsizetype i = 0; i < s.size(); ++i)
-            o[i] = static_cast<char16_t>(s[i].unicode());
-        m_size += s.size();
-        m_afterCr = false;
-    }
     // " name=" of an opcode.
-    void opcode(QLatin1String name)
+    void opcode(QStringView name)
     {
         plain(u' ');
-        ascii(name);
+        plain(name);
         plain(u'=');
     }
     void number(qint64 v)

@@ -208,7 +208,7 @@ private:
     {
         const SfzOpcodeEntry& entry = sfzEntryOf(field);
         m_out.opcode(entry.name);
-        m_out.ascii(entry.words[index]);
+        m_out.plain(entry.words[index]);
     }
     void value(SfzOpField field, qint64 v)
     {
@@ -218,9 +218,9 @@ private:
     // An opcode of a number in its name ("locc&" of 64: " locc64=").
     void numberedOpcode(SfzOpField field, qint64 number, qint64 value)
     {
-        const QLatin1String name = sfzEntryOf(field).name;
+        const QStringView name = sfzEntryOf(field).name;
         m_out.plain(u' ');
-        m_out.ascii(name.chopped(1));
+        m_out.plain(name.chopped(1));
         m_out.number(number);
         m_out.plain(u'=');
         m_out.number(value);
