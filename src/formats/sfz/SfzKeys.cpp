@@ -23,19 +23,40 @@ bool sfzKeyOpOf(QStringView opcode, SfzKeyOp& op)
     }
 }
 
-QLatin1String sfzKeyOpName(SfzKeyOp op)
+namespace {
+
+SfzOpField fieldOf(SfzKeyOp op)
 {
     switch (op) {
-    case SfzKeyOp::Key:
-        return QLatin1String("key");
-    case SfzKeyOp::Lokey:
-        return QLatin1String("lokey");
-    case SfzKeyOp::Hikey:
-        return QLatin1String("hikey");
-    case SfzKeyOp::Root:
-        break;
+    case SfzKeyOp::Key: return SfzOpField::Key;
+    case SfzKeyOp::Lokey: return SfzOpField::Lokey;
+    case SfzKeyOp::Hikey: return SfzOpField::Hikey;
+    case SfzKeyOp::Root: break;
     }
-    return QLatin1String("pitch_keycenter");
+    return SfzOpField::PitchKeycenter;
+}
+
+// What players take where no line gives the key.
+qint64 defaultOf(SfzKeyOp op)
+{
+    return static_cast<qint64>(sfzEntryOf(fieldOf(op)).byDefault);
+}
+
+// " name=value" of a key opcode.
+QString keyItem(SfzKeyOp op, QStringView value)
+{
+    return u' ' + sfzKeyOpName(op).toString() + u'=' + value.toString();
+}
+QString keyItem(SfzKeyOp op, qint64 key)
+{
+    return keyItem(op, QString::number(key));
+}
+
+} // namespace
+
+QStringView sfzKeyOpName(SfzKeyOp op)
+{
+    return sfzEntryOf(fieldOf(op)).name;
 }
 
 namespace {
@@ -76,7 +97,7 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value, QStrin
     const auto item = [op, value, written] {
         const bool asWritten =
             !written.isEmpty() && sfzValueEndsEarlyAt(value) >= 0 && sfzValueEndsEarlyAt(written) < 0;
-        return sfzKeyOpName(op) + u'=' + (asWritten ? written : value).trimmed().toString();
+        return sfzKeyOpName(op).toString() + u'=' + (asWritten ? written : value).trimmed().toString();
     };
     switch (op) {
     case SfzKeyOp::Key:
@@ -132,10 +153,11 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value, QStrin
         keys.rootName.clear();
         if (reading != SfzKeyReading::Key) {
             // Played at the default key.
-            keys.root = 60;
+            keys.root = defaultOf(SfzKeyOp::Root);
             keys.notes.push_back(item() + (reading == SfzKeyReading::OutOfRange
-                                             ? QLatin1String(" names no key; players play the default 60")
-                                             : QLatin1String(" is no number; players play the default 60")));
+                                             ? QStringLiteral(" names no key; players play the default %1")
+                                             : QStringLiteral(" is no number; players play the default %1"))
+                                              .arg(keys.root));
             return;
         }
         keys.root = v;
@@ -147,22 +169,23 @@ void sfzApplyKeyLine(SfzRegionKeys& keys, SfzKeyOp op, QStringView value, QStrin
 SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset)
 {
     SfzBuiltKeys out;
-    const qint64 root = keys.root >= 0 ? keys.root : 60;
+    const qint64 root = keys.root >= 0 ? keys.root : defaultOf(SfzKeyOp::Root);
+    const qint64 lowest = defaultOf(SfzKeyOp::Lokey), highest = defaultOf(SfzKeyOp::Hikey);
     out.hadKey = keys.hadKey;
     if (!keys.noNote.isEmpty()) {
         // No note reaches its keys: they stay as the lines give them, and
         // its text says so behind the keys a save writes.
-        out.lo = keys.lo >= 0 ? keys.lo : 0;
-        out.hi = keys.hi >= 0 ? keys.hi : 127;
+        out.lo = keys.lo >= 0 ? keys.lo : lowest;
+        out.hi = keys.hi >= 0 ? keys.hi : highest;
         out.root = root;
         out.lacksLo = out.lacksHi = false;
         out.hadKey = true;
         out.text = u' ' + keys.noNote;
         if (keys.noNote.startsWith(u'k')) {
             if (keys.lokeyAfterNoNote)
-                out.text += QStringLiteral(" lokey=%1").arg(out.lo);
+                out.text += keyItem(SfzKeyOp::Lokey, out.lo);
             if (keys.rootAfterNoNote && keys.rootFromSample.isEmpty())
-                out.text += QStringLiteral(" pitch_keycenter=%1").arg(out.root);
+                out.text += keyItem(SfzKeyOp::Root, out.root);
         }
     } else {
         out.root = OctOffset(root, offset);
@@ -174,9 +197,9 @@ SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset)
         } else {
             // One bound given: the other is the format's default; a range
             // over the whole keyboard stays as it is.
-            out.lo = keys.lo >= 0 ? keys.lo : 0;
-            out.hi = keys.hi >= 0 ? keys.hi : 127;
-            if (out.lo != 0 || out.hi != 127) {
+            out.lo = keys.lo >= 0 ? keys.lo : lowest;
+            out.hi = keys.hi >= 0 ? keys.hi : highest;
+            if (out.lo != lowest || out.hi != highest) {
                 out.lo = OctOffset(out.lo, offset);
                 out.hi = OctOffset(out.hi, offset);
             }
@@ -184,13 +207,13 @@ SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset)
         }
     }
     if (!keys.rootFromSample.isEmpty())
-        out.text += QLatin1String(" pitch_keycenter=") + keys.rootFromSample;
+        out.text += keyItem(SfzKeyOp::Root, keys.rootFromSample);
     else if (keys.noNote.isEmpty() && !keys.rootName.isEmpty())
-        out.names += QLatin1String(" pitch_keycenter=") + keys.rootName;
+        out.names += keyItem(SfzKeyOp::Root, keys.rootName);
     if (keys.noNote.isEmpty() && !keys.loName.isEmpty())
-        out.names += QLatin1String(" lokey=") + keys.loName;
+        out.names += keyItem(SfzKeyOp::Lokey, keys.loName);
     if (keys.noNote.isEmpty() && !keys.hiName.isEmpty())
-        out.names += QLatin1String(" hikey=") + keys.hiName;
+        out.names += keyItem(SfzKeyOp::Hikey, keys.hiName);
     return out;
 }
 
@@ -213,14 +236,16 @@ struct KeyItem {
 
 bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView above, QStringView aboveSaved)
 {
-    if (!text.contains(QLatin1String("sw_"), Qt::CaseInsensitive) &&
-        !text.contains(QLatin1String("xf"), Qt::CaseInsensitive))
+    if (!sfzMayHoldSwitchOrFade(text))
         return false;
     // Each item's place, the last of each crossfade key winning.
     std::vector<std::pair<KeyItem, qint64>> shifts; // item, its new key
     KeyItem xf[4];                                 // xfin_lokey, xfin_hikey, xfout_lokey, xfout_hikey
-    static const QLatin1String kXf[4] = {QLatin1String("xfin_lokey"), QLatin1String("xfin_hikey"),
-                                         QLatin1String("xfout_lokey"), QLatin1String("xfout_hikey")};
+    static const SfzOpField kXfFields[4] = {SfzOpField::XfinLokey, SfzOpField::XfinHikey, SfzOpField::XfoutLokey,
+                                            SfzOpField::XfoutHikey};
+    const SfzOpcodeEntry* kXf[4];
+    for (int k = 0; k < 4; ++k)
+        kXf[k] = &sfzEntryOf(kXfFields[k]);
     const QStringView all(text);
     forEachSfzWord(all, [&](QStringView word) {
         const QStringView name = sfzWordOpcode(word);
@@ -237,7 +262,7 @@ bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView above, QStringVi
         if (sfzReadKey(all.mid(item.valueAt, item.valueEnd - item.valueAt), key) == SfzKeyReading::Key)
             item.key = key;
         for (int k = 0; k < 4; ++k)
-            if (op == kXf[k]) {
+            if (op == kXf[k]->name) {
                 xf[k] = item;
                 return;
             }
@@ -246,8 +271,8 @@ bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView above, QStringVi
     });
     // A key of a crossfade bound in a text; byDefault where it has none,
     // -1 where its value names no key.
-    const auto keyIn = [](QStringView in, QLatin1String opcode, qint64 byDefault) {
-        const QStringView v = sfzLastItemValue(in, QString(opcode));
+    const auto keyIn = [](QStringView in, const SfzOpcodeEntry* opcode, qint64 byDefault) {
+        const QStringView v = sfzLastItemValue(in, opcode->name);
         if (v.isNull())
             return byDefault;
         qint64 key = 0;
@@ -261,7 +286,7 @@ bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView above, QStringVi
             continue; // the level above's range as it is saved
         // The bound the region does not give is the level above's, as
         // players replay it before the region's own.
-        const qint64 byDefault = range == 0 ? 0 : 127;
+        const qint64 byDefault = static_cast<qint64>(kXf[range * 2]->byDefault);
         const qint64 l = lo.valueAt >= 0 ? lo.key : keyIn(above, kXf[range * 2], byDefault);
         const qint64 h = hi.valueAt >= 0 ? hi.key : keyIn(above, kXf[range * 2 + 1], byDefault);
         if (l < 0 || h < 0)
@@ -274,11 +299,11 @@ bool sfzShiftKeyItems(QString& text, qint64 offset, QStringView above, QStringVi
             if (item.valueAt >= 0) {
                 if (shifted)
                     shifts.emplace_back(item, key);
-            } else if (sfzLastItemValue(aboveSaved, QString(kXf[range * 2 + end])).isNull() ||
+            } else if (sfzLastItemValue(aboveSaved, kXf[range * 2 + end]->name).isNull() ||
                        keyIn(aboveSaved, kXf[range * 2 + end], byDefault) != key) {
                 // The level above as saved states none, or another bound:
                 // the region states its own.
-                added += QStringLiteral(" %1=%2").arg(kXf[range * 2 + end]).arg(key);
+                added += u' ' + kXf[range * 2 + end]->name.toString() + u'=' + QString::number(key);
             }
         }
     }
@@ -304,8 +329,9 @@ void sfzTakeKeyItemsOfAbove(QString& text, qint64 offset, QStringView above, qin
         if (sfzIsOffsetKeyOpcode(op) && sfzLastItemValue(text, op).isNull())
             fromAbove += u' ' + word.toString();
     });
-    if (aboveSwLast >= 0 && sfzLastItemValue(text, u"sw_last").isNull())
-        fromAbove += QStringLiteral(" sw_last=%1").arg(aboveSwLast);
+    const QStringView swLast = sfzEntryOf(SfzOpField::SwLast).name;
+    if (aboveSwLast >= 0 && sfzLastItemValue(text, swLast).isNull())
+        fromAbove += u' ' + swLast.toString() + u'=' + QString::number(aboveSwLast);
     text.prepend(fromAbove);
     sfzShiftKeyItems(text, offset, {}, aboveSaved);
 }

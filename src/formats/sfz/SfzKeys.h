@@ -15,7 +15,7 @@ enum class SfzKeyOp : unsigned char { Key, Lokey, Hikey, Root };
 
 // The key opcode of a name in lower case; false for any other opcode.
 bool sfzKeyOpOf(QStringView opcode, SfzKeyOp& op);
-QLatin1String sfzKeyOpName(SfzKeyOp op);
+QStringView sfzKeyOpName(SfzKeyOp op);
 
 // How a key value reads: Instrument::readKeyValue.
 

@@ -232,3 +232,8 @@ const SfzOpcodeEntry& sfzEntryOf(SfzOpField field)
     Q_ASSERT(entry);
     return *entry;
 }
+
+bool sfzMayHoldSwitchOrFade(QStringView text)
+{
+    return text.contains(u"sw_", Qt::CaseInsensitive) || text.contains(u"xf", Qt::CaseInsensitive);
+}

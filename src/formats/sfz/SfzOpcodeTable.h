@@ -78,3 +78,7 @@ enum LoopMode { NoLoop, OneShot, LoopContinuous, LoopSustain };
 
 // The table entry of an opcode by its field (the first name of it).
 const SfzOpcodeEntry& sfzEntryOf(SfzOpField field);
+
+// Whether a text may hold a keyswitch or crossfade item (the names of each
+// begin with "sw_" or "xf"): a quick look before reading it item by item.
+bool sfzMayHoldSwitchOrFade(QStringView text);

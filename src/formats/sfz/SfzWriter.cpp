@@ -2,6 +2,7 @@
 
 #include "formats/sfz/SfzComments.h"
 #include "formats/sfz/SfzKeptSections.h"
+#include "formats/sfz/SfzKeys.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzOpcodeTable.h"
@@ -49,13 +50,11 @@ qint64 truncatedSum(double a, double b)
 // the next open, unless each region states its own.
 bool setsKeys(QStringView text)
 {
-    static const QLatin1String kKeyOpcodes[] = {QLatin1String("key"), QLatin1String("lokey"),
-                                                QLatin1String("hikey"), QLatin1String("pitch_keycenter")};
     bool sets = false;
     forEachSfzWord(text, [&sets](QStringView word) {
-        const QStringView name = sfzWordOpcode(word);
-        for (const QLatin1String& k : kKeyOpcodes)
-            sets = sets || name.compare(k, Qt::CaseInsensitive) == 0;
+        QString lowered;
+        SfzKeyOp op;
+        sets = sets || sfzKeyOpOf(sfzOpcodeNameLowered(sfzWordOpcode(word), lowered), op);
     });
     return sets;
 }
@@ -232,12 +231,6 @@ private:
         m_out.plain(literal);
         m_out.number(value);
     }
-    template <size_t N>
-    void decimalOpcode(const char16_t (&literal)[N], double value)
-    {
-        m_out.plain(literal);
-        m_out.decimal(value);
-    }
     // The "$" name the zone's key (lokey, hikey, pitch_keycenter) was given
     // by, where it still gives that key and its #define is written in front
     // of every group, the only one of that name; empty otherwise.
@@ -249,10 +242,13 @@ private:
         const auto it = name.size() > 1 ? m_keyNames.constFind(name.mid(1).toString()) : m_keyNames.constEnd();
         return it != m_keyNames.constEnd() && it.value() == key ? name.toString() : QString();
     }
-    template <size_t N>
-    void keyOpcode(const char16_t (&literal)[N], qint64 key, const QString& name = {})
+    // A key opcode of the zone: the "$" name its key was given by (that of
+    // the key centre for "key"), else a note name or number.
+    void keyOpcode(SfzOpField field, const mp_Zones& z, qint64 key)
     {
-        m_out.plain(literal);
+        const SfzOpField namedBy = field == SfzOpField::Key ? SfzOpField::PitchKeycenter : field;
+        const QString name = keyName(z, sfzEntryOf(namedBy).name, key);
+        m_out.opcode(sfzEntryOf(field).name);
         if (!name.isEmpty()) {
             m_out.plain(name);
             return;
@@ -619,11 +615,11 @@ bool Writer::noNoteKeys(const mp_Zones& z, bool groupSetsKeys, SfzWrittenZone& w
     if (!line || line->field != SfzOpField::Hikey)
         return true;
     if (groupSetsKeys || z.RootKey != sfzEntryOf(SfzOpField::PitchKeycenter).byDefault) {
-        keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
+        keyOpcode(SfzOpField::PitchKeycenter, z, z.RootKey);
         written.root = z.RootKey;
     }
     if (groupSetsKeys || z.KeyLow != sfzEntryOf(SfzOpField::Lokey).byDefault) {
-        keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
+        keyOpcode(SfzOpField::Lokey, z, z.KeyLow);
         written.low = true;
     }
     return true;
@@ -650,7 +646,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     // A zone no note plays states only the keys its text leaves as they are.
     const bool keysPlay = !noNoteKeys(z, groupSetsKeys, written);
     if (keysPlay && !m_prefs.prefs_alwaysignorekeyonexport) {
-        keyOpcode(u" key=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
+        keyOpcode(SfzOpField::Key, z, z.RootKey);
         written.root = z.RootKey;
         written.keyOpcode = true;
     }
@@ -666,19 +662,19 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
                 d = 127;
             if (d < 0)
                 d = 0;
-            opcode(u" pitch_keycenter=", d);
+            value(SfzOpField::PitchKeycenter, d);
             written.root = d;
         } else {
-            keyOpcode(u" pitch_keycenter=", z.RootKey, keyName(z, u"pitch_keycenter", z.RootKey));
+            keyOpcode(SfzOpField::PitchKeycenter, z, z.RootKey);
         }
     }
     // Keys from the group's extra text would win over those that only "key" gives.
     if (keysPlay && (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyHigh != z.RootKey)) {
-        keyOpcode(u" hikey=", z.KeyHigh, keyName(z, u"hikey", z.KeyHigh));
+        keyOpcode(SfzOpField::Hikey, z, z.KeyHigh);
         written.high = true;
     }
     if (keysPlay && (m_prefs.prefs_writealwayshilokey || groupSetsKeys || z.KeyLow != z.RootKey)) {
-        keyOpcode(u" lokey=", z.KeyLow, keyName(z, u"lokey", z.KeyLow));
+        keyOpcode(SfzOpField::Lokey, z, z.KeyLow);
         written.low = true;
     }
     // Velocity, tuning and level.

@@ -1,5 +1,7 @@
 #include "formats/sfz/SfzWriterReadBack.h"
 
+#include "formats/sfz/SfzKeys.h"
+#include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "model/FieldNumbers.h"
@@ -249,15 +251,17 @@ KeyItems keyItemsIn(QStringView extra)
     KeyItems k;
     forEachSfzWord(extra, [&k](QStringView word) {
         const QStringView name = sfzWordOpcode(word);
-        const auto is = [&](const char* opcode) {
-            return name.compare(QLatin1String(opcode), Qt::CaseInsensitive) == 0;
-        };
-        if (is("key"))
-            k.root = k.low = k.high = true;
+        QString lowered;
+        SfzKeyOp op;
+        if (!sfzKeyOpOf(sfzOpcodeNameLowered(name, lowered), op))
+            return;
+        switch (op) {
+        case SfzKeyOp::Key: k.root = k.low = k.high = true; break;
         // "sample" takes the root key from the file, which no read-back reads.
-        k.root = k.root || (is("pitch_keycenter") && !sfzRootFromSample(word.mid(name.size() + 1)));
-        k.low = k.low || is("lokey");
-        k.high = k.high || is("hikey");
+        case SfzKeyOp::Root: k.root = k.root || !sfzRootFromSample(word.mid(name.size() + 1)); break;
+        case SfzKeyOp::Lokey: k.low = true; break;
+        case SfzKeyOp::Hikey: k.high = true; break;
+        }
     });
     return k;
 }
