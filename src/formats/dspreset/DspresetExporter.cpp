@@ -5,6 +5,7 @@
 #include "formats/sfz/SfzSamplePaths.h"
 #include "formats/sfz/SfzWriterReadBack.h"
 #include "model/ProductInfo.h"
+#include "model/SavedFields.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -56,12 +57,22 @@ QString joinedPath(const QString& base, const QString& relative)
     return base + u'/' + relative; // an offset path typed without its closing "/"
 }
 
-// The table entry of an opcode the export reads in kept text.
-const SfzOpcodeEntry& entryOf(QStringView opcode)
+using F = SfzOpField;
+
+// An opcode's name, as the messages name it.
+QString nameOf(SfzOpField field)
 {
-    const SfzOpcodeEntry* entry = sfzOpcodeEntry(opcode);
-    Q_ASSERT(entry);
-    return *entry;
+    return sfzEntryOf(field).name.toString();
+}
+
+// The last item of an opcode in a text, of either of its names; null for none.
+QStringView lastItem(QStringView text, const SfzOpcodeEntry& entry)
+{
+    const QStringView v = sfzLastItemValue(text, entry.name);
+    if (!entry.alias)
+        return v;
+    const QStringView a = sfzLastItemValue(text, QStringView(entry.alias));
+    return v.isNull() || (!a.isNull() && a.data() > v.data()) ? a : v;
 }
 
 // The number an item's value reads as, players' way by its opcode's kind:
@@ -75,27 +86,39 @@ double itemNumber(const SfzOpcodeEntry& entry, QStringView value, double fallbac
     return sfzEntryNumber(entry, value, number) ? number : entry.byDefault;
 }
 
-// The velocities players play a zone on: a bound its line states (its own
-// field off the default, or an item of its text) wins over its group's.
+// A zone's value of a field written by its table entry as players play
+// it: its line's where that states it (an item of its text, or the field
+// off the opcode's default), else its group's (the group's field of that
+// opcode, or an item of the group's text, which holds <master>'s and
+// <global>'s), else the default. A fraction in a velocity bound plays from
+// (up to) the next whole velocity, in the keyboard's range.
+double playedValue(const mp_Zones& z, const mp_Groups& g, ZoneField id)
+{
+    const SavedZoneField* f = nullptr;
+    for (const SavedZoneField& field : kSavedZoneFields)
+        if (field.id == id)
+            f = &field;
+    Q_ASSERT(f && f->rule == SavedRule::ByEntry);
+    const SfzOpcodeEntry& entry = sfzEntryOf(f->opcode);
+    const auto item = [&entry](QStringView v) { return sfzEntryFieldValue(entry, itemNumber(entry, v, entry.byDefault)); };
+    if (const QStringView v = lastItem(z.ExtendedParameters, entry); !v.isNull())
+        return item(v);
+    if (const double own = savedNumber(z, *f); own != entry.byDefault)
+        return own;
+    if (const SavedGroupField* group = savedFieldOf(kSavedGroupFields, f->opcode))
+        return savedNumber(g, *group);
+    const QStringView v = lastItem(g.ExtendedParameters, entry);
+    return v.isNull() ? entry.byDefault : item(v);
+}
+
 struct Velocities {
     qint64 lo = 0, hi = 127;
 };
 
 Velocities playedVelocities(const mp_Zones& z, const mp_Groups& g)
 {
-    const auto item = [&z](QStringView opcode, qint64 fallback) {
-        const QStringView v = sfzLastItemValue(z.ExtendedParameters, opcode);
-        if (v.isNull())
-            return fallback;
-        // A fraction plays from (up to) the next whole velocity, in the
-        // keyboard's range.
-        const SfzOpcodeEntry& entry = entryOf(opcode);
-        return static_cast<qint64>(sfzEntryFieldValue(entry, itemNumber(entry, v, entry.byDefault)));
-    };
-    Velocities v;
-    v.lo = item(u"lovel", z.VeloLow > 0 ? z.VeloLow : g.VeloLow);
-    v.hi = item(u"hivel", z.VeloHigh < 127 ? z.VeloHigh : g.VeloHigh);
-    return v;
+    return {static_cast<qint64>(playedValue(z, g, ZoneField::VeloLow)),
+            static_cast<qint64>(playedValue(z, g, ZoneField::VeloHigh))};
 }
 
 // The key tracking players play a zone with, in cents: its own item, else
@@ -103,25 +126,25 @@ Velocities playedVelocities(const mp_Zones& z, const mp_Groups& g)
 // else the default; a value without a number is the default too.
 double playedKeytrack(const mp_Zones& z, const mp_Groups& g)
 {
-    const QStringView keytrack(u"pitch_keytrack");
-    QStringView v = sfzLastItemValue(z.ExtendedParameters, keytrack);
+    const SfzOpcodeEntry& entry = sfzEntryOf(F::PitchKeytrack);
+    QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
     if (v.isNull() && z.ConstantPitch)
         return 0.0;
     if (v.isNull())
-        v = sfzLastItemValue(g.ExtendedParameters, keytrack);
-    const SfzOpcodeEntry& entry = entryOf(keytrack);
+        v = sfzLastItemValue(g.ExtendedParameters, entry.name);
     return itemNumber(entry, v, entry.byDefault);
 }
 
 // The key of a keyswitch item of a text as players read it; -1 for none,
 // -2 for a value they read as no key (they set no keyswitch then). One they
 // read no key in but take a default key for gives that key.
-qint64 keyItem(QStringView text, QStringView opcode)
+qint64 keyItem(QStringView text, SfzOpField field)
 {
-    const QStringView v = sfzLastItemValue(text, opcode);
+    const SfzOpcodeEntry& entry = sfzEntryOf(field);
+    const QStringView v = sfzLastItemValue(text, entry.name);
     if (v.isNull())
         return -1;
-    const double key = itemNumber(entryOf(opcode), v, -1);
+    const double key = itemNumber(entry, v, -1);
     return key >= 0 ? static_cast<qint64>(key) : -2;
 }
 
@@ -131,7 +154,7 @@ qint64 groupKeyswitch(const mp_Groups& g)
 {
     if (g.sw_last_notenr >= 0)
         return g.sw_last_notenr;
-    const qint64 key = keyItem(g.ExtendedParameters, u"sw_last");
+    const qint64 key = keyItem(g.ExtendedParameters, F::SwLast);
     return key >= 0 ? key : -1;
 }
 
@@ -150,41 +173,38 @@ std::vector<Unheld> unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g
     std::vector<Unheld> why;
     // One that names no key leaves the zone none, which differs only from
     // a group's keyswitch.
-    const qint64 own = keyItem(z.ExtendedParameters, u"sw_last");
+    const qint64 own = keyItem(z.ExtendedParameters, F::SwLast);
     if ((own >= 0 || (own == -2 && groupKey >= 0)) && own != groupKey)
         why.push_back({QStringLiteral("a keyswitch of the zone's own (the preset switches whole groups)"),
-                       QStringLiteral("sw_last=") +
-                           sfzLastItemValue(z.ExtendedParameters, u"sw_last").toString().trimmed() +
+                       nameOf(F::SwLast) + u'=' +
+                           sfzLastItemValue(z.ExtendedParameters, sfzEntryOf(F::SwLast).name).toString().trimmed() +
                            (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString())});
     static const struct {
-        const char16_t* opcode;
+        SfzOpField opcode;
         const char* kind;
     } kUnheld[] = {
-        {u"sw_lolast", "keyswitches of other kinds"},  {u"sw_hilast", "keyswitches of other kinds"},
-        {u"sw_up", "keyswitches of other kinds"},      {u"sw_down", "keyswitches of other kinds"},
-        {u"sw_previous", "keyswitches of other kinds"}, {u"xfin_lokey", "key crossfades"},
-        {u"xfin_hikey", "key crossfades"},             {u"xfout_lokey", "key crossfades"},
-        {u"xfout_hikey", "key crossfades"},            {u"xfin_lovel", "velocity crossfades"},
-        {u"xfin_hivel", "velocity crossfades"},        {u"xfout_lovel", "velocity crossfades"},
-        {u"xfout_hivel", "velocity crossfades"},
+        {F::SwLolast, "keyswitches of other kinds"},  {F::SwHilast, "keyswitches of other kinds"},
+        {F::SwUp, "keyswitches of other kinds"},      {F::SwDown, "keyswitches of other kinds"},
+        {F::SwPrevious, "keyswitches of other kinds"}, {F::XfinLokey, "key crossfades"},
+        {F::XfinHikey, "key crossfades"},             {F::XfoutLokey, "key crossfades"},
+        {F::XfoutHikey, "key crossfades"},            {F::XfinLovel, "velocity crossfades"},
+        {F::XfinHivel, "velocity crossfades"},        {F::XfoutLovel, "velocity crossfades"},
+        {F::XfoutHivel, "velocity crossfades"},
     };
-    if (!z.ExtendedParameters.contains(QLatin1String("sw_"), Qt::CaseInsensitive) &&
-        !z.ExtendedParameters.contains(QLatin1String("xf"), Qt::CaseInsensitive) &&
-        !g.ExtendedParameters.contains(QLatin1String("sw_"), Qt::CaseInsensitive) &&
-        !g.ExtendedParameters.contains(QLatin1String("xf"), Qt::CaseInsensitive))
+    if (!sfzMayHoldSwitchOrFade(z.ExtendedParameters) && !sfzMayHoldSwitchOrFade(g.ExtendedParameters))
         return why;
     for (const auto& [opcode, kind] : kUnheld) {
-        QStringView v = sfzLastItemValue(z.ExtendedParameters, opcode);
+        const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
+        QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
         if (v.isNull())
-            v = sfzLastItemValue(g.ExtendedParameters, opcode);
+            v = sfzLastItemValue(g.ExtendedParameters, entry.name);
         if (v.isNull())
             continue;
         // A keyswitch players read as optional sets none where its value
         // names no key.
-        const SfzOpcodeEntry& entry = entryOf(opcode);
         if (entry.kind == SfzValueKind::Key && itemNumber(entry, v, -1) < 0)
             continue;
-        const QString item = QStringView(opcode).toString() + u'=' + v.toString().trimmed();
+        const QString item = entry.name.toString() + u'=' + v.toString().trimmed();
         if (!why.empty() && why.back().kind == QLatin1String(kind))
             why.back().detail += u' ' + item;
         else
@@ -198,9 +218,9 @@ std::vector<Unheld> unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g
 qint64 startSwitchOf(const Instrument& in)
 {
     for (auto z = in.ZoneSamples.rbegin(); z != in.ZoneSamples.rend(); ++z) {
-        qint64 key = keyItem(z->ExtendedParameters, u"sw_default");
+        qint64 key = keyItem(z->ExtendedParameters, F::SwDefault);
         if (key == -1 && z->GroupNumber >= 0 && z->GroupNumber < static_cast<qint64>(in.mapGroups.size()))
-            key = keyItem(in.mapGroups[static_cast<size_t>(z->GroupNumber)].ExtendedParameters, u"sw_default");
+            key = keyItem(in.mapGroups[static_cast<size_t>(z->GroupNumber)].ExtendedParameters, F::SwDefault);
         if (key != -1)
             return key;
     }
@@ -214,17 +234,17 @@ struct GroupTurns {
     double lo = 0.0, hi = 1.0;
 
     explicit GroupTurns(const mp_Groups& g)
-        : position(sfzLastItemValue(g.ExtendedParameters, u"seq_position")),
-          length(sfzLastItemValue(g.ExtendedParameters, u"seq_length"))
+        : position(sfzLastItemValue(g.ExtendedParameters, sfzEntryOf(F::SeqPosition).name)),
+          length(sfzLastItemValue(g.ExtendedParameters, sfzEntryOf(F::SeqLength).name))
     {
-        const auto bound = [&g](const QString& field, QStringView opcode) {
+        const auto bound = [&g](const QString& field, SfzOpField opcode) {
             if (const std::optional<double> b = sfzWrittenRandomBound(field))
                 return *b;
-            const SfzOpcodeEntry& entry = entryOf(opcode);
-            return itemNumber(entry, sfzLastItemValue(g.ExtendedParameters, opcode), entry.byDefault);
+            const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
+            return itemNumber(entry, sfzLastItemValue(g.ExtendedParameters, entry.name), entry.byDefault);
         };
-        lo = bound(g.lorand, u"lorand");
-        hi = bound(g.hirand, u"hirand");
+        lo = bound(g.lorand, F::Lorand);
+        hi = bound(g.hirand, F::Hirand);
     }
 };
 
@@ -240,25 +260,32 @@ struct Turns {
     bool inTurn() const { return length > 1 || position != 1; }
     bool never() const { return position > length; }
     bool byChance() const { return from > 0.0 || to < 1.0; }
-    QString roundRobin() const { return QStringLiteral("seq_position=%1 seq_length=%2").arg(position).arg(length); }
-    QString chance() const { return QStringLiteral("lorand=%1 hirand=%2").arg(decimalText(from), decimalText(to)); }
+    QString roundRobin() const
+    {
+        return QStringLiteral("%1=%2 %3=%4").arg(nameOf(F::SeqPosition)).arg(position).arg(nameOf(F::SeqLength)).arg(length);
+    }
+    QString chance() const
+    {
+        return QStringLiteral("%1=%2 %3=%4").arg(nameOf(F::Lorand), decimalText(from), nameOf(F::Hirand), decimalText(to));
+    }
 };
 
 Turns turnsOf(const mp_Zones& z, const GroupTurns& g)
 {
     const QString& text = z.ExtendedParameters;
-    const auto own = [&text](QStringView opcode, QStringView group) {
-        const QStringView v = sfzLastItemValue(text, opcode);
+    const auto own = [&text](const SfzOpcodeEntry& entry, QStringView group) {
+        const QStringView v = sfzLastItemValue(text, entry.name);
         return v.isNull() ? group : v;
     };
-    const SfzOpcodeEntry& seqPosition = entryOf(u"seq_position");
-    const SfzOpcodeEntry& seqLength = entryOf(u"seq_length");
+    const SfzOpcodeEntry& seqPosition = sfzEntryOf(F::SeqPosition);
+    const SfzOpcodeEntry& seqLength = sfzEntryOf(F::SeqLength);
+    const SfzOpcodeEntry& lorand = sfzEntryOf(F::Lorand);
+    const SfzOpcodeEntry& hirand = sfzEntryOf(F::Hirand);
     Turns t;
-    t.position = static_cast<qint64>(
-        itemNumber(seqPosition, own(u"seq_position", g.position), seqPosition.byDefault));
-    t.length = static_cast<qint64>(itemNumber(seqLength, own(u"seq_length", g.length), seqLength.byDefault));
-    t.from = itemNumber(entryOf(u"lorand"), sfzLastItemValue(text, u"lorand"), g.lo);
-    t.to = itemNumber(entryOf(u"hirand"), sfzLastItemValue(text, u"hirand"), g.hi);
+    t.position = static_cast<qint64>(itemNumber(seqPosition, own(seqPosition, g.position), seqPosition.byDefault));
+    t.length = static_cast<qint64>(itemNumber(seqLength, own(seqLength, g.length), seqLength.byDefault));
+    t.from = itemNumber(lorand, sfzLastItemValue(text, lorand.name), g.lo);
+    t.to = itemNumber(hirand, sfzLastItemValue(text, hirand.name), g.hi);
     return t;
 }
 
@@ -473,7 +500,8 @@ void Export::sample(qint64 zi, const mp_Groups& g)
         attribute(text, u"pitchKeyTrack", QStringLiteral("0.0"));
     else if (tracking != 100.0)
         attribute(text, u"pitchKeyTrack", decimalText(std::clamp(tracking / 100.0, 0.0, 1.0)));
-    const double tuning = static_cast<double>(z.SemitoneOffset) + static_cast<double>(z.TuneOffset) / 100.0;
+    // A group's tuning stands in its text: the group has no field of it.
+    const double tuning = playedValue(z, g, ZoneField::Transpose) + playedValue(z, g, ZoneField::Tune) / 100.0;
     if (tuning != 0.0)
         attribute(text, u"tuning", decimalText(tuning));
     if (const PresetTurn& turn = turns[static_cast<size_t>(zi)]; turn.mode) {
@@ -627,7 +655,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         turn = turnsOf(z, groupTurns[static_cast<size_t>(z.GroupNumber)]);
         if (turn.never()) {
             if (named)
-                neverTurn.add(QStringLiteral("seq_position beyond seq_length"),
+                neverTurn.add(QStringLiteral("%1 beyond %2").arg(nameOf(F::SeqPosition), nameOf(F::SeqLength)),
                               [&] { return who() + QStringLiteral(": ") + turn.roundRobin(); });
             continue;
         }
@@ -639,8 +667,9 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         const double tracking = playedKeytrack(z, g);
         if (tracking < 0.0 || tracking > 100.0)
             why.push_back({QStringLiteral("key tracking beyond the preset's 0 to 100 cents a key"),
-                           QStringLiteral("pitch_keytrack=%1 (exported as %2)")
-                               .arg(decimalText(tracking), QLatin1String(tracking < 0.0 ? "0" : "100"))});
+                           QStringLiteral("%1=%2 (exported as %3)")
+                               .arg(nameOf(F::PitchKeytrack), decimalText(tracking),
+                                    QLatin1String(tracking < 0.0 ? "0" : "100"))});
         for (const Unheld& u : why)
             unheld.add(u.kind, [&] { return who() + QStringLiteral(": ") + u.detail; });
         unheldCount += why.empty() ? 0 : 1;

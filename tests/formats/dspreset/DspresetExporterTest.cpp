@@ -544,6 +544,29 @@ TEST(DspresetExport, VelocitiesAsTheZonePlaysThem)
     EXPECT_EQ(attributeOf(t, "sample", "hiVel"), "21") << t.toStdString();
 }
 
+// A group's tune and transpose stand in its text (it has no field of them):
+// a zone that states none of its own plays them.
+TEST(DspresetExport, TuningAsTheZonePlaysIt)
+{
+    const struct {
+        const char* sfz;
+        const char* tuning;
+    } cases[] = {
+        {"<group> transpose=12 tune=50 <region> sample=a.wav", "12.5"},
+        {"<master> pitch=-25 <group> <region> sample=a.wav transpose=-1", "-1.25"},
+        {"<group> transpose=12 <region> sample=a.wav transpose=0", ""},
+        {"<group> tune=30 <region> sample=a.wav tune=10", "0.1"},
+        {"<region> sample=a.wav transpose=2 tune=-50", "1.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        Fixture f;
+        open(f, c.sfz);
+        const QString t = f.text();
+        EXPECT_EQ(attributeOf(t, "sample", "tuning"), c.tuning) << t.toStdString();
+    }
+}
+
 namespace {
 
 // Each group's enabled attribute ("" for none), then each note block with
