@@ -37,9 +37,7 @@ qsizetype nextBreak(QStringView t, qsizetype from)
 constexpr std::array<quint8, 128> kNameChars = [] {
     std::array<quint8, 128> t{};
     for (int c = 0; c < 128; ++c)
-        t[static_cast<size_t>(c)] = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                                        ? 1
-                                        : (c == '$' ? 2 : 0);
+        t[static_cast<size_t>(c)] = isSfzNameChar(QChar(static_cast<char16_t>(c))) ? 1 : (c == '$' ? 2 : 0);
     return t;
 }();
 

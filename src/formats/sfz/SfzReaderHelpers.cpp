@@ -44,11 +44,7 @@ qsizetype valueEnd(QStringView t, qsizetype from)
         const qsizetype blanks = i;
         while (i < n && isBlankOrBreak(t[i]) && !isLineBreak(t[i]))
             ++i;
-        qsizetype w = i;
-        if (w < n && isSfzNameChar(t[w]))
-            while (++w < n && (isSfzNameChar(t[w]) || t[w] == u'$')) {
-            }
-        if (w > i && w < n && t[w] == u'=')
+        if (sfzOpcodeNameAt(t, i))
             return blanks;
     }
     return i;

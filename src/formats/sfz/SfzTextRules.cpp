@@ -23,7 +23,7 @@ qsizetype sfzDirectiveNameLength(QStringView text)
 qsizetype sfzHeaderEnd(QStringView t, qsizetype i)
 {
     qsizetype j = i + 1;
-    while (j < t.size() && t[j].unicode() < 128 && (t[j].isLetterOrNumber() || t[j] == u'_'))
+    while (j < t.size() && isSfzNameChar(t[j]))
         ++j;
     return j > i + 1 && j < t.size() && t[j] == u'>' ? j + 1 : -1;
 }

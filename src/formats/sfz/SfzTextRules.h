@@ -30,7 +30,7 @@ inline bool sfzWordStartsAt(QStringView t, qsizetype i)
 }
 // A character of a name as players read names (of opcodes, headers,
 // directives and "$" names): an ASCII letter or digit, or "_".
-inline bool isSfzNameChar(QChar c)
+constexpr bool isSfzNameChar(QChar c)
 {
     const char16_t u = c.unicode();
     return u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');

@@ -426,16 +426,8 @@ void Writer::extraText(QStringView text, bool oneBlank, bool ownHeaders)
     // blank and tab.
     const qsizetype n = text.size();
     auto isBlank = [&](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
-    // An opcode's name and its "=" at w, where players see one inside a
-    // line: a letter, digit or "_", then those or "$".
-    auto itemAt = [&](qsizetype w) {
-        if (w >= n || !isSfzNameChar(text[w]))
-            return false;
-        qsizetype e = w + 1;
-        while (e < n && (isSfzNameChar(text[e]) || text[e] == u'$'))
-            ++e;
-        return e < n && text[e] == u'=';
-    };
+    // An opcode's name and its "=" at w, where players see one inside a line.
+    auto itemAt = [&](qsizetype w) { return sfzOpcodeNameAt(text, w); };
     // Players pass over the rest of a line behind a name that begins with
     // "$" where it expands into no opcode's name: the item behind it goes
     // on a line of its own, as it stood in the file read.
