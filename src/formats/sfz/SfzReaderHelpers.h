@@ -73,6 +73,10 @@ bool sfzRegionTakesOpcode(QStringView name);
 // the offset) reads as the value's default: the open keeps such an item in
 // the region's text where its group gives another value.
 bool sfzRegionItemAtDefault(QStringView name, QStringView value);
+// The lowest and the highest value a field of the opcode holds, as the
+// open reads and the field panel takes them.
+double sfzFieldLowest(SfzOpField field);
+double sfzFieldHighest(SfzOpField field);
 // Whether the open keeps a region's line of that field at its default
 // where its group gives another value.
 bool sfzRegionKeepsDefaultLine(const SavedZoneField& field);

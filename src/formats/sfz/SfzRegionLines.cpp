@@ -104,6 +104,16 @@ bool sfzRegionTakesOpcode(QStringView name)
     return regionEntry(sfzOpcodeNameLowered(name, lowered)) != nullptr;
 }
 
+double sfzFieldLowest(SfzOpField field)
+{
+    return sfzEntryOf(field).lo;
+}
+
+double sfzFieldHighest(SfzOpField field)
+{
+    return sfzEntryOf(field).hi;
+}
+
 bool sfzRegionKeepsDefaultLine(const SavedZoneField& field)
 {
     return field.rule == SavedRule::ByEntry || field.id == ZoneField::Offset;

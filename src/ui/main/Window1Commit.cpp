@@ -15,6 +15,18 @@
 
 namespace {
 
+using F = SfzOpField;
+
+// The range a field of the opcode holds.
+qint64 lowest(SfzOpField f)
+{
+    return static_cast<qint64>(sfzFieldLowest(f));
+}
+qint64 highest(SfzOpField f)
+{
+    return static_cast<qint64>(sfzFieldHighest(f));
+}
+
 mp_Groups* groupAt(Instrument& in, qint64 index)
 {
     if (index < 0 || index >= static_cast<qint64>(in.mapGroups.size()))
@@ -176,9 +188,9 @@ bool commitGroupFields(Window1& w, bool& behind)
     if (!g)
         return false;
     Panel<mp_Groups> p{w.panelShownGroup, *g, behind};
-    changed |= commitDecimal(w.edtGroupVolume, p(&mp_Groups::Volume), -144, 50);
-    changed |= commitDecimal(w.edtGroupPan, p(&mp_Groups::Pan), -100, 100);
-    changed |= commitInteger(w.edtGroupVoices, p(&mp_Groups::Voices), 0, 100, true);
+    changed |= commitDecimal(w.edtGroupVolume, p(&mp_Groups::Volume), sfzFieldLowest(F::Volume), sfzFieldHighest(F::Volume));
+    changed |= commitDecimal(w.edtGroupPan, p(&mp_Groups::Pan), sfzFieldLowest(F::Pan), sfzFieldHighest(F::Pan));
+    changed |= commitInteger(w.edtGroupVoices, p(&mp_Groups::Voices), lowest(F::Polyphony), highest(F::Polyphony), true);
     changed |= commitText(w.edtGroupLoRand, p(&mp_Groups::lorand));
     changed |= commitText(w.edtGroupHiRand, p(&mp_Groups::hirand));
     if (commitText(w.edtGroupName, p(&mp_Groups::Name))) {
@@ -192,8 +204,8 @@ bool commitGroupFields(Window1& w, bool& behind)
     w.offerGroupFlag(*g);
     changed |= commitCheck(w.chkGroupReleaseGroup, q(&mp_Groups::TriggerOnRelease));
     // High before low, each bounded by the other as stored at its step.
-    changed |= commitInteger(w.edtGroupVeloHi, q(&mp_Groups::VeloHigh), g->VeloLow, 127, false, true);
-    changed |= commitInteger(w.edtGroupVeloLo, q(&mp_Groups::VeloLow), 0, g->VeloHigh, false);
+    changed |= commitInteger(w.edtGroupVeloHi, q(&mp_Groups::VeloHigh), g->VeloLow, highest(F::Hivel), false, true);
+    changed |= commitInteger(w.edtGroupVeloLo, q(&mp_Groups::VeloLow), lowest(F::Lovel), g->VeloHigh, false);
     return changed;
 }
 
@@ -269,13 +281,14 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
         w.showSamplePath(zoneIndex);
         changed = true;
     }
-    changed |= commitInteger(w.editFieldRootkey, p(&mp_Zones::RootKey), 0, 127, false);
+    changed |= commitInteger(w.editFieldRootkey, p(&mp_Zones::RootKey), lowest(F::PitchKeycenter),
+                             highest(F::PitchKeycenter), false);
     noteNoNoteKeys(w, zoneIndex);
     // Low bounded by the high key before its step, high by the low just stored.
     // A zone no note plays shows no key range: its empty field is no edit.
-    changed |= commitInteger(w.editFieldKeyLow, p(&mp_Zones::KeyLow), 0, z.KeyHigh, false,
+    changed |= commitInteger(w.editFieldKeyLow, p(&mp_Zones::KeyLow), lowest(F::Lokey), z.KeyHigh, false,
                              !Instrument::noNoteKeyLine(w.panelShownZone).isEmpty());
-    changed |= commitInteger(w.editFieldKeyHigh, p(&mp_Zones::KeyHigh), z.KeyLow, 127, false, true);
+    changed |= commitInteger(w.editFieldKeyHigh, p(&mp_Zones::KeyHigh), z.KeyLow, highest(F::Hikey), false, true);
     changed |= playTypedKeys(w, zoneIndex);
 
     changed |= commitPoint(w.edtSampleStart, p(&mp_Zones::Samplestart));
@@ -283,13 +296,13 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
     changed |= commitPoint(w.edtLoopStart, p(&mp_Zones::loopstart));
     changed |= commitPoint(w.edtLoopEnd, p(&mp_Zones::loopend));
 
-    changed |= commitInteger(w.editFieldVeloLow, p(&mp_Zones::VeloLow), 0, z.VeloHigh, false);
-    changed |= commitInteger(w.editFieldVeloHigh, p(&mp_Zones::VeloHigh), z.VeloLow, 127, false, true);
+    changed |= commitInteger(w.editFieldVeloLow, p(&mp_Zones::VeloLow), lowest(F::Lovel), z.VeloHigh, false);
+    changed |= commitInteger(w.editFieldVeloHigh, p(&mp_Zones::VeloHigh), z.VeloLow, highest(F::Hivel), false, true);
 
-    changed |= commitInteger(w.editFieldTune, p(&mp_Zones::TuneOffset), -100, 100, true);
-    changed |= commitInteger(w.editFieldSemi, p(&mp_Zones::SemitoneOffset), -127, 127, true);
-    changed |= commitDecimal(w.editFieldPan, p(&mp_Zones::pan), -100, 100);
-    changed |= commitDecimal(w.editFieldVolume, p(&mp_Zones::Volume), -144, 50);
+    changed |= commitInteger(w.editFieldTune, p(&mp_Zones::TuneOffset), lowest(F::Tune), highest(F::Tune), true);
+    changed |= commitInteger(w.editFieldSemi, p(&mp_Zones::SemitoneOffset), lowest(F::Transpose), highest(F::Transpose), true);
+    changed |= commitDecimal(w.editFieldPan, p(&mp_Zones::pan), sfzFieldLowest(F::Pan), sfzFieldHighest(F::Pan));
+    changed |= commitDecimal(w.editFieldVolume, p(&mp_Zones::Volume), sfzFieldLowest(F::Volume), sfzFieldHighest(F::Volume));
 
     // The box showed what the zone plays; only a change of it is an edit.
     changed |= commitCheck(w.chkConstantPitch, p(&mp_Zones::ConstantPitch),
