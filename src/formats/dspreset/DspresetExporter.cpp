@@ -100,7 +100,9 @@ double playedValue(const mp_Zones& z, const mp_Groups& g, ZoneField id)
             f = &field;
     Q_ASSERT(f && f->rule == SavedRule::ByEntry);
     const SfzOpcodeEntry& entry = sfzEntryOf(f->opcode);
-    const auto item = [&entry](QStringView v) { return sfzEntryFieldValue(entry, itemNumber(entry, v, entry.byDefault)); };
+    const auto item = [&entry](QStringView v) {
+        return sfzEntryFieldValue(entry, itemNumber(entry, v, entry.byDefault));
+    };
     if (const QStringView v = lastItem(z.ExtendedParameters, entry); !v.isNull())
         return item(v);
     if (const double own = savedNumber(z, *f); own != entry.byDefault)
@@ -262,11 +264,16 @@ struct Turns {
     bool byChance() const { return from > 0.0 || to < 1.0; }
     QString roundRobin() const
     {
-        return QStringLiteral("%1=%2 %3=%4").arg(nameOf(F::SeqPosition)).arg(position).arg(nameOf(F::SeqLength)).arg(length);
+        return QStringLiteral("%1=%2 %3=%4")
+            .arg(nameOf(F::SeqPosition))
+            .arg(position)
+            .arg(nameOf(F::SeqLength))
+            .arg(length);
     }
     QString chance() const
     {
-        return QStringLiteral("%1=%2 %3=%4").arg(nameOf(F::Lorand), decimalText(from), nameOf(F::Hirand), decimalText(to));
+        return QStringLiteral("%1=%2 %3=%4")
+            .arg(nameOf(F::Lorand), decimalText(from), nameOf(F::Hirand), decimalText(to));
     }
 };
 

@@ -344,7 +344,8 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         break;
     }
     default:
-        if (const SavedZoneField* f = savedFieldOf(kSavedZoneFields, entry->field); f && f->rule == SavedRule::ByEntry) {
+        const SavedZoneField* f = savedFieldOf(kSavedZoneFields, entry->field);
+        if (f && f->rule == SavedRule::ByEntry) {
             // tune and pitch, volume and gain are one value each: the later line wins.
             const double v = savedHoldsWhole(*f) ? static_cast<double>(sfzFieldInteger(st, true, opcode, value, *entry))
                                                  : sfzFieldDecimal(st, true, opcode, value, *entry);

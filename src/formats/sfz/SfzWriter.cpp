@@ -395,7 +395,8 @@ void Writer::groupLine(qint64 groupIndex)
         case GroupField::HiRand:
             // The number, not the text it was read from: whatever follows it
             // in the text would read as opcodes or sections of its own.
-            if (const std::optional<double> bound = sfzWrittenRandomBound(g.*std::get<QString mp_Groups::*>(f.member))) {
+            if (const std::optional<double> bound =
+                    sfzWrittenRandomBound(g.*std::get<QString mp_Groups::*>(f.member))) {
                 m_out.opcode(sfzEntryOf(f.opcode).name);
                 m_out.decimal(*bound);
                 stated.mark(f.id);

@@ -188,9 +188,11 @@ bool commitGroupFields(Window1& w, bool& behind)
     if (!g)
         return false;
     Panel<mp_Groups> p{w.panelShownGroup, *g, behind};
-    changed |= commitDecimal(w.edtGroupVolume, p(&mp_Groups::Volume), sfzFieldLowest(F::Volume), sfzFieldHighest(F::Volume));
+    changed |= commitDecimal(w.edtGroupVolume, p(&mp_Groups::Volume), sfzFieldLowest(F::Volume),
+                             sfzFieldHighest(F::Volume));
     changed |= commitDecimal(w.edtGroupPan, p(&mp_Groups::Pan), sfzFieldLowest(F::Pan), sfzFieldHighest(F::Pan));
-    changed |= commitInteger(w.edtGroupVoices, p(&mp_Groups::Voices), lowest(F::Polyphony), highest(F::Polyphony), true);
+    changed |= commitInteger(w.edtGroupVoices, p(&mp_Groups::Voices), lowest(F::Polyphony), highest(F::Polyphony),
+                             true);
     changed |= commitText(w.edtGroupLoRand, p(&mp_Groups::lorand));
     changed |= commitText(w.edtGroupHiRand, p(&mp_Groups::hirand));
     if (commitText(w.edtGroupName, p(&mp_Groups::Name))) {
@@ -300,9 +302,11 @@ bool commitZoneFields(Window1& w, qint64 zoneIndex, bool& behind)
     changed |= commitInteger(w.editFieldVeloHigh, p(&mp_Zones::VeloHigh), z.VeloLow, highest(F::Hivel), false, true);
 
     changed |= commitInteger(w.editFieldTune, p(&mp_Zones::TuneOffset), lowest(F::Tune), highest(F::Tune), true);
-    changed |= commitInteger(w.editFieldSemi, p(&mp_Zones::SemitoneOffset), lowest(F::Transpose), highest(F::Transpose), true);
+    changed |= commitInteger(w.editFieldSemi, p(&mp_Zones::SemitoneOffset), lowest(F::Transpose),
+                             highest(F::Transpose), true);
     changed |= commitDecimal(w.editFieldPan, p(&mp_Zones::pan), sfzFieldLowest(F::Pan), sfzFieldHighest(F::Pan));
-    changed |= commitDecimal(w.editFieldVolume, p(&mp_Zones::Volume), sfzFieldLowest(F::Volume), sfzFieldHighest(F::Volume));
+    changed |= commitDecimal(w.editFieldVolume, p(&mp_Zones::Volume), sfzFieldLowest(F::Volume),
+                             sfzFieldHighest(F::Volume));
 
     // The box showed what the zone plays; only a change of it is an edit.
     changed |= commitCheck(w.chkConstantPitch, p(&mp_Zones::ConstantPitch),
