@@ -181,12 +181,15 @@ QString ownName(QStringView opcode)
 
 // A random bound, kept as written where the number a save writes of it is
 // the one players read; where a comma or an upper-case "E" ends their number
-// ("0,5" is 0), the number they read.
+// ("0,5" is 0), the number they read, and the default where they read none
+// (",5"): the save reads a comma as the decimal point, as typed into the field.
 QString randomBound(QStringView value, const SfzOpcodeEntry& entry)
 {
     double number = 0;
-    if ((!value.contains(u',') && !value.contains(u'E')) || !sfzEntryNumber(entry, value, number))
+    if (!value.contains(u',') && !value.contains(u'E'))
         return value.toString();
+    if (!sfzEntryNumber(entry, value, number))
+        number = entry.byDefault;
     // Shown as the number players read, which plays as the text does.
     return QString::number(number, 'g', 15);
 }

@@ -190,6 +190,10 @@ TEST(SfzValuesAsPlayed, WhatPlaysTheSameIsNotNamed)
         {"<global> lorand=0,3\n<group>\n<region> sample=a.wav key=60", {zone},
          {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand 0- | "}, {},
          {"60-60 v0-127 lorand=0"}},
+        // A comma in front of any digit leaves players no number: the default.
+        {"<group> lorand=,5 hirand=x,5\n<region> sample=a.wav key=60", {zone},
+         {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc -1:-1--1 rand 0-1 | "}, {},
+         {"60-60 v0-127 lorand=0 hirand=1"}},
         // Beyond 0..1 a random bound is saved as it stands: hirand=1.5 plays
         // as 1, lorand=-0.25 as 0, hirand=-0.5 never.
         {"<group> lorand=-0.25 hirand=1.5\n<region> sample=a.wav key=60", {zone},
