@@ -69,9 +69,9 @@ QString nameOf(SfzOpField field)
 QStringView lastItem(QStringView text, const SfzOpcodeEntry& entry)
 {
     const QStringView v = sfzLastItemValue(text, entry.name);
-    if (!entry.alias)
+    if (entry.otherName().isEmpty())
         return v;
-    const QStringView a = sfzLastItemValue(text, QStringView(entry.alias));
+    const QStringView a = sfzLastItemValue(text, entry.otherName());
     return v.isNull() || (!a.isNull() && a.data() > v.data()) ? a : v;
 }
 
@@ -121,20 +121,6 @@ Velocities playedVelocities(const mp_Zones& z, const mp_Groups& g)
 {
     return {static_cast<qint64>(playedValue(z, g, ZoneField::VeloLow)),
             static_cast<qint64>(playedValue(z, g, ZoneField::VeloHigh))};
-}
-
-// The key tracking players play a zone with, in cents: its own item, else
-// its flag, else its group's item (which holds <master>'s and <global>'s),
-// else the default; a value without a number is the default too.
-double playedKeytrack(const mp_Zones& z, const mp_Groups& g)
-{
-    const SfzOpcodeEntry& entry = sfzEntryOf(F::PitchKeytrack);
-    QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
-    if (v.isNull() && z.ConstantPitch)
-        return 0.0;
-    if (v.isNull())
-        v = sfzLastItemValue(g.ExtendedParameters, entry.name);
-    return itemNumber(entry, v, entry.byDefault);
 }
 
 // The key of a keyswitch item of a text as players read it; -1 for none,
@@ -502,7 +488,7 @@ void Export::sample(qint64 zi, const mp_Groups& g)
     // What the zone plays: its group's text (and <master>'s and <global>'s
     // in it) may set its key tracking; the preset takes the fraction of a
     // semitone a key moves the pitch by, 0 to 1.
-    const double tracking = playedKeytrack(z, g);
+    const double tracking = sfzPlayedKeytrack(z, &g);
     if (tracking == 0.0)
         attribute(text, u"pitchKeyTrack", QStringLiteral("0.0"));
     else if (tracking != 100.0)
@@ -671,7 +657,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             continue;
         exported.push_back(i);
         std::vector<Unheld> why = unheldSwitchesAndFades(z, g, ex.groupKeys[static_cast<size_t>(z.GroupNumber)]);
-        const double tracking = playedKeytrack(z, g);
+        const double tracking = sfzPlayedKeytrack(z, &g);
         if (tracking < 0.0 || tracking > 100.0)
             why.push_back({QStringLiteral("key tracking beyond the preset's 0 to 100 cents a key"),
                            QStringLiteral("%1=%2 (exported as %3)")

@@ -139,8 +139,10 @@ void refreshInheritedText(SfzParseState& st)
     if (!st.masterText.isEmpty() || !st.masterLoopMode.isEmpty()) {
         QSet<QString> masterNames;
         sfzNoteItemNames(masterNames, st.masterText);
+        const SfzOpcodeEntry& loopMode = sfzEntryOf(SfzOpField::LoopMode);
         if (!st.masterLoopMode.isEmpty())
-            masterNames << QStringLiteral("loop_mode") << QStringLiteral("loopmode");
+            for (const QStringView name : {loopMode.name, loopMode.otherName()})
+                masterNames << name.toString();
         QSet<QString> globalNames;
         sfzNoteItemNames(globalNames, st.globalText);
         for (const QString& name : std::as_const(masterNames)) {

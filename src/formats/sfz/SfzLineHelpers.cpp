@@ -110,10 +110,13 @@ void sfzNoteItemNames(QSet<QString>& names, QStringView text)
     });
 }
 
-void sfzDropKeptItems(QString& text, std::initializer_list<const char*> heads)
+void sfzDropKeptItems(QString& text, const SfzOpcodeEntry& entry)
 {
-    for (const char* head : heads)
-        RemoveEveryOpcode(text, QString::fromLatin1(head));
+    if (text.isEmpty())
+        return;
+    for (const QStringView name : {entry.name, entry.otherName()})
+        if (!name.isEmpty())
+            RemoveEveryOpcode(text, name.toString() + u'=');
 }
 
 QStringView sfzGroupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)

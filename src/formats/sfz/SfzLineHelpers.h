@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <initializer_list>
 
 struct mp_Groups;
 
@@ -36,9 +35,9 @@ qint64 sfzSampleCount(const SfzOpcodeEntry& entry, QStringView value);
 void sfzAddItem(QString& text, QStringView opcode, QStringView value);
 // Notes the opcode names of the items a text holds, in lower case.
 void sfzNoteItemNames(QSet<QString>& names, QStringView text);
-// The text without its items of those opcodes ("loop_mode="): a later line
-// of the same opcode replaces them.
-void sfzDropKeptItems(QString& text, std::initializer_list<const char*> heads);
+// The text without its items of the opcode, by either of its names: a later
+// line of the same opcode replaces them.
+void sfzDropKeptItems(QString& text, const SfzOpcodeEntry& entry);
 // The value of the current group's last kept item of that opcode (lower
 // case); null when its text holds none.
 QStringView sfzGroupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode);

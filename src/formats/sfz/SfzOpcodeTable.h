@@ -46,6 +46,9 @@ struct SfzOpcodeEntry {
     // The other name of the same value, whose line the later one replaces
     // ("pitch" of "tune", "gain" of "volume").
     const char16_t* alias = nullptr;
+
+    // The other name; empty for an opcode of one name.
+    QStringView otherName() const { return alias ? QStringView(alias) : QStringView(); }
 };
 
 // The table entry of an opcode (its name in lower case), or null: an

@@ -4,6 +4,7 @@
 #include "fileio/ContentDigest.h"
 #include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
+#include "formats/sfz/SfzLineHelpers.h"
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzParseState.h"
@@ -188,19 +189,19 @@ void controlLine(SfzParseState& st, QStringView opcode, QStringView value)
 void inheritedLine(SfzParseState& st, QString& text, QString& sample, std::vector<SfzOpcodeItem>& fields,
                    std::vector<SfzKeyLine>& keys, QString& loopMode, QStringView opcode, QStringView value)
 {
-    if (opcode == QLatin1String("sample")) {
+    const SfzOpcodeEntry* entry = sfzOpcodeEntry(opcode);
+    if (entry && entry->field == SfzOpField::Sample) {
         sample = value.toString();
         return;
     }
     st.inheritedStale = true;
     if (sfzLevelKeyLine(keys, opcode, value, st.writtenValue))
         return;
-    if ((opcode == QLatin1String("loop_mode") || opcode == QLatin1String("loopmode"))) {
+    if (entry && entry->field == SfzOpField::LoopMode) {
         // The last loop mode of the section is the one that applies.
-        for (const char* name : {"loop_mode=", "loopmode="})
-            RemoveEveryOpcode(text, QString::fromLatin1(name));
+        sfzDropKeptItems(text, *entry);
         loopMode = value.toString();
-        if (sfzEntryWord(sfzEntryOf(SfzOpField::LoopMode), value) == sfzword::OneShot)
+        if (sfzEntryWord(*entry, value) == sfzword::OneShot)
             return;
     }
     if (sfzGroupHasField(opcode)) {
@@ -367,7 +368,7 @@ void expandBeforeFirstDefine(SfzParseState& st)
     };
     auto level = [&](const char* label, QString& sample, QString& text, std::vector<SfzOpcodeItem>& fields,
                      std::vector<SfzKeyLine>& keys, QString& loopMode) {
-        expand(label, sample, u"sample");
+        expand(label, sample, sfzEntryOf(SfzOpField::Sample).name);
         expand(label, text, {});
         for (SfzOpcodeItem& f : fields)
             expand(label, f.value, f.name);
@@ -377,7 +378,7 @@ void expandBeforeFirstDefine(SfzParseState& st)
                 k.written.clear();
             }
         }
-        expand(label, loopMode, u"loop_mode");
+        expand(label, loopMode, sfzEntryOf(SfzOpField::LoopMode).name);
     };
     level("Global", st.globalSample, st.globalText, st.globalFields, st.globalKeyLines, st.globalLoopMode);
     level("Master", st.masterSample, st.masterText, st.masterFields, st.masterKeyLines, st.masterLoopMode);

@@ -193,21 +193,20 @@ QStringView sfzLastItemValue(QStringView text, QStringView opcode)
     return value;
 }
 
-bool sfzPlaysConstantPitch(const mp_Zones& z, const mp_Groups* group)
+double sfzPlayedKeytrack(const mp_Zones& z, const mp_Groups* group)
 {
     // The region's own item is written behind its flag and wins over it, as
     // both win over the group's (which holds what <master> and <global> give).
-    const QStringView keytrack(u"pitch_keytrack");
-    QStringView value = sfzLastItemValue(z.ExtendedParameters, keytrack);
+    const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::PitchKeytrack);
+    QStringView value = sfzLastItemValue(z.ExtendedParameters, entry.name);
     if (value.isNull() && z.ConstantPitch)
-        return true;
+        return 0.0;
     if (value.isNull() && group)
-        value = sfzLastItemValue(group->ExtendedParameters, keytrack);
-    if (value.isNull())
-        return false;
-    // Players read the number; a value without one is the default, 100.
-    double tracking = 100;
-    return sfzEntryNumber(sfzEntryOf(SfzOpField::PitchKeytrack), value, tracking) && tracking == 0.0;
+        value = sfzLastItemValue(group->ExtendedParameters, entry.name);
+    double tracking = entry.byDefault;
+    if (value.isNull() || !sfzEntryNumber(entry, value, tracking))
+        return entry.byDefault;
+    return tracking;
 }
 
 bool sfzDefineLine(QStringView line, QString& name, QString& value)

@@ -86,6 +86,12 @@ bool sfzGroupTakesOpcode(QStringView name);
 // players take; null when the text holds none.
 QStringView sfzLastItemValue(QStringView text, QStringView opcode);
 
-// Whether players play the zone at constant pitch (its key tracking 0):
-// its own text's last pitch_keytrack, else its flag, else its group's text.
-bool sfzPlaysConstantPitch(const mp_Zones& z, const mp_Groups* group);
+// The key tracking players play the zone with, in cents: its own text's
+// last pitch_keytrack, else its flag (0), else its group's text, else the
+// default; a value without a number is the default too.
+double sfzPlayedKeytrack(const mp_Zones& z, const mp_Groups* group);
+// Whether players play the zone at constant pitch (its key tracking 0).
+inline bool sfzPlaysConstantPitch(const mp_Zones& z, const mp_Groups* group)
+{
+    return sfzPlayedKeytrack(z, group) == 0.0;
+}

@@ -54,13 +54,6 @@ const SfzOpcodeEntry* regionEntry(QStringView opcode)
     return entry && entry->atRegion ? entry : nullptr;
 }
 
-// The other name of the value an opcode of two names gives; empty for one
-// of one name.
-QStringView aliasOf(const SfzOpcodeEntry& entry)
-{
-    return entry.alias ? QStringView(entry.alias) : QStringView();
-}
-
 // A group item's value of a field as players read it (by its entry): the
 // group's text holds it where the group has no field for it. The last item
 // of either name.
@@ -70,7 +63,7 @@ double groupItemNumber(const SfzParseState& st, const mp_Groups& g, const SfzOpc
     if (st.groupItemNames.isEmpty())
         return 0;
     QStringView item;
-    for (const QStringView name : {entry.name, aliasOf(entry)}) {
+    for (const QStringView name : {entry.name, entry.otherName()}) {
         if (name.isEmpty())
             continue;
         const QStringView v = sfzGroupItemValue(st, g, name);
@@ -309,7 +302,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         // Players take the whole sample for a line of no number; an end at
         // or below 0 leaves the region silent, which the zone's text says (a
         // later end line replaces it).
-        sfzDropKeptItems(st.regionExtra, {"end="});
+        sfzDropKeptItems(st.regionExtra, *entry);
         double end = entry->byDefault;
         if (!sfzEntryNumber(*entry, value, end)) {
             z.Sampleend = static_cast<qint64>(entry->byDefault);
@@ -323,7 +316,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     case SfzOpField::LoopMode: {
         // The region's last loop mode wins, over its group's too; a word
         // players do not know leaves the sample's own loop, as it stays.
-        sfzDropKeptItems(st.regionExtra, {"loop_mode=", "loopmode="});
+        sfzDropKeptItems(st.regionExtra, *entry);
         const int mode = sfzEntryWord(*entry, value);
         if (mode != sfzword::OneShot)
             sfzAddItem(st.regionExtra, opcode, value);
@@ -336,7 +329,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     case SfzOpField::PitchKeytrack: {
         // Any tracking but none is kept as text: it wins over a group's
         // as the flag does.
-        sfzDropKeptItems(st.regionExtra, {"pitch_keytrack="});
+        sfzDropKeptItems(st.regionExtra, *entry);
         double tracking = entry->byDefault;
         z.ConstantPitch = sfzEntryNumber(*entry, value, tracking) && tracking == 0.0;
         if (!z.ConstantPitch)
@@ -352,7 +345,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             setSavedNumber(z, *f, v);
             const double group = groupNumber(st, g, *entry, found);
             ownDefaultLine(st, opcode, value, v == entry->byDefault, found && group != entry->byDefault,
-                           aliasOf(*entry));
+                           entry->otherName());
             break;
         }
         sfzAddItem(st.regionExtra, opcode, value);

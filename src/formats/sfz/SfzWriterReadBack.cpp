@@ -397,10 +397,10 @@ double sfzWrittenValue(const SfzWrittenZone& written, ZoneField field, double ow
 
 std::optional<double> sfzWrittenRandomBound(const QString& text)
 {
-    // "," reads as the decimal point, as in every number field (a file's comma
-    // the open makes the number players read). A bound
-    // beyond 0..1 is written too: players read it as it stands (hirand=1.5
-    // plays as 1, hirand=-0.5 never).
+    // "," reads as the decimal point, as in every number field (the open
+    // makes a file's comma the number players read). A bound beyond 0..1 is
+    // written too: players read it as it stands (hirand=1.5 plays as 1,
+    // hirand=-0.5 never).
     bool found = false;
     const double v = ReadLeadingNumber(QString(text).replace(u',', u'.').trimmed(), &found);
     if (found && std::isfinite(v))
