@@ -363,7 +363,8 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         controllerTrigger(st, g, opcode, value, *it, controller);
         break;
     default:
-        if (const SavedGroupField* f = savedFieldOf(kSavedGroupFields, it->field); f && f->rule == SavedRule::ByEntry) {
+        const SavedGroupField* f = savedFieldOf(kSavedGroupFields, it->field);
+        if (f && f->rule == SavedRule::ByEntry) {
             // volume and gain are one value: the later line wins.
             setSavedNumber(g, *f,
                            savedHoldsWhole(*f) ? static_cast<double>(sfzFieldInteger(st, false, opcode, value, *it))
