@@ -45,12 +45,20 @@ public:
         *room(1) = c;
         ++m_size;
     }
-    // " name=" of an opcode.
+    // " name=" of an opcode: a name holds no blank or line break.
     void opcode(QStringView name)
     {
-        plain(u' ');
-        plain(name);
-        plain(u'=');
+        if (m_afterCr || atLineStart()) [[unlikely]] {
+            plain(name);
+            plain(u'=');
+            return;
+        }
+        const qsizetype n = name.size();
+        char16_t* o = room(n + 2);
+        o[0] = u' ';
+        std::memcpy(o + 1, name.utf16(), static_cast<size_t>(n) * sizeof(char16_t));
+        o[n + 1] = u'=';
+        m_size += n + 2;
     }
     void number(qint64 v)
     {
