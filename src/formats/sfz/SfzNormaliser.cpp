@@ -927,15 +927,14 @@ qsizetype sfzKeptAsWrittenEnd(QStringView text, bool holdsData)
         qsizetype lineStart = end;
         while (lineStart > 0 && text[lineStart - 1] != u'\n' && text[lineStart - 1] != u'\r')
             --lineStart;
-        if (lineStart == 0)
-            break; // the header's own line
         const QStringView line = text.mid(lineStart, end - lineStart).trimmed();
         // A "//" inside a block comment that this line closes is no comment of its own.
         const bool lineComment = line.startsWith(u"//") && !line.contains(u"*/");
         const bool blockComment =
             line.startsWith(u"/*") && line.endsWith(u"*/") && line.indexOf(u"*/") == line.size() - 2 && line.size() >= 4;
         if (!lineComment && !blockComment)
-            break;
+            break; // the header's own line, or one of more than a comment
+        // The part behind a directive may begin with a comment.
         end = lineStart;
         trimEnd();
     }

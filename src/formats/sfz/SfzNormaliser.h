@@ -98,7 +98,8 @@ inline SfzLineKind sfzLineKind(QStringView line)
 // Where the text of a section the reader keeps as written ends: behind its
 // last line that holds more than a comment (a comment on a line of its own
 // in front of the next header goes with that header), trailing blanks left
-// out. holdsData: embedded data runs to its end, comment marks and all.
+// out; 0 for the part behind a directive that holds comments alone.
+// holdsData: embedded data runs to its end, comment marks and all.
 qsizetype sfzKeptAsWrittenEnd(QStringView text, bool holdsData);
 
 // The normalised text alone, of a text whose blanks around "=" are already gone.

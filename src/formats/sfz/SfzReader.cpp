@@ -581,6 +581,8 @@ public:
         if (sections.empty() || m_st.section != SfzSection::Kept)
             return;
         SfzKeptSection& kept = sections.back();
+        if (!kept.asWritten && text.isEmpty())
+            return; // a part behind a directive that held comments alone: they went with what follows
         if (!kept.asWritten) {
             kept.text = toCrLf(text.toString());
             kept.asWritten = true;

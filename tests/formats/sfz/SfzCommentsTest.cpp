@@ -115,6 +115,20 @@ const CommentCase kCases[] = {
      "<region> sample=b.wav key=62\n",
      {"<group>", "<region>", "<midi>", "// in front of a word", "// in front of a word with a blank before its =",
       "// behind the section", "<region>"}},
+    // The part of a kept section behind a #define begins where the line
+    // behind it does: comments alone there go with what follows.
+    {"comments behind a #define inside a kept section",
+     "<region> sample=a.wav key=60\n"
+     "<midi>\n"
+     "#define $E 1\n"
+     "// behind the define\n"
+     "<region> sample=b.wav key=62\n"
+     "<effect>\n"
+     "#define $F 2\n"
+     "\n"
+     "// at the end\n",
+     {"<group>", "<region>", "<midi>", "#define $E 1", "// behind the define", "<region>", "<effect>",
+      "#define $F 2", "// at the end"}},
     {"comments holding comment marks, headers and opcodes",
      "// a */ and // and <region> and lovel=1\n"
      "/* a block with // and <group> and key=1 */\n"
