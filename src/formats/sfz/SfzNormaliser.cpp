@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -915,30 +916,71 @@ public:
 
 } // namespace
 
+namespace {
+
+// Whether a line holds comments alone, read as players read comments ("//"
+// to the line end, "/*" to the next "*/") from inBlock on (a block comment
+// open at its start); inBlock becomes whether one is open at its end.
+bool holdsCommentsAlone(QStringView line, bool& inBlock)
+{
+    const qsizetype n = line.size();
+    bool alone = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const bool pair = i + 1 < n;
+        if (inBlock) {
+            if (line[i] == u'*' && pair && line[i + 1] == u'/') {
+                inBlock = false;
+                ++i;
+            }
+        } else if (line[i] == u'/' && pair && line[i + 1] == u'/') {
+            return alone;
+        } else if (line[i] == u'/' && pair && line[i + 1] == u'*') {
+            inBlock = true;
+            ++i;
+        } else if (line[i].unicode() > u' ') {
+            alone = false;
+        }
+    }
+    return alone;
+}
+
+} // namespace
+
 qsizetype sfzKeptAsWrittenEnd(QStringView text, bool holdsData)
 {
-    qsizetype end = text.size();
-    auto trimEnd = [&] {
+    auto trimmedEnd = [&](qsizetype end) {
         while (end > 0 && text[end - 1].unicode() <= u' ')
             --end;
+        return end;
     };
-    trimEnd();
-    while (!holdsData && end > 0) {
-        qsizetype lineStart = end;
-        while (lineStart > 0 && text[lineStart - 1] != u'\n' && text[lineStart - 1] != u'\r')
-            --lineStart;
-        const QStringView line = text.mid(lineStart, end - lineStart).trimmed();
-        // A "//" inside a block comment that this line closes is no comment of its own.
-        const bool lineComment = line.startsWith(u"//") && !line.contains(u"*/");
-        const bool blockComment =
-            line.startsWith(u"/*") && line.endsWith(u"*/") && line.indexOf(u"*/") == line.size() - 2 && line.size() >= 4;
-        if (!lineComment && !blockComment)
-            break; // the header's own line, or one of more than a comment
-        // The part behind a directive may begin with a comment.
-        end = lineStart;
-        trimEnd();
+    if (holdsData)
+        return trimmedEnd(text.size());
+    // Each line's start, and whether a block comment is open there, read as
+    // players read comments: "//" to the line end, "/*" to the next "*/".
+    struct Line {
+        qsizetype start;
+        bool inBlock;
+    };
+    std::vector<Line> lines;
+    bool inBlock = false;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        lines.push_back({start, inBlock});
+        holdsCommentsAlone(text.mid(start, end - start), inBlock);
+        start = end + 1;
     }
-    return end;
+    // Behind the last line that holds more than comments; the header's own
+    // line does, and the part behind a directive may hold comments alone.
+    qsizetype end = text.size();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        bool state = line->inBlock;
+        if (!holdsCommentsAlone(text.mid(line->start, end - line->start), state))
+            break;
+        end = line->start;
+    }
+    return trimmedEnd(end);
 }
 
 QString toCrLf(const QString& text)

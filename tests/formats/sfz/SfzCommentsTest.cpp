@@ -129,6 +129,20 @@ const CommentCase kCases[] = {
      "// at the end\n",
      {"<group>", "<region>", "<midi>", "#define $E 1", "// behind the define", "<region>", "<effect>",
       "#define $F 2", "// at the end"}},
+    // A "*/" in a line comment closes nothing; a block comment over lines
+    // at a kept section's end goes with what follows, as a one-line one does.
+    {"comment marks of the other kind at a kept section's end",
+     "<region> sample=a.wav key=60\n"
+     "<midi>\n"
+     "v=1\n"
+     "//*/\n"
+     "#define $E 1\n"
+     "<effect>\n"
+     "w=2\n"
+     "/* two,\n"
+     "   lines */\n"
+     "<region> sample=b.wav key=62\n",
+     {"<group>", "<region>", "<midi>", "//*/", "#define $E 1", "<effect>", "/* two,", "lines */", "<region>"}},
     {"comments holding comment marks, headers and opcodes",
      "// a */ and // and <region> and lovel=1\n"
      "/* a block with // and <group> and key=1 */\n"
