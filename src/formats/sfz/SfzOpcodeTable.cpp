@@ -224,12 +224,13 @@ const SfzOpcodeEntry& sfzEntryOf(SfzOpField field)
     // The first entry of each field, found once.
     static const auto kFirst = [] {
         std::array<const SfzOpcodeEntry*, static_cast<size_t>(SfzOpField::Kept) + 1> first{};
-        for (const auto* table : {std::begin(kEntries), std::begin(kNumbered)}) {
-            const auto* end = table == std::begin(kEntries) ? std::end(kEntries) : std::end(kNumbered);
-            for (const SfzOpcodeEntry* e = table; e != end; ++e)
-                if (!first[static_cast<size_t>(e->field)])
-                    first[static_cast<size_t>(e->field)] = e;
-        }
+        const auto note = [&first](const auto& entries) {
+            for (const SfzOpcodeEntry& e : entries)
+                if (!first[static_cast<size_t>(e.field)])
+                    first[static_cast<size_t>(e.field)] = &e;
+        };
+        note(kEntries);
+        note(kNumbered);
         return first;
     }();
     const SfzOpcodeEntry* entry = kFirst[static_cast<size_t>(field)];

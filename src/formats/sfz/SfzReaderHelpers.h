@@ -77,9 +77,10 @@ bool sfzRegionItemAtDefault(QStringView name, QStringView value);
 // open reads and the field panel takes them.
 double sfzFieldLowest(SfzOpField field);
 double sfzFieldHighest(SfzOpField field);
-// Whether the open keeps a region's line of that field at its default
-// where its group gives another value.
-bool sfzRegionKeepsDefaultLine(const SavedZoneField& field);
+// The zone field of an opcode (any letter case) whose region line at the
+// default the open keeps where its group gives another value; null for any
+// other opcode.
+const SavedZoneField* sfzRegionDefaultLineField(QStringView name);
 bool sfzGroupTakesOpcode(QStringView name);
 
 // The value of the last item of that opcode in an extra text, the one

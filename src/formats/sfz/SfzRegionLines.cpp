@@ -107,17 +107,30 @@ double sfzFieldHighest(SfzOpField field)
     return sfzEntryOf(field).hi;
 }
 
-bool sfzRegionKeepsDefaultLine(const SavedZoneField& field)
+namespace {
+
+// The region entry of an opcode (any letter case) and its zone field, where
+// the open keeps a region's line of that field at its default.
+const SavedZoneField* defaultLineField(QStringView name, const SfzOpcodeEntry*& entry)
 {
-    return field.rule == SavedRule::ByEntry || field.id == ZoneField::Offset;
+    QString lowered;
+    entry = regionEntry(sfzOpcodeNameLowered(name, lowered));
+    const SavedZoneField* field = entry ? savedFieldOf(kSavedZoneFields, entry->field) : nullptr;
+    return field && (field->rule == SavedRule::ByEntry || field->id == ZoneField::Offset) ? field : nullptr;
+}
+
+} // namespace
+
+const SavedZoneField* sfzRegionDefaultLineField(QStringView name)
+{
+    const SfzOpcodeEntry* entry = nullptr;
+    return defaultLineField(name, entry);
 }
 
 bool sfzRegionItemAtDefault(QStringView name, QStringView value)
 {
-    QString lowered;
-    const SfzOpcodeEntry* entry = regionEntry(sfzOpcodeNameLowered(name, lowered));
-    const SavedZoneField* field = entry ? savedFieldOf(kSavedZoneFields, entry->field) : nullptr;
-    if (!field || !sfzRegionKeepsDefaultLine(*field))
+    const SfzOpcodeEntry* entry = nullptr;
+    if (!defaultLineField(name, entry))
         return false;
     double number = entry->byDefault;
     if (!sfzEntryNumber(*entry, value, number))

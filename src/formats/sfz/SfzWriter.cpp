@@ -85,13 +85,10 @@ QString withoutOverriddenItems(const QString& text, const SfzStated& stated)
     // The zone field an item's opcode goes into, by its table entry (both
     // names of a value of two).
     const auto fieldOf = [](QStringView name, ZoneField& field) {
-        QString lowered;
-        const SfzOpcodeEntry* entry = sfzOpcodeEntry(sfzOpcodeNameLowered(name, lowered));
-        const SavedZoneField* f = entry && entry->atRegion ? savedFieldOf(kSavedZoneFields, entry->field) : nullptr;
-        if (!f || !sfzRegionKeepsDefaultLine(*f))
-            return false;
-        field = f->id;
-        return true;
+        const SavedZoneField* f = sfzRegionDefaultLineField(name);
+        if (f)
+            field = f->id;
+        return f != nullptr;
     };
     QString out;
     forEachSfzWord(text, [&](QStringView word) {
@@ -222,13 +219,6 @@ private:
         m_out.plain(name.chopped(1));
         m_out.number(number);
         m_out.plain(u'=');
-        m_out.number(value);
-    }
-    // The opcode literal (blank, name and "=") and its value.
-    template <size_t N>
-    void opcode(const char16_t (&literal)[N], qint64 value)
-    {
-        m_out.plain(literal);
         m_out.number(value);
     }
     // The "$" name the zone's key (lokey, hikey, pitch_keycenter) was given
@@ -751,7 +741,8 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         sampleValue(sample, header);
     }
     if (z.looptune != 0) {
-        opcode(u"\n// unsupported loop_tune=", z.looptune);
+        m_out.plain(u"\n// unsupported loop_tune=");
+        m_out.number(z.looptune);
         m_out.plain(u"\n\n");
     }
     m_out.plain(u'\n');

@@ -76,19 +76,7 @@ QString plainGroup(const char* text)
 
 void check(const Case& c)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("i.sfz"));
-    const QString text = QString::fromUtf8(c.text);
-    EXPECT_EQ(played(text), c.plays) << "the player reads " << c.text;
-    auto first = open(file, text);
-    EXPECT_EQ(zonePanel(first->in), c.zones) << c.text;
-    EXPECT_EQ(groupFields(first->in), c.groups) << c.text;
-    EXPECT_EQ(openNotes(*first), c.notes) << c.text;
-    SavedAndReopened s = saveAndReopen(*first);
-    EXPECT_EQ(zonePanel(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
-    EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
-    EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
-    EXPECT_EQ(played(s.text), c.saved.isEmpty() ? c.plays : c.saved) << c.text << "\n" << s.text.toStdString();
+    checkOpenSaveReopen(c, zonePanel, played, c.saved.isEmpty() ? c.plays : c.saved);
 }
 
 const char kZone60[] = "60-60 r60 v0-127 vol 0 pan 0 tune 0 tr 0 off -1";

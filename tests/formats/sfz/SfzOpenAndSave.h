@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,28 @@ inline QStringList playedValues(const QString& text)
         out << words.join(u' ');
     }
     return out;
+}
+
+// Opens a case's text, saves it and opens the save: each open shows the
+// case's zones (as zonesOf lists them) and groups, the first names the
+// case's notes, the save names nothing, the text plays the case's plays and
+// the save savedPlays (as played reads a text).
+template <class Case, class Zones, class Played>
+void checkOpenSaveReopen(const Case& c, Zones zonesOf, Played played, const QStringList& savedPlays)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("i.sfz"));
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(played(text), c.plays) << "the player reads " << c.text;
+    auto first = open(file, text);
+    EXPECT_EQ(zonesOf(first->in), c.zones) << c.text;
+    EXPECT_EQ(groupFields(first->in), c.groups) << c.text;
+    EXPECT_EQ(openNotes(*first), c.notes) << c.text;
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(zonesOf(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(played(s.text), savedPlays) << c.text << "\n" << s.text.toStdString();
 }
 
 } // namespace

@@ -60,19 +60,7 @@ struct Case {
 
 void check(const Case& c)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("i.sfz"));
-    const QString text = QString::fromUtf8(c.text);
-    EXPECT_EQ(played(text), c.plays) << "the player reads " << c.text;
-    auto first = open(file, text);
-    EXPECT_EQ(zoneLines(first->in), c.zones) << c.text;
-    EXPECT_EQ(groupFields(first->in), c.groups) << c.text;
-    EXPECT_EQ(openNotes(*first), c.notes) << c.text;
-    SavedAndReopened s = saveAndReopen(*first);
-    EXPECT_EQ(zoneLines(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
-    EXPECT_EQ(groupFields(s.again->in), c.groups) << c.text << "\n" << s.text.toStdString();
-    EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
-    EXPECT_EQ(played(s.text), c.plays) << c.text << "\n" << s.text.toStdString();
+    checkOpenSaveReopen(c, zoneLines, played, c.plays);
 }
 
 // The fields of a group that sets nothing, then its text.

@@ -168,6 +168,38 @@ protected:
         c.run(*this);
     }
 
+    // Runs one command with act called right before the exchange of its
+    // failing target, given the path and the hidden name the old file is to
+    // take there: that name (empty where the exchange was never reached),
+    // the target and its old bytes.
+    struct AtExchange {
+        QString target;
+        QByteArray oldBytes;
+        QString temp;
+    };
+    void runWithActBeforeTheExchange(const Command& c,
+                                     const std::function<void(const QString& path, const QString& temp)>& act,
+                                     AtExchange& at)
+    {
+        if (c.samplesInTheirFolder)
+            samplesIntoTheirFolder();
+        ins().OriginalOpenSFZFile = path(QString::fromUtf8(c.document));
+        at.target = QString::fromUtf8(c.failingTarget);
+        at.oldBytes = snapshot(base).value(at.target.mid(1));
+        ASSERT_FALSE(at.oldBytes.isEmpty());
+        const ActBeforeRename other([&](const QString& p) {
+            if (!p.endsWith(at.target) || !at.temp.isEmpty())
+                return;
+            const QFileInfo file(p);
+            const QStringList hidden = file.dir().entryList(
+                {QStringLiteral(".") + file.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+            ASSERT_EQ(hidden.size(), 1);
+            at.temp = file.dir().filePath(hidden[0]);
+            act(p, at.temp);
+        });
+        c.run(*this);
+    }
+
     // Runs one command after `arm` has made its write fail and checks all
     // that must hold; `others` makes of the files before what another
     // program leaves of them.
@@ -241,27 +273,16 @@ TEST_F(WriteFailures, AFileAnotherProgramChangesAtTheRenameStaysBesideTheWritten
         QTemporaryDir dir;
         prepare(dir.path());
         written = true;
-        if (c.samplesInTheirFolder)
-            samplesIntoTheirFolder();
-        ins().OriginalOpenSFZFile = path(QString::fromUtf8(c.document));
-        const QString target = QString::fromUtf8(c.failingTarget);
-        const QByteArray oldBytes = snapshot(base).value(target.mid(1));
-        ASSERT_FALSE(oldBytes.isEmpty());
-        QString temp;
-        {
-            const ActBeforeRename other([&](const QString& p) {
-                if (!p.endsWith(target) || !temp.isEmpty())
-                    return;
-                const QFileInfo at(p);
-                const QStringList hidden = at.dir().entryList(
-                    {QStringLiteral(".") + at.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
-                ASSERT_EQ(hidden.size(), 1);
-                temp = at.dir().filePath(hidden[0]);
+        AtExchange exchange;
+        runWithActBeforeTheExchange(
+            c,
+            [&](const QString& p, const QString&) {
                 QFile f(p);
                 ASSERT_TRUE(f.open(QIODevice::Append) && f.write(theirs) == theirs.size());
-            });
-            c.run(*this);
-        }
+            },
+            exchange);
+        const QString &target = exchange.target, &temp = exchange.temp;
+        const QByteArray& oldBytes = exchange.oldBytes;
         ASSERT_FALSE(temp.isEmpty()) << "the rename was never reached";
         const QMap<QString, QByteArray> files = snapshot(base);
         EXPECT_FALSE(files.value(target.mid(1)).endsWith(theirs)) << "the command's file holds the path";
@@ -329,28 +350,17 @@ TEST_F(WriteFailures, AnOldFileIsKeptWhereAnotherProgramsFileTookThePathAtTheExc
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         prepare(dir.path());
-        if (c.samplesInTheirFolder)
-            samplesIntoTheirFolder();
-        ins().OriginalOpenSFZFile = path(QString::fromUtf8(c.document));
-        const QString target = QString::fromUtf8(c.failingTarget);
-        const QByteArray oldBytes = snapshot(base).value(target.mid(1));
-        ASSERT_FALSE(oldBytes.isEmpty());
-        QString temp;
-        {
-            const ActBeforeRename other([&](const QString& p) {
-                if (!p.endsWith(target) || !temp.isEmpty())
-                    return;
-                const QFileInfo at(p);
-                const QStringList hidden = at.dir().entryList(
-                    {QStringLiteral(".") + at.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
-                ASSERT_EQ(hidden.size(), 1);
-                temp = at.dir().filePath(hidden[0]);
+        AtExchange exchange;
+        runWithActBeforeTheExchange(
+            c,
+            [&](const QString& p, const QString& temp) {
                 const QString theirs = p + QStringLiteral(".theirs");
                 writeFile(QFileInfo(theirs).filePath().mid(base.size() + 1), "their file\n");
                 ASSERT_TRUE(QFile::rename(theirs, temp) || (QFile::remove(temp) && QFile::rename(theirs, temp)));
-            });
-            c.run(*this);
-        }
+            },
+            exchange);
+        const QString &target = exchange.target, &temp = exchange.temp;
+        const QByteArray& oldBytes = exchange.oldBytes;
         ASSERT_FALSE(temp.isEmpty()) << "the rename was never reached";
         const QMap<QString, QByteArray> files = snapshot(base);
         EXPECT_EQ(files.value(target.mid(1)), QByteArray("their file\n"));
