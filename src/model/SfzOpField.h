@@ -11,5 +11,6 @@ enum class SfzOpField : unsigned char {
     SwDefault, SwLokey, SwHikey, SwUp, SwDown, SwPrevious, SwLolast, SwHilast,
     XfinLokey, XfinHikey, XfoutLokey, XfoutHikey, XfinLovel, XfinHivel, XfoutLovel, XfoutHivel,
     SeqLength, SeqPosition,
+    AmpegAttack, AmpegDecay, AmpegSustain, AmpegRelease,
     Kept, // none: of a saved value, no opcode states it alone
 };

@@ -1,5 +1,7 @@
 #include "formats/dspreset/DspresetExporter.h"
 
+#include "formats/dspreset/DspresetPlayed.h"
+
 #include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzSamplePaths.h"
@@ -16,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-QString decimalText(double v)
-{
-    return QString::number(v, 'f', QLocale::FloatingPointShortest);
-}
 
 bool isSet(double v)
 {
@@ -59,90 +56,13 @@ QString joinedPath(const QString& base, const QString& relative)
 
 using F = SfzOpField;
 
-// An opcode's name, as the messages name it.
-QString nameOf(SfzOpField field)
-{
-    return sfzEntryOf(field).name.toString();
-}
-
-// The last item of an opcode in a text, of either of its names; null for none.
-QStringView lastItem(QStringView text, const SfzOpcodeEntry& entry)
-{
-    const QStringView v = sfzLastItemValue(text, entry.name);
-    if (entry.otherName().isEmpty())
-        return v;
-    const QStringView a = sfzLastItemValue(text, entry.otherName());
-    return v.isNull() || (!a.isNull() && a.data() > v.data()) ? a : v;
-}
-
-// The number an item's value reads as, players' way by its opcode's kind:
-// fallback where the text holds no item (null), the default where players
-// read none in it (its line still replaces the level's above).
-double itemNumber(const SfzOpcodeEntry& entry, QStringView value, double fallback)
-{
-    if (value.isNull())
-        return fallback;
-    double number = entry.byDefault;
-    return sfzEntryNumber(entry, value, number) ? number : entry.byDefault;
-}
-
-// A zone's value of a field written by its table entry as players play
-// it: its line's where that states it (an item of its text, or the field
-// off the opcode's default), else its group's (the group's field of that
-// opcode, or an item of the group's text, which holds <master>'s and
-// <global>'s), else the default. A fraction in a velocity bound plays from
-// (up to) the next whole velocity, in the keyboard's range.
-double playedValue(const mp_Zones& z, const mp_Groups& g, ZoneField id)
-{
-    const SavedZoneField* f = nullptr;
-    for (const SavedZoneField& field : kSavedZoneFields)
-        if (field.id == id)
-            f = &field;
-    Q_ASSERT(f && f->rule == SavedRule::ByEntry);
-    const SfzOpcodeEntry& entry = sfzEntryOf(f->opcode);
-    const auto item = [&entry](QStringView v) {
-        return sfzEntryFieldValue(entry, itemNumber(entry, v, entry.byDefault));
-    };
-    if (const QStringView v = lastItem(z.ExtendedParameters, entry); !v.isNull())
-        return item(v);
-    if (const double own = savedNumber(z, *f); own != entry.byDefault)
-        return own;
-    if (const SavedGroupField* group = savedFieldOf(kSavedGroupFields, f->opcode))
-        return savedNumber(g, *group);
-    const QStringView v = lastItem(g.ExtendedParameters, entry);
-    return v.isNull() ? entry.byDefault : item(v);
-}
-
-struct Velocities {
-    qint64 lo = 0, hi = 127;
-};
-
-Velocities playedVelocities(const mp_Zones& z, const mp_Groups& g)
-{
-    return {static_cast<qint64>(playedValue(z, g, ZoneField::VeloLow)),
-            static_cast<qint64>(playedValue(z, g, ZoneField::VeloHigh))};
-}
-
-// The key of a keyswitch item of a text as players read it; -1 for none,
-// -2 for a value they read as no key (they set no keyswitch then). One they
-// read no key in but take a default key for gives that key.
-qint64 keyItem(QStringView text, SfzOpField field)
-{
-    const SfzOpcodeEntry& entry = sfzEntryOf(field);
-    const QStringView v = sfzLastItemValue(text, entry.name);
-    if (v.isNull())
-        return -1;
-    const double key = itemNumber(entry, v, -1);
-    return key >= 0 ? static_cast<qint64>(key) : -2;
-}
-
 // A group's keyswitch as players take it: its field, else an item of its
 // text (where <master>'s and <global>'s stand).
 qint64 groupKeyswitch(const mp_Groups& g)
 {
     if (g.sw_last_notenr >= 0)
         return g.sw_last_notenr;
-    const qint64 key = keyItem(g.ExtendedParameters, F::SwLast);
+    const qint64 key = dspresetKeyItem(g.ExtendedParameters, F::SwLast);
     return key >= 0 ? key : -1;
 }
 
@@ -161,10 +81,10 @@ std::vector<Unheld> unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g
     std::vector<Unheld> why;
     // One that names no key leaves the zone none, which differs only from
     // a group's keyswitch.
-    const qint64 own = keyItem(z.ExtendedParameters, F::SwLast);
+    const qint64 own = dspresetKeyItem(z.ExtendedParameters, F::SwLast);
     if ((own >= 0 || (own == -2 && groupKey >= 0)) && own != groupKey)
         why.push_back({QStringLiteral("a keyswitch of the zone's own (the preset switches whole groups)"),
-                       nameOf(F::SwLast) + u'=' +
+                       dspresetNameOf(F::SwLast) + u'=' +
                            sfzLastItemValue(z.ExtendedParameters, sfzEntryOf(F::SwLast).name).toString().trimmed() +
                            (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString())});
     static const struct {
@@ -190,7 +110,7 @@ std::vector<Unheld> unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g
             continue;
         // A keyswitch players read as optional sets none where its value
         // names no key.
-        if (entry.kind == SfzValueKind::Key && itemNumber(entry, v, -1) < 0)
+        if (entry.kind == SfzValueKind::Key && dspresetItemNumber(entry, v, -1) < 0)
             continue;
         const QString item = entry.name.toString() + u'=' + v.toString().trimmed();
         if (!why.empty() && why.back().kind == QLatin1String(kind))
@@ -206,9 +126,9 @@ std::vector<Unheld> unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g
 qint64 startSwitchOf(const Instrument& in)
 {
     for (auto z = in.ZoneSamples.rbegin(); z != in.ZoneSamples.rend(); ++z) {
-        qint64 key = keyItem(z->ExtendedParameters, F::SwDefault);
+        qint64 key = dspresetKeyItem(z->ExtendedParameters, F::SwDefault);
         if (key == -1 && z->GroupNumber >= 0 && z->GroupNumber < static_cast<qint64>(in.mapGroups.size()))
-            key = keyItem(in.mapGroups[static_cast<size_t>(z->GroupNumber)].ExtendedParameters, F::SwDefault);
+            key = dspresetKeyItem(in.mapGroups[static_cast<size_t>(z->GroupNumber)].ExtendedParameters, F::SwDefault);
         if (key != -1)
             return key;
     }
@@ -229,7 +149,7 @@ struct GroupTurns {
             if (const std::optional<double> b = sfzWrittenRandomBound(field))
                 return *b;
             const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
-            return itemNumber(entry, sfzLastItemValue(g.ExtendedParameters, entry.name), entry.byDefault);
+            return dspresetItemNumber(entry, sfzLastItemValue(g.ExtendedParameters, entry.name), entry.byDefault);
         };
         lo = bound(g.lorand, F::Lorand);
         hi = bound(g.hirand, F::Hirand);
@@ -251,15 +171,15 @@ struct Turns {
     QString roundRobin() const
     {
         return QStringLiteral("%1=%2 %3=%4")
-            .arg(nameOf(F::SeqPosition))
+            .arg(dspresetNameOf(F::SeqPosition))
             .arg(position)
-            .arg(nameOf(F::SeqLength))
+            .arg(dspresetNameOf(F::SeqLength))
             .arg(length);
     }
     QString chance() const
     {
         return QStringLiteral("%1=%2 %3=%4")
-            .arg(nameOf(F::Lorand), decimalText(from), nameOf(F::Hirand), decimalText(to));
+            .arg(dspresetNameOf(F::Lorand), dspresetDecimalText(from), dspresetNameOf(F::Hirand), dspresetDecimalText(to));
     }
 };
 
@@ -275,10 +195,10 @@ Turns turnsOf(const mp_Zones& z, const GroupTurns& g)
     const SfzOpcodeEntry& lorand = sfzEntryOf(F::Lorand);
     const SfzOpcodeEntry& hirand = sfzEntryOf(F::Hirand);
     Turns t;
-    t.position = static_cast<qint64>(itemNumber(seqPosition, own(seqPosition, g.position), seqPosition.byDefault));
-    t.length = static_cast<qint64>(itemNumber(seqLength, own(seqLength, g.length), seqLength.byDefault));
-    t.from = itemNumber(lorand, sfzLastItemValue(text, lorand.name), g.lo);
-    t.to = itemNumber(hirand, sfzLastItemValue(text, hirand.name), g.hi);
+    t.position = static_cast<qint64>(dspresetItemNumber(seqPosition, own(seqPosition, g.position), seqPosition.byDefault));
+    t.length = static_cast<qint64>(dspresetItemNumber(seqLength, own(seqLength, g.length), seqLength.byDefault));
+    t.from = dspresetItemNumber(lorand, sfzLastItemValue(text, lorand.name), g.lo);
+    t.to = dspresetItemNumber(hirand, sfzLastItemValue(text, hirand.name), g.hi);
     return t;
 }
 
@@ -402,9 +322,9 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
     if (key >= 0 && key != startSwitch)
         attribute(text, u"enabled", QStringLiteral("false"));
     if (isSet(g.Volume))
-        attribute(text, u"volume", decimalText(g.Volume) + QStringLiteral("dB"));
+        attribute(text, u"volume", dspresetDecimalText(g.Volume) + QStringLiteral("dB"));
     if (isSet(g.Pan))
-        attribute(text, u"pan", decimalText(g.Pan));
+        attribute(text, u"pan", dspresetDecimalText(g.Pan));
     if (g.Voices > 0) {
         const QString tag = QStringLiteral("tag_group%1polyphony%2").arg(gi).arg(g.Voices);
         attribute(text, u"tags", tag);
@@ -476,15 +396,15 @@ void Export::sample(qint64 zi, const mp_Groups& g)
     attribute(text, u"rootNote", z.RootKey);
     attribute(text, u"hiNote", z.KeyHigh);
     attribute(text, u"loNote", z.KeyLow);
-    const Velocities v = playedVelocities(z, g);
+    const DspresetVelocities v = dspresetPlayedVelocities(z, g);
     if (v.lo > 0)
         attribute(text, u"loVel", v.lo);
     if (v.hi <= 126)
         attribute(text, u"hiVel", v.hi);
     if (isSet(z.Volume))
-        attribute(text, u"volume", decimalText(z.Volume) + QStringLiteral("dB"));
+        attribute(text, u"volume", dspresetDecimalText(z.Volume) + QStringLiteral("dB"));
     if (isSet(z.pan))
-        attribute(text, u"pan", decimalText(z.pan));
+        attribute(text, u"pan", dspresetDecimalText(z.pan));
     // What the zone plays: its group's text (and <master>'s and <global>'s
     // in it) may set its key tracking; the preset takes the fraction of a
     // semitone a key moves the pitch by, 0 to 1.
@@ -492,11 +412,11 @@ void Export::sample(qint64 zi, const mp_Groups& g)
     if (tracking == 0.0)
         attribute(text, u"pitchKeyTrack", QStringLiteral("0.0"));
     else if (tracking != 100.0)
-        attribute(text, u"pitchKeyTrack", decimalText(std::clamp(tracking / 100.0, 0.0, 1.0)));
+        attribute(text, u"pitchKeyTrack", dspresetDecimalText(std::clamp(tracking / 100.0, 0.0, 1.0)));
     // A group's tuning stands in its text: the group has no field of it.
-    const double tuning = playedValue(z, g, ZoneField::Transpose) + playedValue(z, g, ZoneField::Tune) / 100.0;
+    const double tuning = dspresetPlayedValue(z, g, ZoneField::Transpose) + dspresetPlayedValue(z, g, ZoneField::Tune) / 100.0;
     if (tuning != 0.0)
-        attribute(text, u"tuning", decimalText(tuning));
+        attribute(text, u"tuning", dspresetDecimalText(tuning));
     if (const PresetTurn& turn = turns[static_cast<size_t>(zi)]; turn.mode) {
         attribute(text, u"seqMode", QString::fromLatin1(turn.mode));
         attribute(text, u"seqLength", turn.length);
@@ -637,7 +557,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         const bool named = groupFilter < 0 || groupFilter == z.GroupNumber;
         const auto who = [&in, i] { return sfzZoneWho(in, i); };
         // A zone's own velocity bound wins over its group's, as for players.
-        const Velocities v = playedVelocities(z, g);
+        const DspresetVelocities v = dspresetPlayedVelocities(z, g);
         if (v.lo > v.hi) {
             if (named)
                 noVelocity.add(QStringLiteral("lovel above hivel"),
@@ -648,7 +568,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         turn = turnsOf(z, groupTurns[static_cast<size_t>(z.GroupNumber)]);
         if (turn.never()) {
             if (named)
-                neverTurn.add(QStringLiteral("%1 beyond %2").arg(nameOf(F::SeqPosition), nameOf(F::SeqLength)),
+                neverTurn.add(QStringLiteral("%1 beyond %2").arg(dspresetNameOf(F::SeqPosition), dspresetNameOf(F::SeqLength)),
                               [&] { return who() + QStringLiteral(": ") + turn.roundRobin(); });
             continue;
         }
@@ -661,7 +581,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         if (tracking < 0.0 || tracking > 100.0)
             why.push_back({QStringLiteral("key tracking beyond the preset's 0 to 100 cents a key"),
                            QStringLiteral("%1=%2 (exported as %3)")
-                               .arg(nameOf(F::PitchKeytrack), decimalText(tracking),
+                               .arg(dspresetNameOf(F::PitchKeytrack), dspresetDecimalText(tracking),
                                     QLatin1String(tracking < 0.0 ? "0" : "100"))});
         for (const Unheld& u : why)
             unheld.add(u.kind, [&] { return who() + QStringLiteral(": ") + u.detail; });
