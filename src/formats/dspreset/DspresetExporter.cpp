@@ -292,6 +292,22 @@ private:
     std::vector<Kind> m_kinds;
 };
 
+// The stages of an envelope, those alone that differ from the level's
+// above where there is one.
+void envelopeAttributes(QString& out, const DspresetEnvelope& e, const DspresetEnvelope* above)
+{
+    const struct {
+        const char16_t* name;
+        double DspresetEnvelope::*stage;
+    } kStages[] = {{u"attack", &DspresetEnvelope::attack},
+                   {u"decay", &DspresetEnvelope::decay},
+                   {u"sustain", &DspresetEnvelope::sustain},
+                   {u"release", &DspresetEnvelope::release}};
+    for (const auto& [name, stage] : kStages)
+        if (!above || e.*stage != above->*stage)
+            attribute(out, name, dspresetDecimalText(e.*stage));
+}
+
 struct Export {
     const Instrument& in;
     const Preferences& prefs;
@@ -306,6 +322,7 @@ struct Export {
     std::vector<qint64> groupKeys;
     qint64 startSwitch = -1;
     std::vector<PresetTurn> turns; // per zone
+    DspresetEnvelope defaultEnvelope = dspresetDefaultEnvelope();
 
     void group(qint64 gi, const std::vector<qint64>& zones);
     void noteBindings(qint64 gi);
@@ -321,10 +338,9 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
     const qint64 key = groupKeys[static_cast<size_t>(gi)];
     if (key >= 0 && key != startSwitch)
         attribute(text, u"enabled", QStringLiteral("false"));
-    if (isSet(g.Volume))
-        attribute(text, u"volume", dspresetDecimalText(g.Volume) + QStringLiteral("dB"));
-    if (isSet(g.Pan))
-        attribute(text, u"pan", dspresetDecimalText(g.Pan));
+    // No volume or pan here: the preset adds a group's volume to its
+    // samples', where a region's replaces its group's; each sample carries
+    // the one it plays.
     if (g.Voices > 0) {
         const QString tag = QStringLiteral("tag_group%1polyphony%2").arg(gi).arg(g.Voices);
         attribute(text, u"tags", tag);
@@ -401,10 +417,10 @@ void Export::sample(qint64 zi, const mp_Groups& g)
         attribute(text, u"loVel", v.lo);
     if (v.hi <= 126)
         attribute(text, u"hiVel", v.hi);
-    if (isSet(z.Volume))
-        attribute(text, u"volume", dspresetDecimalText(z.Volume) + QStringLiteral("dB"));
-    if (isSet(z.pan))
-        attribute(text, u"pan", dspresetDecimalText(z.pan));
+    if (const double volume = dspresetPlayedValue(z, g, ZoneField::Volume); isSet(volume))
+        attribute(text, u"volume", dspresetDecimalText(volume) + QStringLiteral("dB"));
+    if (const double pan = dspresetPlayedValue(z, g, ZoneField::Pan); isSet(pan))
+        attribute(text, u"pan", dspresetDecimalText(pan));
     // What the zone plays: its group's text (and <master>'s and <global>'s
     // in it) may set its key tracking; the preset takes the fraction of a
     // semitone a key moves the pitch by, 0 to 1.
@@ -422,10 +438,17 @@ void Export::sample(qint64 zi, const mp_Groups& g)
         attribute(text, u"seqLength", turn.length);
         attribute(text, u"seqPosition", turn.position);
     }
-    if (z.OneShot) {
-        attribute(text, u"loopEnabled", QStringLiteral("false"));
-        attribute(text, u"release", QStringLiteral("1000"));
-    }
+    // Without a loop mode both loop as the sample file says.
+    const int loopMode = dspresetPlayedLoopMode(z, g);
+    if (loopMode >= 0)
+        attribute(text, u"loopEnabled",
+                  loopMode == sfzword::LoopContinuous || loopMode == sfzword::LoopSustain ? QStringLiteral("true")
+                                                                                          : QStringLiteral("false"));
+    DspresetEnvelope envelope = dspresetPlayedEnvelope(z, g);
+    // A one-shot sample plays on to its end, whatever the key does.
+    if (loopMode == sfzword::OneShot)
+        envelope.release = 1000;
+    envelopeAttributes(text, envelope, &defaultEnvelope);
     if (!prefs.prefs_deleteloopinfos) {
         if (z.Samplestart > 0)
             attribute(text, u"start", z.Samplestart);
@@ -605,7 +628,11 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     t += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     t += QStringLiteral("<!-- XML created by ") + commentText(instrument.host().strAppNameAndVersion()) +
          QStringLiteral("  -  ") + ProductInfo::makerWebAddress() + QStringLiteral(" -->\n");
-    t += QStringLiteral("<DecentSampler>\n    <groups>\n");
+    // The preset documents no default envelope: every sample takes SFZ's
+    // from here where it states no stage of its own.
+    t += QStringLiteral("<DecentSampler>\n    <groups");
+    envelopeAttributes(t, ex.defaultEnvelope, nullptr);
+    t += QStringLiteral(">\n");
     for (qint64 gi = 0; gi < groupCount; ++gi)
         if (groupFilter < 0 || groupFilter == gi)
             ex.group(gi, zonesOf[static_cast<size_t>(gi)]);

@@ -130,12 +130,12 @@ TEST(DspresetExport, SmallInstrumentExactText)
         crlf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<!-- XML created by Zonaris 1.0  -  https://zonaris.org -->\n"
              "<DecentSampler>\n"
-             "    <groups>\n"
-             "        <group enabled=\"false\" volume=\"-6dB\" tags=\"tag_group0polyphony4\" seqMode=\"always\">\n"
+             "    <groups attack=\"0\" decay=\"0\" sustain=\"1\" release=\"0.001\">\n"
+             "        <group enabled=\"false\" tags=\"tag_group0polyphony4\" seqMode=\"always\">\n"
              "            <sample path=\"Piano/C4.wav\" rootNote=\"60\" hiNote=\"72\" loNote=\"48\" loVel=\"30\" "
-             "end=\"999\" loopStart=\"100\" loopEnd=\"900\"/>\n"
+             "volume=\"-6dB\" end=\"999\" loopStart=\"100\" loopEnd=\"900\"/>\n"
              "        </group>\n"
-             "        <group pan=\"-30\" trigger=\"release\" loCCN64=\"0\" hiCCN64=\"100\" seqMode=\"always\">\n"
+             "        <group trigger=\"release\" loCCN64=\"0\" hiCCN64=\"100\" seqMode=\"always\">\n"
              "            <sample path=\"Piano/D4.wav\" rootNote=\"62\" hiNote=\"62\" loNote=\"62\" volume=\"-3.5dB\" "
              "pan=\"20\" pitchKeyTrack=\"0.0\" tuning=\"-0.5\" loopEnabled=\"false\" release=\"1000\"/>\n"
              "        </group>\n"
@@ -163,7 +163,8 @@ TEST(DspresetExport, SmallInstrumentExactText)
     // No zones: nothing; zones but no exported group: the bare frame.
     EXPECT_EQ(f.text(3), crlf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<!-- XML created by Zonaris 1.0  -  https://zonaris.org -->\n"
-                              "<DecentSampler>\n    <groups>\n    </groups>\n</DecentSampler>\n"));
+                              "<DecentSampler>\n    <groups attack=\"0\" decay=\"0\" sustain=\"1\" "
+                              "release=\"0.001\">\n    </groups>\n</DecentSampler>\n"));
     f.in.ZoneSamples.clear();
     EXPECT_EQ(SaveDSPRESETFile(f.in, f.prefs, {}, -1), "");
 }
@@ -178,8 +179,8 @@ TEST(DspresetExport, GroupAttributes)
         {"plain", [](mp_Groups&) {}, "<group seqMode=\"always\">"},
         {"NaN volume, negative zero pan", [](mp_Groups& g) { g.Volume = std::nan(""); g.Pan = -0.0; },
          "<group seqMode=\"always\">"},
-        {"decimal levels", [](mp_Groups& g) { g.Volume = 1.25; g.Pan = 33.3; },
-         "<group volume=\"1.25dB\" pan=\"33.3\" seqMode=\"always\">"},
+        {"levels go to the samples", [](mp_Groups& g) { g.Volume = 1.25; g.Pan = 33.3; },
+         "<group seqMode=\"always\">"},
         {"no voices", [](mp_Groups& g) { g.Voices = -2; }, "<group seqMode=\"always\">"},
         {"controller with bounds", [](mp_Groups& g) { g.sw_controllernr = 7; g.sw_controllerlow = 5; g.sw_controllerhigh = 63; },
          "<group loCCN7=\"5\" hiCCN7=\"63\" seqMode=\"always\">"},
@@ -424,7 +425,9 @@ TEST(DspresetExport, TheInstrumentIsLeftAsItWas)
     f.in.ZoneSamples[0].OneShot = f.in.ZoneSamples[0].ConstantPitch = true;
     f.in.ZoneSamples[0].ExtendedParameters = "loop_mode=no_loop pitch_keytrack=100";
     const QString t = f.text(-1, dir.path() + "/x.dspreset");
-    EXPECT_FALSE(t.contains("trigger=") || t.contains("loopEnabled") || t.contains("pitchKeyTrack")) << t.toStdString();
+    EXPECT_FALSE(t.contains("trigger=") || t.contains("release=\"1000\"") || t.contains("pitchKeyTrack"))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains("loopEnabled=\"false\"")) << "no_loop";
     EXPECT_TRUE(f.in.ZoneSamples[0].OneShot && f.in.ZoneSamples[0].ConstantPitch);
     EXPECT_TRUE(f.in.mapGroups[0].TriggerOnRelease);
     // Without a target no override: the flags speak.
