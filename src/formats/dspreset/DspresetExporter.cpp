@@ -1,6 +1,7 @@
 #include "formats/dspreset/DspresetExporter.h"
 
 #include "formats/dspreset/DspresetPlayed.h"
+#include "formats/dspreset/DspresetUnheld.h"
 
 #include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzReaderHelpers.h"
@@ -64,61 +65,6 @@ qint64 groupKeyswitch(const mp_Groups& g)
         return g.sw_last_notenr;
     const qint64 key = dspresetKeyItem(g.ExtendedParameters, F::SwLast);
     return key >= 0 ? key : -1;
-}
-
-// A kind of value the preset cannot hold and how a zone's text gives it.
-struct Unheld {
-    QString kind;
-    QString detail;
-};
-
-// What of a zone's keyswitches and crossfades the preset cannot hold, so
-// that players sound it otherwise: a keyswitch of its own that is not its
-// group's (the preset switches whole groups), the keyswitches of other
-// kinds, the key and velocity crossfades. Empty when it holds them all.
-std::vector<Unheld> unheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g, qint64 groupKey)
-{
-    std::vector<Unheld> why;
-    // One that names no key leaves the zone none, which differs only from
-    // a group's keyswitch.
-    const qint64 own = dspresetKeyItem(z.ExtendedParameters, F::SwLast);
-    if ((own >= 0 || (own == -2 && groupKey >= 0)) && own != groupKey)
-        why.push_back({QStringLiteral("a keyswitch of the zone's own (the preset switches whole groups)"),
-                       dspresetNameOf(F::SwLast) + u'=' +
-                           sfzLastItemValue(z.ExtendedParameters, sfzEntryOf(F::SwLast).name).toString().trimmed() +
-                           (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString())});
-    static const struct {
-        SfzOpField opcode;
-        const char* kind;
-    } kUnheld[] = {
-        {F::SwLolast, "keyswitches of other kinds"},  {F::SwHilast, "keyswitches of other kinds"},
-        {F::SwUp, "keyswitches of other kinds"},      {F::SwDown, "keyswitches of other kinds"},
-        {F::SwPrevious, "keyswitches of other kinds"}, {F::XfinLokey, "key crossfades"},
-        {F::XfinHikey, "key crossfades"},             {F::XfoutLokey, "key crossfades"},
-        {F::XfoutHikey, "key crossfades"},            {F::XfinLovel, "velocity crossfades"},
-        {F::XfinHivel, "velocity crossfades"},        {F::XfoutLovel, "velocity crossfades"},
-        {F::XfoutHivel, "velocity crossfades"},
-    };
-    if (!sfzMayHoldSwitchOrFade(z.ExtendedParameters) && !sfzMayHoldSwitchOrFade(g.ExtendedParameters))
-        return why;
-    for (const auto& [opcode, kind] : kUnheld) {
-        const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
-        QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
-        if (v.isNull())
-            v = sfzLastItemValue(g.ExtendedParameters, entry.name);
-        if (v.isNull())
-            continue;
-        // A keyswitch players read as optional sets none where its value
-        // names no key.
-        if (entry.kind == SfzValueKind::Key && dspresetItemNumber(entry, v, -1) < 0)
-            continue;
-        const QString item = entry.name.toString() + u'=' + v.toString().trimmed();
-        if (!why.empty() && why.back().kind == QLatin1String(kind))
-            why.back().detail += u' ' + item;
-        else
-            why.push_back({QString::fromLatin1(kind), item});
-    }
-    return why;
 }
 
 // The key the instrument starts on: the sw_default of the last region
@@ -558,6 +504,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         ex.groupKeys.push_back(groupKeyswitch(g));
     }
     ex.startSwitch = startSwitchOf(in);
+    const QHash<qint64, QString> controllerStarts = dspresetControllerStarts(in);
     std::vector<Turns> turns(in.ZoneSamples.size());
     std::vector<qint64> exported;
     for (qint64 i = 0; i < static_cast<qint64>(in.ZoneSamples.size()); ++i) {
@@ -599,14 +546,16 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         if (!named)
             continue;
         exported.push_back(i);
-        std::vector<Unheld> why = unheldSwitchesAndFades(z, g, ex.groupKeys[static_cast<size_t>(z.GroupNumber)]);
+        std::vector<DspresetUnheld> why = dspresetUnheldSwitchesAndFades(z, g, ex.groupKeys[static_cast<size_t>(z.GroupNumber)]);
         const double tracking = sfzPlayedKeytrack(z, &g);
         if (tracking < 0.0 || tracking > 100.0)
             why.push_back({QStringLiteral("key tracking beyond the preset's 0 to 100 cents a key"),
                            QStringLiteral("%1=%2 (exported as %3)")
                                .arg(dspresetNameOf(F::PitchKeytrack), dspresetDecimalText(tracking),
                                     QLatin1String(tracking < 0.0 ? "0" : "100"))});
-        for (const Unheld& u : why)
+        for (DspresetUnheld& u : dspresetUnheldSound(z, g, dspresetPlayedLoopMode(z, g), controllerStarts))
+            why.push_back(std::move(u));
+        for (const DspresetUnheld& u : why)
             unheld.add(u.kind, [&] { return who() + QStringLiteral(": ") + u.detail; });
         unheldCount += why.empty() ? 0 : 1;
     }
@@ -677,8 +626,8 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             QStringLiteral("%1 zone(s) sound otherwise in the DecentSampler preset than an SFZ player sounds them, "
                            "together with the others.")
                 .arg(unheldCount),
-            QStringLiteral("The preset switches whole groups by their keys and fades no layer into another: "
-                           "these keyswitches, crossfades and key tracking are not exported as they play:\n") +
+            QStringLiteral("The preset switches whole groups by their keys, fades no layer into another and has "
+                           "no place for the rest: these are not exported as they play:\n") +
                 unheld.text());
     return withCrLf(t);
 }

@@ -861,8 +861,8 @@ TEST(DspresetExport, AMessageNamesEachKindOnceWithItsFirstZones)
     const QString who = QStringLiteral("in group 1 (Group 1 LoVel: 0 HiVel: 127)");
     EXPECT_EQ(f.host.messageExplanations,
               QStringList(QStringLiteral(
-                              "The preset switches whole groups by their keys and fades no layer into another: these "
-                              "keyswitches, crossfades and key tracking are not exported as they play:\n"
+                              "The preset switches whole groups by their keys, fades no layer into another and has no "
+                              "place for the rest: these are not exported as they play:\n"
                               "key crossfades: 225 zone(s), the first:\n"
                               "  zone 0 (z0.wav) %1: xfin_lokey=10 xfin_hikey=20\n"
                               "  zone 1 (z1.wav) %1: xfin_lokey=10 xfin_hikey=20\n"

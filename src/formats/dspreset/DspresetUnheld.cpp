@@ -1,0 +1,164 @@
+#include "formats/dspreset/DspresetUnheld.h"
+
+#include "formats/dspreset/DspresetPlayed.h"
+#include "formats/sfz/SfzReaderHelpers.h"
+#include "model/Instrument.h"
+#include "model/SfzWords.h"
+
+#include <QSet>
+
+using F = SfzOpField;
+
+std::vector<DspresetUnheld> dspresetUnheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g, qint64 groupKey)
+{
+    std::vector<DspresetUnheld> why;
+    // One that names no key leaves the zone none, which differs only from
+    // a group's keyswitch.
+    const qint64 own = dspresetKeyItem(z.ExtendedParameters, F::SwLast);
+    if ((own >= 0 || (own == -2 && groupKey >= 0)) && own != groupKey)
+        why.push_back({QStringLiteral("a keyswitch of the zone's own (the preset switches whole groups)"),
+                       dspresetNameOf(F::SwLast) + u'=' +
+                           sfzLastItemValue(z.ExtendedParameters, sfzEntryOf(F::SwLast).name).toString().trimmed() +
+                           (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString())});
+    static const struct {
+        SfzOpField opcode;
+        const char* kind;
+    } kUnheld[] = {
+        {F::SwLolast, "keyswitches of other kinds"},  {F::SwHilast, "keyswitches of other kinds"},
+        {F::SwUp, "keyswitches of other kinds"},      {F::SwDown, "keyswitches of other kinds"},
+        {F::SwPrevious, "keyswitches of other kinds"}, {F::XfinLokey, "key crossfades"},
+        {F::XfinHikey, "key crossfades"},             {F::XfoutLokey, "key crossfades"},
+        {F::XfoutHikey, "key crossfades"},            {F::XfinLovel, "velocity crossfades"},
+        {F::XfinHivel, "velocity crossfades"},        {F::XfoutLovel, "velocity crossfades"},
+        {F::XfoutHivel, "velocity crossfades"},
+    };
+    if (!sfzMayHoldSwitchOrFade(z.ExtendedParameters) && !sfzMayHoldSwitchOrFade(g.ExtendedParameters))
+        return why;
+    for (const auto& [opcode, kind] : kUnheld) {
+        const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
+        QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
+        if (v.isNull())
+            v = sfzLastItemValue(g.ExtendedParameters, entry.name);
+        if (v.isNull())
+            continue;
+        // A keyswitch players read as optional sets none where its value
+        // names no key.
+        if (entry.kind == SfzValueKind::Key && dspresetItemNumber(entry, v, -1) < 0)
+            continue;
+        const QString item = entry.name.toString() + u'=' + v.toString().trimmed();
+        if (!why.empty() && why.back().kind == QLatin1String(kind))
+            why.back().detail += u' ' + item;
+        else
+            why.push_back({QString::fromLatin1(kind), item});
+    }
+    return why;
+}
+
+
+namespace {
+
+// The controller an opcode's name holds behind one of the prefixes (in
+// lower case), or -1: "locc64" of "locc" is 64.
+qint64 controllerIn(QStringView name, std::initializer_list<QStringView> prefixes)
+{
+    for (const QStringView prefix : prefixes) {
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 ||
+            !name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        qint64 n = 0;
+        for (const QChar c : name.mid(prefix.size())) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    }
+    return -1;
+}
+
+qint64 rangeController(QStringView name)
+{
+    return controllerIn(name, {u"locc", u"hicc", u"lohdcc", u"hihdcc", u"lorealcc", u"hirealcc"});
+}
+
+// Calls f with the name and the whole item of each item of a text.
+template <class F>
+void forEachItem(QStringView text, F&& f)
+{
+    forEachSfzWord(text, [&f](QStringView word) {
+        const QStringView name = sfzWordOpcode(word);
+        if (!name.isEmpty())
+            f(name, word);
+    });
+}
+
+// The zone's items that pass the test, then its group's of names the zone
+// does not restate (its own replace them), one text.
+template <class Test>
+QString itemsOf(const mp_Zones& z, const mp_Groups& g, Test test)
+{
+    QStringList out;
+    QSet<QString> own;
+    forEachItem(z.ExtendedParameters, [&](QStringView name, QStringView item) {
+        if (test(name)) {
+            own.insert(name.toString().toLower());
+            out << item.toString();
+        }
+    });
+    forEachItem(g.ExtendedParameters, [&](QStringView name, QStringView item) {
+        if (test(name) && !own.contains(name.toString().toLower()))
+            out << item.toString();
+    });
+    return out.join(u' ');
+}
+
+} // namespace
+
+QHash<qint64, QString> dspresetControllerStarts(const Instrument& in)
+{
+    QHash<qint64, QString> starts;
+    for (const SfzKeptSection& section : in.keptSfzSections) {
+        if (!section.text.trimmed().startsWith(QLatin1String("<control>")))
+            continue;
+        forEachItem(section.text, [&starts](QStringView name, QStringView item) {
+            const qint64 cc = controllerIn(name, {u"set_cc", u"set_hdcc", u"set_realcc"});
+            if (cc >= 0)
+                starts.insert(cc, item.toString());
+        });
+    }
+    return starts;
+}
+
+std::vector<DspresetUnheld> dspresetUnheldSound(const mp_Zones& z, const mp_Groups& g, int loopMode,
+                                                const QHash<qint64, QString>& controllerStarts)
+{
+    std::vector<DspresetUnheld> why;
+    const QString stages = itemsOf(z, g, [](QStringView name) {
+        if (!name.startsWith(u"ampeg_", Qt::CaseInsensitive))
+            return false;
+        for (const SfzOpField held : {F::AmpegAttack, F::AmpegDecay, F::AmpegSustain, F::AmpegRelease})
+            if (name.compare(sfzEntryOf(held).name, Qt::CaseInsensitive) == 0)
+                return false;
+        // Players pass these over.
+        for (const QStringView ignored : {u"ampeg_depth", u"ampeg_vel2depth", u"ampeg_veltodepth"})
+            if (name.compare(ignored, Qt::CaseInsensitive) == 0)
+                return false;
+        return true;
+    });
+    if (!stages.isEmpty())
+        why.push_back({QStringLiteral("amplitude envelope opcodes the preset has no attribute for"), stages});
+    if (loopMode == sfzword::LoopSustain)
+        why.push_back({QStringLiteral("sustain loops (the preset loops on after the key is let go)"),
+                       dspresetNameOf(F::LoopMode) + QStringLiteral("=loop_sustain")});
+    const QString ranges = itemsOf(z, g, [](QStringView name) { return rangeController(name) >= 0; });
+    if (!ranges.isEmpty())
+        why.push_back({QStringLiteral("controller ranges the preset leaves out (it holds one range a group)"),
+                       ranges});
+    if (g.sw_controllernr >= 0 && controllerStarts.contains(g.sw_controllernr))
+        why.push_back({QStringLiteral("controller start values of <control> (the preset starts no controller "
+                                      "at a value)"),
+                       QStringLiteral("%1, on which its group's range of controller %2 depends")
+                           .arg(controllerStarts.value(g.sw_controllernr))
+                           .arg(g.sw_controllernr)});
+    return why;
+}

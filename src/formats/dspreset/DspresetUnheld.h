@@ -1,0 +1,37 @@
+#pragma once
+
+// What of a zone's sound the DecentSampler preset cannot hold, so that it
+// plays otherwise there than SFZ players play it: named by kind in the
+// export's message, with how the zone's text gives it.
+// Internal to the export.
+
+#include "model/Records.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+class Instrument;
+
+struct DspresetUnheld {
+    QString kind;
+    QString detail;
+};
+
+// A zone's keyswitch of its own that is not its group's (the preset switches
+// whole groups), the keyswitches of other kinds, the key and velocity
+// crossfades. Empty when the preset holds them all.
+std::vector<DspresetUnheld> dspresetUnheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g, qint64 groupKey);
+
+// The start values <control> gives the controllers (set_cc, set_hdcc,
+// set_realcc), by controller: the last item of each, as written.
+QHash<qint64, QString> dspresetControllerStarts(const Instrument& in);
+
+// What else of a zone's sound the preset has no place for: the amplitude
+// envelope's stages it has no attribute for, a sustain loop (the preset
+// loops on after the key is let go), controller ranges of the zone's text
+// and of its group's beyond the one the group holds, and the start value of
+// the controller its group's range depends on.
+std::vector<DspresetUnheld> dspresetUnheldSound(const mp_Zones& z, const mp_Groups& g, int loopMode,
+                                                const QHash<qint64, QString>& controllerStarts);
