@@ -874,3 +874,133 @@ TEST(DspresetExport, AMessageNamesEachKindOnceWithItsFirstZones)
                               "  zone 225 (s.wav) %1: xfout_lovel=100")
                               .arg(who)));
 }
+
+namespace {
+
+// What each sample plays by its attributes, "volume pan loop | attack decay
+// sustain release": a stage the sample states not taken from <groups>, "-"
+// for an attribute neither states. Fails where a <group> carries a volume
+// or a pan, which the preset would add to its samples'.
+QStringList playedBySamples(const QString& t)
+{
+    QStringList out;
+    QXmlStreamAttributes all;
+    QXmlStreamReader r(t);
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = r.attributes();
+        const auto value = [&a](const char* name, const QXmlStreamAttributes& above = {}) {
+            const QString n = QString::fromLatin1(name);
+            return a.hasAttribute(n) ? a.value(n).toString()
+                                     : above.hasAttribute(n) ? above.value(n).toString() : QStringLiteral("-");
+        };
+        if (r.name() == QLatin1String("groups"))
+            all = a;
+        if (r.name() == QLatin1String("group"))
+            EXPECT_TRUE(value("volume") == "-" && value("pan") == "-") << t.toStdString();
+        if (r.name() != QLatin1String("sample"))
+            continue;
+        QString loop = value("loopEnabled");
+        if (a.hasAttribute(QLatin1String("loopStart")))
+            loop += u' ' + value("loopStart") + u'-' + value("loopEnd");
+        out << QStringList{value("volume"), value("pan"), loop, QStringLiteral("|"), value("attack", all),
+                           value("decay", all), value("sustain", all), value("release", all)}
+                   .join(u' ');
+    }
+    return out;
+}
+
+} // namespace
+
+// A region's volume, pan, loop mode and envelope stages replace its group's
+// (which hold <master>'s and <global>'s): each sample carries the values it
+// plays, SFZ's default envelope standing on <groups>.
+TEST(DspresetExport, VolumePanLoopAndEnvelopeAsEachZonePlaysThem)
+{
+    const struct {
+        const char* sfz;
+        QStringList played;
+    } cases[] = {
+        {"<group> volume=-6\n<region> sample=a.wav volume=-3", {"-3dB - - | 0 0 1 0.001"}},
+        // Kept as text because it is the default, and still the zone's own.
+        {"<group> volume=-6 pan=20\n<region> sample=a.wav volume=0 pan=0", {"- - - | 0 0 1 0.001"}},
+        {"<global> volume=-12\n<group>\n<region> sample=a.wav volume=-1", {"-1dB - - | 0 0 1 0.001"}},
+        {"<global> volume=-12 pan=-40\n<master> pan=10\n<group>\n<region> sample=a.wav\n<region> sample=b.wav gain=2",
+         {"-12dB 10 - | 0 0 1 0.001", "2dB 10 - | 0 0 1 0.001"}},
+        {"<group> gain=-6 pan=-30\n<region> sample=a.wav pan=15", {"-6dB 15 - | 0 0 1 0.001"}},
+        // Loop modes: without one, or with a word players do not know, both
+        // loop as the sample file says.
+        {"<region> sample=a.wav loop_mode=loop_continuous loop_start=10 loop_end=900",
+         {"- - true 10-900 | 0 0 1 0.001"}},
+        {"<group> loop_mode=loop_sustain\n<region> sample=a.wav", {"- - true | 0 0 1 0.001"}},
+        {"<region> sample=a.wav loopmode=no_loop", {"- - false | 0 0 1 0.001"}},
+        {"<group> loop_mode=loop_continuous\n<region> sample=a.wav loop_mode=one_shot", {"- - false | 0 0 1 1000"}},
+        {"<global> loop_mode=one_shot\n<group>\n<region> sample=a.wav loop_mode=loop_continuous",
+         {"- - true | 0 0 1 0.001"}},
+        {"<group> loop_mode=loop_continuous\n<region> sample=a.wav loop_mode=forever\n<region> sample=b.wav",
+         {"- - - | 0 0 1 0.001", "- - true | 0 0 1 0.001"}},
+        {"<region> sample=a.wav", {"- - - | 0 0 1 0.001"}},
+        // Envelope stages: seconds as seconds, the sustain's percentage as
+        // 0 to 1; a value players read no number in is the default.
+        {"<region> sample=a.wav ampeg_release=0.8", {"- - - | 0 0 1 0.8"}},
+        {"<global> ampeg_attack=0.2 ampeg_sustain=50\n<group> ampeg_decay=1.5\n<region> sample=a.wav ampeg_sustain=75",
+         {"- - - | 0.2 1.5 0.75 0.001"}},
+        {"<group> ampeg_release=2\n<region> sample=a.wav ampeg_release=abc\n<region> sample=b.wav",
+         {"- - - | 0 0 1 0.001", "- - - | 0 0 1 2"}},
+        {"<region> sample=a.wav ampeg_attack=-1 ampeg_sustain=150 ampeg_decay=0.5e1", {"- - - | 0 5 1 0.001"}},
+        {"<master> ampeg_release=1\n<group> ampeg_release=0.3\n<region> sample=a.wav", {"- - - | 0 0 1 0.3"}},
+        {"<master> ampeg_release=1\n<group>\n<region> sample=a.wav ampeg_sustain=0", {"- - - | 0 0 0 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        Fixture f;
+        open(f, c.sfz);
+        const QString t = f.text();
+        EXPECT_EQ(playedBySamples(t), c.played) << t.toStdString();
+    }
+}
+
+// What changes the sound and has no place in the preset is named for each
+// zone it reaches, and nothing else.
+TEST(DspresetExport, WhatThePresetCannotCarryIsNamed)
+{
+    const char* const who = "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127)";
+    const struct {
+        const char* sfz;
+        const char* kind; // "" for no message
+        const char* detail = "";
+    } cases[] = {
+        {"<region> sample=a.wav ampeg_release=0.8 ampeg_sustain=20 loop_mode=loop_continuous volume=-3", ""},
+        {"<region> sample=a.wav ampeg_hold=0.5 ampeg_depth=3 ampeg_release=1",
+         "amplitude envelope opcodes the preset has no attribute for", "ampeg_hold=0.5"},
+        {"<global> ampeg_delay=0.1 ampeg_start=20\n<group>\n<region> sample=a.wav ampeg_delay=0.2 ampeg_vel2attack=1",
+         "amplitude envelope opcodes the preset has no attribute for",
+         "ampeg_delay=0.2 ampeg_vel2attack=1 ampeg_start=20"},
+        {"<group> loop_mode=loop_sustain\n<region> sample=a.wav",
+         "sustain loops (the preset loops on after the key is let go)", "loop_mode=loop_sustain"},
+        {"<control> set_cc64=127\n<group> locc64=64 hicc64=127\n<region> sample=a.wav",
+         "controller start values of <control> (the preset starts no controller at a value)",
+         "set_cc64=127, on which its group's range of controller 64 depends"},
+        {"<control> set_cc1=10\n<group> locc64=64 hicc64=127\n<region> sample=a.wav", ""},
+        {"<group>\n<region> sample=a.wav locc1=64 hicc1=127",
+         "controller ranges the preset leaves out (it holds one range a group)", "locc1=64 hicc1=127"},
+        {"<group> locc64=64 hicc64=127 lohdcc1=0.5\n<region> sample=a.wav",
+         "controller ranges the preset leaves out (it holds one range a group)", "lohdcc1=0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        Fixture f;
+        open(f, c.sfz);
+        const QString t = f.text();
+        if (!*c.kind) {
+            EXPECT_EQ(f.host.messages, QStringList()) << f.host.messageExplanations.join('\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(f.host.messages, QStringList("1 zone(s) sound otherwise in the DecentSampler preset than an SFZ "
+                                               "player sounds them, together with the others."));
+        EXPECT_TRUE(f.host.messageExplanations.value(0).endsWith(
+            QStringLiteral(":\n%1: 1 zone(s):\n  %2: %3").arg(QString::fromUtf8(c.kind), who, c.detail)))
+            << f.host.messageExplanations.value(0).toStdString();
+    }
+}
