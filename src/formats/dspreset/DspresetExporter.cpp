@@ -10,7 +10,6 @@
 #include "model/ProductInfo.h"
 #include "model/SavedFields.h"
 
-#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -125,7 +124,8 @@ struct Turns {
     QString chance() const
     {
         return QStringLiteral("%1=%2 %3=%4")
-            .arg(dspresetNameOf(F::Lorand), dspresetDecimalText(from), dspresetNameOf(F::Hirand), dspresetDecimalText(to));
+            .arg(dspresetNameOf(F::Lorand), dspresetDecimalText(from), dspresetNameOf(F::Hirand),
+                 dspresetDecimalText(to));
     }
 };
 
@@ -141,7 +141,8 @@ Turns turnsOf(const mp_Zones& z, const GroupTurns& g)
     const SfzOpcodeEntry& lorand = sfzEntryOf(F::Lorand);
     const SfzOpcodeEntry& hirand = sfzEntryOf(F::Hirand);
     Turns t;
-    t.position = static_cast<qint64>(dspresetItemNumber(seqPosition, own(seqPosition, g.position), seqPosition.byDefault));
+    t.position =
+        static_cast<qint64>(dspresetItemNumber(seqPosition, own(seqPosition, g.position), seqPosition.byDefault));
     t.length = static_cast<qint64>(dspresetItemNumber(seqLength, own(seqLength, g.length), seqLength.byDefault));
     t.from = dspresetItemNumber(lorand, sfzLastItemValue(text, lorand.name), g.lo);
     t.to = dspresetItemNumber(hirand, sfzLastItemValue(text, hirand.name), g.hi);
@@ -376,7 +377,8 @@ void Export::sample(qint64 zi, const mp_Groups& g)
     else if (tracking != 100.0)
         attribute(text, u"pitchKeyTrack", dspresetDecimalText(std::clamp(tracking / 100.0, 0.0, 1.0)));
     // A group's tuning stands in its text: the group has no field of it.
-    const double tuning = dspresetPlayedValue(z, g, ZoneField::Transpose) + dspresetPlayedValue(z, g, ZoneField::Tune) / 100.0;
+    const double tuning =
+        dspresetPlayedValue(z, g, ZoneField::Transpose) + dspresetPlayedValue(z, g, ZoneField::Tune) / 100.0;
     if (tuning != 0.0)
         attribute(text, u"tuning", dspresetDecimalText(tuning));
     if (const PresetTurn& turn = turns[static_cast<size_t>(zi)]; turn.mode) {
@@ -538,7 +540,8 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         turn = turnsOf(z, groupTurns[static_cast<size_t>(z.GroupNumber)]);
         if (turn.never()) {
             if (named)
-                neverTurn.add(QStringLiteral("%1 beyond %2").arg(dspresetNameOf(F::SeqPosition), dspresetNameOf(F::SeqLength)),
+                neverTurn.add(QStringLiteral("%1 beyond %2")
+                                  .arg(dspresetNameOf(F::SeqPosition), dspresetNameOf(F::SeqLength)),
                               [&] { return who() + QStringLiteral(": ") + turn.roundRobin(); });
             continue;
         }
@@ -546,7 +549,8 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         if (!named)
             continue;
         exported.push_back(i);
-        std::vector<DspresetUnheld> why = dspresetUnheldSwitchesAndFades(z, g, ex.groupKeys[static_cast<size_t>(z.GroupNumber)]);
+        std::vector<DspresetUnheld> why =
+            dspresetUnheldSwitchesAndFades(z, g, ex.groupKeys[static_cast<size_t>(z.GroupNumber)]);
         const double tracking = sfzPlayedKeytrack(z, &g);
         if (tracking < 0.0 || tracking > 100.0)
             why.push_back({QStringLiteral("key tracking beyond the preset's 0 to 100 cents a key"),

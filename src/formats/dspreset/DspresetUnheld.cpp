@@ -54,7 +54,6 @@ std::vector<DspresetUnheld> dspresetUnheldSwitchesAndFades(const mp_Zones& z, co
     return why;
 }
 
-
 namespace {
 
 // The controller an opcode's name holds behind one of the prefixes (in

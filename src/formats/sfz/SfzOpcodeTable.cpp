@@ -90,7 +90,7 @@ const SfzOpcodeEntry kEntries[] = {
     {u"xfout_hivel",     K::Decimal, F::XfoutHivel,          0,    127,    127, false, false, false, false},
     {u"seq_length",      K::Whole,   F::SeqLength,           1,    100,      1, false, false, false, false, false, true},
     {u"seq_position",    K::Whole,   F::SeqPosition,         1,    100,      1, false, false, false, false, false, true},
-    // Seconds and a percentage; players take times below 0 as 0.
+    // The amplitude envelope, read by the export: seconds, and a percentage.
     {u"ampeg_attack",    K::Decimal, F::AmpegAttack,         0,    100,      0},
     {u"ampeg_decay",     K::Decimal, F::AmpegDecay,          0,    100,      0},
     {u"ampeg_sustain",   K::Decimal, F::AmpegSustain,        0,    100,    100},

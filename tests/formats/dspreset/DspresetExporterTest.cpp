@@ -897,8 +897,9 @@ QStringList playedBySamples(const QString& t)
         };
         if (r.name() == QLatin1String("groups"))
             all = a;
-        if (r.name() == QLatin1String("group"))
+        if (r.name() == QLatin1String("group")) {
             EXPECT_TRUE(value("volume") == "-" && value("pan") == "-") << t.toStdString();
+        }
         if (r.name() != QLatin1String("sample"))
             continue;
         QString loop = value("loopEnabled");
