@@ -941,6 +941,9 @@ TEST(DspresetExport, VolumePanLoopAndEnvelopeAsEachZonePlaysThem)
          {"- - true | 0 0 1 0.001"}},
         {"<group> loop_mode=loop_continuous\n<region> sample=a.wav loop_mode=forever\n<region> sample=b.wav",
          {"- - - | 0 0 1 0.001", "- - true | 0 0 1 0.001"}},
+        {"<global> loop_mode=one_shot\n<group> loop_mode=loop_continuous\n<region> sample=a.wav\n"
+         "<global> loop_mode=loop_continuous\n<group> loop_mode=one_shot\n<region> sample=b.wav",
+         {"- - true | 0 0 1 0.001", "- - false | 0 0 1 1000"}},
         {"<region> sample=a.wav", {"- - - | 0 0 1 0.001"}},
         // Envelope stages: seconds as seconds, the sustain's percentage as
         // 0 to 1; a value players read no number in is the default.
@@ -984,6 +987,10 @@ TEST(DspresetExport, WhatThePresetCannotCarryIsNamed)
          "controller start values of <control> (the preset starts no controller at a value)",
          "set_cc64=127, on which its group's range of controller 64 depends"},
         {"<control> set_cc1=10\n<group> locc64=64 hicc64=127\n<region> sample=a.wav", ""},
+        {"<control> set_cc64=0 /* set_cc64=1 */ set_cc64=127 // set_cc64=5\n#define $X 1\n"
+         "<group> locc64=64 hicc64=127\n<region> sample=a.wav",
+         "controller start values of <control> (the preset starts no controller at a value)",
+         "set_cc64=127, on which its group's range of controller 64 depends"},
         {"<group>\n<region> sample=a.wav locc1=64 hicc1=127",
          "controller ranges the preset leaves out (it holds one range a group)", "locc1=64 hicc1=127"},
         {"<group> locc64=64 hicc64=127 lohdcc1=0.5\n<region> sample=a.wav",
