@@ -167,6 +167,7 @@ enum class Leftover {
     OthersPutBack,   // another program's file, taken by the rename, is back at the old name
     OthersRenamed,   // another program's file, taken by the rename, is left at the new name
     OthersAside,     // another program's file, taken aside for the removal, is left at `aside`
+    OwnAside,        // not renamed; the file itself is left at `aside`, its old name taken meanwhile
 };
 
 // Another program's file that took the old name right before this run's
@@ -269,18 +270,27 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
                 return 0;
             }
             // The old name is moved aside and removed there only while it
-            // holds the entry: a file another program put at it right
-            // before goes back.
+            // holds the entry and the new name still does: a file another
+            // program put at the old name right before goes back, and where
+            // another program's save took the new name, the file stays at
+            // its old one.
             const QByteArray aside = asideName(folder);
             actAt(RenameStep::BeforeRemoval, path);
             if (!aside.isEmpty() && ::renameat(folder, from, folder, aside.constData()) == 0) {
                 if (holds(folder, aside.constData(), entry)) {
-                    if (::unlinkat(folder, aside.constData(), 0) == 0)
+                    if (!holds(folder, to, entry))
+                        error = fileio::kReplacedMeanwhile;
+                    else if (::unlinkat(folder, aside.constData(), 0) == 0)
                         return 0;
-                    error = errno;
+                    else
+                        error = errno;
                     // Back at the old name, as it was.
-                    if (::linkat(folder, aside.constData(), folder, from, 0) == 0)
-                        ::unlinkat(folder, aside.constData(), 0);
+                    if (::linkat(folder, aside.constData(), folder, from, 0) != 0) {
+                        leftover = Leftover::OwnAside;
+                        asideLeft = aside;
+                        return error;
+                    }
+                    ::unlinkat(folder, aside.constData(), 0);
                 } else {
                     leftover = putBack(folder, aside.constData(), from, true);
                     if (leftover == Leftover::OthersRenamed) {
@@ -292,7 +302,8 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
             } else {
                 error = aside.isEmpty() ? EEXIST : errno;
             }
-            if (!holds(folder, to, entry) || ::unlinkat(folder, to, 0) != 0)
+            // The link is taken back only while the old name still holds the file.
+            if (!holds(folder, from, entry) || !holds(folder, to, entry) || ::unlinkat(folder, to, 0) != 0)
                 leftover = leftAtNewName(folder, to, entry);
             return error;
         }
@@ -300,11 +311,16 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
         if (error != EPERM && error != EOPNOTSUPP)
             return error;
     }
-    // Nor hard links (FAT and the like): looked up, then renamed.
+    // Nor hard links: a rename that may replace, so both names are looked
+    // at last, right before it.
+    actAt(RenameStep::BeforeRename, path);
+    if (!holds(folder, from, entry))
+        return fileio::kReplacedMeanwhile;
     struct stat st;
     if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    actAt(RenameStep::BeforeRename, path);
+    if (errno != ENOENT)
+        return errno;
     if (::renameat(folder, from, folder, to) != 0)
         return errno;
     return checkRenamed(folder, from, to, entry, false, leftover);
@@ -488,8 +504,10 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
 
 namespace {
 
-// A move that did not happen, with why, and what a failed rename left.
-QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Leftover::None)
+// A move that did not happen, with why, and what a failed rename left
+// (`aside`, the name OwnAside left the file at).
+QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Leftover::None,
+                    const QByteArray& aside = {})
 {
     QString why = error == fileio::kReplacedMeanwhile
         ? fileio::reasonClause(error)
@@ -502,6 +520,9 @@ QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Left
         why += QStringLiteral("; its file, which the rename took, is back at the old name");
     else if (leftover == Leftover::OthersRenamed)
         why += QStringLiteral("; its file, which the rename took, is left at %1").arg(m.to);
+    else if (leftover == Leftover::OwnAside)
+        why += QStringLiteral("; another program's file took the old name too, and the file is left as %1")
+                   .arg(QFileInfo(m.from).path() + u'/' + QFile::decodeName(aside));
     return QStringLiteral("%1 -> %2 (%3)").arg(m.from, m.to, why);
 }
 
@@ -562,7 +583,7 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
             error = renameWithoutReplacing(folder->fd.get(), from.name.constData(), to.constData(), entry, m.from,
                                            leftover, aside);
         if (error) {
-            result.notRenamed << refusedLine(m, error, leftover);
+            result.notRenamed << refusedLine(m, error, leftover, aside);
             continue;
         }
         if (leftover == Leftover::OthersAtOldName || leftover == Leftover::OthersPutBack)
