@@ -771,28 +771,40 @@ TEST(SampleRenameRun, AnotherProgramRightBeforeTheRename)
 
 namespace {
 
-// a.wav renamed to b.wav by a hard link, while another program renames a
-// file of its own over `theirs` right after the link: once.
-Result renameWhileAnotherTakesAName(Disk& d, const char* theirs)
+// Another program's rename-save of `name`: a new file holding `bytes`
+// renamed over it.
+void renameSave(Disk& d, const char* name, const QByteArray& bytes)
+{
+    d.write("theirs.new", bytes);
+    ASSERT_EQ(::rename(QFile::encodeName(d.path("theirs.new")).constData(), QFile::encodeName(d.path(name)).constData()),
+              0);
+}
+
+// a.wav renamed to b.wav, on a file system lacking what `lacking` says,
+// while another program's `act` runs once, at `step`.
+Result renameWhileAnotherActs(Disk& d, RenameStep step, int lacking, const std::function<void(Disk&)>& act)
 {
     const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
     EXPECT_EQ(plan.moves.size(), 1u);
     int acts = 0;
     Result r;
     {
-        const RenameSeamWhile seam({[&](RenameStep step, const QString&) {
-                                        if (step != RenameStep::Unlink || acts++ > 0)
-                                            return;
-                                        d.write("other.wav", "other");
-                                        ASSERT_EQ(::rename(QFile::encodeName(d.path("other.wav")).constData(),
-                                                           QFile::encodeName(d.path(theirs)).constData()),
-                                                  0);
+        const RenameSeamWhile seam({[&](RenameStep at, const QString&) {
+                                        if (at == step && acts++ == 0)
+                                            act(d);
                                     },
-                                    1});
+                                    lacking});
         r = applySampleRename(d.ins, plan);
     }
     EXPECT_EQ(acts, 1);
     return r;
+}
+
+// a.wav renamed to b.wav by a hard link, while another program renames a
+// file of its own over `theirs` right after the link: once.
+Result renameWhileAnotherTakesAName(Disk& d, const char* theirs)
+{
+    return renameWhileAnotherActs(d, RenameStep::Unlink, 1, [theirs](Disk& disk) { renameSave(disk, theirs, "other"); });
 }
 
 } // namespace
@@ -888,23 +900,8 @@ TEST(SampleRenameRun, AnotherProgramsSaveAtTheOldNameInTheLastMomentStaysThere)
         SCOPED_TRACE(c.what);
         Disk d;
         const qint64 a = d.addFile("a.wav");
-        const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
-        ASSERT_EQ(plan.moves.size(), 1u);
-        int acts = 0;
-        Result r;
-        {
-            const RenameSeamWhile seam({[&](RenameStep step, const QString&) {
-                                            if (step != c.step || acts++ > 0)
-                                                return;
-                                            d.write("a.wav.new", "theirs");
-                                            ASSERT_EQ(::rename(QFile::encodeName(d.path("a.wav.new")).constData(),
-                                                               QFile::encodeName(d.path("a.wav")).constData()),
-                                                      0);
-                                        },
-                                        c.lacking});
-            r = applySampleRename(d.ins, plan);
-        }
-        EXPECT_EQ(acts, 1);
+        const Result r =
+            renameWhileAnotherActs(d, c.step, c.lacking, [](Disk& disk) { renameSave(disk, "a.wav", "theirs"); });
         EXPECT_EQ(d.read("a.wav"), QByteArray("theirs"));
         EXPECT_EQ(QDir(d.root).entryList(QDir::Files | QDir::Hidden),
                   c.renamed ? (QStringList{"a.wav", "b.wav"}) : QStringList{"a.wav"});
@@ -936,12 +933,7 @@ TEST(SampleRenameRun, AnotherProgramsSaveAtTheOldNameInTheLastMomentStaysThere)
 TEST(SampleRenameRun, AnotherProgramsFileAtTheNewNameInTheLastMomentKeepsTheSampleAtItsOldName)
 {
     const auto made = [](Disk& d) { d.write("b.wav", "theirs"); };
-    const auto renameSaved = [](Disk& d) {
-        d.write("b.wav.new", "theirs");
-        ASSERT_EQ(::rename(QFile::encodeName(d.path("b.wav.new")).constData(),
-                           QFile::encodeName(d.path("b.wav")).constData()),
-                  0);
-    };
+    const auto renameSaved = [](Disk& d) { renameSave(d, "b.wav", "theirs"); };
     const QString refused = QStringLiteral("the rename was refused: ") + qt_error_string(EEXIST);
     const QString taken = fileio::reasonClause(fileio::kReplacedMeanwhile)
         + QStringLiteral("; another program put a file at %1 meanwhile, which is left as it is");
@@ -963,19 +955,7 @@ TEST(SampleRenameRun, AnotherProgramsFileAtTheNewNameInTheLastMomentKeepsTheSamp
         SCOPED_TRACE(c.what);
         Disk d;
         const qint64 a = d.addFile("a.wav");
-        const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
-        ASSERT_EQ(plan.moves.size(), 1u);
-        int acts = 0;
-        Result r;
-        {
-            const RenameSeamWhile seam({[&](RenameStep step, const QString&) {
-                                            if (step == c.step && acts++ == 0)
-                                                c.act(d);
-                                        },
-                                        c.lacking});
-            r = applySampleRename(d.ins, plan);
-        }
-        EXPECT_EQ(acts, 1);
+        const Result r = renameWhileAnotherActs(d, c.step, c.lacking, c.act);
         EXPECT_EQ(r.filesRenamed, 0);
         EXPECT_EQ(r.zonesRenamed, 0);
         EXPECT_EQ(r.notRenamed, QStringList{QStringLiteral("%1 -> %2 (%3)")
