@@ -123,10 +123,11 @@ struct Result {
 // existing file (where the system has neither a rename that never replaces
 // nor hard links, the last look at the new name is right before the rename),
 // and a file's old name goes only while its new one holds it: wherever
-// another program took the new name, the file keeps its old one. Each file is renamed within its folder as fileio's path
-// walker opens it, every link on the way followed by the writers' one rule,
-// the last part too: an entry whose link that rule does not follow, or that
-// no longer reaches the file the plan found there, is not renamed.
+// another program took the new name, the file keeps its old one. Each file
+// is renamed within its folder as fileio's path walker opens it, every link
+// on the way followed by the writers' one rule, the last part too: an entry
+// whose link that rule does not follow, or that no longer reaches the file
+// the plan found there, is not renamed.
 Result applySampleRename(Instrument& ins, const Plan& plan);
 
 // Tests only: the moments of a file's rename at which another program may

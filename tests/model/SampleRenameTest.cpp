@@ -776,7 +776,8 @@ namespace {
 void renameSave(Disk& d, const char* name, const QByteArray& bytes)
 {
     d.write("theirs.new", bytes);
-    ASSERT_EQ(::rename(QFile::encodeName(d.path("theirs.new")).constData(), QFile::encodeName(d.path(name)).constData()),
+    ASSERT_EQ(::rename(QFile::encodeName(d.path("theirs.new")).constData(),
+                       QFile::encodeName(d.path(name)).constData()),
               0);
 }
 
@@ -804,7 +805,8 @@ Result renameWhileAnotherActs(Disk& d, RenameStep step, int lacking, const std::
 // file of its own over `theirs` right after the link: once.
 Result renameWhileAnotherTakesAName(Disk& d, const char* theirs)
 {
-    return renameWhileAnotherActs(d, RenameStep::Unlink, 1, [theirs](Disk& disk) { renameSave(disk, theirs, "other"); });
+    return renameWhileAnotherActs(d, RenameStep::Unlink, 1,
+                                  [theirs](Disk& disk) { renameSave(disk, theirs, "other"); });
 }
 
 } // namespace
