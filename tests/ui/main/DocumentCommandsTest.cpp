@@ -1220,6 +1220,7 @@ TEST_F(UnsavedChanges, AnExportOntoTheDocumentsOwnFileLeavesTheInstrumentUnsaved
         {"group export through a linked folder", "Linked/Two.sfz", false, true, false},
         {"group export through a \".\" after another program's save", "./Two.sfz", false, true, true},
         {"preset export by a link to the document", "Two.dspreset", true, true, false},
+        {"preset export by a link after another program's save", "Two.dspreset", true, true, true},
         {"group export elsewhere", "Soft.sfz", false, false, false},
         {"preset export elsewhere", "Two2.dspreset", true, false, false},
     };
