@@ -4,11 +4,24 @@
 #include "model/Instrument.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
 const char kChangedSinceSeen[] = "The file was changed by another program since it was opened or last saved. "
                                  "Replace it with this instrument?";
+
+// Whether the file open as `fd` is the one at the document's path now: a
+// file another program put there since it was seen is the document's too.
+bool isAtDocumentsPath(const QString& documentPath, int fd)
+{
+    struct stat at {};
+    struct stat planned {};
+    return !documentPath.isEmpty() && ::stat(QFile::encodeName(documentPath).constData(), &at) == 0
+        && ::fstat(fd, &planned) == 0 && at.st_dev == planned.st_dev && at.st_ino == planned.st_ino;
+}
 
 } // namespace
 
@@ -16,7 +29,8 @@ fileio::MayReplace DocumentFileQuestion::mayReplace()
 {
     return [this](int plannedFd) {
         const SeenFile& seen = m_ins.OriginalOpenSFZFileSeen;
-        m_planFoundDocument = reachesSeenFile(seen, m_ins.OriginalOpenSFZFile, m_path, plannedFd);
+        m_planFoundDocument = reachesSeenFile(seen, m_ins.OriginalOpenSFZFile, m_path, plannedFd)
+            || isAtDocumentsPath(m_ins.OriginalOpenSFZFile, plannedFd);
         if (!m_planFoundDocument || !changedSince(seen, plannedFd))
             return true;
         return m_host.ask(QString::fromLatin1(kChangedSinceSeen), {QStringLiteral("&No"), QStringLiteral("&Yes")},

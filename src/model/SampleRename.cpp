@@ -167,6 +167,7 @@ enum class Leftover {
     OthersPutBack,   // another program's file, taken by the rename, is back at the old name
     OthersRenamed,   // another program's file, taken by the rename, is left at the new name
     OthersAside,     // another program's file, taken aside for the removal, is left at `aside`
+    OwnAside,        // not renamed; the file itself is left at `aside`, its old name taken meanwhile
 };
 
 // Another program's file that took the old name right before this run's
@@ -180,7 +181,7 @@ Leftover putBack(int folder, const char* at, const char* from, bool byLink)
     const fileio::FileId theirs = fileio::FileId::of(st);
     if (byLink) {
         // Without the rename that never replaces: a link never replaces either.
-        if (::linkat(folder, at, folder, from, 0) != 0)
+        if (::linkat(folder, at, folder, from, 0) != 0 || !holds(folder, from, theirs))
             return Leftover::OthersRenamed;
         if (holds(folder, at, theirs))
             ::unlinkat(folder, at, 0);
@@ -227,6 +228,14 @@ Leftover leftAtNewName(int folder, const char* to, const fileio::FileId& file)
     return ::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0 ? Leftover::OthersAtNewName : Leftover::None;
 }
 
+// By a hard link, where the old name `from` no longer holds the file: the
+// new name is its only one, and a file at the old name is another program's.
+Leftover onlyAtNewName(int folder, const char* from)
+{
+    struct stat st;
+    return ::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0 ? Leftover::OthersAtOldName : Leftover::None;
+}
+
 // A rename of the entry `from` (the entry `entry`) of the open folder
 // `folder` to `to` within it, never over another entry: 0, or the errno of
 // the refusal, or kReplacedMeanwhile. `path` is the old name's, for the seam;
@@ -263,34 +272,49 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
                 return fileio::kReplacedMeanwhile;
             }
             if (!holds(folder, from, entry)) {
-                // The new name is the entry's only one now.
-                if (::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                    leftover = Leftover::OthersAtOldName;
+                leftover = onlyAtNewName(folder, from);
                 return 0;
             }
             // The old name is moved aside and removed there only while it
-            // holds the entry: a file another program put at it right
-            // before goes back.
+            // holds the entry and the new name still does: a file another
+            // program put at the old name right before goes back, and where
+            // another program's save took the new name, the file stays at
+            // its old one.
             const QByteArray aside = asideName(folder);
             actAt(RenameStep::BeforeRemoval, path);
             if (!aside.isEmpty() && ::renameat(folder, from, folder, aside.constData()) == 0) {
                 if (holds(folder, aside.constData(), entry)) {
-                    if (::unlinkat(folder, aside.constData(), 0) == 0)
+                    if (!holds(folder, to, entry))
+                        error = fileio::kReplacedMeanwhile;
+                    else if (::unlinkat(folder, aside.constData(), 0) == 0)
                         return 0;
-                    error = errno;
+                    else
+                        error = errno;
                     // Back at the old name, as it was.
-                    if (::linkat(folder, aside.constData(), folder, from, 0) == 0)
-                        ::unlinkat(folder, aside.constData(), 0);
+                    if (::linkat(folder, aside.constData(), folder, from, 0) != 0 || !holds(folder, from, entry)) {
+                        leftover = Leftover::OwnAside;
+                        asideLeft = aside;
+                        return error;
+                    }
+                    ::unlinkat(folder, aside.constData(), 0);
                 } else {
                     leftover = putBack(folder, aside.constData(), from, true);
                     if (leftover == Leftover::OthersRenamed) {
                         leftover = Leftover::OthersAside;
                         asideLeft = aside;
                     }
-                    return 0;
+                    // Where another program's file took the new name too,
+                    // the file is no longer this run's to rename.
+                    return holds(folder, to, entry) ? 0 : fileio::kReplacedMeanwhile;
                 }
             } else {
                 error = aside.isEmpty() ? EEXIST : errno;
+            }
+            // The link is taken back only while the old name still holds the
+            // file; where it no longer does, the new name is the file's one.
+            if (!holds(folder, from, entry) && holds(folder, to, entry)) {
+                leftover = onlyAtNewName(folder, from);
+                return 0;
             }
             if (!holds(folder, to, entry) || ::unlinkat(folder, to, 0) != 0)
                 leftover = leftAtNewName(folder, to, entry);
@@ -300,11 +324,16 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
         if (error != EPERM && error != EOPNOTSUPP)
             return error;
     }
-    // Nor hard links (FAT and the like): looked up, then renamed.
+    // Nor hard links: a rename that may replace, so both names are looked
+    // at last, right before it.
+    actAt(RenameStep::BeforeRename, path);
+    if (!holds(folder, from, entry))
+        return fileio::kReplacedMeanwhile;
     struct stat st;
     if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    actAt(RenameStep::BeforeRename, path);
+    if (errno != ENOENT)
+        return errno;
     if (::renameat(folder, from, folder, to) != 0)
         return errno;
     return checkRenamed(folder, from, to, entry, false, leftover);
@@ -488,8 +517,16 @@ Plan planSampleRename(const Instrument& ins, const Request& request)
 
 namespace {
 
-// A move that did not happen, with why, and what a failed rename left.
-QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Leftover::None)
+// The name beside the move's old one that a rename left a file at.
+QString asidePath(const Plan::FileMove& m, const QByteArray& aside)
+{
+    return QFileInfo(m.from).path() + u'/' + QFile::decodeName(aside);
+}
+
+// A move that did not happen, with why, and what a failed rename left
+// (`aside`, the name beside the old one where it left a file).
+QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Leftover::None,
+                    const QByteArray& aside = {})
 {
     QString why = error == fileio::kReplacedMeanwhile
         ? fileio::reasonClause(error)
@@ -502,6 +539,11 @@ QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Left
         why += QStringLiteral("; its file, which the rename took, is back at the old name");
     else if (leftover == Leftover::OthersRenamed)
         why += QStringLiteral("; its file, which the rename took, is left at %1").arg(m.to);
+    else if (leftover == Leftover::OthersAside)
+        why += QStringLiteral("; its file, which the rename took, is left as %1").arg(asidePath(m, aside));
+    else if (leftover == Leftover::OwnAside)
+        why += QStringLiteral("; another program's file took the old name too, and the file is left as %1")
+                   .arg(asidePath(m, aside));
     return QStringLiteral("%1 -> %2 (%3)").arg(m.from, m.to, why);
 }
 
@@ -562,7 +604,7 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
             error = renameWithoutReplacing(folder->fd.get(), from.name.constData(), to.constData(), entry, m.from,
                                            leftover, aside);
         if (error) {
-            result.notRenamed << refusedLine(m, error, leftover);
+            result.notRenamed << refusedLine(m, error, leftover, aside);
             continue;
         }
         if (leftover == Leftover::OthersAtOldName || leftover == Leftover::OthersPutBack)
@@ -572,8 +614,7 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
         else if (leftover == Leftover::OthersAside)
             result.notRenamed << QStringLiteral("%1 -> %2 (renamed, but another program put a file at the old name "
                                                 "meanwhile, which is left as %3)")
-                                     .arg(m.from, m.to,
-                                          QFileInfo(m.from).path() + u'/' + QFile::decodeName(aside));
+                                     .arg(m.from, m.to, asidePath(m, aside));
         ++result.filesRenamed;
         ins.sampleFilesRenamedOnDisk = true;
         mp_Zones& first = ins.ZoneSamples[size_t(m.zone)];

@@ -120,19 +120,25 @@ struct Result {
 // Carries out a plan that is not refused. On disk a zone takes its new name
 // only once its file was renamed, and then every zone of any group that
 // reached that file, by whatever path, follows it. Never replaces an
-// existing file. Each file is renamed within its folder as fileio's path
-// walker opens it, every link on the way followed by the writers' one rule,
-// the last part too: an entry whose link that rule does not follow, or that
-// no longer reaches the file the plan found there, is not renamed.
+// existing file (where the system has neither a rename that never replaces
+// nor hard links, the last look at the new name is right before the rename),
+// and a file's old name goes only while its new one holds it: wherever
+// another program took the new name, the file keeps its old one. Each file
+// is renamed within its folder as fileio's path walker opens it, every link
+// on the way followed by the writers' one rule, the last part too: an entry
+// whose link that rule does not follow, or that no longer reaches the file
+// the plan found there, is not renamed.
 Result applySampleRename(Instrument& ins, const Plan& plan);
 
 // Tests only: the moments of a file's rename at which another program may
 // act, and file systems that lack the renames that never replace.
 enum class RenameStep {
     Rename, // after the look at the new name, before the last look at the old one and the rename
-    BeforeRename, // right before the rename itself, after the last look
+    BeforeRename, // right before the rename itself, after the last look; a plain rename, which may replace,
+                  // looks at both names once more after it
     Unlink, // by a hard link: right after the new name's link, before the looks that lead to the old name's removal
-    BeforeRemoval, // by a hard link: right before the old name is moved aside for its removal, after the looks
+    BeforeRemoval, // by a hard link: right before the old name is moved aside, ahead of the last look at the
+                   // new name and the removal
 };
 struct RenameSeam {
     std::function<void(RenameStep step, const QString& from)> act; // with the move's old path

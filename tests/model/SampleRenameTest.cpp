@@ -8,6 +8,7 @@
 
 #include "AnotherUser.h"
 #include "QtPrint.h"
+#include "RenameSeamWhile.h"
 #include "ScriptedHost.h"
 
 #include <QDir>
@@ -86,15 +87,6 @@ struct Disk : Named {
         EXPECT_FALSE(plan.refused()) << plan.clashes.join(u'\n').toStdString();
         return applySampleRename(ins, plan);
     }
-};
-
-// While it lives, the rename's seam holds `seam`.
-class RenameSeamWhile {
-public:
-    explicit RenameSeamWhile(RenameSeam seam) { setRenameSeamForTesting(std::move(seam)); }
-    ~RenameSeamWhile() { setRenameSeamForTesting({}); }
-    RenameSeamWhile(const RenameSeamWhile&) = delete;
-    RenameSeamWhile& operator=(const RenameSeamWhile&) = delete;
 };
 
 Request req(const QString& mask, const QString& rplThis, const QString& rplThat, bool namesOnly = false,
@@ -779,28 +771,42 @@ TEST(SampleRenameRun, AnotherProgramRightBeforeTheRename)
 
 namespace {
 
-// a.wav renamed to b.wav by a hard link, while another program renames a
-// file of its own over `theirs` right after the link: once.
-Result renameWhileAnotherTakesAName(Disk& d, const char* theirs)
+// Another program's rename-save of `name`: a new file holding `bytes`
+// renamed over it.
+void renameSave(Disk& d, const char* name, const QByteArray& bytes)
+{
+    d.write("theirs.new", bytes);
+    ASSERT_EQ(::rename(QFile::encodeName(d.path("theirs.new")).constData(),
+                       QFile::encodeName(d.path(name)).constData()),
+              0);
+}
+
+// a.wav renamed to b.wav, on a file system lacking what `lacking` says,
+// while another program's `act` runs once, at `step`.
+Result renameWhileAnotherActs(Disk& d, RenameStep step, int lacking, const std::function<void(Disk&)>& act)
 {
     const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
     EXPECT_EQ(plan.moves.size(), 1u);
     int acts = 0;
     Result r;
     {
-        const RenameSeamWhile seam({[&](RenameStep step, const QString&) {
-                                        if (step != RenameStep::Unlink || acts++ > 0)
-                                            return;
-                                        d.write("other.wav", "other");
-                                        ASSERT_EQ(::rename(QFile::encodeName(d.path("other.wav")).constData(),
-                                                           QFile::encodeName(d.path(theirs)).constData()),
-                                                  0);
+        const RenameSeamWhile seam({[&](RenameStep at, const QString&) {
+                                        if (at == step && acts++ == 0)
+                                            act(d);
                                     },
-                                    1});
+                                    lacking});
         r = applySampleRename(d.ins, plan);
     }
     EXPECT_EQ(acts, 1);
     return r;
+}
+
+// a.wav renamed to b.wav by a hard link, while another program renames a
+// file of its own over `theirs` right after the link: once.
+Result renameWhileAnotherTakesAName(Disk& d, const char* theirs)
+{
+    return renameWhileAnotherActs(d, RenameStep::Unlink, 1,
+                                  [theirs](Disk& disk) { renameSave(disk, theirs, "other"); });
 }
 
 } // namespace
@@ -875,8 +881,9 @@ TEST(SampleRenameRun, ByAHardLinkASecondNameLeftBehindIsNamed)
 // Another program's rename-save of the old name in the last moment before
 // the rename, or, by a hard link, before the old name's removal: its new
 // file is never renamed away nor removed. Taken by the rename, it goes back
-// to the old name and the sample is not renamed; by a hard link the sample
-// keeps its new name and their file stays at the old one.
+// to the old name and the sample is not renamed; a plain rename's last look
+// finds it before; by a hard link the sample keeps its new name and their
+// file stays at the old one.
 TEST(SampleRenameRun, AnotherProgramsSaveAtTheOldNameInTheLastMomentStaysThere)
 {
     struct Case {
@@ -884,33 +891,19 @@ TEST(SampleRenameRun, AnotherProgramsSaveAtTheOldNameInTheLastMomentStaysThere)
         RenameStep step;
         int lacking;
         bool renamed;
+        bool taken; // not renamed: the rename took their file, which went back
     };
     const Case cases[] = {
-        {"the rename that never replaces", RenameStep::BeforeRename, 0, false},
-        {"a hard link", RenameStep::BeforeRemoval, 1, true},
-        {"a plain rename", RenameStep::BeforeRename, 2, false},
+        {"the rename that never replaces", RenameStep::BeforeRename, 0, false, true},
+        {"a hard link", RenameStep::BeforeRemoval, 1, true, false},
+        {"a plain rename", RenameStep::BeforeRename, 2, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Disk d;
         const qint64 a = d.addFile("a.wav");
-        const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
-        ASSERT_EQ(plan.moves.size(), 1u);
-        int acts = 0;
-        Result r;
-        {
-            const RenameSeamWhile seam({[&](RenameStep step, const QString&) {
-                                            if (step != c.step || acts++ > 0)
-                                                return;
-                                            d.write("a.wav.new", "theirs");
-                                            ASSERT_EQ(::rename(QFile::encodeName(d.path("a.wav.new")).constData(),
-                                                               QFile::encodeName(d.path("a.wav")).constData()),
-                                                      0);
-                                        },
-                                        c.lacking});
-            r = applySampleRename(d.ins, plan);
-        }
-        EXPECT_EQ(acts, 1);
+        const Result r =
+            renameWhileAnotherActs(d, c.step, c.lacking, [](Disk& disk) { renameSave(disk, "a.wav", "theirs"); });
         EXPECT_EQ(d.read("a.wav"), QByteArray("theirs"));
         EXPECT_EQ(QDir(d.root).entryList(QDir::Files | QDir::Hidden),
                   c.renamed ? (QStringList{"a.wav", "b.wav"}) : QStringList{"a.wav"});
@@ -925,11 +918,55 @@ TEST(SampleRenameRun, AnotherProgramsSaveAtTheOldNameInTheLastMomentStaysThere)
             EXPECT_EQ(r.filesRenamed, 0);
             EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
             EXPECT_EQ(r.notRenamed,
-                      QStringList{QStringLiteral("%1 -> %2 (%3; its file, which the rename took, is back at the old "
-                                                 "name)")
+                      QStringList{QStringLiteral("%1 -> %2 (%3%4)")
                                       .arg(d.path("a.wav"), d.path("b.wav"),
-                                           fileio::reasonClause(fileio::kReplacedMeanwhile))});
+                                           fileio::reasonClause(fileio::kReplacedMeanwhile),
+                                           c.taken ? QStringLiteral("; its file, which the rename took, is back at "
+                                                                    "the old name")
+                                                   : QString())});
         }
+    }
+}
+
+// Another program's file at the new name in the last moment: made there
+// before the rename, or, by a hard link, saved over the new name right
+// before the old one's removal. The sample is never removed nor their file
+// replaced: the sample keeps its old name, and the clash is named.
+TEST(SampleRenameRun, AnotherProgramsFileAtTheNewNameInTheLastMomentKeepsTheSampleAtItsOldName)
+{
+    const auto made = [](Disk& d) { d.write("b.wav", "theirs"); };
+    const auto renameSaved = [](Disk& d) { renameSave(d, "b.wav", "theirs"); };
+    const QString refused = QStringLiteral("the rename was refused: ") + qt_error_string(EEXIST);
+    const QString taken = fileio::reasonClause(fileio::kReplacedMeanwhile)
+        + QStringLiteral("; another program put a file at %1 meanwhile, which is left as it is");
+    struct Case {
+        const char* what;
+        RenameStep step;
+        int lacking;
+        std::function<void(Disk&)> act;
+        QString why; // %1: the new name
+    };
+    const Case cases[] = {
+        {"the rename that never replaces, a file made", RenameStep::BeforeRename, 0, made, refused},
+        {"the rename that never replaces, a rename-save", RenameStep::BeforeRename, 0, renameSaved, refused},
+        {"a hard link, a rename-save before the removal", RenameStep::BeforeRemoval, 1, renameSaved, taken},
+        {"a plain rename, a file made", RenameStep::BeforeRename, 2, made, refused},
+        {"a plain rename, a rename-save", RenameStep::BeforeRename, 2, renameSaved, refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Disk d;
+        const qint64 a = d.addFile("a.wav");
+        const Result r = renameWhileAnotherActs(d, c.step, c.lacking, c.act);
+        EXPECT_EQ(r.filesRenamed, 0);
+        EXPECT_EQ(r.zonesRenamed, 0);
+        EXPECT_EQ(r.notRenamed, QStringList{QStringLiteral("%1 -> %2 (%3)")
+                                                .arg(d.path("a.wav"), d.path("b.wav"), c.why.arg(d.path("b.wav")))});
+        EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+        EXPECT_FALSE(d.ins.sampleFilesRenamedOnDisk);
+        EXPECT_EQ(d.read("a.wav"), QByteArray("a.wav"));
+        EXPECT_EQ(d.read("b.wav"), QByteArray("theirs"));
+        EXPECT_EQ(QDir(d.root).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "b.wav"}));
     }
 }
 

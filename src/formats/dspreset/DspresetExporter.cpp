@@ -636,7 +636,9 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     return withCrLf(t);
 }
 
-TextFileWrite WriteDSPRESETFile(const QString& path, const QString& text, Host& host)
+TextFileWrite WriteDSPRESETFile(const QString& path, const QString& text, Host& host,
+                                const fileio::MayReplace& mayReplace)
 {
-    return WriteTextFileSafely(path, text, host, QStringLiteral("The DecentSampler preset could not be written."));
+    return WriteTextFileSafely(path, text, host, QStringLiteral("The DecentSampler preset could not be written."),
+                               mayReplace);
 }

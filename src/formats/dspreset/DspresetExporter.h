@@ -22,8 +22,9 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
                          qint64 groupFilter);
 
 // Writes a preset text as UTF-8, replacing the target only when complete;
-// nothing is written for a blank text.
-TextFileWrite WriteDSPRESETFile(const QString& path, const QString& text, Host& host);
+// nothing is written for a blank text. `mayReplace` as for WriteTextFileSafely.
+TextFileWrite WriteDSPRESETFile(const QString& path, const QString& text, Host& host,
+                                const fileio::MayReplace& mayReplace = {});
 
 // An attribute value for a double-quoted XML attribute: "&", "<", ">" and
 // the quote as entities, tab, line feed and carriage return as character

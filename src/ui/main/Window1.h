@@ -582,6 +582,10 @@ public:
     // The instrument as it stands is the one last opened or saved: unchanged
     // from here on, and the title unmarked.
     void markInstrumentUnchanged();
+    // The document's file was written with something else than the
+    // instrument (an export onto it): unsaved until the next save, whatever
+    // edit is taken back.
+    void markDocumentFileReplaced();
     // The instrument may have changed: the title's mark follows once the
     // events of the moment are done, set or taken away.
     void noteInstrumentEdited();

@@ -224,6 +224,13 @@ void Window1::markInstrumentUnchanged()
     setWindowModified(false);
 }
 
+void Window1::markDocumentFileReplaced()
+{
+    // No instrument compares equal to the empty snapshot.
+    m_savedInstrument = InstrumentSnapshot();
+    showModifiedMark();
+}
+
 void Window1::noteInstrumentEdited()
 {
     if (m_modifiedCheckPending)
@@ -252,6 +259,23 @@ void Window1::setWindowTitle(const QString& title)
     QMainWindow::setWindowTitle(title + QStringLiteral("[*]"));
 }
 
+namespace {
+
+// After an export's write: over the document's file, the file holds this
+// editor's own text, so the next save has no other program's change to ask
+// about, but no longer the instrument, which is unsaved from here on.
+void noteExportWritten(Window1& w, const DocumentFileQuestion& question, TextFileWrite written,
+                       const QString& target, const QString& text)
+{
+    if ((written != TextFileWrite::Written && written != TextFileWrite::ChangedRightAfter) || !question.wroteDocument())
+        return;
+    w.instrument.OriginalOpenSFZFileSeen =
+        written == TextFileWrite::Written ? SeenFile::holding(target, text.toUtf8()) : SeenFile::notOurs();
+    w.markDocumentFileReplaced();
+}
+
+} // namespace
+
 bool Window1::_FileExportGroupasSFZinstrument_Action()
 {
     if (TellNoZonesToWrite(instrument, *this))
@@ -275,14 +299,7 @@ bool Window1::_FileExportGroupasSFZinstrument_Action()
     if (text.trimmed().isEmpty())
         return false;
     DocumentFileQuestion question(instrument, *this, target);
-    const TextFileWrite written = WriteSFZFile(target, text, *this, question.mayReplace());
-    // The document's file now holds this editor's own export: the next
-    // save over it has no other program's change to ask about.
-    if ((written == TextFileWrite::Written || written == TextFileWrite::ChangedRightAfter)
-        && question.wroteDocument())
-        instrument.OriginalOpenSFZFileSeen = written == TextFileWrite::Written
-            ? SeenFile::holding(target, text.toUtf8())
-            : SeenFile::notOurs();
+    noteExportWritten(*this, question, WriteSFZFile(target, text, *this, question.mayReplace()), target, text);
     return false;
 }
 
@@ -301,7 +318,10 @@ bool Window1::_FileExportdspresetfile_Action()
     if (prefs.prefs_alwayssortzones)
         instrument.SortZones();
     const QString text = SaveDSPRESETFile(instrument, prefs, target, -1);
-    if (!text.trimmed().isEmpty())
-        WriteDSPRESETFile(target, text, *this);
+    if (text.trimmed().isEmpty())
+        return false;
+    // The chosen name may reach the document's file (a link to it).
+    DocumentFileQuestion question(instrument, *this, target);
+    noteExportWritten(*this, question, WriteDSPRESETFile(target, text, *this, question.mayReplace()), target, text);
     return false;
 }

@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -1195,6 +1196,92 @@ TEST_F(UnsavedChanges, AFailedSaveLeavesTheTitleMarkAndTheQuestion)
         EXPECT_FALSE(win->close());
         EXPECT_EQ(win->questions, QStringList{QString::fromLatin1(kUnsavedQuestion)});
         EXPECT_TRUE(win->isVisible());
+    }
+}
+
+// An export onto the document's own file, by its path, through a "." or a
+// linked folder, or by a link that names it, leaves one group or a preset
+// there: the instrument is unsaved, quit and open ask, and the next save
+// writes every group back without another question. An export elsewhere
+// leaves it saved.
+TEST_F(UnsavedChanges, AnExportOntoTheDocumentsOwnFileLeavesTheInstrumentUnsaved)
+{
+    const QString changed = QStringLiteral("The file was changed by another program since it was opened or last "
+                                           "saved. Replace it with this instrument?");
+    const struct {
+        const char* what;
+        const char* target;
+        bool preset;
+        bool ontoDocument;
+        bool theirsFirst; // another program's rename-save of the document before the export
+    } cases[] = {
+        {"group export by the document's path", "Two.sfz", false, true, false},
+        {"group export through a \".\"", "./Two.sfz", false, true, false},
+        {"group export through a linked folder", "Linked/Two.sfz", false, true, false},
+        {"group export through a \".\" after another program's save", "./Two.sfz", false, true, true},
+        {"preset export by a link to the document", "Two.dspreset", true, true, false},
+        {"preset export by a link after another program's save", "Two.dspreset", true, true, true},
+        {"group export elsewhere", "Soft.sfz", false, false, false},
+        {"preset export elsewhere", "Two2.dspreset", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        nextCase();
+        const QString document = path("Two.sfz");
+        const QByteArray twoGroups = "<group>\n<region> sample=Samples/soft.wav key=60\n"
+                                     "<group>\n<region> sample=Samples/hard.wav key=64\n";
+        writeFile(document, twoGroups);
+        // The folder stays from a case before.
+        for (const char* name : {"Linked", "Two.dspreset", "Soft.sfz", "Two2.dspreset"})
+            QFile::remove(path(name));
+        ASSERT_TRUE(QFile::link(dir.path(), path("Linked")));
+        ASSERT_TRUE(QFile::link(document, path("Two.dspreset")));
+        win->OpenSFZFile(document);
+        ASSERT_EQ(ins().ZoneSamples.size(), 2u);
+        ASSERT_EQ(ins().OriginalOpenSFZFile, document);
+        settle();
+        ASSERT_FALSE(win->isWindowModified());
+        QStringList asked;
+        if (c.theirsFirst) {
+            writeFile(document + QStringLiteral(".new"), twoGroups + "// theirs\n");
+            ASSERT_EQ(::rename(QFile::encodeName(document + QStringLiteral(".new")).constData(),
+                               QFile::encodeName(document).constData()),
+                      0);
+            asked << changed;
+            win->askAnswers = {1};
+        }
+
+        win->saveAnswers = {dir.path() + u'/' + QLatin1String(c.target)};
+        c.preset ? win->_FileExportdspresetfile_Action() : win->_FileExportGroupasSFZinstrument_Action();
+        settle();
+        EXPECT_EQ(win->questions, asked);
+        const QString now = read(document);
+        EXPECT_EQ(c.preset ? now.contains(QStringLiteral("<DecentSampler")) : !now.contains(QStringLiteral("hard.wav")),
+                  c.ontoDocument);
+        EXPECT_EQ(win->isWindowModified(), c.ontoDocument);
+        EXPECT_EQ(win->hasUnsavedChanges(), c.ontoDocument);
+
+        win->askAnswers = {2};
+        EXPECT_EQ(win->close(), !c.ontoDocument);
+        if (c.ontoDocument)
+            asked << QString::fromLatin1(kUnsavedQuestion);
+        EXPECT_EQ(win->questions, asked);
+        if (!c.ontoDocument)
+            continue;
+        win->askAnswers = {2};
+        win->openAnswers = {{path("Keys.sfz")}};
+        win->_FileOpenMultisample_Action();
+        asked << QString::fromLatin1(kUnsavedQuestion);
+        EXPECT_EQ(win->questions, asked);
+        EXPECT_EQ(ins().OriginalOpenSFZFile, document);
+
+        // The export was this editor's own write: nothing to ask.
+        win->_FileSaveMultisample_Action();
+        settle();
+        EXPECT_EQ(win->questions, asked);
+        EXPECT_TRUE(read(document).contains(QStringLiteral("soft.wav")));
+        EXPECT_TRUE(read(document).contains(QStringLiteral("hard.wav")));
+        EXPECT_FALSE(win->isWindowModified());
     }
 }
 

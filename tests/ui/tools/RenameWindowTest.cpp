@@ -7,6 +7,7 @@
 
 #include "EditingFixture.h"
 #include "QtPrint.h"
+#include "RenameSeamWhile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -439,6 +441,37 @@ TEST_F(RenameFixture, NamesOnlyAndFailuresListed)
     EXPECT_TRUE(host.messageExplanations.value(0).contains(QStringLiteral("gone.wav")));
     ASSERT_EQ(host.missingFilesShown.size(), 1);
     EXPECT_EQ(host.missingFilesShown[0], QStringList({path("gone.wav")}));
+}
+
+// Where the rename goes by a hard link, another program's save at the new
+// name right before the old name's removal keeps the sample at its old
+// name: the zone still plays it, and the message names both files.
+TEST_F(RenameFixture, AnotherProgramsSaveAtTheNewNameKeepsTheSampleAndIsNamed)
+{
+    zone("a.wav");
+    int acts = 0;
+    {
+        const RenameSeamWhile seam({[&](SampleRename::RenameStep step, const QString&) {
+                                        if (step != SampleRename::RenameStep::BeforeRemoval || acts++ > 0)
+                                            return;
+                                        write("b.wav.new");
+                                        ASSERT_EQ(::rename(QFile::encodeName(path("b.wav.new")).constData(),
+                                                           QFile::encodeName(path("b.wav")).constData()),
+                                                  0);
+                                    },
+                                    1});
+        renameWith(false, "a.wav", "b.wav");
+    }
+    EXPECT_EQ(acts, 1);
+    EXPECT_EQ(names(), QStringList({"a.wav"}));
+    EXPECT_FALSE(ins.sampleFilesRenamedOnDisk);
+    EXPECT_EQ(host.messages, QStringList({"Some sample files were not renamed."}));
+    EXPECT_TRUE(host.messageExplanations.value(0).startsWith(path("a.wav") + QStringLiteral(" -> ") + path("b.wav")))
+        << host.messageExplanations.value(0).toStdString();
+    EXPECT_TRUE(host.missingFilesShown.isEmpty());
+    QFile kept(path("a.wav"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("a.wav"));
 }
 
 // A name SFZ text cannot carry is refused with its reason, on disk and in
