@@ -86,6 +86,9 @@ TEST(FieldEntries, EachFieldOfAnOpcodeIsTheOpcodesAtItsLevel)
         // The quick look for keyswitches and crossfades finds every one.
         EXPECT_TRUE(!entry.keyShifted || sfzMayHoldSwitchOrFade(entry.name));
     }
+    // Kept, which no opcode states alone, reads as an entry of no opcode.
+    EXPECT_EQ(sfzEntryOf(SfzOpField::Kept).field, SfzOpField::Kept);
+    EXPECT_TRUE(sfzEntryOf(SfzOpField::Kept).name.isEmpty());
 }
 
 // A zone and a group that no line gives a value hold the opcode's default,
