@@ -50,6 +50,7 @@ struct SfzOpcodeEntry {
     double lo;        // what the field holds
     double hi;
     double byDefault; // what players take for a value they read as none
+    // The row's flags (SfzEntryFlag), one member each.
     bool wholeField = false;
     bool boundUp = false;
     bool atRegion = false;
