@@ -59,13 +59,7 @@ struct Fixture {
     Fixture()
     {
         RootkeyNameConv::FillNoteListAtStart(true);
-        mp_Groups g = Instrument::defaultGroup();
-        g.Name = QStringLiteral("Soft");
-        setEveryGroupValue(g);
-        g.sw_controllernr = 64;
-        g.sw_controllerlow = 10;
-        g.sw_controllerhigh = 90;
-        in.mapGroups = {g, Instrument::defaultGroup()};
+        in.mapGroups = {everyValueGroup(), Instrument::defaultGroup()};
         mp_Zones z;
         z.Samplename = QStringLiteral("*x.wav");
         z.SampleIsFile = true;

@@ -97,13 +97,7 @@ struct Fixture {
     Fixture()
     {
         RootkeyNameConv::FillNoteListAtStart(true);
-        mp_Groups g = Instrument::defaultGroup();
-        g.Name = QStringLiteral("Soft");
-        setEveryGroupValue(g);
-        g.sw_last_notenr = -1; // the controller trigger instead: a group has one
-        g.sw_controllernr = 64;
-        g.sw_controllerlow = 10;
-        g.sw_controllerhigh = 90;
+        mp_Groups g = everyValueGroup();
         g.ExtendedParameters = QStringLiteral(" seq_length=2");
         in.mapGroups = {g, Instrument::defaultGroup()};
         mp_Zones z;
