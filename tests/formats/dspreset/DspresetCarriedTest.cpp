@@ -60,16 +60,11 @@ struct Fixture {
     {
         RootkeyNameConv::FillNoteListAtStart(true);
         in.mapGroups = {everyValueGroup(), Instrument::defaultGroup()};
-        mp_Zones z;
-        z.Samplename = QStringLiteral("*x.wav");
-        z.SampleIsFile = true;
-        z.pathtosample = dir.path() + QStringLiteral("/s/");
-        setEveryZoneValue(z);
+        mp_Zones z = everyValueZone(dir.path() + QStringLiteral("/s/"));
         z.VeloLow = 0;
         z.VeloHigh = 127;
         z.Volume = 0;
         z.pan = 0;
-        z.looptune = 3;
         z.CommentsBefore = QStringLiteral("// a\n");
         z.CommentsInside = QStringLiteral("// b\n");
         in.ZoneSamples = {z};

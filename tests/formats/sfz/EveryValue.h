@@ -51,3 +51,17 @@ inline void setEveryZoneValue(mp_Zones& z)
     z.loopstart = 100;
     z.loopend = 3000;
 }
+
+// A zone of every value, a loop tune among them, in the folder; its sample
+// a file whose name begins with "*" (which only its flag keeps from being a
+// generator).
+inline mp_Zones everyValueZone(const QString& folder)
+{
+    mp_Zones z;
+    z.Samplename = QStringLiteral("*x.wav");
+    z.SampleIsFile = true;
+    z.pathtosample = folder;
+    setEveryZoneValue(z);
+    z.looptune = 3;
+    return z;
+}

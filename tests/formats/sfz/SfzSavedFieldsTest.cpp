@@ -100,12 +100,7 @@ struct Fixture {
         mp_Groups g = everyValueGroup();
         g.ExtendedParameters = QStringLiteral(" seq_length=2");
         in.mapGroups = {g, Instrument::defaultGroup()};
-        mp_Zones z;
-        z.Samplename = QStringLiteral("*x.wav");
-        z.SampleIsFile = true;
-        z.pathtosample = dir.path() + u'/';
-        setEveryZoneValue(z);
-        z.looptune = 3;
+        mp_Zones z = everyValueZone(dir.path() + u'/');
         z.ExtendedParameters = QStringLiteral(" ampeg_release=0.4");
         in.ZoneSamples = {z};
     }
