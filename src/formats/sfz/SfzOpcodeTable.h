@@ -64,7 +64,7 @@ struct SfzOpcodeEntry {
     const char16_t* alias = nullptr;
 
     constexpr SfzOpcodeEntry(QStringView name, SfzValueKind kind, SfzOpField field, double lo, double hi,
-                             double byDefault, SfzEntryFlags flags, const char16_t* alias = nullptr)
+                             double byDefault, SfzEntryFlags flags = {}, const char16_t* alias = nullptr)
         : name(name), kind(kind), field(field), lo(lo), hi(hi), byDefault(byDefault),
           wholeField(flags.testFlag(SfzEntryFlag::WholeField)), boundUp(flags.testFlag(SfzEntryFlag::BoundUp)),
           atRegion(flags.testFlag(SfzEntryFlag::AtRegion)), atGroup(flags.testFlag(SfzEntryFlag::AtGroup)),
