@@ -47,7 +47,6 @@ public:
     static constexpr qsizetype kLongest = 24;
 
 private:
-
     // Four characters at a time; names are short, a call to memcmp costs more.
     static bool sameChars(const char16_t* a, const char16_t* b, qsizetype n)
     {

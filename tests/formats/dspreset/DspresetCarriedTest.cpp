@@ -76,7 +76,8 @@ struct Fixture {
         host.messageExplanations.clear();
         host.askAnswers = {1, 1, 1};
         Exported e;
-        e.lines = SaveDSPRESETFile(i, prefs, dir.path() + QStringLiteral("/i.dspreset"), -1).split(QStringLiteral("\r\n"));
+        const QString text = SaveDSPRESETFile(i, prefs, dir.path() + QStringLiteral("/i.dspreset"), -1);
+        e.lines = text.split(QStringLiteral("\r\n"));
         e.messages = (host.messages + host.messageExplanations).join(u'\n');
         return e;
     }
@@ -109,7 +110,8 @@ void expectEachCarried(Fixture& fx, const Fields& fields, const Rows& rows, Reco
         const QLatin1String as(row->as);
         switch (row->how) {
         case DspresetCarry::Written:
-            EXPECT_TRUE(diff.contains(as)) << "written as " << row->as << ", the preset's changed lines:\n" << diff.toStdString();
+            EXPECT_TRUE(diff.contains(as))
+                << "written as " << row->as << ", the preset's changed lines:\n" << diff.toStdString();
             break;
         case DspresetCarry::Named:
             EXPECT_NE(e.messages, plain.messages) << "named, but no message changes";

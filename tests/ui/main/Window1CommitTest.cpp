@@ -240,9 +240,11 @@ TEST_F(Window1Commit, EachFieldOfThePanelTypedIntoChangesTheModel)
             const QString old = shownState(field);
             edit(field);
             win.UpdateAllFelder();
-            EXPECT_TRUE(before.differsFrom(win.instrument)) << "shown in group " << shown << ", the edit stores nothing";
+            EXPECT_TRUE(before.differsFrom(win.instrument))
+                << "shown in group " << shown << ", the edit stores nothing";
             win.FillWerteinZoneTab();
-            EXPECT_NE(shownState(field), old) << "shown in group " << shown << ", the panel shows the old value again";
+            EXPECT_NE(shownState(field), old)
+                << "shown in group " << shown << ", the panel shows the old value again";
         }
         EXPECT_GT(tried, 0) << "never open to an edit";
     }
