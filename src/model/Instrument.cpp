@@ -30,6 +30,15 @@ void Instrument::setOffsetPath(const QString& path)
     m_host->instrumentTextsChanged();
 }
 
+mp_Zones Instrument::defaultZone()
+{
+    mp_Zones z;
+    z.VeloLow = 0;
+    z.VeloHigh = 127;
+    z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+    return z;
+}
+
 mp_Groups Instrument::defaultGroup()
 {
     mp_Groups g;

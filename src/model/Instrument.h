@@ -98,8 +98,12 @@ public:
     // are; edge editing ends.
     void DeleteSingleSample(qint64 n);
 
-    // The group record every creator of a plain new group starts from.
+    // The records every creator of a plain new group or zone starts from: each
+    // value an SFZ save writes by its opcode at that opcode's default (the
+    // tests hold them to the opcode table), no sample or loop point (-1), no
+    // trigger; the zone's keys and sample are its creator's.
     static mp_Groups defaultGroup();
+    static mp_Zones defaultZone();
 
     // ---- extra opcode text ----
     // Extra opcode text wins over the built-in flags of its own line that it

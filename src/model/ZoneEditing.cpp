@@ -30,16 +30,11 @@ void Instrument::LegeNeueZoneAn(const QString& folder, const QString& fileName, 
         mapGroups.push_back(defaultGroup());
     const qint64 lastGroup = static_cast<qint64>(mapGroups.size()) - 1;
 
-    mp_Zones z;
+    mp_Zones z = defaultZone();
     const qint64 k = clampMidi(key);
     z.RootKey = k;
     z.KeyLow = k;
     z.KeyHigh = k;
-    z.Sampleend = -1;
-    z.Samplestart = -1;
-    z.loopstart = -1;
-    z.loopend = -1;
-    z.looptune = 0;
     const qint64 low = clampMidi(veloLow);
     const qint64 high = clampMidi(veloHigh);
     // A low velocity above the high one gives one step at the high velocity.

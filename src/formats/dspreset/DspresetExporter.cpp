@@ -497,6 +497,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     qint64 generators = 0;
     qint64 noNote = 0;
     NamedZones unheldTurns, neverTurn, noVelocity, unheld;
+    NamedZones loopTuned;
     qint64 unheldCount = 0;
     std::vector<GroupTurns> groupTurns;
     groupTurns.reserve(in.mapGroups.size());
@@ -562,6 +563,9 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         for (const DspresetUnheld& u : why)
             unheld.add(u.kind, [&] { return who() + QStringLiteral(": ") + u.detail; });
         unheldCount += why.empty() ? 0 : 1;
+        if (z.looptune != 0)
+            loopTuned.add(QStringLiteral("a loop tune"),
+                          [&] { return who() + QStringLiteral(": loop_tune=%1").arg(z.looptune); });
     }
     std::vector<qint64> notHeld;
     ex.turns = presetTurns(turns, exported, notHeld);
@@ -633,6 +637,13 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             QStringLiteral("The preset switches whole groups by their keys, fades no layer into another and has "
                            "no place for the rest: these are not exported as they play:\n") +
                 unheld.text());
+    if (!loopTuned.isEmpty())
+        ex.host.showMessage(
+            QStringLiteral("%1 zone(s) play their loops at another tuning than in the DecentSampler preset.")
+                .arg(loopTuned.count()),
+            QStringLiteral("Their EXS24 loop tune (loop_tune) has no place in the preset; it plays their loops "
+                           "untuned:\n") +
+                loopTuned.text());
     return withCrLf(t);
 }
 

@@ -45,6 +45,8 @@ double dspresetPlayedValue(const mp_Zones& z, const mp_Groups& g, ZoneField id)
         if (field.id == id)
             f = &field;
     Q_ASSERT(f && f->rule == SavedRule::ByEntry);
+    if (!f || f->rule != SavedRule::ByEntry)
+        return f ? savedNumber(z, *f) : 0.0; // no entry to play it by: the zone's own
     const SfzOpcodeEntry& entry = sfzEntryOf(f->opcode);
     const auto item = [&entry](QStringView v) {
         return sfzEntryFieldValue(entry, dspresetItemNumber(entry, v, entry.byDefault));

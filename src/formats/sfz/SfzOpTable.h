@@ -43,9 +43,10 @@ public:
         return nullptr;
     }
 
-private:
+    // The longest name a table may hold; the table's build checks its names.
     static constexpr qsizetype kLongest = 24;
 
+private:
     // Four characters at a time; names are short, a call to memcmp costs more.
     static bool sameChars(const char16_t* a, const char16_t* b, qsizetype n)
     {

@@ -14,9 +14,10 @@ namespace {
 
 using K = SfzValueKind;
 using F = SfzOpField;
+using enum SfzEntryFlag;
 
-const QStringView kTriggers[] = {u"attack", u"release", u"first", u"legato", u"release_key"};
-const QStringView kLoopModes[] = {u"no_loop", u"one_shot", u"loop_continuous", u"loop_sustain"};
+constexpr QStringView kTriggers[] = {u"attack", u"release", u"first", u"legato", u"release_key"};
+constexpr QStringView kLoopModes[] = {u"no_loop", u"one_shot", u"loop_continuous", u"loop_sustain"};
 
 constexpr double kBig = 9.0e18;
 
@@ -24,86 +25,105 @@ constexpr double kBig = 9.0e18;
 // (volume beyond 48 dB), and the open names a value a range changes. An
 // entry of no field gives the range players read.
 // clang-format off
-const SfzOpcodeEntry kEntries[] = {
-    // name              kind        field                  lo      hi  default whole  up     region group  shift  beyond
-    {u"key",             K::Key,     F::Key,                 0,    127,     60, true,  false, true,  true},
-    {u"lokey",           K::Key,     F::Lokey,               0,    127,      0, true,  false, true,  true},
-    {u"hikey",           K::Key,     F::Hikey,               0,    127,    127, true,  false, true,  true},
-    {u"pitch_keycenter", K::Key,     F::PitchKeycenter,      0,    127,     60, true,  false, true,  true},
-    {u"sample",          K::Text,    F::Sample,              0,      0,      0, false, false, true,  true},
-    {u"lovel",           K::Decimal, F::Lovel,               0,    127,      0, true,  true,  true,  true},
-    {u"hivel",           K::Decimal, F::Hivel,               0,    127,    127, true,  true,  true,  true},
-    {u"volume",          K::Decimal, F::Volume,           -144,     50,      0, false, false, true,  true,
-     false, false, nullptr, 0, u"gain"},
-    {u"gain",            K::Decimal, F::Volume,           -144,     50,      0, false, false, true,  true,
-     false, false, nullptr, 0, u"volume"},
-    {u"pan",             K::Decimal, F::Pan,              -100,    100,      0, false, false, true,  true},
-    {u"tune",            K::Decimal, F::Tune,             -100,    100,      0, true,  false, true,  false,
-     false, false, nullptr, 0, u"pitch"},
-    {u"pitch",           K::Decimal, F::Tune,             -100,    100,      0, true,  false, true,  false,
-     false, false, nullptr, 0, u"tune"},
-    {u"transpose",       K::Decimal, F::Transpose,        -127,    127,      0, true,  false, true,  false},
-    {u"offset",          K::Whole,   F::Offset,          -kBig,   kBig,      0, true,  false, true,  false},
-    {u"end",             K::Whole,   F::End,             -kBig,   kBig,     -1, true,  false, true,  false},
-    {u"loop_start",      K::Whole,   F::LoopStart,       -kBig,   kBig,      0, true,  false, true,  false,
-     false, false, nullptr, 0, u"loopstart"},
-    {u"loopstart",       K::Whole,   F::LoopStart,       -kBig,   kBig,      0, true,  false, true,  false,
-     false, false, nullptr, 0, u"loop_start"},
-    {u"loop_end",        K::Whole,   F::LoopEnd,         -kBig,   kBig,      0, true,  false, true,  false,
-     false, false, nullptr, 0, u"loopend"},
-    {u"loopend",         K::Whole,   F::LoopEnd,         -kBig,   kBig,      0, true,  false, true,  false,
-     false, false, nullptr, 0, u"loop_end"},
-    {u"loop_mode",       K::Word,    F::LoopMode,            0,      0,      0, false, false, true,  true,
-     false, false, kLoopModes, static_cast<int>(std::size(kLoopModes)), u"loopmode"},
-    {u"loopmode",        K::Word,    F::LoopMode,            0,      0,      0, false, false, true,  true,
-     false, false, kLoopModes, static_cast<int>(std::size(kLoopModes)), u"loop_mode"},
-    {u"pitch_keytrack",  K::Decimal, F::PitchKeytrack,   -1200,   1200,    100, false, false, true,  false},
-    {u"trigger",         K::Word,    F::Trigger,             0,      0,      0, false, false, false, true,
-     false, false, kTriggers, static_cast<int>(std::size(kTriggers))},
-    {u"polyphony",       K::Whole,   F::Polyphony,           0,    100,      0, true,  false, false, true},
-    {u"lorand",          K::Decimal, F::Lorand,              0,      1,      0, false, false, false, true},
-    {u"hirand",          K::Decimal, F::Hirand,              0,      1,      1, false, false, false, true},
-    {u"name",            K::Text,    F::Name,                0,      0,      0, false, false, false, true},
-    {u"sw_last",         K::Key,     F::SwLast,              0,    127,     -1, true,  false, false, true,  true},
-    {u"octave_offset",   K::Whole,   F::OctaveOffset,    -kBig,   kBig,      0, true,  false, false, false},
-    {u"note_offset",     K::Whole,   F::NoteOffset,      -kBig,   kBig,      0, true,  false, false, false},
+constexpr SfzOpcodeEntry kEntries[] = {
+    // name              kind        field                 lo     hi  default flags
+    {u"key",             K::Key,     F::Key,                0,   127,    60, WholeField | AtRegion | AtGroup},
+    {u"lokey",           K::Key,     F::Lokey,              0,   127,     0, WholeField | AtRegion | AtGroup},
+    {u"hikey",           K::Key,     F::Hikey,              0,   127,   127, WholeField | AtRegion | AtGroup},
+    {u"pitch_keycenter", K::Key,     F::PitchKeycenter,     0,   127,    60, WholeField | AtRegion | AtGroup},
+    {u"sample",          K::Text,    F::Sample,             0,     0,     0, AtRegion | AtGroup},
+    {u"lovel",           K::Decimal, F::Lovel,              0,   127,     0, WholeField | BoundUp | AtRegion | AtGroup},
+    {u"hivel",           K::Decimal, F::Hivel,              0,   127,   127, WholeField | BoundUp | AtRegion | AtGroup},
+    {u"volume",          K::Decimal, F::Volume,          -144,    50,     0, AtRegion | AtGroup, u"gain"},
+    {u"gain",            K::Decimal, F::Volume,          -144,    50,     0, AtRegion | AtGroup, u"volume"},
+    {u"pan",             K::Decimal, F::Pan,             -100,   100,     0, AtRegion | AtGroup},
+    {u"tune",            K::Decimal, F::Tune,            -100,   100,     0, WholeField | AtRegion, u"pitch"},
+    {u"pitch",           K::Decimal, F::Tune,            -100,   100,     0, WholeField | AtRegion, u"tune"},
+    {u"transpose",       K::Decimal, F::Transpose,       -127,   127,     0, WholeField | AtRegion},
+    {u"offset",          K::Whole,   F::Offset,         -kBig,  kBig,     0, WholeField | AtRegion},
+    {u"end",             K::Whole,   F::End,            -kBig,  kBig,    -1, WholeField | AtRegion},
+    {u"loop_start",      K::Whole,   F::LoopStart,      -kBig,  kBig,     0, WholeField | AtRegion, u"loopstart"},
+    {u"loopstart",       K::Whole,   F::LoopStart,      -kBig,  kBig,     0, WholeField | AtRegion, u"loop_start"},
+    {u"loop_end",        K::Whole,   F::LoopEnd,        -kBig,  kBig,     0, WholeField | AtRegion, u"loopend"},
+    {u"loopend",         K::Whole,   F::LoopEnd,        -kBig,  kBig,     0, WholeField | AtRegion, u"loop_end"},
+    {u"loop_mode",                   F::LoopMode,       AtRegion | AtGroup, kLoopModes, u"loopmode"},
+    {u"loopmode",                    F::LoopMode,       AtRegion | AtGroup, kLoopModes, u"loop_mode"},
+    {u"pitch_keytrack",  K::Decimal, F::PitchKeytrack,  -1200,  1200,   100, AtRegion},
+    {u"trigger",                     F::Trigger,        AtGroup, kTriggers},
+    {u"polyphony",       K::Whole,   F::Polyphony,          0,   100,     0, WholeField | AtGroup},
+    {u"lorand",          K::Decimal, F::Lorand,             0,     1,     0, AtGroup},
+    {u"hirand",          K::Decimal, F::Hirand,             0,     1,     1, AtGroup},
+    {u"name",            K::Text,    F::Name,               0,     0,     0, AtGroup},
+    {u"sw_last",         K::Key,     F::SwLast,             0,   127,    -1, WholeField | AtGroup | KeyShifted},
+    {u"octave_offset",   K::Whole,   F::OctaveOffset,   -kBig,  kBig,     0, WholeField},
+    {u"note_offset",     K::Whole,   F::NoteOffset,     -kBig,  kBig,     0, WholeField},
     // Kept as text: read where the export and the key offsets need them.
     // A keyswitch players read as optional has no key by default (-1). The
     // offsets shift the keyswitches but the sw_lolast/sw_hilast range, the
     // bounds of the keyswitch range, the key the instrument starts on
     // (taken with the offsets in force) and the crossfade keys.
-    {u"sw_default",      K::Key,     F::SwDefault,           0,    127,     60, false, false, false, false, true},
-    {u"sw_lokey",        K::Key,     F::SwLokey,             0,    127,      0, false, false, false, false, true},
-    {u"sw_hikey",        K::Key,     F::SwHikey,             0,    127,    127, false, false, false, false, true},
-    {u"sw_up",           K::Key,     F::SwUp,                0,    127,     -1, false, false, false, false, true},
-    {u"sw_down",         K::Key,     F::SwDown,              0,    127,     -1, false, false, false, false, true},
-    {u"sw_previous",     K::Key,     F::SwPrevious,          0,    127,     -1, false, false, false, false, true},
-    {u"sw_lolast",       K::Key,     F::SwLolast,            0,    127,     60, false, false, false, false},
-    {u"sw_hilast",       K::Key,     F::SwHilast,            0,    127,     60, false, false, false, false},
-    {u"xfin_lokey",      K::Key,     F::XfinLokey,           0,    127,      0, false, false, false, false, true},
-    {u"xfin_hikey",      K::Key,     F::XfinHikey,           0,    127,      0, false, false, false, false, true},
-    {u"xfout_lokey",     K::Key,     F::XfoutLokey,          0,    127,    127, false, false, false, false, true},
-    {u"xfout_hikey",     K::Key,     F::XfoutHikey,          0,    127,    127, false, false, false, false, true},
-    {u"xfin_lovel",      K::Decimal, F::XfinLovel,           0,    127,      0, false, false, false, false},
-    {u"xfin_hivel",      K::Decimal, F::XfinHivel,           0,    127,      0, false, false, false, false},
-    {u"xfout_lovel",     K::Decimal, F::XfoutLovel,          0,    127,    127, false, false, false, false},
-    {u"xfout_hivel",     K::Decimal, F::XfoutHivel,          0,    127,    127, false, false, false, false},
-    {u"seq_length",      K::Whole,   F::SeqLength,           1,    100,      1, false, false, false, false, false, true},
-    {u"seq_position",    K::Whole,   F::SeqPosition,         1,    100,      1, false, false, false, false, false, true},
+    {u"sw_default",      K::Key,     F::SwDefault,          0,   127,    60, KeyShifted},
+    {u"sw_lokey",        K::Key,     F::SwLokey,            0,   127,     0, KeyShifted},
+    {u"sw_hikey",        K::Key,     F::SwHikey,            0,   127,   127, KeyShifted},
+    {u"sw_up",           K::Key,     F::SwUp,               0,   127,    -1, KeyShifted},
+    {u"sw_down",         K::Key,     F::SwDown,             0,   127,    -1, KeyShifted},
+    {u"sw_previous",     K::Key,     F::SwPrevious,         0,   127,    -1, KeyShifted},
+    {u"sw_lolast",       K::Key,     F::SwLolast,           0,   127,    60, {}},
+    {u"sw_hilast",       K::Key,     F::SwHilast,           0,   127,    60, {}},
+    {u"xfin_lokey",      K::Key,     F::XfinLokey,          0,   127,     0, KeyShifted},
+    {u"xfin_hikey",      K::Key,     F::XfinHikey,          0,   127,     0, KeyShifted},
+    {u"xfout_lokey",     K::Key,     F::XfoutLokey,         0,   127,   127, KeyShifted},
+    {u"xfout_hikey",     K::Key,     F::XfoutHikey,         0,   127,   127, KeyShifted},
+    {u"xfin_lovel",      K::Decimal, F::XfinLovel,          0,   127,     0, {}},
+    {u"xfin_hivel",      K::Decimal, F::XfinHivel,          0,   127,     0, {}},
+    {u"xfout_lovel",     K::Decimal, F::XfoutLovel,         0,   127,   127, {}},
+    {u"xfout_hivel",     K::Decimal, F::XfoutHivel,         0,   127,   127, {}},
+    {u"seq_length",      K::Whole,   F::SeqLength,          1,   100,     1, BeyondIsNone},
+    {u"seq_position",    K::Whole,   F::SeqPosition,        1,   100,     1, BeyondIsNone},
     // The amplitude envelope, read by the export: seconds, and a percentage.
-    {u"ampeg_attack",    K::Decimal, F::AmpegAttack,         0,    100,      0},
-    {u"ampeg_decay",     K::Decimal, F::AmpegDecay,          0,    100,      0},
-    {u"ampeg_sustain",   K::Decimal, F::AmpegSustain,        0,    100,    100},
-    {u"ampeg_release",   K::Decimal, F::AmpegRelease,        0,    100,  0.001},
+    {u"ampeg_attack",    K::Decimal, F::AmpegAttack,        0,   100,     0, {}},
+    {u"ampeg_decay",     K::Decimal, F::AmpegDecay,         0,   100,     0, {}},
+    {u"ampeg_sustain",   K::Decimal, F::AmpegSustain,       0,   100,   100, {}},
+    {u"ampeg_release",   K::Decimal, F::AmpegRelease,       0,   100, 0.001, {}},
 };
 // The opcodes with a number in their names; players know the controllers
 // below 512.
-const SfzOpcodeEntry kNumbered[] = {
-    {u"locc&",           K::Decimal, F::LoCC,                0,    127,      0, true,  true,  false, true},
-    {u"hicc&",           K::Decimal, F::HiCC,                0,    127,    127, true,  true,  false, true},
+constexpr SfzOpcodeEntry kNumbered[] = {
+    {u"locc&",           K::Decimal, F::LoCC,               0,   127,     0, WholeField | BoundUp | AtGroup},
+    {u"hicc&",           K::Decimal, F::HiCC,               0,   127,   127, WholeField | BoundUp | AtGroup},
 };
 // clang-format on
 constexpr qint64 kControllers = 512;
+
+// The first field of the model that no entry reads (Kept where there is none)
+// and the longest name: a field without its entry fails the build, not the
+// first open that meets it.
+constexpr int firstFieldWithoutEntry()
+{
+    for (int f = 0; f < static_cast<int>(F::Kept); ++f) {
+        bool found = false;
+        for (const SfzOpcodeEntry& e : kEntries)
+            found = found || static_cast<int>(e.field) == f;
+        for (const SfzOpcodeEntry& e : kNumbered)
+            found = found || static_cast<int>(e.field) == f;
+        if (!found)
+            return f;
+    }
+    return static_cast<int>(F::Kept);
+}
+static_assert(firstFieldWithoutEntry() == static_cast<int>(F::Kept), "an SfzOpField has no entry in the table");
+
+constexpr qsizetype longestName()
+{
+    qsizetype n = 0;
+    for (const SfzOpcodeEntry& e : kEntries)
+        n = std::max(n, e.name.size());
+    return n;
+}
+static_assert(longestName() <= OpTable<SfzOpcodeEntry, std::size(kEntries)>::kLongest, "an opcode name too long");
+
+// What Kept, which no opcode states alone, reads as.
+constexpr SfzOpcodeEntry kNoOpcode{u"", K::Text, F::Kept, 0, 0, 0, {}};
 
 const OpTable<SfzOpcodeEntry, std::size(kEntries)>& entryTable()
 {
@@ -238,9 +258,9 @@ const SfzOpcodeEntry& sfzEntryOf(SfzOpField field)
         note(kNumbered);
         return first;
     }();
-    const SfzOpcodeEntry* entry = kFirst[static_cast<size_t>(field)];
-    Q_ASSERT(entry);
-    return *entry;
+    const size_t at = static_cast<size_t>(field);
+    const SfzOpcodeEntry* entry = at < kFirst.size() ? kFirst[at] : nullptr;
+    return entry ? *entry : kNoOpcode;
 }
 
 bool sfzMayHoldSwitchOrFade(QStringView text)

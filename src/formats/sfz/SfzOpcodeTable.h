@@ -9,8 +9,11 @@
 // opcodes outside it, and those of no field, are kept as text.
 // Internal to the reader, the writer and the export.
 
+#include <QFlags>
 #include <QStringView>
 #include <QtGlobal>
+
+#include <cstddef>
 
 #include "model/SfzOpField.h"
 
@@ -22,6 +25,24 @@ enum class SfzValueKind : unsigned char {
     Text,    // as written
 };
 
+// What an opcode's entry says of it beyond its value, named in each row.
+enum class SfzEntryFlag : unsigned char {
+    // Where the field holds whole numbers: players read a fraction into a
+    // bound as the next whole number up (lovel=10.7 plays from 11, hivel=20.2
+    // up to 21); any other field cuts it.
+    WholeField = 1,
+    BoundUp = 2,
+    AtRegion = 4, // a region's line goes into a zone field
+    AtGroup = 8,  // a group's line goes into a group field
+    // A key the octave and note offsets shift where it stands in kept text
+    // (the keyswitches, the crossfade keys).
+    KeyShifted = 16,
+    // Players read a number beyond lo..hi as none, and take the default.
+    BeyondIsNone = 32,
+};
+Q_DECLARE_FLAGS(SfzEntryFlags, SfzEntryFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(SfzEntryFlags)
+
 struct SfzOpcodeEntry {
     QStringView name;
     SfzValueKind kind;
@@ -29,23 +50,37 @@ struct SfzOpcodeEntry {
     double lo;        // what the field holds
     double hi;
     double byDefault; // what players take for a value they read as none
-    // Where the field holds whole numbers: players read a fraction into a
-    // bound as the next whole number up (lovel=10.7 plays from 11, hivel=20.2
-    // up to 21); any other field cuts it.
+    // The row's flags (SfzEntryFlag), one member each.
     bool wholeField = false;
     bool boundUp = false;
-    bool atRegion = false; // a region's line goes into a zone field
-    bool atGroup = false;  // a group's line goes into a group field
-    // A key the octave and note offsets shift where it stands in kept text
-    // (the keyswitches, the crossfade keys).
+    bool atRegion = false;
+    bool atGroup = false;
     bool keyShifted = false;
-    // Players read a number beyond lo..hi as none, and take the default.
     bool beyondIsNone = false;
     const QStringView* words = nullptr; // a Word's list, first the default
     int wordCount = 0;
     // The other name of the same value, whose line the later one replaces
     // ("pitch" of "tune", "gain" of "volume").
     const char16_t* alias = nullptr;
+
+    constexpr SfzOpcodeEntry(QStringView name, SfzValueKind kind, SfzOpField field, double lo, double hi,
+                             double byDefault, SfzEntryFlags flags = {}, const char16_t* alias = nullptr)
+        : name(name), kind(kind), field(field), lo(lo), hi(hi), byDefault(byDefault),
+          wholeField(flags.testFlag(SfzEntryFlag::WholeField)), boundUp(flags.testFlag(SfzEntryFlag::BoundUp)),
+          atRegion(flags.testFlag(SfzEntryFlag::AtRegion)), atGroup(flags.testFlag(SfzEntryFlag::AtGroup)),
+          keyShifted(flags.testFlag(SfzEntryFlag::KeyShifted)),
+          beyondIsNone(flags.testFlag(SfzEntryFlag::BeyondIsNone)), alias(alias)
+    {
+    }
+    // A Word's entry, of its list of words.
+    template <size_t N>
+    constexpr SfzOpcodeEntry(QStringView name, SfzOpField field, SfzEntryFlags flags, const QStringView (&words)[N],
+                             const char16_t* alias = nullptr)
+        : SfzOpcodeEntry(name, SfzValueKind::Word, field, 0, 0, 0, flags, alias)
+    {
+        this->words = words;
+        wordCount = static_cast<int>(N);
+    }
 
     // The other name; empty for an opcode of one name.
     QStringView otherName() const { return alias ? QStringView(alias) : QStringView(); }
@@ -79,7 +114,9 @@ enum Trigger { Attack, Release, First, Legato, ReleaseKey };
 enum LoopMode { NoLoop, OneShot, LoopContinuous, LoopSustain };
 } // namespace sfzword
 
-// The table entry of an opcode by its field (the first name of it).
+// The table entry of an opcode by its field (the first name of it). Every
+// field but Kept has one (the table's build checks it); Kept gives an entry
+// of no opcode, a text players read as written.
 const SfzOpcodeEntry& sfzEntryOf(SfzOpField field);
 
 // Whether a text may hold a keyswitch or crossfade item (the names of each

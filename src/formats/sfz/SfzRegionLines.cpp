@@ -239,8 +239,7 @@ void sfzRegionHeader(SfzParseState& st)
     // so that its regions' lines see the values it gives them.
     sfzTakeInheritedFields(st);
     shiftGroupKeys(st);
-    mp_Zones& z = ins.ZoneSamples.emplace_back();
-    z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+    mp_Zones& z = ins.ZoneSamples.emplace_back(Instrument::defaultZone());
     z.pathtosample = ins.OriginalSFZPath;
     // The sample of the group, master or global section, read as a region's
     // own sample line would be: the file that a save writes for the region.
@@ -250,8 +249,6 @@ void sfzRegionHeader(SfzParseState& st)
     QString namePrefix;
     if (!inherited.isEmpty())
         readSample(st, inherited, z, namePrefix);
-    z.VeloLow = 0;
-    z.VeloHigh = 127;
     z.GroupNumber = static_cast<qint64>(ins.mapGroups.size()) - 1;
     st.ZoneLacksLokey.push_back(true);
     st.ZoneLacksHikey.push_back(true);

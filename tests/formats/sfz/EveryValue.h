@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Instrument.h"
 #include "model/Records.h"
 
 #include <QString>
@@ -16,6 +17,20 @@ inline void setEveryGroupValue(mp_Groups& g)
     g.TriggerOnRelease = true;
     g.lorand = QStringLiteral("0.25");
     g.hirand = QStringLiteral("0.75");
+}
+
+// A group of every value, named "Soft", triggered by a controller (a group
+// has one trigger).
+inline mp_Groups everyValueGroup()
+{
+    mp_Groups g = Instrument::defaultGroup();
+    g.Name = QStringLiteral("Soft");
+    setEveryGroupValue(g);
+    g.sw_last_notenr = -1;
+    g.sw_controllernr = 64;
+    g.sw_controllerlow = 10;
+    g.sw_controllerhigh = 90;
+    return g;
 }
 
 inline void setEveryZoneValue(mp_Zones& z)
@@ -35,4 +50,18 @@ inline void setEveryZoneValue(mp_Zones& z)
     z.Sampleend = 4000;
     z.loopstart = 100;
     z.loopend = 3000;
+}
+
+// A zone of every value, a loop tune among them, in the folder; its sample
+// a file whose name begins with "*" (which only its flag keeps from being a
+// generator).
+inline mp_Zones everyValueZone(const QString& folder)
+{
+    mp_Zones z;
+    z.Samplename = QStringLiteral("*x.wav");
+    z.SampleIsFile = true;
+    z.pathtosample = folder;
+    setEveryZoneValue(z);
+    z.looptune = 3;
+    return z;
 }

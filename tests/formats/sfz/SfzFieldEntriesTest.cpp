@@ -4,6 +4,7 @@
 // missing or says otherwise than the others.
 #include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzWriter.h"
+#include "model/SampleImportRules.h"
 #include "model/SavedFields.h"
 
 #include "SfzEffective.h"
@@ -86,10 +87,14 @@ TEST(FieldEntries, EachFieldOfAnOpcodeIsTheOpcodesAtItsLevel)
         // The quick look for keyswitches and crossfades finds every one.
         EXPECT_TRUE(!entry.keyShifted || sfzMayHoldSwitchOrFade(entry.name));
     }
+    // Kept, which no opcode states alone, reads as an entry of no opcode.
+    EXPECT_EQ(sfzEntryOf(SfzOpField::Kept).field, SfzOpField::Kept);
+    EXPECT_TRUE(sfzEntryOf(SfzOpField::Kept).name.isEmpty());
 }
 
 // A zone and a group that no line gives a value hold the opcode's default,
-// which is the one the tests' player takes.
+// which is the one the tests' player takes; so do the zones and groups the
+// model makes (a new zone, an import's group).
 TEST(FieldEntries, WhatNoLineGivesIsTheOpcodesDefault)
 {
     auto o = open(kFile, QStringLiteral("<region> sample=a.wav"));
@@ -97,17 +102,25 @@ TEST(FieldEntries, WhatNoLineGivesIsTheOpcodesDefault)
     const mp_Zones& z = o->in.ZoneSamples[0];
     const mp_Groups& g = o->in.mapGroups[0];
     const mp_Groups fresh = Instrument::defaultGroup();
+    Instrument made = o->in;
+    made.LegeNeueZoneAn(QStringLiteral("/s/"), QStringLiteral("b.wav"), 60, 0, 127, false);
+    SampleImport::CheckIfNewGroupAndCreate(made);
+    const mp_Zones& newZone = made.ZoneSamples.back();
+    const mp_Groups& importGroup = made.mapGroups.back();
     const auto playersDefault = [](const SfzOpcodeEntry& e) {
         const sfzeffective::ValueRule* rule = sfzeffective::valueRule(e.name.toString());
         return rule && !rule->byDefault.isNull() ? rule->byDefault : number(e.byDefault);
     };
     forEachByEntry(kSavedZoneFields, [&](const SavedZoneField& f, const SfzOpcodeEntry& e) {
         EXPECT_EQ(savedNumber(z, f), e.byDefault);
+        EXPECT_EQ(savedNumber(Instrument::defaultZone(), f), e.byDefault);
+        EXPECT_EQ(savedNumber(newZone, f), e.byDefault);
         EXPECT_EQ(playersDefault(e), number(e.byDefault));
     });
     forEachByEntry(kSavedGroupFields, [&](const SavedGroupField& f, const SfzOpcodeEntry& e) {
         EXPECT_EQ(savedNumber(g, f), e.byDefault);
         EXPECT_EQ(savedNumber(fresh, f), e.byDefault);
+        EXPECT_EQ(savedNumber(importGroup, f), e.byDefault);
         EXPECT_EQ(playersDefault(e), number(e.byDefault));
     });
 }

@@ -97,21 +97,10 @@ struct Fixture {
     Fixture()
     {
         RootkeyNameConv::FillNoteListAtStart(true);
-        mp_Groups g = Instrument::defaultGroup();
-        g.Name = QStringLiteral("Soft");
-        setEveryGroupValue(g);
-        g.sw_last_notenr = -1; // the controller trigger instead: a group has one
-        g.sw_controllernr = 64;
-        g.sw_controllerlow = 10;
-        g.sw_controllerhigh = 90;
+        mp_Groups g = everyValueGroup();
         g.ExtendedParameters = QStringLiteral(" seq_length=2");
         in.mapGroups = {g, Instrument::defaultGroup()};
-        mp_Zones z;
-        z.Samplename = QStringLiteral("*x.wav");
-        z.SampleIsFile = true;
-        z.pathtosample = dir.path() + u'/';
-        setEveryZoneValue(z);
-        z.looptune = 3;
+        mp_Zones z = everyValueZone(dir.path() + u'/');
         z.ExtendedParameters = QStringLiteral(" ampeg_release=0.4");
         in.ZoneSamples = {z};
     }

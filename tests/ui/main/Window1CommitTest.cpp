@@ -3,6 +3,7 @@
 // the commit going only where the panel was filled from.
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzWriter.h"
+#include "model/InstrumentSnapshot.h"
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
 #include "ui/main/Window1.h"
@@ -172,6 +173,80 @@ TEST_F(Window1Commit, EveryFieldKindStoresTheParsedClampedValue)
         win.UpdateAllFelder();
         EXPECT_DOUBLE_EQ(kind->value(win), c.stored) << c.kind << " typed '" << c.typed << "'";
         EXPECT_EQ(f->text(), QString::fromUtf8(c.shown)) << c.kind << " typed '" << c.typed << "'";
+    }
+}
+
+namespace {
+
+// A control's shown state, to tell whether the refilled panel shows another value.
+QString shownState(QWidget* w)
+{
+    if (auto* f = qobject_cast<TextField*>(w))
+        return f->text();
+    if (auto* b = qobject_cast<CheckBox*>(w))
+        return b->isChecked() ? QStringLiteral("ticked") : QStringLiteral("not ticked");
+    if (auto* p = qobject_cast<PopupMenu*>(w))
+        return QString::number(p->currentIndex());
+    return {};
+}
+
+// The user's edit of a control: another number or text typed, the box
+// ticked or cleared, another row chosen.
+void edit(QWidget* w)
+{
+    if (auto* f = qobject_cast<TextField*>(w))
+        f->setText(f->text() == QLatin1String("3") ? QStringLiteral("4") : QStringLiteral("3"));
+    else if (auto* b = qobject_cast<CheckBox*>(w))
+        b->setChecked(!b->isChecked());
+    else if (auto* p = qobject_cast<PopupMenu*>(w))
+        p->setCurrentIndex(p->currentIndex() == 0 ? 1 : 0);
+}
+
+} // namespace
+
+// Every field of the zone and group pages, found on the pages themselves:
+// typed into (ticked, chosen), it changes the model at the next pass, and
+// the panel filled again shows what was stored, not the old value. A field
+// the display fills and the commit forgets shows the value and changes
+// nothing.
+TEST_F(Window1Commit, EachFieldOfThePanelTypedIntoChangesTheModel)
+{
+    QList<QWidget*> fields;
+    for (int page : {0, 1})
+        for (QWidget* w : win.PagePanel1->page(page)->findChildren<QWidget*>())
+            if (qobject_cast<TextField*>(w) || qobject_cast<CheckBox*>(w) || qobject_cast<PopupMenu*>(w))
+                fields << w;
+    ASSERT_TRUE(fields.contains(win.editFieldTune) && fields.contains(win.edtGroupHiRand) &&
+                fields.contains(win.chkOneShot) && fields.contains(win.ZoneGroupZuordnung));
+
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        int tried = 0;
+        // The first group triggered by a note, the second by a controller:
+        // each trigger field is open to typing in one of them.
+        for (qint64 shown : {0, 1}) {
+            SetUp();
+            mp_Groups& b = group(1);
+            b.sw_last_notenr = -1;
+            b.sw_controllernr = 20;
+            b.sw_controllerlow = 10;
+            b.sw_controllerhigh = 90;
+            win.instrument.SelectedGroup = shown;
+            showPanel();
+            if (!field->isEnabled())
+                continue;
+            ++tried;
+            const InstrumentSnapshot before(win.instrument);
+            const QString old = shownState(field);
+            edit(field);
+            win.UpdateAllFelder();
+            EXPECT_TRUE(before.differsFrom(win.instrument))
+                << "shown in group " << shown << ", the edit stores nothing";
+            win.FillWerteinZoneTab();
+            EXPECT_NE(shownState(field), old)
+                << "shown in group " << shown << ", the panel shows the old value again";
+        }
+        EXPECT_GT(tried, 0) << "never open to an edit";
     }
 }
 
