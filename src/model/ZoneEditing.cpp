@@ -163,8 +163,9 @@ bool Instrument::ToolsFixkeyrangestorootkey_Action()
         if (z.GroupNumber != SelectedGroup)
             continue;
         z.Selected = false;
-        if (playsOnNoNote(z))
-            continue; // its keys mean nothing
+        // Its keys mean nothing, unless they are what leaves it to no note.
+        if (playsOnNoNote(z) && !keysCrossed(z))
+            continue;
         z.KeyHigh = z.RootKey;
         z.KeyLow = z.RootKey;
     }

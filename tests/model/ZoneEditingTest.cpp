@@ -129,8 +129,10 @@ TEST(FixKeyRanges, SetsShownGroupToRootKeys)
     mp_Zones& other = f.add(20, 30, 0, 127, 1);
     other.RootKey = 100;
     other.Selected = true;
+    // Keys the wrong way round, which no note plays, are put on the root too.
+    f.add(70, 60).RootKey = 65;
     EXPECT_FALSE(f.ins.ToolsFixkeyrangestorootkey_Action());
-    EXPECT_EQ(f.keyRanges(), (Ranges{{60, 60}, {72, 72}, {20, 30}}));
+    EXPECT_EQ(f.keyRanges(), (Ranges{{60, 60}, {72, 72}, {20, 30}, {65, 65}}));
     EXPECT_EQ(f.ins.ZoneSamples[0].VeloLow, 5);
     EXPECT_EQ(f.ins.ZoneSamples[0].VeloHigh, 50);
     EXPECT_FALSE(f.ins.ZoneSamples[0].Selected);

@@ -98,6 +98,24 @@ TEST(SfzValuesAsPlayed, ARegionThatEndsBeforeItStartsStaysSilent)
         check(c);
 }
 
+// A low key above the high key leaves no note to play the region, however
+// the levels and note names give the keys: the zone says so, and the save
+// keeps the keys as they were.
+TEST(SfzValuesAsPlayed, ALowKeyAboveTheHighKeyPlaysNoNote)
+{
+    const Case cases[] = {
+        {"<region> sample=a.wav lokey=70 hikey=60", {"a.wav 70-60 v0-127 end -1 (no note) |"}, {group()}, {},
+         {"silent"}},
+        {"<region> sample=a.wav key=c#4 lokey=b4", {"a.wav 71-61 v0-127 end -1 (no note) |"}, {group()}, {},
+         {"silent"}},
+        {"<group> lokey=70\n<region> sample=a.wav hikey=60", {"a.wav 70-60 v0-127 end -1 (no note) |"}, {group()},
+         {}, {"silent"}},
+        {"<region> sample=a.wav lokey=61 hikey=61", {"a.wav 61-61 v0-127 end -1 |"}, {group()}, {}, {"61-61 v0-127"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 // Players fill the gap to the next whole value only for upper bounds up to
 // 126: hivel=126.5 plays up to 126, at every level, and so does a hicc.
 TEST(SfzValuesAsPlayed, UpperBoundsFillTheGapOnlyUpTo126)
