@@ -282,6 +282,8 @@ bool Instrument::EditRemovaallextendedparameters_Action()
                            "removed from the file. If you are unsure, save the file under a new "
                            "filename after executing this function and check the result in your "
                            "sampler!");
+        if (const QString kept = ExtendedParamsEdit::removedKeptSections(*this); !kept.isEmpty())
+            explanation += QStringLiteral("\n\n") + kept;
         if (noNote > 0)
             explanation += QStringLiteral("\n\n%1 zone(s) that no note plays keep the key line that says so and "
                                           "the controller trigger that starts them.")
