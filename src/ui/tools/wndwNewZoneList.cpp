@@ -302,6 +302,26 @@ void wndwNewZone::AktualisiereNurRootKeys(FillContext& fill)
     fill.keysFromFilesShown = fromFile;
 }
 
+void wndwNewZone::showNoteNames()
+{
+    // Keys read from names or typed as names are read again in the new
+    // naming; the files' own keys stand, named anew.
+    if (!rdbtn_RootKeyFromFile->isChecked()) {
+        AktualisiereNurRootKeys();
+        return;
+    }
+    const QSignalBlocker quiet(ListBox1->model());
+    for (int i = 0; i < ListBox1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListBox1->topLevelItem(i);
+        const QString cell = item->text(1);
+        bool isKey = false;
+        const qint64 key = cell.section(u' ', 0, 0).toLongLong(&isKey);
+        if (isKey)
+            item->setText(1, SampleImport::rootKeyCellText(key));
+    }
+    ListBox1->viewport()->update();
+}
+
 qint64 wndwNewZone::PfadIstBisWohinGleich() const
 {
     QStringList names;
