@@ -69,9 +69,9 @@ qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStri
         // to play, where the saved bound plays at the range's end.
         if (!sfzEntryFieldPlaysAsNumber(entry, d) && entry.boundUp && (d < entry.lo || d > entry.hi))
             sfzNoteValue(st, ofZone, opcode, value,
-                         (d > entry.hi ? QLatin1String("is above every value") : QLatin1String("is below every value")) +
-                             QLatin1String(": players never play it; shown and saved as ") + QString::number(shown) +
-                             QLatin1String(", which plays at ") + QString::number(shown));
+                         QLatin1String(d > entry.hi ? "is above" : "is below") +
+                             QLatin1String(" every value: players never play it; shown and saved as ") +
+                             QString::number(shown) + QLatin1String(", which plays at ") + QString::number(shown));
         else if (!sfzEntryFieldPlaysAsNumber(entry, d))
             sfzNoteValue(st, ofZone, opcode, value, QLatin1String("shown and saved as ") + QString::number(shown));
         else if (d >= entry.lo && d <= entry.hi)

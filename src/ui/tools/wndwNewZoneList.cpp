@@ -313,10 +313,7 @@ void wndwNewZone::showNoteNames()
     const QSignalBlocker quiet(ListBox1->model());
     for (int i = 0; i < ListBox1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ListBox1->topLevelItem(i);
-        const QString cell = item->text(1);
-        bool isKey = false;
-        const qint64 key = cell.section(u' ', 0, 0).toLongLong(&isKey);
-        if (isKey)
+        if (const qint64 key = SampleImport::rootKeyOfCell(item->text(1)); key >= 0)
             item->setText(1, SampleImport::rootKeyCellText(key));
     }
     ListBox1->viewport()->update();

@@ -2,6 +2,7 @@
 // as the preferences change it: the labels beside the main window's key
 // fields and the sample import window's root-key column.
 #include "ScriptedWindowFixture.h"
+#include "WavBuilder.h"
 
 #include "notenames/RootkeyNameConv.h"
 #include "ui/tools/wndwNewZone.h"
@@ -61,10 +62,8 @@ TEST_F(NoteNaming, TheLabelsAndTheImportListFollowTheNamingAtOnce)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<region> sample=piano.wav lokey=48 hikey=72 pitch_keycenter=60\n");
     f.close();
-    QFile wav(dir.filePath(QStringLiteral("strings_C4.wav")));
-    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
-    wav.write("RIFF");
-    wav.close();
+    const QString strings = dir.filePath(QStringLiteral("strings_C4.wav"));
+    ASSERT_TRUE(WavBuilder().fmt(1, 44100, 16).data(10).smpl(64).writeTo(strings));
 
     chooseNaming(1);
     win->openAnswers = {{sfz}};
@@ -95,8 +94,8 @@ TEST_F(NoteNaming, TheLabelsAndTheImportListFollowTheNamingAtOnce)
     // Keys the files give stay, named anew.
     import->rdbtn_RootKeyFromFile->setChecked(true);
     import->rdbtn_RootKeyFromFile_Action();
-    const QString fromFile = importCell(*import, QStringLiteral("strings_C4.wav"));
+    EXPECT_EQ(importCell(*import, QStringLiteral("strings_C4.wav")), QStringLiteral("64 / e3"));
     chooseNaming(0);
-    EXPECT_EQ(importCell(*import, QStringLiteral("strings_C4.wav")), fromFile);
+    EXPECT_EQ(importCell(*import, QStringLiteral("strings_C4.wav")), QStringLiteral("64 / e4"));
     import->close();
 }
