@@ -1,11 +1,13 @@
 #include "model/DocumentFileQuestion.h"
 
+#include "fileio/FileIo.h"
 #include "model/Host.h"
 #include "model/Instrument.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -25,6 +27,29 @@ bool isAtDocumentsPath(const QString& documentPath, int fd)
 
 } // namespace
 
+bool DocumentFileQuestion::askReplace()
+{
+    return m_host.ask(QString::fromLatin1(kChangedSinceSeen), {QStringLiteral("&No"), QStringLiteral("&Yes")},
+                      QDir::toNativeSeparators(m_path))
+        == 1;
+}
+
+bool DocumentFileQuestion::askBeforehand()
+{
+    struct stat st {};
+    int error = 0;
+    const fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, QFile::encodeName(m_path).constData(), O_RDONLY, st, error);
+    if (!fd.valid())
+        return true; // nothing there yet that a write would lose: the write itself asks if that changes
+    const SeenFile& seen = m_ins.OriginalOpenSFZFileSeen;
+    if (!reachesSeenFile(seen, m_ins.OriginalOpenSFZFile, m_path, fd.get()) || !changedSince(seen, fd.get()))
+        return true;
+    if (!askReplace())
+        return false;
+    m_agreedTo = SeenFile::of(st, {});
+    return true;
+}
+
 fileio::MayReplace DocumentFileQuestion::mayReplace()
 {
     return [this](int plannedFd) {
@@ -33,9 +58,13 @@ fileio::MayReplace DocumentFileQuestion::mayReplace()
             || isAtDocumentsPath(m_ins.OriginalOpenSFZFile, plannedFd);
         if (!m_planFoundDocument || !changedSince(seen, plannedFd))
             return true;
-        return m_host.ask(QString::fromLatin1(kChangedSinceSeen), {QStringLiteral("&No"), QStringLiteral("&Yes")},
-                                QDir::toNativeSeparators(m_path))
-            == 1;
+        // The user said yes to the file as it stood then: asked again only
+        // where it changed since (every write and change of mode or owner
+        // moves its change time).
+        struct stat now {};
+        if (m_agreedTo.known && ::fstat(plannedFd, &now) == 0 && SeenFile::of(now, {}) == m_agreedTo)
+            return true;
+        return askReplace();
     };
 }
 

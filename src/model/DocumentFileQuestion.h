@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/ReplacementFile.h"
+#include "model/SeenFile.h"
 
 #include <QString>
 
@@ -18,6 +19,10 @@ public:
     {
     }
 
+    // Asked before a command's work that precedes its write (save with
+    // samples copies its samples first), so that a No leaves nothing done:
+    // false on No. A Yes holds for the write while the file stays as it is.
+    bool askBeforehand();
     // The hook for the write of `path` (fileio::replaceFileWith).
     fileio::MayReplace mayReplace();
     // After the write: whether it was over the document's file, by its
@@ -25,8 +30,11 @@ public:
     bool wroteDocument() const;
 
 private:
+    bool askReplace();
+
     const Instrument& m_ins;
     Host& m_host;
     QString m_path;
     bool m_planFoundDocument = false;
+    SeenFile m_agreedTo; // the file as it stood when the user said yes
 };

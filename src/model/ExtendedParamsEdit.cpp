@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <array>
 
 namespace {
@@ -123,6 +125,70 @@ void apply(Instrument& ins, const Target& target, const QString& zoneText, const
         ins.mapGroups[static_cast<size_t>(target.group)].ExtendedParameters = storedForm(groupText);
     ins.GlobalAdditionals = storedForm(instrumentText);
     ins.UeberArbeiteTriggerConstantPitch();
+}
+
+namespace {
+
+// The header a kept section begins with, in lower case ("<sample>",
+// "#define"); empty where it begins with none.
+QString keptHeader(const QString& text)
+{
+    const QStringView t = QStringView(text).trimmed();
+    if (t.startsWith(u'<')) {
+        const qsizetype end = t.indexOf(u'>');
+        return end > 0 ? t.left(end + 1).toString().toLower() : QString();
+    }
+    if (t.startsWith(u'#')) {
+        qsizetype end = 1;
+        while (end < t.size() && !blank(t[end]))
+            ++end;
+        return t.left(end).toString().toLower();
+    }
+    return {};
+}
+
+} // namespace
+
+QString removedKeptSections(const Instrument& ins)
+{
+    const QString control = QStringLiteral("<control>");
+    qint64 settings = 0;
+    // Each other kind once, in the order the file first has it.
+    std::vector<std::pair<QString, qint64>> kinds;
+    for (const SfzKeptSection& kept : ins.keptSfzSections) {
+        QString header = keptHeader(kept.text);
+        if (header == control) {
+            forEachItem(QStringView(kept.text).trimmed().mid(control.size()),
+                        [&settings](QStringView, qsizetype, qsizetype, qsizetype) { ++settings; });
+            continue;
+        }
+        if (header.isEmpty())
+            header = QStringLiteral("other");
+        const auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == header; });
+        if (it == kinds.end())
+            kinds.emplace_back(std::move(header), 1);
+        else
+            ++it->second;
+    }
+    QStringList parts;
+    if (settings > 0)
+        parts << QStringLiteral("%1 setting(s) of <control> (start values of controllers such as set_cc, on which "
+                                "the zones' controller conditions may depend, and their names)")
+                     .arg(settings);
+    if (!kinds.empty()) {
+        qint64 sections = 0;
+        QStringList named;
+        for (const auto& [header, count] : kinds) {
+            sections += count;
+            named << QStringLiteral("%1 %2").arg(count).arg(header == QLatin1String("<sample>")
+                                                                 ? QStringLiteral("<sample> (embedded sample data)")
+                                                                 : header);
+        }
+        parts << QStringLiteral("%1 section(s) kept as the file had them: %2").arg(sections).arg(named.join(u", "));
+    }
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("It also removes ") + parts.join(QStringLiteral(" and ")) + u'.';
 }
 
 QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group)

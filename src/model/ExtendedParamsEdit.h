@@ -42,6 +42,12 @@ QString appendTemplate(const QString& text, const QString& row);
 void apply(Instrument& ins, const Target& target, const QString& zoneText, const QString& groupText,
            const QString& instrumentText);
 
+// What a removal of every extra text takes beyond the texts of zones,
+// groups and the instrument, by kind and count, for its question: the
+// settings of <control> and the sections kept as the file had them. Empty
+// where it takes none.
+QString removedKeptSections(const Instrument& ins);
+
 // ---- zones that no note plays ----
 // Players start such a zone by a controller alone: its key items (key,
 // lokey, hikey) keep notes off it, its controller triggers (on_locc,

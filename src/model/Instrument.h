@@ -140,9 +140,11 @@ public:
     static bool endsBeforeItStarts(QStringView opcode, QStringView value, bool& silent);
     // Whether no note plays the zone: the last key or hikey item of its own
     // text, which a save writes behind the zone's keys, is such a value, or
-    // its last end item leaves it silent. Its keys then mean nothing to a
-    // player.
+    // its last end item leaves it silent, or its low key is above its high
+    // key. Its keys then mean nothing to a player.
     static bool playsOnNoNote(const mp_Zones& z);
+    // Whether the zone's low key is above its high key: no note lies between.
+    static bool keysCrossed(const mp_Zones& z);
     // The name of the zone's key or hikey item that leaves it to no note, as
     // written; empty where its keys leave it to a note.
     static QStringView noNoteKeyLine(const mp_Zones& z);

@@ -95,8 +95,16 @@ QStringView Instrument::noNoteKeyLine(const mp_Zones& z)
     return noNoteItems(z, nullptr);
 }
 
+bool Instrument::keysCrossed(const mp_Zones& z)
+{
+    // Keys beyond the keyboard count as its ends, as the map draws them.
+    return std::clamp<qint64>(z.KeyLow, 0, 127) > std::clamp<qint64>(z.KeyHigh, 0, 127);
+}
+
 bool Instrument::playsOnNoNote(const mp_Zones& z)
 {
+    if (keysCrossed(z))
+        return true;
     bool silent = false;
     return !noNoteItems(z, &silent).isEmpty() || silent;
 }

@@ -271,15 +271,18 @@ QString rootKeyCellText(qint64 key)
     if (key < 0)
         return {};
     // Written for every listed row, more than once a command: the named keys
-    // are made once and shared.
-    static const std::array<QString, 128> named = [] {
-        std::array<QString, 128> texts;
+    // are made once for each naming of the octaves and shared.
+    static std::array<std::array<QString, 128>, 2> named;
+    static std::array<bool, 2> made{};
+    const size_t naming = RootkeyNameConv::namesC4AsSixty() ? 1 : 0;
+    if (!made[naming]) {
         for (qint64 k = 0; k < 128; ++k)
-            texts[size_t(k)] = QString::number(k) + QStringLiteral(" / ") + RootkeyNameConv::NoteNr2NoteName(k);
-        return texts;
-    }();
+            named[naming][size_t(k)] =
+                QString::number(k) + QStringLiteral(" / ") + RootkeyNameConv::NoteNr2NoteName(k);
+        made[naming] = true;
+    }
     if (key < 128)
-        return named[size_t(key)];
+        return named[naming][size_t(key)];
     return QString::number(key) + QStringLiteral(" / ") + RootkeyNameConv::NoteNr2NoteName(key);
 }
 

@@ -158,8 +158,9 @@ bool Instrument::ToolsFixkeyrangestorootkey_Action()
         if (z.GroupNumber != SelectedGroup)
             continue;
         z.Selected = false;
-        if (playsOnNoNote(z))
-            continue; // its keys mean nothing
+        // Its keys mean nothing, unless they are what leaves it to no note.
+        if (playsOnNoNote(z) && !keysCrossed(z))
+            continue;
         z.KeyHigh = z.RootKey;
         z.KeyLow = z.RootKey;
     }
@@ -276,6 +277,8 @@ bool Instrument::EditRemovaallextendedparameters_Action()
                            "removed from the file. If you are unsure, save the file under a new "
                            "filename after executing this function and check the result in your "
                            "sampler!");
+        if (const QString kept = ExtendedParamsEdit::removedKeptSections(*this); !kept.isEmpty())
+            explanation += QStringLiteral("\n\n") + kept;
         if (noNote > 0)
             explanation += QStringLiteral("\n\n%1 zone(s) that no note plays keep the key line that says so and "
                                           "the controller trigger that starts them.")

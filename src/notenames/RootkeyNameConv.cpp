@@ -16,6 +16,7 @@ struct NoteList {
 
 NoteList* g_notelist = nullptr;
 bool g_filled = false;
+bool g_c4IsSixty = true;
 
 const char* const kSharpNames[12] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
 
@@ -58,11 +59,18 @@ void FillNoteListAtStart(bool boolC4isSixty)
     delete g_notelist;
     g_notelist = fresh;
     g_filled = true;
+    g_c4IsSixty = boolC4isSixty;
 }
 
 bool bol_listisfilled()
 {
     return g_filled;
+}
+
+bool namesC4AsSixty()
+{
+    table();
+    return g_c4IsSixty;
 }
 
 qint64 NoteName2NoteNr(const QString& name)

@@ -14,6 +14,8 @@ namespace RootkeyNameConv {
 // are read, and again when the convention setting changes.
 void FillNoteListAtStart(bool boolC4isSixty = true);
 bool bol_listisfilled();
+// The convention the editor's names follow now: note 60 is "c4".
+bool namesC4AsSixty();
 
 // A note name in any letter case to its number 0..127, or -1; a sharp or
 // flat may be written with its sign ("c♯4", "e♭4").

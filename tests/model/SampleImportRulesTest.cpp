@@ -130,6 +130,13 @@ TEST_F(NoteNames, RootKeyCellsBothWays)
     EXPECT_EQ(rootKeyCellText(0), "0 / c-1");
     EXPECT_EQ(rootKeyCellText(128), "128 / ");
     EXPECT_EQ(rootKeyCellText(-1), "");
+    // The cells follow the naming of the octaves in force, each time it changes.
+    for (const bool c4 : {false, true, false}) {
+        RootkeyNameConv::FillNoteListAtStart(c4);
+        EXPECT_EQ(rootKeyCellText(60), c4 ? "60 / c4" : "60 / c3");
+        EXPECT_EQ(rootKeyCellText(127), c4 ? "127 / g9" : "127 / g8");
+    }
+    RootkeyNameConv::FillNoteListAtStart(true);
     EXPECT_EQ(rootKeyOfCell("72 / c5"), 72);
     EXPECT_EQ(rootKeyOfCell("0 / c-1"), 0);
     EXPECT_EQ(rootKeyOfCell("128 / "), 128);

@@ -32,7 +32,8 @@ void fillEmptyKeysAsBefore(Instrument& ins, const QString& mode, const Preferenc
         qint64 grown = 0;
         for (size_t k = 0; k < ins.ZoneSamples.size(); ++k) {
             mp_Zones& z = ins.ZoneSamples[k];
-            if (z.GroupNumber != ins.SelectedGroup)
+            // A zone no note plays lies on no key: the tool leaves it alone.
+            if (z.GroupNumber != ins.SelectedGroup || Instrument::playsOnNoNote(z))
                 continue;
             z.Selected = false;
             if (stopped[k])

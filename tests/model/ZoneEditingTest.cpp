@@ -1,4 +1,6 @@
 #include "EditingFixture.h"
+#include "formats/sfz/SfzReader.h"
+#include "settings/Preferences.h"
 
 using Ranges = std::vector<std::pair<qint64, qint64>>;
 
@@ -129,8 +131,10 @@ TEST(FixKeyRanges, SetsShownGroupToRootKeys)
     mp_Zones& other = f.add(20, 30, 0, 127, 1);
     other.RootKey = 100;
     other.Selected = true;
+    // Keys the wrong way round, which no note plays, are put on the root too.
+    f.add(70, 60).RootKey = 65;
     EXPECT_FALSE(f.ins.ToolsFixkeyrangestorootkey_Action());
-    EXPECT_EQ(f.keyRanges(), (Ranges{{60, 60}, {72, 72}, {20, 30}}));
+    EXPECT_EQ(f.keyRanges(), (Ranges{{60, 60}, {72, 72}, {20, 30}, {65, 65}}));
     EXPECT_EQ(f.ins.ZoneSamples[0].VeloLow, 5);
     EXPECT_EQ(f.ins.ZoneSamples[0].VeloHigh, 50);
     EXPECT_FALSE(f.ins.ZoneSamples[0].Selected);
@@ -380,5 +384,44 @@ TEST(RemoveExtendedParameters, CancelAndEscapeKeepEverything)
         EXPECT_EQ(f.ins.mapGroups[0].ExtendedParameters, QStringLiteral(" c=3"));
         EXPECT_TRUE(f.ins.ZoneSamples[0].Selected);
         EXPECT_EQ(f.host.groupRebuilds, 0);
+    }
+}
+
+// The question names what the removal takes beyond the zones' and groups'
+// texts: the <control> settings a controller condition may depend on and
+// each kind of section kept as the file had it, with their counts.
+TEST(RemoveExtendedParameters, TheQuestionNamesTheControlSettingsAndKeptSections)
+{
+    const struct {
+        const char* sfz;
+        const char* named; // in the question's explanation; empty: nothing of the kind
+    } cases[] = {
+        {"<control> set_cc20=64 label_cc20=Kick pedal\n<sample> name=tone.wav data=AAAA\n"
+         "<curve> curve_index=1 v000=0\n<curve> curve_index=2\n<region> sample=kick.wav key=36 locc20=1",
+         "It also removes 2 setting(s) of <control> (start values of controllers such as set_cc, on which the "
+         "zones' controller conditions may depend, and their names) and 3 section(s) kept as the file had them: "
+         "1 <sample> (embedded sample data), 2 <curve>."},
+        {"<CONTROL> set_hdcc7=0.5\n<region> sample=a.wav",
+         "It also removes 1 setting(s) of <control> (start values of controllers such as set_cc, on which the "
+         "zones' controller conditions may depend, and their names)."},
+        {"<effect> type=reverb\n<region> sample=a.wav fil_type=lpf_2p",
+         "It also removes 1 section(s) kept as the file had them: 1 <effect>."},
+        {"<control> default_path=x/\n<region> sample=a.wav fil_type=lpf_2p", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        ScriptedHost host;
+        Instrument ins(&host);
+        ASSERT_TRUE(OpenSFZText(ins, QStringLiteral("/nowhere/kit.sfz"), QString::fromUtf8(c.sfz), Preferences{}));
+        host.askAnswers = {0};
+        EXPECT_TRUE(ins.EditRemovaallextendedparameters_Action());
+        ASSERT_EQ(host.questionExplanations.size(), 1);
+        const QString explanation = host.questionExplanations[0];
+        EXPECT_TRUE(explanation.startsWith(QLatin1String("All SFZ parameters that are not directly supported")));
+        if (*c.named)
+            EXPECT_TRUE(explanation.contains(QLatin1String("\n\n") + QString::fromUtf8(c.named)))
+                << explanation.toStdString();
+        else
+            EXPECT_FALSE(explanation.contains(QLatin1String("It also removes"))) << explanation.toStdString();
     }
 }

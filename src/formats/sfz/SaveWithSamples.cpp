@@ -243,6 +243,12 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         return SaveWithSamplesResult::Refused;
 
     const QString sfzPath = sfzFile.absoluteFilePath();
+    // Over the document's own file: another program's change since the open
+    // or the last save is lost only when the user says so, asked before the
+    // folder and the copies are made.
+    DocumentFileQuestion question(ins, host, sfzPath);
+    if (!question.askBeforehand())
+        return SaveWithSamplesResult::Cancelled;
 
     if (prefs.prefs_alwayssortzones)
         ins.SortZones();
@@ -361,9 +367,6 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
             host.showMessage(text(kNotAllCopied));
         } else {
             const QString sfzText = SaveSFZFile(ins, prefs, sfzPath, -1);
-            // Over the document's own file: another program's change since
-            // the open or the last save is lost only when the user says so.
-            DocumentFileQuestion question(ins, host, sfzPath);
             const TextFileWrite written = WriteSFZFile(sfzPath, sfzText, host, question.mayReplace());
             switch (written) {
             case TextFileWrite::Written:

@@ -339,7 +339,15 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         // Players hold a limit of none (0, and below it) where the field's
         // 0 means no limit: such a line stays as it stands.
         double voices = 0;
-        if (sfzEntryNumber(*it, value, voices) && voices <= it->lo) {
+        if (!sfzEntryNumber(*it, value, voices)) {
+            // Players take their whole voice count, the field's 0.
+            g.Voices = 0;
+            sfzNoteValue(st, false, opcode, value,
+                         QStringLiteral("is no number; players read the default 256 voices, shown and saved as no "
+                                        "limit"));
+            break;
+        }
+        if (voices <= it->lo) {
             g.Voices = 0;
             addGroupItem(st, g, opcode, value);
             break;

@@ -65,7 +65,14 @@ qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStri
         const qint64 shown = TruncateToInt64(v);
         // Only what plays otherwise is a change; a fraction of a bound is
         // named with the whole value it plays as.
-        if (!sfzEntryFieldPlaysAsNumber(entry, d))
+        // A bound beyond the range on its far side leaves players nothing
+        // to play, where the saved bound plays at the range's end.
+        if (!sfzEntryFieldPlaysAsNumber(entry, d) && entry.boundUp && (d < entry.lo || d > entry.hi))
+            sfzNoteValue(st, ofZone, opcode, value,
+                         QLatin1String(d > entry.hi ? "is above" : "is below") +
+                             QLatin1String(" every value: players never play it; shown and saved as ") +
+                             QString::number(shown) + QLatin1String(", which plays at ") + QString::number(shown));
+        else if (!sfzEntryFieldPlaysAsNumber(entry, d))
             sfzNoteValue(st, ofZone, opcode, value, QLatin1String("shown and saved as ") + QString::number(shown));
         else if (d >= entry.lo && d <= entry.hi)
             sfzNoteValue(st, ofZone, opcode, value,

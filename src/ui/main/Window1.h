@@ -501,6 +501,9 @@ public:
     // Hides the group controls and the extended-parameter button that the
     // Unify compatibility mode leaves out, and shows them otherwise.
     void AendereOberflaeche();
+    // The note names beside the key fields and in the sample import window's
+    // list, in the naming of the octaves now in force.
+    void showNoteNames();
     bool _mnuFilePreViewSFZEXport_Action();
     bool _HelpAbout_Action();
     void showMissingFiles(const QStringList& paths) override;

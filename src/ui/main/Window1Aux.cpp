@@ -10,6 +10,7 @@
 #include "ui/tools/wndwAboutBox.h"
 #include "ui/tools/wndwErgebnis.h"
 #include "ui/tools/wndwMissingFiles.h"
+#include "ui/tools/wndwNewZone.h"
 #include "ui/tools/wndwViewOriginalSFZFile.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,22 @@ void Window1::AendereOberflaeche()
     for (QWidget* control : controls)
         if (control)
             control->setVisible(shown);
+    showNoteNames();
+}
+
+void Window1::showNoteNames()
+{
+    // The fields' numbers stand; only the names beside them follow the
+    // naming of the octaves.
+    const std::pair<TextField*, Label*> named[] = {{editFieldRootkey, statTxt_RootKey},
+                                                   {editFieldKeyLow, edtKeyRangeLow},
+                                                   {editFieldKeyHigh, edtKeyRangeHi},
+                                                   {edtTriggerByNoteNr, stTxt_GroupNoteNr}};
+    for (const auto& [field, label] : named)
+        if (field && label)
+            ZeigeNotenBezeichnung(field, label);
+    if (wndwNewZone* import = sampleImportWindow.existing())
+        import->showNoteNames();
 }
 
 bool Window1::_mnuFilePreViewSFZEXport_Action()

@@ -120,6 +120,9 @@ public:
     qint64 PfadIstBisWohinGleich() const;
     void AktualisiereListe();
     void AktualisiereNurRootKeys();
+    // The root-key column in the naming of the octaves now in force: keys
+    // from the files named anew, any other read again.
+    void showNoteNames();
     qint64 GetRootKeyStartStep();
     // Asks for sample files and lists their folder with them selected.
     void LoadAction();

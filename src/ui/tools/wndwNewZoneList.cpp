@@ -302,6 +302,23 @@ void wndwNewZone::AktualisiereNurRootKeys(FillContext& fill)
     fill.keysFromFilesShown = fromFile;
 }
 
+void wndwNewZone::showNoteNames()
+{
+    // Keys read from names or typed as names are read again in the new
+    // naming; the files' own keys stand, named anew.
+    if (!rdbtn_RootKeyFromFile->isChecked()) {
+        AktualisiereNurRootKeys();
+        return;
+    }
+    const QSignalBlocker quiet(ListBox1->model());
+    for (int i = 0; i < ListBox1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListBox1->topLevelItem(i);
+        if (const qint64 key = SampleImport::rootKeyOfCell(item->text(1)); key >= 0)
+            item->setText(1, SampleImport::rootKeyCellText(key));
+    }
+    ListBox1->viewport()->update();
+}
+
 qint64 wndwNewZone::PfadIstBisWohinGleich() const
 {
     QStringList names;

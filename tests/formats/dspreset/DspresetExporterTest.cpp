@@ -717,7 +717,8 @@ TEST(DspresetExport, ZonesNoNotePlaysAreLeftOutAndCounted)
         const char* keys;
         bool played;
     } shapes[] = {{"key=abc", false},        {"hikey=", false},           {"hikey=abc", false},
-                  {"key=-1 lokey=3", false}, {"lokey=-1 hikey=70", true}, {"key=c4", true}};
+                  {"key=-1 lokey=3", false}, {"lokey=-1 hikey=70", true}, {"key=c4", true},
+                  {"lokey=70 hikey=60", false}, {"key=c#4 lokey=b4", false}, {"lokey=61 hikey=61", true}};
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.keys);
         Fixture one;

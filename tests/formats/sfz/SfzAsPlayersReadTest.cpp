@@ -861,7 +861,9 @@ TEST(SfzAsPlayersRead, WhatTheOpenMadeOfAFileIsNamed)
         // hivel=300 plays as 127 does, lovel=300 never.
         {"<region> sample=a.wav key=60 tune=150 transpose=-200 pan=100 hivel=300",
          {"zone 0 (a.wav): tune=150 shown and saved as 100", "zone 0 (a.wav): transpose=-200 shown and saved as -127"}},
-        {"<region> sample=a.wav key=60 lovel=300", {"zone 0 (a.wav): lovel=300 shown and saved as 127"}},
+        {"<region> sample=a.wav key=60 lovel=300",
+         {"zone 0 (a.wav): lovel=300 is above every value: players never play it; shown and saved as 127, which "
+          "plays at 127"}},
         {"<region> sample=a.wav lokey=10 hikey=20 pitch_keycenter=200",
          {"zone 0 (a.wav): pitch_keycenter=200 names no key; players play the default 60"}},
     };

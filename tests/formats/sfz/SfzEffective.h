@@ -13,7 +13,7 @@
 // at each <control>. The last key or hikey line decides whether a note plays
 // a region: one whose value is a number outside 0..127 (key=-1) leaves it to
 // none, with its bound at the default ("(notes)=none", keys dropped), as
-// does an end at or below 0.
+// do an end at or below 0 and a low key above the high key.
 
 #include "SfzPlayerParse.h"
 
@@ -354,6 +354,10 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
         offsetKeys(all, octaveOffset * 12 + noteOffset);
         // An end at or below 0 leaves nothing of the sample to play.
         if (all.contains(QStringLiteral("end")) && all.value(QStringLiteral("end")).toLongLong() <= 0)
+            all[QStringLiteral("(notes)")] = QStringLiteral("none");
+        // Nor does a low key above the high key leave a note between them.
+        if (all.value(QStringLiteral("lokey"), QStringLiteral("0")).toInt() >
+            all.value(QStringLiteral("hikey"), QStringLiteral("127")).toInt())
             all[QStringLiteral("(notes)")] = QStringLiteral("none");
         // A region no note plays: its keys mean nothing to a player.
         if (all.value(QStringLiteral("(notes)")) == QLatin1String("none")) {

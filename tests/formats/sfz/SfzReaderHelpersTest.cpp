@@ -85,17 +85,20 @@ TEST(SfzHelpers, GroupNamesGoToTheirOwnHeader)
 }
 
 // The widening of the reader must give what growing key by key with
-// IstNochPlatzFreiNebenZone gives.
+// IstNochPlatzFreiNebenZone gives; a zone no note plays does not grow.
 void widenByAsking(Instrument& ins, const std::vector<bool>& lo, const std::vector<bool>& hi,
                    const std::vector<bool>& had)
 {
     const qint64 n = static_cast<qint64>(ins.ZoneSamples.size());
+    std::vector<bool> grows(static_cast<size_t>(n));
     for (qint64 i = 0; i < n; ++i)
-        if (hi[i] && !had[i])
+        grows[size_t(i)] = !had[size_t(i)] && !Instrument::playsOnNoNote(ins.ZoneSamples[size_t(i)]);
+    for (qint64 i = 0; i < n; ++i)
+        if (hi[i] && grows[size_t(i)])
             while (ins.IstNochPlatzFreiNebenZone(i, QStringLiteral("Rechts")))
                 ++ins.ZoneSamples[i].KeyHigh;
     for (qint64 i = 0; i < n; ++i)
-        if (lo[i] && !had[i])
+        if (lo[i] && grows[size_t(i)])
             while (ins.IstNochPlatzFreiNebenZone(i, QStringLiteral("links")))
                 --ins.ZoneSamples[i].KeyLow;
 }

@@ -189,7 +189,8 @@ TEST(SfzRegionBuild, TheOpensNotesComeInFileOrder)
                                  "zone 0 (a.wav): tune=150 shown and saved as 100",
                                  "zone 0 (a.wav): lokey=abc is no number; players read the default 0, shown and "
                                  "saved so",
-                                 "zone 0 (a.wav): lovel=300 shown and saved as 127",
+                                 "zone 0 (a.wav): lovel=300 is above every value: players never play it; shown and "
+                                 "saved as 127, which plays at 127",
                                  "zone 0 (a.wav): pitch_keycenter=abc is no number; players play the default 60",
                                  "zone 0 (a.wav): transpose=200 shown and saved as 127",
                              }));

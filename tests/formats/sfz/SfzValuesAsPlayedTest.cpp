@@ -98,6 +98,24 @@ TEST(SfzValuesAsPlayed, ARegionThatEndsBeforeItStartsStaysSilent)
         check(c);
 }
 
+// A low key above the high key leaves no note to play the region, however
+// the levels and note names give the keys: the zone says so, and the save
+// keeps the keys as they were.
+TEST(SfzValuesAsPlayed, ALowKeyAboveTheHighKeyPlaysNoNote)
+{
+    const Case cases[] = {
+        {"<region> sample=a.wav lokey=70 hikey=60", {"a.wav 70-60 v0-127 end -1 (no note) |"}, {group()}, {},
+         {"silent"}},
+        {"<region> sample=a.wav key=c#4 lokey=b4", {"a.wav 71-61 v0-127 end -1 (no note) |"}, {group()}, {},
+         {"silent"}},
+        {"<group> lokey=70\n<region> sample=a.wav hikey=60", {"a.wav 70-60 v0-127 end -1 (no note) |"}, {group()},
+         {}, {"silent"}},
+        {"<region> sample=a.wav lokey=61 hikey=61", {"a.wav 61-61 v0-127 end -1 |"}, {group()}, {}, {"61-61 v0-127"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 // Players fill the gap to the next whole value only for upper bounds up to
 // 126: hivel=126.5 plays up to 126, at every level, and so does a hicc.
 TEST(SfzValuesAsPlayed, UpperBoundsFillTheGapOnlyUpTo126)
@@ -125,6 +143,36 @@ TEST(SfzValuesAsPlayed, UpperBoundsFillTheGapOnlyUpTo126)
         // A region's controller bound is its text, which plays as it stands.
         {"<region> sample=a.wav key=60 hicc64=126.5", {"a.wav 60-60 v0-127 end -1 | hicc64=126.5"}, {group()}, {},
          {"60-60 v0-127 cc64 0-126"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+// A bound beyond the far end of its range leaves players nothing to play;
+// the value the field holds plays at that end, and the open says so. A
+// polyphony of no number is the players' whole voice count, which no limit
+// saves. (The tests' player reads each value as the field holds it.)
+TEST(SfzValuesAsPlayed, WhatTheOpenChangesIsNamedAsItPlays)
+{
+    const char* const zone = "a.wav 60-60 v0-127 end -1 |";
+    const Case cases[] = {
+        {"<region> sample=a.wav key=60 lovel=130", {"a.wav 60-60 v127-127 end -1 |"}, {group()},
+         {"zone 0 (a.wav): lovel=130 is above every value: players never play it; shown and saved as 127, which "
+          "plays at 127"},
+         {"60-60 v127-127"}},
+        {"<group> lovel=200\n<region> sample=a.wav key=60", {zone}, {group("", "vel 127-127 vol 0 pan 0 voices 0")},
+         {"group 1 (Group 1 LoVel: 127 HiVel: 127): lovel=200 is above every value: players never play it; shown and "
+          "saved as 127, which plays at 127"},
+         {"60-60 v127-127"}},
+        {"<group> locc64=0 hicc64=-0.5\n<region> sample=a.wav key=60", {zone},
+         {"vel 0-127 vol 0 pan 0 voices 0 release off note -1 cc 64:0-0 rand - | "},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): hicc64=-0.5 is below every value: players never play it; shown "
+          "and saved as 0, which plays at 0"},
+         {"60-60 v0-127 cc64 0-0"}},
+        {"<group> polyphony=abc\n<region> sample=a.wav key=60", {zone}, {group()},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): polyphony=abc is no number; players read the default 256 voices, "
+          "shown and saved as no limit"},
+         {"60-60 v0-127"}},
     };
     for (const Case& c : cases)
         check(c);

@@ -169,6 +169,53 @@ TEST_F(ChangedSinceOpened, AfterSaveWithSamplesItsFileIsTheOneCompared)
     EXPECT_TRUE(read(drums).endsWith("// theirs\n"));
 }
 
+// Save with samples over the document's file after another program changed
+// it asks before the samples folder or any copy is made: No leaves nothing
+// behind, so the next try, answered Yes, meets no folder of its own and
+// asks once.
+TEST_F(ChangedSinceOpened, SaveWithSamplesAsksBeforeItCopies)
+{
+    open();
+    anotherProgram(QStringLiteral("printf '// theirs\\n' >> Piano.sfz"));
+    const QByteArray theirs = read(file);
+    const QString folder = dir.filePath(QStringLiteral("Piano Samples"));
+    win->saveAnswers = {file};
+    win->askAnswers = {0};
+    EXPECT_FALSE(win->_FileSaveSFZinstrumentwithsamples_Action());
+    EXPECT_EQ(win->questions, QStringList{kQuestion});
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(read(file), theirs);
+    EXPECT_EQ(win->instrument.GetCompleteSamplePath(0), dir.filePath(QStringLiteral("Samples/low.wav")));
+
+    win->saveAnswers = {file};
+    win->askAnswers = {1};
+    EXPECT_TRUE(win->_FileSaveSFZinstrumentwithsamples_Action());
+    EXPECT_EQ(win->questions, (QStringList{kQuestion, kQuestion}));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/low.wav")).isFile());
+    EXPECT_FALSE(read(file).endsWith("// theirs\n"));
+    EXPECT_TRUE(read(file).contains("Piano Samples/")) << read(file).constData();
+    EXPECT_TRUE(win->messages.isEmpty()) << win->messages.join(u'\n').toStdString();
+}
+
+// The Yes holds for the file as it stood when asked: another change while
+// the question is open is asked about again before the write, and No then
+// keeps that change.
+TEST_F(ChangedSinceOpened, SaveWithSamplesAsksAgainAfterAChangeWhileAsked)
+{
+    open();
+    anotherProgram(QStringLiteral("printf '// theirs\\n' >> Piano.sfz"));
+    win->whileAsking = [this] {
+        win->whileAsking = nullptr;
+        anotherProgram(QStringLiteral("printf '// later\\n' >> Piano.sfz"));
+    };
+    win->saveAnswers = {file};
+    win->askAnswers = {1, 0};
+    EXPECT_FALSE(win->_FileSaveSFZinstrumentwithsamples_Action());
+    EXPECT_EQ(win->questions, (QStringList{kQuestion, kQuestion}));
+    EXPECT_TRUE(read(file).endsWith("// theirs\n// later\n"));
+    EXPECT_EQ(win->instrument.GetCompleteSamplePath(0), dir.filePath(QStringLiteral("Samples/low.wav")));
+}
+
 // The question before another instrument takes the window's place saves
 // through the same check: No there keeps the file and stops the command.
 TEST_F(ChangedSinceOpened, SavingFirstAsksToo)

@@ -372,3 +372,27 @@ TEST(ZoneMapPicture, AZoneNoNotePlaysIsNotDrawn)
     EXPECT_EQ(m.w.zoneAtMapPoint(500, 300, 1024, 690), 1);
     EXPECT_EQ(m.w.listBoxSampleNames->item(1)->text(), QStringLiteral("1: pedal.wav"));
 }
+
+// A zone whose low key is above its high key is played by no note: the list
+// says so as it does of every such zone, and no click on the map catches
+// it; keys put in order bring it back.
+TEST(ZoneMapPicture, AZoneWhoseLowKeyIsAboveItsHighKeyIsNamedSo)
+{
+    MapWindow m(1024, 690); // c = 8, b = 5
+    m.add(61, 61, 0, 127).Samplename = QStringLiteral("a.wav");
+    m.add(70, 60, 0, 127).Samplename = QStringLiteral("b.wav");
+    m.w.ZeichneNeu();
+    EXPECT_EQ(m.at(500, 300), kBackground);
+    EXPECT_FALSE(m.w.instrument.ZoneSamples[0].HasCollision);
+    EXPECT_EQ(m.w.zoneAtMapPoint(492, 300, 1024, 690), 0);
+    EXPECT_EQ(m.w.zoneAtMapPoint(572, 300, 1024, 690), -1);
+    ASSERT_EQ(m.w.listBoxSampleNames->count(), 2);
+    EXPECT_EQ(m.w.listBoxSampleNames->item(0)->text(), QStringLiteral("0: a.wav"));
+    EXPECT_EQ(m.w.listBoxSampleNames->item(1)->text(), QStringLiteral("1: b.wav (no note plays it)"));
+
+    m.w.instrument.ZoneSamples[1].KeyHigh = 75;
+    m.w.ZeichneNeu();
+    EXPECT_NE(m.at(572, 300), kBackground);
+    EXPECT_EQ(m.w.zoneAtMapPoint(572, 300, 1024, 690), 1);
+    EXPECT_EQ(m.w.listBoxSampleNames->item(1)->text(), QStringLiteral("1: b.wav"));
+}
