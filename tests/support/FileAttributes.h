@@ -45,3 +45,13 @@ bool setAttributeWithTool(const QString& path, const QString& name, const QStrin
 // The file's ACL as getfacl prints it, numeric, one entry a line, without
 // header or effective rights: a file without one shows its mode as one.
 QString aclWithTool(const QString& path);
+
+// The file flags of chattr(1), set with chattr (`change` as it takes them:
+// "+dS", "-d") and read with lsattr (its letters and dashes), as a user
+// would. False, with why in `whyNot`, where the file system keeps no flags.
+bool setFlagsWithTool(const QString& path, const QString& change, QString* whyNot = nullptr);
+QString flagsWithTool(const QString& path);
+// File capabilities, set with setcap ("cap_net_raw+ep") and read with
+// getcap ("cap_net_raw=ep", empty for none), as an administrator would.
+bool setCapabilitiesWithTool(const QString& path, const QString& capabilities, QString* whyNot = nullptr);
+QString capabilitiesWithTool(const QString& path);
