@@ -332,15 +332,15 @@ QString flagsNotCarried(int from, int to)
         return QStringLiteral("its file flags, which could not be read");
     constexpr unsigned carried = carriedFlags();
     // A new file takes some flags from its folder: those the old one lacks go.
-    if (flagsOf(to, now) == 0 && (now & carried) != (old & carried))
+    if (flagsOf(to, now) == 0 && (now & carried) != (old & carried)) {
         setFlags(to, (now & ~carried) | (old & carried));
-    if (flagsOf(to, now) != 0)
-        now = 0;
+        flagsOf(to, now); // as the system left them, whatever it granted
+    }
     QStringList lost;
     if (const unsigned missing = old & ~now & carried)
         lost << QStringLiteral("its file flags (chattr %1)").arg(flagLetters(missing, '+'));
     if (const unsigned extra = now & ~old & carried)
-        lost << QStringLiteral("no file flag but its own (chattr %1)").arg(flagLetters(extra, '-'));
+        lost << QStringLiteral("its lack of the file flags its folder gives new files (chattr %1)").arg(flagLetters(extra, '-'));
     return listed(lost);
 }
 
