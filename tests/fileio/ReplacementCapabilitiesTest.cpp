@@ -4,6 +4,7 @@
 #include "FileAttributes.h"
 #include "FileBytes.h"
 #include "QtPrint.h"
+#include "SavedBy.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,12 +62,7 @@ TEST(ReplacementCapabilities, FileCapabilitiesStayWhereTheSaverMaySetThem)
         if (!setCapabilitiesWithTool(target, QStringLiteral("cap_net_raw+ep"), &whyNot))
             GTEST_SKIP() << "no file capabilities here: " << whyNot.toStdString();
         ASSERT_EQ(capabilitiesWithTool(target), kNetRaw);
-        const auto save = [&] {
-            QString notKept;
-            const QString reason = fileio::replaceFileWith(target, "new text\n", nullptr, nullptr, &notKept);
-            return std::tuple(reason, notKept);
-        };
-        const auto saved = c.saver == 0 ? std::optional(save()) : asUser(c.saver, c.saver, save);
+        const auto saved = savedBy(c.saver, target, "new text\n");
         ASSERT_TRUE(saved);
         EXPECT_EQ(std::get<0>(*saved), QString()) << "written";
         EXPECT_EQ(std::get<1>(*saved), c.notKept);

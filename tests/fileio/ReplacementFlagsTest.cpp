@@ -8,6 +8,7 @@
 #include "FileSeams.h"
 #include "LockingProgram.h"
 #include "QtPrint.h"
+#include "SavedBy.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,12 +79,7 @@ TEST(ReplacementFlags, ASavedFileKeepsItsFlags)
         std::optional<FlagChangeRefused> refused;
         if (c.refused)
             refused.emplace([] { return EPERM; });
-        const auto save = [&] {
-            QString notKept;
-            const QString reason = fileio::replaceFileWith(target, "new text\n", nullptr, nullptr, &notKept);
-            return std::tuple(reason, notKept);
-        };
-        const auto saved = c.saver == 0 ? std::optional(save()) : asUser(c.saver, c.saver, save);
+        const auto saved = savedBy(c.saver, target, "new text\n");
         ASSERT_TRUE(saved);
         EXPECT_EQ(*saved, std::tuple(QString(), QString()));
         EXPECT_EQ(bytesOf(target), QByteArray("new text\n"));

@@ -2,6 +2,7 @@
 
 #include "AnotherUser.h"
 #include "QtPrint.h"
+#include "SavedBy.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,12 +64,7 @@ TEST(ReplacementFileSetId, TheSetIdBitsStayOnlyWithTheOwner)
         struct stat was {};
         ASSERT_EQ(::stat(native.constData(), &was), 0);
 
-        const auto save = [&] {
-            QString notKept;
-            const QString reason = fileio::replaceFileWith(target, QByteArray(), nullptr, nullptr, &notKept);
-            return std::tuple(reason, notKept);
-        };
-        const auto saved = c.uid == 0 ? std::optional(save()) : asUser(c.uid, c.uid, save);
+        const auto saved = savedBy(c.uid, target, QByteArray());
         ASSERT_TRUE(saved);
         EXPECT_EQ(std::get<0>(*saved), QString()) << "written";
         EXPECT_EQ(std::get<1>(*saved), QString::fromUtf8(c.notKept));
