@@ -340,7 +340,8 @@ QString flagsNotCarried(int from, int to)
     if (const unsigned missing = old & ~now & carried)
         lost << QStringLiteral("its file flags (chattr %1)").arg(flagLetters(missing, '+'));
     if (const unsigned extra = now & ~old & carried)
-        lost << QStringLiteral("its lack of the file flags its folder gives new files (chattr %1)").arg(flagLetters(extra, '-'));
+        lost << QStringLiteral("its lack of the file flags its folder gives new files (chattr %1)")
+                    .arg(flagLetters(extra, '-'));
     return listed(lost);
 }
 

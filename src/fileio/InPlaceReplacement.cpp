@@ -220,6 +220,10 @@ int InPlaceReplacement::holds(qint64 length, const ContentDigest& digest) const
 
 QString InPlaceReplacement::modeBack()
 {
+    // Another program's change since this run's last write stays as it is.
+    struct stat st {};
+    if (::fstat(m_fd.get(), &st) != 0 || !sameTime(st.st_ctim, m_plan->ctime))
+        return {};
     bool changed = false;
     const QString notBack = putBackWhatWritesTook(m_fd.get(), m_oldMode, m_capabilities, changed);
     if (changed)

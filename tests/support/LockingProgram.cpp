@@ -12,13 +12,14 @@ LockingProgram::LockingProgram(const QString& path, Kind kind, bool exclusive)
     if (kind == Kind::Fcntl) {
         const QByteArray native = QFile::encodeName(path);
         // The lock is taken in the first round and held until the child ends.
-        m_child = std::make_unique<ProcessesInStep>(std::vector<std::function<QByteArray(int)>>{[native, exclusive](int) {
+        const auto lock = [native, exclusive](int) {
             const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
             struct flock lock {};
             lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
             lock.l_whence = SEEK_SET;
             return QByteArray(fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? "locked" : "failed");
-        }});
+        };
+        m_child = std::make_unique<ProcessesInStep>(std::vector<std::function<QByteArray(int)>>{lock});
         const auto said = m_child->round();
         m_locked = said && (*said)[0] == "locked";
         EXPECT_TRUE(m_locked) << "the child could not lock " << path.toStdString();
