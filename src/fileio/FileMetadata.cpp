@@ -215,7 +215,7 @@ int flagsOf(int fd, unsigned& flags)
         flags = unsigned(value);
         return 0;
     }
-    return errno == ENOTTY || errno == ENOTSUP || errno == EINVAL ? 0 : errno;
+    return errno == ENOTTY || errno == ENOTSUP || errno == EINVAL || errno == ENOSYS ? 0 : errno;
 }
 
 int setFlags(int fd, unsigned flags)
