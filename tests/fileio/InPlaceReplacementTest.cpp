@@ -262,10 +262,10 @@ TEST(InPlaceReplacement, AFileAnotherProgramHoldsLockedIsLeftAsItIs)
         bool exclusive;
     };
     const Case cases[] = {
-        {"a read lock of another open file", std::nullopt, false},
         {"a write lock of another process", LockingProgram::Kind::Fcntl, true},
         {"flock -x", LockingProgram::Kind::Flock, true},
         {"flock -s", LockingProgram::Kind::Flock, false},
+        {"a read lock of another open file", std::nullopt, false}, // last: a system without it skips
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
