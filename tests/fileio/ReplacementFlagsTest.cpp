@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -60,19 +61,22 @@ TEST(ReplacementFlags, ASavedFileKeepsItsFlags)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
+        QString whyNot;
+        const std::unique_ptr<QTemporaryDir> folder = folderWithFlags(&whyNot);
+        if (!folder)
+            GTEST_SKIP() << "no file flags here: " << whyNot.toStdString();
+        const QTemporaryDir& dir = *folder;
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
         const QString target = dir.filePath(QStringLiteral("a.sfz"));
-        QString whyNot;
-        if (c.folderFlags && !setFlagsWithTool(dir.path(), QString::fromLatin1(c.folderFlags), &whyNot))
-            GTEST_SKIP() << "no file flags here: " << whyNot.toStdString();
+        if (c.folderFlags) {
+            ASSERT_TRUE(setFlagsWithTool(dir.path(), QString::fromLatin1(c.folderFlags)));
+        }
         ASSERT_TRUE(store(target, "old\n"));
         // Made in the folder, it took the folder's flags.
         if (c.folderFlags) {
             ASSERT_TRUE(setFlagsWithTool(target, QStringLiteral("-dS")));
         }
-        if (!setFlagsWithTool(target, QString::fromLatin1(c.fileFlags), &whyNot))
-            GTEST_SKIP() << "no file flags here: " << whyNot.toStdString();
+        ASSERT_TRUE(setFlagsWithTool(target, QString::fromLatin1(c.fileFlags)));
         ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kOwner, kOwner), 0);
         const QString flags = flagsWithTool(target);
         const ino_t was = inodeOf(target);
@@ -94,12 +98,13 @@ TEST(ReplacementFlags, ASavedFileKeepsItsFlags)
 // have, and the file stays as it was.
 TEST(ReplacementFlags, FlagsANewFileCannotHaveAreNamedWhereTheWriteIntoItselfIsRefused)
 {
-    QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("a.sfz"));
-    ASSERT_TRUE(store(target, "old\n"));
     QString whyNot;
-    if (!setFlagsWithTool(target, QStringLiteral("+dS"), &whyNot))
+    const std::unique_ptr<QTemporaryDir> folder = folderWithFlags(&whyNot);
+    if (!folder)
         GTEST_SKIP() << "no file flags here: " << whyNot.toStdString();
+    const QString target = folder->filePath(QStringLiteral("a.sfz"));
+    ASSERT_TRUE(store(target, "old\n"));
+    ASSERT_TRUE(setFlagsWithTool(target, QStringLiteral("+dS")));
     const FlagChangeRefused refused([] { return EPERM; });
     const LockingProgram other(target, LockingProgram::Kind::Flock, true);
     ASSERT_TRUE(other.locked());

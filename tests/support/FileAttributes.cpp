@@ -1,5 +1,6 @@
 #include "FileAttributes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
@@ -128,6 +129,19 @@ QString flagsWithTool(const QString& path)
     const std::optional<QByteArray> out = runTool(QStringLiteral("lsattr"), {QStringLiteral("-d"), path}, &whyNot);
     // "--S---d-------e------- path"
     return out ? QString::fromUtf8(out->left(out->indexOf(' '))) : QStringLiteral("<%1>").arg(whyNot);
+}
+
+std::unique_ptr<QTemporaryDir> folderWithFlags(QString* whyNot)
+{
+    for (const QString& where : {QDir::tempPath(), QDir::currentPath()}) {
+        auto dir = std::make_unique<QTemporaryDir>(where + QStringLiteral("/flags-XXXXXX"));
+        const QString probe = dir->filePath(QStringLiteral("probe"));
+        if (!dir->isValid() || !QFile(probe).open(QIODevice::WriteOnly))
+            continue;
+        if (setFlagsWithTool(probe, QStringLiteral("+dS"), whyNot) && QFile::remove(probe))
+            return dir;
+    }
+    return nullptr;
 }
 
 bool setCapabilitiesWithTool(const QString& path, const QString& capabilities, QString* whyNot)

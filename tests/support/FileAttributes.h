@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -51,6 +53,10 @@ QString aclWithTool(const QString& path);
 // would. False, with why in `whyNot`, where the file system keeps no flags.
 bool setFlagsWithTool(const QString& path, const QString& change, QString* whyNot = nullptr);
 QString flagsWithTool(const QString& path);
+// A new folder in which files take chattr's +d and +S: in the system's
+// temporary folder, or where that keeps no flags (tmpfs) in the current
+// folder; none where neither does, with why in `whyNot`.
+std::unique_ptr<QTemporaryDir> folderWithFlags(QString* whyNot);
 // File capabilities, set with setcap ("cap_net_raw+ep") and read with
 // getcap ("cap_net_raw=ep", empty for none), as an administrator would.
 bool setCapabilitiesWithTool(const QString& path, const QString& capabilities, QString* whyNot = nullptr);

@@ -9,6 +9,7 @@
 
 #include "AnotherUser.h"
 #include "FileAttributes.h"
+#include "FileBytes.h"
 #include "FileSeams.h"
 #include "OpenWatch.h"
 #include "QtPrint.h"
@@ -414,12 +415,16 @@ TEST_F(Reorder, TheNewFileKeepsFlagsAndCapabilitiesOrThereIsNone)
     using FlagChangeRefused = SeamWhile<int(), fileio::setFlagChangeFailureForTesting>;
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "flags refused" : "all kept");
-        const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(60).bytes();
-        const QString path = put("f.wav", in);
         QString whyNot;
-        if (!setFlagsWithTool(path, QStringLiteral("+dS"), &whyNot)
-            || !setCapabilitiesWithTool(path, QStringLiteral("cap_net_raw+ep"), &whyNot))
-            GTEST_SKIP() << whyNot.toStdString();
+        const std::unique_ptr<QTemporaryDir> folder = folderWithFlags(&whyNot);
+        if (!folder)
+            GTEST_SKIP() << "no file flags here: " << whyNot.toStdString();
+        const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(60).bytes();
+        const QString path = folder->filePath(QStringLiteral("f.wav"));
+        ASSERT_TRUE(store(path, in));
+        ASSERT_TRUE(setFlagsWithTool(path, QStringLiteral("+dS")));
+        if (!setCapabilitiesWithTool(path, QStringLiteral("cap_net_raw+ep"), &whyNot))
+            GTEST_SKIP() << "no file capabilities here: " << whyNot.toStdString();
         const QString flags = flagsWithTool(path);
         const struct stat was = statOf(path);
         std::optional<FlagChangeRefused> refusal;
@@ -434,7 +439,7 @@ TEST_F(Reorder, TheNewFileKeepsFlagsAndCapabilitiesOrThereIsNone)
         EXPECT_EQ(statOf(path).st_ino == was.st_ino, refused);
         EXPECT_EQ(flagsWithTool(path), flags);
         EXPECT_EQ(capabilitiesWithTool(path), QStringLiteral("cap_net_raw=ep"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.wav"});
+        EXPECT_EQ(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.wav"});
     }
 }
 
