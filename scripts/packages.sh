@@ -1,9 +1,11 @@
 # Sourced by the set-up scripts: the Debian packages the build and the tests
-# need (acl and attr: the tests give files ACLs and attributes as a user
-# would), and a function that installs those of its arguments that are missing
-# (apt-get as root, sudo apt-get otherwise).
+# need (acl, attr, e2fsprogs and libcap2-bin: the tests give files ACLs,
+# attributes, file flags and capabilities as a user would; util-linux: they
+# lock files with the flock command), and a function that installs those of
+# its arguments that are missing (apt-get as root, sudo apt-get otherwise).
 zonaris_packages=(cmake ninja-build g++ qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev
-                  libbenchmark-dev libgl-dev qt6-qpa-plugins fonts-dejavu-core openssl acl attr)
+                  libbenchmark-dev libgl-dev qt6-qpa-plugins fonts-dejavu-core openssl acl attr
+                  e2fsprogs libcap2-bin util-linux)
 
 install_missing_packages() {
   local p missing=() sudo=()

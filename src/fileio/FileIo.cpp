@@ -3,6 +3,7 @@
 #include "fileio/Reasons.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -172,10 +173,10 @@ namespace {
 
 // F_OFD_SETLK or F_OFD_GETLK for a write lock of the whole file, however
 // long it grows: the call's result, the lock as the system left it.
-int wholeFileLock(int fd, int command, struct flock& lock)
+int wholeFileLock(int fd, int command, struct flock& lock, short type = F_WRLCK)
 {
     lock = {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
     int result;
     do
@@ -184,18 +185,64 @@ int wholeFileLock(int fd, int command, struct flock& lock)
     return result;
 }
 
+// flock(2) without waiting: 0, or the errno (EWOULDBLOCK where another open
+// file holds a lock that keeps `fd` from this one).
+int flockWithoutWaiting(int fd, int operation)
+{
+    int result;
+    do
+        result = ::flock(fd, operation | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
 } // namespace
 
 int lockWholeFile(int fd)
 {
     struct flock lock {};
-    return wholeFileLock(fd, F_OFD_SETLK, lock) == 0 ? 0 : errno;
+    const int ofd = wholeFileLock(fd, F_OFD_SETLK, lock) == 0 ? 0 : errno;
+    // No locks of fcntl's here: a file system without them, or a kernel
+    // without those of open files.
+    const bool noOfdLocks = ofd == ENOLCK || ofd == ENOTSUP || ofd == EINVAL || ofd == ENOSYS;
+    if (ofd != 0 && !noOfdLocks)
+        return ofd;
+    // The locks of flock(2), which the flock command and many scripts take,
+    // never meet those of fcntl on Linux: a writer takes both. On the one
+    // open file they never refuse each other, also where the file system
+    // makes flock a lock of fcntl's (NFS), since both are then the open
+    // file's; and taken again, both stay.
+    switch (flockWithoutWaiting(fd, LOCK_EX)) {
+    case 0:
+        return 0;
+    case EWOULDBLOCK:
+        if (ofd == 0)
+            wholeFileLock(fd, F_OFD_SETLK, lock, F_UNLCK);
+        return EAGAIN;
+    default:
+        return ofd; // 0, or why there are no locks of fcntl's here either
+    }
 }
 
 short heldLockType(int fd)
 {
     struct flock lock {};
-    return wholeFileLock(fd, F_OFD_GETLK, lock) == 0 ? lock.l_type : short(F_UNLCK);
+    if (wholeFileLock(fd, F_OFD_GETLK, lock) == 0 && lock.l_type != F_UNLCK)
+        return lock.l_type;
+    // flock(2) tells no lock's type: a shared lock of its own, taken on
+    // another open file of it (so that none of `fd`'s is touched) and let go
+    // at once, is refused only by an exclusive one.
+    const UniqueFd probe(::open(heldPath(fd).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!probe.valid())
+        return F_UNLCK;
+    switch (flockWithoutWaiting(probe.get(), LOCK_SH)) {
+    case 0:
+        return flockWithoutWaiting(probe.get(), LOCK_EX) == EWOULDBLOCK ? short(F_RDLCK) : short(F_UNLCK);
+    case EWOULDBLOCK:
+        return F_WRLCK;
+    default:
+        return F_UNLCK;
+    }
 }
 
 } // namespace fileio

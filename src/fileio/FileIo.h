@@ -28,14 +28,18 @@ int truncateTo(int fd, qint64 length);
 // setSyncFailureForTesting: 0, or the errno of the failure.
 int syncWrittenFile(int fd, const QString& path);
 
-// An exclusive lock of the open file `fd`'s own (F_OFD_SETLK) on the whole
-// file, however long it grows, taken without waiting: it lasts until the
-// last descriptor of that open file is closed. 0, or the errno of the
-// refusal (EAGAIN or EACCES where another open file holds a lock).
+// An exclusive lock of the open file `fd`'s own on the whole file, however
+// long it grows, of both kinds Linux keeps apart: fcntl's (F_OFD_SETLK) and
+// flock(2)'s, taken without waiting; they last until the last descriptor of
+// that open file is closed. 0 where both are held, or where the file system
+// keeps only one kind (then that one); otherwise the errno of the refusal,
+// neither then held: EAGAIN or EACCES where another open file holds a lock
+// of either kind, or the errno of a file system without locks of fcntl's
+// (ENOLCK, ENOTSUP, EINVAL, ENOSYS) that takes no flock(2) lock either.
 int lockWholeFile(int fd);
-// The type of a lock another open file holds that keeps `fd` from that lock
-// (F_RDLCK or F_WRLCK), or F_UNLCK where none is found or the system does
-// not say.
+// The type of a lock another open file holds that keeps `fd`, which holds
+// none, from that lock (F_RDLCK or F_WRLCK: shared or exclusive, for
+// flock(2)), or F_UNLCK where none is found or the system does not say.
 short heldLockType(int fd);
 
 // Tests only: makes syncWrittenFile fail with the errno that `failure` gives

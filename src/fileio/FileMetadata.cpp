@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <fcntl.h>
@@ -28,6 +30,28 @@ namespace fileio {
 namespace {
 
 const QByteArray kAcl = QByteArrayLiteral("system.posix_acl_access");
+const QByteArray kCapabilities = QByteArrayLiteral("security.capability");
+
+// The file flags of chattr(1) that say what is to be done with a file, by
+// their letters, in lsattr's order; not those that say how the file system
+// stores it (extents, inline data, encryption), which a new file has of its own.
+struct FlagLetter {
+    unsigned flag;
+    char letter;
+};
+constexpr FlagLetter kCarriedFlags[] = {
+    {FS_SECRM_FL, 's'},  {FS_UNRM_FL, 'u'},        {FS_SYNC_FL, 'S'},   {FS_NODUMP_FL, 'd'},
+    {FS_NOATIME_FL, 'A'}, {FS_COMPR_FL, 'c'},      {FS_JOURNAL_DATA_FL, 'j'}, {FS_NOTAIL_FL, 't'},
+    {FS_NOCOW_FL, 'C'},  {FS_DAX_FL, 'x'},         {FS_PROJINHERIT_FL, 'P'}, {FS_NOCOMP_FL, 'm'},
+};
+
+constexpr unsigned carriedFlags()
+{
+    unsigned all = 0;
+    for (const FlagLetter& f : kCarriedFlags)
+        all |= f.flag;
+    return all;
+}
 
 std::function<int(const QByteArray&)>& readAtFailure()
 {
@@ -48,6 +72,12 @@ std::function<int(const QByteArray&)>& removeFailure()
 }
 
 std::function<int()>& modeFailure()
+{
+    static std::function<int()> failure;
+    return failure;
+}
+
+std::function<int()>& flagFailure()
 {
     static std::function<int()> failure;
     return failure;
@@ -175,6 +205,38 @@ int changeMode(int fd, mode_t mode)
     return ::fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
+// The file's flags (FS_IOC_GETFLAGS): 0, also with none where the file
+// system keeps none; or the errno.
+int flagsOf(int fd, unsigned& flags)
+{
+    int value = 0; // an int, whatever the request's name says
+    flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &value) == 0) {
+        flags = unsigned(value);
+        return 0;
+    }
+    return errno == ENOTTY || errno == ENOTSUP || errno == EINVAL || errno == ENOSYS ? 0 : errno;
+}
+
+int setFlags(int fd, unsigned flags)
+{
+    if (const auto& failure = flagFailure())
+        if (const int error = failure())
+            return error;
+    int value = int(flags);
+    return ::ioctl(fd, FS_IOC_SETFLAGS, &value) == 0 ? 0 : errno;
+}
+
+// The letters of `flags`, as chattr takes them ("+S +d").
+QString flagLetters(unsigned flags, char sign)
+{
+    QStringList letters;
+    for (const FlagLetter& f : kCarriedFlags)
+        if (flags & f.flag)
+            letters << QString(QLatin1Char(sign)) + QLatin1Char(f.letter);
+    return letters.join(u' ');
+}
+
 QString listed(const QStringList& items)
 {
     return items.size() < 2 ? items.join(QString())
@@ -263,6 +325,68 @@ int copyAttributes(int from, int to)
     return 0;
 }
 
+QString flagsNotCarried(int from, int to)
+{
+    unsigned old = 0, now = 0;
+    if (flagsOf(from, old) != 0)
+        return QStringLiteral("its file flags, which could not be read");
+    constexpr unsigned carried = carriedFlags();
+    // A new file takes some flags from its folder: those the old one lacks go.
+    if (flagsOf(to, now) == 0 && (now & carried) != (old & carried)) {
+        setFlags(to, (now & ~carried) | (old & carried));
+        flagsOf(to, now); // as the system left them, whatever it granted
+    }
+    QStringList lost;
+    if (const unsigned missing = old & ~now & carried)
+        lost << QStringLiteral("its file flags (chattr %1)").arg(flagLetters(missing, '+'));
+    if (const unsigned extra = now & ~old & carried)
+        lost << QStringLiteral("its lack of the file flags its folder gives new files (chattr %1)")
+                    .arg(flagLetters(extra, '-'));
+    return listed(lost);
+}
+
+std::optional<QByteArray> capabilitiesOf(int fd)
+{
+    QByteArray value;
+    if (attributeValue(fd, kCapabilities, value) != 0)
+        return std::nullopt;
+    return value;
+}
+
+int setCapabilities(int fd, const QByteArray& capabilities)
+{
+    return setAttribute(fd, kCapabilities, capabilities);
+}
+
+QString putBackWhatWritesTook(int fd, mode_t mode, const std::optional<QByteArray>& capabilities, bool& changed)
+{
+    changed = false;
+    QStringList notBack;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != (mode & 07777)) {
+        const bool refused = ::fchmod(fd, mode & 07777) != 0;
+        changed = !refused;
+        // The system may take a bit off where it grants the change.
+        if (::fstat(fd, &st) != 0 || (st.st_mode & 07777) != (mode & 07777))
+            notBack << (refused ? QStringLiteral("The system took its set-user-ID and set-group-ID bits off when this "
+                                                 "user wrote into it, and only its owner may give them back.")
+                        : (mode & ~st.st_mode & 07777) == S_ISGID
+                        ? QStringLiteral("The system took its set-group-ID bit off when this user wrote into it, and "
+                                         "gives it back only to a member of its group (%1).")
+                              .arg(groupCalled(st.st_gid))
+                        : QStringLiteral("Its permissions could not be given back."));
+    }
+    QByteArray now;
+    if (capabilities && !(attributeValue(fd, kCapabilities, now) == 0 && now == *capabilities)) {
+        if (setCapabilities(fd, *capabilities) == 0)
+            changed = true;
+        else
+            notBack << QStringLiteral("The system took its file capabilities (security.capability) off when it was "
+                                      "written, and only an administrator may give them back.");
+    }
+    return notBack.join(u' ');
+}
+
 // `old`'s owner, group and mode onto the new file `fd`, the owner first (a
 // change of owner clears the set-id bits of the mode): all of them, or the
 // errno of the first refusal; EPERM where this user's writes into the new
@@ -303,9 +427,15 @@ int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
     for (const QByteArray& name : attributes.unreadable)
         lost << QStringLiteral("its extended attribute %1, which this user may not read").arg(QString::fromUtf8(name));
     std::optional<QByteArray> aclBytes;
+    std::optional<QByteArray> capabilities;
     for (const auto& [name, value] : attributes.values) {
         if (name == kAcl) {
             aclBytes = value;
+            continue;
+        }
+        // Set last: a write into the new file takes them off.
+        if (name == kCapabilities) {
+            capabilities = value;
             continue;
         }
         QByteArray there;
@@ -329,10 +459,17 @@ int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
         lost << QStringLiteral("its permissions");
     if (aclBytes && setAttribute(fd, kAcl, *aclBytes) != 0)
         lost << QStringLiteral("its ACL");
+    // The flags are read from the file itself: where this user may not
+    // open it, the new file has those of a new file.
+    if (old.fd >= 0)
+        if (const QString flags = flagsNotCarried(old.fd, fd); !flags.isEmpty())
+            lost << flags;
     if (lost.isEmpty() && !setIdBitsOutliveAWrite(fd, old.st.st_mode))
         lost << QStringLiteral("its set-user-ID and set-group-ID bits, which a write of this user's clears");
     if (lost.isEmpty() && (::fstat(fd, &now) != 0 || (now.st_mode & 07777) != (old.st.st_mode & 07777)))
         lost << QStringLiteral("its permissions");
+    if (lost.isEmpty() && capabilities && setCapabilities(fd, *capabilities) != 0)
+        lost << QStringLiteral("its file capabilities (security.capability), which only an administrator may set");
     if (lost.isEmpty())
         return 0;
     notKept = listed(lost);
@@ -347,6 +484,11 @@ void setAttributeRemoveFailureForTesting(std::function<int(const QByteArray& att
 void setModeChangeFailureForTesting(std::function<int()> failure)
 {
     modeFailure() = std::move(failure);
+}
+
+void setFlagChangeFailureForTesting(std::function<int()> failure)
+{
+    flagFailure() = std::move(failure);
 }
 
 void setAttributeReadAtFailureForTesting(std::function<int(const QByteArray& attribute)> failure)

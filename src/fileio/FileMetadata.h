@@ -1,7 +1,8 @@
 #pragma once
 
 // What a replacement carries over from the file it replaces: owner, group,
-// mode and extended attributes (the ACL among them).
+// mode, extended attributes (the ACL and file capabilities among them) and
+// file flags; and what a write into the file itself gives back.
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 
 namespace fileio {
 
@@ -45,9 +47,33 @@ struct ReplacedFile {
     int fd = -1;
 };
 
+// The file flags of chattr(1) of `from` that a new file can carry (+d, +S,
+// +A and the like) onto the new file `to`, and none the old one lacks (one
+// the new file took from its folder): empty where `to` has just those as
+// looked at afterwards; otherwise what it lacks or has besides, as a
+// phrase ("its file flags (chattr +S +d)"). A file system without flags
+// has none to carry.
+QString flagsNotCarried(int from, int to);
+
+// The file capabilities of `fd` (security.capability), which every write
+// into the file takes off; none where it has none or they cannot be read.
+std::optional<QByteArray> capabilitiesOf(int fd);
+// They set on `fd` again: 0, or the errno (EPERM for a user without the
+// right to set capabilities).
+int setCapabilities(int fd, const QByteArray& capabilities);
+
+// After this user's writes into the file `fd` itself: the mode it had
+// (`mode`, whose set-id bits a write takes off) and its file capabilities
+// (where it had any) given back as far as the system lets this user, and
+// looked at afterwards. Empty where it has them all again; otherwise what
+// it lacks and why, as sentences. `changed`: whether anything was given back.
+QString putBackWhatWritesTook(int fd, mode_t mode, const std::optional<QByteArray>& capabilities, bool& changed);
+
 // All of `old`'s owner, group, mode (set-id bits that outlive this user's
-// writes among them), ACL and extended attributes onto the new file `fd`,
-// and no attribute the old file lacks (a default ACL of its folder): 0
+// writes among them), ACL, extended attributes (file capabilities among
+// them, which the new file is to be given again after its last write:
+// ReplacementFile::sync) and file flags onto the new file `fd`, and no
+// attribute or flag the old file lacks (a default ACL of its folder): 0
 // where the new file has all of that, as looked at afterwards;
 // kWriteInPlace (Reasons.h) where it lacks any, which `notKept` then names
 // as a phrase ("its owner (user zh1)", "its ACL"), the new file then not to
@@ -69,5 +95,9 @@ void setAttributeSetFailureForTesting(std::function<int(const QByteArray& attrib
 // none). An empty function ends each.
 void setAttributeRemoveFailureForTesting(std::function<int(const QByteArray& attribute)> failure);
 void setModeChangeFailureForTesting(std::function<int()> failure);
+// Tests only: the change of a new file's flags fails with the errno that
+// `failure` gives (0: none), as a file system that refuses it. An empty
+// function ends it.
+void setFlagChangeFailureForTesting(std::function<int()> failure);
 
 } // namespace fileio

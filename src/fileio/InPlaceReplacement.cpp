@@ -2,6 +2,7 @@
 
 #include "fileio/FileId.h"
 #include "fileio/FileIo.h"
+#include "fileio/FileMetadata.h"
 #include "fileio/Reasons.h"
 
 #include <QFile>
@@ -93,6 +94,7 @@ int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size)
         error = kReplacedMeanwhile;
     if (!error)
         error = lockWhole(m_fd.get());
+    m_capabilities = error ? std::nullopt : capabilitiesOf(m_fd.get());
     // The copy is of the file as planned, checked before and after it.
     if (!error)
         error = unchanged();
@@ -216,13 +218,17 @@ int InPlaceReplacement::holds(qint64 length, const ContentDigest& digest) const
     return read == digest ? 0 : kNewFileChanged;
 }
 
-int InPlaceReplacement::modeBack()
+QString InPlaceReplacement::modeBack()
 {
-    if ((m_plan->mode & 07777) == (m_oldMode & 07777))
-        return 0;
-    if (::fchmod(m_fd.get(), m_oldMode & 07777) != 0)
-        return errno;
-    return tookOwnWrite(m_plan->size);
+    // Another program's change since this run's last write stays as it is.
+    struct stat st {};
+    if (::fstat(m_fd.get(), &st) != 0 || !sameTime(st.st_ctim, m_plan->ctime))
+        return {};
+    bool changed = false;
+    const QString notBack = putBackWhatWritesTook(m_fd.get(), m_oldMode, m_capabilities, changed);
+    if (changed)
+        tookOwnWrite(m_plan->size);
+    return notBack;
 }
 
 int InPlaceReplacement::commit(const QString& target)
@@ -240,10 +246,7 @@ int InPlaceReplacement::commit(const QString& target)
         discard();
         return error;
     }
-    // Only the owner may give back the set-id bits a write took off.
-    if (modeBack() != 0)
-        m_notKept = QStringLiteral("The system took its set-user-ID and set-group-ID bits off when this user wrote "
-                                   "into it, and only its owner may give them back.");
+    m_notKept = modeBack();
     int found = holds(m_written, m_hash);
     const int since = unchanged();
     if (found && !since) {

@@ -57,7 +57,8 @@ public:
     // nothing was left.
     const QString& leftBehind() const { return m_leftBehind; }
     // What the file could not keep of what it was (its set-id bits, which a
-    // write of another user's clears), as sentences; empty where it kept all.
+    // write of another user's clears, its file capabilities, which any write
+    // takes off), as sentences; empty where it kept all.
     const QString& notKept() const { return m_notKept; }
 
 private:
@@ -71,9 +72,9 @@ private:
     // 0 where the file, read through its descriptor, is `length` bytes and
     // has the digest `digest`; kNewFileChanged, or the errno.
     int holds(qint64 length, const ContentDigest& digest) const;
-    // The mode the file had, where a write of this run's took its set-id
-    // bits: 0, or the errno of the refusal.
-    int modeBack();
+    // The mode the file had and its file capabilities, where a write of
+    // this run's took them off: empty, or what could not be given back.
+    QString modeBack();
     void removeCopy();
     void note(const QString& what);
     QString copyPath() const;
@@ -81,6 +82,7 @@ private:
     std::optional<PlannedFile> m_plan; // as the last look, or this run's last write, left it
     qint64 m_oldSize = 0;
     mode_t m_oldMode = 0;
+    std::optional<QByteArray> m_capabilities; // the file's, before this run wrote
     UniqueFd m_fd;
     UniqueFd m_copyFd;
     QByteArray m_copy; // the copy's name in the plan's folder

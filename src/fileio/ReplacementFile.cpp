@@ -226,6 +226,7 @@ int ReplacementFile::open(mode_t mode)
             m_id = FileId::of(st);
             m_written = 0;
             m_digest = ContentDigest();
+            m_capabilities.reset();
             return 0;
         }
         if (errno != EEXIST)
@@ -248,6 +249,10 @@ int ReplacementFile::create(std::shared_ptr<const Folder> folder, const QByteArr
     int error = ::fstat(original, &from) != 0 ? errno : keepOwnerAndMode(fd(), from);
     if (!error)
         error = copyAttributes(original, fd());
+    // A new file that cannot have the old one's flags is refused as one
+    // that cannot have its owner.
+    if (!error && !flagsNotCarried(original, fd()).isEmpty())
+        error = EPERM;
     if (error)
         discard();
     return error;
@@ -331,6 +336,9 @@ int ReplacementFile::createBesideEntry()
 
 int ReplacementFile::append(const QByteArray& bytes)
 {
+    // What the first write takes off, for sync() to give back.
+    if (m_written == 0)
+        m_capabilities = capabilitiesOf(fd());
     const int error = writeAt(fd(), bytes.constData(), bytes.size(), m_written);
     if (!error) {
         m_written += bytes.size();
@@ -385,7 +393,9 @@ void ReplacementFile::tookOwnStep()
 
 int ReplacementFile::sync(const QString& target)
 {
-    const int error = syncWrittenFile(m_fd.get(), target);
+    int error = m_capabilities ? setCapabilities(fd(), *m_capabilities) : 0;
+    if (!error)
+        error = syncWrittenFile(m_fd.get(), target);
     if (error)
         discard();
     return error;

@@ -36,9 +36,10 @@ public:
     QString reason(int error) const;
 
     // Beside the entry `name` of the open `folder` (a file, no link), with
-    // the permissions, owner, group and extended attributes (the ACL among
-    // them) of the open file `original`, all of them or nothing: 0, or the
-    // errno of the failure.
+    // the permissions, owner, group, extended attributes (the ACL and file
+    // capabilities among them) and file flags of the open file `original`,
+    // all of them or nothing: 0, or the errno of the failure (EPERM where
+    // the flags could not be kept).
     int create(std::shared_ptr<const Folder> folder, const QByteArray& name, int original);
     // Beside the file `target` names, a link followed to it (also one whose
     // file is not there yet) by the one rule for links (followLinks), so the
@@ -68,9 +69,11 @@ public:
     // `bytes` after what append() wrote before: 0, or the errno of the
     // failure (a full disk among them).
     int append(const QByteArray& bytes);
-    // Syncs the data and renames the file over the target: 0, or the errno
-    // of the failure, the target then left as it was. `target` names the
-    // file for the sync's test seam.
+    // Gives the file back the capabilities (security.capability) it had
+    // before append() wrote, which a write takes off, syncs the data and
+    // renames the file over the target: 0, or the errno of the failure, the
+    // target then left as it was. `target` names the file for the sync's
+    // test seam.
     int commit(const QString& target)
     {
         const int error = sync(target);
@@ -206,6 +209,8 @@ private:
     QByteArray m_temp; // the new file's name in m_folder
     qint64 m_written = 0;
     ContentDigest m_digest; // of what append() wrote
+    // Its file capabilities before append() wrote, which a write takes off.
+    std::optional<QByteArray> m_capabilities;
     struct stat m_readBack {}; // the new file at the read back
     struct timespec m_since {}; // its change time since this run's last step on it
     bool m_changedSince = false; // another program changed it after the read back

@@ -6,6 +6,7 @@
 #include "AnotherUser.h"
 #include "FileBytes.h"
 #include "FileSeams.h"
+#include "LockingProgram.h"
 #include "QtPrint.h"
 #include "WriteFailures.h"
 
@@ -248,26 +249,51 @@ TEST(InPlaceReplacement, AnotherProgramsChangeAtEachStepIsKept)
     }
 }
 
-// Another program holds a lock on the file, as a WAV edit of this program's
-// would: nothing is written, and the reason says so.
+// Another program holds a lock on the file: a lock of fcntl's of another
+// open file, as a WAV edit of this program's would, one of another process,
+// or one of flock(2)'s, as the flock command takes it, exclusive or shared.
+// Nothing is written, and the reason says so; once the lock is let go, the
+// save goes in.
 TEST(InPlaceReplacement, AFileAnotherProgramHoldsLockedIsLeftAsItIs)
 {
-    QTemporaryDir dir;
-    const QString target = fileOfTwoNames(dir.path());
-    const int held = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    struct flock lock {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(held, F_OFD_SETLK, &lock) != 0) {
-        ::close(held);
-        GTEST_SKIP() << "no locks of open files here";
+    struct Case {
+        const char* what;
+        std::optional<LockingProgram::Kind> program; // none: an open file of this process's
+        bool exclusive;
+    };
+    const Case cases[] = {
+        {"a write lock of another process", LockingProgram::Kind::Fcntl, true},
+        {"flock -x", LockingProgram::Kind::Flock, true},
+        {"flock -s", LockingProgram::Kind::Flock, false},
+        {"a read lock of another open file", std::nullopt, false}, // last: a system without it skips
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = fileOfTwoNames(dir.path());
+        fileio::UniqueFd held;
+        std::optional<LockingProgram> program;
+        if (c.program) {
+            program.emplace(target, *c.program, c.exclusive);
+            ASSERT_TRUE(program->locked());
+        } else {
+            held.reset(::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC));
+            ASSERT_TRUE(held.valid());
+            struct flock lock {};
+            lock.l_type = F_RDLCK;
+            lock.l_whence = SEEK_SET;
+            if (::fcntl(held.get(), F_OFD_SETLK, &lock) != 0)
+                GTEST_SKIP() << "no locks of open files here";
+        }
+        EXPECT_EQ(fileio::replaceFileWith(target, "new text\n"),
+                  fileio::reasonText(fileio::kLockedByAnother) + kBecauseLinked);
+        EXPECT_EQ(bytesOf(target), QByteArray("old\n"));
+        EXPECT_EQ(entriesOf(dir.path()), (QStringList{QStringLiteral("a.sfz"), QStringLiteral("b.sfz")}));
+        held.reset();
+        program.reset();
+        EXPECT_EQ(fileio::replaceFileWith(target, "new text\n"), QString());
+        EXPECT_EQ(bytesOf(target), QByteArray("new text\n"));
     }
-    EXPECT_EQ(fileio::replaceFileWith(target, "new text\n"),
-              fileio::reasonText(fileio::kLockedByAnother) + kBecauseLinked);
-    ::close(held);
-    EXPECT_EQ(bytesOf(target), QByteArray("old\n"));
-    EXPECT_EQ(entriesOf(dir.path()), (QStringList{QStringLiteral("a.sfz"), QStringLiteral("b.sfz")}));
 }
 
 } // namespace

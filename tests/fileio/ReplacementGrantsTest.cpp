@@ -5,6 +5,7 @@
 #include "FileAttributes.h"
 #include "FileSeams.h"
 #include "QtPrint.h"
+#include "SavedBy.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,13 +156,7 @@ TEST(ReplacementGrants, WhereANewFileCannotKeepItAllTheFileItselfIsWritten)
         std::optional<NoReadsByName> noReads;
         if (c.noReadsByName)
             noReads.emplace([](const QByteArray&) { return ENOSYS; });
-        const auto save = [&] {
-            QString notKept;
-            const QString reason = fileio::replaceFileWith(target, "new text", nullptr, nullptr, &notKept);
-            return std::tuple(reason, notKept);
-        };
-        const std::optional<std::tuple<QString, QString>> saved =
-            c.saver == 0 ? std::optional(save()) : asUser(c.saver, c.saver, save);
+        const auto saved = savedBy(c.saver, target, "new text");
         noProc.reset();
         aclRefused.reset();
         noReads.reset();

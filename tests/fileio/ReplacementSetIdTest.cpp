@@ -2,6 +2,7 @@
 
 #include "AnotherUser.h"
 #include "QtPrint.h"
+#include "SavedBy.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,8 +20,10 @@ namespace {
 // The set-user and set-group bits of a file saved over belong to its owner.
 // Root keeps them on a new file. Anyone else's write clears them, on a new
 // file as on the old one, so the file itself is written: its owner gets them
-// back, and another user, who may not, is told that they are gone. The
-// owner and the file stay either way. The text saved is empty.
+// back, and another user, who may not, is told that they are gone. So is
+// an owner outside the file's group, whose write clears the set-group-ID
+// bit, which the system then sets again only for a member of the group.
+// The owner and the file stay either way. The text saved is empty.
 TEST(ReplacementFileSetId, TheSetIdBitsStayOnlyWithTheOwner)
 {
     if (::geteuid() != 0)
@@ -30,16 +33,21 @@ TEST(ReplacementFileSetId, TheSetIdBitsStayOnlyWithTheOwner)
     struct Case {
         const char* saver;
         uid_t uid;
+        gid_t group; // the file's
+        mode_t was;
         mode_t mode;
         bool inPlace;
         const char* notKept;
     };
     const Case cases[] = {
-        {"root, who keeps them on a new file", 0, kSetIdMode, false, ""},
-        {"the owner, who gives them back", kOwner, kSetIdMode, true, ""},
-        {"another user, who cannot", kAnotherUser, kSetIdMode & ~mode_t(06000), true,
+        {"root, who keeps them on a new file", 0, kOwner, kSetIdMode, kSetIdMode, false, ""},
+        {"the owner, who gives them back", kOwner, kOwner, kSetIdMode, kSetIdMode, true, ""},
+        {"another user, who cannot", kAnotherUser, kOwner, kSetIdMode, kSetIdMode & ~mode_t(06000), true,
          "The system took its set-user-ID and set-group-ID bits off when this user wrote into it, and only its "
          "owner may give them back."},
+        {"the owner, outside its group", kOwner, kOwner + 1, 02775, 0775, true,
+         "The system took its set-group-ID bit off when this user wrote into it, and gives it back only to a member "
+         "of its group (group 4244)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saver);
@@ -51,17 +59,12 @@ TEST(ReplacementFileSetId, TheSetIdBitsStayOnlyWithTheOwner)
             QFile f(target);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old") == 3);
         }
-        ASSERT_EQ(::chown(native.constData(), kOwner, kOwner), 0);
-        ASSERT_EQ(::chmod(native.constData(), kSetIdMode), 0);
+        ASSERT_EQ(::chown(native.constData(), kOwner, c.group), 0);
+        ASSERT_EQ(::chmod(native.constData(), c.was), 0);
         struct stat was {};
         ASSERT_EQ(::stat(native.constData(), &was), 0);
 
-        const auto save = [&] {
-            QString notKept;
-            const QString reason = fileio::replaceFileWith(target, QByteArray(), nullptr, nullptr, &notKept);
-            return std::tuple(reason, notKept);
-        };
-        const auto saved = c.uid == 0 ? std::optional(save()) : asUser(c.uid, c.uid, save);
+        const auto saved = savedBy(c.uid, target, QByteArray());
         ASSERT_TRUE(saved);
         EXPECT_EQ(std::get<0>(*saved), QString()) << "written";
         EXPECT_EQ(std::get<1>(*saved), QString::fromUtf8(c.notKept));

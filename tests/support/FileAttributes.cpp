@@ -1,5 +1,6 @@
 #include "FileAttributes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
@@ -115,4 +116,46 @@ QString aclWithTool(const QString& path)
         QStringLiteral("getfacl"),
         {QStringLiteral("--omit-header"), QStringLiteral("--numeric"), QStringLiteral("--no-effective"), path}, &whyNot);
     return out ? QString::fromUtf8(*out).trimmed() : QStringLiteral("<%1>").arg(whyNot);
+}
+
+bool setFlagsWithTool(const QString& path, const QString& change, QString* whyNot)
+{
+    return runTool(QStringLiteral("chattr"), {change, path}, whyNot).has_value();
+}
+
+QString flagsWithTool(const QString& path)
+{
+    QString whyNot;
+    const std::optional<QByteArray> out = runTool(QStringLiteral("lsattr"), {QStringLiteral("-d"), path}, &whyNot);
+    // "--S---d-------e------- path"
+    return out ? QString::fromUtf8(out->left(out->indexOf(' '))) : QStringLiteral("<%1>").arg(whyNot);
+}
+
+std::unique_ptr<QTemporaryDir> folderWithFlags(QString* whyNot)
+{
+    for (const QString& where : {QDir::tempPath(), QDir::currentPath()}) {
+        auto dir = std::make_unique<QTemporaryDir>(where + QStringLiteral("/flags-XXXXXX"));
+        const QString probe = dir->filePath(QStringLiteral("probe"));
+        if (!dir->isValid() || !QFile(probe).open(QIODevice::WriteOnly))
+            continue;
+        if (setFlagsWithTool(probe, QStringLiteral("+dS"), whyNot) && QFile::remove(probe))
+            return dir;
+    }
+    return nullptr;
+}
+
+bool setCapabilitiesWithTool(const QString& path, const QString& capabilities, QString* whyNot)
+{
+    return runTool(QStringLiteral("setcap"), {capabilities, path}, whyNot).has_value();
+}
+
+QString capabilitiesWithTool(const QString& path)
+{
+    QString whyNot;
+    const std::optional<QByteArray> out = runTool(QStringLiteral("getcap"), {path}, &whyNot);
+    if (!out)
+        return QStringLiteral("<%1>").arg(whyNot);
+    // "path cap_net_raw=ep", or nothing
+    const QString line = QString::fromUtf8(*out).trimmed();
+    return line.isEmpty() ? QString() : line.mid(path.size() + 1);
 }

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -45,3 +47,17 @@ bool setAttributeWithTool(const QString& path, const QString& name, const QStrin
 // The file's ACL as getfacl prints it, numeric, one entry a line, without
 // header or effective rights: a file without one shows its mode as one.
 QString aclWithTool(const QString& path);
+
+// The file flags of chattr(1), set with chattr (`change` as it takes them:
+// "+dS", "-d") and read with lsattr (its letters and dashes), as a user
+// would. False, with why in `whyNot`, where the file system keeps no flags.
+bool setFlagsWithTool(const QString& path, const QString& change, QString* whyNot = nullptr);
+QString flagsWithTool(const QString& path);
+// A new folder in which files take chattr's +d and +S: in the system's
+// temporary folder, or where that keeps no flags (tmpfs) in the current
+// folder; none where neither does, with why in `whyNot`.
+std::unique_ptr<QTemporaryDir> folderWithFlags(QString* whyNot);
+// File capabilities, set with setcap ("cap_net_raw+ep") and read with
+// getcap ("cap_net_raw=ep", empty for none), as an administrator would.
+bool setCapabilitiesWithTool(const QString& path, const QString& capabilities, QString* whyNot = nullptr);
+QString capabilitiesWithTool(const QString& path);

@@ -7,6 +7,7 @@
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
+#include "LockingProgram.h"
 #include "ProcessesInStep.h"
 #include "formats/wav/EditLock.h"
 #include "formats/wav/PendingSyncs.h"
@@ -376,6 +377,30 @@ private:
 
 const QString kWriteLocked = QStringLiteral("another program holds a write lock on the file");
 
+// An edit of each kind that locks its file: the key patched in place, a
+// smpl chunk added in place, and the chunks reordered into a new file.
+struct Edit {
+    const char* what;
+    QByteArray wav;
+    std::function<WavWriteOutcome(const QString&)> run;
+    QByteArray done; // the file once the edit is made
+};
+
+std::vector<Edit> editsOfEachKind()
+{
+    const auto reorder = [](const QString& p) {
+        wav::WavEditRequest request;
+        request.reorderSmplBeforeData = true;
+        return wav::editWavFile(p, request);
+    };
+    return {
+        {"root key", kKeyed, kKey70, with(with(kKeyed, kSmplKey, le32(70)), kInstKey, "\x46")},
+        {"smpl chunk added", kPlain, kAddSmpl, kPlainWithSmpl},
+        {"reorder", WavBuilder().fmt(1, 44100, 16).data(300).smpl(40).bytes(), reorder,
+         WavBuilder().fmt(1, 44100, 16).smpl(40).data(300).bytes()},
+    };
+}
+
 // A run holds its file locked from before its plan reads it until its last
 // step (the sync and the last read, or the rename of a new order) is
 // complete: another run names that and leaves the file as it is.
@@ -383,26 +408,8 @@ TEST(WavWriteMeanwhile, AFileAnotherRunIsWritingIsNamedAndLeftAsItIs)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("F.wav"));
-    const QByteArray unordered = WavBuilder().fmt(1, 44100, 16).data(300).smpl(40).bytes();
-    const QByteArray ordered = WavBuilder().fmt(1, 44100, 16).smpl(40).data(300).bytes();
     const QByteArray key70 = with(with(kKeyed, kSmplKey, le32(70)), kInstKey, "\x46");
-    const auto reorder = [](const QString& p) {
-        wav::WavEditRequest request;
-        request.reorderSmplBeforeData = true;
-        return wav::editWavFile(p, request);
-    };
-    struct Edit {
-        const char* what;
-        QByteArray wav;
-        std::function<WavWriteOutcome(const QString&)> run;
-        QByteArray done; // the file once the edit is made
-    };
-    const Edit edits[] = {
-        {"root key", kKeyed, kKey70, key70},
-        {"smpl chunk added", kPlain, kAddSmpl, kPlainWithSmpl},
-        {"reorder", unordered, reorder, ordered},
-    };
-    for (const Edit& e : edits) {
+    for (const Edit& e : editsOfEachKind()) {
         SCOPED_TRACE(e.what);
         ASSERT_TRUE(store(path, e.wav));
         // The reason names the lock the other program holds.
@@ -458,41 +465,35 @@ TEST(WavWriteMeanwhile, AFileAnotherRunIsWritingIsNamedAndLeftAsItIs)
     EXPECT_TRUE(bytesOf(path) == key70);
 }
 
-// Another process holds a lock of the older kind (of the process, not of
-// the open file) on the file: a read lock, then a write lock. The edit names
-// the lock and leaves the file as it is; once it is let go, the edit goes in.
+// Another process holds a lock on the file: one of fcntl's (of the process,
+// not of the open file), or one of flock(2)'s as the flock command takes
+// it; a read lock or a write lock. Each edit names the lock and leaves the
+// file as it is; once it is let go, the edit goes in.
 TEST(WavWriteMeanwhile, ALockAnotherProcessHoldsIsNamedByItsKind)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("F.wav"));
-    const QByteArray native = QFile::encodeName(path);
-    const short types[] = {F_RDLCK, F_WRLCK};
-    int fd = -1;
-    // Even rounds take the lock of the next type, odd ones let it go.
-    ProcessesInStep other({[&](int round) {
-        if (round % 2 == 1) {
-            ::close(fd);
-            return QByteArray("let go");
+    const QString readLocked = QStringLiteral("another program holds a read lock on the file");
+    for (const Edit& e : editsOfEachKind()) {
+        SCOPED_TRACE(e.what);
+        for (const auto kind : {LockingProgram::Kind::Fcntl, LockingProgram::Kind::Flock}) {
+            SCOPED_TRACE(kind == LockingProgram::Kind::Flock ? "flock" : "fcntl");
+            for (const bool exclusive : {false, true}) {
+                const QString reason = exclusive ? kWriteLocked : readLocked;
+                SCOPED_TRACE(reason.toStdString());
+                ASSERT_TRUE(store(path, e.wav));
+                LockingProgram other(path, kind, exclusive);
+                ASSERT_TRUE(other.locked());
+                const WavWriteOutcome outcome = e.run(path);
+                EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
+                EXPECT_EQ(outcome.reason, reason);
+                EXPECT_TRUE(bytesOf(path) == e.wav) << "left as it is";
+                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"F.wav"});
+                other.letGo();
+                EXPECT_EQ(e.run(path).result, WavWriteResult::Done);
+                EXPECT_TRUE(bytesOf(path) == e.done);
+            }
         }
-        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-        struct flock lock {};
-        lock.l_type = types[round / 2];
-        lock.l_whence = SEEK_SET;
-        return QByteArray(fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? "locked" : "failed");
-    }});
-    const QString reasons[] = {QStringLiteral("another program holds a read lock on the file"), kWriteLocked};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(reasons[i].toStdString());
-        ASSERT_TRUE(store(path, kKeyed));
-        const auto locked = other.round();
-        ASSERT_TRUE(locked);
-        ASSERT_EQ((*locked)[0], "locked");
-        const WavWriteOutcome outcome = kKey70(path);
-        EXPECT_EQ(outcome.result, WavWriteResult::WriteFailed);
-        EXPECT_EQ(outcome.reason, reasons[i]);
-        EXPECT_TRUE(bytesOf(path) == kKeyed) << "left as it is";
-        ASSERT_TRUE(other.round());
-        EXPECT_EQ(kKey70(path).result, WavWriteResult::Done);
     }
 }
 

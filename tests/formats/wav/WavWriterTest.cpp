@@ -4,10 +4,13 @@
 #include "formats/wav/WavFiles.h"
 #include "formats/wav/WavReader.h"
 
+#include "fileio/FileMetadata.h"
 #include "fileio/Reasons.h"
 
 #include "AnotherUser.h"
 #include "FileAttributes.h"
+#include "FileBytes.h"
+#include "FileSeams.h"
 #include "OpenWatch.h"
 #include "QtPrint.h"
 #include "WavBuilder.h"
@@ -400,6 +403,44 @@ TEST_F(Reorder, TheNewFileKeepsOwnerGroupAclAndAttributes)
     const struct stat now = statOf(path);
     EXPECT_NE(now.st_ino, was.st_ino) << "a new file";
     EXPECT_EQ(KeptAttributes::of(path), kept);
+}
+
+// The new file of a reorder keeps the old one's file flags (chattr +d +S)
+// and file capabilities, which its writes took off and which it is given
+// again; where the system refuses it the flags, the file is not reordered.
+TEST_F(Reorder, TheNewFileKeepsFlagsAndCapabilitiesOrThereIsNone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file capabilities";
+    using FlagChangeRefused = SeamWhile<int(), fileio::setFlagChangeFailureForTesting>;
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "flags refused" : "all kept");
+        QString whyNot;
+        const std::unique_ptr<QTemporaryDir> folder = folderWithFlags(&whyNot);
+        if (!folder)
+            GTEST_SKIP() << "no file flags here: " << whyNot.toStdString();
+        const QByteArray in = WavBuilder().fmt(1, 44100, 16).data(8).smpl(60).bytes();
+        const QString path = folder->filePath(QStringLiteral("f.wav"));
+        ASSERT_TRUE(store(path, in));
+        ASSERT_TRUE(setFlagsWithTool(path, QStringLiteral("+dS")));
+        if (!setCapabilitiesWithTool(path, QStringLiteral("cap_net_raw+ep"), &whyNot))
+            GTEST_SKIP() << "no file capabilities here: " << whyNot.toStdString();
+        const QString flags = flagsWithTool(path);
+        const struct stat was = statOf(path);
+        std::optional<FlagChangeRefused> refusal;
+        if (refused)
+            refusal.emplace([] { return EPERM; });
+        QString reason;
+        const WavWriteResult result = WAVHeaderRichtigeReihenfolgeBringen(path, true, &reason);
+        EXPECT_EQ(result, refused ? WavWriteResult::WriteFailed : WavWriteResult::Done);
+        EXPECT_EQ(reason, refused ? QStringLiteral("a new file could not take its place (Operation not permitted)")
+                                  : QString());
+        EXPECT_EQ(readAll(path), refused ? in : WavBuilder().fmt(1, 44100, 16).smpl(60).data(8).bytes());
+        EXPECT_EQ(statOf(path).st_ino == was.st_ino, refused);
+        EXPECT_EQ(flagsWithTool(path), flags);
+        EXPECT_EQ(capabilitiesWithTool(path), QStringLiteral("cap_net_raw=ep"));
+        EXPECT_EQ(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.wav"});
+    }
 }
 
 // The new file is made in a folder whose default ACL new files take: it
