@@ -483,4 +483,93 @@ TEST(ReplacementGrants, AFileExchangedInWhileTheOldOneIsReadByNameLendsItNothing
         << "exchanged back";
 }
 
+// The question before the write, asked after another program appended a
+// line to the file, whichever way the file is to be written: replaced, or
+// written into itself for a second name, for another user's 0666 file, or
+// for a file the saver may write through an ACL entry of its own. It is
+// asked once, with a descriptor of the very file the write goes to; No
+// leaves the file and its folder as they were, Yes writes it.
+TEST(ReplacementGrants, TheQuestionBeforeTheWriteIsAskedOnEveryWay)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user's and save as a third";
+    struct Case {
+        const char* what;
+        uid_t saver;
+        mode_t mode;
+        const char* acl; // empty: none, the mode
+        bool secondName;
+        bool intoItself;
+    };
+    const Case cases[] = {
+        {"the owner's own file, replaced", kOwner, 0644, "", false, false},
+        {"the owner's file of two names", kOwner, 0644, "", true, true},
+        {"another user's 0666 file", kWriter, 0666, "", false, true},
+        {"a file written through the saver's ACL entry", kWriter, 0, "u::rw-,u:4244:rw-,g::r--,m::rw-,o::r--",
+         false, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (yes ? ", Yes" : ", No"));
+            QTemporaryDir dir;
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            const QString target = dir.filePath(QStringLiteral("a.sfz"));
+            const QByteArray native = QFile::encodeName(target);
+            {
+                QFile f(target);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old\n") == 4);
+            }
+            // The owner's own group: nothing keeps the owner's save from a new file.
+            ASSERT_EQ(::chown(native.constData(), kOwner, c.saver == kOwner ? kOwner : kAnotherUser), 0);
+            if (*c.acl) {
+                QString whyNot;
+                if (!setAclWithTool(target, QString::fromLatin1(c.acl), &whyNot))
+                    GTEST_SKIP() << whyNot.toStdString();
+            } else {
+                ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+            }
+            if (c.secondName) {
+                ASSERT_EQ(::link(native.constData(), QFile::encodeName(dir.filePath(QStringLiteral("b.sfz"))).constData()),
+                          0);
+            }
+            ASSERT_EQ(appendErrorOf(kAnotherUser, kAnotherUser, target), c.mode == 0666 ? 0 : EACCES);
+            ASSERT_EQ(appendErrorOf(c.saver, c.saver, target), 0);
+            // Another program's line since the open.
+            {
+                QFile f(target);
+                ASSERT_TRUE(f.open(QIODevice::Append) && f.write("their line\n") == 11);
+            }
+            const ino_t inode = inodeOf(target);
+            const QMap<QString, QByteArray> before = snapshot(dir.path());
+            const auto saved = asUser(c.saver, c.saver, [&] {
+                int asked = 0;
+                bool sameFile = false;
+                int code = 0;
+                fileio::replaceFileWith(target, "new text\n", nullptr, &code, nullptr, [&](int fd) {
+                    struct stat st {};
+                    sameFile = ::fstat(fd, &st) == 0 && st.st_ino == inode;
+                    ++asked;
+                    return yes;
+                });
+                return std::tuple(asked, sameFile, code);
+            });
+            ASSERT_TRUE(saved);
+            const auto& [asked, sameFile, code] = *saved;
+            EXPECT_EQ(asked, 1);
+            EXPECT_TRUE(sameFile);
+            if (yes) {
+                EXPECT_EQ(code, 0);
+                QFile written(target);
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                EXPECT_EQ(written.readAll(), QByteArray("new text\n"));
+                EXPECT_EQ(inodeOf(target) == inode, c.intoItself);
+            } else {
+                EXPECT_EQ(code, ECANCELED);
+                EXPECT_EQ(snapshot(dir.path()), before);
+                EXPECT_EQ(inodeOf(target), inode);
+            }
+        }
+    }
+}
+
 } // namespace
