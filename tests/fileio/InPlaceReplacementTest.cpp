@@ -45,12 +45,13 @@ QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// The hidden file beside the others in `folder`: the copy of the old
-// contents a failed write left; empty where there is none or more than one.
+// The backup beside the others in `folder`: the copy of the old contents a
+// failed write left; empty where there is none or more than one.
 QString copyIn(const QString& folder)
 {
-    const QStringList hidden = entriesOf(folder).filter(QRegularExpression(QStringLiteral("^\\.")));
-    return hidden.size() == 1 ? QDir(folder).filePath(hidden[0]) : QString();
+    const QStringList copies =
+        entriesOf(folder).filter(QRegularExpression(QStringLiteral("\\.zonaris-backup(-[2-9])?$")));
+    return copies.size() == 1 ? QDir(folder).filePath(copies[0]) : QString();
 }
 
 // a.sfz, "old\n", with a second name b.sfz, in `folder`: no new file can
