@@ -182,6 +182,17 @@ int InPlaceReplacement::unchanged()
     return meanwhileReason(checkMeanwhile(*m_plan, m_fd.get(), error), error);
 }
 
+int InPlaceReplacement::lastLook() const
+{
+    struct stat st {};
+    if (::fstat(m_fd.get(), &st) != 0)
+        return errno;
+    return qint64(st.st_size) == m_plan->size && st.st_ctim.tv_sec == m_plan->ctime.tv_sec
+            && st.st_ctim.tv_nsec == m_plan->ctime.tv_nsec
+        ? 0
+        : kChangedMeanwhile;
+}
+
 int InPlaceReplacement::tookOwnWrite(qint64 length)
 {
     return m_plan->takeOwnWrite(m_fd.get(), length);
@@ -203,6 +214,8 @@ int InPlaceReplacement::append(const QByteArray& bytes)
     if (m_touched)
         if (const int error = stillOld(m_written, std::min(m_oldSize, m_written + qint64(bytes.size()))))
             return failed(error);
+    if (const int error = lastLook())
+        return failed(error);
     m_touched = true;
     m_pending = bytes;
     if (const int error = writeAt(m_fd.get(), bytes.constData(), bytes.size(), m_written)) {
@@ -248,6 +261,8 @@ int InPlaceReplacement::commit(const QString& target)
     // What the cut takes off must still be old, as before each write.
     if (!error && m_written < m_oldSize)
         error = stillOld(m_written, m_oldSize);
+    if (!error)
+        error = lastLook();
     if (!error) {
         m_touched = true; // also where nothing was appended: the cut writes
         error = truncateTo(m_fd.get(), m_written);

@@ -74,6 +74,10 @@ private:
     int reserve(qint64 size);
     // 0 while the file is as the plan, or this run's last write, left it.
     int unchanged();
+    // The same by its size and change time alone, the one call right before
+    // a write, so that another program's write just before it is seen in
+    // all but the least time: kChangedMeanwhile, or the errno.
+    int lastLook() const;
     // After a write of this run's, which left the file `length` bytes long.
     int tookOwnWrite(qint64 length);
     int putBack();

@@ -3,6 +3,7 @@
 
 #include "AnotherUser.h"
 #include "FileAttributes.h"
+#include "FileBytes.h"
 #include "FileSeams.h"
 #include "QtPrint.h"
 
@@ -515,10 +516,7 @@ TEST(ReplacementGrants, TheQuestionBeforeTheWriteIsAskedOnEveryWay)
             ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
             const QString target = dir.filePath(QStringLiteral("a.sfz"));
             const QByteArray native = QFile::encodeName(target);
-            {
-                QFile f(target);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("old\n") == 4);
-            }
+            ASSERT_TRUE(store(target, "old\n"));
             // The owner's own group: nothing keeps the owner's save from a new file.
             ASSERT_EQ(::chown(native.constData(), kOwner, c.saver == kOwner ? kOwner : kAnotherUser), 0);
             if (*c.acl) {
@@ -534,11 +532,7 @@ TEST(ReplacementGrants, TheQuestionBeforeTheWriteIsAskedOnEveryWay)
             }
             ASSERT_EQ(appendErrorOf(kAnotherUser, kAnotherUser, target), c.mode == 0666 ? 0 : EACCES);
             ASSERT_EQ(appendErrorOf(c.saver, c.saver, target), 0);
-            // Another program's line since the open.
-            {
-                QFile f(target);
-                ASSERT_TRUE(f.open(QIODevice::Append) && f.write("their line\n") == 11);
-            }
+            ASSERT_TRUE(appendBytes(target, "their line\n")) << "another program's line since the open";
             const ino_t inode = inodeOf(target);
             const QMap<QString, QByteArray> before = snapshot(dir.path());
             const auto saved = asUser(c.saver, c.saver, [&] {
@@ -559,9 +553,7 @@ TEST(ReplacementGrants, TheQuestionBeforeTheWriteIsAskedOnEveryWay)
             EXPECT_TRUE(sameFile);
             if (yes) {
                 EXPECT_EQ(code, 0);
-                QFile written(target);
-                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-                EXPECT_EQ(written.readAll(), QByteArray("new text\n"));
+                EXPECT_EQ(bytesOf(target), QByteArray("new text\n"));
                 EXPECT_EQ(inodeOf(target) == inode, c.intoItself);
             } else {
                 EXPECT_EQ(code, ECANCELED);
