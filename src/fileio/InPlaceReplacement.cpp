@@ -4,6 +4,7 @@
 #include "fileio/FileId.h"
 #include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
+#include "fileio/WriteLease.h"
 
 #include <QFile>
 
@@ -25,6 +26,12 @@ std::function<int(const QString&, qint64)>& writeSeam()
 {
     static std::function<int(const QString&, qint64)> act;
     return act;
+}
+
+int& leaseRefusedForTesting()
+{
+    static int refused = 0;
+    return refused;
 }
 
 std::function<void(InPlaceStep, const QString&)>& stepSeam()
@@ -182,6 +189,19 @@ int InPlaceReplacement::unchanged()
     return meanwhileReason(checkMeanwhile(*m_plan, m_fd.get(), error), error);
 }
 
+void InPlaceReplacement::fence(std::optional<WriteLease>& lease) const
+{
+    // Another open file of it just then: most often another program's
+    // write under way, which is let finish first.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        lease.emplace(m_fd.get(), leaseRefusedForTesting());
+        if (!lease->sharedWithAnother())
+            return;
+        lease.reset();
+        ::usleep(1000);
+    }
+}
+
 int InPlaceReplacement::lastLook() const
 {
     struct stat st {};
@@ -214,6 +234,8 @@ int InPlaceReplacement::append(const QByteArray& bytes)
     if (m_touched)
         if (const int error = stillOld(m_written, std::min(m_oldSize, m_written + qint64(bytes.size()))))
             return failed(error);
+    std::optional<WriteLease> fenced;
+    fence(fenced);
     if (const int error = lastLook())
         return failed(error);
     m_touched = true;
@@ -261,6 +283,9 @@ int InPlaceReplacement::commit(const QString& target)
     // What the cut takes off must still be old, as before each write.
     if (!error && m_written < m_oldSize)
         error = stillOld(m_written, m_oldSize);
+    std::optional<WriteLease> fenced;
+    if (!error)
+        fence(fenced);
     if (!error)
         error = lastLook();
     if (!error) {
@@ -271,6 +296,7 @@ int InPlaceReplacement::commit(const QString& target)
             took(InPlaceStep::Cut);
         tookOwnWrite(m_written);
     }
+    fenced.reset();
     if (!error)
         error = syncWrittenFile(m_fd.get(), target);
     if (error) {
@@ -300,6 +326,8 @@ int InPlaceReplacement::commit(const QString& target)
 
 int InPlaceReplacement::putBack()
 {
+    std::optional<WriteLease> fenced;
+    fence(fenced);
     // Only over this run's own writes, told by the contents: another
     // program's write right after one of ours takes that write's change time.
     const int own = unchanged() != 0 ? kChangedMeanwhile : holdsOwnWrites();
@@ -433,6 +461,11 @@ void InPlaceReplacement::took(InPlaceStep step) const
 void setInPlaceWriteForTesting(std::function<int(const QString& path, qint64 written)> act)
 {
     writeSeam() = std::move(act);
+}
+
+void setInPlaceLeaseRefusedForTesting(int error)
+{
+    leaseRefusedForTesting() = error;
 }
 
 void setInPlaceStepsForTesting(std::function<void(InPlaceStep step, const QString& path)> act)

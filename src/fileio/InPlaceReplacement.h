@@ -16,6 +16,7 @@
 namespace fileio {
 
 enum class InPlaceStep;
+class WriteLease;
 
 // A file written into itself, where no new file could stand in for it (its
 // owner, group, set-id bits or attributes would not be kept, or other names
@@ -78,6 +79,12 @@ private:
     // a write, so that another program's write just before it is seen in
     // all but the least time: kChangedMeanwhile, or the errno.
     int lastLook() const;
+    // A write lease on the file for one step from the last look to the
+    // change time its write gave the file (WriteLease.h), so that another
+    // program's open for a write waits until after the step; waited for
+    // about a tenth of a second where another open file of it exists,
+    // then done without, as where the system grants none.
+    void fence(std::optional<WriteLease>& lease) const;
     // After a write of this run's, which left the file `length` bytes long.
     int tookOwnWrite(qint64 length);
     int putBack();
@@ -134,5 +141,9 @@ void setInPlaceWriteForTesting(std::function<int(const QString& path, qint64 wri
 // read back done, before the copy's removal. An empty function ends it.
 enum class InPlaceStep { Copied, Reserved, Piece, Cut, ReadBack };
 void setInPlaceStepsForTesting(std::function<void(InPlaceStep step, const QString& path)> act);
+
+// Tests only: the system refuses the write lease of each step with `error`,
+// as for another owner's file (EACCES); 0 ends it.
+void setInPlaceLeaseRefusedForTesting(int error);
 
 } // namespace fileio

@@ -20,7 +20,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -347,6 +350,8 @@ TEST(InPlaceReplacement, AnotherProgramsWriteInAStepsOwnChangeTimeIsKept)
          "new 1\nnew 2\n" + kOld.mid(12, 8) + "THEIRS", true},
         {"cut", fileio::InPlaceStep::Cut, 0, "THEIRSnew 2\n", true},
     };
+    // As for another owner's file: nothing fences the steps off.
+    fileio::setInPlaceLeaseRefusedForTesting(EACCES);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -400,6 +405,64 @@ TEST(InPlaceReplacement, AnotherProgramsWriteInAStepsOwnChangeTimeIsKept)
             EXPECT_EQ(reason, fileio::reasonText(fileio::kChangedMeanwhile) + kBecauseLinked);
         }
     }
+    fileio::setInPlaceLeaseRefusedForTesting(0);
+}
+
+// Where the system grants the file's write lease, another program's open
+// for a write waits while a step of the save holds it (here the first of
+// two pieces, held a fifth of a second): its write comes after the step,
+// where the next one finds it, and it stays.
+TEST(InPlaceReplacement, AnotherProgramsOpenWaitsForAStepToEnd)
+{
+    QTemporaryDir dir;
+    const QString target = fileOfTwoNames(dir.path());
+    ASSERT_TRUE(store(target, kOld));
+    const QByteArray native = QFile::encodeName(target);
+    {
+        const fileio::UniqueFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+        if (::fcntl(fd.get(), F_SETLEASE, F_RDLCK) != 0)
+            GTEST_SKIP() << "no leases here: " << std::strerror(errno);
+        ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
+    }
+    int go[2];
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        char start = 0;
+        const bool told = ::read(go[0], &start, 1) == 1;
+        const int fd = told ? ::open(native.constData(), O_WRONLY | O_CLOEXEC) : -1;
+        ::_exit(fd >= 0 && ::pwrite(fd, "THEIRS", 6, 0) == 6 ? 0 : 1);
+    }
+    ::close(go[0]);
+    bool acted = false, wroteDuringTheStep = true;
+    {
+        const SeamWhile<void(fileio::InPlaceStep, const QString&), fileio::setInPlaceStepsForTesting> act(
+            [&](fileio::InPlaceStep step, const QString&) {
+                if (step != fileio::InPlaceStep::Piece || acted)
+                    return;
+                acted = true;
+                EXPECT_EQ(::write(go[1], "g", 1), 1);
+                ::usleep(200000);
+                int status = 0;
+                wroteDuringTheStep = ::waitpid(other, &status, WNOHANG) == other;
+            });
+        fileio::WholeFileWrite file;
+        int error = file.createOver(target, 12);
+        for (const QByteArray& piece : kNewPieces)
+            if (!error)
+                error = file.append(piece);
+        if (!error)
+            error = file.commit(target);
+        EXPECT_EQ(error, fileio::kChangedMeanwhile);
+    }
+    ::close(go[1]);
+    int status = 0;
+    if (wroteDuringTheStep || ::waitpid(other, &status, 0) != other)
+        status = -1;
+    EXPECT_TRUE(acted);
+    EXPECT_FALSE(wroteDuringTheStep);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "its write done after the step";
+    EXPECT_EQ(bytesOf(target), "THEIRS" + kOld.mid(6));
 }
 
 // Another program holds a lock on the file, as a WAV edit of this program's
