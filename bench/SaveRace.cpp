@@ -4,6 +4,9 @@
 //                                       save writes into the file itself
 //   build/bench/SaveRace replace 60    each save replaces the file
 //
+// With SAVE_RACE_NO_LEASE set, the system refuses the write into the file
+// itself its lease, as for another owner's file.
+//
 // One process saves a file again and again, as the editor does: it reads
 // the file (the open), then writes a new text over it by fileio's
 // whole-file writer, asking first, as the question before the save does,
@@ -16,6 +19,7 @@
 // and lost otherwise: said apart where the save said written and where it
 // was refused.
 #include "fileio/FileIo.h"
+#include "fileio/InPlaceReplacement.h"
 #include "fileio/Reasons.h"
 #include "fileio/ReplacementFile.h"
 
@@ -112,6 +116,8 @@ int main(int argc, char** argv)
 {
     const bool inPlace = argc > 1 && std::strcmp(argv[1], "inplace") == 0;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    if (std::getenv("SAVE_RACE_NO_LEASE"))
+        fileio::setInPlaceLeaseRefusedForTesting(EACCES);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("Piano.sfz"));
     const QByteArray native = QFile::encodeName(target);
@@ -195,9 +201,10 @@ int main(int argc, char** argv)
     shared->stop = true;
     int status = 0;
     ::waitpid(other, &status, 0);
-    std::printf("%s, %d s: %ld saves; the other program's writes: %ld, %ld during a save (%ld asked about, %ld "
+    std::printf("%s%s, %d s: %ld saves; the other program's writes: %ld, %ld during a save (%ld asked about, %ld "
                 "refused, %ld in a save said written); lost %ld (and %ld more where the save was refused), undone %ld\n",
-                inPlace ? "write into the file itself" : "replacement", seconds, saves, writes, inSave, asked,
+                inPlace ? "write into the file itself" : "replacement",
+                std::getenv("SAVE_RACE_NO_LEASE") ? " without the lease" : "", seconds, saves, writes, inSave, asked,
                 refused, written, lost, lostRefused, undone);
     return 0;
 }
