@@ -89,7 +89,8 @@ QByteArray tokenOf(int round)
         const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
         struct stat st {};
         bool wrote = false;
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && ::pwrite(fd, token.constData(), size_t(token.size()), 0) == token.size()) {
+        if (fd >= 0 && ::fstat(fd, &st) == 0
+            && ::pwrite(fd, token.constData(), size_t(token.size()), 0) == token.size()) {
             const struct timespec times[2] = {st.st_atim, st.st_mtim};
             ::futimens(fd, times);
             wrote = true;
@@ -126,7 +127,8 @@ int main(int argc, char** argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(400, 'o')) != 400)
             return 1;
     }
-    if (inPlace && ::link(native.constData(), QFile::encodeName(dir.filePath(QStringLiteral("Link.sfz"))).constData()) != 0)
+    const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("Link.sfz")));
+    if (inPlace && ::link(native.constData(), link.constData()) != 0)
         return 1;
     auto* shared = new (::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0))
         Shared;
@@ -202,7 +204,8 @@ int main(int argc, char** argv)
     int status = 0;
     ::waitpid(other, &status, 0);
     std::printf("%s%s, %d s: %ld saves; the other program's writes: %ld, %ld during a save (%ld asked about, %ld "
-                "refused, %ld in a save said written); lost %ld (and %ld more where the save was refused), undone %ld\n",
+                "refused, %ld in a save said written); lost %ld (and %ld more where the save was refused), "
+                "undone %ld\n",
                 inPlace ? "write into the file itself" : "replacement",
                 std::getenv("SAVE_RACE_NO_LEASE") ? " without the lease" : "", seconds, saves, writes, inSave, asked,
                 refused, written, lost, lostRefused, undone);

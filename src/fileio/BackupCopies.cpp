@@ -44,14 +44,16 @@ QStringList backupsBeside(const QString& path)
     const UniqueFd folder(::open(folderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         return {};
-    return backupsBeside(folder.get(), folderPath == "/" ? QByteArray() : folderPath, QFile::encodeName(file.fileName()));
+    return backupsBeside(folder.get(), folderPath == "/" ? QByteArray() : folderPath,
+                         QFile::encodeName(file.fileName()));
 }
 
 QString backupsClause(const QStringList& copies)
 {
     QStringList clauses;
     for (const QString& copy : copies)
-        clauses << QStringLiteral("a copy of its old contents from a save into it that did not finish stays as %1")
+        clauses << QStringLiteral("a copy of its old contents from a save into it that did not finish, which may "
+                                  "have left the file torn, stays as %1")
                        .arg(copy);
     return clauses.join(QStringLiteral("; "));
 }

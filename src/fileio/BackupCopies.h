@@ -27,7 +27,8 @@ QStringList backupsBeside(int folder, const QByteArray& folderPath, const QByteA
 QStringList backupsBeside(const QString& path);
 
 // For a message: each copy named, as a clause ("a copy of its old contents
-// from a save into it that did not finish stays as ..."); empty where none.
+// from a save into it that did not finish, which may have left the file
+// torn, stays as ..."); empty where none.
 QString backupsClause(const QStringList& copies);
 
 } // namespace fileio

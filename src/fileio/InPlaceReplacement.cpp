@@ -406,7 +406,8 @@ int InPlaceReplacement::holdsOwnWrites() const
         if (got <= 0)
             return got < 0 ? errno : kNewFileChanged;
         const char* expected = m_pending.constData() + (pos - m_written);
-        const qint64 same = std::mismatch(piece.constData(), piece.constData() + got, expected).first - piece.constData();
+        const qint64 same =
+            std::mismatch(piece.constData(), piece.constData() + got, expected).first - piece.constData();
         pos += same;
         if (same < got)
             break;

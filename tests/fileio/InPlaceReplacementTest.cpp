@@ -316,7 +316,8 @@ TEST(InPlaceReplacement, ASaveKilledAtEachStepLeavesTheOldContentsNamedBesideThe
             ASSERT_TRUE(saved);
             EXPECT_EQ(std::get<0>(*saved), 0);
             EXPECT_EQ(std::get<1>(*saved),
-                      QStringLiteral("a copy of its old contents from a save into it that did not finish stays as %1")
+                      QStringLiteral("a copy of its old contents from a save into it that did not finish, which "
+                                     "may have left the file torn, stays as %1")
                           .arg(copy));
             EXPECT_EQ(bytesOf(target), QByteArray("next\n"));
             EXPECT_EQ(entriesOf(dir.path()), left) << "the copy stays, the save's own is gone";

@@ -527,8 +527,8 @@ TEST(ReplacementGrants, TheQuestionBeforeTheWriteIsAskedOnEveryWay)
                 ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
             }
             if (c.secondName) {
-                ASSERT_EQ(::link(native.constData(), QFile::encodeName(dir.filePath(QStringLiteral("b.sfz"))).constData()),
-                          0);
+                const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("b.sfz")));
+                ASSERT_EQ(::link(native.constData(), other.constData()), 0);
             }
             ASSERT_EQ(appendErrorOf(kAnotherUser, kAnotherUser, target), c.mode == 0666 ? 0 : EACCES);
             ASSERT_EQ(appendErrorOf(c.saver, c.saver, target), 0);

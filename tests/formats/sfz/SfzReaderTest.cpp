@@ -73,8 +73,8 @@ TEST(SfzOpen, ACopyOfASaveThatDidNotFinishIsNamedByTheOpenAndTheSave)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Piano.sfz"));
     ASSERT_TRUE(store(path, "<region> sample=a.wav key=60\n<region> sample=b.wav key=62\n"));
-    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath(QStringLiteral("Link.sfz"))).constData()),
-              0);
+    const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("Link.sfz")));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), link.constData()), 0);
     ASSERT_TRUE(killSaveAt(path, {"<region> sample=c.wav key=64\n", "<region> sample=d.wav key=66\n"},
                            fileio::InPlaceStep::Piece));
     const QString copy = dir.filePath(QStringLiteral("Piano.sfz.zonaris-backup"));
@@ -87,15 +87,18 @@ TEST(SfzOpen, ACopyOfASaveThatDidNotFinishIsNamedByTheOpenAndTheSave)
     ASSERT_EQ(ins.ZoneSamples.size(), 2u);
     EXPECT_EQ(ins.ZoneSamples[0].RootKey, 64) << "torn: the new first line";
     EXPECT_EQ(ins.ZoneSamples[1].RootKey, 62);
-    ASSERT_EQ(host.messages, QStringList{QStringLiteral("The file \"Piano.sfz\" may be torn: a save into it did not finish.")});
+    ASSERT_EQ(host.messages,
+              QStringList{QStringLiteral("The file \"Piano.sfz\" may be torn: a save into it did not finish.")});
     EXPECT_EQ(host.messageExplanations.value(0),
               QStringLiteral("What it held before that save stays as:\n%1\nThe copy is left as it is.").arg(copy));
 
-    EXPECT_EQ(WriteTextFileSafely(path, QStringLiteral("<region> sample=e.wav key=68\n"), host, QStringLiteral("Not saved.")),
+    EXPECT_EQ(WriteTextFileSafely(path, QStringLiteral("<region> sample=e.wav key=68\n"), host,
+                                  QStringLiteral("Not saved.")),
               TextFileWrite::Written);
     EXPECT_EQ(host.messages.value(1), QStringLiteral("The file was written, but a file was left beside it."));
     EXPECT_EQ(host.messageExplanations.value(1),
-              path + QStringLiteral("\nA copy of its old contents from a save into it that did not finish stays as %1.")
+              path + QStringLiteral("\nA copy of its old contents from a save into it that did not finish, which may "
+                                    "have left the file torn, stays as %1.")
                          .arg(copy));
     EXPECT_EQ(bytesOf(path), QByteArray("<region> sample=e.wav key=68\n"));
     EXPECT_EQ(bytesOf(copy), QByteArray("<region> sample=a.wav key=60\n<region> sample=b.wav key=62\n"));
