@@ -1,12 +1,13 @@
 #include "fileio/InPlaceReplacement.h"
 
+#include "fileio/BackupCopies.h"
 #include "fileio/FileId.h"
 #include "fileio/FileIo.h"
 #include "fileio/FileMetadata.h"
 #include "fileio/Reasons.h"
+#include "fileio/WriteLease.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstring>
 
 namespace fileio {
 
@@ -26,6 +27,23 @@ std::function<int(const QString&, qint64)>& writeSeam()
 {
     static std::function<int(const QString&, qint64)> act;
     return act;
+}
+
+int& leaseRefusedForTesting()
+{
+    static int refused = 0;
+    return refused;
+}
+
+std::function<void(InPlaceStep, const QString&)>& stepSeam()
+{
+    static std::function<void(InPlaceStep, const QString&)> act;
+    return act;
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // The exclusive lock the WAV edits take (an open file's own lock on the
@@ -47,11 +65,6 @@ int lockWhole(int fd)
     default:
         return error;
     }
-}
-
-bool sameTime(const struct timespec& a, const struct timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 } // namespace
@@ -86,7 +99,8 @@ int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size)
     m_leftBehind.clear();
     m_notKept.clear();
     m_written = 0;
-    m_touched = m_done = false;
+    m_pending.clear();
+    m_touched = m_done = m_cut = false;
     struct stat st {};
     int error = 0;
     m_fd = openFile(planned.folder->fd.get(), planned.name.constData(), O_RDWR | O_NOFOLLOW, st, error);
@@ -103,6 +117,8 @@ int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size)
     if (!error)
         error = unchanged();
     if (!error)
+        took(InPlaceStep::Copied);
+    if (!error)
         error = reserve(size);
     if (error) {
         removeCopy();
@@ -117,9 +133,10 @@ int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size)
 int InPlaceReplacement::copyOldContents()
 {
     const int folder = m_plan->folder->fd.get();
-    const QByteArray stem = '.' + m_plan->name.left(NAME_MAX - 9) + '.';
-    for (int attempt = 0; attempt < 100 && !m_copyFd.valid(); ++attempt) {
-        m_copy = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    // Readable by this user alone, whoever may read the file: no one reads
+    // the old contents through the copy who could not read them before.
+    for (int n = 0; n < kBackupNames && !m_copyFd.valid(); ++n) {
+        m_copy = backupName(m_plan->name, n);
         m_copyFd.reset(::openat(folder, m_copy.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!m_copyFd.valid() && errno != EEXIST) {
             const int error = errno;
@@ -164,16 +181,40 @@ int InPlaceReplacement::reserve(qint64 size)
     if (result != 0)
         // A file system that reserves nothing ahead: the write finds out.
         return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL ? 0 : errno;
-    struct stat st {};
-    if (::fstat(m_fd.get(), &st) != 0)
-        return errno;
-    return sameTime(st.st_ctim, m_plan->ctime) ? 0 : tookOwnWrite(m_oldSize);
+    took(InPlaceStep::Reserved);
+    // The reservation moves the change time, and so may another program's
+    // write just then: the contents tell them apart.
+    if (const int error = tookOwnWrite(m_oldSize))
+        return error;
+    const int found = holds(m_oldSize, m_oldDigest);
+    return found == kNewFileChanged ? kChangedMeanwhile : found;
 }
 
 int InPlaceReplacement::unchanged()
 {
     int error = 0;
     return meanwhileReason(checkMeanwhile(*m_plan, m_fd.get(), error), error);
+}
+
+void InPlaceReplacement::fence(std::optional<WriteLease>& lease) const
+{
+    // Another open file of it just then: most often another program's
+    // write under way, which is let finish first.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        lease.emplace(m_fd.get(), leaseRefusedForTesting());
+        if (!lease->sharedWithAnother())
+            return;
+        lease.reset();
+        ::usleep(1000);
+    }
+}
+
+int InPlaceReplacement::lastLook() const
+{
+    struct stat st {};
+    if (::fstat(m_fd.get(), &st) != 0)
+        return errno;
+    return qint64(st.st_size) == m_plan->size && sameTime(st.st_ctim, m_plan->ctime) ? 0 : kChangedMeanwhile;
 }
 
 int InPlaceReplacement::tookOwnWrite(qint64 length)
@@ -192,7 +233,17 @@ int InPlaceReplacement::append(const QByteArray& bytes)
             return failed(error);
     if (const int error = unchanged())
         return failed(error);
+    // Another program's write right after this run's last one took that
+    // write's change time: what this write replaces must still be old.
+    if (m_touched)
+        if (const int error = stillOld(m_written, std::min(m_oldSize, m_written + qint64(bytes.size()))))
+            return failed(error);
+    std::optional<WriteLease> fenced;
+    fence(fenced);
+    if (const int error = lastLook())
+        return failed(error);
     m_touched = true;
+    m_pending = bytes;
     if (const int error = writeAt(m_fd.get(), bytes.constData(), bytes.size(), m_written)) {
         // Cut short somewhere: the length the write left is the file's own.
         struct stat st {};
@@ -200,8 +251,10 @@ int InPlaceReplacement::append(const QByteArray& bytes)
             tookOwnWrite(qint64(st.st_size));
         return failed(error);
     }
+    m_pending.clear();
     m_written += bytes.size();
     m_hash.add(bytes);
+    took(InPlaceStep::Piece);
     return tookOwnWrite(std::max(m_plan->size, m_written));
 }
 
@@ -235,11 +288,23 @@ int InPlaceReplacement::commit(const QString& target)
 {
     m_target = target;
     int error = unchanged();
+    // What the cut takes off must still be old, as before each write.
+    if (!error && m_written < m_oldSize)
+        error = stillOld(m_written, m_oldSize);
+    std::optional<WriteLease> fenced;
+    if (!error)
+        fence(fenced);
+    if (!error)
+        error = lastLook();
     if (!error) {
         m_touched = true; // also where nothing was appended: the cut writes
         error = truncateTo(m_fd.get(), m_written);
+        m_cut = error == 0;
+        if (m_cut)
+            took(InPlaceStep::Cut);
         tookOwnWrite(m_written);
     }
+    fenced.reset();
     if (!error)
         error = syncWrittenFile(m_fd.get(), target);
     if (error) {
@@ -250,11 +315,14 @@ int InPlaceReplacement::commit(const QString& target)
     int found = holds(m_written, m_hash);
     const int since = unchanged();
     if (found && !since) {
-        // What this run wrote is not there, and no one else changed it.
+        // What this run wrote is not there, though the change time is its
+        // own: another program wrote right after one of its writes. That
+        // program's write is not undone (see discard()).
         discard();
-        return found == kNewFileChanged ? EIO : found;
+        return found == kNewFileChanged ? kChangedMeanwhile : found;
     }
     found = since == kChangedMeanwhile ? kChangedAfterSave : since == kReplacedMeanwhile ? kReplacedAfterSave : 0;
+    took(InPlaceStep::ReadBack);
     removeCopy();
     m_done = true;
     m_fd.reset();
@@ -263,11 +331,21 @@ int InPlaceReplacement::commit(const QString& target)
 
 int InPlaceReplacement::putBack()
 {
-    if (unchanged() != 0) {
+    std::optional<WriteLease> fenced;
+    fence(fenced);
+    // Only over this run's own writes, told by the contents: another
+    // program's write right after one of ours takes that write's change time.
+    const int own = unchanged() != 0 ? kChangedMeanwhile : holdsOwnWrites();
+    if (own == kChangedMeanwhile || own == kNewFileChanged) {
         note(QStringLiteral("another program changed the file while it was written, so its old contents were not "
                             "put back: they stay as %1")
                  .arg(copyPath()));
         return kChangedMeanwhile;
+    }
+    if (own) {
+        note(QStringLiteral("its old contents could not be put back (%1) and stay as %2")
+                 .arg(reasonClause(own), copyPath()));
+        return own;
     }
     int error = 0;
     QByteArray piece(kPiece, Qt::Uninitialized);
@@ -309,6 +387,62 @@ void InPlaceReplacement::discard()
     m_fd.reset();
 }
 
+int InPlaceReplacement::holdsOwnWrites() const
+{
+    struct stat st {};
+    if (::fstat(m_fd.get(), &st) != 0)
+        return errno;
+    const qint64 size = qint64(st.st_size);
+    ContentDigest written;
+    if (size < m_written)
+        return kNewFileChanged;
+    if (const int error = digestFile(m_fd.get(), m_written, written))
+        return error;
+    if (!(written == m_hash))
+        return kNewFileChanged;
+    if (m_cut)
+        return size == m_written ? 0 : kNewFileChanged;
+    // A write that failed part way: as far as the file holds its bytes.
+    qint64 pos = m_written;
+    const qint64 pendingEnd = std::min(size, m_written + qint64(m_pending.size()));
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    while (pos < pendingEnd) {
+        const qint64 got = readAt(m_fd.get(), piece.data(), std::min(kPiece, pendingEnd - pos), pos);
+        if (got <= 0)
+            return got < 0 ? errno : kNewFileChanged;
+        const char* expected = m_pending.constData() + (pos - m_written);
+        const qint64 same =
+            std::mismatch(piece.constData(), piece.constData() + got, expected).first - piece.constData();
+        pos += same;
+        if (same < got)
+            break;
+    }
+    // Then the old contents.
+    if (size != std::max(m_oldSize, pos))
+        return kNewFileChanged;
+    const int old = stillOld(pos, size);
+    return old == kChangedMeanwhile ? kNewFileChanged : old;
+}
+
+int InPlaceReplacement::stillOld(qint64 from, qint64 to) const
+{
+    QByteArray piece(std::min(kPiece, std::max<qint64>(to - from, 0)), Qt::Uninitialized);
+    QByteArray old(piece.size(), Qt::Uninitialized);
+    for (qint64 pos = from; pos < to;) {
+        const qint64 want = std::min(qint64(piece.size()), to - pos);
+        const qint64 got = readAt(m_fd.get(), piece.data(), want, pos);
+        if (got < 0)
+            return errno;
+        const qint64 had = readAt(m_copyFd.get(), old.data(), want, pos);
+        if (had < 0)
+            return errno;
+        if (got != want || had != want || std::memcmp(piece.constData(), old.constData(), size_t(want)) != 0)
+            return kChangedMeanwhile;
+        pos += want;
+    }
+    return 0;
+}
+
 void InPlaceReplacement::removeCopy()
 {
     if (m_copy.isEmpty())
@@ -324,9 +458,25 @@ void InPlaceReplacement::removeCopy()
     m_copyFd.reset();
 }
 
+void InPlaceReplacement::took(InPlaceStep step) const
+{
+    if (const auto& act = stepSeam())
+        act(step, m_target);
+}
+
 void setInPlaceWriteForTesting(std::function<int(const QString& path, qint64 written)> act)
 {
     writeSeam() = std::move(act);
+}
+
+void setInPlaceLeaseRefusedForTesting(int error)
+{
+    leaseRefusedForTesting() = error;
+}
+
+void setInPlaceStepsForTesting(std::function<void(InPlaceStep step, const QString& path)> act)
+{
+    stepSeam() = std::move(act);
 }
 
 } // namespace fileio

@@ -15,6 +15,9 @@
 
 namespace fileio {
 
+enum class InPlaceStep;
+class WriteLease;
+
 // A file written into itself, where no new file could stand in for it (its
 // owner, group, set-id bits or attributes would not be kept, or other names
 // would keep the old contents), as careful editors write such a file: its
@@ -22,6 +25,8 @@ namespace fileio {
 // contents written over the old ones under a lock of the file's own and read
 // back. Owner, group, mode, ACL, attributes, names and inode stay; a failure
 // puts the old contents back from the copy, or leaves the copy and names it.
+// The copy has a name a user knows for a backup (BackupCopies.h), so that
+// what a kill in the middle leaves of the old contents is found.
 class InPlaceReplacement {
 public:
     InPlaceReplacement() = default;
@@ -31,9 +36,11 @@ public:
 
     // The file `planned` names, as the plan saw it, opened for reading and
     // writing and locked as the WAV edits lock theirs; its contents copied
-    // beside it under a temporary name and synced; `size` bytes reserved in
-    // it, so that a full disk stops the save before the file changes. 0, or
-    // the errno or a failure of Reasons.h, the file then as it was.
+    // beside it under the first free backup name (BackupCopies.h), 0600,
+    // and synced; `size` bytes reserved in it, so that a full disk stops
+    // the save before the file changes (the file's contents then still the
+    // ones copied). 0, or the errno or a failure of Reasons.h, the file
+    // then as it was.
     int begin(const PlannedFile& planned, qint64 size);
     // `bytes` over the old contents, after what append() wrote before.
     // 0, or the failure, the old contents then put back (see discard()).
@@ -42,13 +49,16 @@ public:
     // write clears the set-id bits), read back once more, and the copy
     // removed. `target` names the file for the sync's test seam. 0;
     // kChangedAfterSave or kReplacedAfterSave where another program changed
-    // the file or took it from its path right after; or the failure, the old
-    // contents then put back (see discard()).
+    // the file or took it from its path right after; kChangedMeanwhile where
+    // the read back finds another program's bytes, which stay, and so does
+    // the copy; or the failure, the old contents then put back (see
+    // discard()).
     int commit(const QString& target);
     // Before commit() is done: the old contents put back from the copy,
-    // where this run wrote into the file and the file is as its last write
-    // left it, then the copy removed; otherwise the copy stays, named by
-    // leftBehind().
+    // where this run wrote into the file and the file holds just what its
+    // writes left there (read, not told by the change time alone), then the
+    // copy removed; otherwise the file stays as it is, and the copy too,
+    // named by leftBehind().
     void discard();
 
     // The system's reason, or ours, with what leftBehind() names.
@@ -66,9 +76,29 @@ private:
     int reserve(qint64 size);
     // 0 while the file is as the plan, or this run's last write, left it.
     int unchanged();
+    // The same by its size and change time alone, the one call right before
+    // a write, so that another program's write just before it is seen in
+    // all but the least time: kChangedMeanwhile, or the errno.
+    int lastLook() const;
+    // A write lease on the file for one step from the last look to the
+    // change time its write gave the file (WriteLease.h), so that another
+    // program's open for a write waits until after the step; waited for
+    // about a tenth of a second where another open file of it exists,
+    // then done without, as where the system grants none.
+    void fence(std::optional<WriteLease>& lease) const;
     // After a write of this run's, which left the file `length` bytes long.
     int tookOwnWrite(qint64 length);
     int putBack();
+    // 0 where the file holds just what this run's writes left: what
+    // append() wrote, then as much of a write that failed part way as the
+    // file holds, then the old contents beyond (none once cut);
+    // kNewFileChanged, or the errno.
+    int holdsOwnWrites() const;
+    // 0 where the file holds its old contents from `from` to `to` (as the
+    // copy has them); kChangedMeanwhile, or the errno.
+    int stillOld(qint64 from, qint64 to) const;
+    // The test seam of the steps.
+    void took(InPlaceStep step) const;
     // 0 where the file, read through its descriptor, is `length` bytes and
     // has the digest `digest`; kNewFileChanged, or the errno.
     int holds(qint64 length, const ContentDigest& digest) const;
@@ -90,7 +120,9 @@ private:
     ContentDigest m_oldDigest;
     ContentDigest m_hash; // of what append() wrote
     qint64 m_written = 0;
+    QByteArray m_pending; // what a write that failed was writing after m_written
     bool m_touched = false; // this run wrote into the file
+    bool m_cut = false;     // to m_written
     bool m_done = false;
     QString m_target;
     QString m_leftBehind;
@@ -102,5 +134,18 @@ private:
 // much was written into it before; a non-zero return fails that append with
 // it, as a failing disk. An empty function ends it.
 void setInPlaceWriteForTesting(std::function<int(const QString& path, qint64 written)> act);
+
+// Tests only: `act` runs at each step of a write into a file itself, with
+// the file's path, as a process stopped or killed right there, or another
+// program acting right then: the copy of the old contents made and checked;
+// the room reserved, each append()'s write done, and the cut done, each
+// right before this run takes the change time its step gave the file; the
+// read back done, before the copy's removal. An empty function ends it.
+enum class InPlaceStep { Copied, Reserved, Piece, Cut, ReadBack };
+void setInPlaceStepsForTesting(std::function<void(InPlaceStep step, const QString& path)> act);
+
+// Tests only: the system refuses the write lease of each step with `error`,
+// as for another owner's file (EACCES); 0 ends it.
+void setInPlaceLeaseRefusedForTesting(int error);
 
 } // namespace fileio

@@ -324,10 +324,13 @@ int ReplacementFile::createBesideEntry()
     const int error = keepWhatTheSystemAllows(
         fd(), {st, folder, m_name.constData(), m_replacesFd.get(), sameFile ? source.get() : -1}, m_notKept);
     if (error == kWriteInPlace) {
-        // Only the new file goes: the entry stays planned, for the write into it.
+        // Only the new file goes: the entry stays planned, and open, for the
+        // question before the write into it and for that write.
         std::optional<PlannedFile> planned = std::move(m_replaces);
+        UniqueFd plannedFd = std::move(m_replacesFd);
         discard();
         m_replaces = std::move(planned);
+        m_replacesFd = std::move(plannedFd);
     } else if (error) {
         discard();
     }

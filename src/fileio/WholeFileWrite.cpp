@@ -1,5 +1,6 @@
 #include "fileio/WholeFileWrite.h"
 
+#include "fileio/BackupCopies.h"
 #include "fileio/Reasons.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@ namespace fileio {
 int WholeFileWrite::createOver(const QString& target, qint64 size, const MayReplace& mayReplace)
 {
     const int error = m_replacement.createOver(target);
+    findBackups();
     if ((error == 0 || error == kWriteInPlace) && mayReplace && m_replacement.replacesFd() >= 0 &&
         !mayReplace(m_replacement.replacesFd())) {
         m_replacement.discard();
@@ -19,7 +21,16 @@ int WholeFileWrite::createOver(const QString& target, qint64 size, const MayRepl
 
 int WholeFileWrite::createForEntry(const QString& target, qint64 size)
 {
-    return intoItselfWhereNeeded(m_replacement.createForEntry(target), size);
+    const int error = m_replacement.createForEntry(target);
+    findBackups();
+    return intoItselfWhereNeeded(error, size);
+}
+
+void WholeFileWrite::findBackups()
+{
+    const std::optional<PlannedFile>& planned = m_replacement.replaces();
+    m_backups = planned ? backupsClause(backupsBeside(planned->folder->fd.get(), planned->folder->path, planned->name))
+                        : QString();
 }
 
 int WholeFileWrite::intoItselfWhereNeeded(int error, qint64 size)
@@ -48,6 +59,12 @@ int WholeFileWrite::commit(const QString& target)
 
 QString WholeFileWrite::reason(int error) const
 {
+    const QString why = reasonWithoutBackups(error);
+    return m_backups.isEmpty() ? why : why + QStringLiteral("; ") + m_backups;
+}
+
+QString WholeFileWrite::reasonWithoutBackups(int error) const
+{
     if (!m_inPlace)
         return m_replacement.reason(error);
     if (m_begun)
@@ -65,7 +82,8 @@ QString WholeFileWrite::reason(int error) const
 
 QString WholeFileWrite::leftBehind() const
 {
-    return m_inPlace ? m_inPlace->leftBehind() : m_replacement.leftBehind();
+    const QString left = m_inPlace ? m_inPlace->leftBehind() : m_replacement.leftBehind();
+    return left.isEmpty() || m_backups.isEmpty() ? left + m_backups : left + QStringLiteral("; ") + m_backups;
 }
 
 QString WholeFileWrite::notKept() const

@@ -28,7 +28,9 @@ public:
     int commit(const QString& target);
 
     // The reason of a failure; where the file was to be written into
-    // itself, also why.
+    // itself, also why. Either names, as leftBehind() does, each copy of
+    // the old contents an earlier write into the file left beside it
+    // (BackupCopies.h): the file may be torn, and the copy stays.
     QString reason(int error) const;
     QString leftBehind() const;
     // What a written file could not keep of the old one, as sentences.
@@ -36,10 +38,14 @@ public:
 
 private:
     int intoItselfWhereNeeded(int error, qint64 size);
+    // The copies an earlier write into the planned file left beside it.
+    void findBackups();
+    QString reasonWithoutBackups(int error) const;
 
     ReplacementFile m_replacement;
     std::unique_ptr<InPlaceReplacement> m_inPlace;
     QString m_why; // what a new file could not keep
+    QString m_backups; // the copies found beside the file when this write began, as a clause
     bool m_begun = false;
 };
 

@@ -9,11 +9,6 @@
 
 namespace {
 
-bool sameTime(const struct stat& st, const SeenFile& seen)
-{
-    return qint64(st.st_ctim.tv_sec) == seen.ctimeSec && qint64(st.st_ctim.tv_nsec) == seen.ctimeNsec;
-}
-
 // The digest of the whole regular file open as `fd`, read through a
 // descriptor of its own; none where it cannot be read as `size` bytes.
 std::optional<quint64> digestOfFile(int fd, qint64 size)
@@ -86,8 +81,8 @@ bool changedSince(const SeenFile& seen, int fd)
     if (quint32(st.st_mode) != seen.mode || quint32(st.st_uid) != seen.uid || quint32(st.st_gid) != seen.gid
         || qint64(st.st_size) != seen.size)
         return true;
-    if (quint64(st.st_dev) == seen.device && quint64(st.st_ino) == seen.inode && sameTime(st, seen))
-        return false;
+    // Read every time, the same file at the same change time too: a write
+    // through a shared mapping whose page was already dirty moves no time.
     return digestOfFile(fd, seen.size) != seen.digest;
 }
 

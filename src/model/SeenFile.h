@@ -18,8 +18,8 @@ struct SeenFile {
     quint64 device = 0;
     quint64 inode = 0; // 0 with known: the file may hold another program's change
     qint64 size = 0;
-    // The change time, which every write and metadata change moves: while
-    // it stands, the file needs no reading to be known unchanged.
+    // The change time, which a write or metadata change moves (not every
+    // write: one through a shared mapping may move none).
     qint64 ctimeSec = 0;
     qint64 ctimeNsec = 0;
     quint32 mode = 0;
@@ -41,9 +41,10 @@ struct SeenFile {
 };
 
 // Whether the file open as `fd` (also one opened with O_PATH) is not the
-// one `seen` describes as it was: its contents, mode or owner differ. A
-// file of another id or change time is read through `fd` to tell; one that
-// cannot be read counts as changed. A file never seen has nothing to lose.
+// one `seen` describes as it was: its contents, mode or owner differ. Its
+// contents are read through `fd` every time, whatever its id and change
+// time; one that cannot be read counts as changed. A file never seen has
+// nothing to lose.
 bool changedSince(const SeenFile& seen, int fd);
 // Whether the file open as `fd` at `path` is the document's: `path` is the
 // document's path, or the file is the one `seen` describes, by its id.

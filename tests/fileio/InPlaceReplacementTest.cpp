@@ -6,7 +6,9 @@
 #include "AnotherUser.h"
 #include "FileBytes.h"
 #include "FileSeams.h"
+#include "KilledSave.h"
 #include "LockingProgram.h"
+#include "ProcessesInStep.h"
 #include "QtPrint.h"
 #include "WriteFailures.h"
 
@@ -18,6 +20,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -46,12 +53,13 @@ QStringList entriesOf(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// The hidden file beside the others in `folder`: the copy of the old
-// contents a failed write left; empty where there is none or more than one.
+// The backup beside the others in `folder`: the copy of the old contents a
+// failed write left; empty where there is none or more than one.
 QString copyIn(const QString& folder)
 {
-    const QStringList hidden = entriesOf(folder).filter(QRegularExpression(QStringLiteral("^\\.")));
-    return hidden.size() == 1 ? QDir(folder).filePath(hidden[0]) : QString();
+    const QStringList copies =
+        entriesOf(folder).filter(QRegularExpression(QStringLiteral("\\.zonaris-backup(-[2-9])?$")));
+    return copies.size() == 1 ? QDir(folder).filePath(copies[0]) : QString();
 }
 
 // a.sfz, "old\n", with a second name b.sfz, in `folder`: no new file can
@@ -247,6 +255,216 @@ TEST(InPlaceReplacement, AnotherProgramsChangeAtEachStepIsKept)
             EXPECT_EQ(bytesOf(copy), QByteArray("old\n"));
         }
     }
+}
+
+const QByteArray kOld = "old line one\nold line two\n";
+const QList<QByteArray> kNewPieces = {"new 1\n", "new 2\n"};
+
+// A save killed at each step of its write into the file itself, a child
+// process stopped there and killed, as root over a file of two names and
+// as another user over someone's 0666 file. The old contents stay beside
+// the file as a.sfz.zonaris-backup, readable by the saver alone, whatever
+// the file holds: the old text, or past the first piece the new text over
+// the old. The next save names that copy, writes the file whole and leaves
+// the copy as it was, removing only its own.
+TEST(InPlaceReplacement, ASaveKilledAtEachStepLeavesTheOldContentsNamedBesideTheFile)
+{
+    struct Step {
+        fileio::InPlaceStep step;
+        const char* what;
+        QByteArray contents;
+    };
+    const Step steps[] = {
+        {fileio::InPlaceStep::Copied, "copied", kOld},
+        {fileio::InPlaceStep::Reserved, "reserved", kOld},
+        {fileio::InPlaceStep::Piece, "after the first piece", "new 1\n" + kOld.mid(6)},
+        {fileio::InPlaceStep::Cut, "cut", "new 1\nnew 2\n"},
+        {fileio::InPlaceStep::ReadBack, "read back", "new 1\nnew 2\n"},
+    };
+    for (const bool anotherUser : {false, true}) {
+        if (anotherUser && ::geteuid() != 0)
+            continue;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.what) + (anotherUser ? ", another user" : ", root"));
+            QTemporaryDir dir;
+            const QString target = fileOfTwoNames(dir.path());
+            ASSERT_TRUE(store(target, kOld));
+            const uid_t saver = anotherUser ? kAnotherUser : ::geteuid();
+            if (anotherUser) {
+                ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+                ASSERT_EQ(::unlink(QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("b.sfz"))).constData()),
+                          0);
+                ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kOwner, kOwner), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+            }
+            ASSERT_TRUE(killSaveAt(target, kNewPieces, step.step, saver, saver));
+            const QString copy = QDir(dir.path()).filePath(QStringLiteral("a.sfz.zonaris-backup"));
+            EXPECT_EQ(copyIn(dir.path()), copy) << entriesOf(dir.path()).join(u' ').toStdString();
+            EXPECT_EQ(bytesOf(copy), kOld);
+            const struct stat st = statOf(copy);
+            EXPECT_EQ(st.st_mode & 07777, mode_t(0600)) << "readable by the saver alone";
+            EXPECT_EQ(st.st_uid, saver);
+            EXPECT_EQ(bytesOf(target), step.contents);
+            const QStringList left = entriesOf(dir.path());
+
+            const auto save = [&] {
+                int code = 0;
+                QString leftBehind;
+                fileio::replaceFileWith(target, "next\n", &leftBehind, &code);
+                return std::tuple(code, leftBehind);
+            };
+            const auto saved = anotherUser ? asAnotherUser(save) : std::optional(save());
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(std::get<0>(*saved), 0);
+            EXPECT_EQ(std::get<1>(*saved),
+                      QStringLiteral("a copy of its old contents from a save into it that did not finish, which "
+                                     "may have left the file torn, stays as %1")
+                          .arg(copy));
+            EXPECT_EQ(bytesOf(target), QByteArray("next\n"));
+            EXPECT_EQ(entriesOf(dir.path()), left) << "the copy stays, the save's own is gone";
+            EXPECT_EQ(bytesOf(copy), kOld);
+        }
+    }
+}
+
+// Another program, a process of its own, writes six bytes of the same size
+// into the file and puts its modification time back, right at a step whose
+// change time this save takes as its own: after the room is reserved, after
+// the first of two pieces (into what that piece wrote, what the next one
+// will write, what the cut will take off), after the cut. Its write is
+// never lost nor undone: the save stops, says another program changed the
+// file, and leaves the file as that program left it; the copy of the old
+// contents stays where this save had written into the file, and is named.
+TEST(InPlaceReplacement, AnotherProgramsWriteInAStepsOwnChangeTimeIsKept)
+{
+    struct Case {
+        const char* what;
+        fileio::InPlaceStep step;
+        qint64 at;
+        QByteArray contents;
+        bool copyStays;
+    };
+    const Case cases[] = {
+        {"reserved", fileio::InPlaceStep::Reserved, 0, "THEIRS" + kOld.mid(6), false},
+        {"first piece, into it", fileio::InPlaceStep::Piece, 0, "THEIRSnew 2\n", true},
+        {"first piece, into the next", fileio::InPlaceStep::Piece, 6, "new 1\nTHEIRS" + kOld.mid(12), true},
+        {"first piece, into what the cut takes off", fileio::InPlaceStep::Piece, 20,
+         "new 1\nnew 2\n" + kOld.mid(12, 8) + "THEIRS", true},
+        {"cut", fileio::InPlaceStep::Cut, 0, "THEIRSnew 2\n", true},
+    };
+    // As for another owner's file: nothing fences the steps off.
+    fileio::setInPlaceLeaseRefusedForTesting(EACCES);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = fileOfTwoNames(dir.path());
+        ASSERT_TRUE(store(target, kOld));
+        const QByteArray native = QFile::encodeName(target);
+        ProcessesInStep other({[&native, &c](int) {
+            const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+            struct stat st {};
+            const bool written = fd >= 0 && ::fstat(fd, &st) == 0 && ::pwrite(fd, "THEIRS", 6, c.at) == 6;
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            const bool putBack = written && ::futimens(fd, times) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            return QByteArray(putBack ? "written" : "failed");
+        }});
+        bool acted = false;
+        const SeamWhile<void(fileio::InPlaceStep, const QString&), fileio::setInPlaceStepsForTesting> act(
+            [&](fileio::InPlaceStep step, const QString&) {
+                if (step != c.step || acted)
+                    return;
+                acted = true;
+                const auto done = other.round();
+                EXPECT_TRUE(done && done->at(0) == "written");
+            });
+        QString reason, left;
+        int error = 0;
+        {
+            fileio::WholeFileWrite file;
+            error = file.createOver(target, 12);
+            for (const QByteArray& piece : kNewPieces)
+                if (!error)
+                    error = file.append(piece);
+            if (!error)
+                error = file.commit(target);
+            reason = file.reason(error);
+            left = file.leftBehind();
+        }
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(error, fileio::kChangedMeanwhile);
+        EXPECT_EQ(bytesOf(target), c.contents);
+        const QString copy = copyIn(dir.path());
+        EXPECT_EQ(!copy.isEmpty(), c.copyStays) << entriesOf(dir.path()).join(u' ').toStdString();
+        if (c.copyStays) {
+            EXPECT_EQ(bytesOf(copy), kOld);
+            EXPECT_EQ(reason, fileio::reasonText(fileio::kChangedMeanwhile)
+                                  + QStringLiteral("; another program changed the file while it was written, so its "
+                                                   "old contents were not put back: they stay as %1")
+                                        .arg(copy));
+        } else {
+            EXPECT_EQ(reason, fileio::reasonText(fileio::kChangedMeanwhile) + kBecauseLinked);
+        }
+    }
+    fileio::setInPlaceLeaseRefusedForTesting(0);
+}
+
+// Where the system grants the file's write lease, another program's open
+// for a write waits while a step of the save holds it (here the first of
+// two pieces, held a fifth of a second): its write comes after the step,
+// where the next one finds it, and it stays.
+TEST(InPlaceReplacement, AnotherProgramsOpenWaitsForAStepToEnd)
+{
+    QTemporaryDir dir;
+    const QString target = fileOfTwoNames(dir.path());
+    ASSERT_TRUE(store(target, kOld));
+    const QByteArray native = QFile::encodeName(target);
+    {
+        const fileio::UniqueFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC));
+        if (::fcntl(fd.get(), F_SETLEASE, F_RDLCK) != 0)
+            GTEST_SKIP() << "no leases here: " << std::strerror(errno);
+        ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
+    }
+    int go[2];
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        char start = 0;
+        const bool told = ::read(go[0], &start, 1) == 1;
+        const int fd = told ? ::open(native.constData(), O_WRONLY | O_CLOEXEC) : -1;
+        ::_exit(fd >= 0 && ::pwrite(fd, "THEIRS", 6, 0) == 6 ? 0 : 1);
+    }
+    ::close(go[0]);
+    bool acted = false, wroteDuringTheStep = true;
+    {
+        const SeamWhile<void(fileio::InPlaceStep, const QString&), fileio::setInPlaceStepsForTesting> act(
+            [&](fileio::InPlaceStep step, const QString&) {
+                if (step != fileio::InPlaceStep::Piece || acted)
+                    return;
+                acted = true;
+                EXPECT_EQ(::write(go[1], "g", 1), 1);
+                ::usleep(200000);
+                int status = 0;
+                wroteDuringTheStep = ::waitpid(other, &status, WNOHANG) == other;
+            });
+        fileio::WholeFileWrite file;
+        int error = file.createOver(target, 12);
+        for (const QByteArray& piece : kNewPieces)
+            if (!error)
+                error = file.append(piece);
+        if (!error)
+            error = file.commit(target);
+        EXPECT_EQ(error, fileio::kChangedMeanwhile);
+    }
+    ::close(go[1]);
+    int status = 0;
+    if (wroteDuringTheStep || ::waitpid(other, &status, 0) != other)
+        status = -1;
+    EXPECT_TRUE(acted);
+    EXPECT_FALSE(wroteDuringTheStep);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "its write done after the step";
+    EXPECT_EQ(bytesOf(target), "THEIRS" + kOld.mid(6));
 }
 
 // Another program holds a lock on the file: a lock of fcntl's of another

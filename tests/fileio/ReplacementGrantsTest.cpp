@@ -3,6 +3,7 @@
 
 #include "AnotherUser.h"
 #include "FileAttributes.h"
+#include "FileBytes.h"
 #include "FileSeams.h"
 #include "QtPrint.h"
 #include "SavedBy.h"
@@ -476,6 +477,86 @@ TEST(ReplacementGrants, AFileExchangedInWhileTheOldOneIsReadByNameLendsItNothing
               (QStringList{QStringLiteral("a.sfz"), QStringLiteral("other")}));
     EXPECT_EQ(aclWithTool(other), QStringLiteral("user::rw-\nuser:4242:rw-\ngroup::rw-\nmask::rw-\nother::rw-"))
         << "exchanged back";
+}
+
+// The question before the write, asked after another program appended a
+// line to the file, whichever way the file is to be written: replaced, or
+// written into itself for a second name, for another user's 0666 file, or
+// for a file the saver may write through an ACL entry of its own. It is
+// asked once, with a descriptor of the very file the write goes to; No
+// leaves the file and its folder as they were, Yes writes it.
+TEST(ReplacementGrants, TheQuestionBeforeTheWriteIsAskedOnEveryWay)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user's and save as a third";
+    struct Case {
+        const char* what;
+        uid_t saver;
+        mode_t mode;
+        const char* acl; // empty: none, the mode
+        bool secondName;
+        bool intoItself;
+    };
+    const Case cases[] = {
+        {"the owner's own file, replaced", kOwner, 0644, "", false, false},
+        {"the owner's file of two names", kOwner, 0644, "", true, true},
+        {"another user's 0666 file", kWriter, 0666, "", false, true},
+        {"a file written through the saver's ACL entry", kWriter, 0, "u::rw-,u:4244:rw-,g::r--,m::rw-,o::r--",
+         false, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (yes ? ", Yes" : ", No"));
+            QTemporaryDir dir;
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            const QString target = dir.filePath(QStringLiteral("a.sfz"));
+            const QByteArray native = QFile::encodeName(target);
+            ASSERT_TRUE(store(target, "old\n"));
+            // The owner's own group: nothing keeps the owner's save from a new file.
+            ASSERT_EQ(::chown(native.constData(), kOwner, c.saver == kOwner ? kOwner : kAnotherUser), 0);
+            if (*c.acl) {
+                QString whyNot;
+                if (!setAclWithTool(target, QString::fromLatin1(c.acl), &whyNot))
+                    GTEST_SKIP() << whyNot.toStdString();
+            } else {
+                ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+            }
+            if (c.secondName) {
+                const QByteArray other = QFile::encodeName(dir.filePath(QStringLiteral("b.sfz")));
+                ASSERT_EQ(::link(native.constData(), other.constData()), 0);
+            }
+            ASSERT_EQ(appendErrorOf(kAnotherUser, kAnotherUser, target), c.mode == 0666 ? 0 : EACCES);
+            ASSERT_EQ(appendErrorOf(c.saver, c.saver, target), 0);
+            ASSERT_TRUE(appendBytes(target, "their line\n")) << "another program's line since the open";
+            const ino_t inode = inodeOf(target);
+            const QMap<QString, QByteArray> before = snapshot(dir.path());
+            const auto saved = asUser(c.saver, c.saver, [&] {
+                int asked = 0;
+                bool sameFile = false;
+                int code = 0;
+                fileio::replaceFileWith(target, "new text\n", nullptr, &code, nullptr, [&](int fd) {
+                    struct stat st {};
+                    sameFile = ::fstat(fd, &st) == 0 && st.st_ino == inode;
+                    ++asked;
+                    return yes;
+                });
+                return std::tuple(asked, sameFile, code);
+            });
+            ASSERT_TRUE(saved);
+            const auto& [asked, sameFile, code] = *saved;
+            EXPECT_EQ(asked, 1);
+            EXPECT_TRUE(sameFile);
+            if (yes) {
+                EXPECT_EQ(code, 0);
+                EXPECT_EQ(bytesOf(target), QByteArray("new text\n"));
+                EXPECT_EQ(inodeOf(target) == inode, c.intoItself);
+            } else {
+                EXPECT_EQ(code, ECANCELED);
+                EXPECT_EQ(snapshot(dir.path()), before);
+                EXPECT_EQ(inodeOf(target), inode);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzComments.h"
 
+#include "fileio/BackupCopies.h"
 #include "fileio/ContentDigest.h"
 #include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
@@ -18,6 +19,7 @@
 #include "model/TextDecoding.h"
 #include "settings/Preferences.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -1048,6 +1050,12 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
         return false;
     }
     file.close();
+    // A save into the file that did not finish left its old contents beside it.
+    if (const QStringList copies = fileio::backupsBeside(path); !copies.isEmpty())
+        ins.host().showMessage(
+            QStringLiteral("The file \"%1\" may be torn: a save into it did not finish.").arg(info.fileName()),
+            QStringLiteral("What it held before that save stays as:\n%1\nThe copy is left as it is.")
+                .arg(QDir::toNativeSeparators(copies.join(u'\n'))));
     // As the open found it, before the read: a change while it was read
     // shows at the next save.
     const SeenFile seen = SeenFile::of(st, bytesRead.result());

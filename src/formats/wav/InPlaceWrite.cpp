@@ -1,6 +1,7 @@
 #include "formats/wav/InPlaceWrite.h"
 
 #include "fileio/Reasons.h"
+#include "fileio/WriteLease.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 namespace wav {
 namespace {
@@ -24,53 +24,6 @@ std::function<CutFault(const QString&)>& cutFault()
     static std::function<CutFault(const QString&)> fault;
     return fault;
 }
-
-// A write lease on the open file while a cut-back is made: the system
-// grants it only where no other open file of it exists, and while it is
-// held, another program's open of the file waits until it is let go. So no
-// other program can write into the file meanwhile, whether or not it takes
-// locks. A lease broken by such an open signals this process, with SIGIO
-// unless told otherwise, which would end it: for that moment the signal is
-// SIGURG, which the process leaves to its default, ignored. Where the
-// system grants no lease (another owner's file, a file system that knows
-// none), nothing fences the file off: `refused` stands in for that in tests.
-class CutLease {
-public:
-    CutLease(int fd, int refused) : m_fd(fd)
-    {
-        if (refused) {
-            m_error = refused;
-            return;
-        }
-        m_signal = ::fcntl(fd, F_GETSIG);
-        if (m_signal < 0 || ::fcntl(fd, F_SETSIG, SIGURG) != 0) {
-            m_error = errno;
-            m_signal = -1;
-            return;
-        }
-        m_error = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 0 : errno;
-    }
-    ~CutLease()
-    {
-        if (m_error == 0)
-            ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
-        if (m_signal >= 0)
-            ::fcntl(m_fd, F_SETSIG, m_signal);
-    }
-    CutLease(const CutLease&) = delete;
-    CutLease& operator=(const CutLease&) = delete;
-
-    // Refused because another open file of it exists, of this process or
-    // another: whoever holds it may write into the file at any moment.
-    bool sharedWithAnother() const { return m_error == EAGAIN; }
-    // Not held: 0 while it is, else why the system refused it.
-    int refusal() const { return m_error; }
-
-private:
-    int m_fd;
-    int m_signal = -1;
-    int m_error = 0;
-};
 
 // How a cut-back of this write's appended bytes went.
 enum class CutBack {
@@ -273,7 +226,8 @@ public:
             fault = cut(m_path);
         if (fault.before)
             fault.before();
-        const CutLease lease(m_fd, fault.leaseRefused);
+        // No other program writes into the file while it is cut back.
+        const fileio::WriteLease lease(m_fd, fault.leaseRefused);
         if (fault.leased)
             fault.leased();
         const std::optional<qint64> end = mine();

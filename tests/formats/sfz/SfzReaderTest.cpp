@@ -1,9 +1,12 @@
 #include "formats/sfz/SfzReader.h"
 
 #include "model/Instrument.h"
+#include "model/TextFileWrite.h"
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
 
+#include "FileBytes.h"
+#include "KilledSave.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
 
@@ -13,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -57,6 +62,47 @@ TEST(SfzOpen, NamesTitleAndBookkeeping)
     EXPECT_TRUE(o->host.originalSfzShown.isEmpty());
 
     EXPECT_EQ(open("<region> sample=a.wav", "/data/Piano.txt")->ins.instrumentName(), "Piano.txt");
+}
+
+// A save into a file of two names killed after its first piece leaves the
+// file torn, the new first line over the old ones, and the old contents
+// beside it: the open says the file may be torn and names the copy, and so
+// does the next save, which writes the file whole and leaves the copy.
+TEST(SfzOpen, ACopyOfASaveThatDidNotFinishIsNamedByTheOpenAndTheSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Piano.sfz"));
+    ASSERT_TRUE(store(path, "<region> sample=a.wav key=60\n<region> sample=b.wav key=62\n"));
+    const QByteArray link = QFile::encodeName(dir.filePath(QStringLiteral("Link.sfz")));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), link.constData()), 0);
+    ASSERT_TRUE(killSaveAt(path, {"<region> sample=c.wav key=64\n", "<region> sample=d.wav key=66\n"},
+                           fileio::InPlaceStep::Piece));
+    const QString copy = dir.filePath(QStringLiteral("Piano.sfz.zonaris-backup"));
+    ASSERT_TRUE(QFile::exists(copy));
+
+    RootkeyNameConv::FillNoteListAtStart(true);
+    ScriptedHost host;
+    Instrument ins(&host);
+    ASSERT_TRUE(OpenSFZFile(ins, path, Preferences{}));
+    ASSERT_EQ(ins.ZoneSamples.size(), 2u);
+    EXPECT_EQ(ins.ZoneSamples[0].RootKey, 64) << "torn: the new first line";
+    EXPECT_EQ(ins.ZoneSamples[1].RootKey, 62);
+    ASSERT_EQ(host.messages,
+              QStringList{QStringLiteral("The file \"Piano.sfz\" may be torn: a save into it did not finish.")});
+    EXPECT_EQ(host.messageExplanations.value(0),
+              QStringLiteral("What it held before that save stays as:\n%1\nThe copy is left as it is.").arg(copy));
+
+    EXPECT_EQ(WriteTextFileSafely(path, QStringLiteral("<region> sample=e.wav key=68\n"), host,
+                                  QStringLiteral("Not saved.")),
+              TextFileWrite::Written);
+    EXPECT_EQ(host.messages.value(1), QStringLiteral("The file was written, but a file was left beside it."));
+    EXPECT_EQ(host.messageExplanations.value(1),
+              path + QStringLiteral("\nA copy of its old contents from a save into it that did not finish, which may "
+                                    "have left the file torn, stays as %1.")
+                         .arg(copy));
+    EXPECT_EQ(bytesOf(path), QByteArray("<region> sample=e.wav key=68\n"));
+    EXPECT_EQ(bytesOf(copy), QByteArray("<region> sample=a.wav key=60\n<region> sample=b.wav key=62\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 TEST(SfzOpen, TextWithoutEqualsChangesNothing)
