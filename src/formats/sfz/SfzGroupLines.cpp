@@ -19,10 +19,18 @@
 
 namespace {
 
-// A group item; its names are noted so that a later line of the group finds
-// out at once whether it restates one.
+// A group item, on a line of its own where it begins a line of the input; its
+// names are noted so that a later line of the group finds out at once whether
+// it restates one.
 void addGroupItem(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value)
 {
+    if (st.groupItemBeginsLine && !opcode.startsWith(u'$')) {
+        qsizetype end = g.ExtendedParameters.size();
+        while (end > 0 && g.ExtendedParameters[end - 1] == u' ')
+            --end;
+        if (end == 0 || g.ExtendedParameters[end - 1] != u'\n')
+            g.ExtendedParameters += u"\r\n";
+    }
     sfzAddItem(g.ExtendedParameters, opcode, value);
     st.groupItemNames.insert(opcode.toString());
     if (value.contains(u'='))
@@ -247,6 +255,7 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
 void sfzGroupHeader(SfzParseState& st)
 {
     sfzAppendGroup(st, st.groupHeadersSeen++);
+    st.groupLineRead = st.sourceLine;
     st.section = SfzSection::Group;
 }
 
@@ -260,7 +269,10 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
     if (!st.pendingFields.empty())
         st.groupOwnNames.insert(ownName(opcode));
+    st.groupItemBeginsLine = st.sourceLine != st.groupLineRead;
+    st.groupLineRead = st.sourceLine;
     groupLine(st, opcode, value);
+    st.groupItemBeginsLine = false;
 }
 
 namespace {

@@ -91,6 +91,13 @@ struct SfzParseState {
     QString groupTextAsRead;
     qint64 groupSwLastAsRead = -1;
     QString defaultSample;
+    // The input line of the line being read, and of the group's opcode line
+    // read last (its header's before the first): an item of the group's text
+    // that begins a line of the input begins one of the text, so that a
+    // save keeps the lines it wrote.
+    qint64 sourceLine = 0;
+    qint64 groupLineRead = 0;
+    bool groupItemBeginsLine = false;
     bool oneShotDefault = false;
     bool triggerDefined = false;
     // Opcode names of the items in the current group's extra text and in the

@@ -519,6 +519,7 @@ public:
     void commentsAtEnd() { m_comments.atEnd(m_st); }
     void line(QStringView line) override
     {
+        m_st.sourceLine = sourceLine;
         if (sourceLine == m_passedOverLine) [[unlikely]] {
             passedOverRest(line);
             return;
