@@ -206,6 +206,22 @@ QString randomBound(QStringView value, const SfzOpcodeEntry& entry)
 
 void groupLine(SfzParseState& st, QStringView opcode, QStringView value);
 
+// The polyphony the field lines of a <master> or <global> give, as a group's
+// field holds it (the last line wins); 0 where players read no limit.
+qint64 levelVoices(const std::vector<SfzOpcodeItem>& fields)
+{
+    const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::Polyphony);
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+        if (it->name != entry.name)
+            continue;
+        double voices = 0;
+        if (!sfzEntryNumber(entry, it->value, voices) || voices <= entry.lo)
+            return 0;
+        return TruncateToInt64(sfzEntryFieldValue(entry, voices));
+    }
+    return 0;
+}
+
 } // namespace
 
 // The group's inherited field opcodes, read as its own lines would be
@@ -230,6 +246,12 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     sfzTakeInheritedFields(st); // the group before has no more lines
     mp_Groups g = Instrument::defaultGroup();
     g.Name.clear(); // named after the parse
+    // Players count the voices of every group of a <master> or <global> with
+    // a polyphony against it together, beside the group's own limit.
+    g.MasterVoices = levelVoices(st.masterFields);
+    g.MasterVoicesSet = g.MasterVoices > 0 ? st.masterHeaders : 0;
+    g.GlobalVoices = levelVoices(st.globalFields);
+    g.GlobalVoicesSet = g.GlobalVoices > 0 ? st.globalHeaders : 0;
     if (st.inheritedStale)
         refreshInheritedText(st);
     g.ExtendedParameters = st.inheritedText;

@@ -60,6 +60,10 @@ struct SfzParseState {
     QString globalLoopMode;
     QString masterLoopMode;
     bool inheritedOneShot = false;
+    // The <global> and <master> headers read so far: the number of the one a
+    // group came from tells which groups share its polyphony.
+    qint64 globalHeaders = 0;
+    qint64 masterHeaders = 0;
     // A "<global>" or "<master>" header ends the group before it: a region
     // that follows without a "<group>" of its own gets a new group.
     bool groupEnded = false;

@@ -227,6 +227,7 @@ void headerLine(SfzParseState& st, QStringView header)
     } else if (is(u"<global>")) {
         // A global section also ends the master before it.
         st.section = SfzSection::Global;
+        ++st.globalHeaders;
         st.globalText.clear();
         st.globalSample.clear();
         st.globalFields.clear();
@@ -241,6 +242,7 @@ void headerLine(SfzParseState& st, QStringView header)
         st.groupEnded = true;
     } else if (is(u"<master>")) {
         st.section = SfzSection::Master;
+        ++st.masterHeaders;
         st.masterText.clear();
         st.masterSample.clear();
         st.masterFields.clear();

@@ -9,6 +9,7 @@
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzSamplePaths.h"
+#include "formats/sfz/SfzSharedVoices.h"
 #include "formats/sfz/SfzTextOut.h"
 #include "formats/sfz/SfzTextReadBack.h"
 #include "formats/sfz/SfzWriterReadBack.h"
@@ -171,7 +172,8 @@ private:
     void loopTuneWarning();
     // Comments kept from the file read, on lines of their own.
     void comments(const QString& text);
-    void groupLine(qint64 groupIndex);
+    // sets: what the headers in front of it give the group on the open.
+    void groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     // The keys of a zone no note plays: whether it is one.
     bool noNoteKeys(const mp_Zones& z, bool groupSetsKeys, SfzWrittenZone& written);
@@ -366,7 +368,7 @@ void Writer::comments(const QString& text)
         m_out.plain(u'\n');
 }
 
-void Writer::groupLine(qint64 groupIndex)
+void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
 {
     const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(groupIndex)];
     m_out.plain(u"<group>");
@@ -381,7 +383,7 @@ void Writer::groupLine(qint64 groupIndex)
     }
     // In front of the group's opcodes, where the next open finds them again.
     comments(g.CommentsInside);
-    SfzWrittenGroup written{groupIndex, {}, m_prefs.prefs_unifyplugingurumode};
+    SfzWrittenGroup written{groupIndex, {}, m_prefs.prefs_unifyplugingurumode, sets.master, sets.global};
     SfzStated& stated = written.stated;
     if (m_readsBack)
         m_written.groups.push_back(written);
@@ -930,6 +932,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_defaultPathWritten = true;
     }
 
+    SfzSharedVoices sharedVoices(m_in);
     for (qint64 gi = 0; gi < groupCount; ++gi) {
         if (groupIndex >= 0 && groupIndex != gi)
             continue;
@@ -937,7 +940,8 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
         comments(g.CommentsBefore);
-        groupLine(gi);
+        // Unify takes no levels above the group.
+        groupLine(gi, m_prefs.prefs_unifyplugingurumode ? SfzSharedVoices::Sets{} : sharedVoices.inFront(gi, m_out));
         m_out.plain(u'\n');
         const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
         const std::vector<qint64>& zones = zonesOf[static_cast<size_t>(gi)];
@@ -969,6 +973,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_out.plain(u'\n');
     }
     comments(m_in.closingComments);
+    m_leftOut += sharedVoices.apart();
     QString text = m_out.take();
     if (m_readsBack) {
         // One read of the text: its values checked as they stand, and the

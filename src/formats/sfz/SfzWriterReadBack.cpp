@@ -236,6 +236,18 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
     case GroupField::CommentsInside:
         lines.sameComments(what, g.CommentsInside, r.CommentsInside);
         return;
+    case GroupField::MasterVoices:
+        lines.same(what, w.masterSet != 0, w.masterSet != 0 ? g.MasterVoices : qint64(0), r.MasterVoices);
+        return;
+    case GroupField::MasterVoicesSet:
+        lines.same(what, w.masterSet != 0, w.masterSet, r.MasterVoicesSet);
+        return;
+    case GroupField::GlobalVoices:
+        lines.same(what, w.globalSet != 0, w.globalSet != 0 ? g.GlobalVoices : qint64(0), r.GlobalVoices);
+        return;
+    case GroupField::GlobalVoicesSet:
+        lines.same(what, w.globalSet != 0, w.globalSet, r.GlobalVoicesSet);
+        return;
     default:
         return; // by its entry, above
     }

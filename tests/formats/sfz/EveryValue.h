@@ -16,6 +16,10 @@ inline void setEveryGroupValue(mp_Groups& g)
     g.TriggerOnRelease = true;
     g.lorand = QStringLiteral("0.25");
     g.hirand = QStringLiteral("0.75");
+    g.MasterVoices = 2;
+    g.MasterVoicesSet = 5;
+    g.GlobalVoices = 3;
+    g.GlobalVoicesSet = 7;
 }
 
 inline void setEveryZoneValue(mp_Zones& z)
