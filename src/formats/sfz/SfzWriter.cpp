@@ -427,8 +427,8 @@ void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
             break;
         case GroupField::ExtraText:
             if (!QStringView(g.ExtendedParameters).trimmed().isEmpty()) {
-                const QString& lines = m_fileNames.emplace_back(groupTextLines(
-                    g.ExtendedParameters, m_out.size() == 0 || m_out.since(m_out.size() - 1) == u"\n"));
+                const QString lines = groupTextLines(g.ExtendedParameters,
+                                                     m_out.size() == 0 || m_out.since(m_out.size() - 1) == u"\n");
                 if (!lines.startsWith(u'\n'))
                     m_out.plain(u' ');
                 extraText(lines, true, false);
@@ -940,7 +940,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
         comments(g.CommentsBefore);
-        // Unify takes no levels above the group.
+        // In Unify the group's values go into its regions, none into a header above.
         groupLine(gi, m_prefs.prefs_unifyplugingurumode ? SfzSharedVoices::Sets{} : sharedVoices.inFront(gi, m_out));
         m_out.plain(u'\n');
         const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
