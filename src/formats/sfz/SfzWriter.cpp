@@ -180,9 +180,9 @@ private:
     SampleValue sampleText(qint64 zoneIndex);
     // header: where the region's "<region>" stands.
     void sampleValue(const SampleValue& sample, qsizetype header);
-    // oneBlank: a group's text (as groupTextLines gives it), its items one
-    // blank apart. ownHeaders: the text may hold section headers (the
-    // instrument's, a kept section's).
+    // oneBlank: a group's text (as groupTextLines gives it) or a zone's, its
+    // items one blank apart. ownHeaders: the text may hold section headers
+    // (the instrument's, a kept section's).
     void extraText(QStringView text, bool oneBlank, bool ownHeaders);
     // Writes the kept sections not written yet up to that place
     // (KeptSectionPlace); whether there was one.
@@ -760,13 +760,15 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     if (!m_prefs.prefs_skipextendedparams && ownText) {
         m_out.plain(u' ');
+        // Its items one blank apart, as the open joins them: a removed item
+        // leaves two.
         const QString own = withoutOverriddenItems(z.ExtendedParameters, stated);
         if (own.isNull()) {
-            extraText(z.ExtendedParameters, false, false);
+            extraText(z.ExtendedParameters, true, false);
         } else {
             // Held until the text is read back.
             m_fileNames.push_back(own);
-            extraText(m_fileNames.back(), false, false);
+            extraText(m_fileNames.back(), true, false);
         }
         stated.mark(ZoneField::ExtraText);
     }

@@ -197,6 +197,12 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
         else if (bound ? read.isEmpty() || sfzWrittenRandomBound(read) != bound : !read.isEmpty())
             lines.differs(what, bound.has_value(), bound ? number(*bound) : QStringLiteral("none"), readShown);
     };
+    // A polyphony shared under a <master> or <global>, or its header's number:
+    // stated where a header in front of the group holds it (set, as the open
+    // counts those headers).
+    const auto sharedVoices = [&](qint64 set, qint64 meant, qint64 read) {
+        lines.same(what, set != 0, set != 0 ? meant : qint64(0), read);
+    };
     if (f.rule == SavedRule::ByEntry) {
         lines.same(what, stated, stated ? savedNumber(g, f) : sfzEntryOf(f.opcode).byDefault, savedNumber(r, f));
         return;
@@ -237,16 +243,16 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
         lines.sameComments(what, g.CommentsInside, r.CommentsInside);
         return;
     case GroupField::MasterVoices:
-        lines.same(what, w.masterSet != 0, w.masterSet != 0 ? g.MasterVoices : qint64(0), r.MasterVoices);
+        sharedVoices(w.masterSet, g.MasterVoices, r.MasterVoices);
         return;
     case GroupField::MasterVoicesSet:
-        lines.same(what, w.masterSet != 0, w.masterSet, r.MasterVoicesSet);
+        sharedVoices(w.masterSet, w.masterSet, r.MasterVoicesSet);
         return;
     case GroupField::GlobalVoices:
-        lines.same(what, w.globalSet != 0, w.globalSet != 0 ? g.GlobalVoices : qint64(0), r.GlobalVoices);
+        sharedVoices(w.globalSet, g.GlobalVoices, r.GlobalVoices);
         return;
     case GroupField::GlobalVoicesSet:
-        lines.same(what, w.globalSet != 0, w.globalSet, r.GlobalVoicesSet);
+        sharedVoices(w.globalSet, w.globalSet, r.GlobalVoicesSet);
         return;
     default:
         return; // by its entry, above
