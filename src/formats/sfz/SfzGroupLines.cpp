@@ -11,6 +11,7 @@
 #include "model/SavedFields.h"
 #include "model/SfzWords.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <iterator>
@@ -163,8 +164,19 @@ void refreshInheritedText(SfzParseState& st)
         else
             st.inheritedText += QStringView(st.masterText).mid(2); // without its leading CR LF
     }
+    // Of an opcode a level states twice, the later line holds, as a group's
+    // own later line does.
+    QHash<QString, int> lines;
+    forEachSfzWord(st.inheritedText, [&lines](QStringView word) {
+        if (const QStringView name = sfzWordOpcode(word); !name.isEmpty())
+            ++lines[name.toString().toLower()];
+    });
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        for (int k = 1; k < it.value(); ++k)
+            st.inheritedText = RemoveOpcode(st.inheritedText, it.key() + u'=');
     st.inheritedItemNames.clear();
-    sfzNoteItemNames(st.inheritedItemNames, st.inheritedText);
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        st.inheritedItemNames.insert(it.key());
     // The same for the field opcodes: the master's value wins.
     st.inheritedFields.clear();
     QSet<QString> masterFieldNames;

@@ -271,6 +271,9 @@ TEST(SfzKeptText, AGroupsTextKeepsItsLinesSaveAfterSave)
         // What a field holds no value of stays text, and an empty value keeps its line.
         {"<global> polyphony=0 ampeg_release=\n<group> cutoff=50\n<region> sample=a.wav key=60\n",
          "<group> //Group 1 LoVel: 0 HiVel: 127\nampeg_release=\ncutoff=50 polyphony=0\n"},
+        // Of an opcode a level states twice, the later line.
+        {"<master> cutoff=1 resonance=2 cutoff=3\n<group>\n<region> sample=a.wav key=60\n",
+         "<group> //Group 1 LoVel: 0 HiVel: 127\nresonance=2\ncutoff=3\n"},
         // A region's own items one blank apart, where the open dropped a restated one.
         {"<group> cutoff=50\n<region> sample=a.wav key=60 ampeg_attack=1 loop_mode=no_loop loop_mode=loop_continuous\n",
          "<group> //Group 1 LoVel: 0 HiVel: 127\ncutoff=50\n"},
