@@ -106,8 +106,8 @@ QString withoutOverriddenItems(const QString& text, const SfzStated& stated)
 }
 
 // A group's text as it is written: one line break for each run of blanks and
-// line breaks that holds one, none at its end, nor at its start where it
-// begins a line. The open gives an item that begins a line of a group a line
+// line breaks that holds one, no blank or line break at its end, nor a line
+// break at its start where it begins a line. The open gives an item that begins a line of a group a line
 // break in front and keeps every other item on the line before, so that the
 // text reads back with the lines it is written on, save after save.
 QString groupTextLines(QStringView text, bool atLineStart)
@@ -124,7 +124,7 @@ QString groupTextLines(QStringView text, bool atLineStart)
         bool lineBreak = false;
         for (; i < text.size() && isSpace(text[i]); ++i)
             lineBreak = lineBreak || text[i] == u'\r' || text[i] == u'\n';
-        if (i == text.size() && lineBreak)
+        if (i == text.size())
             break;
         if (!lineBreak)
             out += text.mid(from, i - from);

@@ -271,6 +271,10 @@ TEST(SfzKeptText, AGroupsTextKeepsItsLinesSaveAfterSave)
         // What a field holds no value of stays text, and an empty value keeps its line.
         {"<global> polyphony=0 ampeg_release=\n<group> cutoff=50\n<region> sample=a.wav key=60\n",
          "<group> //Group 1 LoVel: 0 HiVel: 127\nampeg_release=\ncutoff=50 polyphony=0\n"},
+        // A blank that a replaced item leaves behind the last value goes, as
+        // the open drops it.
+        {"<group>\nseq_length=2 polyphony=0\npolyphony=5\n<region> sample=a.wav key=60\n",
+         "<group> //Group 1 LoVel: 0 HiVel: 127\npolyphony=5\nseq_length=2\n"},
         // Of an opcode a level states twice, the later line.
         {"<master> cutoff=1 resonance=2 cutoff=3\n<group>\n<region> sample=a.wav key=60\n",
          "<group> //Group 1 LoVel: 0 HiVel: 127\nresonance=2\ncutoff=3\n"},
