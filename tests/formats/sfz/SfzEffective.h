@@ -499,9 +499,9 @@ inline bool playsAtStart(const Opcodes& region, const QMap<QString, QString>& se
 // the next header of its level or above against its polyphony (a group's own,
 // else its master's, which the player hands down to it), every region its own
 // against the polyphony all levels give it; 0 and below is no limit. One
-// "N: r r r" for each limit, with the regions it counts together, but for a
-// limit that one over all its regions and more of no more voices never
-// lets count: what plays.
+// "N: r r r" for each limit, with the regions it counts together, leaving out
+// a limit that never binds (another over all its regions and more holds no
+// more voices): what plays.
 inline QStringList voiceLimits(const QString& sfzText)
 {
     struct Set {

@@ -1,6 +1,7 @@
 // Values players read otherwise than a field would hold them at first
-// sight: silent regions, upper bounds near the top, a polyphony of none,
-// lines a later one or an empty region would have overwritten, and the open's
+// sight: silent regions, upper bounds near the top, a polyphony of none or
+// shared by the groups of a <master> or <global>, lines a later one or an
+// empty region would have overwritten, and the open's
 // and save's words on them. Each text is opened, saved and opened again, and
 // what it plays is read by the tests' own player model before and after.
 #include "SfzOpenAndSave.h"
