@@ -105,35 +105,6 @@ QString withoutOverriddenItems(const QString& text, const SfzStated& stated)
     return out;
 }
 
-// A group's text as it is written: one line break for each run of blanks and
-// line breaks that holds one, no blank or line break at its end, nor a line
-// break at its start where it begins a line. The open gives an item that begins a line of a group a line
-// break in front and keeps every other item on the line before, so that the
-// text reads back with the lines it is written on, save after save.
-QString groupTextLines(QStringView text, bool atLineStart)
-{
-    QString out;
-    out.reserve(text.size());
-    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-    for (qsizetype i = 0; i < text.size();) {
-        if (!isSpace(text[i])) {
-            out += text[i++];
-            continue;
-        }
-        const qsizetype from = i;
-        bool lineBreak = false;
-        for (; i < text.size() && isSpace(text[i]); ++i)
-            lineBreak = lineBreak || text[i] == u'\r' || text[i] == u'\n';
-        if (i == text.size())
-            break;
-        if (!lineBreak)
-            out += text.mid(from, i - from);
-        else if (!out.isEmpty() || !atLineStart)
-            out += u'\n';
-    }
-    return out;
-}
-
 // The sample of a region line as it is written.
 struct SampleValue {
     QStringView text;
@@ -180,7 +151,7 @@ private:
     SampleValue sampleText(qint64 zoneIndex);
     // header: where the region's "<region>" stands.
     void sampleValue(const SampleValue& sample, qsizetype header);
-    // oneBlank: a group's text (as groupTextLines gives it) or a zone's, its
+    // oneBlank: a group's text (as sfzGroupTextLines gives it) or a zone's, its
     // items one blank apart. ownHeaders: the text may hold section headers
     // (the instrument's, a kept section's).
     void extraText(QStringView text, bool oneBlank, bool ownHeaders);
@@ -427,8 +398,8 @@ void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
             break;
         case GroupField::ExtraText:
             if (!QStringView(g.ExtendedParameters).trimmed().isEmpty()) {
-                const QString lines = groupTextLines(g.ExtendedParameters,
-                                                     m_out.size() == 0 || m_out.since(m_out.size() - 1) == u"\n");
+                const bool lineStart = m_out.size() == 0 || m_out.since(m_out.size() - 1) == u"\n";
+                const QString lines = sfzGroupTextLines(g.ExtendedParameters, lineStart);
                 if (!lines.startsWith(u'\n'))
                     m_out.plain(u' ');
                 extraText(lines, true, false);
