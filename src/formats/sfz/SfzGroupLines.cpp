@@ -301,6 +301,14 @@ void sfzEndParse(SfzParseState& st)
 
 void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
+    // A polyphony of no number sets no limit of the group's own; under a
+    // <master> or <global> whose limit it shares, that one holds, and the
+    // group takes it, as the open of its save gives it.
+    const mp_Groups& g = st.ins->mapGroups.back();
+    double voices = 0;
+    if ((g.MasterVoices > 0 || g.GlobalVoices > 0) && opcode == sfzEntryOf(SfzOpField::Polyphony).name &&
+        !sfzEntryNumber(sfzEntryOf(SfzOpField::Polyphony), value, voices)) [[unlikely]]
+        return;
     if (!st.pendingFields.empty())
         st.groupOwnNames.insert(ownName(opcode));
     st.groupItemBeginsLine = st.sourceLine != st.groupLineRead;

@@ -353,6 +353,12 @@ TEST(SfzValuesAsPlayed, APolyphonyOfAMasterOrGlobalStaysSharedByItsGroups)
         // Regions behind a <master> without a <group>.
         {"<master> polyphony=2\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62\n", {"2: 0 1"},
          {"voices 2 master 2#1 global 0#0"}},
+        // A group's polyphony of no number sets no limit of its own: the
+        // shared one holds.
+        {"<global> polyphony=3\n<group> polyphony=abc\n<region> sample=a.wav key=60\n<group>\n"
+         "<region> sample=b.wav key=62\n",
+         {"3: 0 1"},
+         {"voices 3 master 0#0 global 3#1", "voices 3 master 0#0 global 3#1"}},
         // A limit of none shares nothing.
         {"<master> polyphony=0\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n",
          {},
