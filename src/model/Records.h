@@ -72,6 +72,14 @@ struct mp_Groups {
     // As a zone's: the comments in front of the group's header and among its opcodes.
     QString CommentsBefore;
     QString CommentsInside;
+    // The polyphony of the <master> and of the <global> the group came from
+    // (0: none), which players count the voices of all their groups against
+    // together, and a number for the header: the groups of one number next
+    // to each other share it (0: none).
+    qint64 MasterVoices = 0;
+    qint64 MasterVoicesSet = 0;
+    qint64 GlobalVoices = 0;
+    qint64 GlobalVoicesSet = 0;
 };
 
 // A section of an SFZ file that the editor has no fields for (<curve>,

@@ -64,6 +64,10 @@ enum class GroupField {
     ExtraText,
     CommentsBefore,
     CommentsInside,
+    MasterVoices,
+    MasterVoicesSet,
+    GlobalVoices,
+    GlobalVoicesSet,
 };
 
 // How a save writes a value.
@@ -143,6 +147,15 @@ inline constexpr std::array kSavedGroupFields{
     SavedGroupField{GroupField::ExtraText, "extra text", SavedCheck::Value, &mp_Groups::ExtendedParameters},
     SavedGroupField{GroupField::CommentsBefore, "comments in front", SavedCheck::Value, &mp_Groups::CommentsBefore},
     SavedGroupField{GroupField::CommentsInside, "comments inside", SavedCheck::Value, &mp_Groups::CommentsInside},
+    // Written in a <master> and a <global> header in front of the group.
+    SavedGroupField{GroupField::MasterVoices, "polyphony shared under <master>", SavedCheck::Value,
+                    &mp_Groups::MasterVoices},
+    SavedGroupField{GroupField::MasterVoicesSet, "<master> sharing the polyphony", SavedCheck::Value,
+                    &mp_Groups::MasterVoicesSet},
+    SavedGroupField{GroupField::GlobalVoices, "polyphony shared under <global>", SavedCheck::Value,
+                    &mp_Groups::GlobalVoices},
+    SavedGroupField{GroupField::GlobalVoicesSet, "<global> sharing the polyphony", SavedCheck::Value,
+                    &mp_Groups::GlobalVoicesSet},
 };
 
 // The saved field an opcode states alone, or null.

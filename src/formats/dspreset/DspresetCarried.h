@@ -59,6 +59,11 @@ inline constexpr std::array kDspresetGroupFields{
     DspresetCarried<GroupField>{GroupField::Volume, DspresetCarry::Written, "volume"},
     DspresetCarried<GroupField>{GroupField::Pan, DspresetCarry::Written, "pan"},
     DspresetCarried<GroupField>{GroupField::Polyphony, DspresetCarry::Written, "polyphony"},
+    // One tag of each shared limit, carried by every group under it.
+    DspresetCarried<GroupField>{GroupField::MasterVoices, DspresetCarry::Written, "tag_master"},
+    DspresetCarried<GroupField>{GroupField::MasterVoicesSet, DspresetCarry::Written, "tag_master"},
+    DspresetCarried<GroupField>{GroupField::GlobalVoices, DspresetCarry::Written, "tag_global"},
+    DspresetCarried<GroupField>{GroupField::GlobalVoicesSet, DspresetCarry::Written, "tag_global"},
     DspresetCarried<GroupField>{GroupField::ReleaseTrigger, DspresetCarry::Written, "trigger"},
     DspresetCarried<GroupField>{GroupField::NoteTrigger, DspresetCarry::Written, "note"},
     DspresetCarried<GroupField>{GroupField::Controller, DspresetCarry::Written, "loCCN"},

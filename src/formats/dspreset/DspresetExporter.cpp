@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -270,6 +271,7 @@ struct Export {
     qint64 startSwitch = -1;
     std::vector<PresetTurn> turns; // per zone
     DspresetEnvelope defaultEnvelope = dspresetDefaultEnvelope();
+    std::set<QString> writtenTags; // of the shared limits
 
     void group(qint64 gi, const std::vector<qint64>& zones);
     void noteBindings(qint64 gi);
@@ -288,14 +290,26 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
     // No volume or pan here: the preset adds a group's volume to its
     // samples', where a region's replaces its group's; each sample carries
     // the one it plays.
-    if (g.Voices > 0) {
-        const QString tag = QStringLiteral("tag_group%1polyphony%2").arg(gi).arg(g.Voices);
-        attribute(text, u"tags", tag);
+    // A <master>'s or <global>'s limit counts the voices of all its groups
+    // together: one tag that each of them carries.
+    QStringList groupTags;
+    const auto limitTag = [&](const QString& tag, qint64 voices) {
+        groupTags.push_back(tag);
+        if (!writtenTags.insert(tag).second)
+            return;
         tags += QStringView(u"        <tag");
         attribute(tags, u"name", tag);
-        attribute(tags, u"polyphony", g.Voices);
+        attribute(tags, u"polyphony", voices);
         tags += QStringView(u"/>\n");
-    }
+    };
+    if (g.Voices > 0)
+        limitTag(QStringLiteral("tag_group%1polyphony%2").arg(gi).arg(g.Voices), g.Voices);
+    if (g.MasterVoicesSet != 0 && g.MasterVoices > 0)
+        limitTag(QStringLiteral("tag_master%1polyphony%2").arg(g.MasterVoicesSet).arg(g.MasterVoices), g.MasterVoices);
+    if (g.GlobalVoicesSet != 0 && g.GlobalVoices > 0)
+        limitTag(QStringLiteral("tag_global%1polyphony%2").arg(g.GlobalVoicesSet).arg(g.GlobalVoices), g.GlobalVoices);
+    if (!groupTags.isEmpty())
+        attribute(text, u"tags", groupTags.join(u','));
     noteBindings(gi);
     if (g.TriggerOnRelease)
         attribute(text, u"trigger", QStringLiteral("release"));

@@ -11,6 +11,7 @@
 #include "model/SavedFields.h"
 #include "model/SfzWords.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <iterator>
@@ -19,10 +20,18 @@
 
 namespace {
 
-// A group item; its names are noted so that a later line of the group finds
-// out at once whether it restates one.
+// A group item, on a line of its own where it begins a line of the input; its
+// names are noted so that a later line of the group finds out at once whether
+// it restates one.
 void addGroupItem(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringView value)
 {
+    if (st.groupItemBeginsLine && !opcode.startsWith(u'$')) {
+        qsizetype end = g.ExtendedParameters.size();
+        while (end > 0 && g.ExtendedParameters[end - 1] == u' ')
+            --end;
+        if (end == 0 || g.ExtendedParameters[end - 1] != u'\n')
+            g.ExtendedParameters += u"\r\n";
+    }
     sfzAddItem(g.ExtendedParameters, opcode, value);
     st.groupItemNames.insert(opcode.toString());
     if (value.contains(u'='))
@@ -155,8 +164,19 @@ void refreshInheritedText(SfzParseState& st)
         else
             st.inheritedText += QStringView(st.masterText).mid(2); // without its leading CR LF
     }
+    // Of an opcode a level states twice, the later line holds, as a group's
+    // own later line does.
+    QHash<QString, int> lines;
+    forEachSfzWord(st.inheritedText, [&lines](QStringView word) {
+        if (const QStringView name = sfzWordOpcode(word); !name.isEmpty())
+            ++lines[name.toString().toLower()];
+    });
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        for (int k = 1; k < it.value(); ++k)
+            st.inheritedText = RemoveOpcode(st.inheritedText, it.key() + u'=');
     st.inheritedItemNames.clear();
-    sfzNoteItemNames(st.inheritedItemNames, st.inheritedText);
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        st.inheritedItemNames.insert(it.key());
     // The same for the field opcodes: the master's value wins.
     st.inheritedFields.clear();
     QSet<QString> masterFieldNames;
@@ -198,6 +218,22 @@ QString randomBound(QStringView value, const SfzOpcodeEntry& entry)
 
 void groupLine(SfzParseState& st, QStringView opcode, QStringView value);
 
+// The polyphony the field lines of a <master> or <global> give, as a group's
+// field holds it (the last line wins); 0 where players read no limit.
+qint64 levelVoices(const std::vector<SfzOpcodeItem>& fields)
+{
+    const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::Polyphony);
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+        if (it->name != entry.name)
+            continue;
+        double voices = 0;
+        if (!sfzEntryNumber(entry, it->value, voices) || voices <= entry.lo)
+            return 0;
+        return TruncateToInt64(sfzEntryFieldValue(entry, voices));
+    }
+    return 0;
+}
+
 } // namespace
 
 // The group's inherited field opcodes, read as its own lines would be
@@ -222,6 +258,12 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     sfzTakeInheritedFields(st); // the group before has no more lines
     mp_Groups g = Instrument::defaultGroup();
     g.Name.clear(); // named after the parse
+    // Players count the voices of every group of a <master> or <global> with
+    // a polyphony against it together, beside the group's own limit.
+    g.MasterVoices = levelVoices(st.masterFields);
+    g.MasterVoicesSet = g.MasterVoices > 0 ? st.masterHeaders : 0;
+    g.GlobalVoices = levelVoices(st.globalFields);
+    g.GlobalVoicesSet = g.GlobalVoices > 0 ? st.globalHeaders : 0;
     if (st.inheritedStale)
         refreshInheritedText(st);
     g.ExtendedParameters = st.inheritedText;
@@ -247,6 +289,7 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
 void sfzGroupHeader(SfzParseState& st)
 {
     sfzAppendGroup(st, st.groupHeadersSeen++);
+    st.groupLineRead = st.sourceLine;
     st.section = SfzSection::Group;
 }
 
@@ -258,9 +301,20 @@ void sfzEndParse(SfzParseState& st)
 
 void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
 {
+    // A polyphony of no number sets no limit of the group's own; under a
+    // <master> or <global> whose limit it shares, that one holds, and the
+    // group takes it, as the open of its save gives it.
+    const mp_Groups& g = st.ins->mapGroups.back();
+    double voices = 0;
+    if ((g.MasterVoices > 0 || g.GlobalVoices > 0) && opcode == sfzEntryOf(SfzOpField::Polyphony).name &&
+        !sfzEntryNumber(sfzEntryOf(SfzOpField::Polyphony), value, voices)) [[unlikely]]
+        return;
     if (!st.pendingFields.empty())
         st.groupOwnNames.insert(ownName(opcode));
+    st.groupItemBeginsLine = st.sourceLine != st.groupLineRead;
+    st.groupLineRead = st.sourceLine;
     groupLine(st, opcode, value);
+    st.groupItemBeginsLine = false;
 }
 
 namespace {

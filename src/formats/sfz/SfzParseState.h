@@ -60,6 +60,10 @@ struct SfzParseState {
     QString globalLoopMode;
     QString masterLoopMode;
     bool inheritedOneShot = false;
+    // The <global> and <master> headers read so far: the number of the one a
+    // group came from tells which groups share its polyphony.
+    qint64 globalHeaders = 0;
+    qint64 masterHeaders = 0;
     // A "<global>" or "<master>" header ends the group before it: a region
     // that follows without a "<group>" of its own gets a new group.
     bool groupEnded = false;
@@ -91,6 +95,13 @@ struct SfzParseState {
     QString groupTextAsRead;
     qint64 groupSwLastAsRead = -1;
     QString defaultSample;
+    // The input line of the line being read, and of the group's opcode line
+    // read last (its header's before the first): an item of the group's text
+    // that begins a line of the input begins one of the text, so that a
+    // save keeps the lines it wrote.
+    qint64 sourceLine = 0;
+    qint64 groupLineRead = 0;
+    bool groupItemBeginsLine = false;
     bool oneShotDefault = false;
     bool triggerDefined = false;
     // Opcode names of the items in the current group's extra text and in the

@@ -229,6 +229,7 @@ void headerLine(SfzParseState& st, QStringView header)
     } else if (is(u"<global>")) {
         // A global section also ends the master before it.
         st.section = SfzSection::Global;
+        ++st.globalHeaders;
         st.globalText.clear();
         st.globalSample.clear();
         st.globalFields.clear();
@@ -243,6 +244,7 @@ void headerLine(SfzParseState& st, QStringView header)
         st.groupEnded = true;
     } else if (is(u"<master>")) {
         st.section = SfzSection::Master;
+        ++st.masterHeaders;
         st.masterText.clear();
         st.masterSample.clear();
         st.masterFields.clear();
@@ -521,6 +523,7 @@ public:
     void commentsAtEnd() { m_comments.atEnd(m_st); }
     void line(QStringView line) override
     {
+        m_st.sourceLine = sourceLine;
         if (sourceLine == m_passedOverLine) [[unlikely]] {
             passedOverRest(line);
             return;

@@ -155,3 +155,27 @@ QString SfzTextOut::take()
     m_afterCr = false;
     return out;
 }
+
+QString sfzGroupTextLines(QStringView text, bool atLineStart)
+{
+    QString out;
+    out.reserve(text.size());
+    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isSpace(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        const qsizetype from = i;
+        bool lineBreak = false;
+        for (; i < text.size() && isSpace(text[i]); ++i)
+            lineBreak = lineBreak || text[i] == u'\r' || text[i] == u'\n';
+        if (i == text.size())
+            break;
+        if (!lineBreak)
+            out += text.mid(from, i - from);
+        else if (!out.isEmpty() || !atLineStart)
+            out += u'\n';
+    }
+    return out;
+}

@@ -136,3 +136,11 @@ private:
     qsizetype m_capacity = 0;
     bool m_afterCr = false; // the last character was a CR: an LF behind it is the same break
 };
+
+// A group's text as it is written: one line break for each run of blanks and
+// line breaks that holds one, no blank or line break at its end, nor a line
+// break at its start where it begins a line (atLineStart). The open gives an
+// item that begins a line of a group a line break in front and keeps every
+// other item on the line before, so that the text reads back with the lines
+// it is written on, save after save.
+QString sfzGroupTextLines(QStringView text, bool atLineStart);

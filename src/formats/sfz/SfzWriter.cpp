@@ -9,6 +9,7 @@
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzSamplePaths.h"
+#include "formats/sfz/SfzSharedVoices.h"
 #include "formats/sfz/SfzTextOut.h"
 #include "formats/sfz/SfzTextReadBack.h"
 #include "formats/sfz/SfzWriterReadBack.h"
@@ -142,14 +143,17 @@ private:
     void loopTuneWarning();
     // Comments kept from the file read, on lines of their own.
     void comments(const QString& text);
-    void groupLine(qint64 groupIndex);
+    // sets: what the headers in front of it give the group on the open.
+    void groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
     // The keys of a zone no note plays: whether it is one.
     bool noNoteKeys(const mp_Zones& z, bool groupSetsKeys, SfzWrittenZone& written);
     SampleValue sampleText(qint64 zoneIndex);
     // header: where the region's "<region>" stands.
     void sampleValue(const SampleValue& sample, qsizetype header);
-    // ownHeaders: the text may hold section headers (the instrument's, a kept section's).
+    // oneBlank: a group's text (as sfzGroupTextLines gives it) or a zone's, its
+    // items one blank apart. ownHeaders: the text may hold section headers
+    // (the instrument's, a kept section's).
     void extraText(QStringView text, bool oneBlank, bool ownHeaders);
     // Writes the kept sections not written yet up to that place
     // (KeptSectionPlace); whether there was one.
@@ -335,7 +339,7 @@ void Writer::comments(const QString& text)
         m_out.plain(u'\n');
 }
 
-void Writer::groupLine(qint64 groupIndex)
+void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
 {
     const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(groupIndex)];
     m_out.plain(u"<group>");
@@ -350,7 +354,7 @@ void Writer::groupLine(qint64 groupIndex)
     }
     // In front of the group's opcodes, where the next open finds them again.
     comments(g.CommentsInside);
-    SfzWrittenGroup written{groupIndex, {}, m_prefs.prefs_unifyplugingurumode};
+    SfzWrittenGroup written{groupIndex, {}, m_prefs.prefs_unifyplugingurumode, sets.master, sets.global};
     SfzStated& stated = written.stated;
     if (m_readsBack)
         m_written.groups.push_back(written);
@@ -394,8 +398,11 @@ void Writer::groupLine(qint64 groupIndex)
             break;
         case GroupField::ExtraText:
             if (!QStringView(g.ExtendedParameters).trimmed().isEmpty()) {
-                m_out.plain(u' ');
-                extraText(g.ExtendedParameters, true, false);
+                const bool lineStart = m_out.size() == 0 || m_out.since(m_out.size() - 1) == u"\n";
+                const QString lines = sfzGroupTextLines(g.ExtendedParameters, lineStart);
+                if (!lines.startsWith(u'\n'))
+                    m_out.plain(u' ');
+                extraText(lines, true, false);
                 stated.mark(GroupField::ExtraText);
             }
             break;
@@ -724,13 +731,15 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
     }
     if (!m_prefs.prefs_skipextendedparams && ownText) {
         m_out.plain(u' ');
+        // Its items one blank apart, as the open joins them: a removed item
+        // leaves two.
         const QString own = withoutOverriddenItems(z.ExtendedParameters, stated);
         if (own.isNull()) {
-            extraText(z.ExtendedParameters, false, false);
+            extraText(z.ExtendedParameters, true, false);
         } else {
             // Held until the text is read back.
             m_fileNames.push_back(own);
-            extraText(m_fileNames.back(), false, false);
+            extraText(m_fileNames.back(), true, false);
         }
         stated.mark(ZoneField::ExtraText);
     }
@@ -896,6 +905,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_defaultPathWritten = true;
     }
 
+    SfzSharedVoices sharedVoices(m_in);
     for (qint64 gi = 0; gi < groupCount; ++gi) {
         if (groupIndex >= 0 && groupIndex != gi)
             continue;
@@ -903,7 +913,8 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
         comments(g.CommentsBefore);
-        groupLine(gi);
+        // In Unify the group's values go into its regions, none into a header above.
+        groupLine(gi, m_prefs.prefs_unifyplugingurumode ? SfzSharedVoices::Sets{} : sharedVoices.inFront(gi, m_out));
         m_out.plain(u'\n');
         const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
         const std::vector<qint64>& zones = zonesOf[static_cast<size_t>(gi)];
@@ -935,6 +946,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         m_out.plain(u'\n');
     }
     comments(m_in.closingComments);
+    m_leftOut += sharedVoices.apart();
     QString text = m_out.take();
     if (m_readsBack) {
         // One read of the text: its values checked as they stand, and the

@@ -197,6 +197,12 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
         else if (bound ? read.isEmpty() || sfzWrittenRandomBound(read) != bound : !read.isEmpty())
             lines.differs(what, bound.has_value(), bound ? number(*bound) : QStringLiteral("none"), readShown);
     };
+    // A polyphony shared under a <master> or <global>, or its header's number:
+    // stated where a header in front of the group holds it (set, as the open
+    // counts those headers).
+    const auto sharedVoices = [&](qint64 set, qint64 meant, qint64 read) {
+        lines.same(what, set != 0, set != 0 ? meant : qint64(0), read);
+    };
     if (f.rule == SavedRule::ByEntry) {
         lines.same(what, stated, stated ? savedNumber(g, f) : sfzEntryOf(f.opcode).byDefault, savedNumber(r, f));
         return;
@@ -235,6 +241,18 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
         return;
     case GroupField::CommentsInside:
         lines.sameComments(what, g.CommentsInside, r.CommentsInside);
+        return;
+    case GroupField::MasterVoices:
+        sharedVoices(w.masterSet, g.MasterVoices, r.MasterVoices);
+        return;
+    case GroupField::MasterVoicesSet:
+        sharedVoices(w.masterSet, w.masterSet, r.MasterVoicesSet);
+        return;
+    case GroupField::GlobalVoices:
+        sharedVoices(w.globalSet, g.GlobalVoices, r.GlobalVoices);
+        return;
+    case GroupField::GlobalVoicesSet:
+        sharedVoices(w.globalSet, w.globalSet, r.GlobalVoicesSet);
         return;
     default:
         return; // by its entry, above

@@ -50,6 +50,10 @@ struct SfzWrittenGroup {
     qint64 group;      // in mapGroups
     SfzStated stated;  // the values its <group> line states
     bool valuesInZones; // Unify: its values went into its regions, its line holds the name alone
+    // The numbers of the <master> and <global> in front of it that hold the
+    // polyphony it shares, as the open counts those headers (0: none).
+    qint64 masterSet = 0;
+    qint64 globalSet = 0;
 };
 
 // A region as written: the key opcodes it got, with the last root key

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -1011,5 +1013,69 @@ TEST(DspresetExport, WhatThePresetCannotCarryIsNamed)
         EXPECT_TRUE(f.host.messageExplanations.value(0).endsWith(
             QStringLiteral(":\n%1: 1 zone(s):\n  %2: %3").arg(QString::fromUtf8(c.kind), who, c.detail)))
             << f.host.messageExplanations.value(0).toStdString();
+    }
+}
+
+namespace {
+
+// Each group's voice limits as "N: the groups counted together", from the
+// preset's tags.
+QStringList voiceLimits(const QString& t)
+{
+    QMap<QString, QString> polyphony;
+    static const QRegularExpression tagLine(QStringLiteral("<tag name=\"([^\"]+)\" polyphony=\"(\\d+)\""));
+    for (auto m = tagLine.globalMatch(t); m.hasNext();) {
+        const auto match = m.next();
+        polyphony[match.captured(1)] = match.captured(2);
+    }
+    QList<QStringList> groupTags;
+    static const QRegularExpression groupLine(QStringLiteral("<group(?: [^>]*)?>"));
+    for (auto m = groupLine.globalMatch(t); m.hasNext();) {
+        static const QRegularExpression tags(QStringLiteral(" tags=\"([^\"]*)\""));
+        const auto found = tags.match(m.next().captured(0));
+        groupTags << (found.hasMatch() ? found.captured(1).split(u',') : QStringList());
+    }
+    QStringList out;
+    for (qsizetype g = 0; g < groupTags.size(); ++g) {
+        QStringList limits;
+        for (const QString& tag : groupTags[g]) {
+            QStringList sharing;
+            for (qsizetype other = 0; other < groupTags.size(); ++other)
+                if (groupTags[other].contains(tag))
+                    sharing << QString::number(other);
+            limits << polyphony.value(tag, QStringLiteral("?")) + u':' + sharing.join(u' ');
+        }
+        limits.sort();
+        out << limits.join(QStringLiteral(", "));
+    }
+    return out;
+}
+
+} // namespace
+
+// A limit of a <global> or <master> counts the voices of all the groups
+// under it together, as players count them: one tag they all carry.
+TEST(DspresetExport, APolyphonySharedByGroupsStaysShared)
+{
+    const struct {
+        const char* sfz;
+        QStringList limits;
+    } cases[] = {
+        {"<global> polyphony=1\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62",
+         {"1:0, 1:0 1", "1:0 1, 1:1"}},
+        {"<master> polyphony=1\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n"
+         "<master> polyphony=2\n<group>\n<region> sample=c.wav key=64",
+         {"1:0, 1:0 1", "1:0 1, 1:1", "2:2, 2:2"}},
+        {"<global> polyphony=4\n<master> polyphony=2\n<group> polyphony=1\n<region> sample=a.wav key=60\n"
+         "<master>\n<group>\n<region> sample=b.wav key=62",
+         {"1:0, 2:0, 4:0 1", "4:0 1, 4:1"}},
+        {"<group> polyphony=3\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62", {"3:0", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        Fixture f;
+        open(f, c.sfz);
+        const QString t = f.text();
+        EXPECT_EQ(voiceLimits(t), c.limits) << t.toStdString();
     }
 }

@@ -17,6 +17,10 @@ inline void setEveryGroupValue(mp_Groups& g)
     g.TriggerOnRelease = true;
     g.lorand = QStringLiteral("0.25");
     g.hirand = QStringLiteral("0.75");
+    g.MasterVoices = 2;
+    g.MasterVoicesSet = 5;
+    g.GlobalVoices = 3;
+    g.GlobalVoicesSet = 7;
 }
 
 // A group of every value, named "Soft", triggered by a controller (a group

@@ -498,6 +498,86 @@ inline bool playsAtStart(const Opcodes& region, const QMap<QString, QString>& se
     return true;
 }
 
+// The voice limits of a text as the reference player counts voices: every
+// <global>, <master> and <group> counts those of all regions behind it up to
+// the next header of its level or above against its polyphony (a group's own,
+// else its master's, which the player hands down to it), every region its own
+// against the polyphony all levels give it; 0 and below is no limit. One
+// "N: r r r" for each limit, with the regions it counts together, leaving out
+// a limit that never binds (another over all its regions and more holds no
+// more voices): what plays.
+inline QStringList voiceLimits(const QString& sfzText)
+{
+    struct Set {
+        std::optional<qint64> limit;
+        int master = -1; // a group's
+        std::vector<int> regions;
+    };
+    std::vector<Set> sets;
+    int global = -1, master = -1, group = -1, current = -1;
+    int region = -1;
+    for (const ParsedItem& t : parsedAsPlayers(sfzText)) {
+        if (!t.header.isEmpty()) {
+            current = -1;
+            if (t.header == QLatin1String("global") || t.header == QLatin1String("master") ||
+                t.header == QLatin1String("group")) {
+                sets.push_back({});
+                current = static_cast<int>(sets.size()) - 1;
+                if (t.header == QLatin1String("global")) {
+                    global = current;
+                    master = group = -1;
+                } else if (t.header == QLatin1String("master")) {
+                    master = current;
+                    group = -1;
+                } else {
+                    group = current;
+                    sets.back().master = master;
+                }
+            } else if (t.header == QLatin1String("region")) {
+                ++region;
+                for (int level : {global, master, group})
+                    if (level >= 0)
+                        sets[static_cast<size_t>(level)].regions.push_back(region);
+            }
+            continue;
+        }
+        if (current >= 0 && t.name.toLower() == QLatin1String("polyphony"))
+            sets[static_cast<size_t>(current)].limit = leadingInt(t.value);
+    }
+    std::vector<std::pair<qint64, std::vector<int>>> limits;
+    for (const Set& set : sets) {
+        std::optional<qint64> limit = set.limit;
+        if (!limit && set.master >= 0)
+            limit = sets[static_cast<size_t>(set.master)].limit;
+        if (limit && *limit > 0 && !set.regions.empty())
+            limits.push_back({*limit, set.regions});
+    }
+    const std::vector<Opcodes> regions = effectiveRegions(sfzText);
+    for (size_t r = 0; r < regions.size(); ++r)
+        if (const auto limit = leadingInt(regions[r].value(QStringLiteral("polyphony"))); limit && *limit > 0)
+            limits.push_back({*limit, {static_cast<int>(r)}});
+    QStringList out;
+    for (size_t k = 0; k < limits.size(); ++k) {
+        const auto& [voices, counted] = limits[k];
+        bool neverCounts = false;
+        for (size_t j = 0; j < limits.size() && !neverCounts; ++j) {
+            const auto& [otherVoices, otherCounted] = limits[j];
+            const bool wider = std::includes(otherCounted.begin(), otherCounted.end(), counted.begin(), counted.end());
+            // Of two alike, the first stays.
+            neverCounts = j != k && wider && otherVoices <= voices &&
+                          (otherVoices < voices || otherCounted.size() > counted.size() || j < k);
+        }
+        if (neverCounts)
+            continue;
+        QStringList words{QString::number(voices) + u':'};
+        for (int r : counted)
+            words << QString::number(r);
+        out << words.join(u' ');
+    }
+    out.sort();
+    return out;
+}
+
 inline QString describe(const std::vector<Opcodes>& regions)
 {
     QStringList out;

@@ -230,3 +230,74 @@ TEST(SfzKeptText, SectionsOfOtherNamesComeBackAsWritten)
 }
 
 } // namespace
+
+namespace {
+
+struct LinesCase {
+    const char* text;
+    const char* groupLines; // the saved lines from the first group's header to its first region
+};
+
+// The saved lines from the first "<group>" up to the "<region>" behind it.
+QString firstGroupLines(const QString& saved)
+{
+    const qsizetype from = saved.indexOf(QLatin1String("<group>"));
+    const qsizetype to = saved.indexOf(QLatin1String("<region>"), from);
+    return from < 0 || to < 0 ? QStringLiteral("(none)") : saved.mid(from, to - from);
+}
+
+// What <global> and <master> hand down to a group and the group's own extra
+// opcodes are written on the lines they stand on in the save, and the save
+// of that save writes the same bytes: an unedited file of the editor's own
+// stays as it is, whatever its groups inherit.
+TEST(SfzKeptText, AGroupsTextKeepsItsLinesSaveAfterSave)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Lines.sfz"));
+    const LinesCase cases[] = {
+        {"<global> amp_veltrack=50\n<group> fil_type=lpf_2p\n<region> sample=a.wav key=60\n",
+         "<group> //Group 1 LoVel: 0 HiVel: 127\namp_veltrack=50\nfil_type=lpf_2p\n"},
+        {"<master> amp_veltrack=50 fil_type=lpf_2p\n<group>\n<region> sample=a.wav key=60\n",
+         "<group> //Group 1 LoVel: 0 HiVel: 127\namp_veltrack=50\nfil_type=lpf_2p\n"},
+        // Fields on the line in front, a restated and a new opcode behind.
+        {"<global> cutoff=500 ampeg_release=1\n<master> resonance=2\n"
+         "<group> lovel=10 cutoff=800\nampeg_attack=0.1 fil_type=lpf_2p\n<region> sample=a.wav key=60\n"
+         "<group>\n<region> sample=b.wav key=62\n",
+         "<group> //Group 1 LoVel: 10 HiVel: 127\nlovel=10\nampeg_release=1\nresonance=2\ncutoff=800\n"
+         "ampeg_attack=0.1 fil_type=lpf_2p\n"},
+        // A group's own lines, a comment among them.
+        {"<group> // Soft\nfil_type=lpf_2p\n// warmer\ncutoff=500 resonance=3\n<region> sample=a.wav key=60\n",
+         "<group> //Soft\n// warmer\nfil_type=lpf_2p\ncutoff=500 resonance=3\n"},
+        // What a field holds no value of stays text, and an empty value keeps its line.
+        {"<global> polyphony=0 ampeg_release=\n<group> cutoff=50\n<region> sample=a.wav key=60\n",
+         "<group> //Group 1 LoVel: 0 HiVel: 127\nampeg_release=\ncutoff=50 polyphony=0\n"},
+        // A blank that a replaced item leaves behind the last value goes, as
+        // the open drops it.
+        {"<group>\nseq_length=2 polyphony=0\npolyphony=5\n<region> sample=a.wav key=60\n",
+         "<group> //Group 1 LoVel: 0 HiVel: 127\npolyphony=5\nseq_length=2\n"},
+        // Of an opcode a level states twice, the later line.
+        {"<master> cutoff=1 resonance=2 cutoff=3\n<group>\n<region> sample=a.wav key=60\n",
+         "<group> //Group 1 LoVel: 0 HiVel: 127\nresonance=2\ncutoff=3\n"},
+        // A region's own items one blank apart, where the open dropped a restated one.
+        {"<group> cutoff=50\n<region> sample=a.wav key=60 ampeg_attack=1 loop_mode=no_loop loop_mode=loop_continuous\n",
+         "<group> //Group 1 LoVel: 0 HiVel: 127\ncutoff=50\n"},
+        // An opcode by a defined name.
+        {"#define $CUT 500\n<global> cutoff=$CUT\n<group> resonance=2\n<region> sample=a.wav key=60\n",
+         "<group> //Group 1 LoVel: 0 HiVel: 127\ncutoff=500\nresonance=2\n"},
+    };
+    for (const LinesCase& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(firstGroupLines(s.text), QString::fromUtf8(c.groupLines)) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(sfzeffective::describe(sfzeffective::effectiveRegions(s.text)),
+                  sfzeffective::describe(sfzeffective::effectiveRegions(text)))
+            << c.text << "\n" << s.text.toStdString();
+        SavedAndReopened again = saveAndReopen(*s.again);
+        EXPECT_EQ(again.text, s.text) << c.text;
+        EXPECT_EQ(saveAndReopen(*again.again).text, s.text) << c.text;
+    }
+}
+
+} // namespace

@@ -607,8 +607,8 @@ TEST(SfzMeaning, ARemovedLastItemLeavesOneBlankOnSave)
 {
     Trip t("<group> amp_veltrack=8 default_path=a\\\ndefault_path=b\n"
            "<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38\n");
-    EXPECT_EQ(t.group(0).ExtendedParameters, " amp_veltrack=8  default_path=b");
-    EXPECT_TRUE(t.saved.contains("amp_veltrack=8 default_path=b\n")) << t.saved.toStdString();
+    EXPECT_EQ(t.group(0).ExtendedParameters, " amp_veltrack=8 \r\n default_path=b");
+    EXPECT_TRUE(t.saved.contains("\namp_veltrack=8\ndefault_path=b\n")) << t.saved.toStdString();
 }
 
 TEST(SfzMeaning, NoDoubleSlashIsWritten)

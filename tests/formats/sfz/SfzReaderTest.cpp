@@ -984,9 +984,9 @@ TEST(SfzOpen, GroupOfManyLinesOpensInTime)
     ASSERT_TRUE(OpenSFZText(ins, QStringLiteral("/x/Big.sfz"), text, Preferences{}));
     EXPECT_LT(timer.elapsed(), 5000 * kSanitizerSlowdown);
     const QString& ext = ins.mapGroups[0].ExtendedParameters;
-    EXPECT_TRUE(ext.startsWith(QLatin1String("\r\n label_cc0=x label_cc1=x")));
-    EXPECT_TRUE(ext.endsWith(QLatin1String("label_cc59999=x cutoff=2 label_cc7=y")));
-    EXPECT_TRUE(ext.contains(QLatin1String(" label_cc6=x label_cc8=x")));
+    EXPECT_TRUE(ext.startsWith(QLatin1String("\r\n label_cc0=x\r\n label_cc1=x")));
+    EXPECT_TRUE(ext.endsWith(QLatin1String("label_cc59999=x\r\n cutoff=2 label_cc7=y")));
+    EXPECT_TRUE(ext.contains(QLatin1String(" label_cc6=x\r\n label_cc8=x")));
 }
 
 } // namespace

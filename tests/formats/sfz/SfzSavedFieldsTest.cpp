@@ -43,6 +43,8 @@ const Member<mp_Groups> kGroupMembers[] = {
     &mp_Groups::sw_controllernr, &mp_Groups::sw_controllerlow, &mp_Groups::sw_controllerhigh,
     &mp_Groups::KeyLow,         &mp_Groups::KeyHi,            &mp_Groups::lorand,
     &mp_Groups::hirand,         &mp_Groups::CommentsBefore,   &mp_Groups::CommentsInside,
+    &mp_Groups::MasterVoices,   &mp_Groups::MasterVoicesSet,  &mp_Groups::GlobalVoices,
+    &mp_Groups::GlobalVoicesSet,
 };
 
 // These do not build once a record gains or loses a member: the lists above
@@ -54,7 +56,8 @@ const Member<mp_Groups> kGroupMembers[] = {
 }
 [[maybe_unused]] void everyGroupMemberIsListed(mp_Groups& g)
 {
-    [[maybe_unused]] auto& [a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18] = g;
+    [[maybe_unused]] auto& [a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19,
+                            a20, a21, a22] = g;
 }
 
 // Another value of the member, of any type.
@@ -99,7 +102,15 @@ struct Fixture {
         RootkeyNameConv::FillNoteListAtStart(true);
         mp_Groups g = everyValueGroup();
         g.ExtendedParameters = QStringLiteral(" seq_length=2");
-        in.mapGroups = {g, Instrument::defaultGroup()};
+        // The second group shares the limits, so that a change of either's
+        // splits them, and takes the <master>'s as its own, as the open gives it.
+        mp_Groups second = Instrument::defaultGroup();
+        second.Voices = g.MasterVoices;
+        second.MasterVoices = g.MasterVoices;
+        second.MasterVoicesSet = g.MasterVoicesSet;
+        second.GlobalVoices = g.GlobalVoices;
+        second.GlobalVoicesSet = g.GlobalVoicesSet;
+        in.mapGroups = {g, second};
         mp_Zones z = everyValueZone(dir.path() + u'/');
         z.ExtendedParameters = QStringLiteral(" ampeg_release=0.4");
         in.ZoneSamples = {z};
@@ -161,10 +172,14 @@ TEST(SavedFields, TheReadBackNamesEveryValueOnTheList)
     Instrument read{&readerHost};
     ASSERT_TRUE(OpenSFZText(read, f.dir.path() + QStringLiteral("/i.sfz"), text, f.prefs)) << text.toStdString();
     ASSERT_EQ(read.ZoneSamples.size(), 1u);
-    // As the writer records the fixture: its first group and zone state every value.
+    // As the writer records the fixture: its first group and zone state every
+    // value, the second group its polyphony, both behind the first <global>
+    // and <master>.
     const mp_Zones& z = f.in.ZoneSamples[0];
     SfzWritten written;
-    written.groups = {{0, SfzStated::all(), false}, {1, {}, false}};
+    SfzStated voices;
+    voices.mark(GroupField::Polyphony);
+    written.groups = {{0, SfzStated::all(), false, 1, 1}, {1, voices, false, 1, 1}};
     written.zones = {{0, 0, z.RootKey, true, true, true, SfzStated::all()}};
     ASSERT_EQ(sfzInstrumentDifferences(f.in, read, written), QStringList()) << text.toStdString();
     for (const SavedZoneField& field : kSavedZoneFields) {

@@ -1,9 +1,12 @@
 // Values players read otherwise than a field would hold them at first
-// sight: silent regions, upper bounds near the top, a polyphony of none,
-// lines a later one or an empty region would have overwritten, and the open's
+// sight: silent regions, upper bounds near the top, a polyphony of none or
+// shared by the groups of a <master> or <global>, lines a later one or an
+// empty region would have overwritten, and the open's
 // and save's words on them. Each text is opened, saved and opened again, and
 // what it plays is read by the tests' own player model before and after.
 #include "SfzOpenAndSave.h"
+
+#include "model/GroupOperations.h"
 
 #include <QTemporaryDir>
 
@@ -341,4 +344,113 @@ TEST(SfzValuesAsPlayed, ARegionNoNotePlaysIsSavedWithoutKeysItDoesNotPlay)
                 regions << line.simplified();
         EXPECT_EQ(regions, QStringList(QLatin1String(c.region))) << c.text << "\n" << s.text.toStdString();
     }
+}
+
+namespace {
+
+struct SharedCase {
+    const char* text;
+    QStringList limits;         // voiceLimits of the text and of its save
+    QStringList masterAndGlobal; // each group's shared limits as the open gives them
+};
+
+// Each group's <master> and <global> polyphony, with the headers' numbers.
+QStringList sharedLimits(const Instrument& in)
+{
+    QStringList out;
+    for (const mp_Groups& g : in.mapGroups)
+        out << QStringLiteral("voices %1 master %2#%3 global %4#%5")
+                   .arg(g.Voices)
+                   .arg(g.MasterVoices)
+                   .arg(g.MasterVoicesSet)
+                   .arg(g.GlobalVoices)
+                   .arg(g.GlobalVoicesSet);
+    return out;
+}
+
+} // namespace
+
+// A polyphony of <master> or <global> limits the voices of all the groups
+// behind it together: the save writes it in such a header in front of them,
+// so that they keep sharing it, and the save of that save is the same text.
+TEST(SfzValuesAsPlayed, APolyphonyOfAMasterOrGlobalStaysSharedByItsGroups)
+{
+    const SharedCase cases[] = {
+        {"<global> polyphony=1\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n",
+         {"1: 0 1"},
+         {"voices 1 master 0#0 global 1#1", "voices 1 master 0#0 global 1#1"}},
+        // Two snares that choke each other, and a kick that does not.
+        {"// snares\n<master> polyphony=1\n<group> volume=-3\n<region> sample=s1.wav key=38\n<group>\n"
+         "<region> sample=s2.wav key=40\n<master>\n<group>\n<region> sample=k.wav key=36\n",
+         {"1: 0 1"},
+         {"voices 1 master 1#1 global 0#0", "voices 1 master 1#1 global 0#0", "voices 0 master 0#0 global 0#0"}},
+        // Two masters of one limit each, side by side: two limits.
+        {"<master> polyphony=1\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=61\n"
+         "<master> polyphony=1\n<group>\n<region> sample=c.wav key=62\n<group>\n<region> sample=d.wav key=63\n",
+         {"1: 0 1", "1: 2 3"},
+         {"voices 1 master 1#1 global 0#0", "voices 1 master 1#1 global 0#0", "voices 1 master 1#2 global 0#0",
+          "voices 1 master 1#2 global 0#0"}},
+        // A group's own limit within its master's, both levels, and a
+        // <global> that ends the shared one.
+        {"<global> polyphony=4\n<master> polyphony=3\n<group> polyphony=1\n<region> sample=a.wav key=60\n"
+         "<region> sample=b.wav key=61\n<group>\n<region> sample=c.wav key=62\n<master>\n<group>\n"
+         "<region> sample=d.wav key=63\n<global>\n<group>\n<region> sample=e.wav key=64\n",
+         {"1: 0 1", "3: 0 1 2", "4: 0 1 2 3"},
+         {"voices 1 master 3#1 global 4#1", "voices 3 master 3#1 global 4#1", "voices 4 master 0#0 global 4#1",
+          "voices 0 master 0#0 global 0#0"}},
+        // Regions behind a <master> without a <group>.
+        {"<master> polyphony=2\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62\n", {"2: 0 1"},
+         {"voices 2 master 2#1 global 0#0"}},
+        // A group's polyphony of no number sets no limit of its own: the
+        // shared one holds.
+        {"<global> polyphony=3\n<group> polyphony=abc\n<region> sample=a.wav key=60\n<group>\n"
+         "<region> sample=b.wav key=62\n",
+         {"3: 0 1"},
+         {"voices 3 master 0#0 global 3#1", "voices 3 master 0#0 global 3#1"}},
+        // A limit of none shares nothing.
+        {"<master> polyphony=0\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n",
+         {},
+         {"voices 0 master 0#0 global 0#0", "voices 0 master 0#0 global 0#0"}},
+    };
+    for (const SharedCase& c : cases) {
+        QTemporaryDir dir;
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(sfzeffective::voiceLimits(text), c.limits) << "the player reads " << c.text;
+        auto first = open(dir.filePath(QStringLiteral("i.sfz")), text);
+        EXPECT_EQ(sharedLimits(first->in), c.masterAndGlobal) << c.text;
+        EXPECT_EQ(openNotes(*first), QStringList()) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(sfzeffective::voiceLimits(s.text), c.limits) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(sharedLimits(s.again->in), c.masterAndGlobal) << c.text << "\n" << s.text.toStdString();
+        SavedAndReopened again = saveAndReopen(*s.again);
+        EXPECT_EQ(again.text, s.text) << c.text;
+    }
+}
+
+// Where a group that shared a limit no longer stands beside the groups it
+// shared it with, the text cannot say so: the save names it.
+TEST(SfzValuesAsPlayed, AGroupApartFromThoseItSharedALimitWithIsNamed)
+{
+    QTemporaryDir dir;
+    auto o = open(dir.filePath(QStringLiteral("i.sfz")),
+                  QStringLiteral("<master> polyphony=1\n<group> //Snare\n<region> sample=s1.wav key=38\n"
+                                 "<group> //Rim\n<region> sample=s2.wav key=40\n<master>\n<group> //Kick\n"
+                                 "<region> sample=k.wav key=36\n"));
+    ASSERT_EQ(DuplicateGroup(o->in, 0, QStringLiteral("Snare 2"), QString(), QString()), 3);
+    SavedAndReopened s = saveAndReopen(*o);
+    EXPECT_EQ(s.messages, QStringList(QStringLiteral(
+                              "The SFZ file is written without these:\ngroup 4 (Snare 2): shared the polyphony of 1 "
+                              "of one <master> with group 1 (Snare), which it no longer stands beside; its voices now "
+                              "count apart")))
+        << s.text.toStdString();
+    EXPECT_EQ(sfzeffective::voiceLimits(s.text), QStringList({"1: 0 1", "1: 3"})) << s.text.toStdString();
+    // Beside them, a copy shares their limit.
+    auto p = open(dir.filePath(QStringLiteral("j.sfz")),
+                  QStringLiteral("<group>\n<region> sample=k.wav key=36\n<master> polyphony=1\n<group>\n"
+                                 "<region> sample=s1.wav key=38\n"));
+    ASSERT_EQ(DuplicateGroup(p->in, 1, QString(), QString(), QString()), 2);
+    SavedAndReopened t = saveAndReopen(*p);
+    EXPECT_EQ(t.messages, QStringList()) << t.text.toStdString();
+    EXPECT_EQ(sfzeffective::voiceLimits(t.text), QStringList({"1: 1 2"})) << t.text.toStdString();
 }

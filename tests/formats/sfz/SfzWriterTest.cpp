@@ -460,8 +460,9 @@ TEST(SfzWriterRegion, PlaybackPointsAndExtraText)
              z.ExtendedParameters = "ampeg_release=1";
          },
          " ampeg_release=1"},
+        // Its items one blank apart, as the open joins them.
         {"extended text with a leading blank", [](Preferences&, mp_Zones& z) { z.ExtendedParameters = " a=1  b=2"; },
-         "  a=1  b=2"},
+         "  a=1 b=2"},
         {"extended text of blanks", [](Preferences&, mp_Zones& z) { z.ExtendedParameters = "  \t"; }, ""},
         {"extended text skipped",
          [](Preferences& p, mp_Zones& z) {
