@@ -874,8 +874,9 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             }
             if (h.size() > 0) {
                 if (h == u"<group>") {
+                    // Only a comment on the header's own line names the group.
                     qsizetype j = i + h.size();
-                    while (j < n && isSfzBlankOrBreak(t[j]))
+                    while (j < n && (t[j] == u' ' || t[j] == u'\t'))
                         ++j;
                     if (j + 1 < n && t[j] == u'/' && t[j + 1] == u'/') {
                         const QStringView name = t.mid(j + 2, nextBreak(t, j + 2) - (j + 2));

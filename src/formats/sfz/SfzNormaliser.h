@@ -22,8 +22,8 @@
 
 struct SfzNormalisedInfo {
     // One entry per "<group>" header outside comments, in text order: the
-    // "//" comment that stands first behind it (up to its line end, not
-    // trimmed), or a null text when something else comes first.
+    // "//" comment behind it on its line, blanks aside (up to its line end,
+    // not trimmed), or a null text when something else comes first.
     QStringList groupHeaderComments;
     // Every line break of the input is a CR LF already (known once the
     // text has been read; false when it was not).

@@ -330,7 +330,8 @@ void Writer::comments(const QString& text)
         return;
     if (m_out.size() > 0 && m_out.since(m_out.size() - 1) != u"\n")
         m_out.plain(u'\n');
-    m_out.text(text);
+    // The indentation inside a block comment is its own.
+    m_out.verbatim(text);
     if (!text.endsWith(u'\n'))
         m_out.plain(u'\n');
 }

@@ -92,18 +92,22 @@ TEST(SfzNormaliser, GroupHeaderComments)
     const QString text = QString::fromUtf8(
         "<group>  //  Piano soft  \n lovel=1\n"
         "<group> lovel=2 // not a name\n"
-        "<group>\n\n//Loud\n"
+        "<group>\t// Loud\n"
+        "<group>\n\n//on a line of its own\n"
+        "<group>\n//the next line\n"
         "// <group> //inside a comment\n"
         "<group>/* no */ //no\n"
         "<group>//\n<region> sample=a.wav");
     const SfzNormalised n = normaliseSfz(text);
-    ASSERT_EQ(n.groupHeaderComments.size(), 5);
+    ASSERT_EQ(n.groupHeaderComments.size(), 7);
     EXPECT_EQ(n.groupHeaderComments[0], "  Piano soft  ");
     EXPECT_TRUE(n.groupHeaderComments[1].isNull());
-    EXPECT_EQ(n.groupHeaderComments[2], "Loud");
+    EXPECT_EQ(n.groupHeaderComments[2], " Loud");
     EXPECT_TRUE(n.groupHeaderComments[3].isNull());
-    EXPECT_EQ(n.groupHeaderComments[4], "");
-    EXPECT_FALSE(n.groupHeaderComments[4].isNull());
+    EXPECT_TRUE(n.groupHeaderComments[4].isNull());
+    EXPECT_TRUE(n.groupHeaderComments[5].isNull());
+    EXPECT_EQ(n.groupHeaderComments[6], "");
+    EXPECT_FALSE(n.groupHeaderComments[6].isNull());
 }
 
 TEST(SfzNormaliser, CaseIgnoredAsQtIgnoresIt)
