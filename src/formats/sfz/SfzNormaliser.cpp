@@ -264,6 +264,16 @@ inline __attribute__((always_inline)) bool isOpcodeWord(QStringView word)
     return true;
 }
 
+// Whether the "=" at i ends the opcode name base64data, whose value players
+// run on to the next header or directive in every section.
+bool base64NameEndsAt(const char16_t* data, qsizetype i)
+{
+    static constexpr QStringView kName(u"base64data");
+    const qsizetype from = i - kName.size();
+    return from >= 0 && QStringView(data + from, kName.size()) == kName &&
+           (from == 0 || !isSfzNameChar(QChar(data[from - 1])));
+}
+
 // The characters of the line being read.
 class LineBuffer {
 public:
@@ -383,8 +393,9 @@ public:
     void keptAsWritten(QStringView text) { m_sink.keptAsWritten(text); }
 
     // Whether the line being read is that text (ASCII in lower case), letter
-    // case ignored.
+    // case ignored, or as it stands.
     bool lineIs(QStringView lower) const { return equalsIgnoringCase(pending(), lower); }
+    bool lineIsExactly(QStringView text) const { return pending() == text; }
 
     // Input characters as they stand, line breaks and all, that end the
     // line being read (embedded data behind its "=").
@@ -433,6 +444,8 @@ public:
                 passOver = false;
                 remembered = base + i;
             } else if (c == u'=') {
+                if (i >= 10 && data[i - 1] == u'a' && base64NameEndsAt(data, i)) [[unlikely]]
+                    break; // its value runs on: the first stage takes it
                 if (passOver) {
                     passOver = false;
                 } else if (remembered >= start &&
@@ -594,11 +607,14 @@ private:
 
 // Where embedded data that begins at i ends: before the next "<" (which
 // also ends the <sample> section) or directive, or at the end of the text.
-// Comment marks, blanks, "=" and line breaks inside it are data.
-qsizetype embeddedDataEnd(QStringView t, qsizetype i)
+// Comment marks, blanks, "=" and line breaks inside it are data. anyHash:
+// any "#" ends it, as players end base64data outside a <sample>.
+qsizetype embeddedDataEnd(QStringView t, qsizetype i, bool anyHash = false)
 {
     const qsizetype from = i;
     for (; i < t.size() && t[i] != u'<'; ++i) {
+        if (anyHash && t[i] == u'#')
+            break;
         if (t[i] == u'#' && (i == from || isSfzBlankOrBreak(t[i - 1]))) {
             const qsizetype name = sfzDirectiveNameLength(t.mid(i));
             if (name > 0) {
@@ -653,8 +669,9 @@ QStringView knownHeaderAsHanded(QStringView t, qsizetype i, QStringView h)
 // wherever they stand, inside a word too, as players read them. Tabs become
 // blanks but inside a value (runInsideValue); each header and each #include
 // or #define directive gets a line of its own, the known headers in lower
-// case. In a <sample> section the value of base64data is taken as it stands
-// (embeddedDataEnd). told, when not null, hears what is passed over.
+// case. The value of base64data, and in a <sample> section that of data,
+// is taken as it stands (embeddedDataEnd). told, when not null, hears what
+// is passed over.
 void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo& info, SfzLineSink* told)
 {
     const qsizetype n = t.size();
@@ -722,7 +739,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 continue;
             }
         }
-        // In a <sample> section each "=" asks whether base64data begins.
+        // In a <sample> section each "=" asks whether embedded data begins.
         if (!inSampleSection) {
             const qsizetype end = out.viewRun(t.data(), i, n, scan, keepsBlank);
             if (end > i) {
@@ -744,12 +761,16 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             out.putSignificant(t.data() + i);
             afterBlock = false;
             ++i;
-            if (inSampleSection && (out.lineIs(u"base64data=") || out.lineIs(u"data="))) {
+            const bool inSample = inSampleSection && (out.lineIs(u"base64data=") || out.lineIs(u"data="));
+            if (inSample || (!inSampleSection && out.lineIsExactly(u"base64data="))) [[unlikely]] {
                 keptData = keptFrom >= 0;
-                const qsizetype end = embeddedDataEnd(t, i);
+                const qsizetype end = embeddedDataEnd(t, i, !inSample);
                 crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, end - i));
                 out.rawEnd(t.data() + i, end - i);
                 i = end;
+                // Players pass over the line of a "#" that begins no directive.
+                if (!inSample)
+                    opcodeFrom = i;
             }
             continue;
         }

@@ -89,6 +89,22 @@ double groupNumber(const SfzParseState& st, const mp_Groups& g, const SfzOpcodeE
     return groupItemNumber(st, g, entry, found);
 }
 
+// A region's sample point: -1 (none) for a line of no number, which
+// players read as the default, also where a level above sets another; the
+// line then stays in the zone's text, where it wins over that one as before.
+qint64 sampleCountOrNone(SfzParseState& st, const mp_Groups& g, const SfzOpcodeEntry& entry, QStringView opcode,
+                         QStringView value)
+{
+    double number = 0;
+    if (sfzEntryNumber(entry, value, number))
+        return TruncateToInt64(number);
+    bool found = false;
+    groupNumber(st, g, entry, found);
+    if (found)
+        sfzAddItem(st.regionExtra, opcode, value);
+    return -1;
+}
+
 } // namespace
 
 bool sfzRegionTakesOpcode(QStringView name)
@@ -116,7 +132,10 @@ const SavedZoneField* defaultLineField(QStringView name, const SfzOpcodeEntry*& 
     QString lowered;
     entry = regionEntry(sfzOpcodeNameLowered(name, lowered));
     const SavedZoneField* field = entry ? savedFieldOf(kSavedZoneFields, entry->field) : nullptr;
-    return field && (field->rule == SavedRule::ByEntry || field->id == ZoneField::Offset) ? field : nullptr;
+    return field && (field->rule == SavedRule::ByEntry || field->id == ZoneField::Offset ||
+                     field->id == ZoneField::End || field->id == ZoneField::LoopEnd)
+               ? field
+               : nullptr;
 }
 
 } // namespace
@@ -135,6 +154,9 @@ bool sfzRegionItemAtDefault(QStringView name, QStringView value)
     double number = entry->byDefault;
     if (!sfzEntryNumber(*entry, value, number))
         return true;
+    // Only an end or loop end of no number is the default (end=-1 is silence).
+    if (entry->field == SfzOpField::End || entry->field == SfzOpField::LoopEnd)
+        return false;
     if (entry->field == SfzOpField::Offset)
         return number <= 0;
     return sfzEntryFieldValue(*entry, number) == entry->byDefault;
@@ -303,7 +325,9 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         z.loopstart = sfzSampleCount(*entry, value);
         break;
     case SfzOpField::LoopEnd:
-        z.loopend = sfzSampleCount(*entry, value);
+        // Players loop up to the sample's end for a line of no number.
+        sfzDropKeptItems(st.regionExtra, *entry);
+        z.loopend = sampleCountOrNone(st, g, *entry, opcode, value);
         break;
     case SfzOpField::Offset: {
         z.Samplestart = sfzSampleCount(*entry, value);
@@ -318,7 +342,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         sfzDropKeptItems(st.regionExtra, *entry);
         double end = entry->byDefault;
         if (!sfzEntryNumber(*entry, value, end)) {
-            z.Sampleend = static_cast<qint64>(entry->byDefault);
+            z.Sampleend = sampleCountOrNone(st, g, *entry, opcode, value);
             break;
         }
         z.Sampleend = end > 0 ? sfzSampleCount(*entry, value) : -1;

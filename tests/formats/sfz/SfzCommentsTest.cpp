@@ -200,8 +200,9 @@ TEST(SfzComments, StayWhereTheyStoodThroughSaves)
         auto first = open(kFile, original);
         SavedAndReopened once = saveAndReopen(*first);
         EXPECT_EQ(commentsAndHeaders(once.text), c.kept) << once.text.toStdString();
-        if (c.asItStands)
+        if (c.asItStands) {
             EXPECT_TRUE(once.text.contains(QString::fromUtf8(c.asItStands))) << once.text.toStdString();
+        }
         EXPECT_EQ(once.messages, QStringList()) << once.text.toStdString();
         // The samples are not there: the save names them by their whole paths.
         EXPECT_EQ(sfzeffective::describe(sfzeffective::effectiveRegions(once.text)).remove(QLatin1String("/nowhere/")),

@@ -229,4 +229,58 @@ TEST(SfzKeptText, SectionsOfOtherNamesComeBackAsWritten)
     }
 }
 
+// Players run the value of base64data on to the next header or directive
+// in every section, comment marks and lines and all, and the section takes
+// none of it; outside a <sample> (where it is kept with the section as
+// written) the open leaves it out and names it, and the save plays as the
+// text did.
+TEST(SfzKeptText, EmbeddedDataOutsideASampleRunsOnAsPlayersReadIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Data.sfz"));
+    struct DataCase {
+        const char* text;
+        QStringList zones; // zonesAndTexts
+        QStringList named; // under the open's heading
+        QStringList plays;
+    };
+    const DataCase cases[] = {
+        {"<region> sample=a.wav key=60 base64data=AAAA\nkey=62 lovel=5\n<region> sample=b.wav key=64",
+         {"a.wav 60-60 r60 |", "b.wav 64-64 r64 |"}, {"Region: base64data=AAAA key=62 lovel=5"},
+         {"a.wav 60-60 r60 v0-127", "b.wav 64-64 r64 v0-127"}},
+        {"<global> base64data=AA lovel=3\n<group> hivel=4 base64data=B//c\nlovel=9 /*\n<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 |"}, {"Global: base64data=AA lovel=3", "Group: base64data=B//c lovel=9 /*"},
+         {"a.wav 60-60 r60 v0-4"}},
+        {"<control> base64data=QQ\ndefault_path=x/\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {"Control: base64data=QQ default_path=x/"}, {"a.wav 60-60 r60 v0-127"}},
+        // Any "#" ends it; players pass over the rest of a line that holds no directive.
+        {"<region> sample=a.wav key=60 base64data=x#y key=1\nkey=66\n<region> sample=b.wav base64data=\n"
+         "#define $K 70\nkey=$K",
+         {"a.wav 66-66 r66 |", "b.wav 70-70 r70 |"}, {"Region: base64data=x", "Region: base64data="},
+         {"a.wav 66-66 r66 v0-127", "b.wav 70-70 r70 v0-127"}},
+    };
+    const auto playedWithVelocities = [](const QString& text) {
+        return sfzeffective::eachRegion(text, [](const sfzeffective::Opcodes& r) {
+            return r.value(QStringLiteral("sample")) + u' ' + sfzeffective::playedKeys(r) +
+                   QStringLiteral(" v%1-%2").arg(r.value(QStringLiteral("lovel"), QStringLiteral("0")),
+                                                 r.value(QStringLiteral("hivel"), QStringLiteral("127")));
+        });
+    };
+    const char* heading = "This file holds base64data= outside a <sample>, whose value players run on to the next "
+                          "header or directive (the lines behind it too) and take for no opcode of the section; "
+                          "left out:";
+    for (const DataCase& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(playedWithVelocities(text), c.plays) << c.text;
+        auto first = open(file, text);
+        EXPECT_EQ(zonesAndTexts(first->in), c.zones) << c.text;
+        EXPECT_EQ(reportLines(*first, heading), c.named) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(zonesAndTexts(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(playedWithVelocities(s.text), c.plays) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(saveAndReopen(*s.again).text, s.text) << c.text;
+    }
+}
+
 } // namespace
