@@ -383,11 +383,13 @@ public:
 
     // Input text that players pass over to its line end: the line being
     // read ends in front of it.
-    void passOver(QStringView text)
+    void passOver(QStringView text, bool outOfKept = false)
     {
         if (pendingSize() > 0)
             lineBreak();
+        m_sink.leftOutOfKept = outOfKept;
         m_sink.notAnOpcode(text);
+        m_sink.leftOutOfKept = false;
     }
 
     void keptAsWritten(QStringView text) { m_sink.keptAsWritten(text); }
@@ -630,8 +632,9 @@ qsizetype embeddedDataEnd(QStringView t, qsizetype i, bool anyHash = false)
 
 // Whether the run of blanks and tabs from..to stands inside a value, with
 // more of it behind: players keep it there as written (a file's name may hold
-// a tab). Elsewhere, beside a line break, a comment mark, a header's bracket,
-// an "=", an opcode or a directive, its tabs part words as blanks do.
+// a tab), also in front of an "=". Elsewhere, beside a line break, a comment
+// mark, a header's bracket, behind an "=", in front of an opcode or a
+// directive, its tabs part words as blanks do.
 bool runInsideValue(QStringView t, qsizetype from, qsizetype to)
 {
     if (from == 0 || to >= t.size())
@@ -640,7 +643,8 @@ bool runInsideValue(QStringView t, qsizetype from, qsizetype to)
     const QChar after = t[to];
     if (isBreak(before) || before == u'=' || before == u'>' || (before == u'/' && from > 1 && t[from - 2] == u'*'))
         return false;
-    if (isBreak(after) || after == u'=' || after == u'<' ||
+    // In front of an "=" too: players read "a\t=b.wav" as one value.
+    if (isBreak(after) || after == u'<' ||
         (after == u'/' && to + 1 < t.size() && (t[to + 1] == u'/' || t[to + 1] == u'*')))
         return false;
     return !sfzOpcodeNameAt(t, to) && sfzDirectiveNameLength(t.mid(to)) == 0;
@@ -696,13 +700,19 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // of the line from a word there that is none (passedOverFrom).
     qsizetype opcodeFrom = 0;
     // Text players pass over from i to the line end; where it ends.
-    auto passOverLine = [&](qsizetype from) {
+    auto passOverLine = [&](qsizetype from, bool outOfKept = false) {
         const qsizetype end = nextBreak(t, from);
         if (told)
             told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
-        out.passOver(t.mid(from, end - from));
+        out.passOver(t.mid(from, end - from), outOfKept);
         return end;
     };
+    // Where the part of a kept section behind an #include begins, while
+    // nothing of it has been read: a save writes no #include, so the lines
+    // players pass over there would join what stands in front of it (a
+    // value that runs on takes them). They are left out, as players leave
+    // them.
+    qsizetype behindInclude = -1;
     // The section kept as written ends in front of position at.
     auto endKept = [&](qsizetype at) {
         if (keptFrom < 0)
@@ -735,7 +745,10 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             const qsizetype from = passedOverFrom(t, opcodeFrom, dropBlanks, blockEndsLeft);
             opcodeFrom = -1;
             if (from >= 0) {
-                i = t.mid(from).startsWith(u"/*") ? passOverRest(from) : passOverLine(from);
+                const bool outOfKept = keptFrom >= 0 && keptFrom == behindInclude;
+                i = t.mid(from).startsWith(u"/*") ? passOverRest(from) : passOverLine(from, outOfKept);
+                if (outOfKept)
+                    keptFrom = behindInclude = i;
                 continue;
             }
         }
@@ -763,8 +776,11 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             ++i;
             const bool inSample = inSampleSection && (out.lineIs(u"base64data=") || out.lineIs(u"data="));
             if (inSample || (!inSampleSection && out.lineIsExactly(u"base64data="))) [[unlikely]] {
-                keptData = keptFrom >= 0;
                 const qsizetype end = embeddedDataEnd(t, i, !inSample);
+                // Up to the section's end, comment marks and all; a "<" that
+                // begins no header ends the data alone, and what follows is
+                // read as any text.
+                keptData = keptFrom >= 0 && (end >= n || t[end] != u'<' || sfzHeaderEnd(t, end) > end);
                 crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, end - i));
                 out.rawEnd(t.data() + i, end - i);
                 i = end;
@@ -866,6 +882,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 i = end;
                 if (inKept)
                     keptFrom = i;
+                behindInclude = inKept && sfzDirectiveNameLength(directive) == 8 ? i : -1;
                 opcodeFrom = i;
                 afterBlock = true;
                 continue;

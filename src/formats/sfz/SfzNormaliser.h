@@ -53,8 +53,10 @@ public:
     // told only when wantsPassedOver is set (a check of written text).
     virtual void passedOver(SfzPassedOver, qsizetype /*from*/, qsizetype /*to*/) {}
     // Text players pass over (SfzPassedOver::NotAnOpcode), a view of the
-    // input, in text order among the lines; told always.
+    // input, in text order among the lines; told always. leftOutOfKept: it
+    // stands in a kept section, whose text as written leaves it out.
     virtual void notAnOpcode(QStringView /*text*/) {}
+    bool leftOutOfKept = false;
     // A section of a header other than the five the reader models, as the
     // input has it (sfzKeptAsWritten), told right before the header or
     // directive that ends it, or at the end; the part behind a directive

@@ -609,9 +609,10 @@ public:
     {
         // In a section kept as written it stays where it stood, and so do
         // the comments in front of it.
-        if (m_st.section == SfzSection::Kept && !m_comments.idle())
+        const bool kept = m_st.section == SfzSection::Kept && !leftOutOfKept;
+        if (kept && !m_comments.idle())
             m_comments.beforeOpcode(m_st);
-        if (!text.contains(u'=') || m_st.section == SfzSection::Kept)
+        if (!text.contains(u'=') || kept)
             return;
         m_st.passedOverText += kCrLf;
         m_st.passedOverText += sectionLabel(m_st);

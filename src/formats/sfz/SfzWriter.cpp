@@ -945,7 +945,9 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         SfzNormalisedInfo found;
         m_unreadable += m_readBack.differences(text, &reading.lines(), &found);
         const Instrument& read = reading.finish(found);
-        m_unreadable += sfzInstrumentDifferences(m_in, read, m_written);
+        // A text that opens with no zone is not written: nothing of it reads back.
+        if (!read.ZoneSamples.empty())
+            m_unreadable += sfzInstrumentDifferences(m_in, read, m_written);
         // Zones without a sample are not written (those of no group are told
         // by themselves).
         for (qint64 i = 0; i < static_cast<qint64>(m_in.ZoneSamples.size()); ++i) {

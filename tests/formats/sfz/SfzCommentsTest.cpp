@@ -172,6 +172,15 @@ const CommentCase kCases[] = {
      "   lines */\n"
      "<region> sample=b.wav key=62\n",
      {"<group>", "<region>", "<midi>", "//*/", "#define $E 1", "<effect>", "/* two,", "lines */", "<region>"}},
+    // Data that a "<" ends which begins no header: the section goes on as
+    // any text, and a comment in front of the next header is that one's.
+    {"a comment behind a kept section whose data a stray \"<\" ends",
+     "<sample>data=<\n"
+     "<global>\n"
+     "//\n"
+     "<group>\n"
+     "<region> sample=a.wav key=60\n",
+     {"<sample>", "//", "<group>", "<region>"}},
     {"comments holding comment marks, headers and opcodes",
      "// a */ and // and <region> and lovel=1\n"
      "/* a block with // and <group> and key=1 */\n"

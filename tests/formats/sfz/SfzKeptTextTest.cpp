@@ -229,6 +229,43 @@ TEST(SfzKeptText, SectionsOfOtherNamesComeBackAsWritten)
     }
 }
 
+// A save writes no #include: the text players pass over behind one in a
+// kept section would join what stands in front of it there (data, which
+// runs on to the next header), so it is left out as players leave it, and
+// named where it holds an "=".
+TEST(SfzKeptText, WhatPlayersPassOverBehindAnIncludeInAKeptSectionIsLeftOut)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Inc.sfz"));
+    const struct {
+        const char* text;
+        const char* kept; // the section as the save writes it
+        QStringList named; // as passed over
+        QStringList plays;
+    } cases[] = {
+        {"<sample>data=\n#include \"x.sfz\" -<control>\n<region> sample=a.wav key=60", "\n<sample>data=\n\n", {},
+         {"a.wav 60-60 r60"}},
+        {"<sample> name=t.wav base64data=AAAA\n#include \"x.sfz\"\nBBBB\nCC\n<region> sample=a.wav key=60",
+         "\n<sample> name=t.wav base64data=AAAA\n\n", {}, {"a.wav 60-60 r60"}},
+        {"<sample>base64data=AA\n#include \"x.sfz\" -x=1 <region> sample=b.wav\n<region> sample=a.wav key=60",
+         "\n<sample>base64data=AA\n\n", {"<sample>base64data=AA: -x=1 <region> sample=b.wav"}, {"a.wav 60-60 r60"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(played(text), c.plays);
+        auto first = open(file, text);
+        EXPECT_EQ(reportLines(*first, "This file holds text that players pass over, from a word that is no opcode "
+                                      "to the line end; left out:"),
+                  c.named);
+        const QString once = SFZTextOnly(first->in, Preferences{}, file, -1);
+        EXPECT_EQ(played(once), c.plays) << once.toStdString();
+        EXPECT_TRUE(once.contains(QString::fromUtf8(c.kept))) << once.toStdString();
+        auto again = open(file, once);
+        EXPECT_EQ(SFZTextOnly(again->in, Preferences{}, file, -1), once);
+    }
+}
+
 // Players run the value of base64data on to the next header or directive
 // in every section, comment marks and lines and all, and the section takes
 // none of it; outside a <sample> (where it is kept with the section as

@@ -172,9 +172,9 @@ QString referenceLayout(QString t, bool dropBlanks = false)
     }
     t.replace(crlf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), crlf);
     // The tabs of a run of blanks and tabs inside a value stay (marked until
-    // the blanks are settled): not beside a line break, an "=", a header's
-    // bracket or a comment mark, nor in front of an opcode's name or a
-    // directive.
+    // the blanks are settled), also in front of an "=": not beside a line
+    // break, a header's bracket or a comment mark, behind an "=", nor in
+    // front of an opcode's name or a directive.
     const QChar keptTab(2);
     {
         const QString in = t;
@@ -195,7 +195,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             const QString behind = in.mid(to);
             const bool outside = b == u'\r' || b == u'\n' || b == u'=' || b == u'>' ||
                                  (b == u'/' && from > 1 && in[from - 2] == u'*') || a == u'\r' || a == u'\n' ||
-                                 a == u'=' || a == u'<' || behind.startsWith(QLatin1String("//")) ||
+                                 a == u'<' || behind.startsWith(QLatin1String("//")) ||
                                  behind.startsWith(QLatin1String("/*")) || opcodeAt(in, to) ||
                                  behind.startsWith(QLatin1String("#define")) ||
                                  behind.startsWith(QLatin1String("#include"));
