@@ -107,6 +107,25 @@ TEST(SfzValuesAsPlayed, ARegionThatEndsBeforeItStartsStaysSilent)
         check(c);
 }
 
+// A sample point typed into a zone whose text keeps a line of no number
+// (under a level's own) is what the save writes: the line goes.
+TEST(SfzValuesAsPlayed, ASamplePointTypedInReplacesALineOfNoNumber)
+{
+    QTemporaryDir dir;
+    auto o = open(dir.filePath(QStringLiteral("i.sfz")),
+                  QStringLiteral("<group> end=-1 loop_end=900\n<region> sample=a.wav key=60 end=abc loop_end=x"));
+    ASSERT_EQ(o->in.ZoneSamples.size(), 1u);
+    o->in.ZoneSamples[0].Sampleend = 500;
+    o->in.ZoneSamples[0].loopend = 400;
+    SavedAndReopened s = saveAndReopen(*o);
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+    ASSERT_EQ(s.again->in.ZoneSamples.size(), 1u);
+    const mp_Zones& z = s.again->in.ZoneSamples[0];
+    EXPECT_EQ(z.Sampleend, 500) << s.text.toStdString();
+    EXPECT_EQ(z.loopend, 400) << s.text.toStdString();
+    EXPECT_EQ(z.ExtendedParameters.trimmed(), QString()) << s.text.toStdString();
+}
+
 // A loop end players read as no number loops up to the sample's end, as
 // none does, also where a level above sets one; the save keeps it so.
 TEST(SfzValuesAsPlayed, ALoopEndOfNoNumberLoopsToTheSamplesEnd)
