@@ -117,6 +117,10 @@ void sfzDropKeptItems(QString& text, const SfzOpcodeEntry& entry)
     for (const QStringView name : {entry.name, entry.otherName()})
         if (!name.isEmpty())
             RemoveEveryOpcode(text, name.toString() + u'=');
+    // The item added again behind stands as the one taken out stood: the
+    // blanks it leaves at the end go.
+    while (text.endsWith(u' '))
+        text.chop(1);
 }
 
 QStringView sfzGroupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)

@@ -15,10 +15,10 @@
 // tabs turned into blanks (but inside a value, with more of it behind), each of
 // "<control>", "<global>", "<master>", "<group>" and "<region>" on a line of
 // its own in lower case, any other header ("<curve>", "<sample>", ...) on a
-// line of its own as written, embedded data (base64data, and data in a <sample>) as it
-// stands, each #include or #define directive on a line of its own, a line
-// break before every opcode, lines trimmed, CR LF line breaks and no empty
-// line but possibly the first.
+// line of its own as written, embedded data (base64data, and data in a
+// <sample>) as it stands, each #include or #define directive on a line of
+// its own, a line break before every opcode, lines trimmed, CR LF line breaks
+// and no empty line but possibly the first.
 
 struct SfzNormalisedInfo {
     // One entry per "<group>" header outside comments, in text order: the

@@ -873,10 +873,17 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
     }
     if (keptPlaces) {
+        // Zones without a sample at a group's end are not written: a section
+        // in front of them stands behind its last region, as the text reads.
         std::vector<qint64> zoneCounts;
         zoneCounts.reserve(zonesOf.size());
-        for (const std::vector<qint64>& zones : zonesOf)
-            zoneCounts.push_back(static_cast<qint64>(zones.size()));
+        for (const std::vector<qint64>& zones : zonesOf) {
+            qint64 written = static_cast<qint64>(zones.size());
+            while (written > 0 && m_in.ZoneSamples[static_cast<size_t>(zones[static_cast<size_t>(written - 1)])]
+                                      .Samplename.isEmpty())
+                --written;
+            zoneCounts.push_back(written);
+        }
         m_kept = keptSectionPlaces(m_in.keptSfzSections, zoneCounts, groupIndex);
         keyNamesInFront();
     }

@@ -266,6 +266,28 @@ TEST(SfzKeptText, WhatPlayersPassOverBehindAnIncludeInAKeptSectionIsLeftOut)
     }
 }
 
+// What a save leaves out or writes anew lays out its text as the save of
+// that text does: a section in front of zones without a sample at a
+// group's end, a region's line that replaces an earlier one.
+TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Again.sfz"));
+    const char* texts[] = {
+        "<region> sample=a.wav key=60\n<curve> v000=1\n<region> key=62\n",
+        "<region> sample=a.wav key=60\n<curve>\n<control> set_cc1=3\n<region> key=62\n<region> key=64\n"
+        "<group>\n<region> sample=b.wav key=66\n",
+        "<region> sample=a.wav key=60 loop_mode=loop_continuous loop_mode=loop_continuous\n",
+        "<region> sample=a.wav key=60 pan=2 loop_mode=no_loop lovel=3 loop_mode=loop_continuous\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        auto first = open(file, QString::fromUtf8(text));
+        SavedAndReopened once = saveAndReopen(*first);
+        EXPECT_EQ(saveAndReopen(*once.again).text, once.text);
+    }
+}
+
 // Players run the value of base64data on to the next header or directive
 // in every section, comment marks and lines and all, and the section takes
 // none of it; outside a <sample> (where it is kept with the section as
