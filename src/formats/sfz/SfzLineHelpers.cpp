@@ -114,8 +114,9 @@ void sfzDropKeptItems(QString& text, const SfzOpcodeEntry& entry)
 {
     if (text.isEmpty())
         return;
+    // Mostly the text holds no such item: no name to build then.
     for (const QStringView name : {entry.name, entry.otherName()})
-        if (!name.isEmpty())
+        if (!name.isEmpty() && QStringView(text).contains(name, Qt::CaseInsensitive))
             RemoveEveryOpcode(text, name.toString() + u'=');
     // The item added again behind stands as the one taken out stood: the
     // blanks it leaves at the end go.

@@ -31,18 +31,12 @@ void readSample(const SfzParseState& st, QStringView value, mp_Zones& z, QString
 // A region's own line of a value the model holds at its default: where its
 // group gives that opcode another value, the zone's field cannot say that
 // the region states the default, so the line stays in its text, where it
-// wins over the group's as before. A later line of the opcode replaces it.
-// alias: the other name of the same value ("pitch" of "tune"), whose line
-// it replaces too.
-void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bool atDefault, bool groupSetsOther,
-                    QStringView alias = {})
+// wins over the group's as before. A later line of the opcode, by either
+// of its names ("pitch" of "tune"), replaces it.
+void ownDefaultLine(SfzParseState& st, const SfzOpcodeEntry& entry, QStringView opcode, QStringView value,
+                    bool atDefault, bool groupSetsOther)
 {
-    // Mostly the region's text holds no such item: nothing to build then.
-    // Its items' names are in lower case, as the names looked for.
-    if (!st.regionExtra.isEmpty())
-        for (const QStringView name : {opcode, alias})
-            if (!name.isEmpty() && QStringView(st.regionExtra).contains(name))
-                RemoveEveryOpcode(st.regionExtra, QString(name.toString() + u'='));
+    sfzDropKeptItems(st.regionExtra, entry);
     if (atDefault && groupSetsOther)
         sfzAddItem(st.regionExtra, opcode, value);
 }
@@ -332,7 +326,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
     case SfzOpField::Offset: {
         z.Samplestart = sfzSampleCount(*entry, value);
         const double group = groupNumber(st, g, *entry, found);
-        ownDefaultLine(st, opcode, value, z.Samplestart <= 0, found && group > 0);
+        ownDefaultLine(st, *entry, opcode, value, z.Samplestart <= 0, found && group > 0);
         break;
     }
     case SfzOpField::End: {
@@ -381,8 +375,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
                                                  : sfzFieldDecimal(st, true, opcode, value, *entry);
             setSavedNumber(z, *f, v);
             const double group = groupNumber(st, g, *entry, found);
-            ownDefaultLine(st, opcode, value, v == entry->byDefault, found && group != entry->byDefault,
-                           entry->otherName());
+            ownDefaultLine(st, *entry, opcode, value, v == entry->byDefault, found && group != entry->byDefault);
             break;
         }
         sfzAddItem(st.regionExtra, opcode, value);
