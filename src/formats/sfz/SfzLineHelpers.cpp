@@ -114,9 +114,10 @@ void sfzDropKeptItems(QString& text, const SfzOpcodeEntry& entry)
 {
     if (text.isEmpty())
         return;
-    // Mostly the text holds no such item: no name to build then.
+    // Mostly the text holds no such item: no name to build then. Its items'
+    // names are in lower case, as the names looked for.
     for (const QStringView name : {entry.name, entry.otherName()})
-        if (!name.isEmpty() && QStringView(text).contains(name, Qt::CaseInsensitive))
+        if (!name.isEmpty() && QStringView(text).contains(name))
             RemoveEveryOpcode(text, name.toString() + u'=');
     // The item added again behind stands as the one taken out stood: the
     // blanks it leaves at the end go.
