@@ -83,14 +83,15 @@ double groupNumber(const SfzParseState& st, const mp_Groups& g, const SfzOpcodeE
     return groupItemNumber(st, g, entry, found);
 }
 
-// A region's sample point: -1 (none) for a line of no number, which
-// players read as the default, also where a level above sets another; the
-// line then stays in the zone's text, where it wins over that one as before.
+// A region's sample point: -1 (none) for a line of no number or a loop
+// point below 0, which players read as the default, also where a level
+// above sets another; the line then stays in the zone's text, where it wins
+// over that one as before.
 qint64 sampleCountOrNone(SfzParseState& st, const mp_Groups& g, const SfzOpcodeEntry& entry, QStringView opcode,
                          QStringView value)
 {
     double number = 0;
-    if (sfzEntryNumber(entry, value, number))
+    if (sfzEntryNumber(entry, value, number) && (entry.field == SfzOpField::End || number >= 0))
         return TruncateToInt64(number);
     bool found = false;
     groupNumber(st, g, entry, found);
@@ -127,7 +128,8 @@ const SavedZoneField* defaultLineField(QStringView name, const SfzOpcodeEntry*& 
     entry = regionEntry(sfzOpcodeNameLowered(name, lowered));
     const SavedZoneField* field = entry ? savedFieldOf(kSavedZoneFields, entry->field) : nullptr;
     return field && (field->rule == SavedRule::ByEntry || field->id == ZoneField::Offset ||
-                     field->id == ZoneField::End || field->id == ZoneField::LoopEnd)
+                     field->id == ZoneField::End || field->id == ZoneField::LoopStart ||
+                     field->id == ZoneField::LoopEnd)
                ? field
                : nullptr;
 }
@@ -148,9 +150,12 @@ bool sfzRegionItemAtDefault(QStringView name, QStringView value)
     double number = entry->byDefault;
     if (!sfzEntryNumber(*entry, value, number))
         return true;
-    // Only an end or loop end of no number is the default (end=-1 is silence).
-    if (entry->field == SfzOpField::End || entry->field == SfzOpField::LoopEnd)
+    // Only an end of no number is the default (end=-1 is silence); a loop
+    // point below 0 is one too.
+    if (entry->field == SfzOpField::End)
         return false;
+    if (entry->field == SfzOpField::LoopStart || entry->field == SfzOpField::LoopEnd)
+        return number < 0;
     if (entry->field == SfzOpField::Offset)
         return number <= 0;
     return sfzEntryFieldValue(*entry, number) == entry->byDefault;
@@ -316,7 +321,8 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             readSample(st, value, z, st.ZoneNamePrefix[n]);
         break;
     case SfzOpField::LoopStart:
-        z.loopstart = sfzSampleCount(*entry, value);
+        sfzDropKeptItems(st.regionExtra, *entry);
+        z.loopstart = sampleCountOrNone(st, g, *entry, opcode, value);
         break;
     case SfzOpField::LoopEnd:
         // Players loop up to the sample's end for a line of no number.

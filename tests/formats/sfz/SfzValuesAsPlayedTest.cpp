@@ -162,6 +162,11 @@ TEST(SfzValuesAsPlayed, ALoopEndOfNoNumberLoopsToTheSamplesEnd)
         {"<group> loop_end=900\n<region> sample=a.wav key=60 loop_end=x\n<region> sample=b.wav key=62",
          {"a.wav loop -1--1 | loop_end=x", "b.wav loop -1--1 |"}, {group("loop_end=900")}, {},
          {"loop to the end", "loop to 900"}},
+        // Below 0 players take the default too.
+        {"<region> sample=a.wav key=60 loop_start=-5 loop_end=-8000", {"a.wav loop -1--1 |"}, {group()}, {},
+         {"loop to the end"}},
+        {"<group> loop_end=900\n<region> sample=a.wav key=60 loop_end=-1", {"a.wav loop -1--1 | loop_end=-1"},
+         {group("loop_end=900")}, {}, {"loop to the end"}},
     };
     for (const LoopCase& c : cases)
         checkOpenSaveReopen(c, zones, loops, c.plays);
