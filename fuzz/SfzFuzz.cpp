@@ -1,8 +1,9 @@
 // Feeds arbitrary text to the SFZ reader (decoded as a file is: UTF-8, else
 // Windows-1252), writes what it read and reads that again. Besides "no
 // crash, no sanitizer report" it checks that every zone names a group after
-// each open, that a save loses or changes no zone without naming it, that
-// the saved text comes back the very same and that no input is slow.
+// each open, that a save loses or changes no zone (keys, velocities, sample,
+// loop points, text) without naming it, that the save of the saved text is
+// that text again and that no input is slow.
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzWriter.h"
@@ -123,6 +124,7 @@ void checkSameZones(const Instrument& a, const Instrument& b)
         check(x.GroupNumber == y.GroupNumber, "zone moved to another group");
         check(x.KeyLow == y.KeyLow && x.KeyHigh == y.KeyHigh && x.RootKey == y.RootKey, "keys changed");
         check(x.VeloLow == y.VeloLow && x.VeloHigh == y.VeloHigh, "velocities changed");
+        check(x.loopstart == y.loopstart && x.loopend == y.loopend, "loop points changed");
         // The same file.
         const QString before = resolvedPath(a.GetCompleteSamplePath(kept[j]));
         const QString after = resolvedPath(b.GetCompleteSamplePath(static_cast<qint64>(j)));
@@ -219,16 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Zones without a sample are not written; a text of headers alone
         // loads nothing.
         if (!writtenZones(first).empty() && !messages.named && writableNames(first) && writableTexts(written)) {
-            // The first save may write text that the first open kept with
-            // its line breaks on one line, and an opcode inherited from
-            // <global> or <master> (or a repeated trigger line) that the
-            // reopen takes into a group field: the same opcodes for every
-            // region. So each reopen must keep every zone, and the text must
-            // come back the very same within a few saves (each repeated trigger
-            // line takes one).
+            // The saved text reopens with every zone, and its unedited save
+            // writes the very same text; so does the save of that.
             QString saved = written;
-            bool fixedPoint = false;
-            for (int round = 0; round < 6 && !fixedPoint; ++round) {
+            for (int round = 0; round < 2; ++round) {
                 Instrument again;
                 check(OpenSFZText(again, g_path, saved, prefs), "saved text does not open");
                 show(again, "reopen");
@@ -236,10 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 checkSameZones(first, again);
                 const QString next = SFZTextOnly(again, prefs, g_path, -1);
                 (round == 0 ? g_rewritten : g_third) = next;
-                fixedPoint = next == saved;
+                check(next == saved, "the save of the saved text differs from it");
                 saved = next;
             }
-            check(fixedPoint, "saved text is no fixed point");
         }
     }
     const qint64 allowedMs = 1000 * (1 + static_cast<qint64>(size) / 65536);

@@ -281,13 +281,17 @@ QString Instrument::strPathCorrection(const QString& path)
         }
         if (!folderSeen)
             continue;
-        for (qsizetype j = i - 1; j >= 0; --j) {
+        bool climbed = false;
+        for (qsizetype j = i - 1; j >= 0 && !climbed; --j) {
             if (!parts[j].isEmpty() && parts[j] != QLatin1String("..")) {
                 parts[j].clear();
-                break;
+                climbed = true;
             }
         }
-        parts[i].clear();
+        // One at the root as the name stays: cleared, it would leave a
+        // folder of no name ("/a/../.." is "/..", not "/").
+        if (climbed || i + 1 < parts.size())
+            parts[i].clear();
     }
     QString result = parts.join(u'/');
     while (result.contains(QLatin1String("//")))
@@ -406,6 +410,9 @@ QString Instrument::GetDefaultPath(const CompleteSamplePaths& completePaths, con
     for (qint64 i = 0; i < completePaths.size(); ++i) {
         if (completePaths.isGenerator(i))
             continue; // no folder to share
+        // A zone without a sample is written nowhere: its folder moves no default_path.
+        if (i < static_cast<qint64>(ZoneSamples.size()) && ZoneSamples[static_cast<size_t>(i)].Samplename.isEmpty())
+            continue;
         const QStringView p = completePaths[i];
         if (lowerCase) {
             lowered << p.toString().toLower();

@@ -47,20 +47,18 @@ bool onlyBlanks(QStringView t)
     return true;
 }
 
-// The text as a save writes it: LF line breaks, no blank or tab at a line start.
+// The text as a save writes it: LF line breaks; the blanks inside a block
+// comment over lines are its own and stay.
 void appendAsWritten(QString& out, QStringView text)
 {
-    bool lineStart = out.isEmpty() || out.endsWith(u'\n');
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\r' || c == u'\n') {
             out += u'\n';
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
-            lineStart = true;
-        } else if (!(lineStart && isBlank(c))) {
+        } else {
             out += c;
-            lineStart = false;
         }
     }
 }
@@ -98,6 +96,15 @@ qsizetype ownBlockAt(const QStringList& lines, qsizetype at, qsizetype middleLin
 }
 
 } // namespace
+
+bool sfzOnGroupHeaderLine(QStringView source, qsizetype from)
+{
+    qsizetype i = from;
+    while (i > 0 && isBlank(source[i - 1]))
+        --i;
+    const QStringView header(u"<group>");
+    return i >= header.size() && equalsIgnoringCase(source.mid(i - header.size(), header.size()), header);
+}
 
 const QString& sfzOwnDashLine()
 {
@@ -185,6 +192,14 @@ QString sfzOpeningComments(const QString& comments)
     return out.trimmed().isEmpty() ? QString() : out;
 }
 
+qsizetype SfzCommentKeeper::unclosedCommentEnd(QStringView source, qsizetype from)
+{
+    qsizetype end = source.size();
+    while (end > from + 2 && source[end - 1].unicode() <= u' ')
+        --end;
+    return end;
+}
+
 void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
 {
     m_groupNameNext = st.section == SfzSection::Group;
@@ -246,7 +261,15 @@ void SfzCommentKeeper::beforeOpcode(SfzParseState& st)
 void SfzCommentKeeper::afterDefine(SfzParseState& st, size_t keptBefore)
 {
     std::vector<SfzKeptSection>& sections = st.ins->keptSfzSections;
-    if (m_headerSeen && sections.size() > keptBefore)
+    if (!m_headerSeen) {
+        // The first #define is written right behind the instrument's own
+        // comments: those in front of it stay there, and those in front of
+        // each later one go with it.
+        m_headerSeen = true;
+        st.ins->openingComments += sfzOpeningComments(m_run.take());
+        return;
+    }
+    if (sections.size() > keptBefore)
         sections[keptBefore].commentsBefore += m_run.take();
 }
 

@@ -25,9 +25,9 @@ const QString& sfzOwnDashLine();
 
 // Comments the normaliser passed over, in text order, gathered until what
 // follows them takes them: those that stand on lines of their own, with the
-// empty lines between them, as a record keeps them (LF line breaks, no blank
-// at the start of a line, each ending in LF). A comment at the end of a
-// line of other text is not kept.
+// empty lines between them, as a record keeps them (LF line breaks, each
+// ending in LF, the blanks in front of each comment left out). A comment at
+// the end of a line of other text is not kept.
 class SfzCommentRun {
 public:
     // The comment at from..to of source ("//" up to its line end, or "/*"
@@ -50,6 +50,10 @@ QString sfzOpeningComments(const QString& comments);
 
 struct SfzParseState;
 
+// Whether only blanks stand between a "<group>" header and from, on one line:
+// the comment there is the group's name.
+bool sfzOnGroupHeaderLine(QStringView source, qsizetype from);
+
 // The open's side: which record takes the comments read, as the line loop
 // goes on. A comment goes with what follows it: in front of the first
 // group, region or kept section, to the instrument (the <control>,
@@ -64,12 +68,15 @@ public:
     // What the normaliser passed over at from..to of source.
     void passedOver(SfzPassedOver kind, QStringView source, qsizetype from, qsizetype to)
     {
-        const bool groupName = m_groupNameNext && kind == SfzPassedOver::LineComment;
+        const bool groupName =
+            m_groupNameNext && kind == SfzPassedOver::LineComment && sfzOnGroupHeaderLine(source, from);
         m_groupNameNext = false;
         if (groupName)
             return; // the group's name, which a save writes anew behind the header
         if (kind == SfzPassedOver::LineComment || kind == SfzPassedOver::BlockComment)
             m_run.passedOver(source, from, to);
+        else if (kind == SfzPassedOver::NotAnOpcode && isUnclosedComment(source, from, to))
+            m_run.passedOver(source, from, unclosedCommentEnd(source, from));
     }
     // A line that is no comment has been read.
     void lineRead() { m_groupNameNext = false; }
@@ -86,9 +93,18 @@ public:
     void atEnd(SfzParseState& st);
 
 private:
+    // A "/*" that nothing closes, which players read as a comment up to the
+    // end: kept as one where the open names none of it (it holds no "=").
+    static bool isUnclosedComment(QStringView source, qsizetype from, qsizetype to)
+    {
+        return to == source.size() && source.mid(from, 2) == u"/*" && !source.mid(from).contains(u'=');
+    }
+    // Where its text ends: its trailing blanks and line breaks left out.
+    static qsizetype unclosedCommentEnd(QStringView source, qsizetype from);
+
     SfzCommentRun m_run;
     bool m_headerSeen = false;
-    // The "//" comment that comes first behind a <group> header names the
-    // group (SfzNormalisedInfo::groupHeaderComments).
+    // The "//" comment behind a <group> header on its line names the group
+    // (SfzNormalisedInfo::groupHeaderComments).
     bool m_groupNameNext = false;
 };

@@ -121,9 +121,15 @@ void sfzDropKeptItems(QString& text, const SfzOpcodeEntry& entry)
 {
     if (text.isEmpty())
         return;
+    // Mostly the text holds no such item: no name to build then. Its items'
+    // names are in lower case, as the names looked for.
     for (const QStringView name : {entry.name, entry.otherName()})
-        if (!name.isEmpty())
+        if (!name.isEmpty() && QStringView(text).contains(name))
             RemoveEveryOpcode(text, name.toString() + u'=');
+    // The item added again behind stands as the one taken out stood: the
+    // blanks it leaves at the end go.
+    while (text.endsWith(u' '))
+        text.chop(1);
 }
 
 QStringView sfzGroupItemValue(const SfzParseState& st, const mp_Groups& g, QStringView opcode)

@@ -264,6 +264,16 @@ inline __attribute__((always_inline)) bool isOpcodeWord(QStringView word)
     return true;
 }
 
+// Whether the "=" at i ends the opcode name base64data, whose value players
+// run on to the next header or directive in every section.
+bool base64NameEndsAt(const char16_t* data, qsizetype i)
+{
+    static constexpr QStringView kName(u"base64data");
+    const qsizetype from = i - kName.size();
+    return from >= 0 && QStringView(data + from, kName.size()) == kName &&
+           (from == 0 || !isSfzNameChar(QChar(data[from - 1])));
+}
+
 // The characters of the line being read.
 class LineBuffer {
 public:
@@ -373,18 +383,21 @@ public:
 
     // Input text that players pass over to its line end: the line being
     // read ends in front of it.
-    void passOver(QStringView text)
+    void passOver(QStringView text, bool outOfKept = false)
     {
         if (pendingSize() > 0)
             lineBreak();
+        m_sink.leftOutOfKept = outOfKept;
         m_sink.notAnOpcode(text);
+        m_sink.leftOutOfKept = false;
     }
 
     void keptAsWritten(QStringView text) { m_sink.keptAsWritten(text); }
 
     // Whether the line being read is that text (ASCII in lower case), letter
-    // case ignored.
+    // case ignored, or as it stands.
     bool lineIs(QStringView lower) const { return equalsIgnoringCase(pending(), lower); }
+    bool lineIsExactly(QStringView text) const { return pending() == text; }
 
     // Input characters as they stand, line breaks and all, that end the
     // line being read (embedded data behind its "=").
@@ -433,6 +446,8 @@ public:
                 passOver = false;
                 remembered = base + i;
             } else if (c == u'=') {
+                if (i >= 10 && data[i - 1] == u'a' && base64NameEndsAt(data, i)) [[unlikely]]
+                    break; // its value runs on: the first stage takes it
                 if (passOver) {
                     passOver = false;
                 } else if (remembered >= start &&
@@ -594,11 +609,14 @@ private:
 
 // Where embedded data that begins at i ends: before the next "<" (which
 // also ends the <sample> section) or directive, or at the end of the text.
-// Comment marks, blanks, "=" and line breaks inside it are data.
-qsizetype embeddedDataEnd(QStringView t, qsizetype i)
+// Comment marks, blanks, "=" and line breaks inside it are data. anyHash:
+// any "#" ends it, as players end base64data outside a <sample>.
+qsizetype embeddedDataEnd(QStringView t, qsizetype i, bool anyHash = false)
 {
     const qsizetype from = i;
     for (; i < t.size() && t[i] != u'<'; ++i) {
+        if (anyHash && t[i] == u'#')
+            break;
         if (t[i] == u'#' && (i == from || isSfzBlankOrBreak(t[i - 1]))) {
             const qsizetype name = sfzDirectiveNameLength(t.mid(i));
             if (name > 0) {
@@ -614,8 +632,9 @@ qsizetype embeddedDataEnd(QStringView t, qsizetype i)
 
 // Whether the run of blanks and tabs from..to stands inside a value, with
 // more of it behind: players keep it there as written (a file's name may hold
-// a tab). Elsewhere, beside a line break, a comment mark, a header's bracket,
-// an "=", an opcode or a directive, its tabs part words as blanks do.
+// a tab), also in front of an "=". Elsewhere, beside a line break, a comment
+// mark, a header's bracket, behind an "=", in front of an opcode or a
+// directive, its tabs part words as blanks do.
 bool runInsideValue(QStringView t, qsizetype from, qsizetype to)
 {
     if (from == 0 || to >= t.size())
@@ -624,7 +643,8 @@ bool runInsideValue(QStringView t, qsizetype from, qsizetype to)
     const QChar after = t[to];
     if (isBreak(before) || before == u'=' || before == u'>' || (before == u'/' && from > 1 && t[from - 2] == u'*'))
         return false;
-    if (isBreak(after) || after == u'=' || after == u'<' ||
+    // In front of an "=" too: players read "a\t=b.wav" as one value.
+    if (isBreak(after) || after == u'<' ||
         (after == u'/' && to + 1 < t.size() && (t[to + 1] == u'/' || t[to + 1] == u'*')))
         return false;
     return !sfzOpcodeNameAt(t, to) && sfzDirectiveNameLength(t.mid(to)) == 0;
@@ -653,8 +673,9 @@ QStringView knownHeaderAsHanded(QStringView t, qsizetype i, QStringView h)
 // wherever they stand, inside a word too, as players read them. Tabs become
 // blanks but inside a value (runInsideValue); each header and each #include
 // or #define directive gets a line of its own, the known headers in lower
-// case. In a <sample> section the value of base64data is taken as it stands
-// (embeddedDataEnd). told, when not null, hears what is passed over.
+// case. The value of base64data, and in a <sample> section that of data,
+// is taken as it stands (embeddedDataEnd). told, when not null, hears what
+// is passed over.
 void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo& info, SfzLineSink* told)
 {
     const qsizetype n = t.size();
@@ -679,13 +700,19 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // of the line from a word there that is none (passedOverFrom).
     qsizetype opcodeFrom = 0;
     // Text players pass over from i to the line end; where it ends.
-    auto passOverLine = [&](qsizetype from) {
+    auto passOverLine = [&](qsizetype from, bool outOfKept = false) {
         const qsizetype end = nextBreak(t, from);
         if (told)
             told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
-        out.passOver(t.mid(from, end - from));
+        out.passOver(t.mid(from, end - from), outOfKept);
         return end;
     };
+    // Where the part of a kept section behind an #include begins, while
+    // nothing of it has been read: a save writes no #include, so the lines
+    // players pass over there would join what stands in front of it (a
+    // value that runs on takes them). They are left out, as players leave
+    // them.
+    qsizetype behindInclude = -1;
     // The section kept as written ends in front of position at.
     auto endKept = [&](qsizetype at) {
         if (keptFrom < 0)
@@ -718,11 +745,14 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             const qsizetype from = passedOverFrom(t, opcodeFrom, dropBlanks, blockEndsLeft);
             opcodeFrom = -1;
             if (from >= 0) {
-                i = t.mid(from).startsWith(u"/*") ? passOverRest(from) : passOverLine(from);
+                const bool outOfKept = keptFrom >= 0 && keptFrom == behindInclude;
+                i = t.mid(from).startsWith(u"/*") ? passOverRest(from) : passOverLine(from, outOfKept);
+                if (outOfKept)
+                    keptFrom = behindInclude = i;
                 continue;
             }
         }
-        // In a <sample> section each "=" asks whether base64data begins.
+        // In a <sample> section each "=" asks whether embedded data begins.
         if (!inSampleSection) {
             const qsizetype end = out.viewRun(t.data(), i, n, scan, keepsBlank);
             if (end > i) {
@@ -744,12 +774,19 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             out.putSignificant(t.data() + i);
             afterBlock = false;
             ++i;
-            if (inSampleSection && (out.lineIs(u"base64data=") || out.lineIs(u"data="))) {
-                keptData = keptFrom >= 0;
-                const qsizetype end = embeddedDataEnd(t, i);
+            const bool inSample = inSampleSection && (out.lineIs(u"base64data=") || out.lineIs(u"data="));
+            if (inSample || (!inSampleSection && out.lineIsExactly(u"base64data="))) [[unlikely]] {
+                const qsizetype end = embeddedDataEnd(t, i, !inSample);
+                // Up to the section's end, comment marks and all; a "<" that
+                // begins no header ends the data alone, and what follows is
+                // read as any text.
+                keptData = keptFrom >= 0 && (end >= n || t[end] != u'<' || sfzHeaderEnd(t, end) > end);
                 crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, end - i));
                 out.rawEnd(t.data() + i, end - i);
                 i = end;
+                // Players pass over the line of a "#" that begins no directive.
+                if (!inSample)
+                    opcodeFrom = i;
             }
             continue;
         }
@@ -845,6 +882,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 i = end;
                 if (inKept)
                     keptFrom = i;
+                behindInclude = inKept && sfzDirectiveNameLength(directive) == 8 ? i : -1;
                 opcodeFrom = i;
                 afterBlock = true;
                 continue;
@@ -874,8 +912,9 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             }
             if (h.size() > 0) {
                 if (h == u"<group>") {
+                    // Only a comment on the header's own line names the group.
                     qsizetype j = i + h.size();
-                    while (j < n && isSfzBlankOrBreak(t[j]))
+                    while (j < n && (t[j] == u' ' || t[j] == u'\t'))
                         ++j;
                     if (j + 1 < n && t[j] == u'/' && t[j + 1] == u'/') {
                         const QStringView name = t.mid(j + 2, nextBreak(t, j + 2) - (j + 2));

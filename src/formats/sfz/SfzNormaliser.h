@@ -15,15 +15,15 @@
 // tabs turned into blanks (but inside a value, with more of it behind), each of
 // "<control>", "<global>", "<master>", "<group>" and "<region>" on a line of
 // its own in lower case, any other header ("<curve>", "<sample>", ...) on a
-// line of its own as written, embedded data (base64data in a <sample>) as it
-// stands, each #include or #define directive on a line of its own, a line
-// break before every opcode, lines trimmed, CR LF line breaks and no empty
-// line but possibly the first.
+// line of its own as written, embedded data (base64data, and data in a
+// <sample>) as it stands, each #include or #define directive on a line of
+// its own, a line break before every opcode, lines trimmed, CR LF line breaks
+// and no empty line but possibly the first.
 
 struct SfzNormalisedInfo {
     // One entry per "<group>" header outside comments, in text order: the
-    // "//" comment that stands first behind it (up to its line end, not
-    // trimmed), or a null text when something else comes first.
+    // "//" comment behind it on its line, blanks aside (up to its line end,
+    // not trimmed), or a null text when something else comes first.
     QStringList groupHeaderComments;
     // Every line break of the input is a CR LF already (known once the
     // text has been read; false when it was not).
@@ -53,8 +53,10 @@ public:
     // told only when wantsPassedOver is set (a check of written text).
     virtual void passedOver(SfzPassedOver, qsizetype /*from*/, qsizetype /*to*/) {}
     // Text players pass over (SfzPassedOver::NotAnOpcode), a view of the
-    // input, in text order among the lines; told always.
+    // input, in text order among the lines; told always. leftOutOfKept: it
+    // stands in a kept section, whose text as written leaves it out.
     virtual void notAnOpcode(QStringView /*text*/) {}
+    bool leftOutOfKept = false;
     // A section of a header other than the five the reader models, as the
     // input has it (sfzKeptAsWritten), told right before the header or
     // directive that ends it, or at the end; the part behind a directive

@@ -82,6 +82,10 @@ struct SfzParseState {
     // CR LF "Region: foo sample=a.wav" entries: the text players pass over
     // from a word that is no opcode to the line end, left out.
     QString passedOverText;
+    // CR LF "Region: base64data=AAAA" entries: embedded data outside a kept
+    // section, which players run on to the next header or directive and read
+    // nothing of, left out.
+    QString embeddedDataLeftOut;
 
     // Group defaults, from one "<group>" header to the next.
     std::vector<SfzKeyLine> groupKeyLines;

@@ -41,6 +41,9 @@ const char kPassedOver[] = "This file holds text that players pass over, from a 
                           "end; left out:";
 const char kOtherCaseHeaders[] = "This file writes headers in another letter case, which players take for headers "
                                  "of other names; opened as the headers they spell:";
+const char kEmbeddedDataLeftOut[] =
+    "This file holds base64data= outside a <sample>, whose value players run on to the next header or directive "
+    "(the lines behind it too) and take for no opcode of the section; left out:";
 const char kUndefinedNames[] =
     "This file uses $ names that no #define before them defines: players read each as nothing, and so do the "
     "fields:";
@@ -429,6 +432,16 @@ bool opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         keepWritten = sfzValueEndsEarlyAt(value) >= 0 && sfzValueEndsEarlyAt(split.value) < 0;
     }
     const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(name, lowered) : name;
+    if (name == u"base64data" && st.section != SfzSection::Kept) [[unlikely]] {
+        // A save would write its run behind what follows it in the section.
+        constexpr qsizetype kShown = 40;
+        const QString shown = value.left(kShown).toString().simplified();
+        st.embeddedDataLeftOut += kCrLf;
+        st.embeddedDataLeftOut += sectionLabel(st);
+        st.embeddedDataLeftOut += QLatin1String(": base64data=");
+        st.embeddedDataLeftOut += value.size() > kShown ? shown + QStringLiteral("…") : shown;
+        return false;
+    }
     switch (st.section) {
     case SfzSection::Region:
         sfzRegionLine(st, opcode, value);
@@ -601,9 +614,10 @@ public:
     {
         // In a section kept as written it stays where it stood, and so do
         // the comments in front of it.
-        if (m_st.section == SfzSection::Kept && !m_comments.idle())
+        const bool kept = m_st.section == SfzSection::Kept && !leftOutOfKept;
+        if (kept && !m_comments.idle())
             m_comments.beforeOpcode(m_st);
-        if (!text.contains(u'=') || m_st.section == SfzSection::Kept)
+        if (!text.contains(u'=') || kept)
             return;
         m_st.passedOverText += kCrLf;
         m_st.passedOverText += sectionLabel(m_st);
@@ -851,13 +865,14 @@ void showReport(SfzParseState& st)
     const QStringList otherCase = otherCaseHeaderLines(st);
     const bool undefinedNames = !st.undefinedNameUses.isEmpty();
     const bool passedOver = !st.passedOverText.isEmpty();
+    const bool dataLeftOut = !st.embeddedDataLeftOut.isEmpty();
     const QStringList notes = openNotes(st);
     // A save writes what the names gave and keeps the #define lines, and
     // the notes name what the user sees in the window: neither refuses a
     // plain save.
     ins.KeinSpeichernDaUnsupportedParams = st.usesDirectives;
-    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && !passedOver && notes.isEmpty() &&
-        otherCase.isEmpty())
+    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && !passedOver && !dataLeftOut &&
+        notes.isEmpty() && otherCase.isEmpty())
         return;
     const QString slashes(45, u'/');
     QString report;
@@ -867,6 +882,9 @@ void showReport(SfzParseState& st)
         report += QLatin1String(kOtherCaseHeaders) + kCrLf + kCrLf + otherCase.join(kCrLf) + kCrLf + kCrLf;
     if (passedOver)
         report += QLatin1String(kPassedOver) + kCrLf + st.passedOverText + kCrLf +
+                  (undefinedNames || !notes.isEmpty() ? kCrLf : QLatin1String());
+    if (dataLeftOut)
+        report += QLatin1String(kEmbeddedDataLeftOut) + kCrLf + st.embeddedDataLeftOut + kCrLf +
                   (undefinedNames || !notes.isEmpty() ? kCrLf : QLatin1String());
     if (undefinedNames)
         report += QLatin1String(kUndefinedNames) + kCrLf + st.undefinedNameUses + kCrLf +

@@ -69,9 +69,10 @@ inline bool sfzRootFromSample(QStringView value)
 // value of the zone or group (or of the group's zones) rather than keeping
 // it as extra text; the name in any letter case.
 bool sfzRegionTakesOpcode(QStringView name);
-// Whether a region's item of a value (a field written by its table entry, or
-// the offset) reads as the value's default: the open keeps such an item in
-// the region's text where its group gives another value.
+// Whether a region's item of a value (a field written by its table entry, the
+// offset, an end or loop point of no number, a loop point below 0) reads as
+// the value's default: the open keeps such an item in the region's text where
+// its group gives another.
 bool sfzRegionItemAtDefault(QStringView name, QStringView value);
 // The lowest and the highest value a field of the opcode holds, as the
 // open reads and the field panel takes them.

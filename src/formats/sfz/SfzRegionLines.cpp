@@ -31,18 +31,12 @@ void readSample(const SfzParseState& st, QStringView value, mp_Zones& z, QString
 // A region's own line of a value the model holds at its default: where its
 // group gives that opcode another value, the zone's field cannot say that
 // the region states the default, so the line stays in its text, where it
-// wins over the group's as before. A later line of the opcode replaces it.
-// alias: the other name of the same value ("pitch" of "tune"), whose line
-// it replaces too.
-void ownDefaultLine(SfzParseState& st, QStringView opcode, QStringView value, bool atDefault, bool groupSetsOther,
-                    QStringView alias = {})
+// wins over the group's as before. A later line of the opcode, by either
+// of its names ("pitch" of "tune"), replaces it.
+void ownDefaultLine(SfzParseState& st, const SfzOpcodeEntry& entry, QStringView opcode, QStringView value,
+                    bool atDefault, bool groupSetsOther)
 {
-    // Mostly the region's text holds no such item: nothing to build then.
-    // Its items' names are in lower case, as the names looked for.
-    if (!st.regionExtra.isEmpty())
-        for (const QStringView name : {opcode, alias})
-            if (!name.isEmpty() && QStringView(st.regionExtra).contains(name))
-                RemoveEveryOpcode(st.regionExtra, QString(name.toString() + u'='));
+    sfzDropKeptItems(st.regionExtra, entry);
     if (atDefault && groupSetsOther)
         sfzAddItem(st.regionExtra, opcode, value);
 }
@@ -89,6 +83,23 @@ double groupNumber(const SfzParseState& st, const mp_Groups& g, const SfzOpcodeE
     return groupItemNumber(st, g, entry, found);
 }
 
+// A region's sample point: -1 (none) for a line of no number or a loop
+// point below 0, which players read as the default, also where a level
+// above sets another; the line then stays in the zone's text, where it wins
+// over that one as before.
+qint64 sampleCountOrNone(SfzParseState& st, const mp_Groups& g, const SfzOpcodeEntry& entry, QStringView opcode,
+                         QStringView value)
+{
+    double number = 0;
+    if (sfzEntryNumber(entry, value, number) && (entry.field == SfzOpField::End || number >= 0))
+        return TruncateToInt64(number);
+    bool found = false;
+    groupNumber(st, g, entry, found);
+    if (found)
+        sfzAddItem(st.regionExtra, opcode, value);
+    return -1;
+}
+
 } // namespace
 
 bool sfzRegionTakesOpcode(QStringView name)
@@ -116,7 +127,11 @@ const SavedZoneField* defaultLineField(QStringView name, const SfzOpcodeEntry*& 
     QString lowered;
     entry = regionEntry(sfzOpcodeNameLowered(name, lowered));
     const SavedZoneField* field = entry ? savedFieldOf(kSavedZoneFields, entry->field) : nullptr;
-    return field && (field->rule == SavedRule::ByEntry || field->id == ZoneField::Offset) ? field : nullptr;
+    return field && (field->rule == SavedRule::ByEntry || field->id == ZoneField::Offset ||
+                     field->id == ZoneField::End || field->id == ZoneField::LoopStart ||
+                     field->id == ZoneField::LoopEnd)
+               ? field
+               : nullptr;
 }
 
 } // namespace
@@ -135,6 +150,12 @@ bool sfzRegionItemAtDefault(QStringView name, QStringView value)
     double number = entry->byDefault;
     if (!sfzEntryNumber(*entry, value, number))
         return true;
+    // Only an end of no number is the default (end=-1 is silence); a loop
+    // point below 0 is one too.
+    if (entry->field == SfzOpField::End)
+        return false;
+    if (entry->field == SfzOpField::LoopStart || entry->field == SfzOpField::LoopEnd)
+        return number < 0;
     if (entry->field == SfzOpField::Offset)
         return number <= 0;
     return sfzEntryFieldValue(*entry, number) == entry->byDefault;
@@ -297,15 +318,18 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
             readSample(st, value, z, st.ZoneNamePrefix[n]);
         break;
     case SfzOpField::LoopStart:
-        z.loopstart = sfzSampleCount(*entry, value);
+        sfzDropKeptItems(st.regionExtra, *entry);
+        z.loopstart = sampleCountOrNone(st, g, *entry, opcode, value);
         break;
     case SfzOpField::LoopEnd:
-        z.loopend = sfzSampleCount(*entry, value);
+        // Players loop up to the sample's end for a line of no number.
+        sfzDropKeptItems(st.regionExtra, *entry);
+        z.loopend = sampleCountOrNone(st, g, *entry, opcode, value);
         break;
     case SfzOpField::Offset: {
         z.Samplestart = sfzSampleCount(*entry, value);
         const double group = groupNumber(st, g, *entry, found);
-        ownDefaultLine(st, opcode, value, z.Samplestart <= 0, found && group > 0);
+        ownDefaultLine(st, *entry, opcode, value, z.Samplestart <= 0, found && group > 0);
         break;
     }
     case SfzOpField::End: {
@@ -315,7 +339,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
         sfzDropKeptItems(st.regionExtra, *entry);
         double end = entry->byDefault;
         if (!sfzEntryNumber(*entry, value, end)) {
-            z.Sampleend = static_cast<qint64>(entry->byDefault);
+            z.Sampleend = sampleCountOrNone(st, g, *entry, opcode, value);
             break;
         }
         z.Sampleend = end > 0 ? sfzSampleCount(*entry, value) : -1;
@@ -354,8 +378,7 @@ void sfzRegionLine(SfzParseState& st, QStringView opcode, QStringView value)
                                                  : sfzFieldDecimal(st, true, opcode, value, *entry);
             setSavedNumber(z, *f, v);
             const double group = groupNumber(st, g, *entry, found);
-            ownDefaultLine(st, opcode, value, v == entry->byDefault, found && group != entry->byDefault,
-                           entry->otherName());
+            ownDefaultLine(st, *entry, opcode, value, v == entry->byDefault, found && group != entry->byDefault);
             break;
         }
         sfzAddItem(st.regionExtra, opcode, value);

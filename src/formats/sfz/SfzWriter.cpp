@@ -334,7 +334,8 @@ void Writer::comments(const QString& text)
         return;
     if (m_out.size() > 0 && m_out.since(m_out.size() - 1) != u"\n")
         m_out.plain(u'\n');
-    m_out.text(text);
+    // The indentation inside a block comment is its own.
+    m_out.verbatim(text);
     if (!text.endsWith(u'\n'))
         m_out.plain(u'\n');
 }
@@ -881,10 +882,17 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
     }
     if (keptPlaces) {
+        // Zones without a sample at a group's end are not written: a section
+        // in front of them stands behind its last region, as the text reads.
         std::vector<qint64> zoneCounts;
         zoneCounts.reserve(zonesOf.size());
-        for (const std::vector<qint64>& zones : zonesOf)
-            zoneCounts.push_back(static_cast<qint64>(zones.size()));
+        for (const std::vector<qint64>& zones : zonesOf) {
+            qint64 written = static_cast<qint64>(zones.size());
+            while (written > 0 && m_in.ZoneSamples[static_cast<size_t>(zones[static_cast<size_t>(written - 1)])]
+                                      .Samplename.isEmpty())
+                --written;
+            zoneCounts.push_back(written);
+        }
         m_kept = keptSectionPlaces(m_in.keptSfzSections, zoneCounts, groupIndex);
         keyNamesInFront();
     }
@@ -956,7 +964,9 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         SfzNormalisedInfo found;
         m_unreadable += m_readBack.differences(text, &reading.lines(), &found);
         const Instrument& read = reading.finish(found);
-        m_unreadable += sfzInstrumentDifferences(m_in, read, m_written);
+        // A text that opens with no zone is not written: nothing of it reads back.
+        if (!read.ZoneSamples.empty())
+            m_unreadable += sfzInstrumentDifferences(m_in, read, m_written);
         // Zones without a sample are not written (those of no group are told
         // by themselves).
         for (qint64 i = 0; i < static_cast<qint64>(m_in.ZoneSamples.size()); ++i) {

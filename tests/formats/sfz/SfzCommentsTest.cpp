@@ -47,7 +47,8 @@ QStringList commentsAndHeaders(const QString& saved)
 struct CommentCase {
     const char* what;
     const char* text;
-    QStringList kept; // commentsAndHeaders of the saved text
+    QStringList kept;               // commentsAndHeaders of the saved text
+    const char* asItStands = nullptr; // a piece the saved text holds byte for byte
 };
 
 const CommentCase kCases[] = {
@@ -64,7 +65,8 @@ const CommentCase kCases[] = {
      "<region> sample=snare.wav key=38\n"
      "// end of the kit\n",
      {"// designer: Jane Roe", "// license: CC-SA-BY 4.0", "// (c) 2008 Example Sounds, All Rights Reserved",
-      "<group>", "// kick", "<region>", "/* snare,", "two layers */", "<region>", "// end of the kit"}},
+      "<group>", "// kick", "<region>", "/* snare,", "two layers */", "<region>", "// end of the kit"},
+     "\n/* snare,\n     two layers */\n"},
     {"comments in front of and among the opcodes of every level",
      "// top\n"
      "<control>\n"
@@ -83,11 +85,38 @@ const CommentCase kCases[] = {
      "key=60\n",
      {"// top", "// among control", "// among global", "// before master", "// before group", "<group>",
       "// among the group's opcodes", "<region>", "// among the region's opcodes"}},
-    {"the comment right behind a group's header is its name, written anew",
+    // Only the comment on the header's own line names the group.
+    {"the comment behind a group's header on its line is its name, written anew; one below stays with its zone",
+     "<group> // Strings\n"
+     "// violin\n"
+     "<region> sample=a.wav key=60\n"
      "<group>\n"
-     "// Strings\n"
-     "<region> sample=a.wav key=60\n",
-     {"<group>", "<region>"}},
+     "// cello\n"
+     "<region> sample=b.wav key=40\n"
+     "<group>\n"
+     "\n"
+     "// bass\n"
+     "<region> sample=c.wav key=30\n",
+     {"<group>", "// violin", "<region>", "<group>", "// cello", "<region>", "<group>", "// bass", "<region>"}},
+    {"comments between #define lines stay in front of the line they stood before",
+     "// kit\n"
+     "#define $KICK 36\n"
+     "// velmap\n"
+     "#define $SOFT 40\n"
+     "\n"
+     "// midi cc\n"
+     "#define $CC 64\n"
+     "// the kick\n"
+     "<group> lovel=$SOFT\n"
+     "<region> sample=a.wav key=$KICK\n",
+     {"// kit", "#define $KICK 36", "// velmap", "#define $SOFT 40", "// midi cc", "#define $CC 64",
+      "// the kick", "<group>", "<region>"}},
+    // Players read a "/*" that nothing closes as a comment up to the end.
+    {"a block comment that nothing closes on the last lines",
+     "<region> sample=a.wav key=60\n"
+     "  /* the end,\n"
+     "\t  never closed\n",
+     {"<group>", "<region>", "/* the end,", "never closed", ""}, "\n/* the end,\n\t  never closed\n"},
     {"comments in front of and inside kept sections and a #define",
      "<group>\n"
      "<region> sample=a.wav key=60\n"
@@ -143,6 +172,15 @@ const CommentCase kCases[] = {
      "   lines */\n"
      "<region> sample=b.wav key=62\n",
      {"<group>", "<region>", "<midi>", "//*/", "#define $E 1", "<effect>", "/* two,", "lines */", "<region>"}},
+    // Data that a "<" ends which begins no header: the section goes on as
+    // any text, and a comment in front of the next header is that one's.
+    {"a comment behind a kept section whose data a stray \"<\" ends",
+     "<sample>data=<\n"
+     "<global>\n"
+     "//\n"
+     "<group>\n"
+     "<region> sample=a.wav key=60\n",
+     {"<sample>", "//", "<group>", "<region>"}},
     {"comments holding comment marks, headers and opcodes",
      "// a */ and // and <region> and lovel=1\n"
      "/* a block with // and <group> and key=1 */\n"
@@ -171,6 +209,9 @@ TEST(SfzComments, StayWhereTheyStoodThroughSaves)
         auto first = open(kFile, original);
         SavedAndReopened once = saveAndReopen(*first);
         EXPECT_EQ(commentsAndHeaders(once.text), c.kept) << once.text.toStdString();
+        if (c.asItStands) {
+            EXPECT_TRUE(once.text.contains(QString::fromUtf8(c.asItStands))) << once.text.toStdString();
+        }
         EXPECT_EQ(once.messages, QStringList()) << once.text.toStdString();
         // The samples are not there: the save names them by their whole paths.
         EXPECT_EQ(sfzeffective::describe(sfzeffective::effectiveRegions(once.text)).remove(QLatin1String("/nowhere/")),
@@ -184,10 +225,12 @@ TEST(SfzComments, StayWhereTheyStoodThroughSaves)
 }
 
 // The zones keep their comments through edits: a sort takes them along, a
-// removed zone takes its own, a copy gets none.
+// removed zone takes its own, a copy gets none; a comment below a bare group
+// header, even behind an empty line, is its zone's.
 TEST(SfzComments, GoWithTheirZonesThroughEdits)
 {
     auto o = open(kFile, QStringLiteral("<group>\n"
+                                        "\n"
                                         "// high\n"
                                         "<region> sample=high.wav key=70\n"
                                         "// low\n"
@@ -197,10 +240,10 @@ TEST(SfzComments, GoWithTheirZonesThroughEdits)
     ASSERT_EQ(o->in.ZoneSamples.size(), 3u);
     o->in.SortZones();
     o->in.LegeNeueZoneAnAusKopie(2, 0); // "last", now the third
-    o->in.DeleteSingleSample(1);        // "high"
+    o->in.DeleteSingleSample(0);        // "low"
     SavedAndReopened s = saveAndReopen(*o);
     EXPECT_EQ(commentsAndHeaders(s.text),
-              (QStringList{"<group>", "// low", "<region>", "// last", "<region>", "<region>"}))
+              (QStringList{"<group>", "// high", "<region>", "// last", "<region>", "<region>"}))
         << s.text.toStdString();
     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
 }

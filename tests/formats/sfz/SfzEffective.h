@@ -134,7 +134,8 @@ inline std::optional<double> leadingFloat(const QString& value)
 
 // The kinds of value of the opcodes the tests look at, with the value
 // players take where they read none.
-enum class ValueKind { Whole, Decimal, Bound, UpperBound, Word };
+// A LoopPoint is a whole number players take only from 0 up: below, the default.
+enum class ValueKind { Whole, LoopPoint, Decimal, Bound, UpperBound, Word };
 struct ValueRule {
     ValueKind kind;
     QString byDefault; // null: the opcode is as not given
@@ -146,8 +147,8 @@ inline const ValueRule* valueRule(const QString& name)
     static const QMap<QString, ValueRule> entries{
         {QStringLiteral("offset"), {ValueKind::Whole, QStringLiteral("0"), {}}},
         {QStringLiteral("end"), {ValueKind::Whole, QString(), {}}},
-        {QStringLiteral("loop_start"), {ValueKind::Whole, QStringLiteral("0"), {}}},
-        {QStringLiteral("loop_end"), {ValueKind::Whole, QString(), {}}},
+        {QStringLiteral("loop_start"), {ValueKind::LoopPoint, QStringLiteral("0"), {}}},
+        {QStringLiteral("loop_end"), {ValueKind::LoopPoint, QString(), {}}},
         {QStringLiteral("polyphony"), {ValueKind::Whole, QString(), {}}},
         {QStringLiteral("seq_length"), {ValueKind::Whole, QStringLiteral("1"), {}}},
         {QStringLiteral("seq_position"), {ValueKind::Whole, QStringLiteral("1"), {}}},
@@ -201,6 +202,10 @@ inline QString playedValue(const ValueRule& entry, const QString& value)
     switch (entry.kind) {
     case ValueKind::Whole:
         if (const auto n = leadingInt(value))
+            return QString::number(*n);
+        return entry.byDefault;
+    case ValueKind::LoopPoint:
+        if (const auto n = leadingInt(value); n && *n >= 0)
             return QString::number(*n);
         return entry.byDefault;
     case ValueKind::Decimal:

@@ -63,6 +63,8 @@ TEST(SfzFileNames, ATabInsideAFileNameNamesThatFile)
         {"<control> default_path=My\tSamples/\n<region> sample=x.wav key=60", {"My<tab>Samples/x.wav"}},
         {"<region> sample=a \t b.wav key=60", {"a <tab> b.wav"}},
         {"<region> sample=a\t\tb.wav\t\tkey=60", {"a<tab><tab>b.wav"}},
+        // In front of an "=" too: players read it into the value.
+        {"<region> sample=a/\t=b.wav key=60", {"a/<tab>=b.wav"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -86,6 +88,42 @@ TEST(SfzFileNames, ATabInsideAFileNameNamesThatFile)
         EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
         EXPECT_EQ(playedSamples(s.text), c.samples) << s.text.toStdString();
         EXPECT_EQ(samplesFound(s.again->in, dir.path()), found) << s.text.toStdString();
+        EXPECT_EQ(saveAndReopen(*s.again).text, s.text);
+    }
+}
+
+// The folder a save writes depends on the zones it writes alone, and a name
+// that climbs out of the root keeps its "..": the save of the saved text is
+// that text again.
+TEST(SfzFileNames, ZonesLeftOutAndNamesAboveTheRootMoveNoFolder)
+{
+    const struct {
+        const char* text;
+        QStringList samples; // as players join them, in the save and its save
+    } cases[] = {
+        // The zone without a sample is not written.
+        {"<region> sample=a.wav key=60\n<control> default_path=p/\n<region> key=62\n<region> sample=b.wav key=64",
+         {"a.wav", "p/b.wav"}},
+        {"<control> default_path=p/\n<region> key=62\n<region> sample=b.wav key=64", {"p/b.wav"}},
+        {"<region> sample=/.. key=60", {"/.."}},
+        {"<region> sample=/x/../.. key=60", {"/.."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QTemporaryDir dir;
+        auto o = open(dir.filePath(QStringLiteral("i.sfz")), QString::fromUtf8(c.text));
+        SavedAndReopened once = saveAndReopen(*o);
+        SavedAndReopened twice = saveAndReopen(*once.again);
+        EXPECT_EQ(twice.text, once.text);
+        for (const QString& saved : {once.text, twice.text}) {
+            QStringList samples = playedSamples(saved);
+            for (QString& sample : samples)
+                sample = QDir::cleanPath(QDir(dir.path()).relativeFilePath(QDir(dir.path()).filePath(sample)));
+            QStringList expected;
+            for (const QString& sample : c.samples)
+                expected << QDir::cleanPath(QDir(dir.path()).relativeFilePath(QDir(dir.path()).filePath(sample)));
+            EXPECT_EQ(samples, expected) << saved.toStdString();
+        }
     }
 }
 

@@ -229,6 +229,120 @@ TEST(SfzKeptText, SectionsOfOtherNamesComeBackAsWritten)
     }
 }
 
+// A save writes no #include: the text players pass over behind one in a
+// kept section would join what stands in front of it there (data, which
+// runs on to the next header), so it is left out as players leave it, and
+// named where it holds an "=".
+TEST(SfzKeptText, WhatPlayersPassOverBehindAnIncludeInAKeptSectionIsLeftOut)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Inc.sfz"));
+    const struct {
+        const char* text;
+        const char* kept; // the section as the save writes it
+        QStringList named; // as passed over
+        QStringList plays;
+    } cases[] = {
+        {"<sample>data=\n#include \"x.sfz\" -<control>\n<region> sample=a.wav key=60", "\n<sample>data=\n\n", {},
+         {"a.wav 60-60 r60"}},
+        {"<sample> name=t.wav base64data=AAAA\n#include \"x.sfz\"\nBBBB\nCC\n<region> sample=a.wav key=60",
+         "\n<sample> name=t.wav base64data=AAAA\n\n", {}, {"a.wav 60-60 r60"}},
+        {"<sample>base64data=AA\n#include \"x.sfz\" -x=1 <region> sample=b.wav\n<region> sample=a.wav key=60",
+         "\n<sample>base64data=AA\n\n", {"<sample>base64data=AA: -x=1 <region> sample=b.wav"}, {"a.wav 60-60 r60"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(played(text), c.plays);
+        auto first = open(file, text);
+        EXPECT_EQ(reportLines(*first, "This file holds text that players pass over, from a word that is no opcode "
+                                      "to the line end; left out:"),
+                  c.named);
+        const QString once = SFZTextOnly(first->in, Preferences{}, file, -1);
+        EXPECT_EQ(played(once), c.plays) << once.toStdString();
+        EXPECT_TRUE(once.contains(QString::fromUtf8(c.kept))) << once.toStdString();
+        auto again = open(file, once);
+        EXPECT_EQ(SFZTextOnly(again->in, Preferences{}, file, -1), once);
+    }
+}
+
+// What a save leaves out or writes anew lays out its text as the save of
+// that text does: a section in front of zones without a sample at a
+// group's end, a region's line that replaces an earlier one.
+TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Again.sfz"));
+    const char* texts[] = {
+        "<region> sample=a.wav key=60\n<curve> v000=1\n<region> key=62\n",
+        "<region> sample=a.wav key=60\n<curve>\n<control> set_cc1=3\n<region> key=62\n<region> key=64\n"
+        "<group>\n<region> sample=b.wav key=66\n",
+        "<region> sample=a.wav key=60 loop_mode=loop_continuous loop_mode=loop_continuous\n",
+        "<region> sample=a.wav key=60 pan=2 loop_mode=no_loop lovel=3 loop_mode=loop_continuous\n",
+        "<group> lovel=5\n<region> sample=a.wav key=60 x=1 lovel=0 lovel=10\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        auto first = open(file, QString::fromUtf8(text));
+        SavedAndReopened once = saveAndReopen(*first);
+        EXPECT_EQ(saveAndReopen(*once.again).text, once.text);
+    }
+}
+
+// Players run the value of base64data on to the next header or directive
+// in every section, comment marks and lines and all, and the section takes
+// none of it; outside a <sample> (where it is kept with the section as
+// written) the open leaves it out and names it, and the save plays as the
+// text did.
+TEST(SfzKeptText, EmbeddedDataOutsideASampleRunsOnAsPlayersReadIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Data.sfz"));
+    struct DataCase {
+        const char* text;
+        QStringList zones; // zonesAndTexts
+        QStringList named; // under the open's heading
+        QStringList plays;
+    };
+    const DataCase cases[] = {
+        {"<region> sample=a.wav key=60 base64data=AAAA\nkey=62 lovel=5\n<region> sample=b.wav key=64",
+         {"a.wav 60-60 r60 |", "b.wav 64-64 r64 |"}, {"Region: base64data=AAAA key=62 lovel=5"},
+         {"a.wav 60-60 r60 v0-127", "b.wav 64-64 r64 v0-127"}},
+        {"<global> base64data=AA lovel=3\n<group> hivel=4 base64data=B//c\nlovel=9 /*\n<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 |"}, {"Global: base64data=AA lovel=3", "Group: base64data=B//c lovel=9 /*"},
+         {"a.wav 60-60 r60 v0-4"}},
+        {"<control> base64data=QQ\ndefault_path=x/\n<region> sample=a.wav key=60", {"a.wav 60-60 r60 |"},
+         {"Control: base64data=QQ default_path=x/"}, {"a.wav 60-60 r60 v0-127"}},
+        // Any "#" ends it; players pass over the rest of a line that holds no directive.
+        {"<region> sample=a.wav key=60 base64data=x#y key=1\nkey=66\n<region> sample=b.wav base64data=\n"
+         "#define $K 70\nkey=$K",
+         {"a.wav 66-66 r66 |", "b.wav 70-70 r70 |"}, {"Region: base64data=x", "Region: base64data="},
+         {"a.wav 66-66 r66 v0-127", "b.wav 70-70 r70 v0-127"}},
+    };
+    const auto playedWithVelocities = [](const QString& text) {
+        return sfzeffective::eachRegion(text, [](const sfzeffective::Opcodes& r) {
+            return r.value(QStringLiteral("sample")) + u' ' + sfzeffective::playedKeys(r) +
+                   QStringLiteral(" v%1-%2").arg(r.value(QStringLiteral("lovel"), QStringLiteral("0")),
+                                                 r.value(QStringLiteral("hivel"), QStringLiteral("127")));
+        });
+    };
+    const char* heading = "This file holds base64data= outside a <sample>, whose value players run on to the next "
+                          "header or directive (the lines behind it too) and take for no opcode of the section; "
+                          "left out:";
+    for (const DataCase& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(playedWithVelocities(text), c.plays) << c.text;
+        auto first = open(file, text);
+        EXPECT_EQ(zonesAndTexts(first->in), c.zones) << c.text;
+        EXPECT_EQ(reportLines(*first, heading), c.named) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(zonesAndTexts(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(playedWithVelocities(s.text), c.plays) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(saveAndReopen(*s.again).text, s.text) << c.text;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -76,7 +76,13 @@ TEST(SfzNormaliser, Layout)
          lines({"", "<sample>", "name=s.wav", "data=\nAB//cd /*\n  QQ==", "<region>", "sample=s.wav"})},
         {"embedded data up to a directive", "<sample> name=s.wav base64data=AB\n  QQ== #define $X 1\nx=2",
          lines({"", "<sample>", "name=s.wav", "base64data=AB\n  QQ==", "#define $X 1", "x=2"})},
-        {"base64data outside a sample", "<curve> base64data=AB//cd\nx=1", lines({"", "<curve>", "base64data=AB", "x=1"})},
+        // Players run base64data on under every header, up to any "#".
+        {"base64data outside a sample", "<curve> base64data=AB//cd\nx=1",
+         lines({"", "<curve>", "base64data=AB//cd\nx=1"})},
+        {"base64data in a region, up to a #", "<region> key=2 base64data=AB /*\nkey=1 #x y=3\nlovel=2",
+         lines({"", "<region>", "key=2", "base64data=AB /*\nkey=1", "lovel=2"})},
+        {"an opcode ending in base64data", "<region> xbase64data=AB\nkey=1",
+         lines({"", "<region>", "xbase64data=AB", "key=1"})},
         {"last line a comment without line break", "<region> sample=a.wav //x",
          lines({"", "<region>", "sample=a.wav"})},
         {"blank before = after the reader's pass", "lokey  =1", lines({""})},
@@ -92,18 +98,22 @@ TEST(SfzNormaliser, GroupHeaderComments)
     const QString text = QString::fromUtf8(
         "<group>  //  Piano soft  \n lovel=1\n"
         "<group> lovel=2 // not a name\n"
-        "<group>\n\n//Loud\n"
+        "<group>\t// Loud\n"
+        "<group>\n\n//on a line of its own\n"
+        "<group>\n//the next line\n"
         "// <group> //inside a comment\n"
         "<group>/* no */ //no\n"
         "<group>//\n<region> sample=a.wav");
     const SfzNormalised n = normaliseSfz(text);
-    ASSERT_EQ(n.groupHeaderComments.size(), 5);
+    ASSERT_EQ(n.groupHeaderComments.size(), 7);
     EXPECT_EQ(n.groupHeaderComments[0], "  Piano soft  ");
     EXPECT_TRUE(n.groupHeaderComments[1].isNull());
-    EXPECT_EQ(n.groupHeaderComments[2], "Loud");
+    EXPECT_EQ(n.groupHeaderComments[2], " Loud");
     EXPECT_TRUE(n.groupHeaderComments[3].isNull());
-    EXPECT_EQ(n.groupHeaderComments[4], "");
-    EXPECT_FALSE(n.groupHeaderComments[4].isNull());
+    EXPECT_TRUE(n.groupHeaderComments[4].isNull());
+    EXPECT_TRUE(n.groupHeaderComments[5].isNull());
+    EXPECT_EQ(n.groupHeaderComments[6], "");
+    EXPECT_FALSE(n.groupHeaderComments[6].isNull());
 }
 
 TEST(SfzNormaliser, CaseIgnoredAsQtIgnoresIt)
@@ -162,9 +172,9 @@ QString referenceLayout(QString t, bool dropBlanks = false)
     }
     t.replace(crlf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), crlf);
     // The tabs of a run of blanks and tabs inside a value stay (marked until
-    // the blanks are settled): not beside a line break, an "=", a header's
-    // bracket or a comment mark, nor in front of an opcode's name or a
-    // directive.
+    // the blanks are settled), also in front of an "=": not beside a line
+    // break, a header's bracket or a comment mark, behind an "=", nor in
+    // front of an opcode's name or a directive.
     const QChar keptTab(2);
     {
         const QString in = t;
@@ -185,7 +195,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             const QString behind = in.mid(to);
             const bool outside = b == u'\r' || b == u'\n' || b == u'=' || b == u'>' ||
                                  (b == u'/' && from > 1 && in[from - 2] == u'*') || a == u'\r' || a == u'\n' ||
-                                 a == u'=' || a == u'<' || behind.startsWith(QLatin1String("//")) ||
+                                 a == u'<' || behind.startsWith(QLatin1String("//")) ||
                                  behind.startsWith(QLatin1String("/*")) || opcodeAt(in, to) ||
                                  behind.startsWith(QLatin1String("#define")) ||
                                  behind.startsWith(QLatin1String("#include"));

@@ -13,7 +13,8 @@
 // opcode names and values are expanded when the opcode is read, by the
 // #define lines above it: the shortest defined name that the characters
 // behind the "$" begin with; an unknown name is nothing. A #define value is
-// its first word; the rest of its line is read as items again.
+// its first word; the rest of its line is read as items again. The value of
+// base64data runs to the next "<" or "#" under any header.
 
 #include <QMap>
 #include <QString>
@@ -185,6 +186,15 @@ inline std::vector<ParsedItem> parsedAsPlayers(const QString& text)
             continue;
         }
         const qsizetype valueStart = e + 1;
+        if (name == QLatin1String("base64data")) {
+            // Up to the next "<" or "#", comments and line breaks and all.
+            qsizetype end = valueStart;
+            while (end < n && text[end] != u'<' && text[end] != u'#')
+                ++end;
+            items.push_back({{}, name, text.mid(valueStart, end - valueStart)});
+            i = end;
+            continue;
+        }
         const qsizetype rawEnd = toLineEnd(valueStart);
         qsizetype end = valueStart;
         while (end < rawEnd) {

@@ -604,7 +604,7 @@ TEST(SfzRegion, PointsVelocityTuning)
                   "<region> loopstart=99999999999999999999999 hivel=c4 tune=-150");
     EXPECT_EQ(o->zone(0).loopstart, 200);
     EXPECT_EQ(o->zone(0).Samplestart, 0);
-    EXPECT_EQ(o->zone(0).loopend, -3);
+    EXPECT_EQ(o->zone(0).loopend, -1) << "below 0: players loop to the sample's end, as with none";
     EXPECT_EQ(o->zone(0).Sampleend, 441);
     // A fractional bound plays from (up to) the next whole number.
     EXPECT_EQ(o->zone(0).VeloLow, 1);
@@ -623,7 +623,7 @@ TEST(SfzRegion, PointsVelocityTuning)
     EXPECT_EQ(o->zone(2).VeloHigh, 127) << "no number: the default";
     EXPECT_EQ(o->zone(3).VeloHigh, 0) << "a sample line sets no velocity";
     EXPECT_EQ(o->zone(4).VeloHigh, 0);
-    EXPECT_EQ(o->zone(5).loopstart, 0) << "beyond 64 bits: no number";
+    EXPECT_EQ(o->zone(5).loopstart, -1) << "beyond 64 bits: no number, none";
     EXPECT_EQ(o->zone(5).VeloHigh, 127) << "a note name is no velocity";
     EXPECT_EQ(o->zone(5).TuneOffset, -100);
     EXPECT_EQ(o->zone(2).loopstart, -1);

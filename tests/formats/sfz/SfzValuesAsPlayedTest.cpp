@@ -96,6 +96,15 @@ TEST(SfzValuesAsPlayed, ARegionThatEndsBeforeItStartsStaysSilent)
          {"silent"}},
         {"<global> end=-1\n<group>\n<region> sample=a.wav key=60 end=500", {"a.wav 60-60 v0-127 end 500 |"},
          {group("end=-1")}, {}, {"60-60 v0-127"}},
+        // One of no number plays the whole sample under theirs too: its line
+        // stays, where it wins over theirs.
+        {"<group> end=-1\n<region> sample=a.wav key=60 end=abc", {"a.wav 60-60 v0-127 end -1 | end=abc"},
+         {group("end=-1")}, {}, {"60-60 v0-127"}},
+        {"<global> end=-1\n<group>\n<region> sample=a.wav key=60 end=\n<region> sample=b.wav key=62",
+         {"a.wav 60-60 v0-127 end -1 | end=", "b.wav 62-62 v0-127 end -1 |"}, {group("end=-1")}, {},
+         {"60-60 v0-127", "silent"}},
+        {"<group> end=-1\n<region> sample=a.wav key=60 end=x end=200", {"a.wav 60-60 v0-127 end 200 |"},
+         {group("end=-1")}, {}, {"60-60 v0-127"}},
     };
     for (const Case& c : cases)
         check(c);
@@ -117,6 +126,71 @@ TEST(SfzValuesAsPlayed, ALowKeyAboveTheHighKeyPlaysNoNote)
     };
     for (const Case& c : cases)
         check(c);
+}
+
+// A sample point typed into a zone whose text keeps a line of no number
+// (under a level's own) is what the save writes: the line goes.
+TEST(SfzValuesAsPlayed, ASamplePointTypedInReplacesALineOfNoNumber)
+{
+    QTemporaryDir dir;
+    auto o = open(dir.filePath(QStringLiteral("i.sfz")),
+                  QStringLiteral("<group> end=-1 loop_end=900\n<region> sample=a.wav key=60 end=abc loop_end=x"));
+    ASSERT_EQ(o->in.ZoneSamples.size(), 1u);
+    o->in.ZoneSamples[0].Sampleend = 500;
+    o->in.ZoneSamples[0].loopend = 400;
+    SavedAndReopened s = saveAndReopen(*o);
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+    ASSERT_EQ(s.again->in.ZoneSamples.size(), 1u);
+    const mp_Zones& z = s.again->in.ZoneSamples[0];
+    EXPECT_EQ(z.Sampleend, 500) << s.text.toStdString();
+    EXPECT_EQ(z.loopend, 400) << s.text.toStdString();
+    EXPECT_EQ(z.ExtendedParameters.trimmed(), QString()) << s.text.toStdString();
+}
+
+// A loop end players read as no number loops up to the sample's end, as
+// none does, also where a level above sets one; the save keeps it so.
+TEST(SfzValuesAsPlayed, ALoopEndOfNoNumberLoopsToTheSamplesEnd)
+{
+    struct LoopCase {
+        const char* text;
+        QStringList zones;
+        QStringList groups;
+        QStringList notes;
+        QStringList plays;
+    };
+    const auto zones = [](const Instrument& in) {
+        QStringList out;
+        for (const mp_Zones& z : in.ZoneSamples)
+            out << QStringLiteral("%1 loop %2-%3 |").arg(z.Samplename).arg(z.loopstart).arg(z.loopend) +
+                       (z.ExtendedParameters.trimmed().isEmpty() ? QString()
+                                                                 : u' ' + z.ExtendedParameters.simplified());
+        return out;
+    };
+    const auto loops = [](const QString& text) {
+        return sfzeffective::eachRegion(text, [](const sfzeffective::Opcodes& r) {
+            return QStringLiteral("loop to ") + r.value(QStringLiteral("loop_end"), QStringLiteral("the end"));
+        });
+    };
+    const LoopCase cases[] = {
+        {"<region> sample=a.wav key=60 loop_end=x", {"a.wav loop -1--1 |"}, {group()}, {}, {"loop to the end"}},
+        {"<region> sample=a.wav key=60 loop_start=10 loop_end=-", {"a.wav loop 10--1 |"}, {group()}, {},
+         {"loop to the end"}},
+        {"<region> sample=a.wav key=60 loopend=.", {"a.wav loop -1--1 |"}, {group()}, {}, {"loop to the end"}},
+        {"<region> sample=a.wav key=60 loop_end=500 loop_end=x", {"a.wav loop -1--1 |"}, {group()}, {},
+         {"loop to the end"}},
+        {"<region> sample=a.wav key=60 loop_end=x loop_end=500", {"a.wav loop -1-500 |"}, {group()}, {},
+         {"loop to 500"}},
+        {"<group> loop_end=900\n<region> sample=a.wav key=60 loop_end=x\n<region> sample=b.wav key=62",
+         {"a.wav loop -1--1 | loop_end=x", "b.wav loop -1--1 |"}, {group("loop_end=900")}, {},
+         {"loop to the end", "loop to 900"}},
+        // Below 0 players take the default too.
+        {"<region> sample=a.wav key=60 loop_start=-5 loop_end=-8000", {"a.wav loop -1--1 |"}, {group()}, {},
+         {"loop to the end"}},
+        {"<group> loop_end=900\n<region> sample=a.wav key=60 loop_end=-1", {"a.wav loop -1--1 | loop_end=-1"},
+         {group("loop_end=900")}, {}, {"loop to the end"}},
+    };
+    for (const LoopCase& c : cases)
+        checkOpenSaveReopen(c, zones, loops, c.plays);
 }
 
 // Players fill the gap to the next whole value only for upper bounds up to
