@@ -117,14 +117,30 @@ void sfzNoteItemNames(QSet<QString>& names, QStringView text)
     });
 }
 
+namespace {
+
+// Whether an item's name in the text may be the name (in lower case, as the
+// items' names are): asked at every region line that may replace a kept one,
+// so a look in front of each "=" rather than a search for the name.
+bool mayHoldItemOf(QStringView text, QStringView name)
+{
+    for (qsizetype eq = text.indexOf(u'='); eq >= 0; eq = text.indexOf(u'=', eq + 1)) {
+        const qsizetype at = eq - name.size();
+        if (at >= 0 && (at == 0 || text[at - 1].isSpace()) && text.mid(at, name.size()) == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void sfzDropKeptItems(QString& text, const SfzOpcodeEntry& entry)
 {
     if (text.isEmpty())
         return;
-    // Mostly the text holds no such item: no name to build then. Its items'
-    // names are in lower case, as the names looked for.
+    // Mostly the text holds no such item: no name to build then.
     for (const QStringView name : {entry.name, entry.otherName()})
-        if (!name.isEmpty() && QStringView(text).contains(name))
+        if (!name.isEmpty() && mayHoldItemOf(text, name))
             RemoveEveryOpcode(text, name.toString() + u'=');
     // The item added again behind stands as the one taken out stood: the
     // blanks it leaves at the end go.
