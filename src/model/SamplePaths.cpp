@@ -426,7 +426,13 @@ QString Instrument::GetDefaultPath(const CompleteSamplePaths& completePaths, con
     commonSampleFolder = paths.front().left(commonFolderLength(paths, Leave::Name)).toString();
     const qint64 m = BisWohinIstStringArrayGleich({commonSampleFolder, instrumentFolder});
     commonPrefix = instrumentFolder.left(m);
-    const QString rest = commonSampleFolder.mid(m);
+    QString rest = commonSampleFolder.mid(m);
+    // A ".." at the root climbs nowhere; written behind the "../" up to it,
+    // it would read back as the root all the same, and the save of that
+    // text would write it without.
+    if (commonPrefix == QLatin1String("/"))
+        while (rest.startsWith(QLatin1String("../")))
+            rest.remove(0, 3);
     // Without a common prefix the sample paths are relative to nothing we
     // know: they are written as they are.
     const qint64 levelsUp = commonPrefix.isEmpty() ? 0 : instrumentFolder.count(u'/') - commonPrefix.count(u'/');

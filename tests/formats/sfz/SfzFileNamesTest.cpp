@@ -110,6 +110,8 @@ TEST(SfzFileNames, ZonesLeftOutAndNamesAboveTheRootMoveNoFolder)
         {"<control> default_path=p/\n<region> key=62\n<region> sample=b.wav key=64", {"p/b.wav"}},
         {"<region> sample=/.. key=60", {"/.."}},
         {"<region> sample=/x/../.. key=60", {"/.."}},
+        {"<control> default_path=/../\n<region> sample=o key=60", {"/o"}},
+        {"<region> sample=/../o key=60", {"/o"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
