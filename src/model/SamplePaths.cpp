@@ -202,8 +202,13 @@ void appendCompletePath(QString& text, const QString& folder, const QString& nam
     }
     if (steps.parent) {
         const QString corrected = Instrument::strPathCorrection(path.toString());
+        // A ".." at the root climbs nowhere: "/../a" is the file "/a", as
+        // "/x/../../a" is, whichever way a save writes the folder.
+        qsizetype from = 0;
+        while (corrected.size() - from > 4 && QStringView(corrected).mid(from).startsWith(u"/../"))
+            from += 3;
         text.truncate(start);
-        text += corrected;
+        text += QStringView(corrected).mid(from);
     }
 }
 
@@ -426,13 +431,7 @@ QString Instrument::GetDefaultPath(const CompleteSamplePaths& completePaths, con
     commonSampleFolder = paths.front().left(commonFolderLength(paths, Leave::Name)).toString();
     const qint64 m = BisWohinIstStringArrayGleich({commonSampleFolder, instrumentFolder});
     commonPrefix = instrumentFolder.left(m);
-    QString rest = commonSampleFolder.mid(m);
-    // A ".." at the root climbs nowhere; written behind the "../" up to it,
-    // it would read back as the root all the same, and the save of that
-    // text would write it without.
-    if (commonPrefix == QLatin1String("/"))
-        while (rest.startsWith(QLatin1String("../")))
-            rest.remove(0, 3);
+    const QString rest = commonSampleFolder.mid(m);
     // Without a common prefix the sample paths are relative to nothing we
     // know: they are written as they are.
     const qint64 levelsUp = commonPrefix.isEmpty() ? 0 : instrumentFolder.count(u'/') - commonPrefix.count(u'/');

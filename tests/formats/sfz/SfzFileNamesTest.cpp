@@ -112,6 +112,7 @@ TEST(SfzFileNames, ZonesLeftOutAndNamesAboveTheRootMoveNoFolder)
         {"<region> sample=/x/../.. key=60", {"/.."}},
         {"<control> default_path=/../\n<region> sample=o key=60", {"/o"}},
         {"<region> sample=/../o key=60", {"/o"}},
+        {"<region> sample=/../ o key=60", {"/ o"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
