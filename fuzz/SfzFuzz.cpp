@@ -158,6 +158,12 @@ void show(const Instrument& in, const char* label)
                      static_cast<long long>(z.VeloLow), static_cast<long long>(z.VeloHigh),
                      shown(z.ExtendedParameters).constData());
     }
+    std::fprintf(stderr, "instrument text [%s]\n", shown(in.GlobalAdditionals).constData());
+    for (const SfzKeptSection& k : in.keptSfzSections)
+        std::fprintf(stderr, "kept group %lld before region %lld%s%s [%s] comments [%s]\n",
+                     static_cast<long long>(k.group), static_cast<long long>(k.regionsBefore),
+                     k.beforeControl ? " before control" : "", k.asWritten ? " as written" : "",
+                     shown(k.text).constData(), shown(k.commentsBefore).constData());
 }
 
 // The messages a save shows; named: whether it named a value, zone or

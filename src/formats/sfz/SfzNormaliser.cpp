@@ -183,8 +183,17 @@ bool runInsideValue(QStringView t, qsizetype from, qsizetype to)
         return false;
     const QChar before = t[from - 1];
     const QChar after = t[to];
-    if (isBreak(before) || before == u'=' || before == u'>' || (before == u'/' && from > 1 && t[from - 2] == u'*'))
+    if (isBreak(before) || before == u'=' || (before == u'/' && from > 1 && t[from - 2] == u'*'))
         return false;
+    if (before == u'>') {
+        // A header's bracket closes a "<" on its line; any other ">" is a
+        // value's own ("s=>\t=").
+        qsizetype k = from - 2;
+        while (k >= 0 && !isBreak(t[k]) && t[k] != u'<' && t[k] != u'>')
+            --k;
+        if (k >= 0 && t[k] == u'<')
+            return false;
+    }
     // In front of an "=" too: players read "a\t=b.wav" as one value.
     if (isBreak(after) || after == u'<' ||
         (after == u'/' && to + 1 < t.size() && (t[to + 1] == u'/' || t[to + 1] == u'*')))

@@ -399,7 +399,12 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
     const bool writesDefaultPath = !QStringView(m_paths.defaultPath).trimmed().isEmpty();
     // A kept <control> written last takes the folder, as one section.
     const bool intoKeptControl = keptInFront && writesDefaultPath && m_lastKeptControl >= 0;
-    if (keptInFront && !intoKeptControl)
+    // With no <control> written, the sections that stood behind one follow
+    // those in front as one run: the reopen reads them all as in front.
+    const qint64 firstGroup = groupIndex >= 0 ? groupIndex : 0;
+    const bool frontRunsOn = !writesDefaultPath && groupCount > 0 && m_keptWritten < m_kept.size() &&
+                             m_kept[m_keptWritten].notAfter(firstGroup, -1);
+    if (keptInFront && !intoKeptControl && !frontRunsOn)
         m_out.plain(u'\n');
     if (writesDefaultPath) {
         qsizetype header = m_lastKeptControl;

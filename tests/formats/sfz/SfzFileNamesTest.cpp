@@ -65,6 +65,9 @@ TEST(SfzFileNames, ATabInsideAFileNameNamesThatFile)
         {"<region> sample=a\t\tb.wav\t\tkey=60", {"a<tab><tab>b.wav"}},
         // In front of an "=" too: players read it into the value.
         {"<region> sample=a/\t=b.wav key=60", {"a/<tab>=b.wav"}},
+        // Behind a ">" of the value's own, that closes no header.
+        {"<region> sample=a>\tb.wav key=60", {"a><tab>b.wav"}},
+        {"<region> sample=a>\t=b.wav key=60", {"a><tab>=b.wav"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -107,6 +110,9 @@ TEST(SfzFileNames, ZonesLeftOutAndNamesAboveTheRootMoveNoFolder)
         {"<control> default_path=p/\n<region> key=62\n<region> sample=b.wav key=64", {"p/b.wav"}},
         {"<region> sample=/.. key=60", {"/.."}},
         {"<region> sample=/x/../.. key=60", {"/.."}},
+        {"<control> default_path=/../\n<region> sample=o key=60", {"/o"}},
+        {"<region> sample=/../o key=60", {"/o"}},
+        {"<region> sample=/../ o key=60", {"/ o"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

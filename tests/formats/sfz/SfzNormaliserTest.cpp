@@ -193,7 +193,10 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             const QChar b = in[from - 1];
             const QChar a = in[to];
             const QString behind = in.mid(to);
-            const bool outside = b == u'\r' || b == u'\n' || b == u'=' || b == u'>' ||
+            // A ">" is a header's bracket where it closes a "<" on its line.
+            const qsizetype open = in.lastIndexOf(QRegularExpression(QStringLiteral("[<>\r\n]")), from - 2);
+            const bool bracket = b == u'>' && open >= 0 && in[open] == u'<';
+            const bool outside = b == u'\r' || b == u'\n' || b == u'=' || bracket ||
                                  (b == u'/' && from > 1 && in[from - 2] == u'*') || a == u'\r' || a == u'\n' ||
                                  a == u'<' || behind.startsWith(QLatin1String("//")) ||
                                  behind.startsWith(QLatin1String("/*")) || opcodeAt(in, to) ||
