@@ -641,8 +641,19 @@ bool runInsideValue(QStringView t, qsizetype from, qsizetype to)
         return false;
     const QChar before = t[from - 1];
     const QChar after = t[to];
-    if (isBreak(before) || before == u'=' || (before == u'/' && from > 1 && t[from - 2] == u'*'))
+    if (isBreak(before) || (before == u'/' && from > 1 && t[from - 2] == u'*'))
         return false;
+    if (before == u'=') {
+        // An opcode's own "=" stands behind its name, which begins an item;
+        // any other is the value's own ("a==\tb").
+        qsizetype k = from - 2;
+        while (k >= 0 && (isSfzNameChar(t[k]) || t[k] == u'$'))
+            --k;
+        const bool itemStart = k < 0 || t[k] == u' ' || t[k] == u'\t' || isBreak(t[k]) || t[k] == u'>' ||
+                               (t[k] == u'/' && k > 0 && t[k - 1] == u'*');
+        if (k < from - 2 && itemStart)
+            return false;
+    }
     if (before == u'>') {
         // A header's bracket closes a "<" on its line; any other ">" is a
         // value's own ("s=>\t=").
