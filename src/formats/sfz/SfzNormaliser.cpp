@@ -1033,11 +1033,19 @@ qsizetype sfzKeptAsWrittenEnd(QStringView text, bool holdsData)
     // Behind the last line that holds more than comments; the header's own
     // line does, and the part behind a directive may hold comments alone.
     qsizetype end = text.size();
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        bool state = line->inBlock;
-        if (!holdsCommentsAlone(text.mid(line->start, end - line->start), state))
+    size_t cut = lines.size();
+    for (; cut > 0; --cut) {
+        bool state = lines[cut - 1].inBlock;
+        if (!holdsCommentsAlone(text.mid(lines[cut - 1].start, end - lines[cut - 1].start), state))
             break;
-        end = line->start;
+        end = lines[cut - 1].start;
+    }
+    // A block comment that the last line opens goes with it to its close:
+    // cut inside, it would take in what the save writes behind.
+    if (cut > 0 && cut < lines.size() && lines[cut].inBlock) {
+        while (cut + 1 < lines.size() && lines[cut + 1].inBlock)
+            ++cut;
+        end = cut + 1 < lines.size() ? lines[cut + 1].start : text.size();
     }
     return trimmedEnd(end);
 }
