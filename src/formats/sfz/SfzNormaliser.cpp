@@ -183,8 +183,19 @@ bool runInsideValue(QStringView t, qsizetype from, qsizetype to)
         return false;
     const QChar before = t[from - 1];
     const QChar after = t[to];
-    if (isBreak(before) || before == u'=' || (before == u'/' && from > 1 && t[from - 2] == u'*'))
+    if (isBreak(before) || (before == u'/' && from > 1 && t[from - 2] == u'*'))
         return false;
+    if (before == u'=') {
+        // An opcode's own "=" stands behind its name, which begins an item;
+        // any other is the value's own ("a==\tb").
+        qsizetype k = from - 2;
+        while (k >= 0 && (isSfzNameChar(t[k]) || t[k] == u'$'))
+            --k;
+        const bool itemStart = k < 0 || t[k] == u' ' || t[k] == u'\t' || isBreak(t[k]) || t[k] == u'>' ||
+                               (t[k] == u'/' && k > 0 && t[k - 1] == u'*');
+        if (k < from - 2 && itemStart)
+            return false;
+    }
     if (before == u'>') {
         // A header's bracket closes a "<" on its line; any other ">" is a
         // value's own ("s=>\t=").
@@ -564,11 +575,19 @@ qsizetype sfzKeptAsWrittenEnd(QStringView text, bool holdsData)
     // Behind the last line that holds more than comments; the header's own
     // line does, and the part behind a directive may hold comments alone.
     qsizetype end = text.size();
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        bool state = line->inBlock;
-        if (!holdsCommentsAlone(text.mid(line->start, end - line->start), state))
+    size_t cut = lines.size();
+    for (; cut > 0; --cut) {
+        bool state = lines[cut - 1].inBlock;
+        if (!holdsCommentsAlone(text.mid(lines[cut - 1].start, end - lines[cut - 1].start), state))
             break;
-        end = line->start;
+        end = lines[cut - 1].start;
+    }
+    // A block comment that the last line opens goes with it to its close:
+    // cut inside, it would take in what the save writes behind.
+    if (cut > 0 && cut < lines.size() && lines[cut].inBlock) {
+        while (cut + 1 < lines.size() && lines[cut + 1].inBlock)
+            ++cut;
+        end = cut + 1 < lines.size() ? lines[cut + 1].start : text.size();
     }
     return trimmedEnd(end);
 }

@@ -313,6 +313,10 @@ QString* sectionText(SfzParseState& st)
     case SfzSection::None:
         return &st.ins->GlobalAdditionals;
     case SfzSection::Control:
+        // Its opcodes that no field holds, in the <control> kept for them.
+        if (st.keptControl >= 0)
+            return &st.ins->keptSfzSections[static_cast<size_t>(st.keptControl)].text;
+        break;
     case SfzSection::Kept:
         break;
     }

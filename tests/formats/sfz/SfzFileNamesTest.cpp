@@ -68,6 +68,9 @@ TEST(SfzFileNames, ATabInsideAFileNameNamesThatFile)
         // Behind a ">" of the value's own, that closes no header.
         {"<region> sample=a>\tb.wav key=60", {"a><tab>b.wav"}},
         {"<region> sample=a>\t=b.wav key=60", {"a><tab>=b.wav"}},
+        // Behind an "=" of the value's own.
+        {"<region> sample==\tb.wav key=60", {"=<tab>b.wav"}},
+        {"<region> sample=a/=\tb.wav key=60", {"a/=<tab>b.wav"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -281,6 +281,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<region> sample=a.wav key=60 pan=2 loop_mode=no_loop lovel=3 loop_mode=loop_continuous\n",
         "<group> lovel=5\n<region> sample=a.wav key=60 x=1 lovel=0 lovel=10\n",
         "<c><control><c><region>sample=s",
+        "#define$k\n<region>sample=s<control>e=e $kk=",
+        "<n>/*\n*/<group>sample=\xc3\xbf<region>",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);

@@ -626,10 +626,10 @@ TEST(SfzMeaning, NoDoubleSlashIsWritten)
 
 TEST(SfzMeaning, ExtraTextReadsBackAsItWas)
 {
-    // Blanks behind an "=" inside a value, and a no-break space, which is
-    // no blank to a reader.
+    // Tabs behind an "=" inside a value, which players keep in it, and a
+    // no-break space, which is no blank to a reader.
     Trip t("<region> sample=a.wav lokey=36 hikey=40 pitch_keycenter=38 label=a=\t\tb x=a\xc2\xa0y=1\n");
-    EXPECT_EQ(t.zone(0).ExtendedParameters, QString::fromUtf8(" label=a=  b x=a\xc2\xa0y=1"));
+    EXPECT_EQ(t.zone(0).ExtendedParameters, QString::fromUtf8(" label=a=\t\tb x=a\xc2\xa0y=1"));
     EXPECT_EQ(t.zone(0, true).ExtendedParameters, t.zone(0).ExtendedParameters);
     Side third;
     const QString again = SFZTextOnly(t.second.in, t.prefs, t.dir.filePath("Saved.sfz"), -1);

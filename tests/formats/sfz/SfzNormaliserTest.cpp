@@ -196,7 +196,10 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             // A ">" is a header's bracket where it closes a "<" on its line.
             const qsizetype open = in.lastIndexOf(QRegularExpression(QStringLiteral("[<>\r\n]")), from - 2);
             const bool bracket = b == u'>' && open >= 0 && in[open] == u'<';
-            const bool outside = b == u'\r' || b == u'\n' || b == u'=' || bracket ||
+            // An "=" is an opcode's own behind a name that begins an item.
+            static const QRegularExpression ownEquals(QStringLiteral("(?:^|[ \t\r\n>]|\\*/)[A-Za-z0-9_$]+=$"));
+            const bool opcodeEquals = b == u'=' && ownEquals.match(in.left(from)).hasMatch();
+            const bool outside = b == u'\r' || b == u'\n' || opcodeEquals || bracket ||
                                  (b == u'/' && from > 1 && in[from - 2] == u'*') || a == u'\r' || a == u'\n' ||
                                  a == u'<' || behind.startsWith(QLatin1String("//")) ||
                                  behind.startsWith(QLatin1String("/*")) || opcodeAt(in, to) ||
