@@ -34,6 +34,12 @@ bool DocumentFileQuestion::askReplace()
         == 1;
 }
 
+bool DocumentFileQuestion::isDocument(int fd) const
+{
+    return reachesSeenFile(m_ins.OriginalOpenSFZFileSeen, m_ins.OriginalOpenSFZFile, m_path, fd)
+        || isAtDocumentsPath(m_ins.OriginalOpenSFZFile, fd);
+}
+
 bool DocumentFileQuestion::askBeforehand()
 {
     struct stat st {};
@@ -41,8 +47,7 @@ bool DocumentFileQuestion::askBeforehand()
     const fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, QFile::encodeName(m_path).constData(), O_RDONLY, st, error);
     if (!fd.valid())
         return true; // nothing there yet that a write would lose: the write itself asks if that changes
-    const SeenFile& seen = m_ins.OriginalOpenSFZFileSeen;
-    if (!reachesSeenFile(seen, m_ins.OriginalOpenSFZFile, m_path, fd.get()) || !changedSince(seen, fd.get()))
+    if (!isDocument(fd.get()) || !changedSince(m_ins.OriginalOpenSFZFileSeen, fd.get()))
         return true;
     if (!askReplace())
         return false;
@@ -53,10 +58,8 @@ bool DocumentFileQuestion::askBeforehand()
 fileio::MayReplace DocumentFileQuestion::mayReplace()
 {
     return [this](int plannedFd) {
-        const SeenFile& seen = m_ins.OriginalOpenSFZFileSeen;
-        m_planFoundDocument = reachesSeenFile(seen, m_ins.OriginalOpenSFZFile, m_path, plannedFd)
-            || isAtDocumentsPath(m_ins.OriginalOpenSFZFile, plannedFd);
-        if (!m_planFoundDocument || !changedSince(seen, plannedFd))
+        m_planFoundDocument = isDocument(plannedFd);
+        if (!m_planFoundDocument || !changedSince(m_ins.OriginalOpenSFZFileSeen, plannedFd))
             return true;
         // The user said yes to the file as it stood then: asked again only
         // where it changed since (every write and change of mode or owner

@@ -31,6 +31,9 @@ public:
 
 private:
     bool askReplace();
+    // Whether the file open as `fd` is the document's: the one seen, or the
+    // one at its path now.
+    bool isDocument(int fd) const;
 
     const Instrument& m_ins;
     Host& m_host;
