@@ -177,6 +177,8 @@ public:
     static CompleteSamplePaths completeSamplePaths(const std::vector<QString>& folders,
                                                    const std::vector<QString>& names,
                                                    const std::vector<bool>& generators, const QString& offsetPath);
+    // The path with each "folder/.." climbed out of; a ".." as the last
+    // part (the file's name) stays.
     static QString strPathCorrection(const QString& path);
     // The path without its "." segments ("./" with more behind it) and with
     // each run of "/" made one, as every complete sample path is joined.

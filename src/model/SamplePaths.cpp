@@ -278,7 +278,9 @@ QString Instrument::strPathCorrection(const QString& path)
         return path;
     const bool relative = !parts.first().isEmpty();
     bool folderSeen = false;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
+    // A ".." as the name stays as written ("/a/.." names a folder, no
+    // sample), so the path reads back the same however a save splits it.
+    for (qsizetype i = 1; i + 1 < parts.size(); ++i) {
         // A folder may be named ".. ": only ".." itself climbs.
         if (parts[i] != QLatin1String("..")) {
             folderSeen = true;
@@ -293,10 +295,7 @@ QString Instrument::strPathCorrection(const QString& path)
                 climbed = true;
             }
         }
-        // One at the root as the name stays: cleared, it would leave a
-        // folder of no name ("/a/../.." is "/..", not "/").
-        if (climbed || i + 1 < parts.size())
-            parts[i].clear();
+        parts[i].clear();
     }
     QString result = parts.join(u'/');
     while (result.contains(QLatin1String("//")))
@@ -320,8 +319,13 @@ void Instrument::ConvertAlleFilenativepathToComplete()
         return;
     const OffsetJoin join = offsetJoin(m_offsetPath, {});
     const QString offset = join.offset.toString();
-    for (mp_Zones& z : ZoneSamples)
-        z.pathtosample = strPathCorrection((join.withFolder ? withClosingSlash(z.pathtosample) : QString()) + offset);
+    for (mp_Zones& z : ZoneSamples) {
+        QString folder = (join.withFolder ? withClosingSlash(z.pathtosample) : QString()) + offset;
+        // A folder's last ".." climbs, as it does in front of a name.
+        if (folder.endsWith(QLatin1String("/..")) || folder == QLatin1String(".."))
+            folder += u'/';
+        z.pathtosample = strPathCorrection(folder);
+    }
     setOffsetPath({});
 }
 

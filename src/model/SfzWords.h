@@ -12,6 +12,14 @@ inline bool isSfzBlankOrBreak(QChar c)
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
+// A character of a name as players read names (of opcodes, headers,
+// directives and "$" names): an ASCII letter or digit, or "_".
+constexpr bool isSfzNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
 // Calls f with each word of a text, in order: the text between blanks,
 // tabs and line breaks.
 template <class F>
@@ -31,11 +39,17 @@ void forEachSfzWord(QStringView text, F&& f)
 }
 
 // The opcode name of a word: the text in front of its first "="; empty when
-// it holds none or begins with one (the word continues a value).
+// it holds none, begins with one or is no name as players read one (a
+// letter, digit or "_", then those or "$"): the word continues a value.
 inline QStringView sfzWordOpcode(QStringView word)
 {
     const qsizetype eq = word.indexOf(u'=');
-    return eq > 0 ? word.left(eq) : QStringView();
+    if (eq <= 0 || !isSfzNameChar(word[0]))
+        return QStringView();
+    for (qsizetype i = 1; i < eq; ++i)
+        if (!isSfzNameChar(word[i]) && word[i] != u'$')
+            return QStringView();
+    return word.left(eq);
 }
 
 // Whether a text holds an item of that opcode, its whole name compared in

@@ -80,7 +80,10 @@ TEST(SamplePaths, DotDotResolution)
         {"a/../b.wav", "a/../b.wav"},
         {"../b.wav", "../b.wav"},
         {"/a//b/../c.wav", "/a/c.wav"},
-        {"/a/b/..", "/a/"},
+        {"/a/b/../", "/a/"},
+        // A ".." as the name is the name: no sample, kept as written.
+        {"/a/b/..", "/a/b/.."},
+        {"/a/../b/..", "/b/.."},
         // Only ".." itself climbs: ".. " and " .." are folder names.
         {"/a/ .. /b.wav", "/a/ .. /b.wav"},
         {"/i/sub/../.. /s.wav", "/i/.. /s.wav"},
@@ -109,6 +112,7 @@ TEST(SamplePaths, FoldOffsetIntoZones)
         {"/a//b/", "", "/a/b/"},
         {"/a/Instr/", "/samples/", "/samples/"},
         {"/a/Instr/", " /samples", "/samples"},
+        {"/a/Instr/", "..", "/a/"},
     };
     for (const auto& c : cases) {
         Instrument ins = withZones({c.before}, {"c4.wav"}, c.offset);

@@ -177,13 +177,14 @@ qsizetype embeddedDataEnd(QStringView t, qsizetype i, bool anyHash = false)
 // a tab), also in front of an "=". Elsewhere, beside a line break, a comment
 // mark, a header's bracket, behind an "=", in front of an opcode or a
 // directive, its tabs part words as blanks do.
-bool runInsideValue(QStringView t, qsizetype from, qsizetype to)
+bool runInsideValue(QStringView t, qsizetype from, qsizetype to, bool behindBlockComment)
 {
     if (from == 0 || to >= t.size())
         return false;
     const QChar before = t[from - 1];
     const QChar after = t[to];
-    if (isBreak(before) || (before == u'/' && from > 1 && t[from - 2] == u'*'))
+    // A "*/" that closes nothing is a value's own ("u=*/\to").
+    if (isBreak(before) || behindBlockComment)
         return false;
     if (before == u'=') {
         // An opcode's own "=" stands behind its name, which begins an item;
@@ -250,6 +251,8 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // The run of blanks and tabs last met ends here; whether its tabs stay.
     qsizetype tabRunEnd = 0;
     bool tabsKept = false;
+    // Behind the "*/" that last closed a block comment.
+    qsizetype blockClosedAt = -1;
     // Where the section kept as written that is being read began, or -1;
     // whether embedded data began in it.
     qsizetype keptFrom = -1;
@@ -281,7 +284,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             return;
         // The part behind a directive begins at its first word.
         qsizetype from = keptFrom;
-        while (from < at && t[from].unicode() <= u' ')
+        while (from < at && isSfzBlankOrBreak(t[from]))
             ++from;
         const QStringView kept = t.mid(from, at - from);
         out.keptAsWritten(kept.left(sfzKeptAsWrittenEnd(kept, keptData)));
@@ -394,6 +397,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                     told->passedOver(SfzPassedOver::BlockComment, i, close + 2);
                 out.put(u' ');
                 i = close + 2;
+                blockClosedAt = i;
                 afterBlock = true;
                 opcodeFrom = i;
                 continue;
@@ -411,7 +415,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 tabRunEnd = i + 1;
                 while (tabRunEnd < n && (t[tabRunEnd] == u' ' || t[tabRunEnd] == u'\t'))
                     ++tabRunEnd;
-                tabsKept = runInsideValue(t, from, tabRunEnd);
+                tabsKept = runInsideValue(t, from, tabRunEnd, from == blockClosedAt);
             }
             if (tabsKept)
                 out.putPlain(t.data() + i, 1);
@@ -521,16 +525,20 @@ namespace {
 
 // Whether a line holds comments alone, read as players read comments ("//"
 // to the line end, "/*" to the next "*/") from inBlock on (a block comment
-// open at its start); inBlock becomes whether one is open at its end.
+// open at its start); inBlock becomes whether one is open at its end. Where
+// an item should begin and none does ("6/*"), players pass over the rest of
+// the line, comment marks and all.
 bool holdsCommentsAlone(QStringView line, bool& inBlock)
 {
     const qsizetype n = line.size();
     bool alone = true;
+    bool itemStart = true;
     for (qsizetype i = 0; i < n; ++i) {
         const bool pair = i + 1 < n;
         if (inBlock) {
             if (line[i] == u'*' && pair && line[i + 1] == u'/') {
                 inBlock = false;
+                itemStart = true;
                 ++i;
             }
         } else if (line[i] == u'/' && pair && line[i + 1] == u'/') {
@@ -540,6 +548,15 @@ bool holdsCommentsAlone(QStringView line, bool& inBlock)
             ++i;
         } else if (line[i].unicode() > u' ') {
             alone = false;
+            bool blockEnds = true;
+            if ((itemStart || line[i] == u'<') && passedOverFrom(line, i, false, blockEnds) == i)
+                return false;
+            itemStart = false;
+            if (line[i] == u'<') {
+                // A header: an item may begin right behind it.
+                i = sfzHeaderEnd(line, i) - 1;
+                itemStart = true;
+            }
         }
     }
     return alone;
@@ -550,7 +567,7 @@ bool holdsCommentsAlone(QStringView line, bool& inBlock)
 qsizetype sfzKeptAsWrittenEnd(QStringView text, bool holdsData)
 {
     auto trimmedEnd = [&](qsizetype end) {
-        while (end > 0 && text[end - 1].unicode() <= u' ')
+        while (end > 0 && isSfzBlankOrBreak(text[end - 1]))
             --end;
         return end;
     };

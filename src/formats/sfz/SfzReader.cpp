@@ -88,9 +88,13 @@ QString expandNames(const QHash<QString, QString>& defines, QStringView text, bo
     QString src = text.toString();
     // The last round, when names still stand, takes each as nothing (a name
     // that stands for itself keeps players expanding without end): what
-    // the fields hold and a save writes then reads back the same.
+    // the fields hold and a save writes then reads back the same. So does
+    // any round once the text has grown past all a value holds: names that
+    // name each other twice over double it each round.
+    constexpr qsizetype kLongest = 1 << 16;
+    bool last = false;
     for (int round = 0; round < 9 && src.contains(u'$'); ++round) {
-        const bool last = round == 8;
+        last = last || round == 8;
         QString out;
         out.reserve(src.size() + 16);
         for (qsizetype i = 0; i < src.size();) {
@@ -105,6 +109,8 @@ QString expandNames(const QHash<QString, QString>& defines, QStringView text, bo
                 name += src[i++];
                 def = defines.constFind(name);
             }
+            if (def != defines.constEnd())
+                last = last || out.size() + def.value().size() > kLongest;
             if (def == defines.constEnd() || last)
                 undefined = true;
             else

@@ -28,13 +28,6 @@ inline bool sfzWordStartsAt(QStringView t, qsizetype i)
 {
     return i == 0 || isSfzBlankOrBreak(t[i - 1]);
 }
-// A character of a name as players read names (of opcodes, headers,
-// directives and "$" names): an ASCII letter or digit, or "_".
-constexpr bool isSfzNameChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'_' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
-}
 // The length of the directive name ("#include", "#define", in lower case
 // and followed by no letter, digit or "_") that text begins with; 0 when it
 // begins with none.

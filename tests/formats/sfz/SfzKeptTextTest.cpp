@@ -283,6 +283,18 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<c><control><c><region>sample=s",
         "#define$k\n<region>sample=s<control>e=e $kk=",
         "<n>/*\n*/<group>sample=\xc3\xbf<region>",
+        // A word of a value that only looks like an opcode ("sample\x17=")
+        // is no line of its own.
+        "<global>i=a\tsample\x17=n\tsample\x17=\tt=ey\nsample=k<region>",
+        // Players pass over "6/*" whole: it opens no comment.
+        "<region> sample=(<r>6/*\n<region>\n//",
+        // A "*/" that closes nothing is a value's own, and so is the tab behind it.
+        "<region>sample=3<master>u=*/$\to\r#define$k\n<group>",
+        // A form feed in front of a "#define" is no blank: players pass over the line.
+        "<region>sample=a<e>#define$k\n\f#define$i\r\r#",
+        // A ".." as a sample's name stays, whatever folder is written in front.
+        "<region>sample=/n/..",
+        "<region>sample=../<region>sample=..",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);

@@ -176,6 +176,8 @@ QString referenceLayout(QString t, bool dropBlanks = false)
     // break, a header's bracket or a comment mark, behind an "=", nor in
     // front of an opcode's name or a directive.
     const QChar keptTab(2);
+    // Behind a "*/": kept unless that "*/" closes a comment (settled there).
+    const QChar tabBehindStar(3);
     {
         const QString in = t;
         auto blank = [&](QChar c) { return c == u' ' || c == u'\t' || c == dropped; };
@@ -199,14 +201,13 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             // An "=" is an opcode's own behind a name that begins an item.
             static const QRegularExpression ownEquals(QStringLiteral("(?:^|[ \t\r\n>]|\\*/)[A-Za-z0-9_$]+=$"));
             const bool opcodeEquals = b == u'=' && ownEquals.match(in.left(from)).hasMatch();
-            const bool outside = b == u'\r' || b == u'\n' || opcodeEquals || bracket ||
-                                 (b == u'/' && from > 1 && in[from - 2] == u'*') || a == u'\r' || a == u'\n' ||
+            const bool outside = b == u'\r' || b == u'\n' || opcodeEquals || bracket || a == u'\r' || a == u'\n' ||
                                  a == u'<' || behind.startsWith(QLatin1String("//")) ||
                                  behind.startsWith(QLatin1String("/*")) || opcodeAt(in, to) ||
                                  behind.startsWith(QLatin1String("#define")) ||
                                  behind.startsWith(QLatin1String("#include"));
             if (!outside)
-                t[i] = keptTab;
+                t[i] = b == u'/' && from > 1 && in[from - 2] == u'*' ? tabBehindStar : keptTab;
         }
     }
     t += crlf;
@@ -227,7 +228,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         if (opcodeStart) {
             opcodeStart = false;
             qsizetype j = i;
-            while (t[j] == u' ' || t[j] == u'\t' || t[j] == dropped)
+            while (t[j] == u' ' || t[j] == u'\t' || t[j] == dropped || t[j] == tabBehindStar)
                 ++j;
             const bool comment = t[j] == u'/' && (t[j + 1] == u'/' ||
                                                   (t[j + 1] == u'*' && t.indexOf(QLatin1String("*/"), j + 2) >= 0));
@@ -266,6 +267,11 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         } else if (t[i] == u'/' && t[i + 1] == u'*' && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
             t.replace(i, t.indexOf(QLatin1String("*/"), i + 2) + 2 - i, QStringLiteral(" "));
             ++i;
+            for (qsizetype k = i; k < t.size() && (t[k] == u' ' || t[k] == u'\t' || t[k] == dropped ||
+                                                   t[k] == tabBehindStar);
+                 ++k)
+                if (t[k] == tabBehindStar)
+                    t[k] = u'\t';
             opcodeStart = true;
         } else if (t[i] == u'/' && t[i + 1] == u'*') {
             t.truncate(i); // an unclosed "/*": the rest of the text
@@ -278,6 +284,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
     t.remove(dropped);
     t.replace(u'\t', u' ');
     t.replace(keptTab, u'\t');
+    t.replace(tabBehindStar, u'\t');
     for (const char* h : {"<group>", "<region>", "<control>", "<global>", "<master>"})
         t.replace(QLatin1String(h), crlf + QLatin1String(h) + crlf, Qt::CaseInsensitive);
     static const QRegularExpression other(QStringLiteral("(<(?!(?:group|region|control|global|master)>)[A-Za-z0-9_]+>)"));

@@ -414,4 +414,15 @@ TEST(SfzPlayersSplit, ANameThatStandsForItselfEnds)
     SavedAndReopened s = saveAndReopen(*first);
     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
     EXPECT_EQ(zoneValues(s.again->in), zones) << s.text.toStdString();
+
+    // One that names itself eight times grows eightfold each round: it ends
+    // once it holds more than any value does, not when memory runs out.
+    auto wide = open(file, QStringLiteral("#define $R x$R$R$R$R$R$R$R$R\n<region> sample=$R.wav key=36"));
+    const QString name = wide->in.ZoneSamples.at(0).Samplename;
+    EXPECT_LE(name.size(), (1 << 16) + 4);
+    EXPECT_GT(name.size(), 1 << 12);
+    EXPECT_EQ(QString(name).remove(u'x'), QStringLiteral(".wav"));
+    EXPECT_EQ(reportLines(*wide, kUndefined), QStringList{"Region: sample=$R.wav"});
+    s = saveAndReopen(*wide);
+    EXPECT_EQ(s.again->in.ZoneSamples.at(0).Samplename, name);
 }
