@@ -100,8 +100,18 @@ qint64 sfzSampleCount(const SfzOpcodeEntry& entry, QStringView value)
 void sfzAddItem(QString& text, QStringView opcode, QStringView value)
 {
     // A name that begins with "$" begins an opcode only at a line's start:
-    // inside a line players read it into the value in front of it.
-    if (opcode.startsWith(u'$'))
+    // inside a line players read it into the value in front of it. Where it
+    // expands to no name they pass over the rest of its line: what follows
+    // it in the text goes on a line of its own, as it stood in the file.
+    const auto lastLineNamesDollar = [&text] {
+        qsizetype i = text.lastIndexOf(u'\n');
+        if (i < 0)
+            return false;
+        while (++i < text.size() && text[i] == u' ') {
+        }
+        return i < text.size() && text[i] == u'$';
+    };
+    if (opcode.startsWith(u'$') || lastLineNamesDollar())
         text += u"\r\n";
     text += u' ';
     text += opcode;

@@ -177,14 +177,15 @@ qsizetype embeddedDataEnd(QStringView t, qsizetype i, bool anyHash = false)
 // a tab), also in front of an "=". Elsewhere, beside a line break, a comment
 // mark, a header's bracket, behind an "=", in front of an opcode or a
 // directive, its tabs part words as blanks do.
-bool runInsideValue(QStringView t, qsizetype from, qsizetype to, bool behindBlockComment)
+bool runInsideValue(QStringView t, qsizetype from, qsizetype to, qsizetype blockClosedAt)
 {
     if (from == 0 || to >= t.size())
         return false;
     const QChar before = t[from - 1];
     const QChar after = t[to];
-    // A "*/" that closes nothing is a value's own ("u=*/\to").
-    if (isBreak(before) || behindBlockComment)
+    // Only a "*/" that closes a comment ends a word: any other is a value's
+    // own ("u=*/\to", "l=*/l=\te").
+    if (isBreak(before) || from == blockClosedAt)
         return false;
     if (before == u'=') {
         // An opcode's own "=" stands behind its name, which begins an item;
@@ -193,7 +194,7 @@ bool runInsideValue(QStringView t, qsizetype from, qsizetype to, bool behindBloc
         while (k >= 0 && (isSfzNameChar(t[k]) || t[k] == u'$'))
             --k;
         const bool itemStart = k < 0 || t[k] == u' ' || t[k] == u'\t' || isBreak(t[k]) || t[k] == u'>' ||
-                               (t[k] == u'/' && k > 0 && t[k - 1] == u'*');
+                               k + 1 == blockClosedAt;
         if (k < from - 2 && itemStart)
             return false;
     }
@@ -415,7 +416,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 tabRunEnd = i + 1;
                 while (tabRunEnd < n && (t[tabRunEnd] == u' ' || t[tabRunEnd] == u'\t'))
                     ++tabRunEnd;
-                tabsKept = runInsideValue(t, from, tabRunEnd, from == blockClosedAt);
+                tabsKept = runInsideValue(t, from, tabRunEnd, blockClosedAt);
             }
             if (tabsKept)
                 out.putPlain(t.data() + i, 1);

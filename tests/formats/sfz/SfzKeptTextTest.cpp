@@ -295,6 +295,10 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // A ".." as a sample's name stays, whatever folder is written in front.
         "<region>sample=/n/..",
         "<region>sample=../<region>sample=..",
+        "#define$k\nl=*/l=$\te<region>sample=l",
+        // Players pass over the rest of a line from a name that expands to
+        // none: what stood on the next line stays there.
+        "<region>sample=l<Group>$=7\nkey=\thicc3=",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);

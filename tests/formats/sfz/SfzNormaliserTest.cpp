@@ -199,15 +199,17 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             const qsizetype open = in.lastIndexOf(QRegularExpression(QStringLiteral("[<>\r\n]")), from - 2);
             const bool bracket = b == u'>' && open >= 0 && in[open] == u'<';
             // An "=" is an opcode's own behind a name that begins an item.
-            static const QRegularExpression ownEquals(QStringLiteral("(?:^|[ \t\r\n>]|\\*/)[A-Za-z0-9_$]+=$"));
+            static const QRegularExpression ownEquals(QStringLiteral("(?:^|[ \t\r\n>])[A-Za-z0-9_$]+=$"));
+            static const QRegularExpression equalsBehindStar(QStringLiteral("\\*/[A-Za-z0-9_$]+=$"));
             const bool opcodeEquals = b == u'=' && ownEquals.match(in.left(from)).hasMatch();
+            const bool starEquals = b == u'=' && equalsBehindStar.match(in.left(from)).hasMatch();
             const bool outside = b == u'\r' || b == u'\n' || opcodeEquals || bracket || a == u'\r' || a == u'\n' ||
                                  a == u'<' || behind.startsWith(QLatin1String("//")) ||
                                  behind.startsWith(QLatin1String("/*")) || opcodeAt(in, to) ||
                                  behind.startsWith(QLatin1String("#define")) ||
                                  behind.startsWith(QLatin1String("#include"));
             if (!outside)
-                t[i] = b == u'/' && from > 1 && in[from - 2] == u'*' ? tabBehindStar : keptTab;
+                t[i] = (b == u'/' && from > 1 && in[from - 2] == u'*') || starEquals ? tabBehindStar : keptTab;
         }
     }
     t += crlf;
@@ -267,11 +269,19 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         } else if (t[i] == u'/' && t[i + 1] == u'*' && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
             t.replace(i, t.indexOf(QLatin1String("*/"), i + 2) + 2 - i, QStringLiteral(" "));
             ++i;
-            for (qsizetype k = i; k < t.size() && (t[k] == u' ' || t[k] == u'\t' || t[k] == dropped ||
-                                                   t[k] == tabBehindStar);
-                 ++k)
-                if (t[k] == tabBehindStar)
-                    t[k] = u'\t';
+            // So are the tabs behind it, and behind the "=" of a name there.
+            auto settle = [&](qsizetype k) {
+                for (; k < t.size() && (t[k] == u' ' || t[k] == u'\t' || t[k] == dropped || t[k] == tabBehindStar);
+                     ++k)
+                    if (t[k] == tabBehindStar)
+                        t[k] = u'\t';
+            };
+            settle(i);
+            qsizetype e = i;
+            while (e < t.size() && (nameChar(t[e]) || t[e] == u'$'))
+                ++e;
+            if (e > i && e < t.size() && t[e] == u'=')
+                settle(e + 1);
             opcodeStart = true;
         } else if (t[i] == u'/' && t[i + 1] == u'*') {
             t.truncate(i); // an unclosed "/*": the rest of the text
