@@ -353,7 +353,8 @@ void groupLine(SfzParseState& st, QStringView opcode, QStringView value)
         g.hirand = randomBound(value, *it);
         break;
     case SfzOpField::Name:
-        g.Name = value.toString();
+        // Trimmed as a name from the header's comment is, which the save writes.
+        g.Name = value.trimmed().toString();
         break;
     case SfzOpField::LoopMode: {
         const int mode = sfzEntryWord(*it, value);

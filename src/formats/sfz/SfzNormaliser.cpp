@@ -172,6 +172,16 @@ qsizetype embeddedDataEnd(QStringView t, qsizetype i, bool anyHash = false)
     return i;
 }
 
+// Whether the ">" at i is a header's bracket, closing a "<" on its line; any
+// other is a value's own ("s=>\t=", "y=>r=\to").
+bool closesHeader(QStringView t, qsizetype i)
+{
+    qsizetype k = i - 1;
+    while (k >= 0 && !isBreak(t[k]) && t[k] != u'<' && t[k] != u'>')
+        --k;
+    return k >= 0 && t[k] == u'<';
+}
+
 // Whether the run of blanks and tabs from..to stands inside a value, with
 // more of it behind: players keep it there as written (a file's name may hold
 // a tab), also in front of an "=". Elsewhere, beside a line break, a comment
@@ -193,20 +203,13 @@ bool runInsideValue(QStringView t, qsizetype from, qsizetype to, qsizetype block
         qsizetype k = from - 2;
         while (k >= 0 && (isSfzNameChar(t[k]) || t[k] == u'$'))
             --k;
-        const bool itemStart = k < 0 || t[k] == u' ' || t[k] == u'\t' || isBreak(t[k]) || t[k] == u'>' ||
-                               k + 1 == blockClosedAt;
+        const bool itemStart = k < 0 || t[k] == u' ' || t[k] == u'\t' || isBreak(t[k]) ||
+                               (t[k] == u'>' && closesHeader(t, k)) || k + 1 == blockClosedAt;
         if (k < from - 2 && itemStart)
             return false;
     }
-    if (before == u'>') {
-        // A header's bracket closes a "<" on its line; any other ">" is a
-        // value's own ("s=>\t=").
-        qsizetype k = from - 2;
-        while (k >= 0 && !isBreak(t[k]) && t[k] != u'<' && t[k] != u'>')
-            --k;
-        if (k >= 0 && t[k] == u'<')
-            return false;
-    }
+    if (before == u'>' && closesHeader(t, from - 1))
+        return false;
     // In front of an "=" too: players read "a\t=b.wav" as one value.
     if (isBreak(after) || after == u'<' ||
         (after == u'/' && to + 1 < t.size() && (t[to + 1] == u'/' || t[to + 1] == u'*')))

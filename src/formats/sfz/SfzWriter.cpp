@@ -264,6 +264,11 @@ void Writer::defaultPathLine(qsizetype header)
     // Written by defined names where what they gave would end it early;
     // read back as written, as the reader expands them again.
     const QString& named = m_fileNames.emplace_back(withDefinedNames(defaultPath));
+    if (named.isNull() && m_readsBack && !m_defined.isEmpty() && defaultPath.contains(u'$')) [[unlikely]]
+        // A "$" read where no #define stood before it, now behind one.
+        m_unreadable << QStringLiteral("the folder \"%1\" (holds a \"$\", which the #define lines written in front "
+                                       "of it make SFZ files read as a defined name)")
+                            .arg(defaultPath);
     writeSfzName(m_out, named.isNull() ? defaultPath : QStringView(named), false);
     if (m_readsBack)
         m_readBack.defaultPath(header, from, m_out.size(), named.isNull() ? m_paths.defaultPath : named);

@@ -299,12 +299,23 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // Players pass over the rest of a line from a name that expands to
         // none: what stood on the next line stays there.
         "<region>sample=l<Group>$=7\nkey=\thicc3=",
+        // A ">" that closes no header begins no opcode.
+        "<region>sample=l\r#define$f= y=>r=$\to",
+        // A group's name trimmed, as its header's comment is read.
+        "<master>samPle=s\nname=e $\r#define$3\n<region>",
+    };
+    const auto groupNames = [](const Instrument& in) {
+        QStringList names;
+        for (const mp_Groups& g : in.mapGroups)
+            names << g.Name;
+        return names;
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         auto first = open(file, QString::fromUtf8(text));
         SavedAndReopened once = saveAndReopen(*first);
         EXPECT_EQ(saveAndReopen(*once.again).text, once.text);
+        EXPECT_EQ(groupNames(once.again->in), groupNames(first->in));
     }
 }
 

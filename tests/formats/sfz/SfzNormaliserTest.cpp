@@ -199,9 +199,15 @@ QString referenceLayout(QString t, bool dropBlanks = false)
             const qsizetype open = in.lastIndexOf(QRegularExpression(QStringLiteral("[<>\r\n]")), from - 2);
             const bool bracket = b == u'>' && open >= 0 && in[open] == u'<';
             // An "=" is an opcode's own behind a name that begins an item.
-            static const QRegularExpression ownEquals(QStringLiteral("(?:^|[ \t\r\n>])[A-Za-z0-9_$]+=$"));
+            static const QRegularExpression ownEquals(QStringLiteral("(?:^|[ \t\r\n])[A-Za-z0-9_$]+=$"));
+            static const QRegularExpression equalsBehindBracket(QStringLiteral(">[A-Za-z0-9_$]+=$"));
             static const QRegularExpression equalsBehindStar(QStringLiteral("\\*/[A-Za-z0-9_$]+=$"));
-            const bool opcodeEquals = b == u'=' && ownEquals.match(in.left(from)).hasMatch();
+            const QRegularExpressionMatch behindBracket = equalsBehindBracket.match(in.left(from));
+            const qsizetype bracketAt = behindBracket.hasMatch() ? behindBracket.capturedStart() : -1;
+            const qsizetype itsOpen =
+                bracketAt > 0 ? in.lastIndexOf(QRegularExpression(QStringLiteral("[<>\r\n]")), bracketAt - 1) : -1;
+            const bool opcodeEquals = b == u'=' && (ownEquals.match(in.left(from)).hasMatch() ||
+                                                    (itsOpen >= 0 && in[itsOpen] == u'<'));
             const bool starEquals = b == u'=' && equalsBehindStar.match(in.left(from)).hasMatch();
             const bool outside = b == u'\r' || b == u'\n' || opcodeEquals || bracket || a == u'\r' || a == u'\n' ||
                                  a == u'<' || behind.startsWith(QLatin1String("//")) ||

@@ -399,6 +399,12 @@ TEST(SfzPlayersSplit, ASampleNoNameCanCarryIsNamedBySave)
     ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
     EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"$a.wav\" (holds a \"$\", which the #define lines")))
         << s.messages[0].toStdString();
+    // So in the folder the save writes in front of the names.
+    auto folder = open(file, QStringLiteral("<control> default_path=$\n#define $s 1\n<region> sample=/i key=36"));
+    s = saveAndReopen(*folder);
+    ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("the folder \"$/\" (holds a \"$\", which the #define lines")))
+        << s.messages[0].toStdString();
 }
 
 // A name that stands for itself keeps players expanding without end: after
