@@ -374,7 +374,30 @@ void expandBeforeFirstDefine(SfzParseState& st)
     auto level = [&](const char* label, QString& sample, QString& text, std::vector<SfzOpcodeItem>& fields,
                      std::vector<SfzKeyLine>& keys, QString& loopMode) {
         expand(label, sample, sfzEntryOf(SfzOpField::Sample).name);
-        expand(label, text, {});
+        if (text.contains(u'$')) {
+            // Each item of the text stands on a line of its own, its name as
+            // written: one whose name expanded into another is read again, as
+            // it may name a value of the level now ("hicc6$=6" is hicc6=6).
+            const QString was = std::exchange(text, QString());
+            for (QStringView item : QStringView(was).tokenize(kCrLf, Qt::SkipEmptyParts)) {
+                const qsizetype eq = item.indexOf(u'=');
+                const QStringView name = item.left(std::max<qsizetype>(eq, 0)).trimmed();
+                QString line = item.toString();
+                expand(label, line, {});
+                const qsizetype expandedEq = line.indexOf(u'=');
+                const QStringView expandedName = QStringView(line).left(std::max<qsizetype>(expandedEq, 0)).trimmed();
+                if (expandedName.isEmpty() || expandedName == name) {
+                    if (text.isEmpty())
+                        text = kCrLf;
+                    text += line;
+                    text += kCrLf;
+                    continue;
+                }
+                QString lowered;
+                inheritedLine(st, text, sample, fields, keys, loopMode, sfzOpcodeNameLowered(expandedName, lowered),
+                              QStringView(line).mid(expandedEq + 1).trimmed());
+            }
+        }
         for (SfzOpcodeItem& f : fields)
             expand(label, f.value, f.name);
         for (SfzKeyLine& k : keys) {

@@ -303,6 +303,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<region>sample=l\r#define$f= y=>r=$\to",
         // A group's name trimmed, as its header's comment is read.
         "<master>samPle=s\nname=e $\r#define$3\n<region>",
+        // A name read before the first #define that expands into a value's.
+        "<region>sample=s<master>hicc6$=6<n>#define$m\n<Group>",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
