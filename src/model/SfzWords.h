@@ -39,14 +39,14 @@ void forEachSfzWord(QStringView text, F&& f)
 }
 
 // The opcode name of a word: the text in front of its first "="; empty when
-// it holds none, begins with one or is no name as players read one (a
-// letter, digit or "_", then those or "$"): the word continues a value.
+// it holds none, begins with one or is no name as players read one (letters,
+// digits, "_" and "$"): the word continues a value.
 inline QStringView sfzWordOpcode(QStringView word)
 {
     const qsizetype eq = word.indexOf(u'=');
-    if (eq <= 0 || !isSfzNameChar(word[0]))
+    if (eq <= 0)
         return QStringView();
-    for (qsizetype i = 1; i < eq; ++i)
+    for (qsizetype i = 0; i < eq; ++i)
         if (!isSfzNameChar(word[i]) && word[i] != u'$')
             return QStringView();
     return word.left(eq);
