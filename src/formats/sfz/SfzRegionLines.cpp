@@ -238,6 +238,10 @@ void sfzEndRegion(SfzParseState& st)
     else if (st.keyOffset() != 0) [[unlikely]]
         sfzShiftKeyItems(st.regionExtra, st.keyOffset(), st.groupTextAsRead, ins.mapGroups.back().ExtendedParameters);
     st.regionExtra += keys.text;
+    // A line break an item taken out left at the end would be written as an
+    // empty line, which the reopen reads as nothing.
+    while (!st.regionExtra.isEmpty() && isSfzBlankOrBreak(st.regionExtra.back()))
+        st.regionExtra.chop(1);
     if (!st.regionKeys.rootFromSample.isEmpty())
         st.rootFromSampleZones.push_back(n);
     if (st.regionExtra.isEmpty())

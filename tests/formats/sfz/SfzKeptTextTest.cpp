@@ -305,6 +305,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<master>samPle=s\nname=e $\r#define$3\n<region>",
         // A name read before the first #define that expands into a value's.
         "<region>sample=s<master>hicc6$=6<n>#define$m\n<Group>",
+        // An item taken out behind a "$" item leaves no empty line.
+        "<region>sample=a\r$=\nloopmode=\tloopmode=one_shot",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
