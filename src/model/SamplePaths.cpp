@@ -205,7 +205,7 @@ void appendCompletePath(QString& text, const QString& folder, const QString& nam
         // A ".." at the root climbs nowhere: "/../a" is the file "/a", as
         // "/x/../../a" is, whichever way a save writes the folder.
         qsizetype from = 0;
-        while (corrected.size() - from > 4 && QStringView(corrected).mid(from).startsWith(u"/../"))
+        while (corrected.size() - from >= 4 && QStringView(corrected).mid(from).startsWith(u"/../"))
             from += 3;
         text.truncate(start);
         text += QStringView(corrected).mid(from);

@@ -295,6 +295,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // A ".." as a sample's name stays, whatever folder is written in front.
         "<region>sample=/n/..",
         "<region>sample=../<region>sample=..",
+        // A ".." at the root climbs nowhere, in front of an empty name too.
+        "<control>default_path=/..<region>sample=/",
         "#define$k\nl=*/l=$\te<region>sample=l",
         // Players pass over the rest of a line from a name that expands to
         // none: what stood on the next line stays there.
