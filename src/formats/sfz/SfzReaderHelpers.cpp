@@ -67,8 +67,21 @@ QString RemoveOpcode(const QString& text, const QString& head)
             continue; // "==": no item of that name
         // An empty value ends at the blank, as players end it.
         qsizetype end = from < n && isBlankOrBreak(t[from]) ? from : valueEnd(t, from);
+        const qsizetype valueEnds = end;
         while (end < n && isBlankOrBreak(t[end]))
             ++end;
+        // A "$" name begins an opcode only at a line's start: the line break
+        // in front of it stays, and the blanks in front of the item go.
+        if (end < n && t[end] == u'$') {
+            for (qsizetype k = valueEnds; k < end; ++k) {
+                if (isLineBreak(t[k])) {
+                    end = k;
+                    while (at > 0 && (t[at - 1] == u' ' || t[at - 1] == u'\t'))
+                        --at;
+                    break;
+                }
+            }
+        }
         QString result = text;
         result.remove(at, end - at);
         return result;

@@ -28,7 +28,8 @@ QString SfzSampleName(const QString& defaultPathPrefix, QStringView value);
 // value does not begin with "=" or white space and runs, as the normaliser
 // reads it, up to a line break or to the white space in front of the next
 // word holding an "=". The head matches literally and only at the start of
-// the text or after white space, so "key=" never cuts into "lokey=".
+// the text or after white space, so "key=" never cuts into "lokey=". A line
+// break in front of an item whose name begins with "$" stays.
 QString RemoveOpcode(const QString& text, const QString& head);
 // The text without every such item: a later line of the opcode replaces
 // them all. Only a text that holds head is searched.

@@ -309,6 +309,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<region>sample=s<master>hicc6$=6<n>#define$m\n<Group>",
         // An item taken out behind a "$" item leaves no empty line.
         "<region>sample=a\r$=\nloopmode=\tloopmode=one_shot",
+        // An item a later line replaces takes no line break in front of a "$" item with it.
+        "<global>hivel=1<region>p=s\nhivel=\r$=0\re=\rhivel=\nsample=g",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
