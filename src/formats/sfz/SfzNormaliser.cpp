@@ -555,6 +555,16 @@ bool holdsCommentsAlone(QStringView line, bool& inBlock)
             bool blockEnds = true;
             if ((itemStart || line[i] == u'<') && passedOverFrom(line, i, false, blockEnds) == i)
                 return false;
+            if (itemStart && line[i] == u'#') {
+                // A directive players refuse ("#define/*") takes its line.
+                const qsizetype end = directiveEnd(line, i);
+                if (end == -2)
+                    return false;
+                if (end > i) {
+                    i = end - 1;
+                    continue;
+                }
+            }
             itemStart = false;
             if (line[i] == u'<') {
                 // A header: an item may begin right behind it.

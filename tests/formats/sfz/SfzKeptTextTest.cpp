@@ -286,8 +286,10 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // A word of a value that only looks like an opcode ("sample\x17=")
         // is no line of its own.
         "<global>i=a\tsample\x17=n\tsample\x17=\tt=ey\nsample=k<region>",
-        // Players pass over "6/*" whole: it opens no comment.
+        // Players pass over "6/*" whole: it opens no comment; nor does a
+        // "#define" they refuse.
         "<region> sample=(<r>6/*\n<region>\n//",
+        "<region>sample=s<n>#define/*\n//\n<n>",
         // A "*/" that closes nothing is a value's own, and so is the tab behind it.
         "<region>sample=3<master>u=*/$\to\r#define$k\n<group>",
         // A form feed in front of a "#define" is no blank: players pass over the line.
