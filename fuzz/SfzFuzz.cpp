@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -202,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // CPU time, not wall time: a loaded machine must not fail a quick input.
     const std::clock_t started = std::clock();
+    g_written.clear();
     const QString text = decodeTextFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const Preferences prefs;
 
@@ -243,7 +245,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    const qint64 allowedMs = 1000 * (1 + static_cast<qint64>(size) / 65536);
+    // A short text may stand for a long one (a group's value in each of its
+    // regions): the time allowed grows with what was written too.
+    const qint64 handled = std::max<qint64>(static_cast<qint64>(size), g_written.size());
+    const qint64 allowedMs = 1000 * (1 + handled / 65536);
     const qint64 usedMs = static_cast<qint64>(std::clock() - started) * 1000 / CLOCKS_PER_SEC;
     check(usedMs <= allowedMs, "slow input");
     return 0;

@@ -73,6 +73,10 @@ struct SfzParseState {
     // their values: players expand them where the file is read.
     QHash<QString, QString> defines;
     bool usesDefines = false;
+    // The characters expanding names may still add to the text: a few
+    // lines of names that hold each other must not grow the file past
+    // what any instrument holds.
+    qsizetype expansionLeft = 1 << 16;
     // The value of the line being read as written, where a name in it was
     // expanded; empty otherwise.
     QStringView writtenValue;

@@ -83,15 +83,17 @@ void noteUndefinedName(SfzParseState& st, QStringView opcode, QStringView value)
 // "$" that begins none is left out with its name. Expanded again while the
 // values hold names, a few times at most (a name may stand for itself).
 // undefined: set when some "$" found no name.
-QString expandNames(const QHash<QString, QString>& defines, QStringView text, bool& undefined)
+// left: the characters expansion may still add, lessened by what it adds.
+QString expandNames(const QHash<QString, QString>& defines, QStringView text, bool& undefined, qsizetype& left)
 {
     QString src = text.toString();
     // The last round, when names still stand, takes each as nothing (a name
     // that stands for itself keeps players expanding without end): what
     // the fields hold and a save writes then reads back the same. So does
-    // any round once the text has grown past all a value holds: names that
-    // name each other twice over double it each round.
-    constexpr qsizetype kLongest = 1 << 16;
+    // any round once the text has grown past all a value holds (names that
+    // name each other twice over double it each round) or past what the
+    // file has left to grow by (many short lines of such names).
+    const qsizetype longest = std::min<qsizetype>(1 << 16, text.size() + left);
     bool last = false;
     for (int round = 0; round < 9 && src.contains(u'$'); ++round) {
         last = last || round == 8;
@@ -110,7 +112,7 @@ QString expandNames(const QHash<QString, QString>& defines, QStringView text, bo
                 def = defines.constFind(name);
             }
             if (def != defines.constEnd())
-                last = last || out.size() + def.value().size() > kLongest;
+                last = last || out.size() + def.value().size() > longest;
             if (def == defines.constEnd() || last)
                 undefined = true;
             else
@@ -118,6 +120,7 @@ QString expandNames(const QHash<QString, QString>& defines, QStringView text, bo
         }
         src = std::move(out);
     }
+    left -= std::max<qsizetype>(0, src.size() - text.size());
     return src;
 }
 
@@ -360,7 +363,8 @@ void expandBeforeFirstDefine(SfzParseState& st)
             return;
         bool undefined = false;
         const QString was = value;
-        value = expandNames(none, value, undefined);
+        qsizetype noGrowth = 0;
+        value = expandNames(none, value, undefined, noGrowth);
         st.undefinedNameUses += kCrLf;
         st.undefinedNameUses += QLatin1String(label);
         st.undefinedNameUses += QLatin1String(": ");
@@ -430,8 +434,8 @@ bool opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     if (st.usesDefines && st.section != SfzSection::Kept &&
         (name.contains(u'$') || value.contains(u'$'))) [[unlikely]] {
         bool undefined = false;
-        expandedName = expandNames(st.defines, name, undefined);
-        expandedValue = expandNames(st.defines, value, undefined);
+        expandedName = expandNames(st.defines, name, undefined, st.expansionLeft);
+        expandedValue = expandNames(st.defines, value, undefined, st.expansionLeft);
         if (undefined)
             noteUndefinedName(st, name, value);
         // A name that expands into no opcode name: players pass the opcode over.
@@ -538,6 +542,8 @@ public:
     void keepCommentsOf(QStringView source)
     {
         m_source = source;
+        // Names may grow a large file as much as its own lines use them.
+        m_st.expansionLeft = (1 << 16) + 16 * source.size();
         wantsPassedOver = true;
     }
     void passedOver(SfzPassedOver kind, qsizetype from, qsizetype to) override

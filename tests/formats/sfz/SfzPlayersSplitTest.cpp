@@ -431,4 +431,21 @@ TEST(SfzPlayersSplit, ANameThatStandsForItselfEnds)
     EXPECT_EQ(reportLines(*wide, kUndefined), QStringList{"Region: sample=$R.wav"});
     s = saveAndReopen(*wide);
     EXPECT_EQ(s.again->in.ZoneSamples.at(0).Samplename, name);
+
+    // Many short lines of such names grow the file no further than its
+    // own size allows, however many each holds.
+    QString many = QStringLiteral("#define $R x$R$R$R$R$R$R$R$R\n");
+    for (int key = 36; key < 76; ++key)
+        many += QStringLiteral("<region> sample=$R.wav key=%1\n").arg(key);
+    auto grown = open(file, many);
+    ASSERT_EQ(grown->in.ZoneSamples.size(), 40u);
+    qsizetype total = 0;
+    for (const auto& z : grown->in.ZoneSamples)
+        total += z.Samplename.size();
+    EXPECT_GT(grown->in.ZoneSamples.front().Samplename.size(), 1 << 12);
+    EXPECT_LE(total, (1 << 16) + 16 * many.size() + (1 << 13));
+    EXPECT_EQ(reportLines(*grown, kUndefined).size(), 40);
+    s = saveAndReopen(*grown);
+    EXPECT_EQ(s.messages, QStringList()) << s.text.left(2000).toStdString();
+    EXPECT_EQ(zoneValues(s.again->in), zoneValues(grown->in));
 }
