@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QStringView>
 
+#include <type_traits>
+
 // Blanks and line breaks.
 inline bool isSfzBlankOrBreak(QChar c)
 {
@@ -21,30 +23,39 @@ constexpr bool isSfzNameChar(QChar c)
 }
 
 // Calls f with each word of a text, in order: the text between blanks,
-// tabs and line breaks.
+// tabs and line breaks. f may take, beside the word, whether it begins a
+// line (the text's first word does).
 template <class F>
 void forEachSfzWord(QStringView text, F&& f)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
+    bool lineStart = true;
     while (i < n) {
-        while (i < n && isSfzBlankOrBreak(text[i]))
-            ++i;
+        for (; i < n && isSfzBlankOrBreak(text[i]); ++i)
+            lineStart = lineStart || text[i] == u'\r' || text[i] == u'\n';
         const qsizetype start = i;
         while (i < n && !isSfzBlankOrBreak(text[i]))
             ++i;
-        if (i > start)
-            f(text.mid(start, i - start));
+        if (i > start) {
+            if constexpr (std::is_invocable_v<F&, QStringView, bool>)
+                f(text.mid(start, i - start), lineStart);
+            else
+                f(text.mid(start, i - start));
+        }
+        lineStart = false;
     }
 }
 
 // The opcode name of a word: the text in front of its first "="; empty when
 // it holds none, begins with one or is no name as players read one (letters,
-// digits, "_" and "$"): the word continues a value.
-inline QStringView sfzWordOpcode(QStringView word)
+// digits, "_" and "$"): the word continues a value. Behind a value on its
+// line, players end the value only at a name that begins with no "$"
+// (" $x=" is the value's own); at a line's start any such name is one.
+inline QStringView sfzWordOpcode(QStringView word, bool lineStart = true)
 {
     const qsizetype eq = word.indexOf(u'=');
-    if (eq <= 0)
+    if (eq <= 0 || (!lineStart && word[0] == u'$'))
         return QStringView();
     for (qsizetype i = 0; i < eq; ++i)
         if (!isSfzNameChar(word[i]) && word[i] != u'$')
@@ -57,8 +68,8 @@ inline QStringView sfzWordOpcode(QStringView word)
 inline bool sfzTextHoldsOpcode(QStringView text, QStringView opcode)
 {
     bool holds = false;
-    forEachSfzWord(text, [&](QStringView word) {
-        holds = holds || sfzWordOpcode(word).compare(opcode, Qt::CaseInsensitive) == 0;
+    forEachSfzWord(text, [&](QStringView word, bool lineStart) {
+        holds = holds || sfzWordOpcode(word, lineStart).compare(opcode, Qt::CaseInsensitive) == 0;
     });
     return holds;
 }

@@ -167,8 +167,8 @@ void refreshInheritedText(SfzParseState& st)
     // Of an opcode a level states twice, the later line holds, as a group's
     // own later line does.
     QHash<QString, int> lines;
-    forEachSfzWord(st.inheritedText, [&lines](QStringView word) {
-        if (const QStringView name = sfzWordOpcode(word); !name.isEmpty())
+    forEachSfzWord(st.inheritedText, [&lines](QStringView word, bool lineStart) {
+        if (const QStringView name = sfzWordOpcode(word, lineStart); !name.isEmpty())
             ++lines[name.toString().toLower()];
     });
     for (auto it = lines.cbegin(); it != lines.cend(); ++it)

@@ -121,8 +121,8 @@ void sfzAddItem(QString& text, QStringView opcode, QStringView value)
 
 void sfzNoteItemNames(QSet<QString>& names, QStringView text)
 {
-    forEachSfzWord(text, [&names](QStringView word) {
-        if (const QStringView name = sfzWordOpcode(word); !name.isEmpty())
+    forEachSfzWord(text, [&names](QStringView word, bool lineStart) {
+        if (const QStringView name = sfzWordOpcode(word, lineStart); !name.isEmpty())
             names.insert(name.toString().toLower());
     });
 }

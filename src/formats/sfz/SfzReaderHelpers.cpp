@@ -198,8 +198,8 @@ void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
 QStringView sfzLastItemValue(QStringView text, QStringView opcode)
 {
     QStringView value;
-    forEachSfzWord(text, [&](QStringView word) {
-        const QStringView name = sfzWordOpcode(word);
+    forEachSfzWord(text, [&](QStringView word, bool lineStart) {
+        const QStringView name = sfzWordOpcode(word, lineStart);
         if (name.compare(opcode, Qt::CaseInsensitive) == 0)
             value = word.mid(name.size() + 1);
     });

@@ -313,6 +313,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<region>sample=a\r$=\nloopmode=\tloopmode=one_shot",
         // An item a later line replaces takes no line break in front of a "$" item with it.
         "<global>hivel=1<region>p=s\nhivel=\r$=0\re=\rhivel=\nsample=g",
+        // Behind a value, " $le=" is the value's own: no item a later one replaces.
+        "<region>sample=o<master>k=0\t$le= e=r\t$le=<Group>",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
