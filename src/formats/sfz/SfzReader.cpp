@@ -337,9 +337,8 @@ QString* sectionText(SfzParseState& st)
 // the line went into the section's text as its last item, the item keeps
 // the value as written instead, names and all, which reads the same behind
 // the #define lines a save keeps in front of it.
-void keepWrittenItem(SfzParseState& st, QStringView opcode, QStringView expanded, QStringView written)
+void keepWrittenItemIn(QString* text, QStringView opcode, QStringView expanded, QStringView written)
 {
-    QString* text = sectionText(st);
     if (!text)
         return;
     const QString item = u' ' + opcode.toString() + u'=' + expanded.toString();
@@ -349,6 +348,11 @@ void keepWrittenItem(SfzParseState& st, QStringView opcode, QStringView expanded
     if (end < item.size() || QStringView(*text).mid(end - item.size(), item.size()) != item)
         return;
     text->replace(end - expanded.size(), expanded.size(), written.toString());
+}
+
+void keepWrittenItem(SfzParseState& st, QStringView opcode, QStringView expanded, QStringView written)
+{
+    keepWrittenItemIn(sectionText(st), opcode, expanded, written);
 }
 
 // The values of <global> and <master> read before the first #define, which
@@ -390,16 +394,24 @@ void expandBeforeFirstDefine(SfzParseState& st)
                 expand(label, line, {});
                 const qsizetype expandedEq = line.indexOf(u'=');
                 const QStringView expandedName = QStringView(line).left(std::max<qsizetype>(expandedEq, 0)).trimmed();
+                // A value the names made a comment mark or a header is kept
+                // as it stood, which players read as before.
+                const QStringView written = eq < 0 ? QStringView() : item.mid(eq + 1).trimmed();
+                const QStringView expanded =
+                    expandedEq < 0 ? QStringView() : QStringView(line).mid(expandedEq + 1).trimmed();
+                const bool keepWritten = sfzValueEndsEarlyAt(expanded) >= 0 && sfzValueEndsEarlyAt(written) < 0;
                 if (expandedName.isEmpty() || expandedName == name) {
                     if (text.isEmpty())
                         text = kCrLf;
-                    text += line;
+                    text += keepWritten ? item : QStringView(line);
                     text += kCrLf;
                     continue;
                 }
                 QString lowered;
-                inheritedLine(st, text, sample, fields, keys, loopMode, sfzOpcodeNameLowered(expandedName, lowered),
-                              QStringView(line).mid(expandedEq + 1).trimmed());
+                const QStringView opcode = sfzOpcodeNameLowered(expandedName, lowered);
+                inheritedLine(st, text, sample, fields, keys, loopMode, opcode, expanded);
+                if (keepWritten) [[unlikely]]
+                    keepWrittenItemIn(&text, opcode, expanded, written);
             }
         }
         for (SfzOpcodeItem& f : fields)

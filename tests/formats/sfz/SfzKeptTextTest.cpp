@@ -315,6 +315,9 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<global>hivel=1<region>p=s\nhivel=\r$=0\re=\rhivel=\nsample=g",
         // Behind a value, " $le=" is the value's own: no item a later one replaces.
         "<region>sample=o<master>k=0\t$le= e=r\t$le=<Group>",
+        // A "$" read before the first #define that made a value a comment mark.
+        "<master>p=/$*\r#define$0\n<region>sample=t",
+        "<master>p$=/$*\r#define$0\n<region>sample=t",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
