@@ -78,6 +78,13 @@ QString RemoveOpcode(const QString& text, const QString& head)
                     end = k;
                     while (at > 0 && (t[at - 1] == u' ' || t[at - 1] == u'\t'))
                         --at;
+                    // Alone on its line, the item takes the line break in
+                    // front of it: the "$" item is not left behind an empty line.
+                    if (at > 0 && isLineBreak(t[at - 1])) {
+                        --at;
+                        if (at > 0 && t[at] == u'\n' && t[at - 1] == u'\r')
+                            --at;
+                    }
                     break;
                 }
             }

@@ -318,6 +318,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // A "$" read before the first #define that made a value a comment mark.
         "<master>p=/$*\r#define$0\n<region>sample=t",
         "<master>p$=/$*\r#define$0\n<region>sample=t",
+        // An item alone on its line between two "$" items leaves no empty line.
+        "<region>sample=p\n$=\nloopmode=\n$=\nloopmode=",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
