@@ -126,17 +126,19 @@ void Writer::noteOtherBytes(qint64 zoneIndex, QStringView name, QStringView path
 void Writer::sampleValue(const SampleValue& given, qsizetype header)
 {
     SampleValue sample = given;
-    if (!sample.generator) [[likely]] {
-        if (QString named = withDefinedNames(sample.text); !named.isNull()) {
-            // Read back as written: the reader expands the names again.
-            const QString& kept = m_fileNames.emplace_back(std::move(named));
-            sample = {kept, kept, false};
-        } else if (m_readsBack && !m_defined.isEmpty() && sample.text.contains(u'$')) [[unlikely]] {
-            // A "$" read where no #define stood before it, now behind one.
-            m_unreadable << QStringLiteral("\"%1\" (holds a \"$\", which the #define lines written in front of it "
-                                           "make SFZ files read as a defined name)")
-                                .arg(sample.name);
-        }
+    QString named;
+    if (!sample.generator) [[likely]]
+        named = withDefinedNames(sample.text);
+    if (!named.isNull()) {
+        // Read back as written: the reader expands the names again.
+        const QString& kept = m_fileNames.emplace_back(std::move(named));
+        sample = {kept, kept, false};
+    } else if (m_readsBack && !m_defined.isEmpty() && sample.text.contains(u'$')) [[unlikely]] {
+        // A "$" read where no #define stood before it, now behind one (a
+        // generator's name too: "*$" reads as "*").
+        m_unreadable << QStringLiteral("\"%1\" (holds a \"$\", which the #define lines written in front of it "
+                                       "make SFZ files read as a defined name)")
+                            .arg(sample.name);
     }
     const qsizetype from = m_out.size();
     const bool asItStands = writeSfzName(m_out, sample.text, sample.generator) &&

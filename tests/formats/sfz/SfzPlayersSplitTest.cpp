@@ -405,6 +405,12 @@ TEST(SfzPlayersSplit, ASampleNoNameCanCarryIsNamedBySave)
     ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
     EXPECT_TRUE(s.messages[0].contains(QLatin1String("the folder \"$/\" (holds a \"$\", which the #define lines")))
         << s.messages[0].toStdString();
+    // So in a generator's name, read in a group before the #define.
+    auto generator = open(file, QStringLiteral("<group>sample=*$ #define$o\n<region>"));
+    s = saveAndReopen(*generator);
+    ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"*$\" (holds a \"$\", which the #define lines")))
+        << s.messages[0].toStdString();
 }
 
 // A name that stands for itself keeps players expanding without end: after
