@@ -103,9 +103,12 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
                                                "Please check the saved file, possibly the file paths and / "
                                                "or the file names are incorrect."));
     }
-    // A file whose name begins with "*" would read as a generator; "./"
-    // names the same file.
-    if (Instrument::isGeneratorName(name)) {
+    // A file whose name begins with "*" would read as a generator, one
+    // whose name looks like a drive's path ("c:/") as that path; "./" names
+    // the same file.
+    const bool readsAsDrive = m_paths.defaultPath.trimmed().isEmpty() && path.startsWith(u'/') &&
+                              !sample.startsWith(u'/') && Instrument::isAbsoluteSamplePath(sample);
+    if (Instrument::isGeneratorName(name) || readsAsDrive) [[unlikely]] {
         const QString& file = m_fileNames.emplace_back(QStringLiteral("./") + name.toString());
         return {QStringView(file).trimmed(), file, false};
     }

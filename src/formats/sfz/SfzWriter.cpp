@@ -263,12 +263,18 @@ void Writer::defaultPathLine(qsizetype header)
     const qsizetype from = m_out.size();
     // Written by defined names where what they gave would end it early;
     // read back as written, as the reader expands them again.
-    const QString& named = m_fileNames.emplace_back(withDefinedNames(defaultPath));
-    if (named.isNull() && m_readsBack && !m_defined.isEmpty() && defaultPath.contains(u'$')) [[unlikely]]
+    QString defined = withDefinedNames(defaultPath);
+    if (defined.isNull() && m_readsBack && !m_defined.isEmpty() && defaultPath.contains(u'$')) [[unlikely]]
         // A "$" read where no #define stood before it, now behind one.
         m_unreadable << QStringLiteral("the folder \"%1\" (holds a \"$\", which the #define lines written in front "
                                        "of it make SFZ files read as a defined name)")
                             .arg(defaultPath);
+    // A folder below this one that looks like a drive's path ("c:/") would
+    // read as that path; "./" names the same folder.
+    if (defined.isNull() && !m_paths.keepOffsetPath && !defaultPath.startsWith(u'/') &&
+        Instrument::isAbsoluteSamplePath(defaultPath)) [[unlikely]]
+        defined = QStringLiteral("./") + defaultPath.toString();
+    const QString& named = m_fileNames.emplace_back(std::move(defined));
     writeSfzName(m_out, named.isNull() ? defaultPath : QStringView(named), false);
     if (m_readsBack)
         m_readBack.defaultPath(header, from, m_out.size(), named.isNull() ? m_paths.defaultPath : named);

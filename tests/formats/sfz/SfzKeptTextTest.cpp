@@ -336,6 +336,27 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
     }
 }
 
+// A name or folder below the instrument's folder that looks like a drive's
+// path ("c:/") is written so that it reads back below that folder.
+TEST(SfzKeptText, ANameThatLooksLikeADrivePathStaysBelowTheFolder)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Drive.sfz"));
+    for (const char* text : {"<control>default_path=./<rEgion>sample=.:/",
+                             "<control>default_path=./<region>sample=c:/a.wav",
+                             "<control>default_path=./.:/<region>sample=a.wav"}) {
+        SCOPED_TRACE(text);
+        auto first = open(file, QString::fromUtf8(text));
+        ASSERT_EQ(first->in.ZoneSamples.size(), 1u);
+        const QString path = first->in.GetCompleteSamplePaths()[0].toString();
+        EXPECT_TRUE(path.startsWith(dir.path())) << path.toStdString();
+        SavedAndReopened once = saveAndReopen(*first);
+        ASSERT_EQ(once.again->in.ZoneSamples.size(), 1u) << once.text.toStdString();
+        EXPECT_EQ(once.again->in.GetCompleteSamplePaths()[0].toString(), path) << once.text.toStdString();
+        EXPECT_EQ(saveAndReopen(*once.again).text, once.text);
+    }
+}
+
 // Players run the value of base64data on to the next header or directive
 // in every section, comment marks and lines and all, and the section takes
 // none of it; outside a <sample> (where it is kept with the section as
