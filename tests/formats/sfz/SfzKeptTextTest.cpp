@@ -355,6 +355,17 @@ TEST(SfzKeptText, ANameThatLooksLikeADrivePathStaysBelowTheFolder)
         EXPECT_EQ(once.again->in.GetCompleteSamplePaths()[0].toString(), path) << once.text.toStdString();
         EXPECT_EQ(saveAndReopen(*once.again).text, once.text);
     }
+    // One read as a drive's path stays that path.
+    for (const char* text : {"<region>sample=c:/x/a.wav", "<region>sample=\xc3\x88:/x/a.wav"}) {
+        SCOPED_TRACE(text);
+        auto first = open(file, QString::fromUtf8(text));
+        ASSERT_EQ(first->in.ZoneSamples.size(), 1u);
+        const QString path = first->in.GetCompleteSamplePaths()[0].toString();
+        EXPECT_FALSE(path.startsWith(dir.path())) << path.toStdString();
+        SavedAndReopened once = saveAndReopen(*first);
+        ASSERT_EQ(once.again->in.ZoneSamples.size(), 1u) << once.text.toStdString();
+        EXPECT_EQ(once.again->in.GetCompleteSamplePaths()[0].toString(), path) << once.text.toStdString();
+    }
 }
 
 // Players run the value of base64data on to the next header or directive
