@@ -555,7 +555,10 @@ bool holdsCommentsAlone(QStringView line, bool& inBlock)
             bool blockEnds = true;
             if ((itemStart || line[i] == u'<') && passedOverFrom(line, i, false, blockEnds) == i)
                 return false;
-            if (itemStart && line[i] == u'#') {
+            // A value ends in front of a directive, so one may begin behind
+            // a blank too ("t= #define/*").
+            const bool behindBlank = i > 0 && (line[i - 1] == u' ' || line[i - 1] == u'\t');
+            if ((itemStart || behindBlank) && line[i] == u'#') {
                 // A directive players refuse ("#define/*") takes its line.
                 const qsizetype end = directiveEnd(line, i);
                 if (end == -2)

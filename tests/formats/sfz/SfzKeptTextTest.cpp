@@ -290,6 +290,7 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // "#define" they refuse.
         "<region> sample=(<r>6/*\n<region>\n//",
         "<region>sample=s<n>#define/*\n//\n<n>",
+        "<region>sample=S<z>t= #define/*\n//\n<n>",
         // A "*/" that closes nothing is a value's own, and so is the tab behind it.
         "<region>sample=3<master>u=*/$\to\r#define$k\n<group>",
         // A form feed in front of a "#define" is no blank: players pass over the line.
