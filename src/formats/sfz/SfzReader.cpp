@@ -352,6 +352,15 @@ void keepWrittenItemIn(QString* text, QStringView opcode, QStringView expanded, 
 
 void keepWrittenItem(SfzParseState& st, QStringView opcode, QStringView expanded, QStringView written)
 {
+    // A <global> or <master> value of a field the groups have went into the
+    // level's field items.
+    std::vector<SfzOpcodeItem>* fields = st.section == SfzSection::Global   ? &st.globalFields
+                                         : st.section == SfzSection::Master ? &st.masterFields
+                                                                            : nullptr;
+    if (fields && !fields->empty() && fields->back().name == opcode && fields->back().value == expanded) {
+        fields->back().value = written.toString();
+        return;
+    }
     keepWrittenItemIn(sectionText(st), opcode, expanded, written);
 }
 

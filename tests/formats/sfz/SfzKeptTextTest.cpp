@@ -291,6 +291,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<region> sample=(<r>6/*\n<region>\n//",
         "<region>sample=s<n>#define/*\n//\n<n>",
         "<region>sample=S<z>t= #define/*\n//\n<n>",
+        // A <global> value of a group's field that names made an opcode's start.
+        "#define$k E\n<global>trigger=s $k=<region>sample=r",
         // A "*/" that closes nothing is a value's own, and so is the tab behind it.
         "<region>sample=3<master>u=*/$\to\r#define$k\n<group>",
         // A form feed in front of a "#define" is no blank: players pass over the line.
