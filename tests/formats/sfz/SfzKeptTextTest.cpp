@@ -345,29 +345,27 @@ TEST(SfzKeptText, ANameThatLooksLikeADrivePathStaysBelowTheFolder)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Drive.sfz"));
-    for (const char* text : {"<control>default_path=./<rEgion>sample=.:/",
-                             "<control>default_path=./<region>sample=c:/a.wav",
-                             "<control>default_path=./.:/<region>sample=a.wav"}) {
-        SCOPED_TRACE(text);
-        auto first = open(file, QString::fromUtf8(text));
+    const struct {
+        const char* text;
+        bool belowFolder; // else read as a drive's path, which it stays
+    } cases[] = {
+        {"<control>default_path=./<rEgion>sample=.:/", true},
+        {"<control>default_path=./<region>sample=c:/a.wav", true},
+        {"<control>default_path=./.:/<region>sample=a.wav", true},
+        {"<region>sample=c:/x/a.wav", false},
+        {"<region>sample=\xc3\x88:/x/a.wav", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto first = open(file, QString::fromUtf8(c.text));
         ASSERT_EQ(first->in.ZoneSamples.size(), 1u);
         const QString path = first->in.GetCompleteSamplePaths()[0].toString();
-        EXPECT_TRUE(path.startsWith(dir.path())) << path.toStdString();
+        EXPECT_EQ(path.startsWith(dir.path()), c.belowFolder) << path.toStdString();
         SavedAndReopened once = saveAndReopen(*first);
         ASSERT_EQ(once.again->in.ZoneSamples.size(), 1u) << once.text.toStdString();
         EXPECT_EQ(once.again->in.GetCompleteSamplePaths()[0].toString(), path) << once.text.toStdString();
-        EXPECT_EQ(saveAndReopen(*once.again).text, once.text);
-    }
-    // One read as a drive's path stays that path.
-    for (const char* text : {"<region>sample=c:/x/a.wav", "<region>sample=\xc3\x88:/x/a.wav"}) {
-        SCOPED_TRACE(text);
-        auto first = open(file, QString::fromUtf8(text));
-        ASSERT_EQ(first->in.ZoneSamples.size(), 1u);
-        const QString path = first->in.GetCompleteSamplePaths()[0].toString();
-        EXPECT_FALSE(path.startsWith(dir.path())) << path.toStdString();
-        SavedAndReopened once = saveAndReopen(*first);
-        ASSERT_EQ(once.again->in.ZoneSamples.size(), 1u) << once.text.toStdString();
-        EXPECT_EQ(once.again->in.GetCompleteSamplePaths()[0].toString(), path) << once.text.toStdString();
+        if (c.belowFolder)
+            EXPECT_EQ(saveAndReopen(*once.again).text, once.text);
     }
 }
 
