@@ -538,6 +538,10 @@ void keepDefine(SfzParseState& st, QStringView line)
         kept.regionsBefore = static_cast<qint64>(st.ins->ZoneSamples.size() - st.firstZoneOfGroup);
     kept.beforeControl = kept.group < 0;
     std::vector<SfzKeptSection>& sections = st.ins->keptSfzSections;
+    // A <control> setting behind it may use the name as it gives it: it
+    // goes into a <control> of its own behind the line.
+    if (st.section == SfzSection::Control)
+        st.keptControl = -1;
     if (st.section == SfzSection::Kept) {
         // Inside a kept section it stands behind what was read of it, and
         // the section's further opcodes go on behind it, as a part without

@@ -323,6 +323,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<master>p$=/$*\r#define$0\n<region>sample=t",
         // An item alone on its line between two "$" items leaves no empty line.
         "<region>sample=p\n$=\nloopmode=\n$=\nloopmode=",
+        // A <control> setting behind a "#define" that gives its name anew.
+        "<master>sample=s<control>#define$k# h=\n#define$k<r e=$k<region>",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
@@ -364,8 +366,9 @@ TEST(SfzKeptText, ANameThatLooksLikeADrivePathStaysBelowTheFolder)
         SavedAndReopened once = saveAndReopen(*first);
         ASSERT_EQ(once.again->in.ZoneSamples.size(), 1u) << once.text.toStdString();
         EXPECT_EQ(once.again->in.GetCompleteSamplePaths()[0].toString(), path) << once.text.toStdString();
-        if (c.belowFolder)
+        if (c.belowFolder) {
             EXPECT_EQ(saveAndReopen(*once.again).text, once.text);
+        }
     }
 }
 
