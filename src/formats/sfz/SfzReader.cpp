@@ -11,6 +11,7 @@
 #include "formats/sfz/SfzOpcodeTable.h"
 #include "formats/sfz/SfzParseState.h"
 #include "formats/sfz/SfzReaderHelpers.h"
+#include "formats/sfz/SfzTextSurvey.h"
 #include "formats/wav/WavReader.h"
 #include "model/WavValues.h"
 #include "model/WavZoneRefresh.h"
@@ -29,9 +30,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -693,55 +691,6 @@ private:
     bool m_joinNamed = false;
 };
 
-// What the open asks of the whole text before the parse, in one pass: a
-// NUL shows a binary file, and a zone per "<region>" (comments too) is made
-// room for at once, so that the zone list of a large file is not moved
-// again and again.
-class TextSurvey {
-public:
-    bool holdsNul = false;
-    qsizetype regionHeaders = 0;
-
-    // Surveys text up to where a "<region>" could still run on behind it;
-    // the whole text once it is complete.
-    void advance(QStringView text, bool complete)
-    {
-        const qsizetype until = complete ? text.size() : text.size() - kRegion.size() + 1;
-        const char16_t* d = reinterpret_cast<const char16_t*>(text.data());
-        qsizetype i = m_done;
-#if defined(__SSE2__)
-        const __m128i lt = _mm_set1_epi16(u'<');
-        const __m128i nul = _mm_setzero_si128();
-        for (; i + 8 <= until; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            // Two bits a character.
-            unsigned bits = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, nul))));
-            for (; bits; bits &= bits - 1, bits &= bits - 1)
-                at(text, i + __builtin_ctz(bits) / 2);
-        }
-#endif
-        for (; i < until; ++i)
-            if (d[i] == u'<' || d[i] == 0)
-                at(text, i);
-        m_done = std::max(m_done, i);
-    }
-
-private:
-    static constexpr QStringView kRegion{u"<region>"};
-
-    void at(QStringView text, qsizetype i)
-    {
-        if (text[i] == QChar(0))
-            holdsNul = true;
-        else if (i + 1 < text.size() && (text[i + 1] == u'r' || text[i + 1] == u'R') &&
-                 equalsIgnoringCase(text.mid(i, kRegion.size()), kRegion))
-            ++regionHeaders;
-    }
-
-    qsizetype m_done = 0;
-};
-
 // The folder all sample names share moves into the offset path.
 void moveCommonFolder(SfzParseState& st)
 {
@@ -833,7 +782,7 @@ namespace {
 
 // survey: what was found in the whole text; read: the file it was read
 // from as the open found it, where there was one.
-bool openSurveyedText(Instrument& ins, const QString& path, const QString& text, const TextSurvey& survey,
+bool openSurveyedText(Instrument& ins, const QString& path, const QString& text, const SfzTextSurvey& survey,
                       const Preferences& prefs, const SeenFile* read = nullptr, bool windows1252 = false)
 {
     ClearUpdateFlagOnExit guard{ins};
@@ -952,7 +901,7 @@ const Instrument& SfzTextReading::finish(const SfzNormalisedInfo& found)
 
 bool OpenSFZText(Instrument& ins, const QString& path, const QString& text, const Preferences& prefs)
 {
-    TextSurvey survey;
+    SfzTextSurvey survey;
     survey.advance(text, true);
     return openSurveyedText(ins, path, text, survey, prefs);
 }
@@ -984,11 +933,11 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
     fd.release();
     QString text;
     // Surveyed as it is decoded, while each piece is still in the cache.
-    TextSurvey survey;
+    SfzTextSurvey survey;
     const QChar* surveyed = nullptr;
     auto decoded = [&survey, &surveyed](QStringView soFar, bool complete) {
         if (soFar.data() != surveyed) {
-            survey = TextSurvey(); // the text moved, or was read anew
+            survey = SfzTextSurvey(); // the text moved, or was read anew
             surveyed = soFar.data();
         }
         survey.advance(soFar, complete);
