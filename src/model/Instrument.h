@@ -166,6 +166,9 @@ public:
     // a default_path or sample so written, it names that folder or file and
     // nothing joins in front of it.
     static bool isAbsoluteSamplePath(QStringView path);
+    // A drive path alone ("C:/", "C:\"): a name or folder below another
+    // that begins so reads as that drive's.
+    static bool isDrivePath(QStringView path);
     // The folders and the name joined; a generator's name as it stands. An
     // absolute offset path (leading blanks aside), or an absolute name below
     // no offset path, leaves the zone's folder out.

@@ -124,10 +124,15 @@ bool noNameLeft(const std::vector<QStringView>& texts, qint64 at, Leave leave)
 
 } // namespace
 
+bool Instrument::isDrivePath(QStringView path)
+{
+    // "/:/" is a path from the root.
+    return path.size() >= 3 && path[0] != u'/' && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+}
+
 bool Instrument::isAbsoluteSamplePath(QStringView path)
 {
-    const bool drivePath = path.size() >= 3 && path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
-    return drivePath || path.startsWith(u'/');
+    return isDrivePath(path) || path.startsWith(u'/');
 }
 
 bool Instrument::isGeneratorZone(qint64 zoneIndex) const

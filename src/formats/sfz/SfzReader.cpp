@@ -30,7 +30,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 const QLatin1String kCrLf("\r\n");

@@ -107,7 +107,7 @@ SampleValue Writer::sampleText(qint64 zoneIndex)
     // whose name looks like a drive's path ("c:/") as that path; "./" names
     // the same file.
     const bool readsAsDrive = m_paths.defaultPath.trimmed().isEmpty() && path.startsWith(u'/') &&
-                              !sample.startsWith(u'/') && Instrument::isAbsoluteSamplePath(sample);
+                              Instrument::isDrivePath(sample);
     if (Instrument::isGeneratorName(name) || readsAsDrive) [[unlikely]] {
         const QString& file = m_fileNames.emplace_back(QStringLiteral("./") + name.toString());
         return {QStringView(file).trimmed(), file, false};

@@ -272,7 +272,7 @@ void Writer::defaultPathLine(qsizetype header)
     // A folder below this one that looks like a drive's path ("c:/") would
     // read as that path; "./" names the same folder.
     if (defined.isNull() && !m_paths.keepOffsetPath && m_paths.commonFolder.startsWith(u'/') &&
-        !defaultPath.startsWith(u'/') && Instrument::isAbsoluteSamplePath(defaultPath)) [[unlikely]]
+        Instrument::isDrivePath(defaultPath)) [[unlikely]]
         defined = QStringLiteral("./") + defaultPath.toString();
     const QString& named = m_fileNames.emplace_back(std::move(defined));
     writeSfzName(m_out, named.isNull() ? defaultPath : QStringView(named), false);
