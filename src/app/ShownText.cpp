@@ -20,41 +20,71 @@ bool readsAsSentence(QStringView line)
 }
 
 const QString kCutMark = QStringLiteral(" \u2026 ");
+// What a cut line keeps of its own, the mark aside: never more than the
+// line had, so a cut shortens it.
+constexpr qsizetype kKept = kShownLineLength - 3;
+constexpr qsizetype kHeadShare = kKept * 2 / 3;
 
-// The blanks in front of the items of a line of opcode text (a word that
-// holds an "="): a cut there keeps each item whole.
-std::vector<qsizetype> itemStarts(QStringView line)
+// The ends of the words of a line that blanks follow (where a head may
+// end) and the starts of those that blanks precede (where a tail may
+// begin); of a line of opcode items (a word that holds an "=") only the
+// blanks in front of an item count, so that each item stays whole.
+struct CutPlaces {
+    std::vector<qsizetype> headEnds, tailStarts;
+};
+
+CutPlaces cutPlaces(QStringView line, bool itemsOnly)
 {
-    std::vector<qsizetype> blanks;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] != u' ')
+    CutPlaces places;
+    for (qsizetype i = 0; i < line.size();) {
+        if (line[i] != u' ') {
+            ++i;
             continue;
-        qsizetype end = i + 1;
-        while (end < line.size() && line[end] != u' ')
-            ++end;
-        if (line.mid(i + 1, end - i - 1).contains(u'='))
-            blanks.push_back(i);
-        i = end - 1;
+        }
+        qsizetype next = i;
+        while (next < line.size() && line[next] == u' ')
+            ++next;
+        qsizetype wordEnd = next;
+        while (wordEnd < line.size() && line[wordEnd] != u' ')
+            ++wordEnd;
+        const bool between = i > 0 && next < line.size();
+        if (between && (!itemsOnly || line.mid(next, wordEnd - next).contains(u'='))) {
+            places.headEnds.push_back(i);
+            places.tailStarts.push_back(next);
+        }
+        i = next;
     }
-    return blanks;
+    return places;
 }
 
-// A line of opcode items cut between two items, as close to the head and
-// tail shares of a plain cut as the items allow; empty when no cut fits.
-QString cutBetweenItems(QStringView line, qsizetype headShare)
+// The line cut between whole words (or items), so that the head ends as
+// near the head's share as it can and the tail is as long as the rest
+// allows; empty when no cut fits. keepItems: only a cut that takes out no
+// opcode item (no "=") counts.
+QString cutBetween(QStringView line, const CutPlaces& places, bool keepItems)
 {
-    const std::vector<qsizetype> blanks = itemStarts(line);
-    if (blanks.empty())
-        return {};
-    // The last blank within the head's share, or else the first that fits at all.
-    auto after = std::upper_bound(blanks.begin(), blanks.end(), headShare);
-    const qsizetype head = after == blanks.begin() ? blanks.front() : *(after - 1);
-    for (qsizetype b : blanks) {
-        const qsizetype tail = line.size() - b - 1;
-        if (b > head && head + tail <= kShownLineLength)
-            return line.left(head).toString() + kCutMark + line.right(tail).toString();
+    const qsizetype n = line.size();
+    qsizetype bestHead = -1, bestTail = -1;
+    for (const qsizetype head : places.headEnds) {
+        if (head > kKept)
+            break;
+        const auto t = std::lower_bound(places.tailStarts.begin(), places.tailStarts.end(),
+                                        std::max(head + 1, n - (kKept - head)));
+        if (t == places.tailStarts.end())
+            continue;
+        if (keepItems && line.mid(head, *t - head).contains(u'='))
+            continue;
+        // The last head within its share, or else the first beyond it.
+        if (head <= kHeadShare || bestHead < 0) {
+            bestHead = head;
+            bestTail = *t;
+        }
+        if (head > kHeadShare)
+            break;
     }
-    return {};
+    if (bestHead < 0)
+        return {};
+    return line.left(bestHead).toString() + kCutMark + line.mid(bestTail).toString();
 }
 
 QString shownLine(QStringView line, bool whole, bool* cut)
@@ -62,11 +92,14 @@ QString shownLine(QStringView line, bool whole, bool* cut)
     if (whole || line.size() <= kShownLineLength || readsAsSentence(line))
         return line.toString();
     *cut = true;
-    const qsizetype head = kShownLineLength * 2 / 3;
-    const QString betweenItems = cutBetweenItems(line, head);
-    if (!betweenItems.isEmpty())
-        return betweenItems;
-    return line.left(head).toString() + kCutMark + line.right(kShownLineLength - head).toString();
+    // Whole words where no item goes, else whole items, else whole words.
+    const CutPlaces words = cutPlaces(line, false);
+    for (const QString& between : {cutBetween(line, words, true), cutBetween(line, cutPlaces(line, true), false),
+                                   cutBetween(line, words, false)})
+        if (!between.isEmpty())
+            return between;
+    // A word longer than all the line may keep: its middle goes.
+    return line.left(kHeadShare).toString() + kCutMark + line.right(kKept - kHeadShare).toString();
 }
 
 } // namespace

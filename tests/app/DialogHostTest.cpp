@@ -214,15 +214,17 @@ TEST(DialogHost, SentencesAreShownWholeAndOnlyListLinesShortened)
     }
 }
 
-// A list line of more than 160 characters keeps its first 106 and its last
-// 54, where a file's reason in brackets stands; a line that ends as a
-// sentence does, blanks behind it aside, is never cut. The same below the
-// message's first line as in the explanation. A line of opcode items is
-// cut between whole items, as near those shares as they allow.
+// A list line of more than 160 characters is cut to 160 at most, the mark
+// " … " included: between whole words where no opcode item goes, else
+// between whole items, else between whole words, as near a head of 104
+// and a tail of 53 as they allow; a word longer than that keeps its first
+// 104 and its last 53. A line that ends as a sentence does, blanks behind it
+// aside, is never cut. The same below the message's first line as in the
+// explanation.
 TEST(DialogHost, AListLineLongerThan160CharactersKeepsItsHeadAndTail)
 {
     const QString cut = QStringLiteral(" \u2026 ");
-    const QString head(106, u'h'), tail(54, u't'), sentence(170, u's');
+    const QString head(104, u'h'), tail(53, u't'), sentence(170, u's');
     // "x:" and 30 items of 10 characters: the plain cut would fall inside
     // the tenth item.
     QStringList items;
@@ -230,31 +232,50 @@ TEST(DialogHost, AListLineLongerThan160CharactersKeepsItsHeadAndTail)
         items << QStringLiteral("op%1=value").arg(i, 2, 10, QChar(u'0'));
     const QString itemLine = QStringLiteral("x: ") + items.join(u' ');
     const QString longItem = QStringLiteral("x: op=") + QString(200, u'v');
+    // A line of the export's message, 162 characters, where the plain cut
+    // would fall inside "set_hdcc20=0.5,".
+    const QString value = QStringLiteral("set_hdcc20=0.5,");
+    const QString exported = QStringLiteral("Pedal down, zone 12 \"%1.wav\": %2 on which its group's range of "
+                                            "controller 20 depends")
+                                 .arg(QString(67, u'p'), value);
+    // The long name goes whole: a cut taking out no item wins.
+    const QString exportedShown = QStringLiteral("Pedal down, zone 12") + cut + exported.mid(exported.indexOf(value));
+    // Words of prose: the cut falls between two of them.
+    QStringList words;
+    for (int i = 0; i < 30; ++i)
+        words << QStringLiteral("word%1").arg(i, 2, 10, QChar(u'0'));
+    const QString prose = words.join(u' '); // 209 characters, words of 6 at every 7th
     const struct {
         const char* what;
         QString line, shown;
     } cases[] = {
         {"160 characters", QString(160, u'p'), QString(160, u'p')},
-        {"161 characters", head + u'm' + tail, head + cut + tail},
+        {"161 characters", head + QString(4, u'm') + tail, head + cut + tail},
+        {"162 characters", head + QString(5, u'm') + tail, head + cut + tail},
         {"160 characters before a CRLF", QString(160, u'p') + QStringLiteral("\r\nb.wav"),
          QString(160, u'p') + QStringLiteral("\r\nb.wav")},
         {"a path and its reason", QStringLiteral("/library/Piano/") + QString(150, u'p') +
                                       QStringLiteral(".wav -> x.wav (another file has this name)"),
-         QStringLiteral("/library/Piano/") + QString(91, u'p') + cut + QString(12, u'p') +
+         QStringLiteral("/library/Piano/") + QString(89, u'p') + cut + QString(11, u'p') +
              QStringLiteral(".wav -> x.wav (another file has this name)")},
         {"a colon", sentence + u':', sentence + u':'},
         {"a full stop", sentence + u'.', sentence + u'.'},
         {"an exclamation mark", sentence + u'!', sentence + u'!'},
         {"a question mark", sentence + u'?', sentence + u'?'},
         {"a full stop before blanks", sentence + QStringLiteral(".  "), sentence + QStringLiteral(".  ")},
-        {"a semicolon", sentence + u';', QString(106, u's') + cut + QString(53, u's') + u';'},
-        {"blanks only", QString(170, u' '), QString(106, u' ') + cut + QString(54, u' ')},
+        {"a semicolon", sentence + u';', QString(104, u's') + cut + QString(52, u's') + u';'},
+        {"blanks only", QString(170, u' '), QString(104, u' ') + cut + QString(53, u' ')},
         {"opcode items: whole ones on either side", itemLine,
          QStringLiteral("x: ") + items.mid(0, 9).join(u' ') + cut + items.mid(25).join(u' ')},
-        {"one item longer than the line", longItem, longItem.left(106) + cut + longItem.right(54)},
+        {"one item longer than the line", longItem, longItem.left(104) + cut + longItem.right(53)},
+        {"a line of the export's message: its item stays whole", exported, exportedShown},
+        {"words of prose", prose, words.mid(0, 15).join(u' ') + cut + words.mid(23).join(u' ')},
     };
     const QString heading = QStringLiteral("Some sample files were not renamed.");
     for (const auto& c : cases) {
+        // A cut line is never longer than the line, nor than 160 characters.
+        if (c.shown != c.line)
+            EXPECT_LE(c.shown.size(), std::min<qsizetype>(160, c.line.size() - 1)) << c.what;
         for (const bool inText : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (inText ? " in the text" : " in the explanation"));
             const QString text = inText ? heading + u'\n' + c.line : heading;
