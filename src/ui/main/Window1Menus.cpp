@@ -119,28 +119,23 @@ void Window1::releaseMenuBar()
 void Window1::AddMenuHandlers(Window1* target)
 {
     for (const MenuCommand& row : kMenuCommands) {
+        std::function<bool(int)> command;
+        if (row.plain)
+            command = [target, fn = row.plain](int) { return (target->*fn)(); };
+        else if (row.indexed)
+            command = [target, fn = row.indexed](int index) { return (target->*fn)(index); };
         Handler handler;
-        if (row.plain) {
-            auto fn = row.plain;
-            handler = [target, fn](int) {
+        if (command)
+            handler = [target, command](int index) {
                 bool result = false;
                 Hooks::safely(target, [&] {
                     target->commitBeforeCommand();
-                    result = (target->*fn)();
+                    result = command(index);
                 });
+                // A command that redraws nothing (Sort) still shows its change in the title.
+                target->noteInstrumentEdited();
                 return result;
             };
-        } else if (row.indexed) {
-            auto fn = row.indexed;
-            handler = [target, fn](int index) {
-                bool result = false;
-                Hooks::safely(target, [&] {
-                    target->commitBeforeCommand();
-                    result = (target->*fn)(index);
-                });
-                return result;
-            };
-        }
         target->AddMenuHandler(QString::fromLatin1(row.name), std::move(handler));
     }
     if (auto* bar = qobject_cast<MenuBar1*>(target->menuWidget()))

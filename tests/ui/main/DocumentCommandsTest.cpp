@@ -1199,6 +1199,39 @@ TEST_F(UnsavedChanges, AFailedSaveLeavesTheTitleMarkAndTheQuestion)
     }
 }
 
+// Sort zones on a file as it was opened changes the zones' order, which a
+// save writes: the title's mark shows at once, chosen from the menu or by
+// its shortcut, with no click in the map, and quit asks.
+TEST_F(UnsavedChanges, SortingZonesMarksTheTitleAtOnce)
+{
+    for (const bool byShortcut : {false, true}) {
+        SCOPED_TRACE(byShortcut ? "by the shortcut" : "from the menu");
+        nextCase();
+        writeFile(path("Unsorted.sfz"), "<group>\n<region> sample=Samples/hard.wav key=64\n"
+                                        "<region> sample=Samples/soft.wav key=60\n");
+        win->OpenSFZFile(path("Unsorted.sfz"));
+        ASSERT_EQ(ins().ZoneSamples.size(), 2u);
+        settle();
+        ASSERT_FALSE(win->isWindowModified());
+        ASSERT_FALSE(win->windowHandle()->title().contains(u'*')) << win->windowHandle()->title().toStdString();
+        if (byShortcut) {
+            QApplication::setActiveWindow(win.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+            win->Canvas1->setFocus();
+            QTest::keyClick(win->Canvas1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            MenuBar1::instance()->item(QStringLiteral("ToolsSortItem"))->trigger();
+        }
+        ASSERT_EQ(ins().ZoneSamples[0].KeyLow, 60) << "sorted";
+        settle();
+        EXPECT_TRUE(win->isWindowModified());
+        EXPECT_TRUE(win->windowHandle()->title().contains(u'*')) << win->windowHandle()->title().toStdString();
+        win->askAnswers = {2};
+        EXPECT_FALSE(win->close());
+        EXPECT_EQ(win->questions, QStringList{QString::fromLatin1(kUnsavedQuestion)});
+    }
+}
+
 // An export onto the document's own file, by its path, through a "." or a
 // linked folder, or by a link that names it, leaves one group or a preset
 // there: the instrument is unsaved, quit and open ask, and the next save
