@@ -14,8 +14,13 @@ fi
 build="$(cd "$build" && pwd)"
 seed="${2:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}"
 
-# The programs ctest knows, each once, in its order.
-mapfile -t programs < <(ctest --test-dir "$build" -N -V |
+# The programs ctest knows, each once, in its order. ctest writes a log of
+# every listing into the folder it lists; it lists the build from a folder
+# of its own, so the build's last test log stays.
+listing="$(mktemp -d)"
+trap 'rm -rf "$listing"' EXIT
+printf 'subdirs([==[%s]==])\n' "$build" >"$listing/CTestTestfile.cmake"
+mapfile -t programs < <(ctest --test-dir "$listing" -N -V |
   sed -n 's/^[0-9]*: Test command: \(.*\) "--gtest_filter=.*/\1/p' | awk '!seen[$0]++')
 if [ ${#programs[@]} -eq 0 ]; then
   echo "No test programs found in $build." >&2
@@ -24,8 +29,7 @@ fi
 
 echo "Each test program as one process, shuffled with seed $seed" \
   "(scripts/run-binaries.sh $build $seed repeats this order)"
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+log="$listing/log"
 failed=()
 for program in "${programs[@]}"; do
   start=$SECONDS

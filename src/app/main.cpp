@@ -28,10 +28,31 @@ bool hasDisplay(int argc, char** argv)
     return false;
 }
 
+bool asksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+const char kUsage[] =
+    "Usage: zonaris [file-or-folder...]\n"
+    "Opens the editor of multisampled instruments, with each SFZ, EXS24 or WAV/FLAC file\n"
+    "or folder of samples given; an editor already running for this user takes them.\n"
+    "\n"
+    "  -h, --help  print this and stop\n"
+    "\n"
+    "Qt's own options are taken as well (-platform offscreen, without a display).\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (asksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (!hasDisplay(argc, argv)) {
         std::fputs("zonaris: no display found; run it under xvfb-run, or with QT_QPA_PLATFORM=offscreen\n", stderr);
         return 1;
