@@ -18,7 +18,7 @@
 
 namespace sfzsplit {
 
-bool isBreak(QChar c)
+inline bool isBreak(QChar c)
 {
     return c == u'\r' || c == u'\n';
 }
@@ -139,7 +139,7 @@ inline __attribute__((always_inline)) bool isOpcodeWord(QStringView word)
 
 // Whether the "=" at i ends the opcode name base64data, whose value players
 // run on to the next header or directive in every section.
-bool base64NameEndsAt(const char16_t* data, qsizetype i)
+inline bool base64NameEndsAt(const char16_t* data, qsizetype i)
 {
     static constexpr QStringView kName(u"base64data");
     const qsizetype from = i - kName.size();
