@@ -1,6 +1,7 @@
 #include "model/ExtendedParamsEdit.h"
 
 #include "model/Instrument.h"
+#include "model/SfzWords.h"
 
 #include <QStringList>
 
@@ -10,45 +11,28 @@
 
 namespace {
 
-bool blank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-// Calls f(name, from, start, end) for each item of a text: a word holding an
-// "=" after its first character, with the words behind it that hold none
-// (players read them as its value). from: where the blanks before it begin.
+// Calls f(name, from, start, end) for each item of a text: a word of an
+// opcode's name and "=", with the words behind it that begin none (players
+// read them as its value). from: where the blanks before it begin.
 template <class F>
 void forEachItem(QStringView text, F&& f)
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    qsizetype itemFrom = 0, itemStart = -1, itemEnd = 0;
+    qsizetype wordEnd = 0, itemFrom = 0, itemStart = -1, itemEnd = 0;
     QStringView name;
-    while (i < n) {
-        const qsizetype from = i;
-        while (i < n && blank(text[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !blank(text[i]))
-            ++i;
-        if (i == start)
-            break;
-        const qsizetype eq = text.mid(start, i - start).indexOf(u'=');
-        if (eq <= 0 && itemStart >= 0) {
-            itemEnd = i;
-            continue;
-        }
-        if (itemStart >= 0)
-            f(name, itemFrom, itemStart, itemEnd);
-        itemStart = -1;
-        if (eq > 0) {
-            name = text.mid(start, eq);
-            itemFrom = from;
+    forEachSfzWord(text, [&](QStringView word, bool lineStart) {
+        const qsizetype start = word.data() - text.data();
+        const QStringView opcode = sfzWordOpcode(word, lineStart);
+        if (!opcode.isEmpty()) {
+            if (itemStart >= 0)
+                f(name, itemFrom, itemStart, itemEnd);
+            name = opcode;
+            itemFrom = wordEnd;
             itemStart = start;
-            itemEnd = i;
         }
-    }
+        wordEnd = start + word.size();
+        if (itemStart >= 0)
+            itemEnd = wordEnd;
+    });
     if (itemStart >= 0)
         f(name, itemFrom, itemStart, itemEnd);
 }
@@ -140,7 +124,7 @@ QString keptHeader(const QString& text)
     }
     if (t.startsWith(u'#')) {
         qsizetype end = 1;
-        while (end < t.size() && !blank(t[end]))
+        while (end < t.size() && !isSfzBlankOrBreak(t[end]))
             ++end;
         return t.left(end).toString().toLower();
     }

@@ -100,6 +100,10 @@ TEST(NoNoteZoneText, KeptItemsAndTheTextWithoutKeys)
          " start_lohdcc1=0.5 on_hihdcc1=1"},
         // A value's words go with the item; a bare on_locc names no controller.
         {"", "key=-1 as said\r\non_locc=1 on_locc7=2", "key=-1 as said on_locc7=2", "\r\non_locc=1 on_locc7=2"},
+        // A word players begin no opcode with is the value's, as the save reads it:
+        // "-pan=50", and behind a value on its line "$x=1".
+        {"", " key=-1 -pan=50 on_locc64=0", "key=-1 -pan=50 on_locc64=0", " on_locc64=0"},
+        {"", " key=-1 $x=1\r\n$y=2", "key=-1 $x=1", "\r\n$y=2"},
         // A zone notes play keeps nothing, and its text loses only its keys.
         {"on_locc64=0", " key=60 on_locc64=0", "", " on_locc64=0"},
         {"", " lokey=200", "", ""},
