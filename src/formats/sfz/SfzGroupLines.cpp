@@ -43,7 +43,7 @@ void addGroupItem(SfzParseState& st, mp_Groups& g, QStringView opcode, QStringVi
 const SfzOpcodeEntry* groupEntry(QStringView opcode, qint64* number = nullptr)
 {
     const SfzOpcodeEntry* entry = sfzOpcodeEntry(opcode, number);
-    return entry && entry->atGroup ? entry : nullptr;
+    return entry && entry->atGroup() ? entry : nullptr;
 }
 
 // locc and hicc lines of a group: the controller trigger takes both bounds

@@ -220,7 +220,7 @@ SfzBuiltKeys sfzBuildKeys(const SfzRegionKeys& keys, qint64 offset)
 bool sfzIsOffsetKeyOpcode(QStringView opcode)
 {
     const SfzOpcodeEntry* entry = sfzOpcodeEntry(opcode);
-    return entry && entry->keyShifted;
+    return entry && entry->keyShifted();
 }
 
 namespace {

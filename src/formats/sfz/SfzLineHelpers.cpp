@@ -67,7 +67,7 @@ qint64 sfzFieldInteger(SfzParseState& st, bool ofZone, QStringView opcode, QStri
         // named with the whole value it plays as.
         // A bound beyond the range on its far side leaves players nothing
         // to play, where the saved bound plays at the range's end.
-        if (!sfzEntryFieldPlaysAsNumber(entry, d) && entry.boundUp && (d < entry.lo || d > entry.hi))
+        if (!sfzEntryFieldPlaysAsNumber(entry, d) && entry.boundUp() && (d < entry.lo || d > entry.hi))
             sfzNoteValue(st, ofZone, opcode, value,
                          QLatin1String(d > entry.hi ? "is above" : "is below") +
                              QLatin1String(" every value: players never play it; shown and saved as ") +

@@ -194,7 +194,7 @@ bool sfzEntryNumber(const SfzOpcodeEntry& entry, QStringView value, double& numb
     case SfzValueKind::Text:
         return false;
     }
-    if (entry.beyondIsNone && (read < entry.lo || read > entry.hi))
+    if (entry.beyondIsNone() && (read < entry.lo || read > entry.hi))
         return false;
     number = read;
     return true;
@@ -215,7 +215,7 @@ namespace {
 // below the top, so hivel=126.5 plays up to 126, not 127.
 bool isUpperBound(const SfzOpcodeEntry& entry)
 {
-    return entry.boundUp && entry.byDefault == entry.hi;
+    return entry.boundUp() && entry.byDefault == entry.hi;
 }
 
 } // namespace
@@ -223,8 +223,8 @@ bool isUpperBound(const SfzOpcodeEntry& entry)
 double sfzEntryFieldValue(const SfzOpcodeEntry& entry, double number)
 {
     double v = number;
-    if (entry.wholeField) {
-        if (!entry.boundUp)
+    if (entry.wholeField()) {
+        if (!entry.boundUp())
             v = std::trunc(v);
         else if (isUpperBound(entry) && v > entry.hi - 1 && v < entry.hi)
             v = entry.hi - 1;
@@ -237,8 +237,8 @@ double sfzEntryFieldValue(const SfzOpcodeEntry& entry, double number)
 bool sfzEntryFieldPlaysAsNumber(const SfzOpcodeEntry& entry, double number)
 {
     const double v = sfzEntryFieldValue(entry, number);
-    if (!entry.boundUp || (number >= entry.lo && number <= entry.hi))
-        return v == number || (entry.boundUp && number >= entry.lo && number <= entry.hi);
+    if (!entry.boundUp() || (number >= entry.lo && number <= entry.hi))
+        return v == number || (entry.boundUp() && number >= entry.lo && number <= entry.hi);
     if (isUpperBound(entry))
         return number > entry.hi || entry.field == SfzOpField::Hivel;
     return number < entry.lo;

@@ -50,13 +50,7 @@ struct SfzOpcodeEntry {
     double lo;        // what the field holds
     double hi;
     double byDefault; // what players take for a value they read as none
-    // The row's flags (SfzEntryFlag), one member each.
-    bool wholeField = false;
-    bool boundUp = false;
-    bool atRegion = false;
-    bool atGroup = false;
-    bool keyShifted = false;
-    bool beyondIsNone = false;
+    SfzEntryFlags flags;
     const QStringView* words = nullptr; // a Word's list, first the default
     int wordCount = 0;
     // The other name of the same value, whose line the later one replaces
@@ -65,11 +59,7 @@ struct SfzOpcodeEntry {
 
     constexpr SfzOpcodeEntry(QStringView name, SfzValueKind kind, SfzOpField field, double lo, double hi,
                              double byDefault, SfzEntryFlags flags = {}, const char16_t* alias = nullptr)
-        : name(name), kind(kind), field(field), lo(lo), hi(hi), byDefault(byDefault),
-          wholeField(flags.testFlag(SfzEntryFlag::WholeField)), boundUp(flags.testFlag(SfzEntryFlag::BoundUp)),
-          atRegion(flags.testFlag(SfzEntryFlag::AtRegion)), atGroup(flags.testFlag(SfzEntryFlag::AtGroup)),
-          keyShifted(flags.testFlag(SfzEntryFlag::KeyShifted)),
-          beyondIsNone(flags.testFlag(SfzEntryFlag::BeyondIsNone)), alias(alias)
+        : name(name), kind(kind), field(field), lo(lo), hi(hi), byDefault(byDefault), flags(flags), alias(alias)
     {
     }
     // A Word's entry, of its list of words.
@@ -81,6 +71,13 @@ struct SfzOpcodeEntry {
         this->words = words;
         wordCount = static_cast<int>(N);
     }
+
+    constexpr bool wholeField() const { return flags.testFlag(SfzEntryFlag::WholeField); }
+    constexpr bool boundUp() const { return flags.testFlag(SfzEntryFlag::BoundUp); }
+    constexpr bool atRegion() const { return flags.testFlag(SfzEntryFlag::AtRegion); }
+    constexpr bool atGroup() const { return flags.testFlag(SfzEntryFlag::AtGroup); }
+    constexpr bool keyShifted() const { return flags.testFlag(SfzEntryFlag::KeyShifted); }
+    constexpr bool beyondIsNone() const { return flags.testFlag(SfzEntryFlag::BeyondIsNone); }
 
     // The other name; empty for an opcode of one name.
     QStringView otherName() const { return alias ? QStringView(alias) : QStringView(); }

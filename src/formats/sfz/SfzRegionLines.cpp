@@ -45,7 +45,7 @@ void ownDefaultLine(SfzParseState& st, const SfzOpcodeEntry& entry, QStringView 
 const SfzOpcodeEntry* regionEntry(QStringView opcode)
 {
     const SfzOpcodeEntry* entry = sfzOpcodeEntry(opcode);
-    return entry && entry->atRegion ? entry : nullptr;
+    return entry && entry->atRegion() ? entry : nullptr;
 }
 
 // A group item's value of a field as players read it (by its entry): the

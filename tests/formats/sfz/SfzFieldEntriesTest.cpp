@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -67,11 +69,11 @@ TEST(FieldEntries, EachFieldOfAnOpcodeIsTheOpcodesAtItsLevel)
 {
     for (const SavedZoneField& f : kSavedZoneFields) {
         EXPECT_TRUE(f.rule == SavedRule::Own || f.opcode != SfzOpField::Kept) << f.caption;
-        EXPECT_TRUE(f.opcode == SfzOpField::Kept || sfzEntryOf(f.opcode).atRegion) << f.caption;
+        EXPECT_TRUE(f.opcode == SfzOpField::Kept || sfzEntryOf(f.opcode).atRegion()) << f.caption;
     }
     for (const SavedGroupField& f : kSavedGroupFields) {
         EXPECT_TRUE(f.rule == SavedRule::Own || f.opcode != SfzOpField::Kept) << f.caption;
-        EXPECT_TRUE(f.opcode == SfzOpField::Kept || sfzEntryOf(f.opcode).atGroup) << f.caption;
+        EXPECT_TRUE(f.opcode == SfzOpField::Kept || sfzEntryOf(f.opcode).atGroup()) << f.caption;
     }
     for (int k = 0; k < static_cast<int>(SfzOpField::Kept); ++k) {
         const SfzOpField field = static_cast<SfzOpField>(k);
@@ -82,10 +84,10 @@ TEST(FieldEntries, EachFieldOfAnOpcodeIsTheOpcodesAtItsLevel)
         const bool zone = savedFieldOf(kSavedZoneFields, field) || field == SfzOpField::Key;
         const bool group = savedFieldOf(kSavedGroupFields, field) || field == SfzOpField::LoCC ||
                            field == SfzOpField::HiCC;
-        EXPECT_TRUE(!entry.atRegion || zone);
-        EXPECT_TRUE(!entry.atGroup || group || zone);
+        EXPECT_TRUE(!entry.atRegion() || zone);
+        EXPECT_TRUE(!entry.atGroup() || group || zone);
         // The quick look for keyswitches and crossfades finds every one.
-        EXPECT_TRUE(!entry.keyShifted || sfzMayHoldSwitchOrFade(entry.name));
+        EXPECT_TRUE(!entry.keyShifted() || sfzMayHoldSwitchOrFade(entry.name));
     }
     // Kept, which no opcode states alone, reads as an entry of no opcode.
     EXPECT_EQ(sfzEntryOf(SfzOpField::Kept).field, SfzOpField::Kept);
@@ -107,9 +109,20 @@ TEST(FieldEntries, WhatNoLineGivesIsTheOpcodesDefault)
     SampleImport::CheckIfNewGroupAndCreate(made);
     const mp_Zones& newZone = made.ZoneSamples.back();
     const mp_Groups& importGroup = made.mapGroups.back();
+    // What players take where no line gives the opcode: the tests' player
+    // knows each such opcode, or the test names it with the player's default
+    // here; where players take none (no limit, no key), the table's default
+    // is the field's none, at or below its range.
     const auto playersDefault = [](const SfzOpcodeEntry& e) {
-        const sfzeffective::ValueRule* rule = sfzeffective::valueRule(e.name.toString());
-        return rule && !rule->byDefault.isNull() ? rule->byDefault : number(e.byDefault);
+        static const QHash<QString, QString> unknownToThePlayer{{QStringLiteral("sw_last"), QString()}};
+        const QString name = e.name.toString();
+        const sfzeffective::ValueRule* rule = sfzeffective::valueRule(name);
+        if (!rule && !unknownToThePlayer.contains(name))
+            return QStringLiteral("(an opcode the tests' player does not read)");
+        const QString players = rule ? rule->byDefault : unknownToThePlayer.value(name);
+        if (players.isNull())
+            return e.byDefault <= e.lo ? number(e.byDefault) : QStringLiteral("(none, where the table has a value)");
+        return players;
     };
     forEachByEntry(kSavedZoneFields, [&](const SavedZoneField& f, const SfzOpcodeEntry& e) {
         EXPECT_EQ(savedNumber(z, f), e.byDefault);
