@@ -52,11 +52,15 @@ inline bool isPlayerIdentifier(const QString& s)
     return true;
 }
 
-// Each "$NAME" replaced as players do it, again while a "$" is left.
+// Each "$NAME" replaced as players do it, again while a "$" is left. The
+// reference player expands on without end, so that a name standing for
+// itself never stops it; the reader stops after eight rounds, and a name
+// still standing then is nothing.
 inline QString expandedAsPlayers(const QString& value, const QMap<QString, QString>& defines)
 {
     QString src = value;
-    for (int round = 0; round < 16 && src.contains(u'$'); ++round) {
+    for (int round = 0; round <= 8 && src.contains(u'$'); ++round) {
+        const bool last = round == 8;
         QString out;
         for (qsizetype i = 0; i < src.size();) {
             if (src[i] != u'$') {
@@ -70,7 +74,7 @@ inline QString expandedAsPlayers(const QString& value, const QMap<QString, QStri
                 name += src[i++];
                 found = defines.contains(name);
             }
-            if (found)
+            if (found && !last)
                 out += defines.value(name);
         }
         src = out;
