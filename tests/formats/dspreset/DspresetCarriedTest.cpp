@@ -4,9 +4,11 @@
 #include "formats/dspreset/DspresetCarried.h"
 #include "formats/dspreset/DspresetExporter.h"
 #include "formats/sfz/SfzOpcodeTable.h"
+#include "formats/sfz/SfzWriter.h"
 #include "notenames/RootkeyNameConv.h"
 
 #include "../sfz/EveryValue.h"
+#include "../sfz/SfzEffective.h"
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 
@@ -14,32 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
-#include <variant>
 
 namespace {
-
-// Another value of the field: one inside its opcode's range where it has
-// one, so that it still plays.
-template <class Record, class Id>
-void change(Record& record, const SavedField<Record, Id>& f)
-{
-    std::visit(
-        [&](auto m) {
-            auto& v = record.*m;
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, QString>) {
-                v += u'1';
-            } else if constexpr (std::is_same_v<V, bool>) {
-                v = !v;
-            } else {
-                const V step = std::is_same_v<V, double> ? V(0.5) : V(1);
-                const bool ranged = f.rule == SavedRule::ByEntry;
-                v = ranged && static_cast<double>(v + step) > sfzEntryOf(f.opcode).hi ? v - step : v + step;
-            }
-        },
-        f.member);
-}
 
 // What an export gives: the preset's lines and the messages with their
 // explanations.
@@ -83,6 +61,18 @@ struct Fixture {
     }
 };
 
+// What a player hears of the instrument saved as SFZ: each region's
+// opcodes as the tests' player replays them, but for those that name and
+// label and change no sound.
+std::vector<sfzeffective::Opcodes> heard(const Instrument& in, const Preferences& prefs)
+{
+    std::vector<sfzeffective::Opcodes> regions = sfzeffective::effectiveRegions(SFZTextOnly(in, prefs, {}, -1));
+    for (sfzeffective::Opcodes& r : regions)
+        for (const char* label : {"name", "group_label", "region_label", "master_label", "global_label"})
+            r.remove(QLatin1String(label));
+    return regions;
+}
+
 // The lines that differ, place by place.
 QString changedLines(const QStringList& a, const QStringList& b)
 {
@@ -104,7 +94,7 @@ void expectEachCarried(Fixture& fx, const Fields& fields, const Rows& rows, Reco
         const auto* row = dspresetCarriedOf(rows, f.id);
         ASSERT_NE(row, nullptr) << "the export's list has no row for the saved value \"" << f.caption << '"';
         Instrument changed = fx.in;
-        change<Record>(recordOf(changed), f);
+        changeSavedValue<Record>(recordOf(changed), f);
         const Exported e = fx.exported(changed);
         const QString diff = changedLines(plain.lines, e.lines);
         const QLatin1String as(row->as);
@@ -119,6 +109,8 @@ void expectEachCarried(Fixture& fx, const Fields& fields, const Rows& rows, Reco
             break;
         case DspresetCarry::Silent:
             EXPECT_EQ(diff, "") << "plays no part, yet the preset changes";
+            EXPECT_EQ(heard(changed, fx.prefs), heard(fx.in, fx.prefs))
+                << "plays no part, yet an SFZ player plays it otherwise";
             break;
         case DspresetCarry::ByItems:
             break; // each item by its opcode

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "formats/sfz/SfzOpcodeTable.h"
 #include "model/Instrument.h"
 #include "model/Records.h"
+#include "model/SavedFields.h"
 
 #include <QString>
+
+#include <type_traits>
+#include <variant>
 
 // The values of a group and of a zone, each set to one the SFZ writer
 // writes; triggers, extra text and the sample are the caller's.
@@ -68,4 +73,26 @@ inline mp_Zones everyValueZone(const QString& folder)
     setEveryZoneValue(z);
     z.looptune = 3;
     return z;
+}
+
+// Another value of the field: one inside its opcode's range where it has
+// one, so that it still plays.
+template <class Record, class Id>
+void changeSavedValue(Record& record, const SavedField<Record, Id>& f)
+{
+    std::visit(
+        [&](auto m) {
+            auto& v = record.*m;
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, QString>) {
+                v += u'1';
+            } else if constexpr (std::is_same_v<V, bool>) {
+                v = !v;
+            } else {
+                const V step = std::is_same_v<V, double> ? V(0.5) : V(1);
+                const bool ranged = f.rule == SavedRule::ByEntry;
+                v = ranged && static_cast<double>(v + step) > sfzEntryOf(f.opcode).hi ? v - step : v + step;
+            }
+        },
+        f.member);
 }

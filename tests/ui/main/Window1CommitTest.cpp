@@ -4,9 +4,12 @@
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzWriter.h"
 #include "model/InstrumentSnapshot.h"
+#include "model/SavedFields.h"
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
 #include "ui/main/Window1.h"
+
+#include "../../formats/sfz/EveryValue.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -247,6 +250,52 @@ TEST_F(Window1Commit, EachFieldOfThePanelTypedIntoChangesTheModel)
                 << "shown in group " << shown << ", the panel shows the old value again";
         }
         EXPECT_GT(tried, 0) << "never open to an edit";
+    }
+}
+
+// Each value a save writes shows in a field of the zone or the group page:
+// changed in the model, the panel filled again shows it otherwise. Those
+// with no field of their own are listed, with where they show instead.
+TEST_F(Window1Commit, EachSavedValueShowsInAFieldOfThePanel)
+{
+    const QList<ZoneField> zoneWithout = {
+        ZoneField::SampleIsFile,   // the sample name's own say, as the name is typed
+        ZoneField::Folder,         // the sample path line below the fields
+        ZoneField::LoopTune,       // an EXS24 value the save writes as a comment
+        ZoneField::ExtraText,      // the extended parameters window
+        ZoneField::CommentsBefore, // the file's comments, kept as they were
+        ZoneField::CommentsInside,
+    };
+    const QList<GroupField> groupWithout = {
+        GroupField::ExtraText, GroupField::CommentsBefore, GroupField::CommentsInside,
+        // The <master> and <global> limits, read from the file and written back.
+        GroupField::MasterVoices, GroupField::MasterVoicesSet, GroupField::GlobalVoices,
+        GroupField::GlobalVoicesSet,
+    };
+    const auto panelState = [this] {
+        QStringList state;
+        for (int page : {0, 1})
+            for (QWidget* w : win.PagePanel1->page(page)->findChildren<QWidget*>())
+                if (qobject_cast<TextField*>(w) || qobject_cast<CheckBox*>(w) || qobject_cast<PopupMenu*>(w))
+                    state << w->objectName() + u'=' + shownState(w);
+        return state;
+    };
+    const auto shownOtherwise = [&](const std::function<void(Instrument&)>& change) {
+        SetUp();
+        const QStringList before = panelState();
+        change(win.instrument);
+        showPanel();
+        return panelState() != before;
+    };
+    for (const SavedZoneField& f : kSavedZoneFields) {
+        SCOPED_TRACE(f.caption);
+        EXPECT_EQ(shownOtherwise([&f](Instrument& in) { changeSavedValue<mp_Zones>(in.ZoneSamples[0], f); }),
+                  !zoneWithout.contains(f.id));
+    }
+    for (const SavedGroupField& f : kSavedGroupFields) {
+        SCOPED_TRACE(f.caption);
+        EXPECT_EQ(shownOtherwise([&f](Instrument& in) { changeSavedValue<mp_Groups>(in.mapGroups[0], f); }),
+                  !groupWithout.contains(f.id));
     }
 }
 

@@ -2,7 +2,10 @@
 #include "ui/main/PanelTexts.h"
 #include "ui/main/Window1.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -498,16 +501,26 @@ TEST_F(PanelDisplay, WithoutActiveZoneTheZoneFieldsStandEmpty)
     ASSERT_FALSE(win.chkOneShot->isEnabled());
 
     select(-1);
+    // Every field of the zone page, the ones named here among them.
+    QWidget* page = win.PagePanel1->page(0);
+    const QList<QLineEdit*> texts = page->findChildren<QLineEdit*>();
     for (QLineEdit* f : {win.edtFieldSampleName, win.editFieldRootkey, win.editFieldTune,
                          win.editFieldSemi, win.editFieldKeyLow, win.editFieldKeyHigh,
                          win.editFieldVeloLow, win.editFieldVeloHigh, win.editFieldPan,
                          win.editFieldVolume, win.edtSampleStart, win.edtSampleEnd,
                          win.edtLoopStart, win.edtLoopEnd})
+        ASSERT_TRUE(texts.contains(f)) << f->objectName().toStdString();
+    for (QLineEdit* f : texts)
         EXPECT_TRUE(f->text().isEmpty()) << f->objectName().toStdString();
-    EXPECT_EQ(win.ZoneGroupZuordnung->currentIndex(), -1);
+    ASSERT_TRUE(page->findChildren<QComboBox*>().contains(win.ZoneGroupZuordnung));
+    for (QComboBox* p : page->findChildren<QComboBox*>())
+        EXPECT_EQ(p->currentIndex(), -1) << p->objectName().toStdString();
     EXPECT_TRUE(win.TrggerByNone->isChecked());
     // The boxes stand as in a fresh window: unticked and enabled.
-    for (QCheckBox* box : {win.chkOneShot, win.chkConstantPitch}) {
+    const QList<QCheckBox*> boxes = page->findChildren<QCheckBox*>();
+    for (QCheckBox* box : {win.chkOneShot, win.chkConstantPitch})
+        ASSERT_TRUE(boxes.contains(box)) << box->objectName().toStdString();
+    for (QCheckBox* box : boxes) {
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
         EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
     }
