@@ -2,6 +2,8 @@
 #include "ui/main/PanelTexts.h"
 #include "ui/main/Window1.h"
 
+#include "../../formats/sfz/EveryValue.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -495,15 +497,19 @@ TEST_F(PanelDisplay, WithoutActiveZoneTheZoneFieldsStandEmpty)
     z.OneShot = true;
     z.ConstantPitch = true;
     z.ExtendedParameters = " loop_mode=one_shot pitch_keytrack=0";
+    setEveryZoneValue(z);
     zones() = {z};
     select(0);
     ASSERT_TRUE(win.chkOneShot->isChecked());
     ASSERT_FALSE(win.chkOneShot->isEnabled());
-
-    select(-1);
-    // Every field of the zone page, the ones named here among them.
+    // Every field of the zone page, the ones named here among them, shows
+    // a value the clear must take away.
     QWidget* page = win.PagePanel1->page(0);
     const QList<QLineEdit*> texts = page->findChildren<QLineEdit*>();
+    for (QLineEdit* f : texts)
+        ASSERT_FALSE(f->text().isEmpty()) << f->objectName().toStdString();
+
+    select(-1);
     for (QLineEdit* f : {win.edtFieldSampleName, win.editFieldRootkey, win.editFieldTune,
                          win.editFieldSemi, win.editFieldKeyLow, win.editFieldKeyHigh,
                          win.editFieldVeloLow, win.editFieldVeloHigh, win.editFieldPan,
