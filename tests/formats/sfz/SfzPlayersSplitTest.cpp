@@ -291,6 +291,28 @@ TEST(SfzPlayersSplit, NoteSignsDirectivesAndNamesAsPlayersReadThem)
         check(c);
 }
 
+// Names that name names expand eight rounds deep, in the reader and in the
+// tests' player alike; a name still standing after the eighth is nothing,
+// and named.
+TEST(SfzPlayersSplit, NamesExpandEightRoundsDeep)
+{
+    const auto chain = [](int names) {
+        QString text;
+        for (int i = 1; i < names; ++i)
+            text += QStringLiteral("#define $N%1 $N%2\n").arg(i).arg(i + 1);
+        return text + QStringLiteral("#define $N%1 30\n<region> sample=a.wav pan=$N1").arg(names);
+    };
+    const QByteArray eight = chain(8).toUtf8(), nine = chain(9).toUtf8();
+    const Case cases[] = {
+        {eight.constData(), {"a.wav 0-127 r60 v0-127 vol 0 pan 30 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=30 tune=0 hirand=- amp_veltrack=-"}},
+        {nine.constData(), {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"}, {}, {"Region: pan=$N1"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 // A defined name may expand into a header, an opcode or a comment: players
 // read it inside the value, and the save keeps it so, the name as written
 // behind its #define. A name used in <global> or <master> before its
