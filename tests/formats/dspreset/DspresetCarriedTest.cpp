@@ -61,16 +61,11 @@ struct Fixture {
     }
 };
 
-// What a player hears of the instrument saved as SFZ: each region's
-// opcodes as the tests' player replays them, but for those that name and
-// label and change no sound.
+// What a player plays of the instrument saved as SFZ: each region's
+// opcodes as the tests' player replays them (a group's name is a comment).
 std::vector<sfzeffective::Opcodes> heard(const Instrument& in, const Preferences& prefs)
 {
-    std::vector<sfzeffective::Opcodes> regions = sfzeffective::effectiveRegions(SFZTextOnly(in, prefs, {}, -1));
-    for (sfzeffective::Opcodes& r : regions)
-        for (const char* label : {"name", "group_label", "region_label", "master_label", "global_label"})
-            r.remove(QLatin1String(label));
-    return regions;
+    return sfzeffective::effectiveRegions(SFZTextOnly(in, prefs, {}, -1));
 }
 
 // The lines that differ, place by place.
