@@ -80,6 +80,7 @@ void Instrument::InitClearMultisample()
     OriginalOpenSFZFile.clear();
     OriginalOpenSFZFileSeen = {};
     KeinSpeichernDaUnsupportedParams = false;
+    openValueChanges.clear();
     sampleFilesRenamedOnDisk = false;
 }
 

@@ -58,6 +58,10 @@ public:
     // Cleared when a save of the whole instrument writes the document's file.
     bool OriginalSFZFileWindows1252 = false;
     bool KeinSpeichernDaUnsupportedParams = false; // plain save refused while set
+    // The values the open showed otherwise than players play them, as its
+    // report named them ("zone 0 (a.wav): lovel=130 ... shown and saved as
+    // 127"): an export names them again.
+    QStringList openValueChanges;
     // Per "<group>" header of the file being opened, in file order: the text of
     // the "//" comment behind it, or a null text when it had none.
     QStringList GruppenNamenNurBeimImport;

@@ -2,6 +2,8 @@
 
 #include "model/SavedFields.h"
 
+#include <QStringView>
+
 #include <array>
 
 // How the DecentSampler export carries each value an SFZ save writes (the
@@ -66,9 +68,9 @@ inline constexpr std::array kDspresetGroupFields{
     DspresetCarried<GroupField>{GroupField::GlobalVoicesSet, DspresetCarry::Written, "tag_global"},
     DspresetCarried<GroupField>{GroupField::ReleaseTrigger, DspresetCarry::Written, "trigger"},
     DspresetCarried<GroupField>{GroupField::NoteTrigger, DspresetCarry::Written, "note"},
-    DspresetCarried<GroupField>{GroupField::Controller, DspresetCarry::Written, "loCCN"},
-    DspresetCarried<GroupField>{GroupField::ControllerLow, DspresetCarry::Written, "loCCN"},
-    DspresetCarried<GroupField>{GroupField::ControllerHigh, DspresetCarry::Written, "hiCCN"},
+    DspresetCarried<GroupField>{GroupField::Controller, DspresetCarry::Written, "loCC"},
+    DspresetCarried<GroupField>{GroupField::ControllerLow, DspresetCarry::Written, "loCC"},
+    DspresetCarried<GroupField>{GroupField::ControllerHigh, DspresetCarry::Written, "hiCC"},
     // Written as the preset's random layers where the ranges of all zones
     // split 0 to 1 in even parts, named otherwise.
     DspresetCarried<GroupField>{GroupField::LoRand, DspresetCarry::Named, "lorand"},
@@ -87,3 +89,102 @@ constexpr const typename Rows::value_type* dspresetCarriedOf(const Rows& rows, I
             return &r;
     return nullptr;
 }
+
+// How the export carries each opcode a zone plays with, its own or its
+// group's (which holds what <master> and <global> give), by its name in
+// lower case: "&" stands for a number, a "*" at the end for any rest. An
+// opcode of no row is named as one the preset has no place for.
+struct DspresetOpcodeRow {
+    QStringView name;
+    DspresetCarry how;
+    const char* as = "";
+};
+
+inline constexpr DspresetOpcodeRow kDspresetOpcodes[] = {
+    {u"sample", DspresetCarry::Written, "path"},
+    {u"key", DspresetCarry::Written, "loNote"},
+    {u"lokey", DspresetCarry::Written, "loNote"},
+    {u"hikey", DspresetCarry::Written, "hiNote"},
+    {u"pitch_keycenter", DspresetCarry::Written, "rootNote"},
+    {u"lovel", DspresetCarry::Written, "loVel"},
+    {u"hivel", DspresetCarry::Written, "hiVel"},
+    {u"volume", DspresetCarry::Written, "volume"},
+    {u"gain", DspresetCarry::Written, "volume"},
+    {u"global_volume", DspresetCarry::Written, "volume"},
+    {u"master_volume", DspresetCarry::Written, "volume"},
+    {u"group_volume", DspresetCarry::Written, "volume"},
+    {u"pan", DspresetCarry::Written, "pan"},
+    {u"tune", DspresetCarry::Written, "tuning"},
+    {u"pitch", DspresetCarry::Written, "tuning"},
+    {u"transpose", DspresetCarry::Written, "tuning"},
+    {u"pitch_keytrack", DspresetCarry::Written, "pitchKeyTrack"},
+    {u"amp_veltrack", DspresetCarry::Written, "ampVelTrack"},
+    {u"offset", DspresetCarry::Written, "start"},
+    {u"end", DspresetCarry::Written, "end"},
+    {u"loop_start", DspresetCarry::Written, "loopStart"},
+    {u"loopstart", DspresetCarry::Written, "loopStart"},
+    {u"loop_end", DspresetCarry::Written, "loopEnd"},
+    {u"loopend", DspresetCarry::Written, "loopEnd"},
+    {u"loop_mode", DspresetCarry::Written, "loopEnabled"},
+    {u"loopmode", DspresetCarry::Written, "loopEnabled"},
+    {u"trigger", DspresetCarry::Written, "trigger"},
+    {u"rt_decay", DspresetCarry::Written, "releaseTriggerDecay"},
+    {u"polyphony", DspresetCarry::Written, "polyphony"},
+    {u"group", DspresetCarry::Written, "tags"},
+    {u"off_by", DspresetCarry::Written, "silencedByTags"},
+    {u"lorand", DspresetCarry::Written, "seqMode"},
+    {u"hirand", DspresetCarry::Written, "seqMode"},
+    {u"seq_length", DspresetCarry::Written, "seqMode"},
+    {u"seq_position", DspresetCarry::Written, "seqMode"},
+    {u"sw_last", DspresetCarry::Written, "enabled"},
+    {u"sw_default", DspresetCarry::Written, "enabled"},
+    {u"ampeg_attack", DspresetCarry::Written, "attack"},
+    {u"ampeg_decay", DspresetCarry::Written, "decay"},
+    {u"ampeg_sustain", DspresetCarry::Written, "sustain"},
+    {u"ampeg_release", DspresetCarry::Written, "release"},
+    // One range a group, named beyond it.
+    {u"locc&", DspresetCarry::Written, "loCC"},
+    {u"hicc&", DspresetCarry::Written, "hiCC"},
+    {u"on_locc&", DspresetCarry::Written, "onLoCC"},
+    {u"on_hicc&", DspresetCarry::Written, "onHiCC"},
+    // Named by rules of their own, with how the zone plays them.
+    {u"lohdcc&", DspresetCarry::Named, "controller ranges"},
+    {u"hihdcc&", DspresetCarry::Named, "controller ranges"},
+    {u"lorealcc&", DspresetCarry::Named, "controller ranges"},
+    {u"hirealcc&", DspresetCarry::Named, "controller ranges"},
+    {u"sw_lolast", DspresetCarry::Named, "keyswitches of other kinds"},
+    {u"sw_hilast", DspresetCarry::Named, "keyswitches of other kinds"},
+    {u"sw_up", DspresetCarry::Named, "keyswitches of other kinds"},
+    {u"sw_down", DspresetCarry::Named, "keyswitches of other kinds"},
+    {u"sw_previous", DspresetCarry::Named, "keyswitches of other kinds"},
+    {u"xfin_lokey", DspresetCarry::Named, "key crossfades"},
+    {u"xfin_hikey", DspresetCarry::Named, "key crossfades"},
+    {u"xfout_lokey", DspresetCarry::Named, "key crossfades"},
+    {u"xfout_hikey", DspresetCarry::Named, "key crossfades"},
+    {u"xfin_lovel", DspresetCarry::Named, "velocity crossfades"},
+    {u"xfin_hivel", DspresetCarry::Named, "velocity crossfades"},
+    {u"xfout_lovel", DspresetCarry::Named, "velocity crossfades"},
+    {u"xfout_hivel", DspresetCarry::Named, "velocity crossfades"},
+    {u"ampeg_*", DspresetCarry::Named, "amplitude envelope"},
+    // What changes nothing a player hears: labels, pictures, settings
+    // players take under <control> alone (default_path is in every sample
+    // path already), and envelope depths they pass over.
+    {u"name", DspresetCarry::Silent},
+    {u"region_label", DspresetCarry::Silent},
+    {u"group_label", DspresetCarry::Silent},
+    {u"master_label", DspresetCarry::Silent},
+    {u"global_label", DspresetCarry::Silent},
+    {u"sw_label", DspresetCarry::Silent},
+    {u"label_cc&", DspresetCarry::Silent},
+    {u"label_key&", DspresetCarry::Silent},
+    {u"image", DspresetCarry::Silent},
+    {u"default_path", DspresetCarry::Silent},
+    {u"octave_offset", DspresetCarry::Silent},
+    {u"note_offset", DspresetCarry::Silent},
+    {u"ampeg_depth", DspresetCarry::Silent},
+    {u"ampeg_vel2depth", DspresetCarry::Silent},
+    {u"ampeg_veltodepth", DspresetCarry::Silent},
+};
+
+// The row of an opcode (its name in any letter case), or null for none.
+const DspresetOpcodeRow* dspresetOpcodeRow(QStringView name);

@@ -1,6 +1,7 @@
 #include "formats/dspreset/DspresetExporter.h"
 
 #include "formats/dspreset/DspresetPlayed.h"
+#include "formats/dspreset/DspresetTags.h"
 #include "formats/dspreset/DspresetUnheld.h"
 
 #include "formats/sfz/SfzOpcodeTable.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -254,6 +256,24 @@ void envelopeAttributes(QString& out, const DspresetEnvelope& e, const DspresetE
     for (const auto& [name, stage] : kStages)
         if (!above || e.*stage != above->*stage)
             attribute(out, name, dspresetDecimalText(e.*stage));
+    // SFZ players draw each stage as a straight line, where the preset's
+    // own curves bend.
+    if (!above)
+        for (const char16_t* curve : {u"attackCurve", u"decayCurve", u"releaseCurve"})
+            attribute(out, curve, QStringLiteral("0"));
+}
+
+// The words of the triggers the preset knows, by sfzword::Trigger; a
+// release that does not wait for the sustain pedal it has not.
+QString presetTrigger(int trigger)
+{
+    switch (trigger) {
+    case sfzword::Release:
+    case sfzword::ReleaseKey: return QStringLiteral("release");
+    case sfzword::First: return QStringLiteral("first");
+    case sfzword::Legato: return QStringLiteral("legato");
+    default: return QStringLiteral("attack");
+    }
 }
 
 struct Export {
@@ -271,9 +291,13 @@ struct Export {
     qint64 startSwitch = -1;
     std::vector<PresetTurn> turns; // per zone
     DspresetEnvelope defaultEnvelope = dspresetDefaultEnvelope();
-    std::set<QString> writtenTags; // of the shared limits
+    std::set<QString> writtenTags{}; // of the shared limits
+    DspresetTags numberTags{};
+    std::vector<double> velTracks{}; // per group, in percent
+    QStringList groupTags{};       // of the group being written
 
     void group(qint64 gi, const std::vector<qint64>& zones);
+    void tagLine(const QString& tag, qint64 voices);
     void noteBindings(qint64 gi);
     void sample(qint64 zi, const mp_Groups& g);
 };
@@ -292,17 +316,13 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
     // the one it plays.
     // A <master>'s or <global>'s limit counts the voices of all its groups
     // together: one tag that each of them carries.
-    QStringList groupTags;
+    groupTags.clear();
     const auto limitTag = [&](const QString& tag, qint64 voices) {
         groupTags.push_back(tag);
-        if (!writtenTags.insert(tag).second)
-            return;
-        tags += QStringView(u"        <tag");
-        attribute(tags, u"name", tag);
-        attribute(tags, u"polyphony", voices);
-        tags += QStringView(u"/>\n");
+        tagLine(tag, voices);
     };
-    if (g.Voices > 0)
+    // A limit of a number counts its zones wherever they stand: they carry its tag.
+    if (g.Voices > 0 && !numberTags.limitOfNumber[static_cast<size_t>(gi)])
         limitTag(QStringLiteral("tag_group%1polyphony%2").arg(gi).arg(g.Voices), g.Voices);
     if (g.MasterVoicesSet != 0 && g.MasterVoices > 0)
         limitTag(QStringLiteral("tag_master%1polyphony%2").arg(g.MasterVoicesSet).arg(g.MasterVoices), g.MasterVoices);
@@ -311,19 +331,31 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
     if (!groupTags.isEmpty())
         attribute(text, u"tags", groupTags.join(u','));
     noteBindings(gi);
-    if (g.TriggerOnRelease)
-        attribute(text, u"trigger", QStringLiteral("release"));
+    if (const int trigger = dspresetGroupTrigger(g); trigger != sfzword::Attack)
+        attribute(text, u"trigger", presetTrigger(trigger));
     if (g.sw_controllernr >= 0) {
         // An unset bound means the full range, as the player reads a missing one.
         const QString cc = QString::number(g.sw_controllernr);
-        attribute(text, QString(QStringLiteral("loCCN") + cc), g.sw_controllerlow < 0 ? 0 : g.sw_controllerlow);
-        attribute(text, QString(QStringLiteral("hiCCN") + cc), g.sw_controllerhigh < 0 ? 127 : g.sw_controllerhigh);
+        attribute(text, QString(QStringLiteral("loCC") + cc), g.sw_controllerlow < 0 ? 0 : g.sw_controllerlow);
+        attribute(text, QString(QStringLiteral("hiCC") + cc), g.sw_controllerhigh < 0 ? 127 : g.sw_controllerhigh);
     }
+    if (const double track = velTracks[static_cast<size_t>(gi)]; track != 100.0)
+        attribute(text, u"ampVelTrack", dspresetDecimalText(track / 100.0));
     attribute(text, u"seqMode", QStringLiteral("always"));
     text += QStringView(u">\n");
     for (qint64 zi : zones)
         sample(zi, g);
     text += QStringView(u"        </group>\n");
+}
+
+void Export::tagLine(const QString& tag, qint64 voices)
+{
+    if (!writtenTags.insert(tag).second || voices <= 0)
+        return;
+    tags += QStringView(u"        <tag");
+    attribute(tags, u"name", tag);
+    attribute(tags, u"polyphony", voices);
+    tags += QStringView(u"/>\n");
 }
 
 void Export::noteBindings(qint64 gi)
@@ -378,7 +410,7 @@ void Export::sample(qint64 zi, const mp_Groups& g)
         attribute(text, u"loVel", v.lo);
     if (v.hi <= 126)
         attribute(text, u"hiVel", v.hi);
-    if (const double volume = dspresetPlayedValue(z, g, ZoneField::Volume); isSet(volume))
+    if (const double volume = dspresetPlayedVolume(z, g); isSet(volume))
         attribute(text, u"volume", dspresetDecimalText(volume) + QStringLiteral("dB"));
     if (const double pan = dspresetPlayedValue(z, g, ZoneField::Pan); isSet(pan))
         attribute(text, u"pan", dspresetDecimalText(pan));
@@ -406,20 +438,43 @@ void Export::sample(qint64 zi, const mp_Groups& g)
         attribute(text, u"loopEnabled",
                   loopMode == sfzword::LoopContinuous || loopMode == sfzword::LoopSustain ? QStringLiteral("true")
                                                                                           : QStringLiteral("false"));
+    if (const int trigger = dspresetPlayedTrigger(z, g); trigger != dspresetGroupTrigger(g))
+        attribute(text, u"trigger", presetTrigger(trigger));
+    if (const double decay = dspresetPlayedReleaseDecay(z, g); decay > 0)
+        attribute(text, u"releaseTriggerDecay", dspresetDecimalText(decay) + QStringLiteral("dB"));
+    // The preset takes a range in pairs; a sample's beside its group's.
+    for (const auto& [prefix, lo, hi, held] : {std::tuple{u"", u"loCC", u"hiCC", g.sw_controllernr},
+                                               std::tuple{u"on_", u"onLoCC", u"onHiCC", qint64(-1)}})
+        for (const auto& [cc, range] : dspresetControllerRanges(z, g, prefix, held)) {
+            attribute(text, QString::fromUtf16(lo) + QString::number(cc), range.first);
+            attribute(text, QString::fromUtf16(hi) + QString::number(cc), range.second);
+        }
+    if (const std::vector<DspresetTag>& own = numberTags.ofZone[static_cast<size_t>(zi)]; !own.empty()) {
+        // Beside its group's, should the sample's tags stand for them.
+        QStringList all = groupTags;
+        for (const DspresetTag& tag : own) {
+            all << tag.name;
+            tagLine(tag.name, tag.voices);
+        }
+        attribute(text, u"tags", all.join(u','));
+    }
+    if (const QString& by = numberTags.silencedBy[static_cast<size_t>(zi)]; !by.isEmpty())
+        attribute(text, u"silencedByTags", by);
     DspresetEnvelope envelope = dspresetPlayedEnvelope(z, g);
     // A one-shot sample plays on to its end, whatever the key does.
     if (loopMode == sfzword::OneShot)
         envelope.release = 1000;
     envelopeAttributes(text, envelope, &defaultEnvelope);
     if (!prefs.prefs_deleteloopinfos) {
-        if (z.Samplestart > 0)
-            attribute(text, u"start", z.Samplestart);
-        if (z.Sampleend >= 0)
-            attribute(text, u"end", z.Sampleend);
-        if (z.loopstart >= 0)
-            attribute(text, u"loopStart", z.loopstart);
-        if (z.loopend >= 0)
-            attribute(text, u"loopEnd", z.loopend);
+        // A group's points hold for its zones that state none.
+        if (const qint64 start = dspresetPlayedPoint(z, g, F::Offset, z.Samplestart, z.Samplestart > 0); start > 0)
+            attribute(text, u"start", start);
+        if (const qint64 end = dspresetPlayedPoint(z, g, F::End, z.Sampleend, z.Sampleend >= 0); end >= 0)
+            attribute(text, u"end", end);
+        if (const qint64 loop = dspresetPlayedPoint(z, g, F::LoopStart, z.loopstart, z.loopstart >= 0); loop >= 0)
+            attribute(text, u"loopStart", loop);
+        if (const qint64 loop = dspresetPlayedPoint(z, g, F::LoopEnd, z.loopend, z.loopend >= 0); loop >= 0)
+            attribute(text, u"loopEnd", loop);
     }
     text += QStringView(u"/>\n");
 }
@@ -521,6 +576,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         ex.groupKeys.push_back(groupKeyswitch(g));
     }
     ex.startSwitch = startSwitchOf(in);
+    ex.velTracks.assign(in.mapGroups.size(), 100.0);
     const QHash<qint64, QString> controllerStarts = dspresetControllerStarts(in);
     std::vector<Turns> turns(in.ZoneSamples.size());
     std::vector<qint64> exported;
@@ -534,13 +590,13 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
                 ++generators;
             continue;
         }
-        if (Instrument::playsOnNoNote(z)) {
+        const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
+        if (Instrument::playsOnNoNote(z) || dspresetEndSilencedByGroup(z, g)) {
             // The preset would play it on its keys.
             if (groupFilter < 0 || groupFilter == z.GroupNumber)
                 ++noNote;
             continue;
         }
-        const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
         const bool named = groupFilter < 0 || groupFilter == z.GroupNumber;
         const auto who = [&in, i] { return sfzZoneWho(in, i); };
         // A zone's own velocity bound wins over its group's, as for players.
@@ -560,7 +616,13 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
                               [&] { return who() + QStringLiteral(": ") + turn.roundRobin(); });
             continue;
         }
-        zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(i);
+        std::vector<qint64>& ofGroup = zonesOf[static_cast<size_t>(z.GroupNumber)];
+        // The preset tracks velocity by group: as its first zone does, where it can.
+        double& groupTrack = ex.velTracks[static_cast<size_t>(z.GroupNumber)];
+        const double track = dspresetPlayedVelTrack(z, g);
+        if (ofGroup.empty())
+            groupTrack = std::max(0.0, track);
+        ofGroup.push_back(i);
         if (!named)
             continue;
         exported.push_back(i);
@@ -574,6 +636,15 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
                                     QLatin1String(tracking < 0.0 ? "0" : "100"))});
         for (DspresetUnheld& u : dspresetUnheldSound(z, g, dspresetPlayedLoopMode(z, g), controllerStarts))
             why.push_back(std::move(u));
+        if (track != groupTrack)
+            why.push_back({QStringLiteral("velocity tracking the preset does not hold (one of 0 to 100 % a group)"),
+                           QStringLiteral("amp_veltrack=%1 (exported as %2)")
+                               .arg(dspresetDecimalText(track), dspresetDecimalText(groupTrack))});
+        if (dspresetPlayedTrigger(z, g) == sfzword::ReleaseKey)
+            why.push_back({QStringLiteral("release triggers that do not wait for the sustain pedal"),
+                           QStringLiteral("trigger=release_key (exported as release)")});
+        for (DspresetUnheld& u : dspresetUnheldOpcodes(z, g))
+            why.push_back(std::move(u));
         for (const DspresetUnheld& u : why)
             unheld.add(u.kind, [&] { return who() + QStringLiteral(": ") + u.detail; });
         unheldCount += why.empty() ? 0 : 1;
@@ -583,6 +654,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     }
     std::vector<qint64> notHeld;
     ex.turns = presetTurns(turns, exported, notHeld);
+    ex.numberTags = dspresetTags(in, exported);
     for (const qint64 zi : notHeld) {
         const Turns& turn = turns[static_cast<size_t>(zi)];
         if (turn.inTurn())
@@ -622,7 +694,8 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) that no note plays were left out of the DecentSampler preset.").arg(noNote),
             QStringLiteral("Their SFZ text leaves them to no key (such as key=-1, for a sound a controller "
-                           "starts); the preset would play them on their keys."));
+                           "starts) or ends their sample before it starts (end=-1, their own or their group's); "
+                           "the preset would play them on their keys."));
     if (!notHeld.empty())
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) that an SFZ player sounds only in turn or by chance sound on every note "
@@ -651,6 +724,13 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             QStringLiteral("The preset switches whole groups by their keys, fades no layer into another and has "
                            "no place for the rest: these are not exported as they play:\n") +
                 unheld.text());
+    if (!in.openValueChanges.isEmpty())
+        ex.host.showMessage(
+            QStringLiteral("%1 value(s) that an SFZ player plays otherwise than the editor shows them play as shown "
+                           "in the DecentSampler preset.")
+                .arg(in.openValueChanges.size()),
+            QStringLiteral("The open named them so; the preset plays the values shown:\n") +
+                in.openValueChanges.join(u'\n'));
     if (!loopTuned.isEmpty())
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) play their loops at another tuning than in the DecentSampler preset.")

@@ -1,10 +1,14 @@
 #include "formats/dspreset/DspresetPlayed.h"
 
 #include "formats/sfz/SfzReaderHelpers.h"
+#include "model/FieldNumbers.h"
+#include "model/Instrument.h"
+#include "model/SfzWords.h"
 
 #include <QLocale>
 
 #include <algorithm>
+#include <set>
 
 QString dspresetDecimalText(double v)
 {
@@ -111,4 +115,120 @@ DspresetEnvelope dspresetPlayedEnvelope(const mp_Zones& z, const mp_Groups& g)
 DspresetEnvelope dspresetDefaultEnvelope()
 {
     return dspresetPlayedEnvelope(mp_Zones{}, mp_Groups{});
+}
+
+QStringView dspresetPlayedText(const mp_Zones& z, const mp_Groups& g, QStringView opcode)
+{
+    const QStringView own = sfzLastItemValue(z.ExtendedParameters, opcode);
+    return own.isNull() ? sfzLastItemValue(g.ExtendedParameters, opcode) : own;
+}
+
+double dspresetPlayedVolume(const mp_Zones& z, const mp_Groups& g)
+{
+    // Each stage's volume reads as a volume does; players add all of them.
+    const SfzOpcodeEntry& volume = sfzEntryOf(SfzOpField::Volume);
+    double sum = dspresetPlayedValue(z, g, ZoneField::Volume);
+    for (const QStringView stage : {u"global_volume", u"master_volume", u"group_volume"})
+        sum += dspresetItemNumber(volume, dspresetPlayedText(z, g, stage), 0.0);
+    return sum;
+}
+
+qint64 dspresetPlayedWhole(const mp_Zones& z, const mp_Groups& g, QStringView opcode, qint64 fallback)
+{
+    const QStringView v = dspresetPlayedText(z, g, opcode);
+    qint64 n = fallback;
+    return !v.isNull() && ReadSfzWholeNumber(v, n) ? n : fallback;
+}
+
+int dspresetGroupTrigger(const mp_Groups& g)
+{
+    if (g.TriggerOnRelease)
+        return sfzword::Release;
+    const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::Trigger);
+    const QStringView v = sfzLastItemValue(g.ExtendedParameters, entry.name);
+    return v.isNull() ? sfzword::Attack : std::max(0, sfzEntryWord(entry, v.trimmed()));
+}
+
+int dspresetPlayedTrigger(const mp_Zones& z, const mp_Groups& g)
+{
+    const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::Trigger);
+    const QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
+    return v.isNull() ? dspresetGroupTrigger(g) : std::max(0, sfzEntryWord(entry, v.trimmed()));
+}
+
+bool dspresetEndSilencedByGroup(const mp_Zones& z, const mp_Groups& g)
+{
+    const QStringView end = sfzEntryOf(SfzOpField::End).name;
+    if (z.Sampleend >= 0 || !sfzLastItemValue(z.ExtendedParameters, end).isNull())
+        return false;
+    const QStringView v = sfzLastItemValue(g.ExtendedParameters, end);
+    bool silent = false;
+    return !v.isNull() && Instrument::endsBeforeItStarts(end, v, silent) && silent;
+}
+
+double dspresetPlayedVelTrack(const mp_Zones& z, const mp_Groups& g)
+{
+    double v = 100.0;
+    if (const QStringView text = dspresetPlayedText(z, g, u"amp_veltrack"); !text.isNull() && !ReadSfzDecimal(text, v))
+        v = 100.0;
+    return std::clamp(v, -100.0, 100.0);
+}
+
+qint64 dspresetPlayedPoint(const mp_Zones& z, const mp_Groups& g, SfzOpField opcode, qint64 field, bool fieldSet)
+{
+    const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
+    const auto read = [](QStringView v) {
+        qint64 n = -1;
+        return ReadSfzWholeNumber(v, n) && n >= 0 ? n : qint64(-1);
+    };
+    if (const QStringView v = dspresetLastItem(z.ExtendedParameters, entry); !v.isNull())
+        return read(v);
+    if (fieldSet)
+        return field;
+    const QStringView v = dspresetLastItem(g.ExtendedParameters, entry);
+    return v.isNull() ? -1 : read(v);
+}
+
+std::map<qint64, std::pair<qint64, qint64>> dspresetControllerRanges(const mp_Zones& z, const mp_Groups& g,
+                                                                    QStringView prefix, qint64 heldByGroup)
+{
+    std::map<qint64, std::pair<qint64, qint64>> out;
+    std::set<QString> own;
+    const QString lo = prefix.toString() + QLatin1String("locc");
+    const QString hi = prefix.toString() + QLatin1String("hicc");
+    const auto take = [&](QStringView text, bool isOwn) {
+        forEachSfzWord(text, [&](QStringView word) {
+            const QStringView name = sfzWordOpcode(word);
+            const bool low = name.startsWith(lo, Qt::CaseInsensitive);
+            if (!low && !name.startsWith(hi, Qt::CaseInsensitive))
+                return;
+            const QString lower = name.toString().toLower();
+            if (isOwn)
+                own.insert(lower);
+            else if (own.count(lower))
+                return;
+            qint64 cc = -1;
+            const SfzOpcodeEntry* entry = sfzOpcodeEntry(QStringView(lower).mid(prefix.size()), &cc);
+            double bound = 0;
+            if (!entry || cc < 0 || (!isOwn && cc == heldByGroup) ||
+                !sfzEntryNumber(*entry, word.mid(name.size() + 1), bound))
+                return;
+            auto it = out.try_emplace(cc, 0, 127).first;
+            (low ? it->second.first : it->second.second) =
+                static_cast<qint64>(sfzEntryFieldValue(*entry, bound));
+        });
+    };
+    take(z.ExtendedParameters, true);
+    take(g.ExtendedParameters, false);
+    return out;
+}
+
+double dspresetPlayedReleaseDecay(const mp_Zones& z, const mp_Groups& g)
+{
+    const int trigger = dspresetPlayedTrigger(z, g);
+    double decay = 0;
+    if ((trigger != sfzword::Release && trigger != sfzword::ReleaseKey) ||
+        !ReadSfzDecimal(dspresetPlayedText(z, g, u"rt_decay"), decay))
+        return 0;
+    return std::clamp(decay, 0.0, 200.0);
 }

@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <map>
+#include <utility>
+
 QString dspresetDecimalText(double v);
 
 // An opcode's name, as the messages name it.
@@ -37,6 +40,50 @@ struct DspresetVelocities {
     qint64 lo = 0, hi = 127;
 };
 DspresetVelocities dspresetPlayedVelocities(const mp_Zones& z, const mp_Groups& g);
+
+// The value of the last item of an opcode (in lower case) the zone plays
+// with: its own text's, else its group's; null for none.
+QStringView dspresetPlayedText(const mp_Zones& z, const mp_Groups& g, QStringView opcode);
+
+// The level a zone plays at in dB: its volume with the global_volume,
+// master_volume and group_volume players add to it.
+double dspresetPlayedVolume(const mp_Zones& z, const mp_Groups& g);
+
+// A whole number of an opcode no table entry reads, as players read it
+// (sign and digits); fallback where the zone plays no item of it or players
+// read no number in it.
+qint64 dspresetPlayedWhole(const mp_Zones& z, const mp_Groups& g, QStringView opcode, qint64 fallback);
+
+// The word a zone triggers on (sfzword::Trigger; a word players do not know
+// is the default): its own, else its group's text's, else its group's flag.
+int dspresetPlayedTrigger(const mp_Zones& z, const mp_Groups& g);
+// The group's own: its flag, else its text's item.
+int dspresetGroupTrigger(const mp_Groups& g);
+
+// Velocity tracking in percent (-100 to 100), as players hold it.
+double dspresetPlayedVelTrack(const mp_Zones& z, const mp_Groups& g);
+
+// A sample or loop point the zone plays with: its own text's item, else
+// its field (where set), else its group's item; -1 for none. Players take
+// no point below 0.
+qint64 dspresetPlayedPoint(const mp_Zones& z, const mp_Groups& g, SfzOpField opcode, qint64 field, bool fieldSet);
+
+// The ranges of controllers in the zone's text and its group's (its own
+// items, else its group's), each as players read it, by controller: of the
+// items named prefix + "loccN" and prefix + "hiccN" ("" for the ranges a
+// note plays in, "on_" for those that start the zone). The group's text
+// gives none of the controller its field holds (heldByGroup), which wins.
+std::map<qint64, std::pair<qint64, qint64>> dspresetControllerRanges(const mp_Zones& z, const mp_Groups& g,
+                                                                    QStringView prefix, qint64 heldByGroup = -1);
+
+// How far players lower a release trigger's level for each second its key
+// was held, in dB (0 to 200); 0 for any other trigger.
+double dspresetPlayedReleaseDecay(const mp_Zones& z, const mp_Groups& g);
+
+// Whether players sound nothing of the zone because its group (or <master>
+// or <global>) ends the sample at or before its start and the zone states
+// no end of its own.
+bool dspresetEndSilencedByGroup(const mp_Zones& z, const mp_Groups& g);
 
 // The key of a keyswitch item of a text as players read it; -1 for none,
 // -2 for a value they read as no key (they set no keyswitch then). One they

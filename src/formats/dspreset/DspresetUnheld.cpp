@@ -1,5 +1,6 @@
 #include "formats/dspreset/DspresetUnheld.h"
 
+#include "formats/dspreset/DspresetCarried.h"
 #include "formats/dspreset/DspresetPlayed.h"
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "model/Instrument.h"
@@ -75,9 +76,11 @@ qint64 controllerIn(QStringView name, std::initializer_list<QStringView> prefixe
     return -1;
 }
 
+// Of the ranges of the controllers' fine values, which the preset's ranges
+// of 0 to 127 cannot hold.
 qint64 rangeController(QStringView name)
 {
-    return controllerIn(name, {u"locc", u"hicc", u"lohdcc", u"hihdcc", u"lorealcc", u"hirealcc"});
+    return controllerIn(name, {u"lohdcc", u"hihdcc", u"lorealcc", u"hirealcc"});
 }
 
 // Calls f with the name and the whole item of each item of a text.
@@ -151,7 +154,7 @@ std::vector<DspresetUnheld> dspresetUnheldSound(const mp_Zones& z, const mp_Grou
                        dspresetNameOf(F::LoopMode) + QStringLiteral("=loop_sustain")});
     const QString ranges = itemsOf(z, g, [](QStringView name) { return rangeController(name) >= 0; });
     if (!ranges.isEmpty())
-        why.push_back({QStringLiteral("controller ranges the preset leaves out (it holds one range a group)"),
+        why.push_back({QStringLiteral("controller ranges of fine values the preset leaves out"),
                        ranges});
     if (g.sw_controllernr >= 0 && controllerStarts.contains(g.sw_controllernr))
         why.push_back({QStringLiteral("controller start values of <control> (the preset starts no controller "
@@ -159,5 +162,48 @@ std::vector<DspresetUnheld> dspresetUnheldSound(const mp_Zones& z, const mp_Grou
                        QStringLiteral("%1, on which its group's range of controller %2 depends")
                            .arg(controllerStarts.value(g.sw_controllernr))
                            .arg(g.sw_controllernr)});
+    return why;
+}
+
+const DspresetOpcodeRow* dspresetOpcodeRow(QStringView name)
+{
+    const QString lower = name.toString().toLower();
+    // A number at the end stands as "&".
+    qsizetype digits = lower.size();
+    while (digits > 0 && lower[digits - 1].isDigit())
+        --digits;
+    const QString numbered = digits < lower.size() && digits > 0 ? lower.left(digits) + u'&' : QString();
+    const DspresetOpcodeRow* byPrefix = nullptr;
+    for (const DspresetOpcodeRow& row : kDspresetOpcodes) {
+        if (row.name == lower || (!numbered.isEmpty() && row.name == numbered))
+            return &row;
+        if (!byPrefix && row.name.endsWith(u'*') && lower.startsWith(row.name.chopped(1)))
+            byPrefix = &row;
+    }
+    return byPrefix;
+}
+
+std::vector<DspresetUnheld> dspresetUnheldOpcodes(const mp_Zones& z, const mp_Groups& g)
+{
+    std::vector<DspresetUnheld> why;
+    const auto add = [&why](QStringView name, QStringView item) {
+        const QString kind = name.toString().toLower() + QStringLiteral(" (the preset has no place for it)");
+        for (DspresetUnheld& u : why)
+            if (u.kind == kind) {
+                u.detail += u' ' + item.toString();
+                return;
+            }
+        why.push_back({kind, item.toString()});
+    };
+    QSet<QString> own;
+    forEachItem(z.ExtendedParameters, [&](QStringView name, QStringView item) {
+        own.insert(name.toString().toLower());
+        if (!dspresetOpcodeRow(name))
+            add(name, item);
+    });
+    forEachItem(g.ExtendedParameters, [&](QStringView name, QStringView item) {
+        if (!own.contains(name.toString().toLower()) && !dspresetOpcodeRow(name))
+            add(name, item);
+    });
     return why;
 }

@@ -30,8 +30,13 @@ QHash<qint64, QString> dspresetControllerStarts(const Instrument& in);
 
 // What else of a zone's sound the preset has no place for: the amplitude
 // envelope's stages it has no attribute for, a sustain loop (the preset
-// loops on after the key is let go), controller ranges of the zone's text
-// and of its group's beyond the one the group holds, and the start value of
-// the controller its group's range depends on.
+// loops on after the key is let go), ranges of the controllers' fine values
+// (lohdccN, lorealccN), and the start value of the controller its group's
+// range depends on.
 std::vector<DspresetUnheld> dspresetUnheldSound(const mp_Zones& z, const mp_Groups& g, int loopMode,
                                                 const QHash<qint64, QString>& controllerStarts);
+
+// Each opcode the zone plays with (its own items, then its group's of names
+// it does not restate) that the export has no row for: one by opcode, with
+// the items. Empty where the preset holds them all.
+std::vector<DspresetUnheld> dspresetUnheldOpcodes(const mp_Zones& z, const mp_Groups& g);

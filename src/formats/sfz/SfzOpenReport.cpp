@@ -115,6 +115,10 @@ void sfzShowOpenReport(SfzParseState& st)
     const bool passedOver = !st.passedOverText.isEmpty();
     const bool dataLeftOut = !st.embeddedDataLeftOut.isEmpty();
     const QStringList notes = openNotes(st);
+    ins.openValueChanges.clear();
+    for (const QString& note : notes)
+        if (note.contains(QLatin1String(" shown and saved as ")))
+            ins.openValueChanges << note;
     // A save writes what the names gave and keeps the #define lines, and
     // the notes name what the user sees in the window: neither refuses a
     // plain save.

@@ -132,12 +132,13 @@ TEST(DspresetExport, SmallInstrumentExactText)
         crlf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
              "<!-- XML created by Zonaris 1.0  -  https://zonaris.org -->\n"
              "<DecentSampler>\n"
-             "    <groups attack=\"0\" decay=\"0\" sustain=\"1\" release=\"0.001\">\n"
+             "    <groups attack=\"0\" decay=\"0\" sustain=\"1\" release=\"0.001\" attackCurve=\"0\" "
+             "decayCurve=\"0\" releaseCurve=\"0\">\n"
              "        <group enabled=\"false\" tags=\"tag_group0polyphony4\" seqMode=\"always\">\n"
              "            <sample path=\"Piano/C4.wav\" rootNote=\"60\" hiNote=\"72\" loNote=\"48\" loVel=\"30\" "
              "volume=\"-6dB\" end=\"999\" loopStart=\"100\" loopEnd=\"900\"/>\n"
              "        </group>\n"
-             "        <group trigger=\"release\" loCCN64=\"0\" hiCCN64=\"100\" seqMode=\"always\">\n"
+             "        <group trigger=\"release\" loCC64=\"0\" hiCC64=\"100\" seqMode=\"always\">\n"
              "            <sample path=\"Piano/D4.wav\" rootNote=\"62\" hiNote=\"62\" loNote=\"62\" volume=\"-3.5dB\" "
              "pan=\"20\" pitchKeyTrack=\"0.0\" tuning=\"-0.5\" loopEnabled=\"false\" release=\"1000\"/>\n"
              "        </group>\n"
@@ -166,7 +167,7 @@ TEST(DspresetExport, SmallInstrumentExactText)
     EXPECT_EQ(f.text(3), crlf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<!-- XML created by Zonaris 1.0  -  https://zonaris.org -->\n"
                               "<DecentSampler>\n    <groups attack=\"0\" decay=\"0\" sustain=\"1\" "
-                              "release=\"0.001\">\n    </groups>\n</DecentSampler>\n"));
+                              "release=\"0.001\" attackCurve=\"0\" decayCurve=\"0\" releaseCurve=\"0\">\n    </groups>\n</DecentSampler>\n"));
     f.in.ZoneSamples.clear();
     EXPECT_EQ(SaveDSPRESETFile(f.in, f.prefs, {}, -1), "");
 }
@@ -185,10 +186,10 @@ TEST(DspresetExport, GroupAttributes)
          "<group seqMode=\"always\">"},
         {"no voices", [](mp_Groups& g) { g.Voices = -2; }, "<group seqMode=\"always\">"},
         {"controller with bounds", [](mp_Groups& g) { g.sw_controllernr = 7; g.sw_controllerlow = 5; g.sw_controllerhigh = 63; },
-         "<group loCCN7=\"5\" hiCCN7=\"63\" seqMode=\"always\">"},
+         "<group loCC7=\"5\" hiCC7=\"63\" seqMode=\"always\">"},
         {"controller 0, both unset",
          [](mp_Groups& g) { g.sw_controllernr = 0; g.sw_controllerlow = -1; g.sw_controllerhigh = -1; },
-         "<group loCCN0=\"0\" hiCCN0=\"127\" seqMode=\"always\">"},
+         "<group loCC0=\"0\" hiCC0=\"127\" seqMode=\"always\">"},
         {"no controller", [](mp_Groups& g) { g.sw_controllerlow = 1; g.sw_controllerhigh = 2; },
          "<group seqMode=\"always\">"},
         {"a note trigger starts the group off", [](mp_Groups& g) { g.sw_last_notenr = 0; },
@@ -994,10 +995,10 @@ TEST(DspresetExport, WhatThePresetCannotCarryIsNamed)
          "<group> locc64=64 hicc64=127\n<region> sample=a.wav",
          "controller start values of <control> (the preset starts no controller at a value)",
          "set_cc64=127, on which its group's range of controller 64 depends"},
-        {"<group>\n<region> sample=a.wav locc1=64 hicc1=127",
-         "controller ranges the preset leaves out (it holds one range a group)", "locc1=64 hicc1=127"},
+        // A sample holds ranges of its own beside its group's.
+        {"<group>\n<region> sample=a.wav locc1=64 hicc1=127", ""},
         {"<group> locc64=64 hicc64=127 lohdcc1=0.5\n<region> sample=a.wav",
-         "controller ranges the preset leaves out (it holds one range a group)", "lohdcc1=0.5"},
+         "controller ranges of fine values the preset leaves out", "lohdcc1=0.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sfz);

@@ -503,18 +503,74 @@ inline bool playsAtStart(const Opcodes& region, const QMap<QString, QString>& se
     return true;
 }
 
+// A decimal a region plays with, as players read one; fallback where the
+// region gives none or players read no number in it.
+inline double playedDecimal(const Opcodes& region, const char* name, double fallback)
+{
+    const auto it = region.constFind(QLatin1String(name));
+    return it == region.constEnd() ? fallback : leadingFloat(*it).value_or(fallback);
+}
+
+// A whole number a region plays with, as players read one; none where it
+// gives none or players read none.
+inline std::optional<qint64> playedWhole(const Opcodes& region, const char* name)
+{
+    const auto it = region.constFind(QLatin1String(name));
+    return it == region.constEnd() ? std::nullopt : leadingInt(*it);
+}
+
+// The level a region plays at in dB: players add the volume of each stage
+// (global_volume, master_volume, group_volume) to its own.
+inline double playedVolume(const Opcodes& region)
+{
+    double sum = 0;
+    for (const char* stage : {"volume", "global_volume", "master_volume", "group_volume"})
+        sum += playedDecimal(region, stage, 0);
+    return sum;
+}
+
+// Of voice limits, each with the regions it counts together ("N: r r r"),
+// those that bind: another over all its regions and more that holds no more
+// voices leaves it nothing to count.
+inline QStringList bindingLimits(const std::vector<std::pair<qint64, std::vector<int>>>& limits)
+{
+    QStringList out;
+    for (size_t k = 0; k < limits.size(); ++k) {
+        const auto& [voices, counted] = limits[k];
+        bool neverCounts = false;
+        for (size_t j = 0; j < limits.size() && !neverCounts; ++j) {
+            const auto& [otherVoices, otherCounted] = limits[j];
+            const bool wider = std::includes(otherCounted.begin(), otherCounted.end(), counted.begin(), counted.end());
+            // Of two alike, the first stays.
+            neverCounts = j != k && wider && otherVoices <= voices &&
+                          (otherVoices < voices || otherCounted.size() > counted.size() || j < k);
+        }
+        if (neverCounts)
+            continue;
+        QStringList words{QString::number(voices) + u':'};
+        for (int r : counted)
+            words << QString::number(r);
+        out << words.join(u' ');
+    }
+    out.sort();
+    return out;
+}
+
 // The voice limits of a text as the reference player counts voices: every
 // <global>, <master> and <group> counts those of all regions behind it up to
 // the next header of its level or above against its polyphony (a group's own,
 // else its master's, which the player hands down to it), every region its own
-// against the polyphony all levels give it; 0 and below is no limit. One
-// "N: r r r" for each limit, with the regions it counts together, leaving out
-// a limit that never binds (another over all its regions and more holds no
-// more voices): what plays.
+// against the polyphony all levels give it; 0 and below is no limit. A group
+// whose own or master's opcodes give a number (group=N) besides the limit
+// counts instead every region that plays with that number, wherever it
+// stands (the last such header's limit holds). One "N: r r r" for each limit
+// that binds (bindingLimits): what plays.
 inline QStringList voiceLimits(const QString& sfzText)
 {
     struct Set {
         std::optional<qint64> limit;
+        std::optional<qint64> number; // group=N of its own header
+        bool isGroup = false;
         int master = -1; // a group's
         std::vector<int> regions;
     };
@@ -537,6 +593,7 @@ inline QStringList voiceLimits(const QString& sfzText)
                 } else {
                     group = current;
                     sets.back().master = master;
+                    sets.back().isGroup = true;
                 }
             } else if (t.header == QLatin1String("region")) {
                 ++region;
@@ -548,39 +605,37 @@ inline QStringList voiceLimits(const QString& sfzText)
         }
         if (current >= 0 && t.name.toLower() == QLatin1String("polyphony"))
             sets[static_cast<size_t>(current)].limit = leadingInt(t.value);
+        if (current >= 0 && t.name.toLower() == QLatin1String("group"))
+            sets[static_cast<size_t>(current)].number = leadingInt(t.value);
     }
+    const std::vector<Opcodes> regions = effectiveRegions(sfzText);
     std::vector<std::pair<qint64, std::vector<int>>> limits;
+    QMap<qint64, qint64> byNumber;
     for (const Set& set : sets) {
+        const Set* master = set.master >= 0 ? &sets[static_cast<size_t>(set.master)] : nullptr;
         std::optional<qint64> limit = set.limit;
-        if (!limit && set.master >= 0)
-            limit = sets[static_cast<size_t>(set.master)].limit;
+        if (!limit && master)
+            limit = master->limit;
+        const std::optional<qint64> number = set.number ? set.number : master ? master->number : std::nullopt;
+        if (set.isGroup && limit && number) {
+            byNumber[*number] = *limit;
+            continue;
+        }
         if (limit && *limit > 0 && !set.regions.empty())
             limits.push_back({*limit, set.regions});
     }
-    const std::vector<Opcodes> regions = effectiveRegions(sfzText);
+    for (auto n = byNumber.cbegin(); n != byNumber.cend(); ++n) {
+        std::vector<int> counted;
+        for (size_t r = 0; r < regions.size(); ++r)
+            if (playedWhole(regions[r], "group").value_or(0) == n.key())
+                counted.push_back(static_cast<int>(r));
+        if (n.value() > 0 && !counted.empty())
+            limits.push_back({n.value(), counted});
+    }
     for (size_t r = 0; r < regions.size(); ++r)
         if (const auto limit = leadingInt(regions[r].value(QStringLiteral("polyphony"))); limit && *limit > 0)
             limits.push_back({*limit, {static_cast<int>(r)}});
-    QStringList out;
-    for (size_t k = 0; k < limits.size(); ++k) {
-        const auto& [voices, counted] = limits[k];
-        bool neverCounts = false;
-        for (size_t j = 0; j < limits.size() && !neverCounts; ++j) {
-            const auto& [otherVoices, otherCounted] = limits[j];
-            const bool wider = std::includes(otherCounted.begin(), otherCounted.end(), counted.begin(), counted.end());
-            // Of two alike, the first stays.
-            neverCounts = j != k && wider && otherVoices <= voices &&
-                          (otherVoices < voices || otherCounted.size() > counted.size() || j < k);
-        }
-        if (neverCounts)
-            continue;
-        QStringList words{QString::number(voices) + u':'};
-        for (int r : counted)
-            words << QString::number(r);
-        out << words.join(u' ');
-    }
-    out.sort();
-    return out;
+    return bindingLimits(limits);
 }
 
 inline QString describe(const std::vector<Opcodes>& regions)
