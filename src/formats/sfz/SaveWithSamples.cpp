@@ -380,6 +380,7 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
                     : SeenFile::notOurs();
                 ins.sampleFilesRenamedOnDisk = false;
                 ins.OriginalSFZFileWindows1252 = false;
+                ins.openValueChanges.clear();
                 host.setWindowTitle(host.strAppNameAndVersion() + QStringLiteral(" - ") + sfzFile.fileName());
                 result = written == TextFileWrite::Written ? SaveWithSamplesResult::Saved
                                                            : SaveWithSamplesResult::SavedButChanged;

@@ -125,6 +125,7 @@ bool writeInstrument(Window1& w, const QString& target)
         return false;
     ins.sampleFilesRenamedOnDisk = false;
     ins.OriginalSFZFileWindows1252 = false;
+    ins.openValueChanges.clear();
     w.markInstrumentUnchanged();
     return true;
 }

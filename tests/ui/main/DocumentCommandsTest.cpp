@@ -629,6 +629,27 @@ TEST_F(DocumentCommands, DecentSamplerExportWritesThePresetAndLeavesTheDocumentA
     EXPECT_FALSE(QFileInfo::exists(path("Loud.DSPRESET.dspreset")));
 }
 
+// A value the open showed otherwise than players play it is named by the
+// export while the file still holds it; once a save has written the value
+// shown, the file plays what the preset plays.
+TEST_F(DocumentCommands, TheExportNamesAnOpenedValueChangeUntilASaveWritesIt)
+{
+    writeFile(path("High.sfz"), "<region> sample=a.wav key=60 lovel=130\n");
+    win->openAnswers = {{path("High.sfz")}};
+    win->_FileOpenMultisample_Action();
+    ASSERT_EQ(ins().ZoneSamples.size(), 1u);
+    const auto namesIt = [&] {
+        win->messages.clear();
+        win->saveAnswers = {path("High.dspreset")};
+        win->_FileExportdspresetfile_Action();
+        return win->messages.join(u'\n').contains(QLatin1String("that an SFZ player plays otherwise"));
+    };
+    EXPECT_TRUE(namesIt()) << win->messages.join(u'\n').toStdString();
+    win->_FileSaveMultisample_Action();
+    ASSERT_TRUE(read(path("High.sfz")).contains(QStringLiteral("lovel=127")));
+    EXPECT_FALSE(namesIt()) << win->messages.join(u'\n').toStdString();
+}
+
 TEST_F(DocumentCommands, TheSortSettingSortsOnceTheTargetIsSettled)
 {
     app.prefs.prefs_alwayssortzones = true;
