@@ -105,8 +105,12 @@ public:
     // the new file and the old one is the planned file as it was at that
     // check (contents, size, modification time, mode, owner, group and
     // extended attributes, all of them read) and as the exchange left it
-    // (its change time). Otherwise the old file stays under the temporary
-    // name, and is named; nothing is ever exchanged back, so the new file
+    // (its change time). Once removed, it is read once more through the
+    // descriptor this run holds: what another program wrote into it by a
+    // descriptor of its own after that last look is copied beside the path
+    // under a name a user sees, and named. Otherwise the old file stays
+    // under the temporary name, and is named; nothing is ever exchanged
+    // back, so the new file
     // keeps the path beside an old file another program changed meanwhile.
     // Another program's file at either name stays where it is, and is named.
     // Where the file system cannot exchange two entries, a plain rename
@@ -152,7 +156,11 @@ private:
     // `exchanged`: the old file right after the exchange (none where it
     // could not be looked at).
     int settleExchange(const PlannedFile& planned, int plannedFd, const struct stat& seen, const FileMarks& marks,
-                       const OldContents& contents, const struct stat* exchanged);
+                       const OldContents& contents, const struct stat* exchanged, const RenameSteps& steps);
+    // Right after the old file (`size` bytes at the check) lost its last
+    // name here: where it no longer holds what it held at the check, its
+    // contents now in a new file of this user's beside the path, and noted.
+    void keepWhatTheRemovalTook(const OldContents& contents, qint64 size);
 
     // What a name in the folder holds, against this run's new file (its
     // descriptor) and the planned old file.
@@ -258,14 +266,17 @@ void setBeforeRenameForTesting(std::function<void(const QString& path)> act);
 // exchange) returns; `beforeLink` right before the hard link that stands in
 // for the rename that never replaces, `afterLink` right after it, before
 // the look at the temporary name; each as another program acting just
-// then. With `noExchange`, the system refuses the exchange and the rename
-// that never replaces with EINVAL, as a file system that knows neither.
+// then; `beforeRemoval` right before the old file, found after the
+// exchange as the check saw it, is removed from the temporary name. With
+// `noExchange`, the system refuses the exchange and the rename that never
+// replaces with EINVAL, as a file system that knows neither.
 struct RenameSteps {
     std::function<void()> beforeReadBack;
     std::function<void()> afterReadBack;
     std::function<void()> afterRename;
     std::function<void()> beforeLink;
     std::function<void()> afterLink;
+    std::function<void()> beforeRemoval;
     bool noExchange = false;
 };
 void setRenameStepsForTesting(std::function<RenameSteps(const QString& path)> steps);
