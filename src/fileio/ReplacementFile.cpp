@@ -550,7 +550,7 @@ int ReplacementFile::linkIntoPlace(const RenameSteps& steps)
     return tookPath(steps);
 }
 
-int ReplacementFile::moveIntoPlace(const RenameSteps& steps)
+int ReplacementFile::moveIntoPlace(const RenameSteps& steps, const OldContents* replaced, qint64 size)
 {
     const int folder = m_folder->fd.get();
     if (::renameat(folder, m_temp.constData(), folder, m_name.constData()) != 0) {
@@ -560,6 +560,8 @@ int ReplacementFile::moveIntoPlace(const RenameSteps& steps)
         discard();
         return error;
     }
+    if (replaced)
+        keepWhatTheRemovalTook(*replaced, size);
     return tookPath(steps);
 }
 
@@ -639,7 +641,7 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
     if (renameAt2(steps, folder, m_temp.constData(), m_name.constData(), RENAME_EXCHANGE) != 0) {
         error = errno;
         if (error == EINVAL || error == ENOSYS)
-            return moveIntoPlace(steps); // no exchange here: the rename right after the check
+            return moveIntoPlace(steps, &contents, planned.size); // no exchange here: the rename right after the check
         // Gone since the check: the path is another program's now.
         if (error == ENOENT && ::faccessat(folder, m_temp.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
             error = kReplacedMeanwhile;
@@ -740,8 +742,9 @@ int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, c
 
 void ReplacementFile::keepWhatTheRemovalTook(const OldContents& contents, qint64 size)
 {
-    // A link's target cannot change; nor is anything read of one.
-    if (contents.fd < 0)
+    // A link's target cannot change; nor is anything read of one, nor of a
+    // file this run could not read.
+    if (contents.fd < 0 || contents.error)
         return;
     // Another program's descriptor still reaches the old file, and a write
     // through it between the last look and the removal is in it now.

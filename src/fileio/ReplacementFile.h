@@ -105,17 +105,18 @@ public:
     // the new file and the old one is the planned file as it was at that
     // check (contents, size, modification time, mode, owner, group and
     // extended attributes, all of them read) and as the exchange left it
-    // (its change time). Once removed, it is read once more through the
-    // descriptor this run holds: what another program wrote into it by a
-    // descriptor of its own after that last look is copied beside the path
-    // under a name a user sees, and named. Otherwise the old file stays
-    // under the temporary name, and is named; nothing is ever exchanged
-    // back, so the new file
+    // (its change time). Otherwise the old file stays under the temporary
+    // name, and is named; nothing is ever exchanged back, so the new file
     // keeps the path beside an old file another program changed meanwhile.
     // Another program's file at either name stays where it is, and is named.
+    // A removed old file is read once more through the descriptor this run
+    // holds: what another program wrote into it through a descriptor of its
+    // own after the last look is copied beside the path under a name a user
+    // sees, and named.
     // Where the file system cannot exchange two entries, a plain rename
-    // follows the check. 0, or the errno of the failure, or a failure of
-    // Reasons.h as rename() has them.
+    // follows the check, and the old file it removes is read once more as
+    // above. 0, or the errno of the failure, or a failure of Reasons.h as
+    // rename() has them.
     int renameOver(const PlannedFile& planned, int plannedFd);
     // Removes the new file; where it cannot be, reason() names it.
     void discard();
@@ -135,13 +136,6 @@ public:
 private:
     // The temporary file beside m_name, made with `mode` (less the umask).
     int open(mode_t mode);
-    // The new file renamed to m_name, no check made, then as tookPath().
-    int moveIntoPlace(const RenameSteps& steps);
-    // The new file put at m_name where no entry is, never over one.
-    int renameIntoEmpty();
-    // The same where the system knows no rename that never replaces: a hard
-    // link at m_name, then the temporary name removed.
-    int linkIntoPlace(const RenameSteps& steps);
     // The old file's contents right before the check and right after the
     // exchange; `error` where they could not be read (this user may not
     // read it, or there is no /proc to open it by).
@@ -150,6 +144,15 @@ private:
         int error = 0;
         ContentDigest atCheck, afterExchange;
     };
+    // The new file renamed to m_name, no check made, then as tookPath().
+    // Where it replaced the old file of `replaced` (`size` bytes at the
+    // check), that file as keepWhatTheRemovalTook() says.
+    int moveIntoPlace(const RenameSteps& steps, const OldContents* replaced = nullptr, qint64 size = 0);
+    // The new file put at m_name where no entry is, never over one.
+    int renameIntoEmpty();
+    // The same where the system knows no rename that never replaces: a hard
+    // link at m_name, then the temporary name removed.
+    int linkIntoPlace(const RenameSteps& steps);
     // After renameOver's exchange: what each name holds settled as
     // renameOver says, against the old file as the check saw it (`seen`,
     // `marks`, `contents`).

@@ -351,9 +351,10 @@ TEST(ReplacementNames, AChangeThatKeepsTheModificationTimeIsFound)
 
 // Another program that opened the file before the save writes through that
 // descriptor after the save's last look at the old file, right before the
-// old file is removed: its write, in the old file alone by then, is kept in
-// a file of the saver's beside the path, under a name a user sees, and
-// named; the save is written. A name another file holds is left to it
+// old file is removed (without an exchange, right before the rename that
+// removes it): its write, in the old file alone by then, is kept in a file
+// of the saver's beside the path, under a name a user sees, and named; the
+// save is written. A name another file holds is left to it
 // (where all are, the save says the write is lost), and a long name is cut
 // at a character's edge. So by a process of its own.
 TEST(ReplacementNames, AWriteThroughAnEarlierDescriptorAsTheOldFileGoesIsKeptBeside)
@@ -390,37 +391,36 @@ TEST(ReplacementNames, AWriteThroughAnEarlierDescriptorAsTheOldFileGoesIsKeptBes
         {"a byte written over, every name taken", "a.sfz", overwriteKeepingTime, "<lost>", "", allNine},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const QString target = dir.filePath(c.name);
-        ASSERT_TRUE(store(target, "old\n"));
-        QMap<QString, QByteArray> expected{{c.name, "new text\n"}};
-        for (const QString& name : c.taken) {
-            ASSERT_TRUE(store(dir.filePath(name), "mine\n"));
-            expected[name] = "mine\n";
-        }
-        // Opened before the save, so that it reaches the old file throughout.
-        const fileio::UniqueFd theirs(::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC));
-        ASSERT_TRUE(theirs.valid());
-        // The other process opens it in its first round, before the save,
-        // and writes a byte over through it in the second.
-        std::optional<ProcessesInStep> other;
-        if (!c.write) {
-            other.emplace(std::vector<std::function<QByteArray(int)>>{
-                [path = QFile::encodeName(target), fd = -1](int round) mutable -> QByteArray {
-                    if (round == 0)
-                        fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
-                    else if (fd >= 0 && ::pwrite(fd, "P", 1, 0) == 1)
-                        return "wrote";
-                    return fd >= 0 && round == 0 ? "opened" : "failed";
-                }});
-            const auto opened = other->round();
-            ASSERT_TRUE(opened && opened->at(0) == "opened");
-        }
-        bool reached = false;
-        const RenameStepsWhile steps([&](const QString&) {
-            fileio::RenameSteps s;
-            s.beforeRemoval = [&] {
+        for (const bool noExchange : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (noExchange ? ", no exchange" : ""));
+            QTemporaryDir dir;
+            const QString target = dir.filePath(c.name);
+            ASSERT_TRUE(store(target, "old\n"));
+            QMap<QString, QByteArray> expected{{c.name, "new text\n"}};
+            for (const QString& name : c.taken) {
+                ASSERT_TRUE(store(dir.filePath(name), "mine\n"));
+                expected[name] = "mine\n";
+            }
+            // Opened before the save, so that it reaches the old file throughout.
+            const fileio::UniqueFd theirs(::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC));
+            ASSERT_TRUE(theirs.valid());
+            // The other process opens it in its first round, before the save,
+            // and writes a byte over through it in the second.
+            std::optional<ProcessesInStep> other;
+            if (!c.write) {
+                other.emplace(std::vector<std::function<QByteArray(int)>>{
+                    [path = QFile::encodeName(target), fd = -1](int round) mutable -> QByteArray {
+                        if (round == 0)
+                            fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+                        else if (fd >= 0 && ::pwrite(fd, "P", 1, 0) == 1)
+                            return "wrote";
+                        return fd >= 0 && round == 0 ? "opened" : "failed";
+                    }});
+                const auto opened = other->round();
+                ASSERT_TRUE(opened && opened->at(0) == "opened");
+            }
+            bool reached = false;
+            const auto write = [&] {
                 reached = true;
                 if (c.write) {
                     c.write(theirs.get());
@@ -429,46 +429,61 @@ TEST(ReplacementNames, AWriteThroughAnEarlierDescriptorAsTheOldFileGoesIsKeptBes
                     EXPECT_TRUE(wrote && wrote->at(0) == "wrote");
                 }
             };
-            return s;
-        });
-        const Outcome o = save(target);
-        ASSERT_TRUE(reached);
-        EXPECT_EQ(o.code, 0);
-        EXPECT_TRUE(o.reason.isEmpty()) << o.reason.toStdString();
-        QString keptAs;
-        if (c.kept != "<none>" && c.kept != "<lost>") {
-            const QStringList beside = QDir(dir.path()).entryList({QStringLiteral("*.zonaris-changed*")}, QDir::Files);
-            for (const QString& name : beside)
-                if (!c.taken.contains(name))
-                    keptAs = name;
-            if (*c.keptAs) {
-                EXPECT_EQ(keptAs, QString(c.name + QString::fromUtf8(c.keptAs)));
-            } else {
-                // Cut at a character's edge, within the limit of a name.
-                const QByteArray native = QFile::encodeName(keptAs);
-                EXPECT_LE(native.size(), NAME_MAX);
-                EXPECT_EQ(QFile::decodeName(native).toUtf8(), native);
-                EXPECT_TRUE(keptAs.endsWith(QStringLiteral(".zonaris-changed"))) << keptAs.toStdString();
-                EXPECT_TRUE(c.name.startsWith(keptAs.chopped(int(qstrlen(".zonaris-changed"))))) << keptAs.toStdString();
+            const ActBeforeRename beforeRename([&](const QString&) {
+                if (noExchange)
+                    write();
+            });
+            const RenameStepsWhile steps([&](const QString&) {
+                fileio::RenameSteps s;
+                s.noExchange = noExchange;
+                s.beforeRemoval = write;
+                return s;
+            });
+            const Outcome o = save(target);
+            ASSERT_TRUE(reached);
+            EXPECT_EQ(o.code, 0);
+            EXPECT_TRUE(o.reason.isEmpty()) << o.reason.toStdString();
+            QString keptAs;
+            if (c.kept != "<none>" && c.kept != "<lost>") {
+                const QStringList beside =
+                    QDir(dir.path()).entryList({QStringLiteral("*.zonaris-changed*")}, QDir::Files);
+                for (const QString& name : beside)
+                    if (!c.taken.contains(name))
+                        keptAs = name;
+                if (*c.keptAs) {
+                    EXPECT_EQ(keptAs, QString(c.name + QString::fromUtf8(c.keptAs)));
+                } else {
+                    // Cut at a character's edge, within the limit of a name.
+                    const QByteArray native = QFile::encodeName(keptAs);
+                    EXPECT_LE(native.size(), NAME_MAX);
+                    EXPECT_EQ(QFile::decodeName(native).toUtf8(), native);
+                    const QString suffix = QStringLiteral(".zonaris-changed");
+                    EXPECT_TRUE(keptAs.endsWith(suffix)) << keptAs.toStdString();
+                    EXPECT_TRUE(c.name.startsWith(keptAs.chopped(suffix.size()))) << keptAs.toStdString();
+                }
+                if (keptAs.isEmpty()) {
+                    ADD_FAILURE() << "nothing kept beside it";
+                    continue;
+                }
+                expected[keptAs] = c.kept;
+                struct stat st {};
+                EXPECT_EQ(::stat(QFile::encodeName(dir.filePath(keptAs)).constData(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
             }
-            ASSERT_FALSE(keptAs.isEmpty());
-            expected[keptAs] = c.kept;
-            struct stat st {};
-            EXPECT_EQ(::stat(QFile::encodeName(dir.filePath(keptAs)).constData(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
-        }
-        const QString changed =
-            QStringLiteral("the old file, which another program changed while the new one took its place, ");
-        if (c.kept == "<lost>") {
-            EXPECT_EQ(o.left, changed + QStringLiteral("could not be kept with that change, which is lost (other files "
-                                                       "hold %1 and the names after it up to -9)")
+            const QString changed =
+                QStringLiteral("the old file, which another program changed while the new one took its place, ");
+            if (c.kept == "<lost>") {
+                EXPECT_EQ(o.left, changed
+                                      + QStringLiteral("could not be kept with that change, which is lost (other "
+                                                       "files hold %1 and the names after it up to -9)")
                                             .arg(dir.filePath(c.taken[0])));
-        } else {
-            EXPECT_EQ(o.left, keptAs.isEmpty() ? QString()
-                                               : changed + QStringLiteral("stays with that change as ")
-                                                     + dir.filePath(keptAs));
+            } else {
+                EXPECT_EQ(o.left, keptAs.isEmpty() ? QString()
+                                                   : changed + QStringLiteral("stays with that change as ")
+                                                         + dir.filePath(keptAs));
+            }
+            EXPECT_EQ(filesIn(dir.path()), expected);
         }
-        EXPECT_EQ(filesIn(dir.path()), expected);
     }
 }
 
