@@ -110,11 +110,6 @@ int failedReadAt(const QByteArray& attribute)
     return failure ? failure(attribute) : 0;
 }
 
-bool sameTime(const struct timespec& a, const struct timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 // The old file's extended attributes, as far as this run could read them.
 struct OldAttributes {
     bool listed = false; // which names it has is known
@@ -245,6 +240,11 @@ QString listed(const QStringList& items)
 }
 
 } // namespace
+
+bool sameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 int attributeNames(int fd, QByteArray& names)
 {

@@ -15,6 +15,10 @@
 
 namespace fileio {
 
+// Whether two times looks at a file gave (its change or modification time)
+// are the same, to the nanosecond.
+bool sameTime(const struct timespec& a, const struct timespec& b);
+
 // The names of a file's extended attributes, each ended by a NUL; empty
 // where the file system keeps none. 0, or the errno of the failure.
 int attributeNames(int fd, QByteArray& names);

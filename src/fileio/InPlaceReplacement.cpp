@@ -41,11 +41,6 @@ std::function<void(InPlaceStep, const QString&)>& stepSeam()
     return act;
 }
 
-bool sameTime(const struct timespec& a, const struct timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 // The exclusive lock the WAV edits take (an open file's own lock on the
 // whole file, without waiting), so that this write and theirs, or two
 // runs', never interleave. 0 also where the file system has no such locks.

@@ -120,8 +120,7 @@ FileMarks FileMarks::of(int fd, const struct stat& st, int folder, const QByteAr
 bool sameState(const struct stat& a, const struct stat& b)
 {
     return FileId::of(a) == FileId::of(b) && a.st_size == b.st_size && a.st_mode == b.st_mode
-        && a.st_uid == b.st_uid && a.st_gid == b.st_gid && a.st_ctim.tv_sec == b.st_ctim.tv_sec
-        && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+        && a.st_uid == b.st_uid && a.st_gid == b.st_gid && sameTime(a.st_ctim, b.st_ctim);
 }
 
 PlannedFile PlannedFile::of(std::shared_ptr<const Folder> folder, QByteArray name, const struct stat& st)
@@ -159,8 +158,7 @@ Meanwhile checkMeanwhile(const PlannedFile& planned, int fd, int& error, struct 
         return atPath;
     if (seen)
         *seen = open;
-    if (qint64(open.st_size) != planned.size || open.st_ctim.tv_sec != planned.ctime.tv_sec
-        || open.st_ctim.tv_nsec != planned.ctime.tv_nsec || open.st_mode != planned.mode
+    if (qint64(open.st_size) != planned.size || !sameTime(open.st_ctim, planned.ctime) || open.st_mode != planned.mode
         || open.st_uid != planned.uid || open.st_gid != planned.gid)
         return Meanwhile::Changed;
     return Meanwhile::Unchanged;

@@ -20,6 +20,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
@@ -74,9 +75,68 @@ int renameAt2(const RenameSteps& steps, int folder, const char* from, const char
     return ::renameat2(folder, from, folder, to, flags);
 }
 
-bool sameTime(const struct timespec& a, const struct timespec& b)
+// The names a user sees beside the file `name` for the old file's contents
+// as another program left them at its removal: "Piano.sfz.zonaris-changed",
+// then "-2" up to "-9"; a long name is cut at a character's edge, so that
+// the copy's stays a valid name and valid UTF-8.
+constexpr int kKeptNames = 9;
+const QByteArray kKeptSuffix = QByteArrayLiteral(".zonaris-changed");
+
+QByteArray keptName(const QByteArray& name, int n)
 {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    qsizetype cut = std::min<qsizetype>(name.size(), NAME_MAX - kKeptSuffix.size() - 2);
+    while (cut > 0 && cut < name.size() && (uchar(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.left(cut) + kKeptSuffix + (n == 0 ? QByteArray() : '-' + QByteArray::number(n + 1));
+}
+
+// The first `length` bytes of the open file `from` (fewer where it ends
+// before) in a new file of this user's alone (0600) beside `name` in the
+// open folder `folder`, at the first of the names above that no entry
+// holds, synced: 0 with `kept` its name, or the errno of the failure, a
+// copy begun then removed.
+int copyBeside(int folder, const QByteArray& name, int from, qint64 length, QByteArray& kept)
+{
+    UniqueFd copy;
+    for (int n = 0; n < kKeptNames && !copy.valid(); ++n) {
+        kept = keptName(name, n);
+        copy.reset(::openat(folder, kept.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!copy.valid() && errno != EEXIST)
+            return errno;
+    }
+    if (!copy.valid())
+        return EEXIST;
+    struct stat made {};
+    if (::fstat(copy.get(), &made) != 0)
+        return errno; // not known as this run's: left where it is
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    int error = 0;
+    for (qint64 at = 0; !error && at < length;) {
+        const qint64 got = readAt(from, block.data(), std::min<qint64>(block.size(), length - at), at);
+        if (got < 0)
+            error = errno;
+        else if (got == 0)
+            break;
+        else if (!(error = writeAt(copy.get(), block.constData(), got, at)))
+            at += got;
+    }
+    if (!error)
+        error = syncData(copy.get());
+    // Only the copy this run made goes: another program's file at its name stays.
+    struct stat there {};
+    if (error && ::fstatat(folder, kept.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+        && FileId::of(there) == FileId::of(made))
+        ::unlinkat(folder, kept.constData(), 0);
+    return error;
+}
+
+// For a note: the old file, which another program changed as the exchange
+// took it from the path, is at `path` with that change.
+QString changedOldStays(const QString& path)
+{
+    return QStringLiteral("the old file, which another program changed while the new one took its place, stays with "
+                          "that change as %1")
+        .arg(path);
 }
 
 // The old file `fd` holds, open for reading: `fd` itself, or where that
@@ -490,7 +550,7 @@ int ReplacementFile::linkIntoPlace(const RenameSteps& steps)
     return tookPath(steps);
 }
 
-int ReplacementFile::moveIntoPlace(const RenameSteps& steps)
+int ReplacementFile::moveIntoPlace(const RenameSteps& steps, const OldContents* replaced, qint64 size)
 {
     const int folder = m_folder->fd.get();
     if (::renameat(folder, m_temp.constData(), folder, m_name.constData()) != 0) {
@@ -500,6 +560,8 @@ int ReplacementFile::moveIntoPlace(const RenameSteps& steps)
         discard();
         return error;
     }
+    if (replaced)
+        keepWhatTheRemovalTook(*replaced, size);
     return tookPath(steps);
 }
 
@@ -579,7 +641,7 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
     if (renameAt2(steps, folder, m_temp.constData(), m_name.constData(), RENAME_EXCHANGE) != 0) {
         error = errno;
         if (error == EINVAL || error == ENOSYS)
-            return moveIntoPlace(steps); // no exchange here: the rename right after the check
+            return moveIntoPlace(steps, &contents, planned.size); // no exchange here: the rename right after the check
         // Gone since the check: the path is another program's now.
         if (error == ENOENT && ::faccessat(folder, m_temp.constData(), F_OK, AT_SYMLINK_NOFOLLOW) == 0)
             error = kReplacedMeanwhile;
@@ -598,12 +660,12 @@ int ReplacementFile::renameOver(const PlannedFile& planned, int plannedFd)
         contents.error = digestFile(contents.fd, planned.size, contents.afterExchange);
     tookOwnStep();
     take(steps.afterRename);
-    return settleExchange(planned, plannedFd, seen, marks, contents, oldLooked ? &exchanged : nullptr);
+    return settleExchange(planned, plannedFd, seen, marks, contents, oldLooked ? &exchanged : nullptr, steps);
 }
 
 int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, const struct stat& seen,
                                     const FileMarks& marks, const OldContents& contents,
-                                    const struct stat* exchanged)
+                                    const struct stat* exchanged, const RenameSteps& steps)
 {
     const int folder = m_folder->fd.get();
     // The old file is compared with the check through its descriptor first,
@@ -626,11 +688,14 @@ int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, c
         || !sameState(old, *exchanged) || qint64(old.st_size) != planned.size || !sameTime(old.st_mtim, seen.st_mtim)
         || (marksRead && !(marks == marksNow)) || (contentsRead && !(contents.atCheck == contents.afterExchange));
     if (path == Holds::NewFile && temp == Holds::OldFile && !changed && marksRead && contentsRead) {
+        take(steps.beforeRemoval);
         if (::unlinkat(folder, m_temp.constData(), 0) != 0) {
             const int why = errno;
             if (tempStillHolds(Holds::OldFile))
                 note(QStringLiteral("the old file could not be removed and stays as %1 (%2)")
                          .arg(tempPath(), qt_error_string(why)));
+        } else {
+            keepWhatTheRemovalTook(contents, planned.size);
         }
         m_temp.clear();
         return stillInPlace();
@@ -651,9 +716,7 @@ int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, c
         && (!(marks == marksNow) || oldNow.st_mode != seen.st_mode || oldNow.st_uid != seen.st_uid
             || oldNow.st_gid != seen.st_gid);
     if (temp == Holds::OldFile && changed && path == Holds::NewFile)
-        note(QStringLiteral("the old file, which another program changed while the new one took its place, stays "
-                            "with that change as %1")
-                 .arg(tempPath())
+        note(changedOldStays(tempPath())
              + (marksChanged ? QStringLiteral(", and the new file has the owner, permissions and attributes the old "
                                               "one had before that change")
                              : QString()));
@@ -675,6 +738,42 @@ int ReplacementFile::settleExchange(const PlannedFile& planned, int plannedFd, c
         note(QStringLiteral("another program's file stays as %1").arg(tempPath()));
     m_temp.clear();
     return stillInPlace();
+}
+
+void ReplacementFile::keepWhatTheRemovalTook(const OldContents& contents, qint64 size)
+{
+    // A link's target cannot change; nor is anything read of one, nor of a
+    // file this run could not read.
+    if (contents.fd < 0 || contents.error)
+        return;
+    // Another program's descriptor still reaches the old file, and a write
+    // through it between the last look and the removal is in it now.
+    struct stat st {};
+    ContentDigest now;
+    int error = ::fstat(contents.fd, &st) != 0 ? errno : 0;
+    if (!error && qint64(st.st_size) == size) {
+        error = digestFile(contents.fd, size, now);
+        if (!error && now == contents.atCheck)
+            return;
+    }
+    if (error) {
+        note(QStringLiteral("whether another program changed the old file while the new one took its place could "
+                            "not be read once it was removed (%1)")
+                 .arg(reasonClause(error)));
+        return;
+    }
+    QByteArray kept;
+    const int failed = copyBeside(m_folder->fd.get(), m_name, contents.fd, st.st_size, kept);
+    const auto beside = [this](const QByteArray& name) { return QFile::decodeName(m_folder->path + '/' + name); };
+    if (!failed)
+        note(changedOldStays(beside(kept)));
+    else
+        note(QStringLiteral("the old file, which another program changed while the new one took its place, could "
+                            "not be kept with that change, which is lost (%1)")
+                 .arg(failed == EEXIST ? QStringLiteral("other files hold %1 and the names after it up to -%2")
+                                             .arg(beside(keptName(m_name, 0)))
+                                             .arg(kKeptNames)
+                                       : reasonClause(failed)));
 }
 
 bool ReplacementFile::ownerAloneReplaces(const PlannedFile& planned) const

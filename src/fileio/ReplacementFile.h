@@ -109,9 +109,14 @@ public:
     // name, and is named; nothing is ever exchanged back, so the new file
     // keeps the path beside an old file another program changed meanwhile.
     // Another program's file at either name stays where it is, and is named.
+    // A removed old file is read once more through the descriptor this run
+    // holds: what another program wrote into it through a descriptor of its
+    // own after the last look is copied beside the path under a name a user
+    // sees, and named.
     // Where the file system cannot exchange two entries, a plain rename
-    // follows the check. 0, or the errno of the failure, or a failure of
-    // Reasons.h as rename() has them.
+    // follows the check, and the old file it removes is read once more as
+    // above. 0, or the errno of the failure, or a failure of Reasons.h as
+    // rename() has them.
     int renameOver(const PlannedFile& planned, int plannedFd);
     // Removes the new file; where it cannot be, reason() names it.
     void discard();
@@ -131,13 +136,6 @@ public:
 private:
     // The temporary file beside m_name, made with `mode` (less the umask).
     int open(mode_t mode);
-    // The new file renamed to m_name, no check made, then as tookPath().
-    int moveIntoPlace(const RenameSteps& steps);
-    // The new file put at m_name where no entry is, never over one.
-    int renameIntoEmpty();
-    // The same where the system knows no rename that never replaces: a hard
-    // link at m_name, then the temporary name removed.
-    int linkIntoPlace(const RenameSteps& steps);
     // The old file's contents right before the check and right after the
     // exchange; `error` where they could not be read (this user may not
     // read it, or there is no /proc to open it by).
@@ -146,13 +144,26 @@ private:
         int error = 0;
         ContentDigest atCheck, afterExchange;
     };
+    // The new file renamed to m_name, no check made, then as tookPath().
+    // Where it replaced the old file of `replaced` (`size` bytes at the
+    // check), that file as keepWhatTheRemovalTook() says.
+    int moveIntoPlace(const RenameSteps& steps, const OldContents* replaced = nullptr, qint64 size = 0);
+    // The new file put at m_name where no entry is, never over one.
+    int renameIntoEmpty();
+    // The same where the system knows no rename that never replaces: a hard
+    // link at m_name, then the temporary name removed.
+    int linkIntoPlace(const RenameSteps& steps);
     // After renameOver's exchange: what each name holds settled as
     // renameOver says, against the old file as the check saw it (`seen`,
     // `marks`, `contents`).
     // `exchanged`: the old file right after the exchange (none where it
     // could not be looked at).
     int settleExchange(const PlannedFile& planned, int plannedFd, const struct stat& seen, const FileMarks& marks,
-                       const OldContents& contents, const struct stat* exchanged);
+                       const OldContents& contents, const struct stat* exchanged, const RenameSteps& steps);
+    // Right after the old file (`size` bytes at the check) lost its last
+    // name here: where it no longer holds what it held at the check, its
+    // contents now in a new file of this user's beside the path, and noted.
+    void keepWhatTheRemovalTook(const OldContents& contents, qint64 size);
 
     // What a name in the folder holds, against this run's new file (its
     // descriptor) and the planned old file.
@@ -258,14 +269,17 @@ void setBeforeRenameForTesting(std::function<void(const QString& path)> act);
 // exchange) returns; `beforeLink` right before the hard link that stands in
 // for the rename that never replaces, `afterLink` right after it, before
 // the look at the temporary name; each as another program acting just
-// then. With `noExchange`, the system refuses the exchange and the rename
-// that never replaces with EINVAL, as a file system that knows neither.
+// then; `beforeRemoval` right before the old file, found after the
+// exchange as the check saw it, is removed from the temporary name. With
+// `noExchange`, the system refuses the exchange and the rename that never
+// replaces with EINVAL, as a file system that knows neither.
 struct RenameSteps {
     std::function<void()> beforeReadBack;
     std::function<void()> afterReadBack;
     std::function<void()> afterRename;
     std::function<void()> beforeLink;
     std::function<void()> afterLink;
+    std::function<void()> beforeRemoval;
     bool noExchange = false;
 };
 void setRenameStepsForTesting(std::function<RenameSteps(const QString& path)> steps);

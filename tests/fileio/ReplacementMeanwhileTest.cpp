@@ -138,8 +138,9 @@ TEST(ReplacementMeanwhile, AnotherProgramsWorkAtTheRenameIsKeptAndTheSaveRefused
     for (const Case& c : cases) {
         for (const Moment moment : c.moments) {
             for (const bool noExchange : {false, true}) {
-                // Without an exchange, nothing follows the rename that could
-                // still see a change of the old file made right before it.
+                // Without an exchange, a change of the old file made right
+                // before the rename is kept beside the saved file, and the
+                // save written (ReplacementNames).
                 if (noExchange && c.oldFile && moment == Moment::BeforeRename)
                     continue;
                 SCOPED_TRACE(std::string(c.what) + ", " + nameOf(moment) + (noExchange ? ", no exchange" : ""));

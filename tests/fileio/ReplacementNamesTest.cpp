@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -345,6 +346,144 @@ TEST(ReplacementNames, AChangeThatKeepsTheModificationTimeIsFound)
         if (c.atTemp != "<none>")
             expected[QFileInfo(temp).fileName()] = c.atTemp;
         EXPECT_EQ(filesIn(dir.path()), expected);
+    }
+}
+
+// Another program that opened the file before the save writes through that
+// descriptor after the save's last look at the old file, right before the
+// old file is removed (without an exchange, right before the rename that
+// removes it): its write, in the old file alone by then, is kept in a file
+// of the saver's beside the path, under a name a user sees, and named; the
+// save is written. A name another file holds is left to it
+// (where all are, the save says the write is lost), and a long name is cut
+// at a character's edge. So by a process of its own.
+TEST(ReplacementNames, AWriteThroughAnEarlierDescriptorAsTheOldFileGoesIsKeptBeside)
+{
+    const auto overwriteKeepingTime = [](int fd) {
+        struct stat st {};
+        EXPECT_TRUE(::fstat(fd, &st) == 0 && ::pwrite(fd, "X", 1, 0) == 1);
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        EXPECT_EQ(::futimens(fd, times), 0);
+    };
+    QStringList allNine = {QStringLiteral("a.sfz.zonaris-changed")};
+    for (int n = 2; n <= 9; ++n)
+        allNine << QStringLiteral("a.sfz.zonaris-changed-%1").arg(n);
+    const QString longName = QStringLiteral("a") + QString(80, QChar(0x4E2D)) + QStringLiteral(".sfz");
+    struct Case {
+        const char* what;
+        QString name;
+        std::function<void(int fd)> write; // empty: the other process writes
+        QByteArray kept;                   // "<none>": nothing is kept; "<lost>": nowhere to keep it
+        const char* keptAs;                // beside the name; empty: the name cut
+        QStringList taken = {};            // names beside it that other files hold
+    };
+    const Case cases[] = {
+        {"a byte written over, the modification time put back", "a.sfz", overwriteKeepingTime, "Xld\n",
+         ".zonaris-changed"},
+        {"a line appended", "a.sfz", [](int fd) { EXPECT_EQ(::pwrite(fd, "their line\n", 11, 4), 11); },
+         "old\ntheir line\n", ".zonaris-changed"},
+        {"cut", "a.sfz", [](int fd) { EXPECT_EQ(::ftruncate(fd, 2), 0); }, "ol", ".zonaris-changed"},
+        {"nothing written", "a.sfz", [](int) {}, "<none>", ""},
+        {"a byte written over by another process", "a.sfz", {}, "Pld\n", ".zonaris-changed"},
+        {"a byte written over, the first two names taken", "a.sfz", overwriteKeepingTime, "Xld\n",
+         ".zonaris-changed-3", {"a.sfz.zonaris-changed", "a.sfz.zonaris-changed-2"}},
+        {"a byte written over, a long name", longName, overwriteKeepingTime, "Xld\n", ""},
+        {"a byte written over, every name taken", "a.sfz", overwriteKeepingTime, "<lost>", "", allNine},
+    };
+    for (const Case& c : cases) {
+        for (const bool noExchange : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (noExchange ? ", no exchange" : ""));
+            QTemporaryDir dir;
+            const QString target = dir.filePath(c.name);
+            ASSERT_TRUE(store(target, "old\n"));
+            QMap<QString, QByteArray> expected{{c.name, "new text\n"}};
+            for (const QString& name : c.taken) {
+                ASSERT_TRUE(store(dir.filePath(name), "mine\n"));
+                expected[name] = "mine\n";
+            }
+            // Opened before the save, so that it reaches the old file throughout.
+            const fileio::UniqueFd theirs(::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC));
+            ASSERT_TRUE(theirs.valid());
+            // The other process opens it in its first round, before the save,
+            // and writes a byte over through it in the second.
+            std::optional<ProcessesInStep> other;
+            if (!c.write) {
+                other.emplace(std::vector<std::function<QByteArray(int)>>{
+                    [path = QFile::encodeName(target), fd = -1](int round) mutable -> QByteArray {
+                        if (round == 0)
+                            fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+                        else if (fd >= 0 && ::pwrite(fd, "P", 1, 0) == 1)
+                            return "wrote";
+                        return fd >= 0 && round == 0 ? "opened" : "failed";
+                    }});
+                const auto opened = other->round();
+                ASSERT_TRUE(opened && opened->at(0) == "opened");
+            }
+            bool reached = false;
+            const auto write = [&] {
+                reached = true;
+                if (c.write) {
+                    c.write(theirs.get());
+                } else {
+                    const auto wrote = other->round();
+                    EXPECT_TRUE(wrote && wrote->at(0) == "wrote");
+                }
+            };
+            const ActBeforeRename beforeRename([&](const QString&) {
+                if (noExchange)
+                    write();
+            });
+            const RenameStepsWhile steps([&](const QString&) {
+                fileio::RenameSteps s;
+                s.noExchange = noExchange;
+                s.beforeRemoval = write;
+                return s;
+            });
+            const Outcome o = save(target);
+            ASSERT_TRUE(reached);
+            EXPECT_EQ(o.code, 0);
+            EXPECT_TRUE(o.reason.isEmpty()) << o.reason.toStdString();
+            QString keptAs;
+            if (c.kept != "<none>" && c.kept != "<lost>") {
+                const QStringList beside =
+                    QDir(dir.path()).entryList({QStringLiteral("*.zonaris-changed*")}, QDir::Files);
+                for (const QString& name : beside)
+                    if (!c.taken.contains(name))
+                        keptAs = name;
+                if (*c.keptAs) {
+                    EXPECT_EQ(keptAs, QString(c.name + QString::fromUtf8(c.keptAs)));
+                } else {
+                    // Cut at a character's edge, within the limit of a name.
+                    const QByteArray native = QFile::encodeName(keptAs);
+                    EXPECT_LE(native.size(), NAME_MAX);
+                    EXPECT_EQ(QFile::decodeName(native).toUtf8(), native);
+                    const QString suffix = QStringLiteral(".zonaris-changed");
+                    EXPECT_TRUE(keptAs.endsWith(suffix)) << keptAs.toStdString();
+                    EXPECT_TRUE(c.name.startsWith(keptAs.chopped(suffix.size()))) << keptAs.toStdString();
+                }
+                if (keptAs.isEmpty()) {
+                    ADD_FAILURE() << "nothing kept beside it";
+                    continue;
+                }
+                expected[keptAs] = c.kept;
+                struct stat st {};
+                EXPECT_EQ(::stat(QFile::encodeName(dir.filePath(keptAs)).constData(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+            }
+            const QString changed =
+                QStringLiteral("the old file, which another program changed while the new one took its place, ");
+            if (c.kept == "<lost>") {
+                EXPECT_EQ(o.left, changed
+                                      + QStringLiteral("could not be kept with that change, which is lost (other "
+                                                       "files hold %1 and the names after it up to -9)")
+                                            .arg(dir.filePath(c.taken[0])));
+            } else {
+                EXPECT_EQ(o.left, keptAs.isEmpty() ? QString()
+                                                   : changed + QStringLiteral("stays with that change as ")
+                                                         + dir.filePath(keptAs));
+            }
+            EXPECT_EQ(filesIn(dir.path()), expected);
+        }
     }
 }
 
