@@ -138,13 +138,22 @@ UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, in
         error = kNoSafeOpen;
         return {};
     }
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+    if (!fd.valid()) {
+        error = openRefusal(errno);
+        return {};
+    }
+    if (::fstat(fd.get(), &st) != 0) {
         error = errno;
         return {};
     }
     if (const auto& act = afterOpen())
         act(QByteArray(name));
     return fd;
+}
+
+int openRefusal(int error)
+{
+    return error == EWOULDBLOCK ? kLeasedByAnother : error;
 }
 
 void setBeforeOpenForTesting(std::function<void(const QByteArray& name)> act)
@@ -204,8 +213,7 @@ int lockWholeFile(int fd)
     const int ofd = wholeFileLock(fd, F_OFD_SETLK, lock) == 0 ? 0 : errno;
     // No locks of fcntl's here: a file system without them, or a kernel
     // without those of open files.
-    const bool noOfdLocks = ofd == ENOLCK || ofd == ENOTSUP || ofd == EINVAL || ofd == ENOSYS;
-    if (ofd != 0 && !noOfdLocks)
+    if (ofd != 0 && !noLocksHere(ofd))
         return ofd;
     // The locks of flock(2), which the flock command and many scripts take,
     // never meet those of fcntl on Linux: a writer takes both. On the one
@@ -222,6 +230,11 @@ int lockWholeFile(int fd)
     default:
         return ofd; // 0, or why there are no locks of fcntl's here either
     }
+}
+
+bool noLocksHere(int error)
+{
+    return error == ENOLCK || error == ENOTSUP || error == EINVAL || error == ENOSYS;
 }
 
 short heldLockType(int fd)

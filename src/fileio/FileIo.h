@@ -41,6 +41,10 @@ int lockWholeFile(int fd);
 // none, from that lock (F_RDLCK or F_WRLCK: shared or exclusive, for
 // flock(2)), or F_UNLCK where none is found or the system does not say.
 short heldLockType(int fd);
+// Whether a lock's refusal says that there are no locks of fcntl's to be
+// had here: a file system without them (ENOLCK, ENOTSUP), or a kernel
+// without those of open files (EINVAL, ENOSYS).
+bool noLocksHere(int error);
 
 // Tests only: makes syncWrittenFile fail with the errno that `failure` gives
 // for the path (0: no failure). An empty function ends it.
@@ -55,9 +59,14 @@ class UniqueFd;
 // /proc), so a pipe or device put at the name meanwhile is never opened.
 // Without /proc nothing is opened.
 // An invalid descriptor with `error` set when refused: the system's errno,
-// kNotARegularFile or kNoSafeOpen (Reasons.h), or ELOOP for a link under
-// O_NOFOLLOW.
+// kNotARegularFile, kNoSafeOpen or kLeasedByAnother (Reasons.h), or ELOOP
+// for a link under O_NOFOLLOW.
 UniqueFd openFile(int folderFd, const char* name, int flags, struct stat& st, int& error);
+
+// Why an open of a regular file without waiting (O_NONBLOCK) was refused:
+// `error`, the errno, or kLeasedByAnother for EWOULDBLOCK, which says that
+// another program holds a lease on the file.
+int openRefusal(int error);
 
 // The path through /proc that reaches the file `fd` holds (also one opened
 // with O_PATH), whatever its name reaches by now; one that reaches nothing

@@ -46,20 +46,10 @@ std::function<void(InPlaceStep, const QString&)>& stepSeam()
 // runs', never interleave. 0 also where the file system has no such locks.
 int lockWhole(int fd)
 {
-    switch (const int error = lockWholeFile(fd)) {
-    case 0:
-        return 0;
-    case EAGAIN:
-    case EACCES:
+    const int error = lockWholeFile(fd);
+    if (error == EAGAIN || error == EACCES)
         return kLockedByAnother;
-    case ENOLCK:
-    case ENOTSUP:
-    case EINVAL:
-    case ENOSYS:
-        return 0;
-    default:
-        return error;
-    }
+    return noLocksHere(error) ? 0 : error;
 }
 
 } // namespace
@@ -84,7 +74,7 @@ QString InPlaceReplacement::reason(int error) const
     return m_leftBehind.isEmpty() ? why : why + QStringLiteral("; ") + m_leftBehind;
 }
 
-int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size)
+int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size, const std::optional<ContentDigest>& asked)
 {
     discard();
     m_plan = planned;
@@ -95,6 +85,7 @@ int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size)
     m_notKept.clear();
     m_written = 0;
     m_pending.clear();
+    m_pieces.clear();
     m_touched = m_done = m_cut = false;
     struct stat st {};
     int error = 0;
@@ -109,6 +100,8 @@ int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size)
         error = unchanged();
     if (!error)
         error = copyOldContents();
+    if (!error && asked && !(m_oldDigest == *asked))
+        error = kChangedMeanwhile;
     if (!error)
         error = unchanged();
     if (!error)
@@ -204,12 +197,17 @@ void InPlaceReplacement::fence(std::optional<WriteLease>& lease) const
     }
 }
 
-int InPlaceReplacement::lastLook() const
+int InPlaceReplacement::lastLook(qint64 from, qint64 to) const
 {
+    if (const int error = stillOld(from, std::min(m_oldSize, to)))
+        return error;
     struct stat st {};
     if (::fstat(m_fd.get(), &st) != 0)
         return errno;
-    return qint64(st.st_size) == m_plan->size && sameTime(st.st_ctim, m_plan->ctime) ? 0 : kChangedMeanwhile;
+    if (qint64(st.st_size) != m_plan->size || !sameTime(st.st_ctim, m_plan->ctime))
+        return kChangedMeanwhile;
+    took(InPlaceStep::Looked);
+    return 0;
 }
 
 int InPlaceReplacement::tookOwnWrite(qint64 length)
@@ -228,14 +226,9 @@ int InPlaceReplacement::append(const QByteArray& bytes)
             return failed(error);
     if (const int error = unchanged())
         return failed(error);
-    // Another program's write right after this run's last one took that
-    // write's change time: what this write replaces must still be old.
-    if (m_touched)
-        if (const int error = stillOld(m_written, std::min(m_oldSize, m_written + qint64(bytes.size()))))
-            return failed(error);
     std::optional<WriteLease> fenced;
     fence(fenced);
-    if (const int error = lastLook())
+    if (const int error = lastLook(m_written, m_written + qint64(bytes.size())))
         return failed(error);
     m_touched = true;
     m_pending = bytes;
@@ -249,6 +242,7 @@ int InPlaceReplacement::append(const QByteArray& bytes)
     m_pending.clear();
     m_written += bytes.size();
     m_hash.add(bytes);
+    m_pieces.append(bytes);
     took(InPlaceStep::Piece);
     return tookOwnWrite(std::max(m_plan->size, m_written));
 }
@@ -283,23 +277,32 @@ int InPlaceReplacement::commit(const QString& target)
 {
     m_target = target;
     int error = unchanged();
-    // What the cut takes off must still be old, as before each write.
-    if (!error && m_written < m_oldSize)
-        error = stillOld(m_written, m_oldSize);
     std::optional<WriteLease> fenced;
     if (!error)
         fence(fenced);
+    // What the cut takes off must still be old, as before each write.
     if (!error)
-        error = lastLook();
-    if (!error) {
+        error = lastLook(m_written, m_oldSize);
+    if (!error && m_plan->size > m_written) {
         m_touched = true; // also where nothing was appended: the cut writes
         error = truncateTo(m_fd.get(), m_written);
         m_cut = error == 0;
         if (m_cut)
             took(InPlaceStep::Cut);
         tookOwnWrite(m_written);
+        if (m_cut)
+            cutOffGrownZeros();
+    } else if (!error) {
+        m_cut = true; // no longer than the writes left it: nothing to cut
     }
     fenced.reset();
+    // Another program's change found before the cut, where the file holds
+    // just the new contents all the same (a touch, the same bytes written):
+    // written, and that change shows as one right after.
+    if (error == kChangedMeanwhile && m_touched && holds(m_written, m_hash) == 0) {
+        m_cut = true;
+        error = 0;
+    }
     if (!error)
         error = syncWrittenFile(m_fd.get(), target);
     if (error) {
@@ -322,6 +325,38 @@ int InPlaceReplacement::commit(const QString& target)
     m_done = true;
     m_fd.reset();
     return found;
+}
+
+void InPlaceReplacement::cutOffGrownZeros()
+{
+    if (holds(m_written, m_hash) != kNewFileChanged)
+        return;
+    // Where the file first differs from what this run wrote.
+    qint64 differs = -1;
+    QByteArray piece;
+    qint64 pos = 0;
+    for (const QByteArray& mine : std::as_const(m_pieces)) {
+        piece.resize(mine.size());
+        if (readAt(m_fd.get(), piece.data(), mine.size(), pos) != mine.size())
+            return;
+        const auto at = std::mismatch(piece.cbegin(), piece.cend(), mine.cbegin()).first;
+        if (at != piece.cend()) {
+            differs = pos + (at - piece.cbegin());
+            break;
+        }
+        pos += mine.size();
+    }
+    if (differs < 0)
+        return;
+    // From there on only zeros, and nothing done to the file since the cut.
+    piece.resize(m_written - differs);
+    struct stat st {};
+    if (readAt(m_fd.get(), piece.data(), piece.size(), differs) != piece.size()
+        || std::any_of(piece.cbegin(), piece.cend(), [](char c) { return c != 0; }) || ::fstat(m_fd.get(), &st) != 0
+        || qint64(st.st_size) != m_written || !sameTime(st.st_ctim, m_plan->ctime))
+        return;
+    if (truncateTo(m_fd.get(), differs) == 0)
+        tookOwnWrite(differs);
 }
 
 int InPlaceReplacement::putBack()

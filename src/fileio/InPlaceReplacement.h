@@ -5,6 +5,7 @@
 #include "fileio/PlannedFile.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <sys/types.h>
@@ -39,19 +40,23 @@ public:
     // beside it under the first free backup name (BackupCopies.h), 0600,
     // and synced; `size` bytes reserved in it, so that a full disk stops
     // the save before the file changes (the file's contents then still the
-    // ones copied). 0, or the errno or a failure of Reasons.h, the file
-    // then as it was.
-    int begin(const PlannedFile& planned, qint64 size);
+    // ones copied). `asked`, where given, is what the file held when the
+    // user agreed to the write: the copy must hold just that. 0, or the
+    // errno or a failure of Reasons.h, the file then as it was.
+    int begin(const PlannedFile& planned, qint64 size, const std::optional<ContentDigest>& asked = {});
     // `bytes` over the old contents, after what append() wrote before.
     // 0, or the failure, the old contents then put back (see discard()).
     int append(const QByteArray& bytes);
-    // The file cut to what append() wrote, synced, given its mode again (a
+    // The file cut to what append() wrote (never grown: a file no longer
+    // than that is left as it is), synced, given its mode again (a
     // write clears the set-id bits), read back once more, and the copy
     // removed. `target` names the file for the sync's test seam. 0;
     // kChangedAfterSave or kReplacedAfterSave where another program changed
     // the file or took it from its path right after; kChangedMeanwhile where
     // the read back finds another program's bytes, which stay, and so does
-    // the copy; or the failure, the old contents then put back (see
+    // the copy (where another program's change found before the cut left
+    // the file holding just the new contents, they count as written:
+    // kChangedAfterSave); or the failure, the old contents then put back (see
     // discard()).
     int commit(const QString& target);
     // Before commit() is done: the old contents put back from the copy,
@@ -76,10 +81,17 @@ private:
     int reserve(qint64 size);
     // 0 while the file is as the plan, or this run's last write, left it.
     int unchanged();
-    // The same by its size and change time alone, the one call right before
-    // a write, so that another program's write just before it is seen in
-    // all but the least time: kChangedMeanwhile, or the errno.
-    int lastLook() const;
+    // The last look right before a write over the bytes from `from` to
+    // `to`, after any wait for the lease: they must still be old (a write
+    // through a shared mapping moves no time, nor does one in the clock tick
+    // of this run's last write), then the size and change time as planned,
+    // so that another program's write just before is seen in all but the
+    // least time: kChangedMeanwhile, or the errno.
+    int lastLook(qint64 from, qint64 to) const;
+    // After the cut: where another program's shorter cut came right before
+    // it, the cut grew the file with zeros; those are cut off again, so
+    // that the file is as that program left it.
+    void cutOffGrownZeros();
     // A write lease on the file for one step from the last look to the
     // change time its write gave the file (WriteLease.h), so that another
     // program's open for a write waits until after the step; waited for
@@ -121,6 +133,7 @@ private:
     ContentDigest m_hash; // of what append() wrote
     qint64 m_written = 0;
     QByteArray m_pending; // what a write that failed was writing after m_written
+    QList<QByteArray> m_pieces; // what append() wrote
     bool m_touched = false; // this run wrote into the file
     bool m_cut = false;     // to m_written
     bool m_done = false;
@@ -140,8 +153,10 @@ void setInPlaceWriteForTesting(std::function<int(const QString& path, qint64 wri
 // program acting right then: the copy of the old contents made and checked;
 // the room reserved, each append()'s write done, and the cut done, each
 // right before this run takes the change time its step gave the file; the
-// read back done, before the copy's removal. An empty function ends it.
-enum class InPlaceStep { Copied, Reserved, Piece, Cut, ReadBack };
+// read back done, before the copy's removal; and the last look before each
+// piece's write and the cut done, right before that write. An empty
+// function ends it.
+enum class InPlaceStep { Copied, Reserved, Piece, Cut, ReadBack, Looked };
 void setInPlaceStepsForTesting(std::function<void(InPlaceStep step, const QString& path)> act);
 
 // Tests only: the system refuses the write lease of each step with `error`,

@@ -35,6 +35,9 @@ QString reasonText(int error)
         return QStringLiteral("A new file could not keep what the old one has.");
     case kLockedByAnother:
         return QStringLiteral("Another program holds a lock on the file.");
+    case kLeasedByAnother:
+        return QStringLiteral("Another program holds a lease on the file, which keeps other programs from opening it "
+                              "meanwhile.");
     case kReplacedAfterSave:
         return QStringLiteral("Another program removed the file or put another at its path right after it was saved.");
     }

@@ -33,6 +33,9 @@ constexpr int kWriteInPlace = -11;
 constexpr int kFolderNotWritable = -12;
 // Another program holds a lock on a file to be written into.
 constexpr int kLockedByAnother = -13;
+// Another program holds a lease on a file to be opened (fcntl F_SETLEASE),
+// which keeps other programs from opening it until it lets go.
+constexpr int kLeasedByAnother = -20;
 // A file of another user's in a folder that everyone may write and that
 // keeps each file for its owner alone to replace (the sticky bit).
 constexpr int kOwnerAloneReplaces = -14;

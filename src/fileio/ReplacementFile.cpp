@@ -156,7 +156,7 @@ int readableOld(int fd, const FileId& id, UniqueFd& held, int& error)
     held.reset(::open(heldPath(fd).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
     if (!held.valid() || ::fstat(held.get(), &st) != 0) {
-        error = errno == ENOENT ? kNoSafeOpen : errno;
+        error = errno == ENOENT ? kNoSafeOpen : openRefusal(errno);
         held.reset();
         return -1;
     }

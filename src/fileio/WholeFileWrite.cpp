@@ -1,7 +1,11 @@
 #include "fileio/WholeFileWrite.h"
 
 #include "fileio/BackupCopies.h"
+#include "fileio/FileId.h"
 #include "fileio/Reasons.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -11,18 +15,37 @@ int WholeFileWrite::createOver(const QString& target, qint64 size, const MayRepl
 {
     const int error = m_replacement.createOver(target);
     findBackups();
-    if ((error == 0 || error == kWriteInPlace) && mayReplace && m_replacement.replacesFd() >= 0 &&
-        !mayReplace(m_replacement.replacesFd())) {
-        m_replacement.discard();
-        return ECANCELED;
+    m_asked.reset();
+    if ((error == 0 || error == kWriteInPlace) && mayReplace && m_replacement.replacesFd() >= 0) {
+        m_asked = plannedContents();
+        if (!mayReplace(m_replacement.replacesFd())) {
+            m_replacement.discard();
+            return ECANCELED;
+        }
     }
     return intoItselfWhereNeeded(error, size);
+}
+
+std::optional<ContentDigest> WholeFileWrite::plannedContents() const
+{
+    const std::optional<PlannedFile>& planned = m_replacement.replaces();
+    if (!planned || !S_ISREG(planned->mode))
+        return std::nullopt;
+    struct stat st {};
+    int error = 0;
+    const UniqueFd fd = openFile(AT_FDCWD, heldPath(m_replacement.replacesFd()).constData(), O_RDONLY, st, error);
+    ContentDigest digest;
+    if (!fd.valid() || FileId::of(st) != planned->id || qint64(st.st_size) != planned->size
+        || digestFile(fd.get(), planned->size, digest) != 0)
+        return std::nullopt;
+    return digest;
 }
 
 int WholeFileWrite::createForEntry(const QString& target, qint64 size)
 {
     const int error = m_replacement.createForEntry(target);
     findBackups();
+    m_asked.reset();
     return intoItselfWhereNeeded(error, size);
 }
 
@@ -41,7 +64,7 @@ int WholeFileWrite::intoItselfWhereNeeded(int error, qint64 size)
         return error;
     m_why = m_replacement.notKept();
     m_inPlace = std::make_unique<InPlaceReplacement>();
-    error = m_inPlace->begin(*m_replacement.replaces(), size);
+    error = m_inPlace->begin(*m_replacement.replaces(), size, m_asked);
     m_begun = error == 0;
     m_replacement.discard();
     return error;
@@ -54,7 +77,17 @@ int WholeFileWrite::append(const QByteArray& bytes)
 
 int WholeFileWrite::commit(const QString& target)
 {
-    return m_inPlace ? m_inPlace->commit(target) : m_replacement.commit(target);
+    if (m_inPlace)
+        return m_inPlace->commit(target);
+    if (!m_asked)
+        return m_replacement.commit(target);
+    int error = m_replacement.sync(target);
+    const std::optional<ContentDigest> now = error ? std::nullopt : plannedContents();
+    if (now && !(*now == *m_asked)) {
+        m_replacement.discard();
+        error = kChangedMeanwhile;
+    }
+    return error ? error : m_replacement.rename();
 }
 
 QString WholeFileWrite::reason(int error) const

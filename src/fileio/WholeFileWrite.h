@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace fileio {
 
@@ -20,6 +21,10 @@ public:
     // contents will be about `size` bytes: 0, or the failure, the file then
     // as it was. `mayReplace`, where given, is asked at the plan's open of
     // an existing file, whichever way it is to be written; false: ECANCELED.
+    // A yes holds for what the file held when asked: a file found to hold
+    // anything else by the time it is written over (a write through a
+    // shared mapping while the question was open moves no time) is left as
+    // it is: kChangedMeanwhile.
     int createOver(const QString& target, qint64 size, const MayReplace& mayReplace = {});
     int createForEntry(const QString& target, qint64 size);
     // As ReplacementFile's append() and commit(); a failure of the write
@@ -41,12 +46,16 @@ private:
     // The copies an earlier write into the planned file left beside it.
     void findBackups();
     QString reasonWithoutBackups(int error) const;
+    // What the planned file holds, read through the plan's descriptor;
+    // none where it cannot be read.
+    std::optional<ContentDigest> plannedContents() const;
 
     ReplacementFile m_replacement;
     std::unique_ptr<InPlaceReplacement> m_inPlace;
     QString m_why; // what a new file could not keep
     QString m_backups; // the copies found beside the file when this write began, as a clause
     bool m_begun = false;
+    std::optional<ContentDigest> m_asked; // what the file held when mayReplace was asked
 };
 
 } // namespace fileio

@@ -1,6 +1,7 @@
 #include "model/DocumentFileQuestion.h"
 
 #include "fileio/FileIo.h"
+#include "fileio/Reasons.h"
 #include "model/Host.h"
 #include "model/Instrument.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 const char kChangedSinceSeen[] = "The file was changed by another program since it was opened or last saved. "
                                  "Replace it with this instrument?";
+const char kHeldByAnother[] = "The file could not be compared with what was opened or last saved, since another "
+                              "program holds a lease on it. Replace it with this instrument?";
 
 // Whether the file open as `fd` is the one at the document's path now: a
 // file another program put there since it was seen is the document's too.
@@ -27,11 +30,19 @@ bool isAtDocumentsPath(const QString& documentPath, int fd)
 
 } // namespace
 
-bool DocumentFileQuestion::askReplace()
+bool DocumentFileQuestion::askReplace(int unreadable)
 {
-    return m_host.ask(QString::fromLatin1(kChangedSinceSeen), {QStringLiteral("&No"), QStringLiteral("&Yes")},
+    const char* question = unreadable == fileio::kLeasedByAnother ? kHeldByAnother : kChangedSinceSeen;
+    return m_host.ask(QString::fromLatin1(question), {QStringLiteral("&No"), QStringLiteral("&Yes")},
                       QDir::toNativeSeparators(m_path))
         == 1;
+}
+
+bool DocumentFileQuestion::agreedTo(const SeenFile& now) const
+{
+    if (!m_agreedTo.known)
+        return false;
+    return now.digest ? !changedSince(m_agreedTo, now) : now == m_agreedTo;
 }
 
 bool DocumentFileQuestion::isDocument(int fd) const
@@ -47,11 +58,15 @@ bool DocumentFileQuestion::askBeforehand()
     const fileio::UniqueFd fd = fileio::openFile(AT_FDCWD, QFile::encodeName(m_path).constData(), O_RDONLY, st, error);
     if (!fd.valid())
         return true; // nothing there yet that a write would lose: the write itself asks if that changes
-    if (!isDocument(fd.get()) || !changedSince(m_ins.OriginalOpenSFZFileSeen, fd.get()))
+    if (!isDocument(fd.get()))
         return true;
-    if (!askReplace())
+    int unreadable = 0;
+    const SeenFile now = SeenFile::lookAt(fd.get(), &unreadable);
+    if (!changedSince(m_ins.OriginalOpenSFZFileSeen, now))
+        return true;
+    if (!askReplace(unreadable))
         return false;
-    m_agreedTo = SeenFile::of(st, {});
+    m_agreedTo = now;
     return true;
 }
 
@@ -59,15 +74,15 @@ fileio::MayReplace DocumentFileQuestion::mayReplace()
 {
     return [this](int plannedFd) {
         m_planFoundDocument = isDocument(plannedFd);
-        if (!m_planFoundDocument || !changedSince(m_ins.OriginalOpenSFZFileSeen, plannedFd))
+        if (!m_planFoundDocument)
             return true;
-        // The user said yes to the file as it stood then: asked again only
-        // where it changed since (every write and change of mode or owner
-        // moves its change time).
-        struct stat now {};
-        if (m_agreedTo.known && ::fstat(plannedFd, &now) == 0 && SeenFile::of(now, {}) == m_agreedTo)
+        int unreadable = 0;
+        const SeenFile now = SeenFile::lookAt(plannedFd, &unreadable);
+        if (!changedSince(m_ins.OriginalOpenSFZFileSeen, now))
             return true;
-        return askReplace();
+        // The user said yes to what the file held then: asked again only
+        // where it holds something else now.
+        return agreedTo(now) || askReplace(unreadable);
     };
 }
 

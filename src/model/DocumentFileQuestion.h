@@ -30,7 +30,9 @@ public:
     bool wroteDocument() const;
 
 private:
-    bool askReplace();
+    // `unreadable`: why the file's contents could not be read, where they
+    // could not (SeenFile::lookAt).
+    bool askReplace(int unreadable);
     // Whether the file open as `fd` is the document's: the one seen, or the
     // one at its path now.
     bool isDocument(int fd) const;
@@ -39,5 +41,9 @@ private:
     Host& m_host;
     QString m_path;
     bool m_planFoundDocument = false;
+    // Whether the user said yes to the file as it stands now (`now`): to
+    // what it holds, where that could be read.
+    bool agreedTo(const SeenFile& now) const;
+
     SeenFile m_agreedTo; // the file as it stood when the user said yes
 };

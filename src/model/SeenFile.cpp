@@ -7,23 +7,6 @@
 
 #include <fcntl.h>
 
-namespace {
-
-// The digest of the whole regular file open as `fd`, read through a
-// descriptor of its own; none where it cannot be read as `size` bytes.
-std::optional<quint64> digestOfFile(int fd, qint64 size)
-{
-    struct stat st {};
-    int error = 0;
-    const fileio::UniqueFd read = fileio::openFile(AT_FDCWD, fileio::heldPath(fd).constData(), O_RDONLY, st, error);
-    fileio::ContentDigest digest;
-    if (!read.valid() || qint64(st.st_size) != size || fileio::digestFile(read.get(), size, digest) != 0)
-        return std::nullopt;
-    return digest.result();
-}
-
-} // namespace
-
 SeenFile SeenFile::of(const struct stat& st, std::optional<quint64> digest)
 {
     SeenFile seen;
@@ -71,19 +54,36 @@ SeenFile SeenFile::holding(const QString& path, const QByteArray& bytes)
     return of(st, digestOf(bytes));
 }
 
-bool changedSince(const SeenFile& seen, int fd)
+SeenFile SeenFile::lookAt(int fd, int* unreadable)
+{
+    struct stat st {};
+    int error = 0;
+    const fileio::UniqueFd read = fileio::openFile(AT_FDCWD, fileio::heldPath(fd).constData(), O_RDONLY, st, error);
+    fileio::ContentDigest digest;
+    if (read.valid())
+        error = fileio::digestFile(read.get(), qint64(st.st_size), digest);
+    if (unreadable)
+        *unreadable = error;
+    if (!error)
+        return of(st, digest.result());
+    return ::fstat(fd, &st) == 0 ? of(st, std::nullopt) : SeenFile();
+}
+
+bool changedSince(const SeenFile& seen, const SeenFile& now)
 {
     if (!seen.known)
         return false;
-    struct stat st {};
-    if (!seen.digest || ::fstat(fd, &st) != 0)
-        return true;
-    if (quint32(st.st_mode) != seen.mode || quint32(st.st_uid) != seen.uid || quint32(st.st_gid) != seen.gid
-        || qint64(st.st_size) != seen.size)
+    if (!seen.digest || !now.known || !now.digest)
         return true;
     // Read every time, the same file at the same change time too: a write
     // through a shared mapping whose page was already dirty moves no time.
-    return digestOfFile(fd, seen.size) != seen.digest;
+    return now.mode != seen.mode || now.uid != seen.uid || now.gid != seen.gid || now.size != seen.size
+        || now.digest != seen.digest;
+}
+
+bool changedSince(const SeenFile& seen, int fd)
+{
+    return seen.known && changedSince(seen, SeenFile::lookAt(fd));
 }
 
 bool reachesSeenFile(const SeenFile& seen, const QString& documentPath, const QString& path, int fd)

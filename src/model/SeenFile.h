@@ -36,6 +36,12 @@ struct SeenFile {
     // back through one descriptor; notOurs() otherwise.
     static SeenFile holding(const QString& path, const QByteArray& bytes);
     static quint64 digestOf(QByteArrayView bytes);
+    // The file open as `fd` (also one opened with O_PATH) as it is now, its
+    // contents read through a descriptor of its own: not known where it
+    // cannot be looked at, without a digest where it cannot be read, and
+    // then `unreadable`, where given, says why (fileio's reason:
+    // kLeasedByAnother where another program holds a lease on it).
+    static SeenFile lookAt(int fd, int* unreadable = nullptr);
 
     friend bool operator==(const SeenFile&, const SeenFile&) = default;
 };
@@ -46,6 +52,8 @@ struct SeenFile {
 // time; one that cannot be read counts as changed. A file never seen has
 // nothing to lose.
 bool changedSince(const SeenFile& seen, int fd);
+// The same against the file as lookAt() found it.
+bool changedSince(const SeenFile& seen, const SeenFile& now);
 // Whether the file open as `fd` at `path` is the document's: `path` is the
 // document's path, or the file is the one `seen` describes, by its id.
 bool reachesSeenFile(const SeenFile& seen, const QString& documentPath, const QString& path, int fd);

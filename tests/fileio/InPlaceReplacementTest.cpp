@@ -260,6 +260,57 @@ TEST(InPlaceReplacement, AnotherProgramsChangeAtEachStepIsKept)
 const QByteArray kOld = "old line one\nold line two\n";
 const QList<QByteArray> kNewPieces = {"new 1\n", "new 2\n"};
 
+// What a write of `pieces` into the file `target` by fileio's whole-file
+// writer left.
+struct Written {
+    int error = 0;
+    QString reason, left;
+};
+
+Written writeInPieces(const QString& target, const QList<QByteArray>& pieces)
+{
+    Written w;
+    fileio::WholeFileWrite file;
+    qint64 size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    w.error = file.createOver(target, size);
+    for (const QByteArray& piece : pieces)
+        if (!w.error)
+            w.error = file.append(piece);
+    if (!w.error)
+        w.error = file.commit(target);
+    w.reason = file.reason(w.error);
+    w.left = file.leftBehind();
+    return w;
+}
+
+// a.sfz of two names in `folder`, holding kOld.
+QString oldTextOfTwoNames(const QString& folder)
+{
+    const QString target = fileOfTwoNames(folder);
+    EXPECT_TRUE(store(target, kOld));
+    return target;
+}
+
+// Whether the system grants leases on files in `folder` (not every file
+// system does); a test that needs them skips without.
+bool leasesIn(const QString& folder)
+{
+    const QString probe = QDir(folder).filePath(QStringLiteral("lease-probe"));
+    if (!store(probe, "probe"))
+        return false;
+    const fileio::UniqueFd fd(::open(QFile::encodeName(probe).constData(), O_RDONLY | O_CLOEXEC));
+    const bool granted = ::fcntl(fd.get(), F_SETLEASE, F_RDLCK) == 0;
+    if (granted)
+        ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
+    QFile::remove(probe);
+    return granted;
+}
+
+const QString kTheirsStays = QStringLiteral("; another program changed the file while it was written, so its old "
+                                            "contents were not put back: they stay as %1");
+
 // A save killed at each step of its write into the file itself, a child
 // process stopped there and killed, as root over a file of two names and
 // as another user over someone's 0666 file. The old contents stay beside
@@ -512,6 +563,157 @@ TEST(InPlaceReplacement, AFileAnotherProgramHoldsLockedIsLeftAsItIs)
         EXPECT_EQ(fileio::replaceFileWith(target, "new text\n"), QString());
         EXPECT_EQ(bytesOf(target), QByteArray("new text\n"));
     }
+}
+
+// Another program writes through a shared mapping of the file, whose page
+// it made dirty before the save began, so that its write moves no change
+// time, while a step of the save waits the tenth of a second for the lease
+// that the mapping keeps it from: into what the first piece, the second or
+// the cut would write over. Its write stays as it made it, the save stops
+// and says so, and where this save had written, its copy stays and is named.
+TEST(InPlaceReplacement, AMappedWriteWhileAStepWaitsForTheLeaseIsKept)
+{
+    struct Case {
+        const char* what;
+        fileio::InPlaceStep after; // the step whose end starts the other program's wait
+        int nth;
+        qint64 at;
+        QByteArray contents;
+        bool copyStays;
+    };
+    const Case cases[] = {
+        {"into the first piece", fileio::InPlaceStep::Reserved, 0, 0, "THEIRS" + kOld.mid(6), false},
+        {"into the second piece", fileio::InPlaceStep::Piece, 0, 6, "new 1\nTHEIRS" + kOld.mid(12), true},
+        {"into what the cut takes off", fileio::InPlaceStep::Piece, 1, 20, "new 1\nnew 2\n" + kOld.mid(12, 8) + "THEIRS",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        if (!leasesIn(dir.path()))
+            GTEST_SKIP() << "no leases here";
+        const QString target = oldTextOfTwoNames(dir.path());
+        ProcessesInStep other({mappedWriteRound(QFile::encodeName(target), c.at, "THEIRS", std::chrono::milliseconds(30))});
+        const auto mapped = other.round();
+        ASSERT_TRUE(mapped && mapped->at(0) == "mapped");
+        int seen = 0;
+        bool started = false;
+        Written w;
+        {
+            const SeamWhile<void(fileio::InPlaceStep, const QString&), fileio::setInPlaceStepsForTesting> act(
+                [&](fileio::InPlaceStep step, const QString&) {
+                    if (step == c.after && seen++ == c.nth)
+                        started = other.start();
+                });
+            w = writeInPieces(target, kNewPieces);
+        }
+        ASSERT_TRUE(started);
+        const auto done = other.finish();
+        EXPECT_TRUE(done && done->at(0) == "written");
+        EXPECT_EQ(w.error, fileio::kChangedMeanwhile) << w.reason.toStdString();
+        EXPECT_EQ(bytesOf(target), c.contents);
+        const QString copy = copyIn(dir.path());
+        EXPECT_EQ(!copy.isEmpty(), c.copyStays) << entriesOf(dir.path()).join(u' ').toStdString();
+        EXPECT_EQ(w.reason, fileio::reasonText(fileio::kChangedMeanwhile)
+                                + (c.copyStays ? kTheirsStays.arg(copy) : QString()));
+    }
+}
+
+// Without a lease (another owner's file), another program cuts the file
+// short right after the save's last look before its own cut: the save's
+// cut never grows the file with zeros, and the file stays as the other
+// program left it. Where the new text is longer than the old, there is
+// nothing to cut: the file held all of it before the other program's cut,
+// which counts as one right after the save. Where it is shorter, the other
+// program's cut came before the save's: the copy stays, named.
+TEST(InPlaceReplacement, WithoutALeaseACutRightBeforeTheSavesOwnIsNotGrownWithZeros)
+{
+    struct Case {
+        const char* what;
+        QList<QByteArray> pieces;
+        int code;
+    };
+    const Case cases[] = {
+        {"longer than the old text", {"new line one, longer\n", "new line two, longer\n"}, fileio::kChangedAfterSave},
+        {"shorter than the old text", kNewPieces, fileio::kChangedMeanwhile},
+    };
+    fileio::setInPlaceLeaseRefusedForTesting(EACCES);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = oldTextOfTwoNames(dir.path());
+        const QByteArray native = QFile::encodeName(target);
+        ProcessesInStep other({[native](int) { return QByteArray(::truncate(native.constData(), 10) == 0 ? "cut" : "failed"); }});
+        int looks = 0;
+        Written w;
+        {
+            const SeamWhile<void(fileio::InPlaceStep, const QString&), fileio::setInPlaceStepsForTesting> act(
+                [&](fileio::InPlaceStep step, const QString&) {
+                    if (step == fileio::InPlaceStep::Looked && looks++ == c.pieces.size()) {
+                        const auto done = other.round();
+                        EXPECT_TRUE(done && done->at(0) == "cut");
+                    }
+                });
+            w = writeInPieces(target, c.pieces);
+        }
+        EXPECT_EQ(looks, c.pieces.size() + 1) << "the cut's last look";
+        EXPECT_EQ(w.error, c.code);
+        EXPECT_EQ(bytesOf(target), c.pieces.join().left(10)) << "no zeros";
+        const QString copy = copyIn(dir.path());
+        if (c.code == fileio::kChangedMeanwhile) {
+            EXPECT_EQ(bytesOf(copy), kOld);
+            EXPECT_EQ(w.reason, fileio::reasonText(fileio::kChangedMeanwhile) + kTheirsStays.arg(copy));
+        } else {
+            EXPECT_EQ(copy, QString()) << "the save's own copy goes";
+            EXPECT_EQ(w.reason, fileio::reasonText(c.code));
+        }
+    }
+    fileio::setInPlaceLeaseRefusedForTesting(0);
+}
+
+// Another program's change before the cut that leaves the new text whole
+// (here a touch, which moves the change time): the save counts as written,
+// its change as one right after, and the copy goes.
+TEST(InPlaceReplacement, AChangeBeforeTheCutThatLeavesTheNewTextWholeIsWritten)
+{
+    QTemporaryDir dir;
+    const QString target = fileOfTwoNames(dir.path());
+    const QByteArray native = QFile::encodeName(target);
+    ProcessesInStep other({[native](int) { return QByteArray(::utimensat(AT_FDCWD, native.constData(), nullptr, 0) == 0 ? "touched" : "failed"); }});
+    int code = 0;
+    QString left;
+    {
+        // The checks: two in the copy's making, one before the write, one before the cut.
+        const ActBeforeWrite act([&](int check) {
+            if (check == 3) {
+                const auto done = other.round();
+                EXPECT_TRUE(done && done->at(0) == "touched");
+            }
+        });
+        fileio::replaceFileWith(target, "new text\n", &left, &code);
+    }
+    EXPECT_EQ(code, fileio::kChangedAfterSave);
+    EXPECT_EQ(bytesOf(target), QByteArray("new text\n"));
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{QStringLiteral("a.sfz"), QStringLiteral("b.sfz")})) << "the copy goes";
+    EXPECT_EQ(left, QString());
+}
+
+// Another program holds a lease on the file (a file server, say), which
+// keeps others from opening it to write: the save says so, and leaves it as
+// it is.
+TEST(InPlaceReplacement, AFileAnotherProgramHoldsALeaseOnIsNamedAsSuch)
+{
+    QTemporaryDir dir;
+    if (!leasesIn(dir.path()))
+        GTEST_SKIP() << "no leases here";
+    const QString target = fileOfTwoNames(dir.path());
+    ProcessesInStep other({leasingRound(QFile::encodeName(target), F_RDLCK)});
+    const auto leased = other.round();
+    ASSERT_TRUE(leased && leased->at(0) == "leased") << (leased ? leased->at(0).constData() : "");
+    EXPECT_EQ(fileio::replaceFileWith(target, "new text\n"),
+              fileio::reasonText(fileio::kLeasedByAnother) + kBecauseLinked);
+    EXPECT_EQ(bytesOf(target), QByteArray("old\n"));
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{QStringLiteral("a.sfz"), QStringLiteral("b.sfz")}));
 }
 
 } // namespace

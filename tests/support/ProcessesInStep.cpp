@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <memory>
 #include <cstring>
 #include <thread>
 
@@ -80,13 +84,25 @@ ProcessesInStep::~ProcessesInStep()
 
 std::optional<std::vector<QByteArray>> ProcessesInStep::round()
 {
-    if (m_children.empty())
+    if (!start())
         return std::nullopt;
+    return finish();
+}
+
+bool ProcessesInStep::start()
+{
+    if (m_children.empty())
+        return false;
     for (const Child& c : m_children)
         if (!writeAll(c.go, "g", 1)) {
             ADD_FAILURE() << "a child is gone";
-            return std::nullopt;
+            return false;
         }
+    return true;
+}
+
+std::optional<std::vector<QByteArray>> ProcessesInStep::finish()
+{
     std::vector<QByteArray> out;
     for (const Child& c : m_children) {
         qint64 size = 0;
@@ -123,5 +139,44 @@ std::function<QByteArray(int round)> appendingRound(const QByteArray& path, cons
         if (fd >= 0)
             ::close(fd);
         return QByteArray(written ? "appended" : "failed");
+    };
+}
+
+std::function<QByteArray(int round)> leasingRound(const QByteArray& path, int type)
+{
+    return [path, type](int) {
+        ::signal(SIGIO, SIG_IGN);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC); // kept while the child runs
+        if (fd < 0 || ::fcntl(fd, F_SETLEASE, type) != 0)
+            return QByteArray("failed: ") + std::strerror(errno);
+        return QByteArray("leased");
+    };
+}
+
+std::function<QByteArray(int round)> mappedWriteRound(const QByteArray& path, qint64 at, const QByteArray& bytes,
+                                                      std::chrono::milliseconds delay)
+{
+    auto map = std::make_shared<char*>(nullptr);
+    return [path, at, bytes, delay, map](int round) {
+        if (round == 0) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+            struct stat st {};
+            void* mapped = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size >= at + bytes.size()
+                ? ::mmap(nullptr, size_t(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                : MAP_FAILED;
+            if (fd >= 0)
+                ::close(fd);
+            if (mapped == MAP_FAILED)
+                return QByteArray("failed");
+            *map = static_cast<char*>(mapped);
+            volatile char* page = *map;
+            page[0] = page[0];
+            return QByteArray("mapped");
+        }
+        if (!*map)
+            return QByteArray("failed");
+        std::this_thread::sleep_for(delay);
+        std::memcpy(*map + at, bytes.constData(), size_t(bytes.size()));
+        return QByteArray("written");
     };
 }

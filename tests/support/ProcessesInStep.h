@@ -25,6 +25,10 @@ public:
     // handed back what it returned, in the order of the runs; none, and the
     // test failed saying why, where a child did not.
     std::optional<std::vector<QByteArray>> round();
+    // The two halves of round(), for a test that goes on while the round
+    // runs: whether every child was told to start.
+    bool start();
+    std::optional<std::vector<QByteArray>> finish();
 
 private:
     struct Child {
@@ -43,3 +47,17 @@ bool cameTrue(const std::function<bool()>& done, std::chrono::milliseconds limit
 // of its own, as another program appending at that moment: "appended", or
 // "failed".
 std::function<QByteArray(int round)> appendingRound(const QByteArray& path, const QByteArray& bytes);
+
+// A child's round that takes a lease of `type` (F_RDLCK or F_WRLCK) on the
+// file at `path`, as another program (a file server, say) does, and holds
+// it for as long as the child runs, the signal that asks it to let go
+// ignored: "leased", or why not.
+std::function<QByteArray(int round)> leasingRound(const QByteArray& path, int type);
+
+// A child's rounds of a program that writes into the file at `path`
+// through a shared mapping it keeps for as long as the child runs: the
+// first round maps the file and makes its page dirty, so that later writes
+// into that page move no change time ("mapped"); each later one waits
+// `delay`, then writes `bytes` at `at` ("written"); "failed" where not.
+std::function<QByteArray(int round)> mappedWriteRound(const QByteArray& path, qint64 at, const QByteArray& bytes,
+                                                      std::chrono::milliseconds delay = {});

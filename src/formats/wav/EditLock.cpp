@@ -28,21 +28,12 @@ int tryLock(int fd)
 
 WavWriteOutcome lockForEdit(int fd)
 {
-    switch (const int error = tryLock(fd)) {
-    case 0:
-    // No lock to be had here: a file system without locks (ENOLCK, ENOTSUP),
-    // or a kernel without locks of open files (EINVAL).
-    case ENOLCK:
-    case ENOTSUP:
-    case EINVAL:
-    case ENOSYS:
+    const int error = tryLock(fd);
+    if (error == 0 || fileio::noLocksHere(error))
         return {};
-    case EAGAIN:
-    case EACCES:
+    if (error == EAGAIN || error == EACCES)
         return {WavWriteResult::WriteFailed, lockedByAnother(fileio::heldLockType(fd))};
-    default:
-        return {WavWriteResult::WriteFailed, qt_error_string(error)};
-    }
+    return {WavWriteResult::WriteFailed, qt_error_string(error)};
 }
 
 QString lockedByAnother(short lockType)

@@ -174,7 +174,9 @@ OpenedWav openForWrite(const QByteArray& native, PendingSyncs* syncs)
             return f;
         }
     }
-    if (error)
+    if (error == fileio::kLeasedByAnother)
+        f.refusal = refused(WavWriteResult::WriteFailed, error);
+    else if (error)
         f.refusal = missingFile(error) ? refused(WavWriteResult::NoFile) : refused(WavWriteResult::ReadFailed, error);
     else if (isMarkedReadOnly(f.st.st_mode))
         f.locked = true;

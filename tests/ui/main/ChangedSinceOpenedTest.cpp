@@ -1,6 +1,7 @@
 // A save over the document's file after another program changed it since
 // the open or the last save: asked first, at a person's pace, with the other
 // program a real process acting a moment after.
+#include "ProcessesInStep.h"
 #include "QtPrint.h"
 #include "ScriptedWindowFixture.h"
 
@@ -12,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kQuestion = QStringLiteral(
     "The file was changed by another program since it was opened or last saved. Replace it with this instrument?");
+const QString kHeldQuestion = QStringLiteral("The file could not be compared with what was opened or last saved, since "
+                                             "another program holds a lease on it. Replace it with this instrument?");
 
 class ChangedSinceOpened : public ScriptedWindowFixture {
 protected:
@@ -357,6 +361,64 @@ TEST_F(ChangedSinceOpened, SaveAsThroughAnotherPathOfTheFileAsks)
         ASSERT_EQ(win->questions, QStringList{kQuestion});
         EXPECT_EQ(read(file), theirs);
     }
+}
+
+// Another program writes through a shared mapping whose page it made dirty
+// before (so that no change time moves) while the question is open: the
+// Yes holds only for what the file held when asked, so that write stays and
+// the save says so, whether the file is replaced or, having a second name,
+// written into itself.
+TEST_F(ChangedSinceOpened, AMappedWriteWhileTheQuestionIsOpenIsKept)
+{
+    for (const bool twoNames : {false, true}) {
+        SCOPED_TRACE(twoNames ? "written into itself" : "replaced");
+        TearDown();
+        SetUp();
+        if (twoNames) {
+            ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                             QFile::encodeName(dir.filePath(QStringLiteral("Link.sfz"))).constData()),
+                      0);
+        }
+        open();
+        anotherProgram(QStringLiteral("printf '// theirs\\n' >> Piano.sfz"));
+        // lokey=20 becomes lokey=25.
+        ProcessesInStep other({mappedWriteRound(QFile::encodeName(file), 39, "5")});
+        const auto mapped = other.round();
+        ASSERT_TRUE(mapped && mapped->at(0) == "mapped");
+        win->whileAsking = [&other] {
+            const auto done = other.round();
+            EXPECT_TRUE(done && done->at(0) == "written");
+        };
+        win->askAnswers = {1};
+        editAndSave(33);
+        win->whileAsking = nullptr;
+        EXPECT_EQ(win->questions, QStringList{kQuestion});
+        EXPECT_TRUE(read(file).contains(" lokey=25 ")) << read(file).constData();
+        EXPECT_TRUE(read(file).endsWith("// theirs\n"));
+        EXPECT_FALSE(win->messages.isEmpty());
+        EXPECT_TRUE(win->hasUnsavedChanges());
+    }
+}
+
+// Another program holds a lease on the file (a file server, say), so that
+// its contents cannot be read to compare them: the question says so, and
+// No keeps the file.
+TEST_F(ChangedSinceOpened, AFileAnotherProgramHoldsALeaseOnIsAskedAboutAsSuch)
+{
+    open();
+    const QByteArray before = read(file);
+    {
+        ProcessesInStep other({leasingRound(QFile::encodeName(file), F_WRLCK)});
+        const auto leased = other.round();
+        ASSERT_TRUE(leased);
+        if (leased->at(0) != "leased")
+            GTEST_SKIP() << leased->at(0).constData();
+        win->askAnswers = {0};
+        editAndSave(33);
+    } // the lease let go: the file can be read again
+    EXPECT_EQ(win->questions, QStringList{kHeldQuestion});
+    EXPECT_EQ(read(file), before);
+    EXPECT_TRUE(win->hasUnsavedChanges());
 }
 
 } // namespace
