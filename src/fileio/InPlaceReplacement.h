@@ -124,6 +124,7 @@ private:
     bool m_touched = false; // this run wrote into the file
     bool m_cut = false;     // to m_written
     bool m_done = false;
+    bool m_namesTaken = false; // every name for the copy
     QString m_target;
     QString m_leftBehind;
     QString m_notKept;
@@ -140,8 +141,9 @@ void setInPlaceWriteForTesting(std::function<int(const QString& path, qint64 wri
 // program acting right then: the copy of the old contents made and checked;
 // the room reserved, each append()'s write done, and the cut done, each
 // right before this run takes the change time its step gave the file; the
-// read back done, before the copy's removal. An empty function ends it.
-enum class InPlaceStep { Copied, Reserved, Piece, Cut, ReadBack };
+// read back done, before the copy's removal; and right before each piece
+// of the old contents goes into the copy. An empty function ends it.
+enum class InPlaceStep { Copied, Reserved, Piece, Cut, ReadBack, CopyPiece };
 void setInPlaceStepsForTesting(std::function<void(InPlaceStep step, const QString& path)> act);
 
 // Tests only: the system refuses the write lease of each step with `error`,

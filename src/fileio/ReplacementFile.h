@@ -129,7 +129,8 @@ public:
     int replacesFd() const { return m_replacesFd.get(); }
 
 private:
-    // The temporary file beside m_name, made with `mode` (less the umask).
+    // The temporary file beside m_name, made with `mode` (less the umask),
+    // held locked until rename() is done with it.
     int open(mode_t mode);
     // The new file renamed to m_name, no check made, then as tookPath().
     int moveIntoPlace(const RenameSteps& steps);

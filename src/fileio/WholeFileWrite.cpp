@@ -3,6 +3,9 @@
 #include "fileio/BackupCopies.h"
 #include "fileio/Reasons.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 
 namespace fileio {
@@ -28,9 +31,35 @@ int WholeFileWrite::createForEntry(const QString& target, qint64 size)
 
 void WholeFileWrite::findBackups()
 {
+    m_backups.clear();
+    m_stale.clear();
+    m_folder.reset();
     const std::optional<PlannedFile>& planned = m_replacement.replaces();
-    m_backups = planned ? backupsClause(backupsBeside(planned->folder->fd.get(), planned->folder->path, planned->name))
-                        : QString();
+    if (!planned)
+        return;
+    m_folder = planned->folder;
+    // This write's own new file is none of them.
+    struct stat own {};
+    const std::optional<FileId> ownId = m_replacement.fd() >= 0 && ::fstat(m_replacement.fd(), &own) == 0
+        ? std::optional(FileId::of(own))
+        : std::nullopt;
+    std::vector<LeftBehind> named;
+    std::optional<bool> underWay;
+    const LeftInFolder folder(m_folder->fd.get(), m_folder->path);
+    for (LeftBehind& left : folder.of(planned->name, ownId ? &*ownId : nullptr)) {
+        // Another write into the file, under way, holds its lock: its copy stays.
+        if (goesWithTheNextSave(left) && !underWay)
+            underWay = heldLockType(m_replacement.replacesFd()) != F_UNLCK;
+        (goesWithTheNextSave(left) && !*underWay ? m_stale : named).push_back(std::move(left));
+    }
+    m_backups = leftBehindClause(named);
+}
+
+void WholeFileWrite::removeStaleBackups()
+{
+    for (const LeftBehind& left : m_stale)
+        removeLeftBehind(m_folder->fd.get(), left);
+    m_stale.clear();
 }
 
 int WholeFileWrite::intoItselfWhereNeeded(int error, qint64 size)
@@ -54,7 +83,10 @@ int WholeFileWrite::append(const QByteArray& bytes)
 
 int WholeFileWrite::commit(const QString& target)
 {
-    return m_inPlace ? m_inPlace->commit(target) : m_replacement.commit(target);
+    const int error = m_inPlace ? m_inPlace->commit(target) : m_replacement.commit(target);
+    if (error == 0 || isAfterSave(error))
+        removeStaleBackups();
+    return error;
 }
 
 QString WholeFileWrite::reason(int error) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/BackupCopies.h"
 #include "fileio/InPlaceReplacement.h"
 #include "fileio/ReplacementFile.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace fileio {
 
@@ -28,9 +30,11 @@ public:
     int commit(const QString& target);
 
     // The reason of a failure; where the file was to be written into
-    // itself, also why. Either names, as leftBehind() does, each copy of
-    // the old contents an earlier write into the file left beside it
-    // (BackupCopies.h): the file may be torn, and the copy stays.
+    // itself, also why. Either names, as leftBehind() does, what earlier
+    // writes of the file that did not finish left beside it (BackupCopies.h):
+    // a copy of its old contents, where the file may be torn, or a hidden
+    // file. A copy of this user's that held nothing the file lacked goes
+    // once the file is written, unnamed.
     QString reason(int error) const;
     QString leftBehind() const;
     // What a written file could not keep of the old one, as sentences.
@@ -38,14 +42,18 @@ public:
 
 private:
     int intoItselfWhereNeeded(int error, qint64 size);
-    // The copies an earlier write into the planned file left beside it.
+    // What earlier writes of the planned file left beside it: named, or,
+    // where it holds nothing the file lacks, removed once this write is done.
     void findBackups();
+    void removeStaleBackups();
     QString reasonWithoutBackups(int error) const;
 
     ReplacementFile m_replacement;
     std::unique_ptr<InPlaceReplacement> m_inPlace;
     QString m_why; // what a new file could not keep
-    QString m_backups; // the copies found beside the file when this write began, as a clause
+    QString m_backups; // what was found beside the file when this write began and stays, as a clause
+    std::shared_ptr<const Folder> m_folder; // of the planned file
+    std::vector<LeftBehind> m_stale;       // found then, to go once this write is done
     bool m_begun = false;
 };
 
