@@ -109,8 +109,22 @@ QByteArray hiddenStem(const QByteArray& name)
     return '.' + fittedName(name, 9) + '.';
 }
 
+std::shared_ptr<const LeftInFolder> LeftInFolder::read(const QString& path)
+{
+    const QByteArray folderPath = QFile::encodeName(path);
+    UniqueFd fd(::open(folderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
+        return {};
+    auto listed = std::make_shared<LeftInFolder>(fd.get(), folderPath == "/" ? QByteArray() : folderPath);
+    listed->m_own = std::move(fd);
+    return listed;
+}
+
 LeftInFolder::LeftInFolder(int folder, const QByteArray& folderPath) : m_folder(folder), m_path(folderPath)
 {
+    struct stat st {};
+    if (::fstat(folder, &st) == 0)
+        m_folderId = FileId::of(st);
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* const entries = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!entries) {
@@ -201,11 +215,7 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
 
 std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(const QStringList& paths)
 {
-    struct Opened {
-        UniqueFd fd;
-        std::unique_ptr<LeftInFolder> left;
-    };
-    QHash<QString, std::shared_ptr<Opened>> folders;
+    QHash<QString, std::shared_ptr<const LeftInFolder>> folders;
     QSet<QString> seen;
     std::vector<std::pair<QString, std::vector<LeftBehind>>> found;
     for (const QString& path : paths) {
@@ -214,18 +224,12 @@ std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(const QS
             continue;
         seen.insert(file.filePath());
         const QString folderName = file.absolutePath();
-        std::shared_ptr<Opened>& folder = folders[folderName];
-        if (!folder) {
-            folder = std::make_shared<Opened>();
-            const QByteArray folderPath = QFile::encodeName(folderName);
-            folder->fd.reset(::open(folderPath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            if (folder->fd.valid())
-                folder->left = std::make_unique<LeftInFolder>(folder->fd.get(),
-                                                              folderPath == "/" ? QByteArray() : folderPath);
-        }
-        if (!folder->left)
+        if (!folders.contains(folderName))
+            folders.insert(folderName, LeftInFolder::read(folderName));
+        const std::shared_ptr<const LeftInFolder>& folder = folders[folderName];
+        if (!folder)
             continue;
-        if (std::vector<LeftBehind> left = folder->left->of(QFile::encodeName(file.fileName())); !left.empty())
+        if (std::vector<LeftBehind> left = folder->of(QFile::encodeName(file.fileName())); !left.empty())
             found.emplace_back(path, std::move(left));
     }
     return found;

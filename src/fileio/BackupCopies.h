@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/FileId.h"
+#include "fileio/FileIo.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -64,6 +65,11 @@ class LeftInFolder {
 public:
     // `folder` stays open while this is used; `folderPath` is empty for the root.
     LeftInFolder(int folder, const QByteArray& folderPath);
+    // The folder at `path` opened and read, for many files of it; none where
+    // it cannot be opened.
+    static std::shared_ptr<const LeftInFolder> read(const QString& path);
+    // The folder read.
+    const FileId& folder() const { return m_folderId; }
     // What saves that did not finish left beside the file `name` of the
     // folder, or beside another name of that file there (a hard link):
     // copies of its old contents at their names, regular files this user
@@ -77,8 +83,10 @@ private:
     void copiesOf(const QByteArray& copyOf, bool other, int file, const struct stat& fileSt,
                   std::vector<LeftBehind>& found) const;
 
+    UniqueFd m_own; // where this opened the folder
     int m_folder;
     QByteArray m_path;
+    FileId m_folderId;
     QSet<QByteArray> m_copyNames;                   // entries at names a copy may have
     QMultiHash<QByteArray, QByteArray> m_temporary; // hidden entries, by their stem
     QMultiHash<quint64, QByteArray> m_byInode;      // every entry, where any of those is there

@@ -45,7 +45,11 @@ void WholeFileWrite::findBackups()
         : std::nullopt;
     std::vector<LeftBehind> named;
     std::optional<bool> underWay;
-    const LeftInFolder folder(m_folder->fd.get(), m_folder->path);
+    struct stat folderSt {};
+    std::optional<LeftInFolder> here;
+    if (!m_listed || ::fstat(m_folder->fd.get(), &folderSt) != 0 || m_listed->folder() != FileId::of(folderSt))
+        here.emplace(m_folder->fd.get(), m_folder->path);
+    const LeftInFolder& folder = here ? *here : *m_listed;
     for (LeftBehind& left : folder.of(planned->name, ownId ? &*ownId : nullptr)) {
         // Another write into the file, under way, holds its lock: its copy stays.
         if (goesWithTheNextSave(left) && !underWay)

@@ -24,6 +24,9 @@ public:
     // an existing file, whichever way it is to be written; false: ECANCELED.
     int createOver(const QString& target, qint64 size, const MayReplace& mayReplace = {});
     int createForEntry(const QString& target, qint64 size);
+    // What earlier writes left in the folder is looked up in `listed` where
+    // it is that folder, read once for many writes into it, not read anew.
+    void useListing(std::shared_ptr<const LeftInFolder> listed) { m_listed = std::move(listed); }
     // As ReplacementFile's append() and commit(); a failure of the write
     // into the file itself puts its old contents back.
     int append(const QByteArray& bytes);
@@ -53,6 +56,7 @@ private:
     QString m_why; // what a new file could not keep
     QString m_backups; // what was found beside the file when this write began and stays, as a clause
     std::shared_ptr<const Folder> m_folder; // of the planned file
+    std::shared_ptr<const LeftInFolder> m_listed;
     std::vector<LeftBehind> m_stale;       // found then, to go once this write is done
     bool m_begun = false;
 };
