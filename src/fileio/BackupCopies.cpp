@@ -140,6 +140,8 @@ LeftInFolder::LeftInFolder(int folder, const QByteArray& folderPath) : m_folder(
         else if (const QByteArray stem = temporaryStem(name); !stem.isEmpty())
             m_temporary.insert(stem, name);
         byInode.insert(quint64(entry->d_ino), name);
+        if (entry->d_type == DT_LNK)
+            m_links.insert(name);
     }
     ::closedir(entries);
     if (!m_copyNames.isEmpty() || !m_temporary.isEmpty())
@@ -213,31 +215,66 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
     return found;
 }
 
-std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(const QStringList& paths)
+std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(
+    qsizetype count, const std::function<QStringView(qsizetype)>& pathAt)
 {
+    // Each folder read once; a file is looked at only where its folder
+    // holds anything a save leaves, or it is a link, so that many files cost
+    // little more than their folders.
     QHash<QString, std::shared_ptr<const LeftInFolder>> folders;
+    // By the paths' own text, which outlives this call: no copy per file.
+    QHash<QStringView, const LeftInFolder*> byView;
+    const auto inFolder = [&](QStringView folderName, bool lasting) -> const LeftInFolder* {
+        if (const auto known = byView.constFind(folderName); known != byView.constEnd())
+            return *known;
+        const QString key = folderName.isEmpty() ? QStringLiteral("/") : folderName.toString();
+        auto folder = folders.find(key);
+        if (folder == folders.end())
+            folder = folders.insert(key, LeftInFolder::read(key));
+        if (lasting)
+            byView.insert(folderName, folder->get());
+        return folder->get();
+    };
     QSet<QString> seen;
     std::vector<std::pair<QString, std::vector<LeftBehind>>> found;
-    for (const QString& path : paths) {
-        const QFileInfo file(QFileInfo(path).canonicalFilePath());
-        if (file.filePath().isEmpty() || seen.contains(file.filePath()))
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView path = pathAt(i);
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash < 0)
             continue;
-        seen.insert(file.filePath());
-        const QString folderName = file.absolutePath();
-        if (!folders.contains(folderName))
-            folders.insert(folderName, LeftInFolder::read(folderName));
-        const std::shared_ptr<const LeftInFolder>& folder = folders[folderName];
-        if (!folder)
+        const LeftInFolder* folder = inFolder(path.left(slash), true);
+        if (!folder || (folder->empty() && !folder->holdsLinks()))
             continue;
-        if (std::vector<LeftBehind> left = folder->of(QFile::encodeName(file.fileName())); !left.empty())
-            found.emplace_back(path, std::move(left));
+        QByteArray name = QFile::encodeName(path.mid(slash + 1).toString());
+        if (folder->empty() && !folder->isLink(name))
+            continue;
+        const QString shown = path.toString();
+        QString file = shown;
+        if (folder->isLink(name)) {
+            // Beside the file it leads to.
+            file = QFileInfo(file).canonicalFilePath();
+            const qsizetype at = file.lastIndexOf(u'/');
+            if (at < 0)
+                continue;
+            folder = inFolder(QStringView(file).left(at), false);
+            name = QFile::encodeName(file.mid(at + 1));
+        }
+        if (!folder || folder->empty() || seen.contains(file))
+            continue;
+        seen.insert(file);
+        if (std::vector<LeftBehind> left = folder->of(name); !left.empty())
+            found.emplace_back(shown, std::move(left));
     }
     return found;
 }
 
 std::vector<LeftBehind> leftBeside(const QString& path)
 {
-    std::vector<std::pair<QString, std::vector<LeftBehind>>> found = leftBesideEach({path});
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return {};
+    std::vector<std::pair<QString, std::vector<LeftBehind>>> found =
+        leftBesideEach(1, [&file](qsizetype) { return QStringView(file); });
     return found.empty() ? std::vector<LeftBehind>() : std::move(found.front().second);
 }
 

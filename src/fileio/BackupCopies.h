@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     static std::shared_ptr<const LeftInFolder> read(const QString& path);
     // The folder read.
     const FileId& folder() const { return m_folderId; }
+    // Whether nothing a save leaves is there, and whether `name` is a link.
+    bool empty() const { return m_copyNames.isEmpty() && m_temporary.isEmpty(); }
+    bool isLink(const QByteArray& name) const { return m_links.contains(name); }
+    bool holdsLinks() const { return !m_links.isEmpty(); }
     // What saves that did not finish left beside the file `name` of the
     // folder, or beside another name of that file there (a hard link):
     // copies of its old contents at their names, regular files this user
@@ -90,13 +95,15 @@ private:
     QSet<QByteArray> m_copyNames;                   // entries at names a copy may have
     QMultiHash<QByteArray, QByteArray> m_temporary; // hidden entries, by their stem
     QMultiHash<quint64, QByteArray> m_byInode;      // every entry, where any of those is there
+    QSet<QByteArray> m_links;
 };
 
 // The same beside the file `path` reaches, links followed.
 std::vector<LeftBehind> leftBeside(const QString& path);
-// The same for each of `paths`, each folder read once: those with anything
-// beside them, with what.
-std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(const QStringList& paths);
+// The same for each of `count` paths (`pathAt`, absolute; empty ones left
+// out), each folder read once: those with anything beside them, with what.
+std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(
+    qsizetype count, const std::function<QStringView(qsizetype)>& pathAt);
 
 // For a save's message: each copy or hidden file named, as a clause ("a copy
 // of its old contents from a save into it that did not finish, which may

@@ -959,11 +959,12 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
     if (!openSurveyedText(ins, path, text, survey, prefs, &seen, windows1252))
         return false;
     // And so may saves with samples have left the samples.
-    QStringList samples;
-    for (qint64 i = 0; i < qint64(ins.ZoneSamples.size()); ++i)
-        if (!ins.isGeneratorZone(i))
-            samples << ins.GetCompleteSamplePath(i);
-    if (const fileio::LeftNotice left = fileio::leftBesideSamplesNotice(fileio::leftBesideEach(samples));
+    const CompleteSamplePaths samples = ins.GetCompleteSamplePaths();
+    const auto sample = [&samples](qsizetype zone) {
+        return samples.isGenerator(zone) ? QStringView() : samples[zone];
+    };
+    if (const fileio::LeftNotice left =
+            fileio::leftBesideSamplesNotice(fileio::leftBesideEach(samples.size(), sample));
         !left.title.isEmpty())
         ins.host().showMessage(left.title, left.explanation);
     return true;
