@@ -262,6 +262,33 @@ TEST(SfzOpen, WhatAKilledSaveLeftIsSaidForWhatItIs)
     }
 }
 
+// A sample whose save into it was killed is named by the open of an
+// instrument that plays it, also through a link to it in another folder;
+// its neighbour, never saved, is not.
+TEST(SfzOpen, ASampleWhoseSaveDidNotFinishIsNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lib")));
+    const QString sample = dir.filePath(QStringLiteral("lib/kick.wav"));
+    ASSERT_TRUE(store(sample, "RIFF-old-kick"));
+    ASSERT_TRUE(store(dir.filePath(QStringLiteral("lib/snare.wav")), "RIFF-snare"));
+    linkBeside(sample, "kick-too.wav");
+    ASSERT_TRUE(killSaveAt(sample, {"RIFF-new", "-kick"}, fileio::InPlaceStep::Piece));
+    ASSERT_EQ(::symlink("lib/kick.wav", QFile::encodeName(dir.filePath(QStringLiteral("kick.wav"))).constData()), 0);
+    const QString explained = QStringLiteral(":\nWhat it held before that save stays as:\n%1\nThe copy is left as it is.")
+                                  .arg(dir.filePath(QStringLiteral("lib/kick.wav.zonaris-backup")));
+    for (const char* played : {"lib/kick.wav", "kick.wav"}) {
+        SCOPED_TRACE(played);
+        const QString path = dir.filePath(QStringLiteral("Drums.sfz"));
+        ASSERT_TRUE(store(path, QByteArray("<region> sample=lib/snare.wav key=38\n<region> sample=") + played
+                                    + " key=36\n"));
+        EXPECT_EQ(openShows(path),
+                  QStringList{QStringLiteral("Samples of this instrument may be torn: saves into them did not "
+                                             "finish.|")
+                              + dir.filePath(QString::fromUtf8(played)) + explained});
+    }
+}
+
 TEST(SfzOpen, TextWithoutEqualsChangesNothing)
 {
     ScriptedHost host;
