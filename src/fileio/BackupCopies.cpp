@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -132,20 +133,24 @@ LeftInFolder::LeftInFolder(int folder, const QByteArray& folderPath) : m_folder(
             ::close(listed);
         return;
     }
-    QMultiHash<quint64, QByteArray> byInode;
     while (const struct dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
+        const char* name = entry->d_name;
+        if (entry->d_type == DT_LNK)
+            m_links.insert(name);
+        if (!std::strstr(name, ".zonaris-backup") && name[0] != '.')
+            continue;
         if (isCopyName(name))
             m_copyNames.insert(name);
         else if (const QByteArray stem = temporaryStem(name); !stem.isEmpty())
             m_temporary.insert(stem, name);
-        byInode.insert(quint64(entry->d_ino), name);
-        if (entry->d_type == DT_LNK)
-            m_links.insert(name);
+    }
+    // The other names of a file, only where there is anything to find.
+    if (!empty()) {
+        ::rewinddir(entries);
+        while (const struct dirent* entry = ::readdir(entries))
+            m_byInode.insert(quint64(entry->d_ino), QByteArray(entry->d_name));
     }
     ::closedir(entries);
-    if (!m_copyNames.isEmpty() || !m_temporary.isEmpty())
-        m_byInode = std::move(byInode);
 }
 
 void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, const struct stat& fileSt,

@@ -36,11 +36,11 @@ public:
 
     // The file `planned` names, as the plan saw it, opened for reading and
     // writing and locked as the WAV edits lock theirs; its contents copied
-    // beside it under the first free backup name (BackupCopies.h), 0600,
-    // and synced; `size` bytes reserved in it, so that a full disk stops
-    // the save before the file changes (the file's contents then still the
-    // ones copied). 0, or the errno or a failure of Reasons.h, the file
-    // then as it was.
+    // beside it under the first free backup name (BackupCopies.h), 0600
+    // once it holds them all, and synced; `size` bytes reserved in it, so
+    // that a full disk stops the save before the file changes (the file's
+    // contents then still the ones copied). 0, or the errno or a failure of
+    // Reasons.h, the file then as it was.
     int begin(const PlannedFile& planned, qint64 size);
     // `bytes` over the old contents, after what append() wrote before.
     // 0, or the failure, the old contents then put back (see discard()).
