@@ -1,8 +1,20 @@
 #pragma once
 
+#include "fileio/FileId.h"
+#include "fileio/FileIo.h"
+
 #include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 // The copy of a file's old contents that a write into the file itself keeps
 // beside it until the new contents are in (InPlaceReplacement.h), under a
@@ -11,24 +23,109 @@
 // names before. A write that finishes removes its own copy; one found
 // beside a file is that of a write that did not finish (killed, or the
 // power gone), or whose old contents could not be put back: the file may
-// be torn, and the copy is left for the user.
+// be torn, and the copy is left for the user. The copy has no read or write
+// bits until it holds all of the old contents, synced, so that one a kill
+// stopped before that is told apart.
 namespace fileio {
 
 constexpr int kBackupNames = 9;
 
-// The `n`th name (0 to kBackupNames - 1) for a copy of the file `name`; a
-// long name is cut so that the copy's stays a valid name.
+// `name` as the start of a name with `room` more bytes behind it: as it
+// stands where all fits the system's limit, otherwise cut at a character's
+// edge and ended with a short digest of the whole name, so that two names
+// cut alike still give two names.
+QByteArray fittedName(const QByteArray& name, int room);
+
+// The `n`th name (0 to kBackupNames - 1) for a copy of the file `name`.
 QByteArray backupName(const QByteArray& name, int n);
+// The start of the hidden temporary names a new file for the file `name`
+// takes beside it (ReplacementFile.h), up to seven characters before its end.
+QByteArray hiddenStem(const QByteArray& name);
 
-// The copies that stay beside the file `name` in the open folder `folder`
-// (regular files at those names), as paths in `folderPath`.
-QStringList backupsBeside(int folder, const QByteArray& folderPath, const QByteArray& name);
+// What a save of a file that did not finish left beside it.
+struct LeftBehind {
+    enum class Kind {
+        Differs,    // a copy of its old contents that differs from what it holds: the file may be torn
+        Same,       // a copy that holds just what the file holds: the file is whole
+        Incomplete, // a copy the save stopped making before it wrote into the file (`size` 0: empty)
+        Temporary,  // a hidden file of a save that was to take the file's place
+    };
+    Kind kind = Kind::Differs;
+    QByteArray name; // in the folder
+    QString path;
+    QString of; // the other name of the file whose copy it is; empty for the file's own name
+    FileId id;
+    struct timespec ctime {};
+    qint64 size = 0;
+    uid_t owner = 0;
+};
+
+// The folder's entries read once, so that what saves left beside many files
+// of one folder costs one reading.
+class LeftInFolder {
+public:
+    // `folder` stays open while this is used; `folderPath` is empty for the root.
+    LeftInFolder(int folder, const QByteArray& folderPath);
+    // The folder at `path` opened and read, for many files of it; none where
+    // it cannot be opened.
+    static std::shared_ptr<const LeftInFolder> read(const QString& path);
+    // The folder read.
+    const FileId& folder() const { return m_folderId; }
+    // Whether nothing a save leaves is there, and whether `name` is a link.
+    bool empty() const { return m_copyNames.isEmpty() && m_temporary.isEmpty(); }
+    bool isLink(const QByteArray& name) const { return m_links.contains(name); }
+    bool holdsLinks() const { return !m_links.isEmpty(); }
+    // What saves that did not finish left beside the file `name` of the
+    // folder, or beside another name of that file there (a hard link):
+    // copies of its old contents at their names, regular files this user
+    // may read (or, where incomplete, look at), and hidden temporary files.
+    // `except`, where given, is left out: a save's own new file.
+    std::vector<LeftBehind> of(const QByteArray& name, const FileId* except = nullptr) const;
+
+private:
+    // The copies of the file's name `copyOf` (`other`: another name of it),
+    // against the file open as `file` (-1 where it could not be read).
+    void copiesOf(const QByteArray& copyOf, bool other, int file, const struct stat& fileSt,
+                  std::vector<LeftBehind>& found) const;
+
+    UniqueFd m_own; // where this opened the folder
+    int m_folder;
+    QByteArray m_path;
+    FileId m_folderId;
+    QSet<QByteArray> m_copyNames;                   // entries at names a copy may have
+    QMultiHash<QByteArray, QByteArray> m_temporary; // hidden entries, by their stem
+    QMultiHash<quint64, QByteArray> m_byInode;      // every entry, where any of those is there
+    QSet<QByteArray> m_links;
+};
+
 // The same beside the file `path` reaches, links followed.
-QStringList backupsBeside(const QString& path);
+std::vector<LeftBehind> leftBeside(const QString& path);
+// The same for each of `count` paths (`pathAt`, absolute; empty ones left
+// out), each folder read once: those with anything beside them, with what.
+std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(
+    qsizetype count, const std::function<QStringView(qsizetype)>& pathAt);
 
-// For a message: each copy named, as a clause ("a copy of its old contents
-// from a save into it that did not finish, which may have left the file
-// torn, stays as ..."); empty where none.
-QString backupsClause(const QStringList& copies);
+// For a save's message: each copy or hidden file named, as a clause ("a copy
+// of its old contents from a save into it that did not finish, which may
+// have left the file torn, stays as ..."); empty where none.
+QString leftBehindClause(const std::vector<LeftBehind>& left);
+
+// For the open's message about the file `fileName`: what saves that did not
+// finish left beside it, and what the user may do with each.
+struct LeftNotice {
+    QString title; // empty where nothing was left
+    QString explanation;
+};
+LeftNotice leftBehindNotice(const QString& fileName, const std::vector<LeftBehind>& left);
+// The same for the samples of an instrument, each named by its path.
+LeftNotice leftBesideSamplesNotice(const std::vector<std::pair<QString, std::vector<LeftBehind>>>& samples);
+
+// Whether a save that wrote the file may remove `left` once it is done: a
+// copy of this user's that holds nothing the file lacked (Same, or
+// Incomplete).
+bool goesWithTheNextSave(const LeftBehind& left);
+// `left` removed from the open `folder` where its name still holds it as it
+// was looked at; whether it went.
+bool removeLeftBehind(int folder, const LeftBehind& left);
 
 } // namespace fileio

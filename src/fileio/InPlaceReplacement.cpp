@@ -70,6 +70,11 @@ QString InPlaceReplacement::reason(int error) const
         ? QStringLiteral("The folder %1 does not let this user make a file in it, where the copy of the old "
                          "contents would be kept while the file is written.")
               .arg(QFile::decodeName(m_plan->folder->path))
+        : error == EEXIST && m_namesTaken && m_plan
+        ? QStringLiteral("The names %1 to %2, where a copy of its old contents is kept while the file is written, are "
+                         "all taken.")
+              .arg(QFile::decodeName(m_plan->folder->path + '/' + backupName(m_plan->name, 0)),
+                   QFile::decodeName(backupName(m_plan->name, kBackupNames - 1)))
         : reasonText(error);
     return m_leftBehind.isEmpty() ? why : why + QStringLiteral("; ") + m_leftBehind;
 }
@@ -86,7 +91,7 @@ int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size, const std
     m_written = 0;
     m_pending.clear();
     m_pieces.clear();
-    m_touched = m_done = m_cut = false;
+    m_touched = m_done = m_cut = m_namesTaken = false;
     struct stat st {};
     int error = 0;
     m_fd = openFile(planned.folder->fd.get(), planned.name.constData(), O_RDWR | O_NOFOLLOW, st, error);
@@ -121,11 +126,12 @@ int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size, const std
 int InPlaceReplacement::copyOldContents()
 {
     const int folder = m_plan->folder->fd.get();
-    // Readable by this user alone, whoever may read the file: no one reads
-    // the old contents through the copy who could not read them before.
+    // No bits until it holds all (BackupCopies.h), then readable by this
+    // user alone, whoever may read the file: no one reads the old contents
+    // through the copy who could not read them before.
     for (int n = 0; n < kBackupNames && !m_copyFd.valid(); ++n) {
         m_copy = backupName(m_plan->name, n);
-        m_copyFd.reset(::openat(folder, m_copy.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        m_copyFd.reset(::openat(folder, m_copy.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0));
         if (!m_copyFd.valid() && errno != EEXIST) {
             const int error = errno;
             m_copy.clear();
@@ -134,6 +140,7 @@ int InPlaceReplacement::copyOldContents()
     }
     if (!m_copyFd.valid()) {
         m_copy.clear();
+        m_namesTaken = true;
         return EEXIST;
     }
     if (::fstat(m_copyFd.get(), &m_copySt) != 0)
@@ -147,6 +154,7 @@ int InPlaceReplacement::copyOldContents()
             return errno;
         if (got == 0)
             break;
+        took(InPlaceStep::CopyPiece);
         if (const int error = writeAt(m_copyFd.get(), piece.constData(), got, pos))
             return error;
         digest.add(QByteArrayView(piece.constData(), got));
@@ -155,7 +163,12 @@ int InPlaceReplacement::copyOldContents()
     if (pos != m_oldSize)
         return kChangedMeanwhile;
     m_oldDigest = digest;
-    return syncData(m_copyFd.get());
+    if (const int error = syncData(m_copyFd.get()))
+        return error;
+    // Its mode on the disk before the file is written into.
+    if (::fchmod(m_copyFd.get(), 0600) != 0 || ::fsync(m_copyFd.get()) != 0 || ::fstat(m_copyFd.get(), &m_copySt) != 0)
+        return errno;
+    return 0;
 }
 
 int InPlaceReplacement::reserve(qint64 size)

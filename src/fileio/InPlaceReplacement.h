@@ -37,12 +37,13 @@ public:
 
     // The file `planned` names, as the plan saw it, opened for reading and
     // writing and locked as the WAV edits lock theirs; its contents copied
-    // beside it under the first free backup name (BackupCopies.h), 0600,
-    // and synced; `size` bytes reserved in it, so that a full disk stops
-    // the save before the file changes (the file's contents then still the
-    // ones copied). `asked`, where given, is what the file held when the
-    // user agreed to the write: the copy must hold just that. 0, or the
-    // errno or a failure of Reasons.h, the file then as it was.
+    // beside it under the first free backup name (BackupCopies.h), 0600
+    // once it holds them all, and synced; `size` bytes reserved in it, so
+    // that a full disk stops the save before the file changes (the file's
+    // contents then still the ones copied). `asked`, where given, is what
+    // the file held when the user agreed to the write: the copy must hold
+    // just that. 0, or the errno or a failure of Reasons.h, the file then as
+    // it was.
     int begin(const PlannedFile& planned, qint64 size, const std::optional<ContentDigest>& asked = {});
     // `bytes` over the old contents, after what append() wrote before.
     // 0, or the failure, the old contents then put back (see discard()).
@@ -137,6 +138,7 @@ private:
     bool m_touched = false; // this run wrote into the file
     bool m_cut = false;     // to m_written
     bool m_done = false;
+    bool m_namesTaken = false; // every name for the copy
     QString m_target;
     QString m_leftBehind;
     QString m_notKept;
@@ -153,10 +155,11 @@ void setInPlaceWriteForTesting(std::function<int(const QString& path, qint64 wri
 // program acting right then: the copy of the old contents made and checked;
 // the room reserved, each append()'s write done, and the cut done, each
 // right before this run takes the change time its step gave the file; the
-// read back done, before the copy's removal; and the last look before each
-// piece's write and the cut done, right before that write. An empty
-// function ends it.
-enum class InPlaceStep { Copied, Reserved, Piece, Cut, ReadBack, Looked };
+// read back done, before the copy's removal; the last look before each
+// piece's write and the cut done, right before that write; and right before
+// each piece of the old contents goes into the copy. An empty function ends
+// it.
+enum class InPlaceStep { Copied, Reserved, Piece, Cut, ReadBack, Looked, CopyPiece };
 void setInPlaceStepsForTesting(std::function<void(InPlaceStep step, const QString& path)> act);
 
 // Tests only: the system refuses the write lease of each step with `error`,

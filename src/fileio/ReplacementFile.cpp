@@ -1,6 +1,7 @@
 #include "fileio/ReplacementFile.h"
 
 #include "fileio/AccountNames.h"
+#include "fileio/BackupCopies.h"
 #include "fileio/ContentDigest.h"
 #include "fileio/FileId.h"
 #include "fileio/FileMetadata.h"
@@ -14,6 +15,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -27,13 +29,6 @@
 namespace fileio {
 
 namespace {
-
-// A hidden name beside the target, ending in '.' and room for seven more
-// characters; a long name is cut so that the temporary one stays a valid name.
-QByteArray hiddenStem(const QByteArray& name)
-{
-    return '.' + name.left(NAME_MAX - 9) + '.';
-}
 
 std::function<void(const QString&)>& beforeRename()
 {
@@ -282,6 +277,9 @@ int ReplacementFile::open(mode_t mode)
             return error;
         }
         if (fd >= 0) {
+            // Locked while it is written, so that a hidden file a killed save
+            // left is told from this one (BackupCopies.h).
+            ::flock(fd, LOCK_EX | LOCK_NB);
             m_fd.reset(fd);
             m_id = FileId::of(st);
             m_written = 0;
@@ -466,7 +464,11 @@ int ReplacementFile::sync(const QString& target)
 
 int ReplacementFile::rename()
 {
-    return m_replaces ? renameOver(*m_replaces, m_replacesFd.get()) : renameIntoEmpty();
+    const int error = m_replaces ? renameOver(*m_replaces, m_replacesFd.get()) : renameIntoEmpty();
+    // At the path now, or left: no longer this save's alone (see open()).
+    if (m_fd.valid())
+        ::flock(fd(), LOCK_UN);
+    return error;
 }
 
 int ReplacementFile::readBack(const RenameSteps& steps)

@@ -134,7 +134,8 @@ public:
     int replacesFd() const { return m_replacesFd.get(); }
 
 private:
-    // The temporary file beside m_name, made with `mode` (less the umask).
+    // The temporary file beside m_name, made with `mode` (less the umask),
+    // held locked until rename() is done with it.
     int open(mode_t mode);
     // The old file's contents right before the check and right after the
     // exchange; `error` where they could not be read (this user may not

@@ -51,9 +51,39 @@ int WholeFileWrite::createForEntry(const QString& target, qint64 size)
 
 void WholeFileWrite::findBackups()
 {
+    m_backups.clear();
+    m_stale.clear();
+    m_folder.reset();
     const std::optional<PlannedFile>& planned = m_replacement.replaces();
-    m_backups = planned ? backupsClause(backupsBeside(planned->folder->fd.get(), planned->folder->path, planned->name))
-                        : QString();
+    if (!planned)
+        return;
+    m_folder = planned->folder;
+    // This write's own new file is none of them.
+    struct stat own {};
+    const std::optional<FileId> ownId = m_replacement.fd() >= 0 && ::fstat(m_replacement.fd(), &own) == 0
+        ? std::optional(FileId::of(own))
+        : std::nullopt;
+    std::vector<LeftBehind> named;
+    std::optional<bool> underWay;
+    struct stat folderSt {};
+    std::optional<LeftInFolder> here;
+    if (!m_listed || ::fstat(m_folder->fd.get(), &folderSt) != 0 || m_listed->folder() != FileId::of(folderSt))
+        here.emplace(m_folder->fd.get(), m_folder->path);
+    const LeftInFolder& folder = here ? *here : *m_listed;
+    for (LeftBehind& left : folder.of(planned->name, ownId ? &*ownId : nullptr)) {
+        // Another write into the file, under way, holds its lock: its copy stays.
+        if (goesWithTheNextSave(left) && !underWay)
+            underWay = heldLockType(m_replacement.replacesFd()) != F_UNLCK;
+        (goesWithTheNextSave(left) && !*underWay ? m_stale : named).push_back(std::move(left));
+    }
+    m_backups = leftBehindClause(named);
+}
+
+void WholeFileWrite::removeStaleBackups()
+{
+    for (const LeftBehind& left : m_stale)
+        removeLeftBehind(m_folder->fd.get(), left);
+    m_stale.clear();
 }
 
 int WholeFileWrite::intoItselfWhereNeeded(int error, qint64 size)
@@ -77,17 +107,24 @@ int WholeFileWrite::append(const QByteArray& bytes)
 
 int WholeFileWrite::commit(const QString& target)
 {
-    if (m_inPlace)
-        return m_inPlace->commit(target);
-    if (!m_asked)
-        return m_replacement.commit(target);
-    int error = m_replacement.sync(target);
-    const std::optional<ContentDigest> now = error ? std::nullopt : plannedContents();
-    if (now && !(*now == *m_asked)) {
-        m_replacement.discard();
-        error = kChangedMeanwhile;
+    int error = 0;
+    if (m_inPlace) {
+        error = m_inPlace->commit(target);
+    } else if (!m_asked) {
+        error = m_replacement.commit(target);
+    } else {
+        error = m_replacement.sync(target);
+        const std::optional<ContentDigest> now = error ? std::nullopt : plannedContents();
+        if (now && !(*now == *m_asked)) {
+            m_replacement.discard();
+            error = kChangedMeanwhile;
+        }
+        if (!error)
+            error = m_replacement.rename();
     }
-    return error ? error : m_replacement.rename();
+    if (error == 0 || isAfterSave(error))
+        removeStaleBackups();
+    return error;
 }
 
 QString WholeFileWrite::reason(int error) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/BackupCopies.h"
 #include "fileio/InPlaceReplacement.h"
 #include "fileio/ReplacementFile.h"
 
@@ -8,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace fileio {
 
@@ -27,15 +29,20 @@ public:
     // it is: kChangedMeanwhile.
     int createOver(const QString& target, qint64 size, const MayReplace& mayReplace = {});
     int createForEntry(const QString& target, qint64 size);
+    // What earlier writes left in the folder is looked up in `listed` where
+    // it is that folder, read once for many writes into it, not read anew.
+    void useListing(std::shared_ptr<const LeftInFolder> listed) { m_listed = std::move(listed); }
     // As ReplacementFile's append() and commit(); a failure of the write
     // into the file itself puts its old contents back.
     int append(const QByteArray& bytes);
     int commit(const QString& target);
 
     // The reason of a failure; where the file was to be written into
-    // itself, also why. Either names, as leftBehind() does, each copy of
-    // the old contents an earlier write into the file left beside it
-    // (BackupCopies.h): the file may be torn, and the copy stays.
+    // itself, also why. Either names, as leftBehind() does, what earlier
+    // writes of the file that did not finish left beside it (BackupCopies.h):
+    // a copy of its old contents, where the file may be torn, or a hidden
+    // file. A copy of this user's that held nothing the file lacked goes
+    // once the file is written, unnamed.
     QString reason(int error) const;
     QString leftBehind() const;
     // What a written file could not keep of the old one, as sentences.
@@ -43,8 +50,10 @@ public:
 
 private:
     int intoItselfWhereNeeded(int error, qint64 size);
-    // The copies an earlier write into the planned file left beside it.
+    // What earlier writes of the planned file left beside it: named, or,
+    // where it holds nothing the file lacks, removed once this write is done.
     void findBackups();
+    void removeStaleBackups();
     QString reasonWithoutBackups(int error) const;
     // What the planned file holds, read through the plan's descriptor;
     // none where it cannot be read.
@@ -53,7 +62,10 @@ private:
     ReplacementFile m_replacement;
     std::unique_ptr<InPlaceReplacement> m_inPlace;
     QString m_why; // what a new file could not keep
-    QString m_backups; // the copies found beside the file when this write began, as a clause
+    QString m_backups; // what was found beside the file when this write began and stays, as a clause
+    std::shared_ptr<const Folder> m_folder; // of the planned file
+    std::shared_ptr<const LeftInFolder> m_listed;
+    std::vector<LeftBehind> m_stale;       // found then, to go once this write is done
     bool m_begun = false;
     std::optional<ContentDigest> m_asked; // what the file held when mayReplace was asked
 };

@@ -316,8 +316,9 @@ const QString kTheirsStays = QStringLiteral("; another program changed the file 
 // as another user over someone's 0666 file. The old contents stay beside
 // the file as a.sfz.zonaris-backup, readable by the saver alone, whatever
 // the file holds: the old text, or past the first piece the new text over
-// the old. The next save names that copy, writes the file whole and leaves
-// the copy as it was, removing only its own.
+// the old. The next save names a copy that differs from the file, writes
+// the file whole and leaves the copy as it was, removing only its own; a
+// copy that holds just what the file holds goes with it, unnamed.
 TEST(InPlaceReplacement, ASaveKilledAtEachStepLeavesTheOldContentsNamedBesideTheFile)
 {
     struct Step {
@@ -367,14 +368,52 @@ TEST(InPlaceReplacement, ASaveKilledAtEachStepLeavesTheOldContentsNamedBesideThe
             const auto saved = anotherUser ? asAnotherUser(save) : std::optional(save());
             ASSERT_TRUE(saved);
             EXPECT_EQ(std::get<0>(*saved), 0);
+            EXPECT_EQ(bytesOf(target), QByteArray("next\n"));
+            if (step.contents == kOld) {
+                EXPECT_EQ(std::get<1>(*saved), QString());
+                EXPECT_EQ(copyIn(dir.path()), QString()) << "the file was whole: the copy goes";
+                continue;
+            }
             EXPECT_EQ(std::get<1>(*saved),
                       QStringLiteral("a copy of its old contents from a save into it that did not finish, which "
                                      "may have left the file torn, stays as %1")
                           .arg(copy));
-            EXPECT_EQ(bytesOf(target), QByteArray("next\n"));
             EXPECT_EQ(entriesOf(dir.path()), left) << "the copy stays, the save's own is gone";
             EXPECT_EQ(bytesOf(copy), kOld);
         }
+    }
+}
+
+// Another program puts a file of its own at the copy's name while the save
+// goes on (renamed over it right after the copy, after the first piece,
+// after the read back): the save removes only the copy it made, so that
+// program's file stays there as it left it.
+TEST(InPlaceReplacement, AFileAnotherProgramPutsAtTheCopysNameStays)
+{
+    for (const fileio::InPlaceStep at :
+         {fileio::InPlaceStep::Copied, fileio::InPlaceStep::Piece, fileio::InPlaceStep::ReadBack}) {
+        SCOPED_TRACE(int(at));
+        QTemporaryDir dir;
+        const QString target = fileOfTwoNames(dir.path());
+        ASSERT_TRUE(store(target, kOld));
+        const QString theirs = QDir(dir.path()).filePath(QStringLiteral("theirs"));
+        ASSERT_TRUE(store(theirs, "their file\n"));
+        const QString copy = QDir(dir.path()).filePath(QStringLiteral("a.sfz.zonaris-backup"));
+        bool acted = false;
+        const SeamWhile<void(fileio::InPlaceStep, const QString&), fileio::setInPlaceStepsForTesting> act(
+            [&](fileio::InPlaceStep step, const QString&) {
+                if (step != at || acted)
+                    return;
+                acted = true;
+                EXPECT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(copy).constData()), 0);
+            });
+        int code = -1;
+        QString left;
+        fileio::replaceFileWith(target, kNewPieces.join(), &left, &code);
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(code, 0) << left.toStdString();
+        EXPECT_EQ(bytesOf(target), kNewPieces.join());
+        EXPECT_EQ(bytesOf(copy), QByteArray("their file\n")) << "their file stays";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "AnotherUser.h"
 
+#include "fileio/ReplacementFile.h"
 #include "fileio/WholeFileWrite.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,49 @@ constexpr int kFinished = 101;
 
 } // namespace
 
+int saveInPieces(const QString& target, const QList<QByteArray>& pieces)
+{
+    qint64 size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    fileio::WholeFileWrite file;
+    int error = file.createOver(target, size);
+    for (const QByteArray& piece : pieces)
+        if (!error)
+            error = file.append(piece);
+    if (!error)
+        error = file.commit(target);
+    return error;
+}
+
 bool killSaveAt(const QString& target, const QList<QByteArray>& pieces, fileio::InPlaceStep step, uid_t uid,
-                gid_t gid)
+                gid_t gid, int nth)
+{
+    return killWorkWhereItStops(
+        [&](const std::function<void()>& stop) {
+            fileio::setInPlaceStepsForTesting(
+                [step, stop, nth, seen = 0](fileio::InPlaceStep now, const QString&) mutable {
+                    if (now == step && ++seen == nth)
+                        stop();
+                });
+            saveInPieces(target, pieces);
+        },
+        uid, gid);
+}
+
+bool killReplacementBeforeReadBack(const QString& target, const QList<QByteArray>& pieces)
+{
+    return killWorkWhereItStops([&](const std::function<void()>& stop) {
+        fileio::setRenameStepsForTesting([stop](const QString&) {
+            fileio::RenameSteps steps;
+            steps.beforeReadBack = stop;
+            return steps;
+        });
+        saveInPieces(target, pieces);
+    });
+}
+
+bool killWorkWhereItStops(const std::function<void(const std::function<void()>& stop)>& work, uid_t uid, gid_t gid)
 {
     const pid_t child = ::fork();
     if (child < 0) {
@@ -31,20 +73,7 @@ bool killSaveAt(const QString& target, const QList<QByteArray>& pieces, fileio::
     if (child == 0) {
         if (uid != 0 && ::geteuid() == 0 && !becomeUser(uid, gid))
             ::_exit(kCouldNotChangeUser);
-        fileio::setInPlaceStepsForTesting([step](fileio::InPlaceStep now, const QString&) {
-            if (now == step)
-                ::raise(SIGSTOP);
-        });
-        qint64 size = 0;
-        for (const QByteArray& piece : pieces)
-            size += piece.size();
-        fileio::WholeFileWrite file;
-        int error = file.createOver(target, size);
-        for (const QByteArray& piece : pieces)
-            if (!error)
-                error = file.append(piece);
-        if (!error)
-            error = file.commit(target);
+        work([] { ::raise(SIGSTOP); });
         // Nothing of the parent's is flushed or destroyed on the way out.
         ::_exit(kFinished);
     }
@@ -57,8 +86,8 @@ bool killSaveAt(const QString& target, const QList<QByteArray>& pieces, fileio::
     while (stopped && ::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!stopped)
-        ADD_FAILURE() << "the save did not stop at its step: status " << status;
+        ADD_FAILURE() << "the work did not stop at its step: status " << status;
     else if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
-        ADD_FAILURE() << "the save did not die of the kill: status " << status;
+        ADD_FAILURE() << "the work did not die of the kill: status " << status;
     return stopped && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }

@@ -1,5 +1,6 @@
 #include "formats/sfz/SaveWithSamples.h"
 
+#include "fileio/BackupCopies.h"
 #include "fileio/FileId.h"
 #include "fileio/ReplacementFile.h"
 #include "fileio/WholeFileWrite.h"
@@ -92,8 +93,9 @@ struct Copied {
 // Copies source to target through a new file that replaces the target only
 // when complete, or into an existing copy itself where no new file could keep
 // its owner, group, mode, attributes and names. A link in the folder is replaced as an entry, so
-// the copy never lands where it points.
-Copied copyFile(const QString& source, const QString& target)
+// the copy never lands where it points. What earlier saves left beside it is
+// looked up in `listed`, the folder as read once for all the copies.
+Copied copyFile(const QString& source, const QString& target, const std::shared_ptr<const fileio::LeftInFolder>& listed)
 {
     const auto failed = [](int code, QString reason, const QString& about) {
         return Copied{code, std::move(reason), about, {}};
@@ -105,6 +107,7 @@ Copied copyFile(const QString& source, const QString& target)
     if (!in.valid())
         return failed(openError, fileio::reasonText(openError), source);
     fileio::WholeFileWrite copy;
+    copy.useListing(listed);
     if (const int made = copy.createForEntry(target, qint64(st.st_size)))
         return failed(made, copy.reason(made), target);
     constexpr qint64 kChunk = 1 << 20;
@@ -304,6 +307,8 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         names.push_back(fileNameOf(path));
     }
     const QDir target(folderPath);
+    // What earlier saves left there, read once for all the copies.
+    const std::shared_ptr<const fileio::LeftInFolder> listed = fileio::LeftInFolder::read(folderPath);
     QSet<QString> copied;
     QSet<QString> changedRightAfter; // by another program, once the copy held its path
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -316,7 +321,7 @@ SaveWithSamplesResult SaveSFZWithSamples(Instrument& ins, const Preferences& pre
         // A sample that already lies in the folder is its own copy; a link
         // there is replaced by a copy of the file.
         if (!source || QFileInfo(dest).isSymLink() || source != fileio::FileId::ofPath(dest)) {
-            const Copied copy = copyFile(sources[i], dest);
+            const Copied copy = copyFile(sources[i], dest, listed);
             // A copy in place that another program changed right after is
             // said so; the check of every copy below decides what follows.
             if (fileio::isAfterSave(copy.code)) {

@@ -950,13 +950,22 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
     }
     file.close();
     // A save into the file that did not finish left its old contents beside it.
-    if (const QStringList copies = fileio::backupsBeside(path); !copies.isEmpty())
-        ins.host().showMessage(
-            QStringLiteral("The file \"%1\" may be torn: a save into it did not finish.").arg(info.fileName()),
-            QStringLiteral("What it held before that save stays as:\n%1\nThe copy is left as it is.")
-                .arg(QDir::toNativeSeparators(copies.join(u'\n'))));
+    if (const fileio::LeftNotice left = fileio::leftBehindNotice(info.fileName(), fileio::leftBeside(path));
+        !left.title.isEmpty())
+        ins.host().showMessage(left.title, left.explanation);
     // As the open found it, before the read: a change while it was read
     // shows at the next save.
     const SeenFile seen = SeenFile::of(st, bytesRead.result());
-    return openSurveyedText(ins, path, text, survey, prefs, &seen, windows1252);
+    if (!openSurveyedText(ins, path, text, survey, prefs, &seen, windows1252))
+        return false;
+    // And so may saves with samples have left the samples.
+    const CompleteSamplePaths samples = ins.GetCompleteSamplePaths();
+    const auto sample = [&samples](qsizetype zone) {
+        return samples.isGenerator(zone) ? QStringView() : samples[zone];
+    };
+    if (const fileio::LeftNotice left =
+            fileio::leftBesideSamplesNotice(fileio::leftBesideEach(samples.size(), sample));
+        !left.title.isEmpty())
+        ins.host().showMessage(left.title, left.explanation);
+    return true;
 }

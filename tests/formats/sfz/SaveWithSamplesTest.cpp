@@ -4,10 +4,12 @@
 
 #include "fileio/FileIo.h"
 #include "fileio/Reasons.h"
+#include "formats/sfz/SfzReader.h"
 #include "formats/wav/WavWriter.h"
 
 #include "AnotherUser.h"
 #include "FileSeams.h"
+#include "KilledSave.h"
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "WriteFailures.h"
@@ -170,6 +172,41 @@ TEST(SaveWithSamples, CopiesRepointsAndWritesTheFile)
     EXPECT_FALSE(f.in.updateInProgress());
     EXPECT_GE(f.host.groupRebuilds, 1);
     EXPECT_GE(f.host.zoneListRefills, 1);
+}
+
+// A save with samples killed inside its write into an existing copy (one
+// of two names, so written into itself) leaves that copy perhaps torn and
+// its old contents beside it: opening the instrument that plays the copy
+// names them.
+TEST(SaveWithSamples, ACopyKilledWhileWrittenIntoIsNamedByTheOpen)
+{
+    Fixture f;
+    const QString folder = f.out + "/Piano Samples/";
+    writeFile(folder + "kick.wav", "RIFF-kick-old");
+    writeFile(folder + "c4.wav", "RIFF-c4");
+    ASSERT_EQ(::link(QFile::encodeName(folder + "kick.wav").constData(),
+                     QFile::encodeName(f.out + "/kick-too.wav").constData()),
+              0);
+    const QString sfz = f.out + "/Piano.sfz";
+    writeFile(sfz, "<control> default_path=Piano Samples/\n<region> sample=kick.wav key=36\n"
+                   "<region> sample=c4.wav key=60\n");
+    f.host.saveAnswers = {f.out + "/Piano"};
+    f.host.askAnswers = {1}; // Overwrite
+    ASSERT_TRUE(killWorkWhereItStops([&](const std::function<void()>& stop) {
+        fileio::setInPlaceStepsForTesting([stop](fileio::InPlaceStep step, const QString&) {
+            if (step == fileio::InPlaceStep::Piece)
+                stop();
+        });
+        f.run();
+    }));
+    ASSERT_EQ(readFile(folder + "kick.wav.zonaris-backup"), "RIFF-kick-old");
+
+    ScriptedHost host;
+    Instrument opened(&host);
+    ASSERT_TRUE(OpenSFZFile(opened, sfz, Preferences{}));
+    ASSERT_EQ(host.messages, QStringList{"Samples of this instrument may be torn: saves into them did not finish."});
+    EXPECT_EQ(host.messageExplanations[0], folder + "kick.wav:\nWhat it held before that save stays as:\n" + folder
+                                               + "kick.wav.zonaris-backup\nThe copy is left as it is.");
 }
 
 TEST(SaveWithSamples, RefusedBeforeTheSaveDialog)

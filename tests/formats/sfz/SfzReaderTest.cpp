@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzReader.h"
 
+#include "fileio/ReplacementFile.h"
 #include "model/Instrument.h"
 #include "model/TextFileWrite.h"
 #include "notenames/RootkeyNameConv.h"
@@ -7,12 +8,14 @@
 
 #include "FileBytes.h"
 #include "KilledSave.h"
+#include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -103,6 +106,187 @@ TEST(SfzOpen, ACopyOfASaveThatDidNotFinishIsNamedByTheOpenAndTheSave)
     EXPECT_EQ(bytesOf(path), QByteArray("<region> sample=e.wav key=68\n"));
     EXPECT_EQ(bytesOf(copy), QByteArray("<region> sample=a.wav key=60\n<region> sample=b.wav key=62\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// What the open of `path` shows, each message with its explanation.
+QStringList openShows(const QString& path)
+{
+    RootkeyNameConv::FillNoteListAtStart(true);
+    ScriptedHost host;
+    Instrument ins(&host);
+    EXPECT_TRUE(OpenSFZFile(ins, path, Preferences{})) << path.toStdString();
+    QStringList shown;
+    for (int i = 0; i < host.messages.size(); ++i)
+        shown << host.messages[i] + u'|' + host.messageExplanations.value(i);
+    return shown;
+}
+
+const QByteArray kRegions = "<region> sample=a.wav key=60\n<region> sample=b.wav key=62\n";
+const QList<QByteArray> kNewRegions = {"<region> sample=c.wav key=64\n", "<region> sample=d.wav key=66\n"};
+
+// A name beside `path` that makes it a file of two names, which a save
+// writes into itself.
+void linkBeside(const QString& path, const char* name = "link.sfz")
+{
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(),
+                     QFile::encodeName(QFileInfo(path).dir().filePath(QString::fromUtf8(name))).constData()),
+              0);
+}
+
+// Long names: a killed save of one of two names that share their first 240
+// bytes leaves its copy under a name the other's open does not take for its
+// own, and a name of 83 "中" gets a copy whose path the open shows as it is.
+TEST(SfzOpen, ACopyIsNamedByTheOpenOfItsOwnFileAlone)
+{
+    const QString shared(240, u'a');
+    struct Case {
+        QString killed, other;
+    };
+    const Case cases[] = {{shared + "1.sfz", shared + "2.sfz"}, {QString(83, QChar(0x4E2D)), {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killed.toStdString());
+        QTemporaryDir dir;
+        const QString killed = dir.filePath(c.killed);
+        ASSERT_TRUE(store(killed, kRegions));
+        linkBeside(killed);
+        if (!c.other.isEmpty()) {
+            ASSERT_TRUE(store(dir.filePath(c.other), kRegions));
+        }
+        ASSERT_TRUE(killSaveAt(killed, kNewRegions, fileio::InPlaceStep::Piece));
+        if (!c.other.isEmpty()) {
+            EXPECT_EQ(openShows(dir.filePath(c.other)), QStringList()) << "never saved, whole";
+        }
+        const QStringList shown = openShows(killed);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("The file \"%1\" may be torn").arg(c.killed)));
+        const QStringList lines = shown[0].split(u'\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(bytesOf(lines[1]), kRegions) << "the copy at the path shown: " << lines[1].toStdString();
+    }
+}
+
+// A save killed through one name of a file leaves the copy beside that
+// name; the open by another name beside it names that copy, with whose it
+// is, and so does a save by that name.
+TEST(SfzOpen, ACopyBesideAnotherNameOfTheFileIsNamed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Piano.sfz"));
+    ASSERT_TRUE(store(path, kRegions));
+    linkBeside(path, "Link.sfz");
+    ASSERT_TRUE(killSaveAt(path, kNewRegions, fileio::InPlaceStep::Piece));
+    const QString copy = dir.filePath(QStringLiteral("Piano.sfz.zonaris-backup"));
+    const QString link = dir.filePath(QStringLiteral("Link.sfz"));
+    EXPECT_EQ(openShows(link),
+              QStringList{QStringLiteral("The file \"Link.sfz\" may be torn: a save into it did not finish.|What it "
+                                         "held before that save stays as:\n%1, beside its other name %2\nThe copy is "
+                                         "left as it is.")
+                              .arg(copy, path)});
+    QString left;
+    int code = -1;
+    fileio::replaceFileWith(link, "<region> sample=e.wav\n", &left, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(left, QStringLiteral("a copy of its old contents from a save into it that did not finish, which may "
+                                   "have left the file torn, stays as %1, beside its other name %2")
+                        .arg(copy, path));
+    EXPECT_EQ(bytesOf(copy), kRegions);
+}
+
+// What a killed save left is said for what it is: a copy the kill stopped
+// before its first byte or part way, or one that holds just what the file
+// holds, leaves the file whole, and goes with the next save, unnamed; a
+// copy of what the file held before a piece went in stays, as the file may
+// be torn; a hidden file of a save that was to take the file's place is
+// named, and stays.
+TEST(SfzOpen, WhatAKilledSaveLeftIsSaidForWhatItIs)
+{
+    const QByteArray big = kRegions + "// " + QByteArray(1536 << 10, 'x') + "\n";
+    enum Left { Empty, Incomplete, Same, Torn, Hidden };
+    struct Case {
+        Left left;
+        fileio::InPlaceStep step;
+        int nth;
+        QByteArray old;
+        const char* title;
+        const char* explanation;
+    };
+    const Case cases[] = {
+        {Empty, fileio::InPlaceStep::CopyPiece, 1, kRegions,
+         "A save into the file \"Piano.sfz\" did not finish, but left it whole.",
+         "%1 is empty: the save stopped before it copied anything, before it wrote into it, so the file is whole; the "
+         "copy may be removed, and the next save of the file removes it."},
+        {Incomplete, fileio::InPlaceStep::CopyPiece, 2, big,
+         "A save into the file \"Piano.sfz\" did not finish, but left it whole.",
+         "%1 is incomplete: the save stopped while it copied the file, before it wrote into it, so the file is whole; "
+         "the copy may be removed, and the next save of the file removes it."},
+        {Same, fileio::InPlaceStep::Reserved, 1, kRegions,
+         "A save into the file \"Piano.sfz\" did not finish, but left it whole.",
+         "%1 holds just what the file holds, so the file is whole; the copy may be removed, and the next save of the "
+         "file removes it."},
+        {Torn, fileio::InPlaceStep::Piece, 1, kRegions,
+         "The file \"Piano.sfz\" may be torn: a save into it did not finish.",
+         "What it held before that save stays as:\n%1\nThe copy is left as it is."},
+        {Hidden, fileio::InPlaceStep::Piece, 1, kRegions, "A save of the file \"Piano.sfz\" did not finish.",
+         "%1 is a hidden file of a save of it that did not finish: it holds the save's new text, perhaps incomplete, "
+         "or the file's old contents; compare the two, keep what you need, and remove the hidden file yourself."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.left));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Piano.sfz"));
+        ASSERT_TRUE(store(path, c.old));
+        QString left = dir.filePath(QStringLiteral("Piano.sfz.zonaris-backup"));
+        if (c.left == Hidden) {
+            // One name: a new file was to take its place.
+            ASSERT_TRUE(killReplacementBeforeReadBack(path, kNewRegions));
+            const QStringList hidden =
+                QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".Piano.sfz."));
+            ASSERT_EQ(hidden.size(), 1);
+            left = dir.filePath(hidden[0]);
+        } else {
+            linkBeside(path);
+            ASSERT_TRUE(killSaveAt(path, kNewRegions, c.step, 0, 0, c.nth));
+        }
+        ASSERT_TRUE(QFileInfo::exists(left));
+        EXPECT_EQ(openShows(path),
+                  QStringList{QString::fromUtf8(c.title) + u'|' + QString::fromUtf8(c.explanation).arg(left)});
+
+        QString named;
+        int code = -1;
+        fileio::replaceFileWith(path, "<region> sample=e.wav\n", &named, &code);
+        EXPECT_EQ(code, 0);
+        const bool stays = c.left == Torn || c.left == Hidden;
+        EXPECT_EQ(QFileInfo::exists(left), stays);
+        EXPECT_EQ(named.isEmpty(), !stays) << named.toStdString();
+        EXPECT_EQ(openShows(path).size(), stays ? 1 : 0);
+    }
+}
+
+// A sample whose save into it was killed is named by the open of an
+// instrument that plays it, also through a link to it in another folder;
+// its neighbour, never saved, is not.
+TEST(SfzOpen, ASampleWhoseSaveDidNotFinishIsNamed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("lib")));
+    const QString sample = dir.filePath(QStringLiteral("lib/kick.wav"));
+    ASSERT_TRUE(store(sample, "RIFF-old-kick"));
+    ASSERT_TRUE(store(dir.filePath(QStringLiteral("lib/snare.wav")), "RIFF-snare"));
+    linkBeside(sample, "kick-too.wav");
+    ASSERT_TRUE(killSaveAt(sample, {"RIFF-new", "-kick"}, fileio::InPlaceStep::Piece));
+    ASSERT_EQ(::symlink("lib/kick.wav", QFile::encodeName(dir.filePath(QStringLiteral("kick.wav"))).constData()), 0);
+    const QString explained = QStringLiteral(":\nWhat it held before that save stays as:\n%1\nThe copy is left as it is.")
+                                  .arg(dir.filePath(QStringLiteral("lib/kick.wav.zonaris-backup")));
+    for (const char* played : {"lib/kick.wav", "kick.wav"}) {
+        SCOPED_TRACE(played);
+        const QString path = dir.filePath(QStringLiteral("Drums.sfz"));
+        ASSERT_TRUE(store(path, QByteArray("<region> sample=lib/snare.wav key=38\n<region> sample=") + played
+                                    + " key=36\n"));
+        EXPECT_EQ(openShows(path),
+                  QStringList{QStringLiteral("Samples of this instrument may be torn: saves into them did not "
+                                             "finish.|")
+                              + dir.filePath(QString::fromUtf8(played)) + explained});
+    }
 }
 
 TEST(SfzOpen, TextWithoutEqualsChangesNothing)

@@ -1,0 +1,187 @@
+#include "fileio/BackupCopies.h"
+#include "fileio/ReplacementFile.h"
+
+#include "AnotherUser.h"
+#include "FileBytes.h"
+#include "FileSeams.h"
+#include "KilledSave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <tuple>
+
+namespace {
+
+bool validUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+QByteArray repeated(const char* piece, int times)
+{
+    QByteArray bytes;
+    for (int i = 0; i < times; ++i)
+        bytes += piece;
+    return bytes;
+}
+
+// Every name gets copy names and hidden names of its own, within the
+// system's limit and cut only at a character's edge: two long names that
+// share their first 240 bytes, a name of 83 "中" (249 bytes), the longest
+// name of "é" and of "中", beside a short name, which stays as it is.
+TEST(BackupCopies, EachNameHasCopyNamesOfItsOwnThatFitCutAtACharactersEdge)
+{
+    const QByteArray shared(240, 'a');
+    const QList<QByteArray> names = {
+        "Piano.sfz",         shared + "1.sfz",        shared + "2.sfz", repeated("中", 83),
+        repeated("中", 85), repeated("é", 127) + "x", repeated("中", 84) + "ab",
+    };
+    QSet<QByteArray> taken;
+    for (const QByteArray& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        for (int n = 0; n < fileio::kBackupNames; ++n) {
+            const QByteArray copy = fileio::backupName(name, n);
+            EXPECT_LE(copy.size(), NAME_MAX);
+            EXPECT_TRUE(validUtf8(copy)) << copy.toStdString();
+            EXPECT_TRUE(copy.contains(".zonaris-backup")) << copy.toStdString();
+            EXPECT_FALSE(taken.contains(copy)) << "shared: " << copy.toStdString();
+            taken.insert(copy);
+        }
+        const QByteArray hidden = fileio::hiddenStem(name) + "zzzzzzz";
+        EXPECT_LE(hidden.size(), NAME_MAX);
+        EXPECT_TRUE(validUtf8(hidden)) << hidden.toStdString();
+        EXPECT_FALSE(taken.contains(fileio::hiddenStem(name))) << "shared: " << hidden.toStdString();
+        taken.insert(fileio::hiddenStem(name));
+    }
+    EXPECT_EQ(fileio::backupName("Piano.sfz", 0), QByteArray("Piano.sfz.zonaris-backup"));
+    EXPECT_EQ(fileio::backupName("Piano.sfz", 8), QByteArray("Piano.sfz.zonaris-backup-9"));
+    EXPECT_EQ(fileio::hiddenStem("Piano.sfz"), QByteArray(".Piano.sfz."));
+}
+
+// A save killed right before its new file is read back leaves that hidden
+// file beside the old one: the next save names it, and leaves it.
+TEST(BackupCopies, AHiddenFileOfAKilledSaveIsNamedByTheNextSave)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("a.sfz"));
+    ASSERT_TRUE(store(target, "old\n"));
+    ASSERT_TRUE(killReplacementBeforeReadBack(target, {"killed\n"}));
+    QStringList hidden = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".a.sfz."));
+    ASSERT_EQ(hidden.size(), 1);
+    const QString left = dir.filePath(hidden[0]);
+    EXPECT_EQ(bytesOf(left), QByteArray("killed\n"));
+
+    QString leftBehind;
+    int code = -1;
+    fileio::replaceFileWith(target, "next\n", &leftBehind, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(leftBehind, QStringLiteral("a hidden file of a save of it that did not finish stays as %1").arg(left));
+    EXPECT_EQ(bytesOf(target), QByteArray("next\n"));
+    EXPECT_EQ(bytesOf(left), QByteArray("killed\n"));
+}
+
+// Nine saves into a file of two names killed after their first piece take
+// every name for a copy; one killed before that, while the file had one
+// name, left a hidden file. The tenth save is refused, saying that the
+// names are taken, and names each copy and the hidden file.
+TEST(BackupCopies, TheSaveAfterNineKilledOnesSaysWhyAndNamesWhatTheyLeft)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("a.sfz"));
+    ASSERT_TRUE(store(target, "old line one\nold line two\n"));
+    ASSERT_TRUE(killReplacementBeforeReadBack(target, {"killed\n"}));
+    const QStringList hidden =
+        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".a.sfz."));
+    ASSERT_EQ(hidden.size(), 1);
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(dir.filePath("b.sfz")).constData()), 0);
+    for (int kill = 1; kill <= fileio::kBackupNames; ++kill) {
+        SCOPED_TRACE(kill);
+        const QByteArray piece = "new " + QByteArray::number(kill) + "\n";
+        ASSERT_TRUE(killSaveAt(target, {piece, "rest\n"}, fileio::InPlaceStep::Piece));
+    }
+
+    int code = 0;
+    const QString reason = fileio::replaceFileWith(target, "next\n", nullptr, &code);
+    EXPECT_EQ(code, EEXIST);
+    QStringList copies;
+    for (int n = 0; n < fileio::kBackupNames; ++n)
+        copies << QStringLiteral("a copy of its old contents from a save into it that did not finish, which may have "
+                                 "left the file torn, stays as %1")
+                      .arg(dir.filePath(QString::fromUtf8(fileio::backupName("a.sfz", n))));
+    EXPECT_EQ(reason,
+              QStringLiteral("The names %1 to a.sfz.zonaris-backup-9, where a copy of its old contents is kept while "
+                             "the file is written, are all taken. It was to be written into itself, since a new file "
+                             "in its place could not keep its other hard links.; ")
+                      .arg(dir.filePath(QStringLiteral("a.sfz.zonaris-backup")))
+                  + copies.join(QStringLiteral("; "))
+                  + QStringLiteral("; a hidden file of a save of it that did not finish stays as %1")
+                        .arg(dir.filePath(hidden[0])));
+    EXPECT_EQ(bytesOf(target), QByteArray("new 9\nne one\nold line two\n")) << "as the last kill left it";
+}
+
+// Only a regular file at a copy's name that the check can read is a copy:
+// a folder, a link (to a file, or to nothing) and a file this user may not
+// read are none, and nothing is said of them; each stays as it is.
+TEST(BackupCopies, OnlyARegularFileTheCheckCanReadIsACopy)
+{
+    enum What { AFolder, ALinkToAFile, ADanglingLink, AnUnreadableFile };
+    for (const What what : {AFolder, ALinkToAFile, ADanglingLink, AnUnreadableFile}) {
+        SCOPED_TRACE(what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("a.sfz"));
+        ASSERT_TRUE(store(target, "old\n"));
+        const QString other = dir.filePath(QStringLiteral("other"));
+        ASSERT_TRUE(store(other, "older\n"));
+        giveToAnotherUser(dir.path());
+        const QString copy = dir.filePath(QStringLiteral("a.sfz.zonaris-backup"));
+        const QByteArray copyName = QFile::encodeName(copy);
+        switch (what) {
+        case AFolder:
+            ASSERT_TRUE(QDir().mkdir(copy));
+            break;
+        case ALinkToAFile:
+            ASSERT_EQ(::symlink(QFile::encodeName(other).constData(), copyName.constData()), 0);
+            break;
+        case ADanglingLink:
+            ASSERT_EQ(::symlink("nothing", copyName.constData()), 0);
+            break;
+        case AnUnreadableFile:
+            // Another user's copy, readable by that user alone.
+            ASSERT_TRUE(store(copy, "older\n"));
+            ASSERT_EQ(::chmod(copyName.constData(), 0600), 0);
+            if (::geteuid() != 0) {
+                ASSERT_EQ(::chmod(copyName.constData(), 0200), 0);
+            }
+            break;
+        }
+        const auto saved = asAnotherUser([&] {
+            const bool nothing = fileio::leftBeside(target).empty();
+            QString leftBehind;
+            int code = -1;
+            fileio::replaceFileWith(target, "next\n", &leftBehind, &code);
+            return std::tuple(nothing, code, leftBehind);
+        });
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(std::get<0>(*saved)) << "nothing left beside it";
+        EXPECT_EQ(std::get<1>(*saved), 0);
+        EXPECT_EQ(std::get<2>(*saved), QString());
+        EXPECT_EQ(bytesOf(target), QByteArray("next\n"));
+        EXPECT_TRUE(QFileInfo(copy).isSymLink() || QFileInfo::exists(copy)) << "left as it is";
+    }
+}
+
+} // namespace
