@@ -8,6 +8,7 @@
 
 #include "AnotherUser.h"
 #include "QtPrint.h"
+#include "RemovableAtEnd.h"
 #include "RenameSeamWhile.h"
 #include "ScriptedHost.h"
 
@@ -378,6 +379,7 @@ TEST(SampleRenameRun, RefusedRenamesKeepTheZoneName)
 TEST(SampleRenameRun, AFolderThatRefusesTheRenameKeepsTheZoneName)
 {
     Disk d;
+    const RemovableAtEnd removable(d.root);
     d.write("ro/a.wav");
     const qint64 a = d.add("a.wav", 60, 0, d.path("ro"));
     const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));

@@ -9,6 +9,7 @@
 #include "AnotherUser.h"
 #include "FileSeams.h"
 #include "QtPrint.h"
+#include "RemovableAtEnd.h"
 #include "ScriptedHost.h"
 #include "WriteFailures.h"
 
@@ -479,6 +480,7 @@ TEST(SaveWithSamples, AFailedCopyLeavesTheModelAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Fixture f;
+        const RemovableAtEnd removable(f.root);
         const QString folder = f.out + "/Piano Samples";
         c.block(folder);
         f.host.saveAnswers = {f.out + "/Piano.sfz"};

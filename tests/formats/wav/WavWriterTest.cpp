@@ -13,6 +13,7 @@
 #include "FileSeams.h"
 #include "OpenWatch.h"
 #include "QtPrint.h"
+#include "RemovableAtEnd.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
@@ -209,6 +210,7 @@ TEST_F(Append, TheChunkIsAddedToTheFileItself)
     for (const bool reorder : {false, true}) {
         SCOPED_TRACE(reorder);
         QTemporaryDir locked;
+        const RemovableAtEnd removable(locked.path());
         const QString shared = locked.filePath("shared.wav");
         {
             QFile f(shared);
