@@ -13,8 +13,10 @@
 #include <QSet>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -168,6 +170,11 @@ enum class Leftover {
     OthersRenamed,   // another program's file, taken by the rename, is left at the new name
     OthersAside,     // another program's file, taken aside for the removal, is left at `aside`
     OwnAside,        // not renamed; the file itself is left at `aside`, its old name taken meanwhile
+    OthersAtNewNameAside, // another program's file, renamed over the new name, is left at `aside`
+    SecondNameAside,      // the new name's link to the file could not be removed and is left at `aside`
+    Restored, // another program's file took the new name as the old one went: the file is back there as a copy
+    RestoredAside, // the same, the copy left at `aside`, the old name taken meanwhile too
+    Lost,          // the same, and the file could not be made again
 };
 
 // Another program's file that took the old name right before this run's
@@ -228,12 +235,94 @@ Leftover leftAtNewName(int folder, const char* to, const fileio::FileId& file)
     return ::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) == 0 ? Leftover::OthersAtNewName : Leftover::None;
 }
 
+// `name` removed only while it holds `id`: it is moved to a name of its
+// own first, which no other program knows, and looked at there, so that no
+// rename over `name` slips in between the look and the removal. What it
+// leaves (None where removed), `aside` naming the name of its own where a
+// file stays there.
+Leftover removeHolding(int folder, const char* name, const fileio::FileId& id, QByteArray& aside)
+{
+    if (!holds(folder, name, id))
+        return leftAtNewName(folder, name, id);
+    aside = asideName(folder);
+    if (aside.isEmpty() || ::renameat(folder, name, folder, aside.constData()) != 0)
+        return leftAtNewName(folder, name, id);
+    if (!holds(folder, aside.constData(), id)) {
+        // Another program's file, renamed over the name meanwhile.
+        const Leftover back = putBack(folder, aside.constData(), name, true);
+        return back == Leftover::OthersRenamed ? Leftover::OthersAtNewNameAside : Leftover::OthersAtNewName;
+    }
+    if (::unlinkat(folder, aside.constData(), 0) == 0)
+        return Leftover::None;
+    if (::linkat(folder, aside.constData(), folder, name, 0) == 0 && holds(folder, name, id)) {
+        ::unlinkat(folder, aside.constData(), 0);
+        return Leftover::SecondName;
+    }
+    return Leftover::SecondNameAside;
+}
+
 // By a hard link, where the old name `from` no longer holds the file: the
 // new name is its only one, and a file at the old name is another program's.
 Leftover onlyAtNewName(int folder, const char* from)
 {
     struct stat st;
     return ::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0 ? Leftover::OthersAtOldName : Leftover::None;
+}
+
+// An entry held while its name is removed: the file open for reading, or
+// a link's text, so that what it is can be made again where the removal
+// turns out to have taken its last name.
+struct HeldEntry {
+    fileio::UniqueFd fd;
+    struct stat st {};
+    std::optional<QByteArray> linkText;
+    int error = 0;
+};
+
+HeldEntry holdEntry(int folder, const char* name)
+{
+    HeldEntry held;
+    held.fd = fileio::openFile(folder, name, O_RDONLY | O_NOFOLLOW, held.st, held.error);
+    if (held.error == ELOOP) {
+        QByteArray text(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlinkat(folder, name, text.data(), size_t(text.size()));
+        if (n >= 0)
+            held.linkText = text.left(n);
+        held.error = n >= 0 ? 0 : errno;
+    }
+    return held;
+}
+
+// The held entry made again at `name`, never over a file there: a link
+// with its text, or a new file of its bytes, synced under a name of its own
+// and then linked there. Restored; or RestoredAside, the whole copy left at
+// `keptAt`, where another file took `name` meanwhile; or Lost.
+Leftover makeAgain(int folder, const char* name, const HeldEntry& held, QByteArray& keptAt)
+{
+    if (held.linkText)
+        return ::symlinkat(held.linkText->constData(), folder, name) == 0 ? Leftover::Restored : Leftover::Lost;
+    const QByteArray temp = asideName(folder);
+    if (!held.fd.valid() || temp.isEmpty())
+        return Leftover::Lost;
+    const fileio::UniqueFd out(::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                        held.st.st_mode & 0777));
+    if (!out.valid())
+        return Leftover::Lost;
+    // Its owner and group only where the system lets this user give them.
+    [[maybe_unused]] const int owned = ::fchown(out.get(), held.st.st_uid, held.st.st_gid);
+    bool whole = ::fchmod(out.get(), held.st.st_mode & 07777) == 0;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (qint64 at = 0, n = 1; whole && n > 0; at += n) {
+        n = fileio::readAt(held.fd.get(), buffer.data(), buffer.size(), at);
+        whole = n >= 0 && fileio::writeAt(out.get(), buffer.constData(), n, at) == 0;
+    }
+    whole = whole && fileio::syncData(out.get()) == 0;
+    if (whole && ::linkat(folder, temp.constData(), folder, name, 0) != 0) {
+        keptAt = temp;
+        return Leftover::RestoredAside;
+    }
+    ::unlinkat(folder, temp.constData(), 0);
+    return whole ? Leftover::Restored : Leftover::Lost;
 }
 
 // A rename of the entry `from` (the entry `entry`) of the open folder
@@ -264,11 +353,10 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
             if (!holds(folder, to, entry)) {
                 // Another program's file, put at the old name since the look, was linked.
                 const bool atOld = ::fstatat(folder, from, &st, AT_SYMLINK_NOFOLLOW) == 0;
-                const fileio::FileId old = fileio::FileId::of(st);
                 if (!atOld)
                     leftover = leftAtNewName(folder, to, entry);
-                else if (!holds(folder, to, old) || ::unlinkat(folder, to, 0) != 0)
-                    leftover = leftAtNewName(folder, to, old);
+                else
+                    leftover = removeHolding(folder, to, fileio::FileId::of(st), asideLeft);
                 return fileio::kReplacedMeanwhile;
             }
             if (!holds(folder, from, entry)) {
@@ -284,12 +372,23 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
             actAt(RenameStep::BeforeRemoval, path);
             if (!aside.isEmpty() && ::renameat(folder, from, folder, aside.constData()) == 0) {
                 if (holds(folder, aside.constData(), entry)) {
-                    if (!holds(folder, to, entry))
+                    if (!holds(folder, to, entry)) {
                         error = fileio::kReplacedMeanwhile;
-                    else if (::unlinkat(folder, aside.constData(), 0) == 0)
-                        return 0;
-                    else
-                        error = errno;
+                    } else {
+                        // A rename over the new name may still come before
+                        // the removal: then the file is made again at its
+                        // old name from what is held of it.
+                        const HeldEntry held = holdEntry(folder, aside.constData());
+                        actAt(RenameStep::Removal, path);
+                        if (::unlinkat(folder, aside.constData(), 0) != 0)
+                            error = errno;
+                        else if (holds(folder, to, entry))
+                            return 0;
+                        else {
+                            leftover = makeAgain(folder, from, held, asideLeft);
+                            return fileio::kReplacedMeanwhile;
+                        }
+                    }
                     // Back at the old name, as it was.
                     if (::linkat(folder, aside.constData(), folder, from, 0) != 0 || !holds(folder, from, entry)) {
                         leftover = Leftover::OwnAside;
@@ -316,8 +415,7 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
                 leftover = onlyAtNewName(folder, from);
                 return 0;
             }
-            if (!holds(folder, to, entry) || ::unlinkat(folder, to, 0) != 0)
-                leftover = leftAtNewName(folder, to, entry);
+            leftover = removeHolding(folder, to, entry, asideLeft);
             return error;
         }
         error = errno;
@@ -544,6 +642,23 @@ QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Left
     else if (leftover == Leftover::OwnAside)
         why += QStringLiteral("; another program's file took the old name too, and the file is left as %1")
                    .arg(asidePath(m, aside));
+    else if (leftover == Leftover::OthersAtNewNameAside)
+        why += QStringLiteral("; another program put a file at %1 meanwhile, which is left as %2")
+                   .arg(m.to, asidePath(m, aside));
+    else if (leftover == Leftover::SecondNameAside)
+        why += QStringLiteral("; %1 is left as a second name of the file at the old name").arg(asidePath(m, aside));
+    else if (leftover == Leftover::Restored)
+        why += QStringLiteral("; another program put a file at %1 as the old name was removed, which is left as it "
+                              "is, and the file is back at the old name as a copy")
+                   .arg(m.to);
+    else if (leftover == Leftover::RestoredAside)
+        why += QStringLiteral("; another program put a file at %1 as the old name was removed, which is left as it "
+                              "is, and a file at the old name too: the file is left as a copy at %2")
+                   .arg(m.to, asidePath(m, aside));
+    else if (leftover == Leftover::Lost)
+        why += QStringLiteral("; another program put a file at %1 as the old name was removed, which is left as it "
+                              "is, and the file could not be made again at the old name: its contents are lost")
+                   .arg(m.to);
     return QStringLiteral("%1 -> %2 (%3)").arg(m.from, m.to, why);
 }
 

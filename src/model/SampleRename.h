@@ -139,6 +139,7 @@ enum class RenameStep {
     Unlink, // by a hard link: right after the new name's link, before the looks that lead to the old name's removal
     BeforeRemoval, // by a hard link: right before the old name is moved aside, ahead of the last look at the
                    // new name and the removal
+    Removal, // by a hard link: after the last look at the new name, right before the old name's removal
 };
 struct RenameSeam {
     std::function<void(RenameStep step, const QString& from)> act; // with the move's old path

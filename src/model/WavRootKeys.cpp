@@ -144,8 +144,7 @@ WavWriteResult SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, 
                                        QString* reason)
 {
     const WavWriteOutcome out = writeZoneRootKey(ins, zoneIndex, reorder, smplBeforeData, nullptr, 0);
-    const QString& why = out.result == WavWriteResult::Done ? out.note : out.reason;
-    if (reason && !why.isEmpty())
+    if (const QString why = out.why(); reason && !why.isEmpty())
         *reason = why;
     return out.result;
 }
@@ -161,6 +160,6 @@ void SchreibeRootKeyInSample(const Instrument& ins, qint64 zoneIndex, bool reord
     } catch (...) {
         out = wav::thrownWriteOutcome();
     }
-    if (out.result != WavWriteResult::Done || !out.note.isEmpty())
+    if (out.result != WavWriteResult::Done || !out.why().isEmpty())
         syncs.setOutcome(index, std::move(out));
 }

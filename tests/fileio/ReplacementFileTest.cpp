@@ -4,6 +4,7 @@
 #include "FileSeams.h"
 #include "FileAttributes.h"
 #include "QtPrint.h"
+#include "RemovableAtEnd.h"
 #include "WriteFailures.h"
 
 #include <QDir>
@@ -257,6 +258,7 @@ TEST_F(ReplacementFileTest, ALinkInASharedStickyFolderIsFollowedOnlyWhereTheSyst
 // with its path.
 TEST_F(ReplacementFileTest, ANewFileThatCannotBeRemovedIsNamed)
 {
+    const RemovableAtEnd removable(dir.path());
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir("mine"));
     put("mine/a.sfz", "old");

@@ -8,6 +8,7 @@
 
 #include "AnotherUser.h"
 #include "QtPrint.h"
+#include "RemovableAtEnd.h"
 #include "RenameSeamWhile.h"
 #include "ScriptedHost.h"
 
@@ -378,6 +379,7 @@ TEST(SampleRenameRun, RefusedRenamesKeepTheZoneName)
 TEST(SampleRenameRun, AFolderThatRefusesTheRenameKeepsTheZoneName)
 {
     Disk d;
+    const RemovableAtEnd removable(d.root);
     d.write("ro/a.wav");
     const qint64 a = d.add("a.wav", 60, 0, d.path("ro"));
     const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
@@ -967,6 +969,52 @@ TEST(SampleRenameRun, AnotherProgramsFileAtTheNewNameInTheLastMomentKeepsTheSamp
         EXPECT_EQ(d.read("a.wav"), QByteArray("a.wav"));
         EXPECT_EQ(d.read("b.wav"), QByteArray("theirs"));
         EXPECT_EQ(QDir(d.root).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "b.wav"}));
+    }
+}
+
+// By a hard link, another program's save over the new name after its last
+// look and before the old name's removal leaves the sample no name: it is
+// made again at the old name from the open file, with its bytes and mode;
+// where another program's file took the old name too, the copy stays
+// beside them under its own name, which the report gives.
+TEST(SampleRenameRun, ByAHardLinkASaveOverTheNewNameAtTheRemovalLosesNoSample)
+{
+    for (const bool oldNameTaken : {false, true}) {
+        SCOPED_TRACE(oldNameTaken ? "the old name taken too" : "the old name free");
+        Disk d;
+        const qint64 a = d.addFile("a.wav");
+        ASSERT_EQ(::chmod(QFile::encodeName(d.path("a.wav")).constData(), 0640), 0);
+        const Result r = renameWhileAnotherActs(d, RenameStep::Removal, 1, [oldNameTaken](Disk& disk) {
+            renameSave(disk, "b.wav", "theirs");
+            if (oldNameTaken)
+                disk.write("a.wav", "late");
+        });
+        EXPECT_EQ(r.filesRenamed, 0);
+        EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+        EXPECT_EQ(d.read("b.wav"), QByteArray("theirs"));
+        ASSERT_EQ(r.notRenamed.size(), 1);
+        const QString start = QStringLiteral("%1 -> %2 (%3; another program put a file at %2 as the old name was "
+                                             "removed, which is left as it is, ")
+                                  .arg(d.path("a.wav"), d.path("b.wav"),
+                                       fileio::reasonClause(fileio::kReplacedMeanwhile));
+        QStringList left = QDir(d.root).entryList(QDir::Files | QDir::Hidden);
+        if (!oldNameTaken) {
+            EXPECT_EQ(r.notRenamed[0], start + QStringLiteral("and the file is back at the old name as a copy)"));
+            EXPECT_EQ(left, (QStringList{"a.wav", "b.wav"}));
+            EXPECT_EQ(d.read("a.wav"), QByteArray("a.wav"));
+            EXPECT_EQ(QFileInfo(d.path("a.wav")).permissions(),
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                          | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+            continue;
+        }
+        EXPECT_EQ(d.read("a.wav"), QByteArray("late"));
+        left.removeAll(QStringLiteral("a.wav"));
+        left.removeAll(QStringLiteral("b.wav"));
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(d.read(left[0]), QByteArray("a.wav"));
+        EXPECT_EQ(r.notRenamed[0], start + QStringLiteral("and a file at the old name too: the file is left as a "
+                                                          "copy at %1)")
+                                               .arg(d.path(left[0])));
     }
 }
 

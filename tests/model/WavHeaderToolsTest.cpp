@@ -10,6 +10,7 @@
 #include "OpenWatch.h"
 #include "PipeAtName.h"
 #include "RefusedThreads.h"
+#include "RemovableAtEnd.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
@@ -488,6 +489,7 @@ TEST_F(WavTools, AnotherUserIsToldOfTheFilesItMayNotWriteOrRead)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can make files that another user may not write";
+    const RemovableAtEnd removable(dir.path());
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     const QString folder = dir.filePath(QStringLiteral("roots"));
     ASSERT_TRUE(QDir().mkdir(folder));

@@ -1,5 +1,6 @@
 #include "formats/wav/InPlaceWrite.h"
 
+#include "fileio/FileMetadata.h"
 #include "fileio/Reasons.h"
 #include "fileio/WriteLease.h"
 
@@ -286,9 +287,16 @@ public:
     }
     WavWriteOutcome complete() override
     {
+        // Every write takes them off, root's too; read once, before the first.
+        const std::optional<QByteArray> capabilities = fileio::capabilitiesOf(m_fd.get());
         WavWriteOutcome outcome = writeInPlace(m_fd.get(), m_path, m_edit);
         // The put-back's writes are counted after the edit's, one each.
         FieldWriter writer(m_fd.get(), m_path, writeCount(m_edit));
+        // The change time the last write left: what the writes took is given
+        // back only while no other program changed the file since.
+        struct stat written {};
+        const bool giveBack = outcome.result == WavWriteResult::Done
+            && (capabilities || (m_edit.planned.mode & (S_ISUID | S_ISGID))) && ::fstat(m_fd.get(), &written) == 0;
         if (outcome.result == WavWriteResult::Done) {
             if (const int error = fileio::syncWrittenFile(m_fd.get(), m_path))
                 outcome = writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty(),
@@ -299,6 +307,10 @@ public:
                 // The file that holds the write is no longer the one at its path.
                 outcome = writer.undo(m_edit, m_edit.patches.size(), !m_edit.appended.isEmpty(),
                                       error ? qt_error_string(error) : replacedMeanwhile());
+            else if (struct stat now {}; giveBack && ::fstat(m_fd.get(), &now) == 0 && fileio::sameState(now, written)) {
+                bool changed = false;
+                outcome.notKept = fileio::putBackWhatWritesTook(m_fd.get(), m_edit.planned.mode, capabilities, changed);
+            }
         }
         m_fd.reset();
         return outcome;

@@ -31,7 +31,7 @@ qint64 descriptorsLeft()
 // Whether an outcome says more than the Done a file starts with.
 bool kept(const WavWriteOutcome& outcome)
 {
-    return outcome.result != WavWriteResult::Done || !outcome.note.isEmpty();
+    return outcome.result != WavWriteResult::Done || !outcome.why().isEmpty();
 }
 
 // The last step of a write; what it throws is the file's outcome.

@@ -455,8 +455,7 @@ namespace {
 WavWriteResult editFile(const QString& path, const wav::WavEditRequest& request, QString* reason)
 {
     const WavWriteOutcome outcome = wav::editWavFile(path, request);
-    const QString& why = outcome.result == WavWriteResult::Done ? outcome.note : outcome.reason;
-    if (reason && !why.isEmpty())
+    if (const QString why = outcome.why(); reason && !why.isEmpty())
         *reason = why;
     return outcome.result;
 }
@@ -482,6 +481,13 @@ WavWriteResult WriteRK(const QString& path, qint64 key, QString* reason)
     wav::WavEditRequest request;
     request.key = key;
     return editFile(path, request, reason);
+}
+
+QString WavWriteOutcome::why() const
+{
+    if (result != WavWriteResult::Done)
+        return reason;
+    return note.isEmpty() || notKept.isEmpty() ? note + notKept : note + QStringLiteral(". ") + notKept;
 }
 
 QString wavWriteProblem(WavWriteResult result)

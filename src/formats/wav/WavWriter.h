@@ -35,6 +35,13 @@ struct WavWriteOutcome {
     WavWriteResult result = WavWriteResult::Done;
     QString reason; // of a failure: the system's, or another program's doing
     QString note;   // of a Done: why the file was not put into order as asked; the rest was written
+    // Of a Done: what the writes took off the file (set-id bits, file
+    // capabilities) and this user may not give back, as sentences.
+    QString notKept;
+
+    // The reason of a failure; of a Done, the note and what the file could
+    // not keep, as one text.
+    QString why() const;
 };
 
 // What a result means for the file, for a report to the user; empty for Done.

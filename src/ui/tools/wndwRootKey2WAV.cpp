@@ -212,6 +212,7 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
     QStringList lines;
     qsizetype notWritten = 0;
     qsizetype notOptimized = 0;
+    qsizetype notKept = 0;
     for (const int r : tried) {
         const WavWriteOutcome& o = outcomes[size_t(r)];
         const QString path = ListBox1->topLevelItem(r)->data(0, kPathRole).toString();
@@ -219,10 +220,14 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
             ++notWritten;
             lines << path + QStringLiteral(": ") + rootKeyFileProblem(path, o.result)
                     + (o.reason.isEmpty() ? QString() : QStringLiteral(" (") + o.reason + u')');
-        } else if (!o.note.isEmpty()) {
-            ++notOptimized;
-            lines << path + QStringLiteral(": the root key was written, but the file was not optimized: ") + o.note;
+            continue;
         }
+        notOptimized += !o.note.isEmpty();
+        notKept += !o.notKept.isEmpty();
+        if (!o.note.isEmpty())
+            lines << path + QStringLiteral(": the root key was written, but the file was not optimized: ") + o.why();
+        else if (!o.notKept.isEmpty())
+            lines << path + QStringLiteral(": the root key was written. ") + o.notKept;
     }
     ProgressBar1->setVisible(false);
     m_ins.host().sampleFilesChanged();
@@ -233,6 +238,10 @@ void wndwRootKey2WAV::PushButton1_Action(QPushButton*)
     if (notOptimized > 0)
         summary << (notOptimized == 1 ? QStringLiteral("1 file was not optimized.")
                                       : QStringLiteral("%1 files were not optimized.").arg(notOptimized));
+    if (notKept > 0)
+        summary << (notKept == 1 ? QStringLiteral("1 file could not keep all of its permissions and capabilities.")
+                                 : QStringLiteral("%1 files could not keep all of their permissions and capabilities.")
+                                       .arg(notKept));
     if (!lines.empty())
         m_ins.host().showMessage(summary.join(u' '), lines.join(u'\n'));
     close();

@@ -11,6 +11,7 @@
 #include "FileSeams.h"
 #include "KilledSave.h"
 #include "QtPrint.h"
+#include "RemovableAtEnd.h"
 #include "ScriptedHost.h"
 #include "WriteFailures.h"
 
@@ -516,6 +517,7 @@ TEST(SaveWithSamples, AFailedCopyLeavesTheModelAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Fixture f;
+        const RemovableAtEnd removable(f.root);
         const QString folder = f.out + "/Piano Samples";
         c.block(folder);
         f.host.saveAnswers = {f.out + "/Piano.sfz"};

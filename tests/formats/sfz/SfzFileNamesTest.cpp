@@ -1,6 +1,7 @@
 // Text that names a file names the same file after an open and a save, as
 // players look it up: by every character of the value, a tab inside it too,
 // and by the bytes the file was written in.
+#include "RemovableAtEnd.h"
 #include "SfzOpenAndSave.h"
 #include "formats/sfz/SfzWriterReadBack.h"
 
@@ -157,6 +158,7 @@ TEST(SfzFileNames, NamesReadAsWindows1252ThatASaveChangesAreNamed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         QTemporaryDir dir;
+        const RemovableAtEnd removable(dir.path());
         const QByteArray folder = QFile::encodeName(dir.path()) + '/';
         if (c.fileName.endsWith(".wav")) {
             ASSERT_TRUE(writeBytes(folder + c.fileName, {}));
@@ -194,6 +196,7 @@ TEST(SfzFileNames, NamesReadAsWindows1252ThatASaveChangesAreNamed)
 TEST(SfzFileNames, AFileOfUtf8OpenedInItsPlaceChangesNoBytes)
 {
     QTemporaryDir dir;
+    const RemovableAtEnd removable(dir.path());
     const QByteArray folder = QFile::encodeName(dir.path()) + '/';
     ASSERT_TRUE(writeBytes(folder + "caf\xe9.wav", {}));
     ASSERT_TRUE(writeBytes(folder + "i.sfz", "<region> sample=caf\xe9.wav key=60"));

@@ -2,6 +2,7 @@
 // the last block or the sync cannot be written: the result says so, with the
 // system's reason, and the file is as it was.
 #include "FileBytes.h"
+#include "RemovableAtEnd.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
@@ -412,6 +413,7 @@ TEST(WavWriteFailure, AFileChangedRightBeforeTheReordersRenameStaysBesideIt)
 TEST(WavWriteFailure, ANewFileThatCannotBeRemovedIsNamed)
 {
     QTemporaryDir dir;
+    const RemovableAtEnd removable(dir.path());
     const QString folder = dir.filePath(QStringLiteral("mine"));
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);

@@ -13,6 +13,7 @@
 #include "FileSeams.h"
 #include "OpenWatch.h"
 #include "QtPrint.h"
+#include "RemovableAtEnd.h"
 #include "WavBuilder.h"
 #include "WavTestSupport.h"
 
@@ -58,7 +59,7 @@ WavWriteResult writeKey61(const QString& path, bool reorder, QString* reason = n
         request.reorderSmplBeforeData = true;
     const WavWriteOutcome outcome = wav::editWavFile(path, request);
     if (reason)
-        *reason = outcome.result == WavWriteResult::Done ? outcome.note : outcome.reason;
+        *reason = outcome.why();
     return outcome.result;
 }
 
@@ -209,6 +210,7 @@ TEST_F(Append, TheChunkIsAddedToTheFileItself)
     for (const bool reorder : {false, true}) {
         SCOPED_TRACE(reorder);
         QTemporaryDir locked;
+        const RemovableAtEnd removable(locked.path());
         const QString shared = locked.filePath("shared.wav");
         {
             QFile f(shared);
@@ -554,6 +556,65 @@ TEST_F(Reorder, AFileWhoseNewFileCouldNotKeepItsOwnerGroupOrSetIdBitsIsNotReorde
         EXPECT_EQ(readAll(path), in);
         EXPECT_EQ(statOf(path).st_mode & 07777, c.mode);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"u.wav"});
+    }
+}
+
+// Every write into a file takes its file capabilities off, root's too, and
+// a write of a user without the right to keep them its set-id bits. A key
+// or a chunk written in place gives back what the writing user may (root
+// the capabilities, the owner the set-id bits) and names what it may not.
+TEST_F(Files, AWriteInPlaceGivesBackWhatTheWriteTookOrNamesIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file capabilities and write as another user";
+    constexpr uid_t kSomeoneElse = 4243;
+    const QString capabilitiesGone =
+        QStringLiteral("The system took its file capabilities (security.capability) off when it was written, and "
+                       "only an administrator may give them back.");
+    const QString setIdGone = QStringLiteral("The system took its set-user-ID and set-group-ID bits off when this "
+                                             "user wrote into it, and only its owner may give them back.");
+    struct Case {
+        const char* what;
+        bool append; // a smpl chunk added, else a key written into it
+        uid_t writer, owner;
+        mode_t mode;
+        bool capabilities;
+        mode_t modeAfter;
+        QString notKept;
+    };
+    const Case cases[] = {
+        {"root, a key", false, 0, kAnotherUser, 06755, true, 06755, {}},
+        {"root, a chunk", true, 0, kAnotherUser, 06755, true, 06755, {}},
+        {"its owner, a key", false, kAnotherUser, kAnotherUser, 06777, false, 06777, {}},
+        {"its owner, a chunk", true, kAnotherUser, kAnotherUser, 06777, false, 06777, {}},
+        {"its owner, capabilities", false, kAnotherUser, kAnotherUser, 0755, true, 0755, capabilitiesGone},
+        {"another user", true, kAnotherUser, kSomeoneElse, 06777, false, 0777, setIdGone},
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WavBuilder in = WavBuilder().fmt(1, 44100, 16).data(8);
+        const QString path = put(QStringLiteral("k.wav"), (c.append ? in.inst(40) : in.smpl(40)).bytes());
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_EQ(::chown(native.constData(), c.owner, c.owner), 0);
+        QString whyNot;
+        if (c.capabilities && !setCapabilitiesWithTool(path, QStringLiteral("cap_net_raw+ep"), &whyNot))
+            GTEST_SKIP() << "no file capabilities here: " << whyNot.toStdString();
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+        const auto write = [&] {
+            QString reason;
+            const WavWriteResult result = writeKey61(path, false, &reason);
+            return std::tuple(result, reason);
+        };
+        const auto written = c.writer == 0 ? std::optional(write()) : asUser(c.writer, c.writer, write);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(std::get<0>(*written), WavWriteResult::Done);
+        EXPECT_EQ(std::get<1>(*written), c.notKept);
+        EXPECT_EQ(GetRootKeyFromFolderitem(path), 61);
+        EXPECT_EQ(statOf(path).st_mode & 07777, c.modeAfter);
+        EXPECT_EQ(capabilitiesWithTool(path),
+                  c.capabilities && c.writer == 0 ? QStringLiteral("cap_net_raw=ep") : QString());
+        QFile::remove(path);
     }
 }
 

@@ -1,6 +1,7 @@
 // The File menu's document commands and the editing commands of the Edit and
 // Tools menus, on the real main window with its dialogs answered by script.
 #include "QtPrint.h"
+#include "RemovableAtEnd.h"
 #include "ScriptedWindowFixture.h"
 
 #include "../../formats/exs/ExsBuilder.h"
@@ -572,6 +573,7 @@ TEST_F(DocumentCommands, AFailedWriteIsReportedAndKeepsTheOldDocumentAndTitle)
     EXPECT_EQ(read(path("Old.sfz")), oldText);
 
     // And a folder without write permission, where permissions hold.
+    const RemovableAtEnd removable(path("locked"));
     QDir().mkpath(path("locked"));
     QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (!QFileInfo(path("locked")).isWritable()) {

@@ -4,6 +4,7 @@
 #include "ui/tools/wndwRootKey2WAV.h"
 
 #include "fileio/FileIo.h"
+#include "fileio/FileMetadata.h"
 #include "formats/wav/WavReader.h"
 #include "formats/wav/WavWriter.h"
 #include "model/Instrument.h"
@@ -11,6 +12,8 @@
 #include "notenames/RootkeyNameConv.h"
 #include "settings/Preferences.h"
 
+#include "FileAttributes.h"
+#include "FileSeams.h"
 #include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "WavBuilder.h"
@@ -313,6 +316,30 @@ TEST_F(HeaderWindows, WriteNamesAHardLinkedFileThatWasNotOptimized)
     const QByteArray now = f.readAll();
     EXPECT_EQ(now.size(), old.size());
     EXPECT_EQ(now.indexOf("data"), old.indexOf("data")) << "the chunks keep their order";
+}
+
+// A file whose capabilities the write took off, where the system does not
+// let them be given back: the key is written, and the report names the loss.
+TEST_F(HeaderWindows, WriteNamesWhatAFileCouldNotKeep)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file capabilities";
+    const QString a = dir.filePath("a.wav");
+    QString whyNot;
+    if (!setCapabilitiesWithTool(a, QStringLiteral("cap_net_raw+ep"), &whyNot))
+        GTEST_SKIP() << "no file capabilities here: " << whyNot.toStdString();
+    using AttributeSetRefused = SeamWhile<int(const QByteArray&), fileio::setAttributeSetFailureForTesting>;
+    const AttributeSetRefused refused([](const QByteArray& name) { return name == "security.capability" ? EPERM : 0; });
+    wndwRootKey2WAV w(ins, prefs, {});
+    w.PushButton1->click();
+
+    ASSERT_EQ(host.messages,
+              QStringList{QStringLiteral("1 file could not keep all of its permissions and capabilities.")});
+    EXPECT_EQ(host.messageExplanations[0],
+              a + QStringLiteral(": the root key was written. The system took its file capabilities "
+                                 "(security.capability) off when it was written, and only an administrator may give "
+                                 "them back."));
+    EXPECT_EQ(GetRootKeyFromFolderitem(a), 60);
 }
 
 // A file whose sync fails is named with the system's reason and holds its
