@@ -310,11 +310,14 @@ int InPlaceReplacement::commit(const QString& target)
     }
     fenced.reset();
     // Another program's change found before the cut, where the file holds
-    // just the new contents all the same (a touch, the same bytes written):
-    // written, and that change shows as one right after.
+    // just the new contents all the same (a touch, the same bytes, or a
+    // write that one of this run's later pieces went over): written, and
+    // that change named, as its write may be lost.
+    bool changedDuring = false;
     if (error == kChangedMeanwhile && m_touched && holds(m_written, m_hash) == 0) {
         m_cut = true;
         error = 0;
+        changedDuring = true;
     }
     if (!error)
         error = syncWrittenFile(m_fd.get(), target);
@@ -332,7 +335,10 @@ int InPlaceReplacement::commit(const QString& target)
         discard();
         return found == kNewFileChanged ? kChangedMeanwhile : found;
     }
-    found = since == kChangedMeanwhile ? kChangedAfterSave : since == kReplacedMeanwhile ? kReplacedAfterSave : 0;
+    found = since == kReplacedMeanwhile ? kReplacedAfterSave
+        : changedDuring                 ? kChangedDuringSave
+        : since == kChangedMeanwhile    ? kChangedAfterSave
+                                        : 0;
     took(InPlaceStep::ReadBack);
     removeCopy();
     m_done = true;

@@ -57,7 +57,7 @@ public:
     // the read back finds another program's bytes, which stay, and so does
     // the copy (where another program's change found before the cut left
     // the file holding just the new contents, they count as written:
-    // kChangedAfterSave); or the failure, the old contents then put back (see
+    // kChangedDuringSave); or the failure, the old contents then put back (see
     // discard()).
     int commit(const QString& target);
     // Before commit() is done: the old contents put back from the copy,

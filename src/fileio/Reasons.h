@@ -24,6 +24,10 @@ constexpr int kNoSafeOpen = -7;
 // path, which stays: a change of the new file, or the path no longer naming it.
 constexpr int kChangedAfterSave = -8;
 constexpr int kReplacedAfterSave = -9;
+// Another program's change found during the write into the file itself,
+// where the file then holds the new contents whole: written, but what that
+// program wrote may have gone under this run's later writes.
+constexpr int kChangedDuringSave = -21;
 // Not a failure: a new file could not keep what the old one has (its
 // owner, group, set-id bits, attributes or other names), so the file itself
 // is to be written (InPlaceReplacement.h).
@@ -41,7 +45,10 @@ constexpr int kLeasedByAnother = -20;
 constexpr int kOwnerAloneReplaces = -14;
 // Whether the failure is one of those: the file was written, and taken from
 // the path or changed there only afterwards.
-constexpr bool isAfterSave(int error) { return error == kChangedAfterSave || error == kReplacedAfterSave; }
+constexpr bool isAfterSave(int error)
+{
+    return error == kChangedAfterSave || error == kReplacedAfterSave || error == kChangedDuringSave;
+}
 
 // A failure's text as a sentence, for a message: the system's reason, or ours
 // ("It is not a regular file.").

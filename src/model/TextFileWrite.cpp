@@ -64,6 +64,9 @@ void ReportChangedRightAfter(Host& host, const QString& path, int code, const QS
 {
     host.showMessage(code == fileio::kChangedAfterSave
                          ? QStringLiteral("The file was written, but another program changed it right after.")
+                     : code == fileio::kChangedDuringSave
+                         ? QStringLiteral("The file was written, but another program wrote into it while it was "
+                                          "saved: what that program wrote may be lost.")
                          : QStringLiteral("The file was written, but another program removed it or put another "
                                           "file at its path right after."),
                      pathAndLeftBehind(path, leftBehind));

@@ -712,7 +712,7 @@ TEST(InPlaceReplacement, WithoutALeaseACutRightBeforeTheSavesOwnIsNotGrownWithZe
 
 // Another program's change before the cut that leaves the new text whole
 // (here a touch, which moves the change time): the save counts as written,
-// its change as one right after, and the copy goes.
+// names that change as one made during the save, and the copy goes.
 TEST(InPlaceReplacement, AChangeBeforeTheCutThatLeavesTheNewTextWholeIsWritten)
 {
     QTemporaryDir dir;
@@ -731,7 +731,7 @@ TEST(InPlaceReplacement, AChangeBeforeTheCutThatLeavesTheNewTextWholeIsWritten)
         });
         fileio::replaceFileWith(target, "new text\n", &left, &code);
     }
-    EXPECT_EQ(code, fileio::kChangedAfterSave);
+    EXPECT_EQ(code, fileio::kChangedDuringSave);
     EXPECT_EQ(bytesOf(target), QByteArray("new text\n"));
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{QStringLiteral("a.sfz"), QStringLiteral("b.sfz")})) << "the copy goes";
     EXPECT_EQ(left, QString());
