@@ -242,12 +242,20 @@ std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(
     };
     QSet<QString> seen;
     std::vector<std::pair<QString, std::vector<LeftBehind>>> found;
+    // Zones of one folder mostly follow each other: no lookup for those.
+    QStringView lastFolderName;
+    const LeftInFolder* lastFolder = nullptr;
     for (qsizetype i = 0; i < count; ++i) {
         const QStringView path = pathAt(i);
         const qsizetype slash = path.lastIndexOf(u'/');
         if (slash < 0)
             continue;
-        const LeftInFolder* folder = inFolder(path.left(slash), true);
+        const QStringView folderName = path.left(slash);
+        if (!lastFolder || folderName != lastFolderName) {
+            lastFolder = inFolder(folderName, true);
+            lastFolderName = folderName;
+        }
+        const LeftInFolder* folder = lastFolder;
         if (!folder || (folder->empty() && !folder->holdsLinks()))
             continue;
         QByteArray name = QFile::encodeName(path.mid(slash + 1).toString());
