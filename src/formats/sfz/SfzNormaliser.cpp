@@ -268,9 +268,22 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // Where an opcode should begin next, or -1: players pass over the rest
     // of the line from a word there that is none (passedOverFrom).
     qsizetype opcodeFrom = 0;
-    // Text players pass over from i to the line end; where it ends.
+    // Text players pass over from i to the line end; where it ends. They
+    // skip to the next LF, over CRs that end lines alone.
     auto passOverLine = [&](qsizetype from, bool outOfKept = false) {
-        const qsizetype end = nextBreak(t, from);
+        qsizetype end = nextBreak(t, from);
+        if (end < n && t[end] == u'\r' && (end + 1 >= n || t[end + 1] != u'\n')) [[unlikely]] {
+            qsizetype lf = t.indexOf(u'\n', end);
+            if (lf < 0)
+                lf = n;
+            else if (t[lf - 1] == u'\r')
+                --lf;
+            crLfOnly = false;
+            for (qsizetype k = end; k < lf; ++k)
+                if (isBreak(t[k]))
+                    out.sourceBreak();
+            end = lf;
+        }
         if (told)
             told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
         out.passOver(t.mid(from, end - from), outOfKept);

@@ -238,6 +238,32 @@ void SfzTextReadBack::keptText(qsizetype from, qsizetype to, bool ownHeaders)
         m_items.push_back({-1, from, to, {}, Kind::KeptText, false, ownHeaders, false});
 }
 
+void SfzTextReadBack::replaced(qsizetype at, qsizetype removed, qsizetype added)
+{
+    const qsizetype shift = added - removed;
+    // Only the items of the text written last reach behind at.
+    size_t k = m_items.size();
+    while (k > 0 && m_items[k - 1].to > at)
+        --k;
+    for (size_t j = k; j < m_items.size(); ++j) {
+        Item& item = m_items[j];
+        if (item.from >= at) {
+            item.from += shift;
+            item.to += shift;
+        } else if (item.to > at + removed) {
+            // Split around it: the comment is read as one.
+            Item behind = item;
+            item.to = at;
+            behind.from = at + added;
+            behind.to += shift;
+            m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(j) + 1, behind);
+            ++j;
+        } else {
+            item.to = at;
+        }
+    }
+}
+
 QStringList SfzTextReadBack::differences(const QString& text, SfzLineSink* alsoTo, SfzNormalisedInfo* found) const
 {
     Reading reading(text, m_items, alsoTo);

@@ -34,6 +34,9 @@ public:
     // text it is. ownHeaders: it may hold section headers (the instrument's
     // text, a kept section).
     void keptText(qsizetype from, qsizetype to, bool ownHeaders);
+    // The removed characters at at of the text told so far became added
+    // others (a comment, which is no part of any value).
+    void replaced(qsizetype at, qsizetype removed, qsizetype added);
 
     // Each value of text that does not read back, in text order, as a line
     // "\"value\" (why)"; each line once. The same read hands every line on

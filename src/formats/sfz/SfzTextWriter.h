@@ -61,8 +61,17 @@ private:
     void noteOtherBytes(qint64 zoneIndex, QStringView name, QStringView path);
     void header();
     void loopTuneWarning();
-    // Comments kept from the file read, on lines of their own.
+    // Comments kept from the file read, on lines of their own (of a
+    // record's CommentsInside, those).
     void comments(const QString& text);
+    // A record's comments that stood behind its header on its line, behind
+    // the header just written.
+    void headerComments(const QString& inside);
+    // Its comments that stood on its opcodes' lines, put back behind (or in
+    // front of) the opcodes written from header on. headerLineEnded: a
+    // group's name ends the header's line, and the comments behind the
+    // header go in front of the first opcode.
+    void tiedComments(qsizetype header, const QString& inside, bool headerLineEnded = false);
     // sets: what the headers in front of it give the group on the open.
     void groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);

@@ -114,8 +114,9 @@ void Writer::loopTuneWarning()
     }
 }
 
-void Writer::comments(const QString& text)
+void Writer::comments(const QString& all)
 {
+    const QStringView text = sfzOwnLineComments(all);
     if (text.isEmpty())
         return;
     if (m_out.size() > 0 && m_out.since(m_out.size() - 1) != u"\n")
@@ -126,13 +127,174 @@ void Writer::comments(const QString& text)
         m_out.plain(u'\n');
 }
 
+void Writer::headerComments(const QString& inside)
+{
+    if (!inside.contains(QChar(kSfzCommentTie))) [[likely]]
+        return;
+    for (const SfzTiedComment& c : sfzTiedComments(inside)) {
+        if (c.where != u"<")
+            continue;
+        m_out.plain(u' ');
+        m_out.verbatim(c.text);
+        if (c.text.startsWith(u"//"))
+            m_out.plain(u'\n');
+    }
+}
+
+namespace {
+
+// An opcode item of written text: its name, where it begins and where its
+// value ends.
+struct WrittenItem {
+    QStringView name;
+    qsizetype from;
+    qsizetype to;
+};
+
+// The items of written text, as the reader splits them: a word that is no
+// opcode continues the value in front of it on its line; comments and
+// headers are passed over.
+std::vector<WrittenItem> writtenItems(QStringView t)
+{
+    std::vector<WrittenItem> items;
+    const qsizetype n = t.size();
+    bool lineStart = true;
+    bool inValue = false;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = t[i];
+        if (c == u'\n') {
+            lineStart = true;
+            inValue = false;
+            ++i;
+            continue;
+        }
+        if (c == u' ' || c == u'\t') {
+            ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && t[i + 1] == u'/') {
+            while (i < n && t[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && t[i + 1] == u'*') {
+            const qsizetype close = t.indexOf(QLatin1String("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+            lineStart = true; // an item may begin behind it
+            inValue = false;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && !isSfzBlankOrBreak(t[j]))
+            ++j;
+        if (c == u'<') {
+            lineStart = true;
+            inValue = false;
+        } else if (const QStringView name = sfzWordOpcode(t.mid(i, j - i), lineStart); !name.isEmpty()) {
+            items.push_back({name, i, j});
+            inValue = true;
+            lineStart = false;
+        } else {
+            if (inValue)
+                items.back().to = j;
+            lineStart = false;
+        }
+        i = j;
+    }
+    return items;
+}
+
+} // namespace
+
+void Writer::tiedComments(qsizetype header, const QString& inside, bool headerLineEnded)
+{
+    if (!inside.contains(QChar(kSfzCommentTie))) [[likely]]
+        return;
+    const std::vector<SfzTiedComment> tied = sfzTiedComments(inside);
+    const QStringView t = m_out.since(header);
+    const std::vector<WrittenItem> items = writtenItems(t);
+    // Each comment's place: behind (or in front of) the opcode's last item,
+    // as players take its last; at the end where there is none.
+    struct Put {
+        qsizetype at;
+        bool inFront;
+        QStringView text;
+    };
+    std::vector<Put> puts;
+    for (const SfzTiedComment& c : tied) {
+        const bool behindHeader = c.where == u"<";
+        if (behindHeader && !headerLineEnded)
+            continue; // written with the header
+        const bool inFront = c.where.startsWith(u'>');
+        const QStringView name = inFront ? c.where.mid(1) : c.where;
+        // Where its opcode is written no more: a block comment goes behind
+        // the header, a line comment to the end. Behind a group's name (a
+        // line comment) they go in front of the first opcode, or, where the
+        // group writes none, below the name: the next open gives them to
+        // what follows.
+        qsizetype at = c.text.startsWith(u"//") ? t.size() : t.indexOf(u'>') + 1;
+        bool found = false;
+        for (auto it = items.rbegin(); it != items.rend() && !behindHeader; ++it)
+            if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
+                at = inFront ? it->from : it->to;
+                found = true;
+                break;
+            }
+        bool front = inFront && found;
+        if (!found && headerLineEnded) {
+            front = !items.empty();
+            at = items.empty() ? t.size() : items.front().from;
+        }
+        puts.push_back({at, front, c.text});
+    }
+    std::stable_sort(puts.begin(), puts.end(), [](const Put& a, const Put& b) { return a.at < b.at; });
+    // From the back, so that the places in front stay where they are.
+    for (size_t end = puts.size(); end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0 && puts[begin - 1].at == puts[end - 1].at)
+            --begin;
+        const qsizetype at = puts[begin].at;
+        const bool lineStart = at == 0 || t[at - 1] == u'\n';
+        QString s;
+        for (size_t k = begin; k < end; ++k) {
+            const Put& p = puts[k];
+            if (p.inFront) {
+                s += p.text;
+                s += p.text.startsWith(u"//") ? u'\n' : u' ';
+                continue;
+            }
+            if (!(s.isEmpty() ? lineStart : s.endsWith(u'\n') || s.endsWith(u' ')))
+                s += u' ';
+            s += p.text;
+            if (p.text.startsWith(u"//"))
+                s += u'\n';
+        }
+        // A line comment ends its line: the blank behind it becomes the line
+        // break; at the line's end it has one.
+        qsizetype removed = 0;
+        if (s.endsWith(u'\n') && at < t.size() && t[at] == u' ')
+            removed = 1;
+        else if (s.endsWith(u'\n') && (at == t.size() || t[at] == u'\n'))
+            s.chop(1);
+        m_out.replace(header + at, removed, s);
+        if (m_readsBack)
+            m_readBack.replaced(header + at, removed, s.size());
+        end = begin;
+    }
+}
+
 void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
 {
     const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(groupIndex)];
+    const qsizetype header = m_out.size();
     m_out.plain(u"<group>");
     const QString name = sfzWrittenGroupName(g.Name);
     if (m_readsBack && name.contains(QChar(u'\0')))
         m_unreadable << QStringLiteral("\"%1\" (%2)").arg(name, QLatin1String(kSfzHoldsNul));
+    // Behind a name, its line comment ends the header's line: the comments
+    // that stood there go in front of the first opcode.
+    if (name.isEmpty())
+        headerComments(g.CommentsInside);
     if (!name.isEmpty()) {
         // A reader drops one blank on either side of an "=", the name's too.
         m_out.plain(u" //");
@@ -145,8 +307,10 @@ void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
     SfzStated& stated = written.stated;
     if (m_readsBack)
         m_written.groups.push_back(written);
-    if (written.valuesInZones)
+    if (written.valuesInZones) {
+        tiedComments(header, g.CommentsInside, !name.isEmpty());
         return; // the group values go into the regions
+    }
 
     // In the order of the saved fields: the controller trigger before the
     // keyswitch, as a group of both opens with both again only in this
@@ -197,6 +361,7 @@ void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
             break; // the name and the comments, written above
         }
     }
+    tiedComments(header, g.CommentsInside, !name.isEmpty());
     if (m_readsBack)
         m_written.groups.back().stated = stated;
 }
@@ -290,8 +455,9 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
         m_lastKeptControl = -1;
         const bool asWritten = m_kept[m_keptWritten].section->asWritten;
         if (text.startsWith(u'#') && !asWritten) {
-            // A #define line, as it stood: players read it as one.
-            m_out.text(text);
+            // A #define line, as it stood: players read it as one; a block
+            // comment behind it keeps its lines' indentation.
+            m_out.verbatim(text);
             QString name, value;
             if (sfzDefineLine(text, name, value)) {
                 m_defined.insert(name, value);
