@@ -433,15 +433,16 @@ void SfzCommentKeeper::beforeOpcode(SfzParseState& st, QStringView name)
 void SfzCommentKeeper::afterDefine(SfzParseState& st, size_t keptBefore, size_t at)
 {
     m_defineAt = at;
+    // The first #define is written right behind the instrument's own
+    // comments: those in front of it stay there, and those in front of each
+    // later one go with it, also where none stood in front of the first.
+    const bool first = !m_headerSeen;
+    m_headerSeen = true;
     if (idle())
         return;
     waitingAsLines();
     std::vector<SfzKeptSection>& sections = st.ins->keptSfzSections;
-    if (!m_headerSeen) {
-        // The first #define is written right behind the instrument's own
-        // comments: those in front of it stay there, and those in front of
-        // each later one go with it.
-        m_headerSeen = true;
+    if (first) {
         st.ins->openingComments += sfzOpeningComments(m_run.take());
         return;
     }

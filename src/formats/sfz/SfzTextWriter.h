@@ -199,6 +199,8 @@ private:
     std::vector<std::pair<QString, QString>> m_textNames; // of them: "$" and name, value; the longest value first
     bool m_textNamesStale = false;
     SfzTextOut m_out;
+    // Comments of a group that writes no opcode, written with what follows.
+    QString m_carried;
     // Sample values the writer made (a file behind "./"): the read-back holds
     // views of them until the text is done.
     std::deque<QString> m_fileNames;

@@ -116,6 +116,11 @@ void Writer::loopTuneWarning()
 
 void Writer::comments(const QString& all)
 {
+    if (!m_carried.isEmpty()) [[unlikely]] {
+        const QString carried = std::move(m_carried);
+        m_carried.clear();
+        comments(carried);
+    }
     const QStringView text = sfzOwnLineComments(all);
     if (text.isEmpty())
         return;
@@ -214,40 +219,57 @@ void Writer::tiedComments(qsizetype header, const QString& inside, bool headerLi
     const QStringView t = m_out.since(header);
     const std::vector<WrittenItem> items = writtenItems(t);
     // Each comment's place: behind (or in front of) the opcode's last item,
-    // as players take its last; at the end where there is none.
+    // as players take its last. One line comment ends a line: another
+    // there, one whose opcode is written no more and one behind a group's
+    // name (a line comment too) go on lines of their own in front of the
+    // first opcode, or, where there is none, in front of what follows; a
+    // block comment whose opcode is written no more goes behind the header.
     struct Put {
         qsizetype at;
         bool inFront;
+        bool line; // a line comment behind, ending the line
         QStringView text;
     };
     std::vector<Put> puts;
+    std::vector<qsizetype> lineEnds; // where a line comment ends a line already
+    const auto onOwnLine = [&](QStringView text) {
+        if (items.empty()) {
+            m_carried += text;
+            m_carried += u'\n';
+        } else {
+            puts.push_back({items.front().from, true, false, text});
+        }
+    };
     for (const SfzTiedComment& c : tied) {
-        const bool behindHeader = c.where == u"<";
-        if (behindHeader && !headerLineEnded)
-            continue; // written with the header
+        const bool line = c.text.startsWith(u"//");
+        if (c.where == u"<") {
+            if (headerLineEnded)
+                onOwnLine(c.text);
+            continue; // else written with the header
+        }
         const bool inFront = c.where.startsWith(u'>');
         const QStringView name = inFront ? c.where.mid(1) : c.where;
-        // Where its opcode is written no more: a block comment goes behind
-        // the header, a line comment to the end. Behind a group's name (a
-        // line comment) they go in front of the first opcode, or, where the
-        // group writes none, below the name: the next open gives them to
-        // what follows.
-        qsizetype at = c.text.startsWith(u"//") ? t.size() : t.indexOf(u'>') + 1;
-        bool found = false;
-        for (auto it = items.rbegin(); it != items.rend() && !behindHeader; ++it)
-            if (it->name.compare(name, Qt::CaseInsensitive) == 0) {
-                at = inFront ? it->from : it->to;
-                found = true;
-                break;
-            }
-        bool front = inFront && found;
-        if (!found && headerLineEnded) {
-            front = !items.empty();
-            at = items.empty() ? t.size() : items.front().from;
+        auto it = std::find_if(items.rbegin(), items.rend(),
+                               [&](const WrittenItem& i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (it == items.rend()) {
+            if (line || headerLineEnded)
+                onOwnLine(c.text);
+            else
+                puts.push_back({t.indexOf(u'>') + 1, false, false, c.text});
+            continue;
         }
-        puts.push_back({at, front, c.text});
+        const qsizetype at = inFront ? it->from : it->to;
+        if (line && std::find(lineEnds.begin(), lineEnds.end(), at) != lineEnds.end()) {
+            onOwnLine(c.text);
+            continue;
+        }
+        if (line)
+            lineEnds.push_back(at);
+        puts.push_back({at, inFront, line, c.text});
     }
-    std::stable_sort(puts.begin(), puts.end(), [](const Put& a, const Put& b) { return a.at < b.at; });
+    // A line comment last at its place, behind the block comments there.
+    std::stable_sort(puts.begin(), puts.end(),
+                     [](const Put& a, const Put& b) { return a.at < b.at || (a.at == b.at && !a.line && b.line); });
     // From the back, so that the places in front stay where they are.
     for (size_t end = puts.size(); end > 0;) {
         size_t begin = end - 1;
@@ -266,7 +288,7 @@ void Writer::tiedComments(qsizetype header, const QString& inside, bool headerLi
             if (!(s.isEmpty() ? lineStart : s.endsWith(u'\n') || s.endsWith(u' ')))
                 s += u' ';
             s += p.text;
-            if (p.text.startsWith(u"//"))
+            if (p.line)
                 s += u'\n';
         }
         // A line comment ends its line: the blank behind it becomes the line

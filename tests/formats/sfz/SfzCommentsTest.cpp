@@ -111,14 +111,15 @@ const CommentCase kCases[] = {
      "<region> sample=a.wav key=$KICK\n",
      {"// kit", "#define $KICK 36", "// velmap", "#define $SOFT 40", "// midi cc", "#define $CC 64",
       "// the kick", "<group>", "<region>"}},
-    {"comments between #define lines with CR line ends",
-     "// kit\r"
+    {"comments between #define lines with CR line ends, none in front of the first",
      "#define $KICK 36\r"
      "// velmap\r"
      "#define $SOFT 40\r"
+     "/* cc */\r"
+     "#define $CC 64\r"
      "<group> lovel=$SOFT\r"
      "<region> sample=a.wav key=$KICK\r",
-     {"// kit", "#define $KICK 36", "// velmap", "#define $SOFT 40", "<group>", "<region>"}},
+     {"#define $KICK 36", "// velmap", "#define $SOFT 40", "/* cc */", "#define $CC 64", "<group>", "<region>"}},
     // Players read a "/*" that nothing closes as a comment up to the end.
     {"a block comment that nothing closes, holding an = on its lines",
      "<region> sample=a.wav key=60\n"
@@ -317,8 +318,8 @@ TEST(SfzComments, GoWithTheirZonesThroughEdits)
 }
 
 // A comment on an opcode's line stays behind that opcode when its value is
-// edited and its zone sorted, and goes when the opcode goes, to its zone's
-// line end.
+// edited and its zone sorted, and goes behind its zone's header when the
+// opcode goes.
 TEST(SfzComments, OnAnOpcodesLineStayWithItThroughEdits)
 {
     auto o = open(kFile, QStringLiteral("<group>\n"
@@ -342,7 +343,7 @@ TEST(SfzComments, OnAnOpcodesLineStayWithItThroughEdits)
     };
     EXPECT_TRUE(lineEndingWith("key=70 // high")) << s.text.toStdString();
     EXPECT_TRUE(lineEndingWith("amp_veltrack=50 // less tracking")) << s.text.toStdString();
-    EXPECT_TRUE(lineEndingWith("xfin_lokey=1 // long")) << s.text.toStdString();
+    EXPECT_TRUE(lineEndingWith("<region> // long")) << s.text.toStdString();
     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
     EXPECT_EQ(saveAndReopen(*s.again).text, s.text);
 }

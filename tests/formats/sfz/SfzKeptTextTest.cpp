@@ -325,6 +325,10 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<region>sample=p\n$=\nloopmode=\n$=\nloopmode=",
         // A <control> setting behind a "#define" that gives its name anew.
         "<master>sample=s<control>#define$k# h=\n#define$k<r e=$k<region>",
+        // Two line comments at one line's end: one whose opcode is written no more.
+        "<region> sample=a.wav pitch_x=1 // a\nhivel=// b\n",
+        "<region> sample=a.wav lovel=1 // a\nlovel=2 // b\n",
+        "<group> hivel=// b\n<region> sample=a.wav\n",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
