@@ -238,29 +238,35 @@ void SfzTextReadBack::keptText(qsizetype from, qsizetype to, bool ownHeaders)
         m_items.push_back({-1, from, to, {}, Kind::KeptText, false, ownHeaders, false});
 }
 
-void SfzTextReadBack::replaced(qsizetype at, qsizetype removed, qsizetype added)
+void SfzTextReadBack::replaced(const std::vector<SfzTextEdit>& edits)
 {
-    const qsizetype shift = added - removed;
-    // Only the items of the text written last reach behind at.
+    if (edits.empty())
+        return;
+    // Only the items of the text written last reach behind the first edit.
     size_t k = m_items.size();
-    while (k > 0 && m_items[k - 1].to > at)
+    while (k > 0 && m_items[k - 1].to > edits.front().at)
         --k;
-    for (size_t j = k; j < m_items.size(); ++j) {
-        Item& item = m_items[j];
-        if (item.from >= at) {
-            item.from += shift;
-            item.to += shift;
-        } else if (item.to > at + removed) {
-            // Split around it: the comment is read as one.
-            Item behind = item;
-            item.to = at;
-            behind.from = at + added;
-            behind.to += shift;
-            m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(j) + 1, behind);
-            ++j;
-        } else {
-            item.to = at;
+    const std::vector<Item> tail(m_items.begin() + static_cast<std::ptrdiff_t>(k), m_items.end());
+    m_items.resize(k);
+    size_t e = 0;
+    qsizetype shift = 0; // of the edits in front of the item
+    for (const Item& item : tail) {
+        for (; e < edits.size() && edits[e].at <= item.from; ++e)
+            shift += edits[e].added - edits[e].removed;
+        // Split around each edit inside it: a comment is read as one.
+        Item piece = item;
+        piece.from = item.from + shift;
+        qsizetype inside = shift;
+        for (size_t f = e; f < edits.size() && edits[f].at < item.to; ++f) {
+            piece.to = edits[f].at + inside;
+            if (piece.to > piece.from)
+                m_items.push_back(piece);
+            inside += edits[f].added - edits[f].removed;
+            piece.from = edits[f].at + edits[f].removed + inside;
         }
+        piece.to = item.to + inside;
+        if (piece.to > piece.from)
+            m_items.push_back(piece);
     }
 }
 

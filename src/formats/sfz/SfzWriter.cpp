@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -231,7 +232,7 @@ void Writer::tiedComments(qsizetype header, const QString& inside, bool headerLi
         QStringView text;
     };
     std::vector<Put> puts;
-    std::vector<qsizetype> lineEnds; // where a line comment ends a line already
+    QSet<qsizetype> lineEnds; // where a line comment ends a line already
     const auto onOwnLine = [&](QStringView text) {
         if (items.empty()) {
             m_carried += text;
@@ -240,6 +241,10 @@ void Writer::tiedComments(qsizetype header, const QString& inside, bool headerLi
             puts.push_back({items.front().from, true, false, text});
         }
     };
+    // The last item of each opcode, as players take its last.
+    QHash<QString, size_t> last;
+    for (size_t k = 0; k < items.size(); ++k)
+        last.insert(items[k].name.toString().toLower(), k);
     for (const SfzTiedComment& c : tied) {
         const bool line = c.text.startsWith(u"//");
         if (c.where == u"<") {
@@ -249,32 +254,36 @@ void Writer::tiedComments(qsizetype header, const QString& inside, bool headerLi
         }
         const bool inFront = c.where.startsWith(u'>');
         const QStringView name = inFront ? c.where.mid(1) : c.where;
-        auto it = std::find_if(items.rbegin(), items.rend(),
-                               [&](const WrittenItem& i) { return i.name.compare(name, Qt::CaseInsensitive) == 0; });
-        if (it == items.rend()) {
+        const auto it = last.constFind(name.toString().toLower());
+        if (it == last.constEnd()) {
             if (line || headerLineEnded)
                 onOwnLine(c.text);
             else
                 puts.push_back({t.indexOf(u'>') + 1, false, false, c.text});
             continue;
         }
-        const qsizetype at = inFront ? it->from : it->to;
-        if (line && std::find(lineEnds.begin(), lineEnds.end(), at) != lineEnds.end()) {
+        const WrittenItem& item = items[*it];
+        const qsizetype at = inFront ? item.from : item.to;
+        if (line && lineEnds.contains(at)) {
             onOwnLine(c.text);
             continue;
         }
         if (line)
-            lineEnds.push_back(at);
+            lineEnds.insert(at);
         puts.push_back({at, inFront, line, c.text});
     }
     // A line comment last at its place, behind the block comments there.
     std::stable_sort(puts.begin(), puts.end(),
                      [](const Put& a, const Put& b) { return a.at < b.at || (a.at == b.at && !a.line && b.line); });
-    // From the back, so that the places in front stay where they are.
-    for (size_t end = puts.size(); end > 0;) {
-        size_t begin = end - 1;
-        while (begin > 0 && puts[begin - 1].at == puts[end - 1].at)
-            --begin;
+    // The record's text once more, with the comments in their places.
+    QString out;
+    out.reserve(t.size() + inside.size() + 2 * static_cast<qsizetype>(puts.size()));
+    std::vector<SfzTextEdit> edits;
+    qsizetype copied = 0;
+    for (size_t begin = 0; begin < puts.size();) {
+        size_t end = begin + 1;
+        while (end < puts.size() && puts[end].at == puts[begin].at)
+            ++end;
         const qsizetype at = puts[begin].at;
         const bool lineStart = at == 0 || t[at - 1] == u'\n';
         QString s;
@@ -298,11 +307,16 @@ void Writer::tiedComments(qsizetype header, const QString& inside, bool headerLi
             removed = 1;
         else if (s.endsWith(u'\n') && (at == t.size() || t[at] == u'\n'))
             s.chop(1);
-        m_out.replace(header + at, removed, s);
-        if (m_readsBack)
-            m_readBack.replaced(header + at, removed, s.size());
-        end = begin;
+        out += t.mid(copied, at - copied);
+        out += s;
+        copied = at + removed;
+        edits.push_back({header + at, removed, s.size()});
+        begin = end;
     }
+    out += t.mid(copied);
+    m_out.replace(header, t.size(), out);
+    if (m_readsBack)
+        m_readBack.replaced(edits);
 }
 
 void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)

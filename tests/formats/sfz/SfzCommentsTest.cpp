@@ -8,6 +8,7 @@
 #include "SfzEffective.h"
 #include "SfzOpenAndSave.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -346,6 +347,30 @@ TEST(SfzComments, OnAnOpcodesLineStayWithItThroughEdits)
     EXPECT_TRUE(lineEndingWith("<region> // long")) << s.text.toStdString();
     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
     EXPECT_EQ(saveAndReopen(*s.again).text, s.text);
+}
+
+// A zone with thousands of opcodes, a comment behind each, saves in time
+// that grows with its length.
+TEST(SfzComments, OnManyOpcodesLinesSaveInLinearTime)
+{
+    const auto seconds = [](int items) {
+        QString text = QStringLiteral("<region> sample=a.wav key=60");
+        for (int k = 0; k < items; ++k)
+            text += QStringLiteral(" label_cc%1=x /* c */").arg(k);
+        auto o = open(kFile, text);
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            const QString saved = SFZTextOnly(o->in, Preferences{}, kFile, -1);
+            best = std::min(best, timer.nsecsElapsed() / 1e9);
+            EXPECT_EQ(saved.count(QLatin1String("/* c */")), items);
+        }
+        return best;
+    };
+    const double small = seconds(5000);
+    const double large = seconds(15000);
+    EXPECT_LT(large, 6 * small + 0.01) << small << " s, " << large << " s";
 }
 
 // A duplicated group gets no comments of the group or its zones.
