@@ -331,16 +331,40 @@ void SfzCommentKeeper::tie(QStringView source, qsizetype from, qsizetype to)
     }
 }
 
+SfzCommentKeeper::Inside* SfzCommentKeeper::insideOf(const SfzParseState& st)
+{
+    const Instrument& ins = *st.ins;
+    size_t count = 0;
+    if (st.section == SfzSection::Region)
+        count = ins.ZoneSamples.size();
+    else if (st.section == SfzSection::Group)
+        count = ins.mapGroups.size();
+    if (count == 0)
+        return nullptr;
+    if (m_inside.section != st.section || m_inside.index != count - 1) {
+        flushInside();
+        m_inside.section = st.section;
+        m_inside.index = count - 1;
+    }
+    return &m_inside;
+}
+
+void SfzCommentKeeper::flushInside()
+{
+    if (m_inside.section == SfzSection::None)
+        return;
+    Instrument& ins = *m_state->ins;
+    QString& target = m_inside.section == SfzSection::Region ? ins.ZoneSamples[m_inside.index].CommentsInside
+                                                             : ins.mapGroups[m_inside.index].CommentsInside;
+    sfzAddOwnLineComments(target, m_inside.ownLines);
+    target += m_inside.tied;
+    m_inside = Inside{};
+}
+
 void SfzCommentKeeper::tieNow(QStringView where, QStringView source, qsizetype from, qsizetype to)
 {
-    Instrument& ins = *m_state->ins;
-    QString* inside = nullptr;
-    if (m_state->section == SfzSection::Region && !ins.ZoneSamples.empty())
-        inside = &ins.ZoneSamples.back().CommentsInside;
-    else if (m_state->section == SfzSection::Group && !ins.mapGroups.empty())
-        inside = &ins.mapGroups.back().CommentsInside;
-    if (inside)
-        sfzTieComment(*inside, where, source.mid(from, to - from));
+    if (Inside* inside = insideOf(*m_state))
+        sfzTieComment(inside->tied, where, source.mid(from, to - from));
     else if (m_state->section != SfzSection::Kept) // a kept section's text holds it as written
         m_run.keepAsLine(source, from, to);
 }
@@ -356,6 +380,8 @@ void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
 {
     m_groupNameNext = st.section == SfzSection::Group;
     m_lastEnd = -1;
+    if (m_inside.section != SfzSection::None) [[unlikely]]
+        flushInside();
     if (m_headerSeen && idle())
         return;
     waitingAsLines();
@@ -392,14 +418,11 @@ void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
 
 void SfzCommentKeeper::beforeOpcode(SfzParseState& st, QStringView name)
 {
-    Instrument& ins = *st.ins;
-    QString* inside = nullptr;
+    Inside* inside = nullptr;
     switch (st.section) {
     case SfzSection::Region:
-        inside = &ins.ZoneSamples.back().CommentsInside;
-        break;
     case SfzSection::Group:
-        inside = &ins.mapGroups.back().CommentsInside;
+        inside = insideOf(st);
         break;
     case SfzSection::Kept:
         // A kept section's text is kept as written, its comments with it.
@@ -413,20 +436,24 @@ void SfzCommentKeeper::beforeOpcode(SfzParseState& st, QStringView name)
         waitingAsLines();
         return;
     }
+    if (!inside) {
+        waitingAsLines();
+        return;
+    }
     if (!m_run.isEmpty())
-        sfzAddOwnLineComments(*inside, m_run.take());
+        inside->ownLines += m_run.take();
     if (m_waiting.empty())
         return;
     if (name.isEmpty()) {
         waitingAsLines();
-        sfzAddOwnLineComments(*inside, m_run.take());
+        inside->ownLines += m_run.take();
         return;
     }
     QString lowered;
     const QString behind = sfzOpcodeNameLowered(name, lowered).toString();
     const QString inFront = u'>' + behind;
     for (const Waiting& w : m_waiting)
-        sfzTieComment(*inside, w.inFront ? inFront : behind, w.source.mid(w.from, w.to - w.from));
+        sfzTieComment(inside->tied, w.inFront ? inFront : behind, w.source.mid(w.from, w.to - w.from));
     m_waiting.clear();
 }
 
@@ -452,6 +479,7 @@ void SfzCommentKeeper::afterDefine(SfzParseState& st, size_t keptBefore, size_t 
 
 void SfzCommentKeeper::atEnd(SfzParseState& st)
 {
+    flushInside();
     waitingAsLines();
     if (!m_run.isEmpty())
         st.ins->closingComments += m_run.take();

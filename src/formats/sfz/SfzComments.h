@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/sfz/SfzNormaliser.h"
+#include "formats/sfz/SfzParseState.h"
 
 #include <QString>
 #include <QStringView>
@@ -77,8 +78,6 @@ private:
 // loop tune warning a save writes itself, nor the empty lines behind them.
 QString sfzOpeningComments(const QString& comments);
 
-struct SfzParseState;
-
 // Whether only blanks stand between a "<group>" header and from, on one line:
 // the comment there is the group's name.
 bool sfzOnGroupHeaderLine(QStringView source, qsizetype from);
@@ -154,6 +153,20 @@ private:
     // Where its text ends: its trailing blanks and line breaks left out.
     static qsizetype unclosedCommentEnd(QStringView source, qsizetype from);
 
+    // The comments of the group or region read last, gathered apart until
+    // another takes comments, so that each keeps its own lines in front of
+    // those on its opcodes' lines without a search.
+    struct Inside {
+        SfzSection section = SfzSection::None;
+        size_t index = 0;
+        QString ownLines;
+        QString tied;
+    };
+    // The current record's, where it is a group or a region; null otherwise.
+    Inside* insideOf(const SfzParseState& st);
+    void flushInside();
+
+    Inside m_inside;
     SfzCommentRun m_run;
     SfzCommentRun m_unclosed;
     bool m_headerSeen = false;

@@ -62,8 +62,10 @@ private:
     void header();
     void loopTuneWarning();
     // Comments kept from the file read, on lines of their own (of a
-    // record's CommentsInside, those).
-    void comments(const QString& text);
+    // record's CommentsInside, those). withCarried: in front of a group, a
+    // region or the end, where those of a group that wrote no opcode go
+    // first (m_carried), read as what follows.
+    void comments(const QString& text, bool withCarried = false);
     // A record's comments that stood behind its header on its line, behind
     // the header just written.
     void headerComments(const QString& inside);
@@ -199,7 +201,7 @@ private:
     std::vector<std::pair<QString, QString>> m_textNames; // of them: "$" and name, value; the longest value first
     bool m_textNamesStale = false;
     SfzTextOut m_out;
-    // Comments of a group that writes no opcode, written with what follows.
+    // Comments of a group that writes no opcode, written in front of what follows.
     QString m_carried;
     // Sample values the writer made (a file behind "./"): the read-back holds
     // views of them until the text is done.

@@ -115,9 +115,9 @@ void Writer::loopTuneWarning()
     }
 }
 
-void Writer::comments(const QString& all)
+void Writer::comments(const QString& all, bool withCarried)
 {
-    if (!m_carried.isEmpty()) [[unlikely]] {
+    if (withCarried && !m_carried.isEmpty()) [[unlikely]] {
         const QString carried = std::move(m_carried);
         m_carried.clear();
         comments(carried);
@@ -637,7 +637,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
-        comments(g.CommentsBefore);
+        comments(g.CommentsBefore, true);
         // In Unify the group's values go into its regions, none into a header above.
         groupLine(gi, m_prefs.prefs_unifyplugingurumode ? SfzSharedVoices::Sets{} : sharedVoices.inFront(gi, m_out));
         m_out.plain(u'\n');
@@ -670,7 +670,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             this->extraText(sections, false, true);
         m_out.plain(u'\n');
     }
-    comments(m_in.closingComments);
+    comments(m_in.closingComments, true);
     m_leftOut += sharedVoices.apart();
     QString text = m_out.take();
     if (m_readsBack) {

@@ -329,6 +329,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<region> sample=a.wav pitch_x=1 // a\nhivel=// b\n",
         "<region> sample=a.wav lovel=1 // a\nlovel=2 // b\n",
         "<group> hivel=// b\n<region> sample=a.wav\n",
+        // ... in front of a <control> between a group and its region.
+        "<group> sample=s// c\n<control> set_cc1=3\n<region> sample=a.wav\n",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
