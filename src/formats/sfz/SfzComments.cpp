@@ -297,7 +297,9 @@ void SfzCommentKeeper::tie(QStringView source, qsizetype from, qsizetype to)
     while (k > 0 && isBlank(source[k - 1]))
         --k;
     Front front = Front::Opcode;
-    if (k == m_lastEnd && m_lastFront != Front::None)
+    // Right behind what was passed over last, blanks aside (a directive's
+    // end takes in the blanks behind it).
+    if (m_lastEnd >= k && m_lastEnd <= from && m_lastFront != Front::None)
         front = m_lastFront == Front::OwnLine ? Front::LineStart : m_lastFront;
     else if (k == 0 || isBreak(source[k - 1]))
         front = Front::LineStart;

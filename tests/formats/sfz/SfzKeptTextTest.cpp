@@ -331,6 +331,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<group> hivel=// b\n<region> sample=a.wav\n",
         // ... in front of a <control> between a group and its region.
         "<group> sample=s// c\n<control> set_cc1=3\n<region> sample=a.wav\n",
+        // A line comment right behind a #define, which the save writes one blank apart.
+        "#define $K// c\n<region> sample=a.wav key=1\n",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
