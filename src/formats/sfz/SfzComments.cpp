@@ -380,6 +380,7 @@ void SfzCommentKeeper::waitingAsLines()
 
 void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
 {
+    m_anyHeader = true;
     m_groupNameNext = st.section == SfzSection::Group;
     m_lastEnd = -1;
     if (m_inside.section != SfzSection::None) [[unlikely]]
@@ -392,10 +393,10 @@ void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
                              st.section == SfzSection::Master;
     if (!m_headerSeen) {
         // A save writes all that stands in front of the first group, region
-        // or kept section behind these, in front of its own sections.
-        if (writtenAnew)
-            return;
-        m_headerSeen = true;
+        // or kept section behind these, in front of its own sections; a
+        // #define among them keeps those behind the first of them.
+        if (!writtenAnew)
+            m_headerSeen = true;
         ins.openingComments += sfzOpeningComments(m_run.take());
         return;
     }
@@ -462,10 +463,11 @@ void SfzCommentKeeper::beforeOpcode(SfzParseState& st, QStringView name)
 void SfzCommentKeeper::afterDefine(SfzParseState& st, size_t keptBefore, size_t at)
 {
     m_defineAt = at;
-    // The first #define is written right behind the instrument's own
-    // comments: those in front of it stay there, and those in front of each
-    // later one go with it, also where none stood in front of the first.
-    const bool first = !m_headerSeen;
+    // A #define in front of every header is written right behind the
+    // instrument's own comments: those in front of it stay there, and those
+    // in front of each later one go with it, also where none stood in front
+    // of the first.
+    const bool first = !m_headerSeen && !m_anyHeader;
     m_headerSeen = true;
     if (idle())
         return;

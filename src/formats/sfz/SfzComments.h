@@ -170,6 +170,7 @@ private:
     SfzCommentRun m_run;
     SfzCommentRun m_unclosed;
     bool m_headerSeen = false;
+    bool m_anyHeader = false; // <control>, <global> and <master> too
     // The "//" comment behind a <group> header on its line names the group
     // (SfzNormalisedInfo::groupHeaderComments).
     bool m_groupNameNext = false;

@@ -74,6 +74,9 @@ private:
     // group's name ends the header's line, and the comments behind the
     // header go in front of the first opcode.
     void tiedComments(qsizetype header, const QString& inside, bool headerLineEnded = false);
+    // A group's comments once its opcodes are written: those on lines of
+    // their own (written from ownFrom to ownTo) and those of its opcodes' lines.
+    void groupComments(qsizetype header, qsizetype ownFrom, qsizetype ownTo, const QString& inside, bool named);
     // sets: what the headers in front of it give the group on the open.
     void groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);

@@ -147,6 +147,20 @@ void Writer::headerComments(const QString& inside)
     }
 }
 
+void Writer::groupComments(qsizetype header, qsizetype ownFrom, qsizetype ownTo, const QString& inside, bool named)
+{
+    // With no opcode behind them, the next open would give them to what
+    // follows: they go in front of it.
+    if (ownTo > ownFrom && m_out.since(ownTo).trimmed().isEmpty()) [[unlikely]] {
+        QStringView own = m_out.since(ownFrom).left(ownTo - ownFrom);
+        if (own.startsWith(u'\n'))
+            own = own.mid(1); // the line break in front, which comments() wrote
+        m_carried += own;
+        m_out.replace(ownFrom, m_out.size() - ownFrom, QStringView());
+    }
+    tiedComments(header, inside, named);
+}
+
 namespace {
 
 // An opcode item of written text: its name, where it begins and where its
@@ -338,13 +352,15 @@ void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
         m_out.plain(u'\n');
     }
     // In front of the group's opcodes, where the next open finds them again.
+    const qsizetype ownFrom = m_out.size();
     comments(g.CommentsInside);
+    const qsizetype ownTo = m_out.size();
     SfzWrittenGroup written{groupIndex, {}, m_prefs.prefs_unifyplugingurumode, sets.master, sets.global};
     SfzStated& stated = written.stated;
     if (m_readsBack)
         m_written.groups.push_back(written);
     if (written.valuesInZones) {
-        tiedComments(header, g.CommentsInside, !name.isEmpty());
+        groupComments(header, ownFrom, ownTo, g.CommentsInside, !name.isEmpty());
         return; // the group values go into the regions
     }
 
@@ -397,7 +413,7 @@ void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
             break; // the name and the comments, written above
         }
     }
-    tiedComments(header, g.CommentsInside, !name.isEmpty());
+    groupComments(header, ownFrom, ownTo, g.CommentsInside, !name.isEmpty());
     if (m_readsBack)
         m_written.groups.back().stated = stated;
 }

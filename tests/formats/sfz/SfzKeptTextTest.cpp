@@ -333,6 +333,10 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<group> sample=s// c\n<control> set_cc1=3\n<region> sample=a.wav\n",
         // A line comment right behind a #define, which the save writes one blank apart.
         "#define $K// c\n<region> sample=a.wav key=1\n",
+        // A group's own comment line in front of an opcode it writes no more.
+        "<region> sample=a.wav\n<group>\n// c\nkey=60\n",
+        // Comments in front of a #define behind a <control>, which the save writes first.
+        "<control> default_path=S/\n<curve>\n<control> set_cc1=3\n// c\n#define $K 1\n<region> sample=a.wav\n",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
