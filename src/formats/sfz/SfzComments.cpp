@@ -380,7 +380,6 @@ void SfzCommentKeeper::waitingAsLines()
 
 void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
 {
-    m_anyHeader = true;
     m_groupNameNext = st.section == SfzSection::Group;
     m_lastEnd = -1;
     if (m_inside.section != SfzSection::None) [[unlikely]]
@@ -421,6 +420,7 @@ void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
 
 void SfzCommentKeeper::beforeOpcode(SfzParseState& st, QStringView name)
 {
+    Instrument& ins = *st.ins;
     Inside* inside = nullptr;
     switch (st.section) {
     case SfzSection::Region:
@@ -433,6 +433,12 @@ void SfzCommentKeeper::beforeOpcode(SfzParseState& st, QStringView name)
         m_waiting.clear();
         return;
     case SfzSection::None:
+        // In front of every header: a save writes these opcodes right behind
+        // the instrument's comments.
+        waitingAsLines();
+        if (!m_headerSeen)
+            ins.openingComments += sfzOpeningComments(m_run.take());
+        return;
     case SfzSection::Control:
     case SfzSection::Global:
     case SfzSection::Master:
@@ -463,11 +469,12 @@ void SfzCommentKeeper::beforeOpcode(SfzParseState& st, QStringView name)
 void SfzCommentKeeper::afterDefine(SfzParseState& st, size_t keptBefore, size_t at)
 {
     m_defineAt = at;
-    // A #define in front of every header is written right behind the
-    // instrument's own comments: those in front of it stay there, and those
+    // A #define in front of every header and opcode is written right behind
+    // the instrument's own comments: those in front of it stay there, and those
     // in front of each later one go with it, also where none stood in front
     // of the first.
-    const bool first = !m_headerSeen && !m_anyHeader;
+    const bool sawHeader = m_headerSeen;
+    const bool first = !m_headerSeen && !m_anyRead;
     m_headerSeen = true;
     if (idle())
         return;
@@ -477,8 +484,9 @@ void SfzCommentKeeper::afterDefine(SfzParseState& st, size_t keptBefore, size_t 
         st.ins->openingComments += sfzOpeningComments(m_run.take());
         return;
     }
+    // The save's own heading, read before any header, is no comment of it.
     if (sections.size() > keptBefore)
-        sections[keptBefore].commentsBefore += m_run.take();
+        sections[keptBefore].commentsBefore += sawHeader ? m_run.take() : sfzOpeningComments(m_run.take());
 }
 
 void SfzCommentKeeper::atEnd(SfzParseState& st)

@@ -120,8 +120,13 @@ public:
             m_lastFront = sfzDirectiveNameLength(source.mid(from)) == 7 ? Front::Define : Front::None;
         m_lastEnd = to;
     }
-    // A line that is no comment has been read.
-    void lineRead() { m_groupNameNext = false; }
+    // A line that is no comment has been read; directive: a #define or
+    // #include line.
+    void lineRead(bool directive)
+    {
+        m_groupNameNext = false;
+        m_anyRead = m_anyRead || !directive;
+    }
     // Whether no comment waits for its place (most lines).
     bool idle() const { return m_run.isEmpty() && m_waiting.empty(); }
     // Once a header has been read; keptBefore: the kept sections there were
@@ -170,7 +175,7 @@ private:
     SfzCommentRun m_run;
     SfzCommentRun m_unclosed;
     bool m_headerSeen = false;
-    bool m_anyHeader = false; // <control>, <global> and <master> too
+    bool m_anyRead = false; // a header or an opcode, <control>, <global> and <master> too
     // The "//" comment behind a <group> header on its line names the group
     // (SfzNormalisedInfo::groupHeaderComments).
     bool m_groupNameNext = false;

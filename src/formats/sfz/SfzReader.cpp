@@ -583,7 +583,7 @@ public:
         }
         const SfzLineKind kind = sfzLineKind(line);
         if (kind != SfzLineKind::Empty)
-            m_comments.lineRead();
+            m_comments.lineRead(kind == SfzLineKind::Directive);
         switch (kind) {
         case SfzLineKind::Empty:
             return;

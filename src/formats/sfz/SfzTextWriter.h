@@ -206,6 +206,8 @@ private:
     SfzTextOut m_out;
     // Comments of a group that writes no opcode, written in front of what follows.
     QString m_carried;
+    // Where the text stands once the heading and the instrument's comments are written.
+    qsizetype m_afterOpening = -1;
     // Sample values the writer made (a file behind "./"): the read-back holds
     // views of them until the text is done.
     std::deque<QString> m_fileNames;

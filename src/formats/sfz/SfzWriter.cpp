@@ -503,7 +503,13 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
     const size_t first = m_keptWritten;
     for (; m_keptWritten < m_kept.size() && m_kept[m_keptWritten].notAfter(group, region); ++m_keptWritten) {
         const QString& text = m_kept[m_keptWritten].section->text;
-        comments(m_kept[m_keptWritten].section->commentsBefore);
+        const QString& before = m_kept[m_keptWritten].section->commentsBefore;
+        const bool first = m_out.size() == m_afterOpening;
+        comments(before);
+        // In front of everything the next open reads them as the
+        // instrument's, which stand one line apart from it.
+        if (first && !before.isEmpty())
+            m_out.plain(u'\n');
         m_lastKeptControl = -1;
         const bool asWritten = m_kept[m_keptWritten].section->asWritten;
         if (text.startsWith(u'#') && !asWritten) {
@@ -564,6 +570,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         comments(m_in.openingComments);
         m_out.plain(u'\n');
     }
+    m_afterOpening = m_out.size();
 
     // Opcodes that stood before the first section of the file stay there,
     // where they belong to no region; the other sections follow the groups.

@@ -337,6 +337,9 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<region> sample=a.wav\n<group>\n// c\nkey=60\n",
         // Comments in front of a #define behind a <control>, which the save writes first.
         "<control> default_path=S/\n<curve>\n<control> set_cc1=3\n// c\n#define $K 1\n<region> sample=a.wav\n",
+        // ... behind opcodes in front of every header, and behind a <global>'s.
+        "x=1\n// c\n#define $K 1\n<region> sample=a.wav\n",
+        "<global> x=1\n// c\n#define $K 1\n<region> sample=a.wav\n",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
