@@ -217,6 +217,26 @@ bool runInsideValue(QStringView t, qsizetype from, qsizetype to, qsizetype block
     return !sfzOpcodeNameAt(t, to) && sfzDirectiveNameLength(t.mid(to)) == 0;
 }
 
+// Behind the blanks and comments that follow position i on its line, which
+// the line in front keeps (a #define's).
+qsizetype behindLineComments(QStringView t, qsizetype i)
+{
+    for (;;) {
+        while (i < t.size() && (t[i] == u' ' || t[i] == u'\t'))
+            ++i;
+        if (i + 1 >= t.size() || t[i] != u'/')
+            return i;
+        if (t[i + 1] == u'/')
+            return nextBreak(t, i);
+        if (t[i + 1] != u'*')
+            return i;
+        const qsizetype close = t.indexOf(QLatin1String("*/"), i + 2);
+        if (close < 0)
+            return i;
+        i = close + 2;
+    }
+}
+
 // Where the "*/" that ends a block comment begun before from stands, or -1.
 qsizetype blockCommentEnd(QStringView t, qsizetype from)
 {
@@ -464,7 +484,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                     told->passedOver(SfzPassedOver::Directive, i, end);
                 i = end;
                 if (inKept)
-                    keptFrom = i;
+                    keptFrom = sfzDirectiveNameLength(directive) == 7 ? behindLineComments(t, i) : i;
                 behindInclude = inKept && sfzDirectiveNameLength(directive) == 8 ? i : -1;
                 opcodeFrom = i;
                 afterBlock = true;

@@ -314,13 +314,17 @@ void Writer::tiedComments(qsizetype header, const QString& inside, bool headerLi
             if (p.line)
                 s += u'\n';
         }
-        // A line comment ends its line: the blank behind it becomes the line
+        // A line comment ends its line: the blanks behind it become the line
         // break; at the line's end it has one.
         qsizetype removed = 0;
-        if (s.endsWith(u'\n') && at < t.size() && t[at] == u' ')
-            removed = 1;
-        else if (s.endsWith(u'\n') && (at == t.size() || t[at] == u'\n'))
-            s.chop(1);
+        if (s.endsWith(u'\n')) {
+            while (at + removed < t.size() && (t[at + removed] == u' ' || t[at + removed] == u'\t'))
+                ++removed;
+            if (at + removed == t.size() || t[at + removed] == u'\n') {
+                s.chop(1);
+                removed = 0;
+            }
+        }
         out += t.mid(copied, at - copied);
         out += s;
         copied = at + removed;

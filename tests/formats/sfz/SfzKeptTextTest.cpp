@@ -340,6 +340,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // ... behind opcodes in front of every header, and behind a <global>'s.
         "x=1\n// c\n#define $K 1\n<region> sample=a.wav\n",
         "<global> x=1\n// c\n#define $K 1\n<region> sample=a.wav\n",
+        // A comment behind a #define inside a kept section, whose text holds it.
+        "<curve>\n#define $K 1 // c\nv=1\n<region> sample=a.wav\n",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
