@@ -342,6 +342,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<global> x=1\n// c\n#define $K 1\n<region> sample=a.wav\n",
         // A comment behind a #define inside a kept section, whose text holds it.
         "<curve>\n#define $K 1 // c\nv=1\n<region> sample=a.wav\n",
+        // A line comment put back behind a field's opcode, in front of the group's text.
+        "<group> e=\rr=c4 lovel=64 hi// c\r\n<region> sample=a.wav\r\n",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
