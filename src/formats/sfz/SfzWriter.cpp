@@ -320,10 +320,8 @@ void Writer::tiedComments(qsizetype header, const QString& inside, bool headerLi
         if (s.endsWith(u'\n')) {
             while (at + removed < t.size() && (t[at + removed] == u' ' || t[at + removed] == u'\t'))
                 ++removed;
-            if (at + removed == t.size() || t[at + removed] == u'\n') {
+            if (at + removed == t.size() || t[at + removed] == u'\n')
                 s.chop(1);
-                removed = 0;
-            }
         }
         out += t.mid(copied, at - copied);
         out += s;

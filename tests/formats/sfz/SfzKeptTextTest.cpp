@@ -344,6 +344,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<curve>\n#define $K 1 // c\nv=1\n<region> sample=a.wav\n",
         // A line comment put back behind a field's opcode, in front of the group's text.
         "<group> e=\rr=c4 lovel=64 hi// c\r\n<region> sample=a.wav\r\n",
+        // A line comment with blanks behind it, put back in front of a line a "$" item begins.
+        "<region> sample=a.wav lokey=0 // c \n$le=x\n",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
