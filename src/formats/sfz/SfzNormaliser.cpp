@@ -217,6 +217,26 @@ bool runInsideValue(QStringView t, qsizetype from, qsizetype to, qsizetype block
     return !sfzOpcodeNameAt(t, to) && sfzDirectiveNameLength(t.mid(to)) == 0;
 }
 
+// Behind the blanks and comments that follow position i on its line, which
+// the line in front keeps (a #define's).
+qsizetype behindLineComments(QStringView t, qsizetype i)
+{
+    for (;;) {
+        while (i < t.size() && (t[i] == u' ' || t[i] == u'\t'))
+            ++i;
+        if (i + 1 >= t.size() || t[i] != u'/')
+            return i;
+        if (t[i + 1] == u'/')
+            return nextBreak(t, i);
+        if (t[i + 1] != u'*')
+            return i;
+        const qsizetype close = t.indexOf(QLatin1String("*/"), i + 2);
+        if (close < 0)
+            return i;
+        i = close + 2;
+    }
+}
+
 // Where the "*/" that ends a block comment begun before from stands, or -1.
 qsizetype blockCommentEnd(QStringView t, qsizetype from)
 {
@@ -268,9 +288,22 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // Where an opcode should begin next, or -1: players pass over the rest
     // of the line from a word there that is none (passedOverFrom).
     qsizetype opcodeFrom = 0;
-    // Text players pass over from i to the line end; where it ends.
+    // Text players pass over from i to the line end; where it ends. They
+    // skip to the next LF, over CRs that end lines alone.
     auto passOverLine = [&](qsizetype from, bool outOfKept = false) {
-        const qsizetype end = nextBreak(t, from);
+        qsizetype end = nextBreak(t, from);
+        if (end < n && t[end] == u'\r' && (end + 1 >= n || t[end + 1] != u'\n')) [[unlikely]] {
+            qsizetype lf = t.indexOf(u'\n', end);
+            if (lf < 0)
+                lf = n;
+            else if (t[lf - 1] == u'\r')
+                --lf;
+            crLfOnly = false;
+            for (qsizetype k = end; k < lf; ++k)
+                if (isBreak(t[k]))
+                    out.sourceBreak();
+            end = lf;
+        }
         if (told)
             told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
         out.passOver(t.mid(from, end - from), outOfKept);
@@ -451,7 +484,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                     told->passedOver(SfzPassedOver::Directive, i, end);
                 i = end;
                 if (inKept)
-                    keptFrom = i;
+                    keptFrom = sfzDirectiveNameLength(directive) == 7 ? behindLineComments(t, i) : i;
                 behindInclude = inKept && sfzDirectiveNameLength(directive) == 8 ? i : -1;
                 opcodeFrom = i;
                 afterBlock = true;

@@ -520,7 +520,7 @@ bool opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
 // A #define line stays where it stood, among the sections kept as text, so
 // that a save holds it in front of the values that use its name; one before
 // the first group goes in front of everything.
-void keepDefine(SfzParseState& st, QStringView line)
+size_t keepDefine(SfzParseState& st, QStringView line)
 {
     if (!st.usesDefines)
         expandBeforeFirstDefine(st);
@@ -550,15 +550,16 @@ void keepDefine(SfzParseState& st, QStringView line)
         rest.asWritten = false;
         sections.push_back(std::move(kept));
         sections.push_back(std::move(rest));
-    } else {
-        sections.push_back(std::move(kept));
+        return sections.size() - 2;
     }
+    sections.push_back(std::move(kept));
+    return sections.size() - 1;
 }
 
 // Every line of the normalised text, as the normaliser hands it on.
 class LineDispatch : public SfzLineSink {
 public:
-    explicit LineDispatch(SfzParseState& st) : m_st(st) {}
+    explicit LineDispatch(SfzParseState& st) : m_st(st), m_comments(st) {}
     // The comments of source, the text whose lines are handed on, are
     // kept with what follows them.
     void keepCommentsOf(QStringView source)
@@ -582,16 +583,15 @@ public:
         }
         const SfzLineKind kind = sfzLineKind(line);
         if (kind != SfzLineKind::Empty)
-            m_comments.lineRead();
+            m_comments.lineRead(kind == SfzLineKind::Directive);
         switch (kind) {
         case SfzLineKind::Empty:
             return;
         case SfzLineKind::Directive:
             if (sfzDirectiveNameLength(line) == 7) {
                 const size_t kept = m_st.ins->keptSfzSections.size();
-                keepDefine(m_st, line);
-                if (!m_comments.idle())
-                    m_comments.afterDefine(m_st, kept);
+                const size_t at = keepDefine(m_st, line);
+                m_comments.afterDefine(m_st, kept, at);
             } else {
                 m_st.usesDirectives = true;
             }
@@ -622,7 +622,7 @@ public:
         if (eq < line.size()) {
             sawEquals = true;
             if (!m_comments.idle()) [[unlikely]]
-                m_comments.beforeOpcode(m_st);
+                m_comments.beforeOpcode(m_st, sfzOpcodeLineAt(line, eq).name);
             const qsizetype named = m_st.passedOverText.size();
             if (opcodeLine(m_st, line, eq, maybeUpper)) [[unlikely]] {
                 m_passedOverLine = sourceLine;
@@ -661,7 +661,10 @@ public:
         m_st.passedOverText += kCrLf;
         m_st.passedOverText += sectionLabel(m_st);
         m_st.passedOverText += QLatin1String(": ");
-        m_st.passedOverText += text.trimmed();
+        if (text.contains(u'\r')) [[unlikely]] // the lines up to an LF that players skip
+            m_st.passedOverText += text.trimmed().toString().replace(u'\r', u' ');
+        else
+            m_st.passedOverText += text.trimmed();
     }
     bool sawEquals = false; // a text without "=" loads nothing
 

@@ -246,8 +246,10 @@ bool sfzDefineLine(QStringView line, QString& name, QString& value)
     name = line.mid(from, i - from).toString();
     while (i < line.size() && isSfzBlankOrBreak(line[i]))
         ++i;
+    // A comment behind it ends it too.
     qsizetype end = i;
-    while (end < line.size() && !isSfzBlankOrBreak(line[end]))
+    while (end < line.size() && !isSfzBlankOrBreak(line[end]) &&
+           !(line[end] == u'/' && end + 1 < line.size() && (line[end + 1] == u'/' || line[end + 1] == u'*')))
         ++end;
     value = line.mid(i, end - i).toString();
     return true;

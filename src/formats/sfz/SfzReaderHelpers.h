@@ -55,7 +55,8 @@ void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
                         const std::vector<bool>& lacksHikey, const std::vector<bool>& hadKey);
 
 // A "#define $NAME value" line's name (without its "$") and value, the
-// value's first word, as players read it; false for any other line.
+// value's first word up to a comment, as players read it; false for any
+// other line.
 bool sfzDefineLine(QStringView line, QString& name, QString& value);
 
 // Whether a key centre's value (pitch_keycenter) is "sample": the root key

@@ -178,10 +178,11 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
 {
     const mp_Zones& z = m_in.ZoneSamples[static_cast<size_t>(zoneIndex)];
     const bool unify = m_prefs.prefs_unifyplugingurumode;
-    comments(z.CommentsBefore);
+    comments(z.CommentsBefore, true);
     const qsizetype header = m_out.size();
     m_out.plain(u"<region>");
     // In front of the region's opcodes, where the next open finds them again.
+    headerComments(z.CommentsInside);
     comments(z.CommentsInside);
 
     // Sample and keys.
@@ -308,6 +309,7 @@ void Writer::regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys
         m_out.plain(u" sample=");
         sampleValue(sample, header);
     }
+    tiedComments(header, z.CommentsInside);
     if (z.looptune != 0) {
         m_out.plain(u"\n// unsupported loop_tune=");
         m_out.number(z.looptune);

@@ -115,6 +115,19 @@ void SfzTextOut::text(QStringView s)
         put(c.unicode());
 }
 
+void SfzTextOut::replace(qsizetype at, qsizetype count, QStringView s)
+{
+    const qsizetype grows = s.size() - count;
+    if (grows > 0)
+        room(grows);
+    std::memmove(m_data + at + s.size(), m_data + at + count, static_cast<size_t>(m_size - at - count) * sizeof(char16_t));
+    if (!s.isEmpty())
+        std::memcpy(m_data + at, s.utf16(), static_cast<size_t>(s.size()) * sizeof(char16_t));
+    m_size += grows;
+    if (at + s.size() == m_size)
+        m_afterCr = false;
+}
+
 void SfzTextOut::verbatim(QStringView s)
 {
     char16_t* o = room(s.size());

@@ -89,6 +89,10 @@ public:
     // ending in "=" (a reader would take the next opcode into it).
     void value(QStringView s, bool collapseSlashes);
 
+    // The count characters at at replaced by s, as it stands (LF line
+    // breaks only): a comment put back where it stood in written text.
+    void replace(qsizetype at, qsizetype count, QStringView s);
+
     QString take();
 
     qsizetype size() const { return m_size; }

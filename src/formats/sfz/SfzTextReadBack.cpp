@@ -238,6 +238,38 @@ void SfzTextReadBack::keptText(qsizetype from, qsizetype to, bool ownHeaders)
         m_items.push_back({-1, from, to, {}, Kind::KeptText, false, ownHeaders, false});
 }
 
+void SfzTextReadBack::replaced(const std::vector<SfzTextEdit>& edits)
+{
+    if (edits.empty())
+        return;
+    // Only the items of the text written last reach behind the first edit.
+    size_t k = m_items.size();
+    while (k > 0 && m_items[k - 1].to > edits.front().at)
+        --k;
+    const std::vector<Item> tail(m_items.begin() + static_cast<std::ptrdiff_t>(k), m_items.end());
+    m_items.resize(k);
+    size_t e = 0;
+    qsizetype shift = 0; // of the edits in front of the item
+    for (const Item& item : tail) {
+        for (; e < edits.size() && edits[e].at <= item.from; ++e)
+            shift += edits[e].added - edits[e].removed;
+        // Split around each edit inside it: a comment is read as one.
+        Item piece = item;
+        piece.from = item.from + shift;
+        qsizetype inside = shift;
+        for (size_t f = e; f < edits.size() && edits[f].at < item.to; ++f) {
+            piece.to = edits[f].at + inside;
+            if (piece.to > piece.from)
+                m_items.push_back(piece);
+            inside += edits[f].added - edits[f].removed;
+            piece.from = edits[f].at + edits[f].removed + inside;
+        }
+        piece.to = item.to + inside;
+        if (piece.to > piece.from)
+            m_items.push_back(piece);
+    }
+}
+
 QStringList SfzTextReadBack::differences(const QString& text, SfzLineSink* alsoTo, SfzNormalisedInfo* found) const
 {
     Reading reading(text, m_items, alsoTo);

@@ -12,6 +12,12 @@ struct SfzNormalisedInfo;
 // Why a value makes File > Open refuse the whole file.
 inline constexpr char kSfzHoldsNul[] = "holds a NUL character";
 
+struct SfzTextEdit {
+    qsizetype at;
+    qsizetype removed;
+    qsizetype added;
+};
+
 // A save's finished SFZ text read back once, as a whole, by the reader's own
 // normaliser and line loop: a comment can open in one line and close in a
 // later one, so no value can be judged in a frame of its own. The writer
@@ -34,6 +40,10 @@ public:
     // text it is. ownHeaders: it may hold section headers (the instrument's
     // text, a kept section).
     void keptText(qsizetype from, qsizetype to, bool ownHeaders);
+    // The text told so far changed by the edits, in text order: at each
+    // at, removed characters became added others (a comment, which is no
+    // part of any value).
+    void replaced(const std::vector<SfzTextEdit>& edits);
 
     // Each value of text that does not read back, in text order, as a line
     // "\"value\" (why)"; each line once. The same read hands every line on

@@ -61,8 +61,22 @@ private:
     void noteOtherBytes(qint64 zoneIndex, QStringView name, QStringView path);
     void header();
     void loopTuneWarning();
-    // Comments kept from the file read, on lines of their own.
-    void comments(const QString& text);
+    // Comments kept from the file read, on lines of their own (of a
+    // record's CommentsInside, those). withCarried: in front of a group, a
+    // region or the end, where those of a group that wrote no opcode go
+    // first (m_carried), read as what follows.
+    void comments(const QString& text, bool withCarried = false);
+    // A record's comments that stood behind its header on its line, behind
+    // the header just written.
+    void headerComments(const QString& inside);
+    // Its comments that stood on its opcodes' lines, put back behind (or in
+    // front of) the opcodes written from header on. headerLineEnded: a
+    // group's name ends the header's line, and the comments behind the
+    // header go in front of the first opcode.
+    void tiedComments(qsizetype header, const QString& inside, bool headerLineEnded = false);
+    // A group's comments once its opcodes are written: those on lines of
+    // their own (written from ownFrom to ownTo) and those of its opcodes' lines.
+    void groupComments(qsizetype header, qsizetype ownFrom, qsizetype ownTo, const QString& inside, bool named);
     // sets: what the headers in front of it give the group on the open.
     void groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets);
     void regionLine(qint64 zoneIndex, const mp_Groups& g, bool groupSetsKeys);
@@ -190,6 +204,10 @@ private:
     std::vector<std::pair<QString, QString>> m_textNames; // of them: "$" and name, value; the longest value first
     bool m_textNamesStale = false;
     SfzTextOut m_out;
+    // Comments of a group that writes no opcode, written in front of what follows.
+    QString m_carried;
+    // Where the text stands once the heading and the instrument's comments are written.
+    qsizetype m_afterOpening = -1;
     // Sample values the writer made (a file behind "./"): the read-back holds
     // views of them until the text is done.
     std::deque<QString> m_fileNames;

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -114,8 +115,14 @@ void Writer::loopTuneWarning()
     }
 }
 
-void Writer::comments(const QString& text)
+void Writer::comments(const QString& all, bool withCarried)
 {
+    if (withCarried && !m_carried.isEmpty()) [[unlikely]] {
+        const QString carried = std::move(m_carried);
+        m_carried.clear();
+        comments(carried);
+    }
+    const QStringView text = sfzOwnLineComments(all);
     if (text.isEmpty())
         return;
     if (m_out.size() > 0 && m_out.since(m_out.size() - 1) != u"\n")
@@ -126,13 +133,220 @@ void Writer::comments(const QString& text)
         m_out.plain(u'\n');
 }
 
+void Writer::headerComments(const QString& inside)
+{
+    if (!inside.contains(QChar(kSfzCommentTie))) [[likely]]
+        return;
+    for (const SfzTiedComment& c : sfzTiedComments(inside)) {
+        if (c.where != u"<")
+            continue;
+        m_out.plain(u' ');
+        m_out.verbatim(c.text);
+        if (c.text.startsWith(u"//"))
+            m_out.plain(u'\n');
+    }
+}
+
+void Writer::groupComments(qsizetype header, qsizetype ownFrom, qsizetype ownTo, const QString& inside, bool named)
+{
+    // With no opcode behind them, the next open would give them to what
+    // follows: they go in front of it.
+    if (ownTo > ownFrom && m_out.since(ownTo).trimmed().isEmpty()) [[unlikely]] {
+        QStringView own = m_out.since(ownFrom).left(ownTo - ownFrom);
+        if (own.startsWith(u'\n'))
+            own = own.mid(1); // the line break in front, which comments() wrote
+        m_carried += own;
+        m_out.replace(ownFrom, m_out.size() - ownFrom, QStringView());
+    }
+    tiedComments(header, inside, named);
+}
+
+namespace {
+
+// An opcode item of written text: its name, where it begins and where its
+// value ends.
+struct WrittenItem {
+    QStringView name;
+    qsizetype from;
+    qsizetype to;
+};
+
+// The items of written text, as the reader splits them: a word that is no
+// opcode continues the value in front of it on its line; comments and
+// headers are passed over.
+std::vector<WrittenItem> writtenItems(QStringView t)
+{
+    std::vector<WrittenItem> items;
+    const qsizetype n = t.size();
+    bool lineStart = true;
+    bool inValue = false;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = t[i];
+        if (c == u'\n') {
+            lineStart = true;
+            inValue = false;
+            ++i;
+            continue;
+        }
+        if (c == u' ' || c == u'\t') {
+            ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && t[i + 1] == u'/') {
+            while (i < n && t[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && t[i + 1] == u'*') {
+            const qsizetype close = t.indexOf(QLatin1String("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+            lineStart = true; // an item may begin behind it
+            inValue = false;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && !isSfzBlankOrBreak(t[j]))
+            ++j;
+        if (c == u'<') {
+            lineStart = true;
+            inValue = false;
+        } else if (const QStringView name = sfzWordOpcode(t.mid(i, j - i), lineStart); !name.isEmpty()) {
+            items.push_back({name, i, j});
+            inValue = true;
+            lineStart = false;
+        } else {
+            if (inValue)
+                items.back().to = j;
+            lineStart = false;
+        }
+        i = j;
+    }
+    return items;
+}
+
+} // namespace
+
+void Writer::tiedComments(qsizetype header, const QString& inside, bool headerLineEnded)
+{
+    if (!inside.contains(QChar(kSfzCommentTie))) [[likely]]
+        return;
+    const std::vector<SfzTiedComment> tied = sfzTiedComments(inside);
+    const QStringView t = m_out.since(header);
+    const std::vector<WrittenItem> items = writtenItems(t);
+    // Each comment's place: behind (or in front of) the opcode's last item,
+    // as players take its last. One line comment ends a line: another
+    // there, one whose opcode is written no more and one behind a group's
+    // name (a line comment too) go on lines of their own in front of the
+    // first opcode, or, where there is none, in front of what follows; a
+    // block comment whose opcode is written no more goes behind the header.
+    struct Put {
+        qsizetype at;
+        bool inFront;
+        bool line; // a line comment behind, ending the line
+        QStringView text;
+    };
+    std::vector<Put> puts;
+    QSet<qsizetype> lineEnds; // where a line comment ends a line already
+    const auto onOwnLine = [&](QStringView text) {
+        if (items.empty()) {
+            m_carried += text;
+            m_carried += u'\n';
+        } else {
+            puts.push_back({items.front().from, true, false, text});
+        }
+    };
+    // The last item of each opcode, as players take its last.
+    QHash<QString, size_t> last;
+    for (size_t k = 0; k < items.size(); ++k)
+        last.insert(items[k].name.toString().toLower(), k);
+    for (const SfzTiedComment& c : tied) {
+        const bool line = c.text.startsWith(u"//");
+        if (c.where == u"<") {
+            if (headerLineEnded)
+                onOwnLine(c.text);
+            continue; // else written with the header
+        }
+        const bool inFront = c.where.startsWith(u'>');
+        const QStringView name = inFront ? c.where.mid(1) : c.where;
+        const auto it = last.constFind(name.toString().toLower());
+        if (it == last.constEnd()) {
+            if (line || headerLineEnded)
+                onOwnLine(c.text);
+            else
+                puts.push_back({t.indexOf(u'>') + 1, false, false, c.text});
+            continue;
+        }
+        const WrittenItem& item = items[*it];
+        const qsizetype at = inFront ? item.from : item.to;
+        if (line && lineEnds.contains(at)) {
+            onOwnLine(c.text);
+            continue;
+        }
+        if (line)
+            lineEnds.insert(at);
+        puts.push_back({at, inFront, line, c.text});
+    }
+    // A line comment last at its place, behind the block comments there.
+    std::stable_sort(puts.begin(), puts.end(),
+                     [](const Put& a, const Put& b) { return a.at < b.at || (a.at == b.at && !a.line && b.line); });
+    // The record's text once more, with the comments in their places.
+    QString out;
+    out.reserve(t.size() + inside.size() + 2 * static_cast<qsizetype>(puts.size()));
+    std::vector<SfzTextEdit> edits;
+    qsizetype copied = 0;
+    for (size_t begin = 0; begin < puts.size();) {
+        size_t end = begin + 1;
+        while (end < puts.size() && puts[end].at == puts[begin].at)
+            ++end;
+        const qsizetype at = puts[begin].at;
+        const bool lineStart = at == 0 || t[at - 1] == u'\n';
+        QString s;
+        for (size_t k = begin; k < end; ++k) {
+            const Put& p = puts[k];
+            if (p.inFront) {
+                s += p.text;
+                s += p.text.startsWith(u"//") ? u'\n' : u' ';
+                continue;
+            }
+            if (!(s.isEmpty() ? lineStart : s.endsWith(u'\n') || s.endsWith(u' ')))
+                s += u' ';
+            s += p.text;
+            if (p.line)
+                s += u'\n';
+        }
+        // A line comment ends its line: the blanks behind it become the line
+        // break; at the line's end it has one.
+        qsizetype removed = 0;
+        if (s.endsWith(u'\n')) {
+            while (at + removed < t.size() && (t[at + removed] == u' ' || t[at + removed] == u'\t'))
+                ++removed;
+            if (at + removed == t.size() || t[at + removed] == u'\n')
+                s.chop(1);
+        }
+        out += t.mid(copied, at - copied);
+        out += s;
+        copied = at + removed;
+        edits.push_back({header + at, removed, s.size()});
+        begin = end;
+    }
+    out += t.mid(copied);
+    m_out.replace(header, t.size(), out);
+    if (m_readsBack)
+        m_readBack.replaced(edits);
+}
+
 void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
 {
     const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(groupIndex)];
+    const qsizetype header = m_out.size();
     m_out.plain(u"<group>");
     const QString name = sfzWrittenGroupName(g.Name);
     if (m_readsBack && name.contains(QChar(u'\0')))
         m_unreadable << QStringLiteral("\"%1\" (%2)").arg(name, QLatin1String(kSfzHoldsNul));
+    // Behind a name, its line comment ends the header's line: the comments
+    // that stood there go in front of the first opcode.
+    if (name.isEmpty())
+        headerComments(g.CommentsInside);
     if (!name.isEmpty()) {
         // A reader drops one blank on either side of an "=", the name's too.
         m_out.plain(u" //");
@@ -140,13 +354,17 @@ void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
         m_out.plain(u'\n');
     }
     // In front of the group's opcodes, where the next open finds them again.
+    const qsizetype ownFrom = m_out.size();
     comments(g.CommentsInside);
+    const qsizetype ownTo = m_out.size();
     SfzWrittenGroup written{groupIndex, {}, m_prefs.prefs_unifyplugingurumode, sets.master, sets.global};
     SfzStated& stated = written.stated;
     if (m_readsBack)
         m_written.groups.push_back(written);
-    if (written.valuesInZones)
+    if (written.valuesInZones) {
+        groupComments(header, ownFrom, ownTo, g.CommentsInside, !name.isEmpty());
         return; // the group values go into the regions
+    }
 
     // In the order of the saved fields: the controller trigger before the
     // keyswitch, as a group of both opens with both again only in this
@@ -197,6 +415,7 @@ void Writer::groupLine(qint64 groupIndex, SfzSharedVoices::Sets sets)
             break; // the name and the comments, written above
         }
     }
+    groupComments(header, ownFrom, ownTo, g.CommentsInside, !name.isEmpty());
     if (m_readsBack)
         m_written.groups.back().stated = stated;
 }
@@ -286,12 +505,19 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
     const size_t first = m_keptWritten;
     for (; m_keptWritten < m_kept.size() && m_kept[m_keptWritten].notAfter(group, region); ++m_keptWritten) {
         const QString& text = m_kept[m_keptWritten].section->text;
-        comments(m_kept[m_keptWritten].section->commentsBefore);
+        const QString& before = m_kept[m_keptWritten].section->commentsBefore;
+        const bool first = m_out.size() == m_afterOpening;
+        comments(before);
+        // In front of everything the next open reads them as the
+        // instrument's, which stand one line apart from it.
+        if (first && !before.isEmpty())
+            m_out.plain(u'\n');
         m_lastKeptControl = -1;
         const bool asWritten = m_kept[m_keptWritten].section->asWritten;
         if (text.startsWith(u'#') && !asWritten) {
-            // A #define line, as it stood: players read it as one.
-            m_out.text(text);
+            // A #define line, as it stood: players read it as one; a block
+            // comment behind it keeps its lines' indentation.
+            m_out.verbatim(text);
             QString name, value;
             if (sfzDefineLine(text, name, value)) {
                 m_defined.insert(name, value);
@@ -346,6 +572,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         comments(m_in.openingComments);
         m_out.plain(u'\n');
     }
+    m_afterOpening = m_out.size();
 
     // Opcodes that stood before the first section of the file stay there,
     // where they belong to no region; the other sections follow the groups.
@@ -435,7 +662,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
-        comments(g.CommentsBefore);
+        comments(g.CommentsBefore, true);
         // In Unify the group's values go into its regions, none into a header above.
         groupLine(gi, m_prefs.prefs_unifyplugingurumode ? SfzSharedVoices::Sets{} : sharedVoices.inFront(gi, m_out));
         m_out.plain(u'\n');
@@ -468,7 +695,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
             this->extraText(sections, false, true);
         m_out.plain(u'\n');
     }
-    comments(m_in.closingComments);
+    comments(m_in.closingComments, true);
     m_leftOut += sharedVoices.apart();
     QString text = m_out.take();
     if (m_readsBack) {

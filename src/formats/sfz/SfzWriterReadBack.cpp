@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzWriterReadBack.h"
 
+#include "formats/sfz/SfzComments.h"
 #include "formats/sfz/SfzKeys.h"
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzOpcodeTable.h"
@@ -240,7 +241,7 @@ void compareGroupField(const SavedGroupField& f, const mp_Groups& g, const SfzWr
         lines.sameComments(what, g.CommentsBefore, r.CommentsBefore);
         return;
     case GroupField::CommentsInside:
-        lines.sameComments(what, g.CommentsInside, r.CommentsInside);
+        lines.sameComments(what, sfzCommentTexts(g.CommentsInside), sfzCommentTexts(r.CommentsInside));
         return;
     case GroupField::MasterVoices:
         sharedVoices(w.masterSet, g.MasterVoices, r.MasterVoices);
@@ -367,7 +368,7 @@ void compareZoneField(const SavedZoneField& f, const Instrument& in, const mp_Zo
         lines.sameComments(what, z.CommentsBefore, r.CommentsBefore);
         return;
     case ZoneField::CommentsInside:
-        lines.sameComments(what, z.CommentsInside, r.CommentsInside);
+        lines.sameComments(what, sfzCommentTexts(z.CommentsInside), sfzCommentTexts(r.CommentsInside));
         return;
     default:
         return; // by its entry, above
@@ -426,8 +427,56 @@ std::optional<double> sfzWrittenRandomBound(const QString& text)
     return std::nullopt;
 }
 
+namespace {
+
+bool isComments(GroupField f)
+{
+    return f == GroupField::CommentsBefore || f == GroupField::CommentsInside;
+}
+bool isComments(ZoneField f)
+{
+    return f == ZoneField::CommentsBefore || f == ZoneField::CommentsInside;
+}
+
+// Every comment line of what was written (the written groups and zones) or
+// read, trimmed, in one sorted list: where it is the same, every comment
+// reads back, if maybe as the next record's (one a group that writes no
+// opcode had on an opcode's line).
+QStringList commentLines(const Instrument& in, const SfzWritten* written)
+{
+    QString all = in.openingComments + in.closingComments;
+    const auto add = [&all](const QString& before, const QString& inside) {
+        all += before;
+        all += sfzCommentTexts(inside);
+    };
+    if (written) {
+        for (const SfzWrittenGroup& w : written->groups)
+            add(in.mapGroups[static_cast<size_t>(w.group)].CommentsBefore,
+                in.mapGroups[static_cast<size_t>(w.group)].CommentsInside);
+        for (const SfzWrittenZone& w : written->zones)
+            add(in.ZoneSamples[static_cast<size_t>(w.zone)].CommentsBefore,
+                in.ZoneSamples[static_cast<size_t>(w.zone)].CommentsInside);
+    } else {
+        for (const mp_Groups& g : in.mapGroups)
+            add(g.CommentsBefore, g.CommentsInside);
+        for (const mp_Zones& z : in.ZoneSamples)
+            add(z.CommentsBefore, z.CommentsInside);
+    }
+    for (const SfzKeptSection& k : in.keptSfzSections)
+        all += k.commentsBefore;
+    QStringList lines;
+    for (const QStringView line : QStringView(all).split(u'\n', Qt::SkipEmptyParts))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed().toString();
+    lines.sort();
+    return lines;
+}
+
+} // namespace
+
 QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& read, const SfzWritten& written)
 {
+    const bool commentsRead = commentLines(saved, &written) == commentLines(read, nullptr);
     QStringList out;
     const size_t groups = std::min(written.groups.size(), read.mapGroups.size());
     const size_t zones = std::min(written.zones.size(), read.ZoneSamples.size());
@@ -435,7 +484,7 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
         out << QStringLiteral("%1 group(s), reads back as %2").arg(written.groups.size()).arg(read.mapGroups.size());
     if (written.zones.size() != read.ZoneSamples.size())
         out << QStringLiteral("%1 zone(s), reads back as %2").arg(written.zones.size()).arg(read.ZoneSamples.size());
-    if (saved.openingComments != read.openingComments || saved.closingComments != read.closingComments) {
+    if (!commentsRead && (saved.openingComments != read.openingComments || saved.closingComments != read.closingComments)) {
         Lines lines(out, [] { return QStringLiteral("instrument"); }, false);
         lines.sameComments("comments in front", saved.openingComments, read.openingComments);
         lines.sameComments("comments behind", saved.closingComments, read.closingComments);
@@ -455,7 +504,8 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
             ItemsRead::Same;
         Lines lines(out, [&saved, &w] { return sfzGroupWho(saved, w.group); }, groupExtraGoes[k]);
         for (const SavedGroupField& f : kSavedGroupFields)
-            compareGroupField(f, meant, w, read.mapGroups[k], lines);
+            if (!(commentsRead && isComments(f.id)))
+                compareGroupField(f, meant, w, read.mapGroups[k], lines);
     }
     for (size_t k = 0; k < zones; ++k) {
         const SfzWrittenZone& w = written.zones[k];
@@ -473,7 +523,8 @@ QStringList sfzInstrumentDifferences(const Instrument& saved, const Instrument& 
                                 groupExtraGoes[static_cast<size_t>(r.GroupNumber)]);
         Lines lines(out, [&saved, &w] { return sfzZoneWho(saved, w.zone); }, extraGoes);
         for (const SavedZoneField& f : kSavedZoneFields)
-            compareZoneField(f, saved, z, w, extra, read, r, lines);
+            if (!(commentsRead && isComments(f.id)))
+                compareZoneField(f, saved, z, w, extra, read, r, lines);
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include "SfzEffective.h"
 #include "SfzOpenAndSave.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ const CommentCase kCases[] = {
      "// end of the kit\n",
      {"// designer: Jane Roe", "// license: CC-SA-BY 4.0", "// (c) 2008 Example Sounds, All Rights Reserved",
       "<group>", "// kick", "<region>", "/* snare,", "two layers */", "<region>", "// end of the kit"},
-     "\n/* snare,\n     two layers */\n"},
+     "\n  /* snare,\n     two layers */\n"},
     {"comments in front of and among the opcodes of every level",
      "// top\n"
      "<control>\n"
@@ -111,12 +112,26 @@ const CommentCase kCases[] = {
      "<region> sample=a.wav key=$KICK\n",
      {"// kit", "#define $KICK 36", "// velmap", "#define $SOFT 40", "// midi cc", "#define $CC 64",
       "// the kick", "<group>", "<region>"}},
+    {"comments between #define lines with CR line ends, none in front of the first",
+     "#define $KICK 36\r"
+     "// velmap\r"
+     "#define $SOFT 40\r"
+     "/* cc */\r"
+     "#define $CC 64\r"
+     "<group> lovel=$SOFT\r"
+     "<region> sample=a.wav key=$KICK\r",
+     {"#define $KICK 36", "// velmap", "#define $SOFT 40", "/* cc */", "#define $CC 64", "<group>", "<region>"}},
     // Players read a "/*" that nothing closes as a comment up to the end.
+    {"a block comment that nothing closes, holding an = on its lines",
+     "<region> sample=a.wav key=60\n"
+     "/* the end, lovel=1\n"
+     "   more lines\n",
+     {"<group>", "<region>", "/* the end, lovel=1", "more lines", ""}, "\n/* the end, lovel=1\n   more lines\n"},
     {"a block comment that nothing closes on the last lines",
      "<region> sample=a.wav key=60\n"
      "  /* the end,\n"
      "\t  never closed\n",
-     {"<group>", "<region>", "/* the end,", "never closed", ""}, "\n/* the end,\n\t  never closed\n"},
+     {"<group>", "<region>", "/* the end,", "never closed", ""}, "\n  /* the end,\n\t  never closed\n"},
     {"comments in front of and inside kept sections and a #define",
      "<group>\n"
      "<region> sample=a.wav key=60\n"
@@ -191,12 +206,67 @@ const CommentCase kCases[] = {
      {"// a */ and // and <region> and lovel=1", "/* a block with // and <group> and key=1 */", "<group>",
       "<region>", "// lovel=100 <region> sample=ghost.wav", "/* <region> sample=ghost.wav */ // and=1 /* x */",
       "<region>"}},
-    {"comments at the end of a line go with the values the save writes anew",
-     "<group> // Soft\n"
+};
+
+// Comments with other text on their lines, and the pieces of a line the
+// save holds: each comment behind what it stood behind.
+struct OnLineCase {
+    const char* what;
+    const char* text;
+    QStringList pieces; // each on one line of the saved text, that line ending with it
+};
+
+const OnLineCase kOnLineCases[] = {
+    {"behind the opcodes of a region, one to a line",
+     "<group>\n"
+     "<region> sample=noise.wav key=60\n"
+     "amp_veltrack=44 //Lower amount of velocity tracking than notes\n"
+     "ampeg_release=0.4 // a short tail\n",
+     {"amp_veltrack=44 //Lower amount of velocity tracking than notes", "ampeg_release=0.4 // a short tail"}},
+    {"behind a field's opcode and inside a line",
      "<region> sample=a.wav key=60 // first\n"
      "lovel=1 /* low */ hivel=50\n",
-     {"<group>", "<region>"}},
+     {"key=60 // first", "lovel=1 /* low */ hivel=50"}},
+    {"behind a #define",
+     "#define $B 62 // trailing\n"
+     "<region> sample=a.wav key=$B\n",
+     {"#define $B 62 // trailing"}},
+    {"on a group's header line behind a block comment and an opcode",
+     "<group> /* soft layer */ volume=-1 // tail\n"
+     "<region> sample=a.wav key=60\n",
+     {"/* soft layer */ volume=-1 // tail"}},
+    {"behind a region's header, and in front of an opcode at a line's start",
+     "<region> // the kick\n"
+     "sample=kick.wav key=36\n"
+     "/* soft */ lovel=1\n",
+     {"<region> // the kick", "/* soft */ lovel=1"}},
+    {"behind a group's opcodes kept as text, over lines",
+     "<group> amp_veltrack=44 // less\n"
+     "ampeg_attack=0.1 /* a\n"
+     "   b */\n"
+     "<region> sample=a.wav key=60\n",
+     {"amp_veltrack=44 // less", "   b */"}},
 };
+
+// Opened, saved, opened and saved again: each comment stays on its line
+// behind what it stood behind, the save names nothing, and the second save
+// writes the same text.
+TEST(SfzComments, StayOnTheirLinesThroughSaves)
+{
+    for (const OnLineCase& c : kOnLineCases) {
+        SCOPED_TRACE(c.what);
+        auto first = open(kFile, QString::fromUtf8(c.text));
+        SavedAndReopened once = saveAndReopen(*first);
+        const QStringList lines = once.text.split(u'\n');
+        for (const QString& piece : c.pieces)
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(piece); }))
+                << piece.toStdString() << "\n" << once.text.toStdString();
+        EXPECT_EQ(once.messages, QStringList()) << once.text.toStdString();
+        SavedAndReopened twice = saveAndReopen(*once.again);
+        EXPECT_EQ(twice.text, once.text);
+        EXPECT_EQ(twice.messages, QStringList()) << twice.text.toStdString();
+    }
+}
 
 // Opened, saved, opened and saved again: the saved text keeps the comments
 // in place and plays as the file did, the save names nothing, and the second
@@ -246,6 +316,61 @@ TEST(SfzComments, GoWithTheirZonesThroughEdits)
               (QStringList{"<group>", "// high", "<region>", "// last", "<region>", "<region>"}))
         << s.text.toStdString();
     EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+}
+
+// A comment on an opcode's line stays behind that opcode when its value is
+// edited and its zone sorted, and goes behind its zone's header when the
+// opcode goes.
+TEST(SfzComments, OnAnOpcodesLineStayWithItThroughEdits)
+{
+    auto o = open(kFile, QStringLiteral("<group>\n"
+                                        "<region> sample=high.wav key=70 // high\n"
+                                        "<region> sample=low.wav key=40\n"
+                                        "amp_veltrack=44 // less tracking\n"
+                                        "ampeg_release=2 // long\n"
+                                        "xfin_lokey=1\n"));
+    ASSERT_EQ(o->in.ZoneSamples.size(), 2u);
+    o->in.SortZones();
+    mp_Zones& low = o->in.ZoneSamples[0];
+    ASSERT_EQ(low.Samplename, QStringLiteral("low.wav"));
+    low.ExtendedParameters.replace(QStringLiteral("amp_veltrack=44"), QStringLiteral("amp_veltrack=50"));
+    low.ExtendedParameters.replace(QStringLiteral("ampeg_release=2"), QString());
+    low.Volume = -3;
+    SavedAndReopened s = saveAndReopen(*o);
+    const QStringList lines = s.text.split(u'\n');
+    const auto lineEndingWith = [&](const char* piece) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& l) { return l.endsWith(QLatin1String(piece)); });
+    };
+    EXPECT_TRUE(lineEndingWith("key=70 // high")) << s.text.toStdString();
+    EXPECT_TRUE(lineEndingWith("amp_veltrack=50 // less tracking")) << s.text.toStdString();
+    EXPECT_TRUE(lineEndingWith("<region> // long")) << s.text.toStdString();
+    EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+    EXPECT_EQ(saveAndReopen(*s.again).text, s.text);
+}
+
+// A zone with thousands of opcodes, a comment behind each, saves in time
+// that grows with its length.
+TEST(SfzComments, OnManyOpcodesLinesSaveInLinearTime)
+{
+    const auto seconds = [](int items) {
+        QString text = QStringLiteral("<region> sample=a.wav key=60");
+        for (int k = 0; k < items; ++k)
+            text += QStringLiteral(" label_cc%1=x /* c */").arg(k);
+        auto o = open(kFile, text);
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            const QString saved = SFZTextOnly(o->in, Preferences{}, kFile, -1);
+            best = std::min(best, timer.nsecsElapsed() / 1e9);
+            EXPECT_EQ(saved.count(QLatin1String("/* c */")), items);
+        }
+        return best;
+    };
+    const double small = seconds(5000);
+    const double large = seconds(15000);
+    EXPECT_LT(large, 6 * small + 0.01) << small << " s, " << large << " s";
 }
 
 // A duplicated group gets no comments of the group or its zones.

@@ -325,6 +325,27 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<region>sample=p\n$=\nloopmode=\n$=\nloopmode=",
         // A <control> setting behind a "#define" that gives its name anew.
         "<master>sample=s<control>#define$k# h=\n#define$k<r e=$k<region>",
+        // Two line comments at one line's end: one whose opcode is written no more.
+        "<region> sample=a.wav pitch_x=1 // a\nhivel=// b\n",
+        "<region> sample=a.wav lovel=1 // a\nlovel=2 // b\n",
+        "<group> hivel=// b\n<region> sample=a.wav\n",
+        // ... in front of a <control> between a group and its region.
+        "<group> sample=s// c\n<control> set_cc1=3\n<region> sample=a.wav\n",
+        // A line comment right behind a #define, which the save writes one blank apart.
+        "#define $K// c\n<region> sample=a.wav key=1\n",
+        // A group's own comment line in front of an opcode it writes no more.
+        "<region> sample=a.wav\n<group>\n// c\nkey=60\n",
+        // Comments in front of a #define behind a <control>, which the save writes first.
+        "<control> default_path=S/\n<curve>\n<control> set_cc1=3\n// c\n#define $K 1\n<region> sample=a.wav\n",
+        // ... behind opcodes in front of every header, and behind a <global>'s.
+        "x=1\n// c\n#define $K 1\n<region> sample=a.wav\n",
+        "<global> x=1\n// c\n#define $K 1\n<region> sample=a.wav\n",
+        // A comment behind a #define inside a kept section, whose text holds it.
+        "<curve>\n#define $K 1 // c\nv=1\n<region> sample=a.wav\n",
+        // A line comment put back behind a field's opcode, in front of the group's text.
+        "<group> e=\rr=c4 lovel=64 hi// c\r\n<region> sample=a.wav\r\n",
+        // A line comment with blanks behind it, put back in front of a line a "$" item begins.
+        "<region> sample=a.wav lokey=0 // c \n$le=x\n",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;

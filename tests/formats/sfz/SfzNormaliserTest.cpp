@@ -57,6 +57,11 @@ TEST(SfzNormaliser, Layout)
          lines({"", "<region>", "sample=a.wav"})},
         {"CR, LF and CR LF mixed", "<region>\rsample=a.wav\nlokey=1\r\nhikey=2\r\rpan=3",
          lines({"", "<region>", "sample=a.wav", "lokey=1", "hikey=2", "pan=3"})},
+        // Players skip such text up to the next LF, over lines a CR alone ends.
+        {"no opcode with CR line ends", "<group> loud\rlovel=64\r<region> sample=a.wav key=60\r\n<region> sample=b.wav",
+         lines({"", "<group>", "<region>", "sample=b.wav"})},
+        {"no header with CR line ends", "<region> sample=a\r<b\rx=1\r\ny=2\r#x\rz=3\nw=4",
+         lines({"", "<region>", "sample=a", "y=2", "w=4"})},
         {"value holding =", "a=b=c d=1", lines({"", "a=b=c", "d=1"})},
         {"other header and directive", "#define $X 1\n<curve> v=1\n<region> sample=a.wav",
          lines({"#define $X 1", "<curve>", "v=1", "<region>", "sample=a.wav"})},
@@ -170,7 +175,17 @@ QString referenceLayout(QString t, bool dropBlanks = false)
                                   (i + 1 < in.size() && in[i + 1] == u'=')))
                 t[i] = dropped;
     }
-    t.replace(crlf, QStringLiteral("\n")).replace(u'\r', u'\n').replace(QStringLiteral("\n"), crlf);
+    // A CR that ends a line alone is marked, as players skip text up to
+    // an LF.
+    const QChar loneCr(11);
+    t.replace(crlf, QStringLiteral("\n")).replace(u'\r', loneCr).replace(QStringLiteral("\n"), crlf);
+    t.replace(loneCr, QStringLiteral("\r") + loneCr + u'\n');
+    auto skippedTo = [&](qsizetype j) {
+        qsizetype k = t.indexOf(u'\r', j);
+        while (k >= 0 && t[k + 1] == loneCr)
+            k = t.indexOf(u'\r', k + 1);
+        return k;
+    };
     // The tabs of a run of blanks and tabs inside a value stay (marked until
     // the blanks are settled), also in front of an "=": not beside a line
     // break, a header's bracket or a comment mark, behind an "=", nor in
@@ -255,7 +270,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
                 break;
             }
             if (!fine) {
-                t.remove(j, t.indexOf(u'\r', j) - j);
+                t.remove(j, skippedTo(j) - j);
                 continue;
             }
         }
@@ -271,7 +286,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         }
         if ((t[i] == u'/' && t[i + 1] == u'/') || t[i] == u'<') {
             // A "<" here begins no header: the rest of the line goes too.
-            t.remove(i, t.indexOf(u'\r', i) - i);
+            t.remove(i, (t[i] == u'<' ? skippedTo(i) : t.indexOf(u'\r', i)) - i);
         } else if (t[i] == u'/' && t[i + 1] == u'*' && t.indexOf(QLatin1String("*/"), i + 2) >= 0) {
             t.replace(i, t.indexOf(QLatin1String("*/"), i + 2) + 2 - i, QStringLiteral(" "));
             ++i;
@@ -298,6 +313,7 @@ QString referenceLayout(QString t, bool dropBlanks = false)
         }
     }
     t.remove(dropped);
+    t.remove(loneCr);
     t.replace(u'\t', u' ');
     t.replace(keptTab, u'\t');
     t.replace(tabBehindStar, u'\t');

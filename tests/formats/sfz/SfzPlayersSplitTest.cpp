@@ -46,6 +46,7 @@ struct Case {
     QStringList plays;      // played, of the text and of its save
     QStringList passedOver = {}; // what the open names as passed over
     QStringList undefined = {};  // what it names as "$" names no #define gave
+    QStringList passedOverAgain = {}; // what the open of the save names as passed over
 };
 
 // Opens, saves and opens again: the fields, the report and what the text
@@ -64,7 +65,7 @@ void check(const Case& c)
     EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
     EXPECT_EQ(zoneValues(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
     EXPECT_EQ(played(s.text), c.plays) << c.text << "\n" << s.text.toStdString();
-    EXPECT_EQ(reportLines(*s.again, kPassedOver), QStringList()) << s.text.toStdString();
+    EXPECT_EQ(reportLines(*s.again, kPassedOver), c.passedOverAgain) << s.text.toStdString();
 }
 
 } // namespace
@@ -119,10 +120,12 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
           "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=5 pan = 30"},
          {"Region: sample = b.wav pan=20", "Region: lovel =10 volume=-3"}},
         // A "/*" that nothing closes, where an opcode should begin, takes
-        // the rest of the file, headers and all.
+        // the rest of the file, headers and all: the save keeps it at its end.
         {"<region> sample=a.wav\n/* x=1\ny=2 pan=30\n<region> sample=b.wav pan=10",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: /* x=1", "Region: y=2 pan=30", "Region: <region> sample=b.wav pan=10"},
+         {},
          {"Region: /* x=1", "Region: y=2 pan=30", "Region: <region> sample=b.wav pan=10"}},
         // Right behind a header a comment begins too.
         {"<region>/* volume=-6 */sample=a.wav pan=5",
@@ -132,6 +135,8 @@ TEST(SfzPlayersSplit, LinesSplitAsPlayersSplitThem)
         {"<region> sample=a.wav pan=5 /* x=1\n<region> sample=b.wav pan=10",
          {"a.wav 0-127 r60 v0-127 vol 0 pan 5 tune 0 loop -1--1 |"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=5 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: /* x=1", "Region: <region> sample=b.wav pan=10"},
+         {},
          {"Region: /* x=1", "Region: <region> sample=b.wav pan=10"}},
         // An item whose name begins with "$" (no #define: kept as it stands)
         // is one only where a line begins, and the save writes it there.
@@ -199,6 +204,8 @@ TEST(SfzPlayersSplit, CommentMarksInsideAValueEndIt)
         {"<region> sample=a.wav key=60 lovel=2/* open\n<region> sample=b.wav key=61\n<region> sample=c.wav key=62",
          {"a.wav 60-60 r60 v2-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"a.wav lovel=2 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: <region> sample=b.wav key=61", "Region: <region> sample=c.wav key=62"},
+         {},
          {"Region: <region> sample=b.wav key=61", "Region: <region> sample=c.wav key=62"}},
         // Right behind the "=": the value is empty.
         {"<region> sample=a.wav key=60 hivel=/*x*/ tune=5 pan=1/**/0",

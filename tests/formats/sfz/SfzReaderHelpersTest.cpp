@@ -136,3 +136,26 @@ TEST(SfzHelpers, WideningMatchesTheFreeRoomTest)
 }
 
 } // namespace
+
+// A #define's value is its first word up to a blank or a comment, as
+// players read it: a save reads its kept line, comment and all, so.
+TEST(SfzHelpers, DefineLineValueEndsAtAComment)
+{
+    const struct {
+        const char* line;
+        const char* value;
+    } cases[] = {
+        {"#define $K 62", "62"},
+        {"#define $K 62 // high", "62"},
+        {"#define $K 62// high", "62"},
+        {"#define $K 62/* high */", "62"},
+        {"#define $K // high", ""},
+        {"#define $K a/b", "a/b"},
+    };
+    for (const auto& c : cases) {
+        QString name, value;
+        ASSERT_TRUE(sfzDefineLine(QString::fromUtf8(c.line), name, value)) << c.line;
+        EXPECT_EQ(name, QStringLiteral("K")) << c.line;
+        EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.line;
+    }
+}

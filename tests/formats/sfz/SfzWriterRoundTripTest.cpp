@@ -298,6 +298,9 @@ TEST(SfzWriterRoundTrip, CommentMarksThatMeetAcrossLinesAreNamed)
         "3 zone(s), reads back as 1",
         // Behind the comment no opcode begins: players pass "w" over.
         "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): extra text \"label=x /*y\", reads back as \"label=x\"",
+        // What the comment takes in stays with the item in front of it.
+        "zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): comments inside none, reads back as "
+        "\"/*y <region> sample=b.wav key=60 <region> sample=c.wav key=60  label=z*/\"",
     };
     EXPECT_EQ(first->host.messageExplanations[0], warned.join(u'\n')) << written.toStdString();
     EXPECT_EQ(read(path, written, prefs)->in.ZoneSamples.size(), 1u) << written.toStdString();
