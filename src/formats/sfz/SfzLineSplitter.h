@@ -3,7 +3,8 @@
 // The second stage of the normaliser and the scan both stages share, in a
 // header of their own so that the first stage's calls into them stay
 // inline: the second stage finds where each opcode's line break goes and
-// hands on the trimmed lines. Included by SfzNormaliser.cpp alone.
+// hands on the trimmed lines. Every function here is inline, so that
+// more than one file may include it.
 #include "formats/sfz/SfzNormaliser.h"
 #include "formats/sfz/SfzTextRules.h"
 
