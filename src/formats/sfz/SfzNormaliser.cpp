@@ -281,6 +281,10 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // whether embedded data began in it.
     qsizetype keptFrom = -1;
     bool keptData = false;
+    // The CRs inside text players pass over to the next LF, in the section
+    // kept as written: written as they stand they would end lines there, and
+    // what follows would be read.
+    std::vector<qsizetype> keptRunCrs;
     qsizetype i = 0;
     const char16_t* data = reinterpret_cast<const char16_t*>(t.data());
     SpecialScan scan(data, n);
@@ -300,8 +304,11 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 --lf;
             crLfOnly = false;
             for (qsizetype k = end; k < lf; ++k)
-                if (isBreak(t[k]))
+                if (isBreak(t[k])) {
                     out.sourceBreak();
+                    if (keptFrom >= 0 && t[k] == u'\r')
+                        keptRunCrs.push_back(k);
+                }
             end = lf;
         }
         if (told)
@@ -323,7 +330,16 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         qsizetype from = keptFrom;
         while (from < at && isSfzBlankOrBreak(t[from]))
             ++from;
-        const QStringView kept = t.mid(from, at - from);
+        QStringView kept = t.mid(from, at - from);
+        QString runsOnOneLine;
+        if (!keptRunCrs.empty()) [[unlikely]] {
+            runsOnOneLine = kept.toString();
+            for (qsizetype k : keptRunCrs)
+                if (k >= from && k < at)
+                    runsOnOneLine[k - from] = u' ';
+            kept = runsOnOneLine;
+            keptRunCrs.clear();
+        }
         out.keptAsWritten(kept.left(sfzKeptAsWrittenEnd(kept, keptData)));
         keptFrom = -1;
         keptData = false;

@@ -346,6 +346,9 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<group> e=\rr=c4 lovel=64 hi// c\r\n<region> sample=a.wav\r\n",
         // A line comment with blanks behind it, put back in front of a line a "$" item begins.
         "<region> sample=a.wav lokey=0 // c \n$le=x\n",
+        // Text players pass over runs on over a lone CR to the next LF: a
+        // header there stays passed over in a kept section too.
+        "<region>sample=p<o>\xc3\xbf\r\t<l>",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;
