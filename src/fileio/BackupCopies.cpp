@@ -221,62 +221,62 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
 }
 
 std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(
-    qsizetype count, const std::function<QStringView(qsizetype)>& pathAt)
+    qsizetype count, const std::function<QString(qsizetype)>& pathAt,
+    const std::function<bool(qsizetype)>& sameFolderAsBefore)
 {
     // Each folder read once; a file is looked at only where its folder
     // holds anything a save leaves, or it is a link, so that many files cost
     // little more than their folders.
     QHash<QString, std::shared_ptr<const LeftInFolder>> folders;
-    // By the paths' own text, which outlives this call: no copy per file.
-    QHash<QStringView, const LeftInFolder*> byView;
-    const auto inFolder = [&](QStringView folderName, bool lasting) -> const LeftInFolder* {
-        if (const auto known = byView.constFind(folderName); known != byView.constEnd())
-            return *known;
+    const auto inFolder = [&](QStringView folderName) -> const LeftInFolder* {
         const QString key = folderName.isEmpty() ? QStringLiteral("/") : folderName.toString();
         auto folder = folders.find(key);
         if (folder == folders.end())
             folder = folders.insert(key, LeftInFolder::read(key));
-        if (lasting)
-            byView.insert(folderName, folder->get());
         return folder->get();
     };
     QSet<QString> seen;
     std::vector<std::pair<QString, std::vector<LeftBehind>>> found;
     // Zones of one folder mostly follow each other: no lookup for those.
-    QStringView lastFolderName;
+    QString lastFolderName;
     const LeftInFolder* lastFolder = nullptr;
+    // Whether the path before lay where nothing is to be found.
+    bool nothingBefore = false;
     for (qsizetype i = 0; i < count; ++i) {
-        const QStringView path = pathAt(i);
+        if (nothingBefore && i > 0 && sameFolderAsBefore && sameFolderAsBefore(i))
+            continue;
+        nothingBefore = true;
+        const QString path = pathAt(i);
         const qsizetype slash = path.lastIndexOf(u'/');
         if (slash < 0)
             continue;
-        const QStringView folderName = path.left(slash);
+        const QStringView folderName = QStringView(path).left(slash);
         if (!lastFolder || folderName != lastFolderName) {
-            lastFolder = inFolder(folderName, true);
-            lastFolderName = folderName;
+            lastFolder = inFolder(folderName);
+            lastFolderName = folderName.toString();
         }
         const LeftInFolder* folder = lastFolder;
         if (!folder || (folder->empty() && !folder->holdsLinks()))
             continue;
-        QByteArray name = QFile::encodeName(path.mid(slash + 1).toString());
+        nothingBefore = false;
+        QByteArray name = QFile::encodeName(path.mid(slash + 1));
         if (folder->empty() && !folder->isLink(name))
             continue;
-        const QString shown = path.toString();
-        QString file = shown;
+        QString file = path;
         if (folder->isLink(name)) {
             // Beside the file it leads to.
             file = QFileInfo(file).canonicalFilePath();
             const qsizetype at = file.lastIndexOf(u'/');
             if (at < 0)
                 continue;
-            folder = inFolder(QStringView(file).left(at), false);
+            folder = inFolder(QStringView(file).left(at));
             name = QFile::encodeName(file.mid(at + 1));
         }
         if (!folder || folder->empty() || seen.contains(file))
             continue;
         seen.insert(file);
         if (std::vector<LeftBehind> left = folder->of(name); !left.empty())
-            found.emplace_back(shown, std::move(left));
+            found.emplace_back(path, std::move(left));
     }
     return found;
 }
@@ -287,7 +287,7 @@ std::vector<LeftBehind> leftBeside(const QString& path)
     if (file.isEmpty())
         return {};
     std::vector<std::pair<QString, std::vector<LeftBehind>>> found =
-        leftBesideEach(1, [&file](qsizetype) { return QStringView(file); });
+        leftBesideEach(1, [&file](qsizetype) { return file; });
     return found.empty() ? std::vector<LeftBehind>() : std::move(found.front().second);
 }
 

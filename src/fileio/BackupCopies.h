@@ -102,8 +102,12 @@ private:
 std::vector<LeftBehind> leftBeside(const QString& path);
 // The same for each of `count` paths (`pathAt`, absolute; empty ones left
 // out), each folder read once: those with anything beside them, with what.
+// `sameFolderAsBefore(i)`, where given, tells that path i lies in the folder
+// of path i - 1 without forming it: a path of a folder that holds nothing a
+// save leaves, and no link, is then not asked for.
 std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(
-    qsizetype count, const std::function<QStringView(qsizetype)>& pathAt);
+    qsizetype count, const std::function<QString(qsizetype)>& pathAt,
+    const std::function<bool(qsizetype)>& sameFolderAsBefore = {});
 
 // For a save's message: each copy or hidden file named, as a clause ("a copy
 // of its old contents from a save into it that did not finish, which may

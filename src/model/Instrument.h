@@ -177,6 +177,10 @@ public:
     // absolute offset path (leading blanks aside), or an absolute name below
     // no offset path, leaves the zone's folder out.
     QString GetCompleteSamplePath(qint64 zoneIndex) const;
+    // Whether the complete sample path of the zone lies in the folder of the
+    // zone's before it, told without joining either: the same folder text and
+    // the same folder part of the name. Neither is a generator.
+    bool sampleFolderAsZoneBefore(qint64 zoneIndex) const;
     // Those of every zone, in zone order: a save needs each more than once.
     CompleteSamplePaths GetCompleteSamplePaths() const;
     // The same for zones of these folders and names, each a generator or not

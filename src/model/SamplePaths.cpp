@@ -232,6 +232,22 @@ QString Instrument::GetCompleteSamplePath(qint64 zoneIndex) const
     return path;
 }
 
+bool Instrument::sampleFolderAsZoneBefore(qint64 zoneIndex) const
+{
+    if (zoneIndex < 1 || zoneIndex >= static_cast<qint64>(ZoneSamples.size()))
+        return false;
+    const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
+    const mp_Zones& before = ZoneSamples[static_cast<size_t>(zoneIndex - 1)];
+    if (isGeneratorZone(z) || isGeneratorZone(before) || z.pathtosample != before.pathtosample)
+        return false;
+    // The name's last segment moves no folder: the cleaning of dot segments
+    // and ".." only ever looks behind one; but it may make the name a drive's.
+    const qsizetype slash = z.Samplename.lastIndexOf(u'/');
+    return !z.Samplename.isEmpty() && !before.Samplename.isEmpty() && slash == before.Samplename.lastIndexOf(u'/')
+        && QStringView(z.Samplename).left(slash + 1) == QStringView(before.Samplename).left(slash + 1)
+        && (slash >= 2 || isAbsoluteSamplePath(z.Samplename) == isAbsoluteSamplePath(before.Samplename));
+}
+
 template <class FolderAt, class NameAt, class GeneratorAt>
 CompleteSamplePaths Instrument::joinSamplePaths(size_t count, FolderAt folderAt, NameAt nameAt,
                                                 GeneratorAt generatorAt, const QString& offsetPath)

@@ -223,3 +223,33 @@ TEST(SamplePaths, AllCompletePathsAtOnce)
     EXPECT_EQ(prefixAgain, prefix);
     EXPECT_EQ(Instrument().GetCompleteSamplePaths().size(), 0);
 }
+
+// Told without forming the paths, a zone in the folder of the one before
+// never lies elsewhere: dot segments, "..", a drive's name, offsets.
+TEST(SamplePaths, AZoneInTheFolderOfTheOneBefore)
+{
+    const QStringList folders{"/a/b/", "/a/./b/", "", "  "};
+    const QStringList names{"c.wav",  "d.wav",  ".",         "..",       "x/.",     "x/..",  "x/c.wav", "x/d.wav",
+                            "./c.wav", "../c.wav", "C:\\c.wav", "C:/c.wav", "/c.wav", "*sine", "",        "x//c.wav"};
+    for (const char* offset : {"", "Samples/", "./", "../", " /abs/", "C:/"}) {
+        for (const QString& folder : folders) {
+            for (const QString& first : names) {
+                for (const QString& second : names) {
+                    const Instrument ins = withZones({folder}, {first, second}, QString::fromUtf8(offset));
+                    if (!ins.sampleFolderAsZoneBefore(1))
+                        continue;
+                    const QString a = ins.GetCompleteSamplePath(0), b = ins.GetCompleteSamplePath(1);
+                    EXPECT_EQ(a.left(a.lastIndexOf(u'/') + 1), b.left(b.lastIndexOf(u'/') + 1))
+                        << offset << " " << folder.toStdString() << ": " << first.toStdString() << ", "
+                        << second.toStdString();
+                }
+            }
+        }
+    }
+    const Instrument common = withZones({"/a/"}, {"Layer 1/c.wav", "Layer 1/d.wav", "Layer 2/d.wav", "Layer 2/*x"});
+    EXPECT_TRUE(common.sampleFolderAsZoneBefore(1));
+    EXPECT_FALSE(common.sampleFolderAsZoneBefore(2));
+    EXPECT_TRUE(common.sampleFolderAsZoneBefore(3)); // a file's name, though it begins with "*"
+    EXPECT_FALSE(common.sampleFolderAsZoneBefore(0));
+    EXPECT_FALSE(common.sampleFolderAsZoneBefore(4));
+}

@@ -961,13 +961,14 @@ bool OpenSFZFile(Instrument& ins, const QString& path, const Preferences& prefs)
     const SeenFile seen = SeenFile::of(st, bytesRead.result());
     if (!openSurveyedText(ins, path, text, survey, prefs, &seen, windows1252))
         return false;
-    // And so may saves with samples have left the samples.
-    const CompleteSamplePaths samples = ins.GetCompleteSamplePaths();
-    const auto sample = [&samples](qsizetype zone) {
-        return samples.isGenerator(zone) ? QStringView() : samples[zone];
+    // And so may saves with samples have left the samples. Most folders hold
+    // nothing of that: their zones' paths are not formed.
+    const auto sample = [&ins](qsizetype zone) {
+        return ins.isGeneratorZone(zone) ? QString() : ins.GetCompleteSamplePath(zone);
     };
-    if (const fileio::LeftNotice left =
-            fileio::leftBesideSamplesNotice(fileio::leftBesideEach(samples.size(), sample));
+    const auto sameFolder = [&ins](qsizetype zone) { return ins.sampleFolderAsZoneBefore(zone); };
+    if (const fileio::LeftNotice left = fileio::leftBesideSamplesNotice(
+            fileio::leftBesideEach(static_cast<qsizetype>(ins.ZoneSamples.size()), sample, sameFolder));
         !left.title.isEmpty())
         ins.host().showMessage(left.title, left.explanation);
     return true;
