@@ -238,14 +238,25 @@ bool Instrument::sampleFolderAsZoneBefore(qint64 zoneIndex) const
         return false;
     const mp_Zones& z = ZoneSamples[static_cast<size_t>(zoneIndex)];
     const mp_Zones& before = ZoneSamples[static_cast<size_t>(zoneIndex - 1)];
-    if (isGeneratorZone(z) || isGeneratorZone(before) || z.pathtosample != before.pathtosample)
+    const QString& a = z.Samplename;
+    const QString& b = before.Samplename;
+    if (a.isEmpty() || b.isEmpty() || isGeneratorZone(z) || isGeneratorZone(before)
+        || z.pathtosample != before.pathtosample)
         return false;
-    // The name's last segment moves no folder: the cleaning of dot segments
-    // and ".." only ever looks behind one; but it may make the name a drive's.
-    const qsizetype slash = z.Samplename.lastIndexOf(u'/');
-    return !z.Samplename.isEmpty() && !before.Samplename.isEmpty() && slash == before.Samplename.lastIndexOf(u'/')
-        && QStringView(z.Samplename).left(slash + 1) == QStringView(before.Samplename).left(slash + 1)
-        && (slash >= 2 || isAbsoluteSamplePath(z.Samplename) == isAbsoluteSamplePath(before.Samplename));
+    // The same folder part: no "/" behind where the names part. Their last
+    // segments move no folder, as the cleaning of dot segments and ".." only
+    // ever looks behind one; but the first three characters may make a
+    // name a drive's.
+    const char16_t* const da = QStringView(a).utf16();
+    const char16_t* const db = QStringView(b).utf16();
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype parted = 0;
+    while (parted < shorter && da[parted] == db[parted])
+        ++parted;
+    if (std::find(da + parted, da + a.size(), u'/') != da + a.size()
+        || std::find(db + parted, db + b.size(), u'/') != db + b.size())
+        return false;
+    return parted >= 3 || isAbsoluteSamplePath(a) == isAbsoluteSamplePath(b);
 }
 
 template <class FolderAt, class NameAt, class GeneratorAt>
