@@ -184,4 +184,40 @@ TEST(BackupCopies, OnlyARegularFileTheCheckCanReadIsACopy)
     }
 }
 
+// Many samples at once: folders that are gone, and folders below them, are
+// passed over, and a copy beside a sample past them is still found, also in
+// a folder beside one that is gone and behind zones of its own folder.
+TEST(BackupCopies, CopiesBesideManySamplesAreFoundPastFoldersThatAreGone)
+{
+    const struct {
+        QStringList samples;
+        QString copied; // the sample with a copy beside it
+    } cases[] = {
+        {{"Samples/Layer0/a.wav", "Samples/Layer0/b.wav", "Samples/Layer1/kick.wav"}, "Samples/Layer1/kick.wav"},
+        {{"gone/Layer0/a.wav", "gone/Layer1/a.wav", "gone/a.wav", "lib/kick.wav"}, "lib/kick.wav"},
+        {{"lib/a.wav", "lib/b.wav", "lib/kick.wav", "gone/x/a.wav"}, "lib/kick.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copied.toStdString());
+        QTemporaryDir dir;
+        const QString sample = dir.filePath(c.copied);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(sample).path()));
+        ASSERT_TRUE(store(sample, "RIFF-new"));
+        ASSERT_TRUE(store(sample + QStringLiteral(".zonaris-backup"), "RIFF-old"));
+        ASSERT_EQ(::chmod(QFile::encodeName(sample + QStringLiteral(".zonaris-backup")).constData(), 0600), 0);
+        QStringList paths;
+        for (const QString& s : c.samples)
+            paths << dir.filePath(s);
+        const auto pathAt = [&](qsizetype i) { return paths[i]; };
+        const auto sameFolder = [&](qsizetype i) {
+            return QFileInfo(paths[i]).path() == QFileInfo(paths[i - 1]).path();
+        };
+        const auto found = fileio::leftBesideEach(paths.size(), pathAt, sameFolder);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].first, sample);
+        ASSERT_EQ(found[0].second.size(), 1u);
+        EXPECT_EQ(found[0].second[0].kind, fileio::LeftBehind::Kind::Differs);
+    }
+}
+
 } // namespace
