@@ -229,10 +229,10 @@ std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(
     // holds anything a save leaves, or it is a link, so that many files cost
     // little more than their folders.
     QHash<QString, std::shared_ptr<const LeftInFolder>> folders;
-    // Whether a folder is there, for those that hold folders that are not:
-    // the samples of an instrument moved away are many folders below one
-    // that is gone, and each is then not looked up.
-    QHash<QString, bool> parentThere;
+    // Whether a folder is there, for the folders that are not and those that
+    // hold them: the samples of an instrument moved away are many folders
+    // below one that is gone, and each is then not looked up.
+    QHash<QString, bool> there;
     const auto inFolder = [&](QStringView folderName) -> const LeftInFolder* {
         const QString key = folderName.isEmpty() ? QStringLiteral("/") : folderName.toString();
         auto folder = folders.find(key);
@@ -240,15 +240,15 @@ std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(
             return folder->get();
         const qsizetype up = key.lastIndexOf(u'/');
         const QString parent = up > 0 ? key.left(up) : QString();
-        if (!parent.isEmpty() && !parentThere.value(parent, true)) {
-            parentThere.insert(key, false);
+        if (!parent.isEmpty() && !there.value(parent, true)) {
+            there.insert(key, false);
             return folders.insert(key, nullptr)->get();
         }
         std::shared_ptr<const LeftInFolder> listed = LeftInFolder::read(key);
         if (!listed && errno == ENOENT) {
-            parentThere.insert(key, false);
-            if (!parent.isEmpty() && !parentThere.contains(parent))
-                parentThere.insert(parent, ::access(QFile::encodeName(parent).constData(), F_OK) == 0 || errno != ENOENT);
+            there.insert(key, false);
+            if (!parent.isEmpty() && !there.contains(parent))
+                there.insert(parent, ::access(QFile::encodeName(parent).constData(), F_OK) == 0 || errno != ENOENT);
         }
         return folders.insert(key, std::move(listed))->get();
     };
