@@ -33,14 +33,16 @@ bool isCopyName(const QByteArray& name)
         && name.back() <= '9' && name.chopped(2).endsWith(kSuffix);
 }
 
-// The stem of a hidden name a new file takes (hiddenStem() and up to seven
-// digits and small letters of base 36), or nothing. Fewer than four are
-// left out: another editor's swap file (".Piano.sfz.swp") has three.
+// The stem of a hidden name a new file takes (hiddenName()), or nothing.
+// Fewer than four characters after it are left out: another editor's swap
+// file (".Piano.sfz.swp") has three.
+constexpr int kTailMin = 4;
+constexpr int kTailMax = 7; // 2^32 - 1 in base 36
 QByteArray temporaryStem(const QByteArray& name)
 {
     const qsizetype dot = name.lastIndexOf('.');
     const qsizetype tail = name.size() - dot - 1;
-    if (!name.startsWith('.') || dot <= 1 || tail < 4 || tail > 7)
+    if (!name.startsWith('.') || dot <= 1 || tail < kTailMin || tail > kTailMax)
         return {};
     for (qsizetype i = dot + 1; i < name.size(); ++i)
         if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z')))
@@ -108,7 +110,12 @@ QByteArray backupName(const QByteArray& name, int n)
 
 QByteArray hiddenStem(const QByteArray& name)
 {
-    return '.' + fittedName(name, 9) + '.';
+    return '.' + fittedName(name, kTailMax + 2) + '.';
+}
+
+QByteArray hiddenName(const QByteArray& name, quint32 random)
+{
+    return hiddenStem(name) + QByteArray::number(random, 36).rightJustified(kTailMin, '0');
 }
 
 std::shared_ptr<const LeftInFolder> LeftInFolder::read(const QString& path)

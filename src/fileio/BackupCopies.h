@@ -41,6 +41,10 @@ QByteArray backupName(const QByteArray& name, int n);
 // The start of the hidden temporary names a new file for the file `name`
 // takes beside it (ReplacementFile.h), up to seven characters before its end.
 QByteArray hiddenStem(const QByteArray& name);
+// The whole hidden name of the random number `random`: hiddenStem() and
+// four to seven digits and small letters of base 36, the very names the
+// open takes for what a killed save left.
+QByteArray hiddenName(const QByteArray& name, quint32 random);
 
 // What a save of a file that did not finish left beside it.
 struct LeftBehind {

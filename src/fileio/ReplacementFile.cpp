@@ -70,19 +70,52 @@ int renameAt2(const RenameSteps& steps, int folder, const char* from, const char
     return ::renameat2(folder, from, folder, to, flags);
 }
 
+// The lock a new file is held by from right after it is made until it is
+// renamed (or left), so that a hidden file a killed save left is told from
+// it (BackupCopies.h): flock(2)'s, or where the file system keeps none, an
+// open file's own lock of fcntl's, which that look sees as well. 0, also
+// where it keeps neither; EWOULDBLOCK where another program locked the file
+// first; or the errno of the refusal.
+int lockWhileWritten(int fd, bool& byFcntl)
+{
+    byFcntl = false;
+    int result;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0 || errno == EWOULDBLOCK || !noLocksHere(errno))
+        return result == 0 ? 0 : errno;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+        byFcntl = true;
+        return 0;
+    }
+    if (errno == EAGAIN || errno == EACCES)
+        return EWOULDBLOCK;
+    return noLocksHere(errno) ? 0 : errno;
+}
+
+// A lock of fcntl's stays until the file is closed: a WAV edit holds one
+// of its own on the new file (EditLock.h), which that is.
+void unlockWhileWritten(int fd, bool byFcntl)
+{
+    if (!byFcntl)
+        ::flock(fd, LOCK_UN);
+}
+
 // The names a user sees beside the file `name` for the old file's contents
 // as another program left them at its removal: "Piano.sfz.zonaris-changed",
-// then "-2" up to "-9"; a long name is cut at a character's edge, so that
-// the copy's stays a valid name and valid UTF-8.
+// then "-2" up to "-9"; a long name is fitted as the copies' names are
+// (fittedName), so that two long names sharing their start keep their own.
 constexpr int kKeptNames = 9;
 const QByteArray kKeptSuffix = QByteArrayLiteral(".zonaris-changed");
 
 QByteArray keptName(const QByteArray& name, int n)
 {
-    qsizetype cut = std::min<qsizetype>(name.size(), NAME_MAX - kKeptSuffix.size() - 2);
-    while (cut > 0 && cut < name.size() && (uchar(name[cut]) & 0xC0) == 0x80)
-        --cut;
-    return name.left(cut) + kKeptSuffix + (n == 0 ? QByteArray() : '-' + QByteArray::number(n + 1));
+    return fittedName(name, int(kKeptSuffix.size()) + 2) + kKeptSuffix
+        + (n == 0 ? QByteArray() : '-' + QByteArray::number(n + 1));
 }
 
 // The first `length` bytes of the open file `from` (fewer where it ends
@@ -261,11 +294,10 @@ void ReplacementFile::noteWhereTheNewFileIs()
 
 int ReplacementFile::open(mode_t mode)
 {
-    const QByteArray stem = hiddenStem(m_name);
     // Made with O_EXCL rather than mkostemp, so that the system gives it the
     // mode asked for; a name another file took is tried again.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        m_temp = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        m_temp = hiddenName(m_name, QRandomGenerator::global()->generate());
         const int fd =
             ::openat(m_folder->fd.get(), m_temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         struct stat st {};
@@ -277,9 +309,19 @@ int ReplacementFile::open(mode_t mode)
             return error;
         }
         if (fd >= 0) {
-            // Locked while it is written, so that a hidden file a killed save
-            // left is told from this one (BackupCopies.h).
-            ::flock(fd, LOCK_EX | LOCK_NB);
+            const int locked = lockWhileWritten(fd, m_lockedByFcntl);
+            if (locked) {
+                // Only the file made just now goes: one renamed over its name stays.
+                struct stat there {};
+                ::close(fd);
+                if (::fstatat(m_folder->fd.get(), m_temp.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+                    && FileId::of(there) == FileId::of(st))
+                    ::unlinkat(m_folder->fd.get(), m_temp.constData(), 0);
+                if (locked == EWOULDBLOCK) // another program's lock on it already: not this save's alone
+                    continue;
+                m_temp.clear();
+                return locked;
+            }
             m_fd.reset(fd);
             m_id = FileId::of(st);
             m_written = 0;
@@ -467,7 +509,7 @@ int ReplacementFile::rename()
     const int error = m_replaces ? renameOver(*m_replaces, m_replacesFd.get()) : renameIntoEmpty();
     // At the path now, or left: no longer this save's alone (see open()).
     if (m_fd.valid())
-        ::flock(fd(), LOCK_UN);
+        unlockWhileWritten(fd(), m_lockedByFcntl);
     return error;
 }
 

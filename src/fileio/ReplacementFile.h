@@ -223,6 +223,7 @@ private:
     ContentDigest m_digest; // of what append() wrote
     // Its file capabilities before append() wrote, which a write takes off.
     std::optional<QByteArray> m_capabilities;
+    bool m_lockedByFcntl = false; // held while written by a lock of fcntl's, the system keeping no flock(2) locks
     struct stat m_readBack {}; // the new file at the read back
     struct timespec m_since {}; // its change time since this run's last step on it
     bool m_changedSince = false; // another program changed it after the read back

@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "FileSeams.h"
 #include "KilledSave.h"
+#include "LockingProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -92,6 +94,80 @@ TEST(BackupCopies, AHiddenFileOfAKilledSaveIsNamedByTheNextSave)
     EXPECT_EQ(leftBehind, QStringLiteral("a hidden file of a save of it that did not finish stays as %1").arg(left));
     EXPECT_EQ(bytesOf(target), QByteArray("next\n"));
     EXPECT_EQ(bytesOf(left), QByteArray("killed\n"));
+}
+
+// What the open names as a killed save's hidden file is just what a save
+// makes: the hidden names of the smallest and largest random tails, and of
+// those at the edge of four characters, are named; hidden files of three
+// characters after the stem (another editor's swap file) or of eight are not.
+TEST(BackupCopies, TheHiddenNamesASaveMakesAreTheOnesNamed)
+{
+    struct Case {
+        QByteArray name;
+        bool named;
+    };
+    const Case cases[] = {
+        {fileio::hiddenName("a.sfz", 0), true},
+        {fileio::hiddenName("a.sfz", 35), true},
+        {fileio::hiddenName("a.sfz", 36 * 36 * 36 - 1), true}, // "zzz": three digits of its own
+        {fileio::hiddenName("a.sfz", 36 * 36 * 36), true},
+        {fileio::hiddenName("a.sfz", 0xFFFFFFFFu), true},
+        {".a.sfz.swp", false},
+        {".a.sfz.zzz", false},
+        {".a.sfz.zzzzzzzz", false},
+    };
+    EXPECT_EQ(fileio::hiddenName("a.sfz", 0), QByteArray(".a.sfz.0000"));
+    EXPECT_EQ(fileio::hiddenName("a.sfz", 0xFFFFFFFFu), QByteArray(".a.sfz.1z141z3"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("a.sfz"));
+        ASSERT_TRUE(store(target, "old\n"));
+        ASSERT_TRUE(store(dir.filePath(QFile::decodeName(c.name)), "killed\n"));
+        const std::vector<fileio::LeftBehind> left = fileio::leftBeside(target);
+        ASSERT_EQ(left.size(), c.named ? 1u : 0u);
+        if (c.named) {
+            EXPECT_EQ(left[0].kind, fileio::LeftBehind::Kind::Temporary);
+            EXPECT_EQ(left[0].name, c.name);
+        }
+    }
+}
+
+// A save still under way is none that did not finish: its hidden file, held
+// locked by another program (flock, or a lock of fcntl's), or made empty just
+// now, in the instant before the save locks it, is not named; the same file
+// once let go is.
+TEST(BackupCopies, AHiddenFileOfASaveUnderWayIsNotNamed)
+{
+    struct Case {
+        const char* what;
+        std::optional<LockingProgram::Kind> lock; // none: empty and made just now
+    };
+    const Case cases[] = {
+        {"locked by flock", LockingProgram::Kind::Flock},
+        {"locked by fcntl", LockingProgram::Kind::Fcntl},
+        {"empty, made just now", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("a.sfz"));
+        ASSERT_TRUE(store(target, "old\n"));
+        const QString hidden = dir.filePath(QFile::decodeName(fileio::hiddenName("a.sfz", 123456)));
+        ASSERT_TRUE(store(hidden, c.lock ? "new\n" : ""));
+        std::optional<LockingProgram> program;
+        if (c.lock) {
+            program.emplace(hidden, *c.lock, true);
+            ASSERT_TRUE(program->locked());
+        }
+        EXPECT_TRUE(fileio::leftBeside(target).empty());
+        if (!program)
+            continue;
+        program.reset();
+        const std::vector<fileio::LeftBehind> left = fileio::leftBeside(target);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].path, hidden);
+    }
 }
 
 // Nine saves into a file of two names killed after their first piece take

@@ -2,6 +2,7 @@
 // while another program acts on either: each is asked what it holds before
 // anything is done to it, another program's file stays where it is and is
 // named, and each save says what became of its own text.
+#include "fileio/BackupCopies.h"
 #include "fileio/FileMetadata.h"
 #include "fileio/ReplacementFile.h"
 
@@ -369,12 +370,16 @@ TEST(ReplacementNames, AWriteThroughAnEarlierDescriptorAsTheOldFileGoesIsKeptBes
     for (int n = 2; n <= 9; ++n)
         allNine << QStringLiteral("a.sfz.zonaris-changed-%1").arg(n);
     const QString longName = QStringLiteral("a") + QString(80, QChar(0x4E2D)) + QStringLiteral(".sfz");
+    // Two names that share their first 240 bytes: each its own name, never the other's with "-2".
+    const QString shared(240, u'b');
+    const QString neighboursKept = QFile::decodeName(
+        fileio::fittedName(QFile::encodeName(shared + QStringLiteral("2.sfz")), 18) + ".zonaris-changed");
     struct Case {
         const char* what;
         QString name;
         std::function<void(int fd)> write; // empty: the other process writes
         QByteArray kept;                   // "<none>": nothing is kept; "<lost>": nowhere to keep it
-        const char* keptAs;                // beside the name; empty: the name cut
+        const char* keptAs;                // beside the name; empty: the name fitted as the copies' names are
         QStringList taken = {};            // names beside it that other files hold
     };
     const Case cases[] = {
@@ -388,6 +393,8 @@ TEST(ReplacementNames, AWriteThroughAnEarlierDescriptorAsTheOldFileGoesIsKeptBes
         {"a byte written over, the first two names taken", "a.sfz", overwriteKeepingTime, "Xld\n",
          ".zonaris-changed-3", {"a.sfz.zonaris-changed", "a.sfz.zonaris-changed-2"}},
         {"a byte written over, a long name", longName, overwriteKeepingTime, "Xld\n", ""},
+        {"a byte written over, a long name whose neighbour's change is kept", shared + QStringLiteral("1.sfz"),
+         overwriteKeepingTime, "Xld\n", "", {neighboursKept}},
         {"a byte written over, every name taken", "a.sfz", overwriteKeepingTime, "<lost>", "", allNine},
     };
     for (const Case& c : cases) {
@@ -453,13 +460,13 @@ TEST(ReplacementNames, AWriteThroughAnEarlierDescriptorAsTheOldFileGoesIsKeptBes
                 if (*c.keptAs) {
                     EXPECT_EQ(keptAs, QString(c.name + QString::fromUtf8(c.keptAs)));
                 } else {
-                    // Cut at a character's edge, within the limit of a name.
+                    // Cut at a character's edge, within the limit of a name,
+                    // and ended with the whole name's digest.
                     const QByteArray native = QFile::encodeName(keptAs);
                     EXPECT_LE(native.size(), NAME_MAX);
                     EXPECT_EQ(QFile::decodeName(native).toUtf8(), native);
-                    const QString suffix = QStringLiteral(".zonaris-changed");
-                    EXPECT_TRUE(keptAs.endsWith(suffix)) << keptAs.toStdString();
-                    EXPECT_TRUE(c.name.startsWith(keptAs.chopped(suffix.size()))) << keptAs.toStdString();
+                    EXPECT_EQ(native, fileio::fittedName(QFile::encodeName(c.name), 18) + ".zonaris-changed");
+                    EXPECT_TRUE(native.contains('~')) << keptAs.toStdString();
                 }
                 if (keptAs.isEmpty()) {
                     ADD_FAILURE() << "nothing kept beside it";
