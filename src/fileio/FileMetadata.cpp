@@ -398,14 +398,12 @@ int keepOwnerAndMode(int fd, const struct stat& old)
     return setIdBitsOutliveAWrite(fd, old.st_mode) ? 0 : EPERM;
 }
 
-// The owner first: a change of owner clears the set-id bits of the mode.
-// The ACL after the mode, whose group bits it sets to its mask. Each part
-// is checked as the new file has it, so that what the system silently
-// drops (a set-group-ID bit, a default ACL of the folder) counts as not kept.
-int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
+namespace {
+
+// `old`'s owner and group onto the new file `fd`; what it lacks of them
+// goes into `lost`. 0, or the errno of the look at the new file.
+int keepOwner(int fd, const ReplacedFile& old, QStringList& lost)
 {
-    notKept.clear();
-    QStringList lost;
     const bool owned = ::fchown(fd, old.st.st_uid, old.st.st_gid) == 0;
     struct stat now {};
     if (::fstat(fd, &now) != 0)
@@ -414,20 +412,20 @@ int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
         lost << QStringLiteral("its owner (%1)").arg(userCalled(old.st.st_uid));
     if (!owned || now.st_gid != old.st.st_gid)
         lost << QStringLiteral("its group (%1)").arg(groupCalled(old.st.st_gid));
-    if (!lost.isEmpty()) {
-        notKept = listed(lost);
-        return kWriteInPlace;
-    }
+    return 0;
+}
 
-    const OldAttributes attributes = readOld(old);
-    if (!attributes.listed) {
-        notKept = QStringLiteral("its extended attributes, which could not be read");
-        return kWriteInPlace;
-    }
+// `old`'s extended attributes (as `attributes` read them; none removed
+// from the new file where they could not be listed), mode, ACL and file
+// flags onto the new file `fd`; its file capabilities, which a write takes
+// off, in `capabilities` for after the last write. What it lacks goes into
+// `lost`. 0, or the errno of a failure to look at the new file.
+int keepAttributesModeAndFlags(int fd, const ReplacedFile& old, const OldAttributes& attributes, QStringList& lost,
+                               std::optional<QByteArray>& capabilities)
+{
     for (const QByteArray& name : attributes.unreadable)
         lost << QStringLiteral("its extended attribute %1, which this user may not read").arg(QString::fromUtf8(name));
     std::optional<QByteArray> aclBytes;
-    std::optional<QByteArray> capabilities;
     for (const auto& [name, value] : attributes.values) {
         if (name == kAcl) {
             aclBytes = value;
@@ -448,7 +446,7 @@ int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
     if (const int error = attributeNames(fd, taken))
         return error;
     for (const QByteArray& name : splitNames(taken)) {
-        if (attributes.names.contains(name))
+        if (!attributes.listed || attributes.names.contains(name))
             continue;
         const int error = removeAttribute(fd, name);
         if (error && error != ENODATA)
@@ -464,6 +462,35 @@ int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
     if (old.fd >= 0)
         if (const QString flags = flagsNotCarried(old.fd, fd); !flags.isEmpty())
             lost << flags;
+    return 0;
+}
+
+} // namespace
+
+// The owner first: a change of owner clears the set-id bits of the mode.
+// The ACL after the mode, whose group bits it sets to its mask. Each part
+// is checked as the new file has it, so that what the system silently
+// drops (a set-group-ID bit, a default ACL of the folder) counts as not kept.
+int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
+{
+    notKept.clear();
+    QStringList lost;
+    if (const int error = keepOwner(fd, old, lost))
+        return error;
+    if (!lost.isEmpty()) {
+        notKept = listed(lost);
+        return kWriteInPlace;
+    }
+
+    const OldAttributes attributes = readOld(old);
+    if (!attributes.listed) {
+        notKept = QStringLiteral("its extended attributes, which could not be read");
+        return kWriteInPlace;
+    }
+    std::optional<QByteArray> capabilities;
+    if (const int error = keepAttributesModeAndFlags(fd, old, attributes, lost, capabilities))
+        return error;
+    struct stat now {};
     if (lost.isEmpty() && !setIdBitsOutliveAWrite(fd, old.st.st_mode))
         lost << QStringLiteral("its set-user-ID and set-group-ID bits, which a write of this user's clears");
     if (lost.isEmpty() && (::fstat(fd, &now) != 0 || (now.st_mode & 07777) != (old.st.st_mode & 07777)))
@@ -474,6 +501,35 @@ int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept)
         return 0;
     notKept = listed(lost);
     return kWriteInPlace;
+}
+
+QString copyWithWhatItHad(int fd, const ReplacedFile& old, const std::function<int()>& write, int& error)
+{
+    QStringList lost;
+    error = keepOwner(fd, old, lost);
+    const OldAttributes attributes = error ? OldAttributes() : readOld(old);
+    if (!error && !attributes.listed)
+        lost << QStringLiteral("its extended attributes, which could not be read");
+    std::optional<QByteArray> capabilities;
+    if (!error)
+        error = keepAttributesModeAndFlags(fd, old, attributes, lost, capabilities);
+    if (!error)
+        error = write();
+    if (error)
+        return listed(lost);
+    // A write of a user who may not keep them takes the set-id bits off,
+    // and every write the capabilities.
+    const mode_t mode = old.st.st_mode & 07777;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) != mode && changeMode(fd, mode) == 0)
+        ::fstat(fd, &now);
+    if ((now.st_mode & 07777) != mode && !lost.contains(QStringLiteral("its permissions")))
+        lost << ((mode & ~now.st_mode & 07777) == (mode & kSetIdBitsWritesClear)
+                     ? QStringLiteral("its set-user-ID and set-group-ID bits, which a write of this user's clears")
+                     : QStringLiteral("its permissions"));
+    if (capabilities && setCapabilities(fd, *capabilities) != 0)
+        lost << QStringLiteral("its file capabilities (security.capability), which only an administrator may set");
+    return listed(lost);
 }
 
 void setAttributeRemoveFailureForTesting(std::function<int(const QByteArray& attribute)> failure)

@@ -84,6 +84,16 @@ QString putBackWhatWritesTook(int fd, mode_t mode, const std::optional<QByteArra
 // be used; or the errno of a failure.
 int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept);
 
+// A new copy `fd` of the file `old`, which lost its last name (open as
+// `old.fd`), given what that file had around `write`, which writes the
+// copy's contents: its owner, group, mode, ACL, extended attributes and file
+// flags before, its set-id bits and file capabilities, which a write takes
+// off, again after; each as far as the system lets this user, whatever
+// else it lacks. What it lacks, as a phrase ("its ACL and its extended
+// attribute user.x"); empty where it has all. `error`: 0, or that of
+// `write`, or of a look at the copy.
+QString copyWithWhatItHad(int fd, const ReplacedFile& old, const std::function<int()>& write, int& error);
+
 // Tests only: reads of attributes by name (attributeNamesAt: `attribute`
 // empty; attributeValueAt) fail with the errno that `failure` gives (0:
 // none), as a system that reads none by name (ENOSYS) or refuses them.

@@ -1,5 +1,6 @@
 #include "model/SampleRename.h"
 
+#include "fileio/FileMetadata.h"
 #include "fileio/Folder.h"
 #include "fileio/Reasons.h"
 #include "model/Instrument.h"
@@ -153,6 +154,17 @@ int lookAt(const std::shared_ptr<const fileio::Folder>& folder, const QByteArray
     return 0;
 }
 
+// The removal of a name of its own: 0, or the errno (the test seam's).
+int removeName(int folder, const char* name)
+{
+    if (const auto& refusal = renameSeam().removalRefused)
+        if (const int error = refusal()) {
+            errno = error;
+            return -1;
+        }
+    return ::unlinkat(folder, name, 0);
+}
+
 // Whether `name` in `folder` is still the entry `entry`.
 bool holds(int folder, const char* name, const fileio::FileId& entry)
 {
@@ -177,10 +189,25 @@ enum class Leftover {
     Lost,          // the same, and the file could not be made again
 };
 
+// A name of its own that a rename could not remove again, with what it
+// names: the file itself, another program's file, or a copy of the file
+// that could not be made whole.
+enum class Stays { File, Theirs, IncompleteCopy };
+using StaysAside = QList<std::pair<QByteArray, Stays>>;
+
+// `aside`, a name of its own, removed while it holds `id`; where it cannot
+// be, it stays, and `stays` says so.
+void removeAside(int folder, const QByteArray& aside, const fileio::FileId& id, Stays what, StaysAside& stays)
+{
+    if (holds(folder, aside.constData(), id) && removeName(folder, aside.constData()) != 0
+        && holds(folder, aside.constData(), id))
+        stays.append({aside, what});
+}
+
 // Another program's file that took the old name right before this run's
 // rename and was taken with it: back at the old name where that is free,
 // else left where it is. `at` is the name it went to.
-Leftover putBack(int folder, const char* at, const char* from, bool byLink)
+Leftover putBack(int folder, const char* at, const char* from, bool byLink, StaysAside& stays)
 {
     struct stat st;
     if (::fstatat(folder, at, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -190,8 +217,7 @@ Leftover putBack(int folder, const char* at, const char* from, bool byLink)
         // Without the rename that never replaces: a link never replaces either.
         if (::linkat(folder, at, folder, from, 0) != 0 || !holds(folder, from, theirs))
             return Leftover::OthersRenamed;
-        if (holds(folder, at, theirs))
-            ::unlinkat(folder, at, 0);
+        removeAside(folder, at, theirs, Stays::Theirs, stays);
         return Leftover::OthersPutBack;
     }
     return ::renameat2(folder, at, folder, from, RENAME_NOREPLACE) == 0 ? Leftover::OthersPutBack
@@ -202,12 +228,12 @@ Leftover putBack(int folder, const char* at, const char* from, bool byLink)
 // another file than the entry planned, another program put it at the old
 // name right before, and the rename took it: kReplacedMeanwhile.
 int checkRenamed(int folder, const char* from, const char* to, const fileio::FileId& entry, bool byLink,
-                 Leftover& leftover)
+                 Leftover& leftover, StaysAside& stays)
 {
     struct stat st;
     if (::fstatat(folder, to, &st, AT_SYMLINK_NOFOLLOW) != 0 || fileio::FileId::of(st) == entry)
         return 0;
-    leftover = putBack(folder, to, from, byLink);
+    leftover = putBack(folder, to, from, byLink, stays);
     return fileio::kReplacedMeanwhile;
 }
 
@@ -240,7 +266,7 @@ Leftover leftAtNewName(int folder, const char* to, const fileio::FileId& file)
 // rename over `name` slips in between the look and the removal. What it
 // leaves (None where removed), `aside` naming the name of its own where a
 // file stays there.
-Leftover removeHolding(int folder, const char* name, const fileio::FileId& id, QByteArray& aside)
+Leftover removeHolding(int folder, const char* name, const fileio::FileId& id, QByteArray& aside, StaysAside& stays)
 {
     if (!holds(folder, name, id))
         return leftAtNewName(folder, name, id);
@@ -249,13 +275,13 @@ Leftover removeHolding(int folder, const char* name, const fileio::FileId& id, Q
         return leftAtNewName(folder, name, id);
     if (!holds(folder, aside.constData(), id)) {
         // Another program's file, renamed over the name meanwhile.
-        const Leftover back = putBack(folder, aside.constData(), name, true);
+        const Leftover back = putBack(folder, aside.constData(), name, true, stays);
         return back == Leftover::OthersRenamed ? Leftover::OthersAtNewNameAside : Leftover::OthersAtNewName;
     }
-    if (::unlinkat(folder, aside.constData(), 0) == 0)
+    if (removeName(folder, aside.constData()) == 0)
         return Leftover::None;
     if (::linkat(folder, aside.constData(), folder, name, 0) == 0 && holds(folder, name, id)) {
-        ::unlinkat(folder, aside.constData(), 0);
+        removeAside(folder, aside, id, Stays::File, stays);
         return Leftover::SecondName;
     }
     return Leftover::SecondNameAside;
@@ -294,43 +320,62 @@ HeldEntry holdEntry(int folder, const char* name)
 }
 
 // The held entry made again at `name`, never over a file there: a link
-// with its text, or a new file of its bytes, synced under a name of its own
-// and then linked there. Restored; or RestoredAside, the whole copy left at
-// `keptAt`, where another file took `name` meanwhile; or Lost.
-Leftover makeAgain(int folder, const char* name, const HeldEntry& held, QByteArray& keptAt)
+// with its text, or a new file of its bytes and of what the file had
+// besides (its owner, group, mode, ACL, attributes, flags and capabilities,
+// as far as the system lets this user; `lacks` names what it could not
+// give), synced under a name of its own and then linked there. Restored;
+// or RestoredAside, the whole copy left at `keptAt`, where another file
+// took `name` meanwhile; or Lost.
+Leftover makeAgain(int folder, const char* name, const HeldEntry& held, QByteArray& keptAt, QString& lacks,
+                   StaysAside& stays)
 {
     if (held.linkText)
         return ::symlinkat(held.linkText->constData(), folder, name) == 0 ? Leftover::Restored : Leftover::Lost;
     const QByteArray temp = asideName(folder);
     if (!held.fd.valid() || temp.isEmpty())
         return Leftover::Lost;
-    const fileio::UniqueFd out(::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                        held.st.st_mode & 0777));
+    // Private until it has the file's own permissions.
+    const fileio::UniqueFd out(
+        ::openat(folder, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat made {};
     if (!out.valid())
         return Leftover::Lost;
-    // Its owner and group only where the system lets this user give them.
-    [[maybe_unused]] const int owned = ::fchown(out.get(), held.st.st_uid, held.st.st_gid);
-    bool whole = ::fchmod(out.get(), held.st.st_mode & 07777) == 0;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (qint64 at = 0, n = 1; whole && n > 0; at += n) {
-        n = fileio::readAt(held.fd.get(), buffer.data(), buffer.size(), at);
-        whole = n >= 0 && fileio::writeAt(out.get(), buffer.constData(), n, at) == 0;
+    if (::fstat(out.get(), &made) != 0) {
+        ::unlinkat(folder, temp.constData(), 0); // made just now, by this run
+        return Leftover::Lost;
     }
-    whole = whole && fileio::syncData(out.get()) == 0;
+    const auto copyBytes = [&] {
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (qint64 at = 0, n = 1; n > 0; at += n) {
+            n = fileio::readAt(held.fd.get(), buffer.data(), buffer.size(), at);
+            if (n < 0)
+                return errno;
+            if (const int error = fileio::writeAt(out.get(), buffer.constData(), n, at))
+                return error;
+        }
+        return fileio::syncData(out.get());
+    };
+    int error = 0;
+    lacks = fileio::copyWithWhatItHad(out.get(), {held.st, folder, name, held.fd.get(), held.fd.get()}, copyBytes,
+                                      error);
+    const bool whole = error == 0 && ::fsync(out.get()) == 0;
+    const fileio::FileId copy = fileio::FileId::of(made);
     if (whole && ::linkat(folder, temp.constData(), folder, name, 0) != 0) {
         keptAt = temp;
         return Leftover::RestoredAside;
     }
-    ::unlinkat(folder, temp.constData(), 0);
+    removeAside(folder, temp, copy, whole ? Stays::File : Stays::IncompleteCopy, stays);
     return whole ? Leftover::Restored : Leftover::Lost;
 }
 
 // A rename of the entry `from` (the entry `entry`) of the open folder
 // `folder` to `to` within it, never over another entry: 0, or the errno of
 // the refusal, or kReplacedMeanwhile. `path` is the old name's, for the seam;
-// `asideLeft` names what OthersAside left.
+// `asideLeft` names what OthersAside left; `copyLacks` what a file made
+// again lacks; `stays` every name of its own it could not remove again.
 int renameWithoutReplacing(int folder, const char* from, const char* to, const fileio::FileId& entry,
-                           const QString& path, Leftover& leftover, QByteArray& asideLeft)
+                           const QString& path, Leftover& leftover, QByteArray& asideLeft, QString& copyLacks,
+                           StaysAside& stays)
 {
     leftover = Leftover::None;
     const int lacking = renameSeam().lacking;
@@ -338,7 +383,7 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
     if (lacking < 1) {
         actAt(RenameStep::BeforeRename, path);
         if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
-            return checkRenamed(folder, from, to, entry, false, leftover);
+            return checkRenamed(folder, from, to, entry, false, leftover, stays);
         error = errno;
         if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
             return error;
@@ -356,7 +401,7 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
                 if (!atOld)
                     leftover = leftAtNewName(folder, to, entry);
                 else
-                    leftover = removeHolding(folder, to, fileio::FileId::of(st), asideLeft);
+                    leftover = removeHolding(folder, to, fileio::FileId::of(st), asideLeft, stays);
                 return fileio::kReplacedMeanwhile;
             }
             if (!holds(folder, from, entry)) {
@@ -380,12 +425,12 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
                         // old name from what is held of it.
                         const HeldEntry held = holdEntry(folder, aside.constData());
                         actAt(RenameStep::Removal, path);
-                        if (::unlinkat(folder, aside.constData(), 0) != 0)
+                        if (removeName(folder, aside.constData()) != 0)
                             error = errno;
                         else if (holds(folder, to, entry))
                             return 0;
                         else {
-                            leftover = makeAgain(folder, from, held, asideLeft);
+                            leftover = makeAgain(folder, from, held, asideLeft, copyLacks, stays);
                             return fileio::kReplacedMeanwhile;
                         }
                     }
@@ -395,9 +440,9 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
                         asideLeft = aside;
                         return error;
                     }
-                    ::unlinkat(folder, aside.constData(), 0);
+                    removeAside(folder, aside, entry, Stays::File, stays);
                 } else {
-                    leftover = putBack(folder, aside.constData(), from, true);
+                    leftover = putBack(folder, aside.constData(), from, true, stays);
                     if (leftover == Leftover::OthersRenamed) {
                         leftover = Leftover::OthersAside;
                         asideLeft = aside;
@@ -415,7 +460,7 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
                 leftover = onlyAtNewName(folder, from);
                 return 0;
             }
-            leftover = removeHolding(folder, to, entry, asideLeft);
+            leftover = removeHolding(folder, to, entry, asideLeft, stays);
             return error;
         }
         error = errno;
@@ -434,7 +479,7 @@ int renameWithoutReplacing(int folder, const char* from, const char* to, const f
         return errno;
     if (::renameat(folder, from, folder, to) != 0)
         return errno;
-    return checkRenamed(folder, from, to, entry, false, leftover);
+    return checkRenamed(folder, from, to, entry, false, leftover, stays);
 }
 
 } // namespace
@@ -621,10 +666,30 @@ QString asidePath(const Plan::FileMove& m, const QByteArray& aside)
     return QFileInfo(m.from).path() + u'/' + QFile::decodeName(aside);
 }
 
+// The names of its own that a rename could not remove again, as clauses
+// that each begin "; ".
+QString staysClauses(const Plan::FileMove& m, const StaysAside& stays)
+{
+    QString clauses;
+    for (const auto& [name, what] : stays)
+        clauses += (what == Stays::File     ? QStringLiteral("; %1 is left as a second name of the file")
+                        : what == Stays::Theirs ? QStringLiteral("; %1 is left as a second name of that program's file")
+                                                : QStringLiteral("; an incomplete copy of the file is left as %1"))
+                       .arg(asidePath(m, name));
+    return clauses;
+}
+
+// What a copy made again could not keep of the file, as a clause.
+QString lacking(const QString& copyLacks)
+{
+    return copyLacks.isEmpty() ? QString() : QStringLiteral(", which could not keep ") + copyLacks;
+}
+
 // A move that did not happen, with why, and what a failed rename left
-// (`aside`, the name beside the old one where it left a file).
+// (`aside`, the name beside the old one where it left a file; `copyLacks`,
+// what a copy made again lacks; `stays`, names of its own left).
 QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Leftover::None,
-                    const QByteArray& aside = {})
+                    const QByteArray& aside = {}, const QString& copyLacks = {}, const StaysAside& stays = {})
 {
     QString why = error == fileio::kReplacedMeanwhile
         ? fileio::reasonClause(error)
@@ -649,17 +714,17 @@ QString refusedLine(const Plan::FileMove& m, int error, Leftover leftover = Left
         why += QStringLiteral("; %1 is left as a second name of the file at the old name").arg(asidePath(m, aside));
     else if (leftover == Leftover::Restored)
         why += QStringLiteral("; another program put a file at %1 as the old name was removed, which is left as it "
-                              "is, and the file is back at the old name as a copy")
-                   .arg(m.to);
+                              "is, and the file is back at the old name as a copy%2")
+                   .arg(m.to, lacking(copyLacks));
     else if (leftover == Leftover::RestoredAside)
         why += QStringLiteral("; another program put a file at %1 as the old name was removed, which is left as it "
-                              "is, and a file at the old name too: the file is left as a copy at %2")
-                   .arg(m.to, asidePath(m, aside));
+                              "is, and a file at the old name too: the file is left as a copy at %2%3")
+                   .arg(m.to, asidePath(m, aside), lacking(copyLacks));
     else if (leftover == Leftover::Lost)
         why += QStringLiteral("; another program put a file at %1 as the old name was removed, which is left as it "
                               "is, and the file could not be made again at the old name: its contents are lost")
                    .arg(m.to);
-    return QStringLiteral("%1 -> %2 (%3)").arg(m.from, m.to, why);
+    return QStringLiteral("%1 -> %2 (%3)").arg(m.from, m.to, why + staysClauses(m, stays));
 }
 
 } // namespace
@@ -715,21 +780,26 @@ Result applySampleRename(Instrument& ins, const Plan& plan)
             error = fileio::kReplacedMeanwhile;
         Leftover leftover = Leftover::None;
         QByteArray aside;
+        QString copyLacks;
+        StaysAside stays;
         if (!error)
             error = renameWithoutReplacing(folder->fd.get(), from.name.constData(), to.constData(), entry, m.from,
-                                           leftover, aside);
+                                           leftover, aside, copyLacks, stays);
         if (error) {
-            result.notRenamed << refusedLine(m, error, leftover, aside);
+            result.notRenamed << refusedLine(m, error, leftover, aside, copyLacks, stays);
             continue;
         }
         if (leftover == Leftover::OthersAtOldName || leftover == Leftover::OthersPutBack)
             result.notRenamed << QStringLiteral("%1 -> %2 (renamed, but another program put a file at the old name "
-                                                "meanwhile, which is left as it is)")
-                                     .arg(m.from, m.to);
+                                                "meanwhile, which is left as it is%3)")
+                                     .arg(m.from, m.to, staysClauses(m, stays));
         else if (leftover == Leftover::OthersAside)
             result.notRenamed << QStringLiteral("%1 -> %2 (renamed, but another program put a file at the old name "
-                                                "meanwhile, which is left as %3)")
-                                     .arg(m.from, m.to, asidePath(m, aside));
+                                                "meanwhile, which is left as %3%4)")
+                                     .arg(m.from, m.to, asidePath(m, aside), staysClauses(m, stays));
+        else if (!stays.isEmpty())
+            result.notRenamed << QStringLiteral("%1 -> %2 (renamed, but%3)")
+                                     .arg(m.from, m.to, staysClauses(m, stays).mid(1));
         ++result.filesRenamed;
         ins.sampleFilesRenamedOnDisk = true;
         mp_Zones& first = ins.ZoneSamples[size_t(m.zone)];

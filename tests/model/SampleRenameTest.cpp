@@ -1,12 +1,15 @@
 #include "model/SampleRename.h"
 
 #include "fileio/FileId.h"
+#include "fileio/FileMetadata.h"
 #include "fileio/Reasons.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 
 #include "AnotherUser.h"
+#include "FileAttributes.h"
+#include "FileSeams.h"
 #include "QtPrint.h"
 #include "RemovableAtEnd.h"
 #include "RenameSeamWhile.h"
@@ -1015,6 +1018,94 @@ TEST(SampleRenameRun, ByAHardLinkASaveOverTheNewNameAtTheRemovalLosesNoSample)
         EXPECT_EQ(r.notRenamed[0], start + QStringLiteral("and a file at the old name too: the file is left as a "
                                                           "copy at %1)")
                                                .arg(d.path(left[0])));
+    }
+}
+
+// By a hard link, names of its own that the rename cannot remove again
+// (the system refuses every removal): the old name moved aside and linked
+// back, the new name's link moved aside, each stays a name of the sample,
+// and the list names every one of them beside the new name it leaves.
+TEST(SampleRenameRun, ByAHardLinkEveryNameOfItsOwnLeftIsNamed)
+{
+    Disk d;
+    const qint64 a = d.addFile("a.wav");
+    const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+    ASSERT_EQ(plan.moves.size(), 1u);
+    Result r;
+    {
+        const RenameSeamWhile seam({nullptr, 1, [] { return EPERM; }});
+        r = applySampleRename(d.ins, plan);
+    }
+    EXPECT_EQ(r.filesRenamed, 0);
+    EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+    const QStringList asides = QDir(d.root).entryList({QStringLiteral(".zonaris-rename-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(asides.size(), 2) << QDir(d.root).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    for (const QString& name : asides)
+        EXPECT_EQ(fileio::FileId::ofPath(d.path(name)), fileio::FileId::ofPath(d.path("a.wav")));
+    ASSERT_EQ(r.notRenamed.size(), 1);
+    EXPECT_TRUE(r.notRenamed[0].startsWith(
+        QStringLiteral("%1 -> %2 (the rename was refused: %3; %2 is left as a second name of the file at the old name; ")
+            .arg(d.path("a.wav"), d.path("b.wav"), qt_error_string(EPERM))))
+        << r.notRenamed[0].toStdString();
+    for (const QString& name : asides)
+        EXPECT_TRUE(r.notRenamed[0].contains(QStringLiteral("; %1 is left as a second name of the file").arg(d.path(name))))
+            << r.notRenamed[0].toStdString();
+    EXPECT_EQ(r.notRenamed[0].count(QStringLiteral("is left as a second name")), 3);
+}
+
+// The sample made again at its old name keeps what the file had besides
+// its bytes, as a save's new file does: an ACL that takes read from the
+// group and gives it to a named user, a user attribute and its file
+// capabilities; what the system refuses it is named in the list.
+TEST(SampleRenameRun, ASampleMadeAgainAtItsOldNameKeepsItsAclAndAttributes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root sets file capabilities";
+    const QString acl = QStringLiteral("u::rw-,u:4242:r--,g::---,m::r--,o::---");
+    struct Case {
+        const char* what;
+        QByteArray refused; // the attribute the system refuses the copy; empty: none
+        QString lacks;      // what the list says the copy could not keep
+    };
+    const Case cases[] = {
+        {"all of it given", {}, {}},
+        {"the attribute refused", "user.note", QStringLiteral("its extended attribute user.note")},
+        {"the ACL refused", "system.posix_acl_access", QStringLiteral("its ACL")},
+        {"the capabilities refused", "security.capability",
+         QStringLiteral("its file capabilities (security.capability), which only an administrator may set")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Disk d;
+        const qint64 a = d.addFile("a.wav");
+        const QString path = d.path("a.wav");
+        QString whyNot;
+        if (!setAclWithTool(path, acl, &whyNot) || !setAttributeWithTool(path, "user.note", "kept", &whyNot)
+            || !setCapabilitiesWithTool(path, "cap_net_raw+ep", &whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
+        const QString aclBefore = aclWithTool(path);
+        const mode_t modeBefore = QFileInfo(path).permissions();
+        Result r;
+        {
+            const SeamWhile<int(const QByteArray&), fileio::setAttributeSetFailureForTesting> refuse(
+                [&c](const QByteArray& name) { return name == c.refused ? EPERM : 0; });
+            r = renameWhileAnotherActs(d, RenameStep::Removal, 1,
+                                       [](Disk& disk) { renameSave(disk, "b.wav", "theirs"); });
+        }
+        EXPECT_EQ(d.name(a), QStringLiteral("a.wav"));
+        EXPECT_EQ(d.read("a.wav"), QByteArray("a.wav"));
+        EXPECT_EQ(d.read("b.wav"), QByteArray("theirs"));
+        EXPECT_EQ(QDir(d.root).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.wav", "b.wav"}));
+        ASSERT_EQ(r.notRenamed.size(), 1);
+        EXPECT_TRUE(r.notRenamed[0].endsWith(
+            QStringLiteral("and the file is back at the old name as a copy%1)")
+                .arg(c.lacks.isEmpty() ? QString() : QStringLiteral(", which could not keep ") + c.lacks)))
+            << r.notRenamed[0].toStdString();
+        EXPECT_EQ(QFileInfo(path).permissions(), modeBefore);
+        EXPECT_EQ(aclWithTool(path) == aclBefore, c.refused != "system.posix_acl_access") << aclWithTool(path).toStdString();
+        EXPECT_EQ(attribute(path, "user.note") == QByteArray("kept"), c.refused != "user.note");
+        EXPECT_EQ(capabilitiesWithTool(path) == QStringLiteral("cap_net_raw=ep"), c.refused != "security.capability")
+            << capabilitiesWithTool(path).toStdString();
     }
 }
 
