@@ -50,6 +50,27 @@ QByteArray temporaryStem(const QByteArray& name)
     return name.left(dot + 1);
 }
 
+// Whether `name` is one the rename of a sample moves a name aside to
+// (SampleRename.cpp): ".zonaris-rename-", its process's number, '-' and up
+// to seven digits and small letters of base 36.
+bool isRenameAside(const QByteArray& name)
+{
+    static const QByteArray start = QByteArrayLiteral(".zonaris-rename-");
+    if (!name.startsWith(start))
+        return false;
+    const qsizetype dash = name.indexOf('-', start.size());
+    const qsizetype tail = name.size() - dash - 1;
+    if (dash <= start.size() || tail < 1 || tail > kTailMax)
+        return false;
+    for (qsizetype i = start.size(); i < dash; ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    for (qsizetype i = dash + 1; i < name.size(); ++i)
+        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z')))
+            return false;
+    return true;
+}
+
 // A save under way holds its hidden file locked (ReplacementFile.h) from
 // right after it made it, before its first byte: one still empty and made
 // just now may be in that instant.
@@ -149,6 +170,8 @@ LeftInFolder::LeftInFolder(int folder, const QByteArray& folderPath) : m_folder(
             continue;
         if (isCopyName(name))
             m_copyNames.insert(name);
+        else if (isRenameAside(name))
+            m_renameLinks.insert(name);
         else if (const QByteArray stem = temporaryStem(name); !stem.isEmpty())
             m_temporary.insert(stem, name);
     }
@@ -194,19 +217,25 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
 std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* except) const
 {
     std::vector<LeftBehind> found;
-    if (m_copyNames.isEmpty() && m_temporary.isEmpty())
+    if (empty())
         return found;
     struct stat st {};
     if (::fstatat(m_folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
         return found;
     QList<QByteArray> names{name};
-    // Its other names here, which a save may have gone through.
+    // Its other names here, which a save may have gone through, or a rename
+    // that did not finish left.
     if (st.st_nlink > 1)
         for (const QByteArray& other : m_byInode.values(quint64(st.st_ino))) {
             struct stat otherSt {};
-            if (other != name && ::fstatat(m_folder, other.constData(), &otherSt, AT_SYMLINK_NOFOLLOW) == 0
-                && FileId::of(otherSt) == FileId::of(st))
+            if (other == name || ::fstatat(m_folder, other.constData(), &otherSt, AT_SYMLINK_NOFOLLOW) != 0
+                || FileId::of(otherSt) != FileId::of(st))
+                continue;
+            if (!m_renameLinks.contains(other))
                 names << other;
+            else if (!isRenameAside(name))
+                found.push_back({LeftBehind::Kind::RenameLink, other, pathIn(m_path, other), QString(),
+                                 FileId::of(otherSt), otherSt.st_ctim, qint64(otherSt.st_size), otherSt.st_uid});
         }
     int error = 0;
     struct stat opened {};
@@ -338,6 +367,9 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
         case LeftBehind::Kind::Temporary:
             what = QStringLiteral("a hidden file of a save of it that did not finish stays as %1");
             break;
+        case LeftBehind::Kind::RenameLink:
+            what = QStringLiteral("a second name of it that a rename of it that did not finish left stays as %1");
+            break;
         }
         clauses << what.arg(l.path) + ofOtherName(l);
     }
@@ -347,8 +379,9 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
 namespace {
 
 // What the user reads about each of `left`, with the worst of them: whether
-// the file may be torn, whether any copy was found.
-QStringList noticeLines(const std::vector<LeftBehind>& left, bool& mayBeTorn, bool& anyCopy)
+// the file may be torn, whether any copy was found, whether anything a save
+// (not a rename) left.
+QStringList noticeLines(const std::vector<LeftBehind>& left, bool& mayBeTorn, bool& anyCopy, bool& anySave)
 {
     QStringList torn, lines;
     for (const LeftBehind& l : left) {
@@ -375,8 +408,16 @@ QStringList noticeLines(const std::vector<LeftBehind>& left, bool& mayBeTorn, bo
                                     "you need, and remove the hidden file yourself.")
                          .arg(path);
             break;
+        case LeftBehind::Kind::RenameLink:
+            lines << QStringLiteral("%1 is a second name of the file that a rename of it that did not finish left. "
+                                    "While it stays, the file has other hard links: a save writes into the file "
+                                    "itself, and \"Optimize file structure\" leaves it as it is. Once the file has "
+                                    "the name you want, remove the second name yourself.")
+                         .arg(path);
+            break;
         }
-        anyCopy = anyCopy || l.kind != LeftBehind::Kind::Temporary;
+        anyCopy = anyCopy || (l.kind != LeftBehind::Kind::Temporary && l.kind != LeftBehind::Kind::RenameLink);
+        anySave = anySave || l.kind != LeftBehind::Kind::RenameLink;
     }
     mayBeTorn = mayBeTorn || !torn.isEmpty();
     if (!torn.isEmpty())
@@ -391,11 +432,12 @@ LeftNotice leftBehindNotice(const QString& fileName, const std::vector<LeftBehin
 {
     if (left.empty())
         return {};
-    bool mayBeTorn = false, anyCopy = false;
-    const QStringList lines = noticeLines(left, mayBeTorn, anyCopy);
+    bool mayBeTorn = false, anyCopy = false, anySave = false;
+    const QStringList lines = noticeLines(left, mayBeTorn, anyCopy, anySave);
     const QString title = mayBeTorn ? QStringLiteral("The file \"%1\" may be torn: a save into it did not finish.")
         : anyCopy                   ? QStringLiteral("A save into the file \"%1\" did not finish, but left it whole.")
-                                    : QStringLiteral("A save of the file \"%1\" did not finish.");
+        : anySave                   ? QStringLiteral("A save of the file \"%1\" did not finish.")
+                                    : QStringLiteral("A rename of the file \"%1\" did not finish.");
     return {title.arg(fileName), lines.join(QStringLiteral("\n\n"))};
 }
 
@@ -403,14 +445,15 @@ LeftNotice leftBesideSamplesNotice(const std::vector<std::pair<QString, std::vec
 {
     if (samples.empty())
         return {};
-    bool mayBeTorn = false, anyCopy = false;
+    bool mayBeTorn = false, anyCopy = false, anySave = false;
     QStringList parts;
     for (const auto& [path, left] : samples)
-        parts << native(path) + QStringLiteral(":\n") + noticeLines(left, mayBeTorn, anyCopy).join(u'\n');
+        parts << native(path) + QStringLiteral(":\n") + noticeLines(left, mayBeTorn, anyCopy, anySave).join(u'\n');
     const QString title = mayBeTorn
         ? QStringLiteral("Samples of this instrument may be torn: saves into them did not finish.")
         : anyCopy ? QStringLiteral("Saves into samples of this instrument did not finish, but left them whole.")
-                  : QStringLiteral("Saves of samples of this instrument did not finish.");
+        : anySave ? QStringLiteral("Saves of samples of this instrument did not finish.")
+                  : QStringLiteral("Renames of samples of this instrument did not finish.");
     return {title, parts.join(QStringLiteral("\n\n"))};
 }
 

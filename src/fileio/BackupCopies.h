@@ -53,6 +53,7 @@ struct LeftBehind {
         Same,       // a copy that holds just what the file holds: the file is whole
         Incomplete, // a copy the save stopped making before it wrote into the file (`size` 0: empty)
         Temporary,  // a hidden file of a save that was to take the file's place
+        RenameLink, // a second name of the file (.zonaris-rename-PID-…) that a rename of it that did not finish left
     };
     Kind kind = Kind::Differs;
     QByteArray name; // in the folder
@@ -75,14 +76,15 @@ public:
     static std::shared_ptr<const LeftInFolder> read(const QString& path);
     // The folder read.
     const FileId& folder() const { return m_folderId; }
-    // Whether nothing a save leaves is there, and whether `name` is a link.
-    bool empty() const { return m_copyNames.isEmpty() && m_temporary.isEmpty(); }
+    // Whether nothing a save or a rename leaves is there, and whether `name` is a link.
+    bool empty() const { return m_copyNames.isEmpty() && m_temporary.isEmpty() && m_renameLinks.isEmpty(); }
     bool isLink(const QByteArray& name) const { return m_links.contains(name); }
     bool holdsLinks() const { return !m_links.isEmpty(); }
     // What saves that did not finish left beside the file `name` of the
     // folder, or beside another name of that file there (a hard link):
     // copies of its old contents at their names, regular files this user
-    // may read (or, where incomplete, look at), and hidden temporary files.
+    // may read (or, where incomplete, look at), and hidden temporary files;
+    // and the second names of it that renames that did not finish left.
     // `except`, where given, is left out: a save's own new file.
     std::vector<LeftBehind> of(const QByteArray& name, const FileId* except = nullptr) const;
 
@@ -98,6 +100,7 @@ private:
     FileId m_folderId;
     QSet<QByteArray> m_copyNames;                   // entries at names a copy may have
     QMultiHash<QByteArray, QByteArray> m_temporary; // hidden entries, by their stem
+    QSet<QByteArray> m_renameLinks;                 // entries at the names a rename takes aside
     QMultiHash<quint64, QByteArray> m_byInode;      // every entry, where any of those is there
     QSet<QByteArray> m_links;
 };

@@ -1,13 +1,16 @@
 #include "model/SampleRename.h"
 
+#include "fileio/BackupCopies.h"
 #include "fileio/FileId.h"
 #include "fileio/FileMetadata.h"
 #include "fileio/Reasons.h"
+#include "fileio/ReplacementFile.h"
 #include "formats/sfz/SfzNameReadBack.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 
 #include "AnotherUser.h"
+#include "KilledSave.h"
 #include "FileAttributes.h"
 #include "FileSeams.h"
 #include "QtPrint.h"
@@ -1051,6 +1054,55 @@ TEST(SampleRenameRun, ByAHardLinkEveryNameOfItsOwnLeftIsNamed)
         EXPECT_TRUE(r.notRenamed[0].contains(QStringLiteral("; %1 is left as a second name of the file").arg(d.path(name))))
             << r.notRenamed[0].toStdString();
     EXPECT_EQ(r.notRenamed[0].count(QStringLiteral("is left as a second name")), 3);
+}
+
+// A rename by a hard link killed at its last step, the old name already
+// moved aside: the sample is left at its new name and at that name of its
+// own, a second hard link. The look for what killed saves left names it
+// beside the sample, as a rename's, at the open of the file and of an
+// instrument that plays it; a save of the file names it, and writes into
+// the file itself, which both names then show.
+TEST(SampleRenameRun, ASecondNameAKilledRenameLeftIsNamed)
+{
+    Disk d;
+    d.addFile("a.wav");
+    const Plan plan = planSampleRename(d.ins, req({}, "a.wav", "b.wav"));
+    ASSERT_EQ(plan.moves.size(), 1u);
+    ASSERT_TRUE(killWorkWhereItStops([&](const std::function<void()>& stop) {
+        const RenameSeamWhile seam({[&stop](RenameStep at, const QString&) {
+                                        if (at == RenameStep::Removal)
+                                            stop();
+                                    },
+                                    1});
+        applySampleRename(d.ins, plan);
+    }));
+    const QStringList asides = QDir(d.root).entryList({QStringLiteral(".zonaris-rename-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(asides.size(), 1);
+    const QString aside = d.path(asides[0]);
+    EXPECT_FALSE(d.exists("a.wav"));
+    EXPECT_EQ(fileio::FileId::ofPath(aside), fileio::FileId::ofPath(d.path("b.wav")));
+
+    const std::vector<fileio::LeftBehind> left = fileio::leftBeside(d.path("b.wav"));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].kind, fileio::LeftBehind::Kind::RenameLink);
+    EXPECT_EQ(left[0].path, aside);
+    const fileio::LeftNotice notice = fileio::leftBehindNotice(QStringLiteral("b.wav"), left);
+    EXPECT_EQ(notice.title, QStringLiteral("A rename of the file \"b.wav\" did not finish."));
+    EXPECT_TRUE(notice.explanation.startsWith(aside + QStringLiteral(" is a second name of the file")))
+        << notice.explanation.toStdString();
+    EXPECT_TRUE(notice.explanation.contains(QStringLiteral("\"Optimize file structure\"")));
+    const fileio::LeftNotice samples =
+        fileio::leftBesideSamplesNotice(fileio::leftBesideEach(1, [&d](qsizetype) { return d.path("b.wav"); }));
+    EXPECT_EQ(samples.title, QStringLiteral("Renames of samples of this instrument did not finish."));
+    EXPECT_TRUE(samples.explanation.contains(aside)) << samples.explanation.toStdString();
+
+    QString leftBehind;
+    int code = -1;
+    EXPECT_EQ(fileio::replaceFileWith(d.path("b.wav"), "saved", &leftBehind, &code), QString());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(leftBehind,
+              QStringLiteral("a second name of it that a rename of it that did not finish left stays as %1").arg(aside));
+    EXPECT_EQ(d.read(asides[0]), QByteArray("saved"));
 }
 
 // The sample made again at its old name keeps what the file had besides
