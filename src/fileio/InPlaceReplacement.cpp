@@ -331,7 +331,18 @@ int InPlaceReplacement::commit(const QString& target)
     if (found && !since) {
         // What this run wrote is not there, though the change time is its
         // own: another program wrote right after one of its writes. That
-        // program's write is not undone (see discard()).
+        // program's write is not undone (see discard()). Where it wrote only
+        // over this run's text, the file holds the new contents with it.
+        if (const qint64 theirs = found == kNewFileChanged ? bytesWrittenOver() : 0; theirs > 0) {
+            note(QStringLiteral("the file holds the new text whole but for %1 that another program wrote over it "
+                                "while it was saved; its old contents stay as %2")
+                     .arg(theirs == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(theirs),
+                          copyPath()));
+            m_copy.clear(); // stays, named
+            m_done = true;
+            m_fd.reset();
+            return kChangedInSavedText;
+        }
         discard();
         return found == kNewFileChanged ? kChangedMeanwhile : found;
     }
@@ -344,6 +355,25 @@ int InPlaceReplacement::commit(const QString& target)
     m_done = true;
     m_fd.reset();
     return found;
+}
+
+qint64 InPlaceReplacement::bytesWrittenOver() const
+{
+    struct stat st {};
+    if (::fstat(m_fd.get(), &st) != 0 || qint64(st.st_size) != m_written)
+        return 0;
+    qint64 differ = 0;
+    qint64 pos = 0;
+    QByteArray piece;
+    for (const QByteArray& mine : std::as_const(m_pieces)) {
+        piece.resize(mine.size());
+        if (readAt(m_fd.get(), piece.data(), mine.size(), pos) != mine.size())
+            return 0;
+        for (qsizetype i = 0; i < mine.size(); ++i)
+            differ += piece[i] != mine[i];
+        pos += mine.size();
+    }
+    return differ;
 }
 
 void InPlaceReplacement::cutOffGrownZeros()

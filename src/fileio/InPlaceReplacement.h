@@ -57,7 +57,9 @@ public:
     // the read back finds another program's bytes, which stay, and so does
     // the copy (where another program's change found before the cut left
     // the file holding just the new contents, they count as written:
-    // kChangedDuringSave); or the failure, the old contents then put back (see
+    // kChangedDuringSave; where they are over this run's own writes, the
+    // file holding the new contents with them: kChangedInSavedText, the copy
+    // named); or the failure, the old contents then put back (see
     // discard()).
     int commit(const QString& target);
     // Before commit() is done: the old contents put back from the copy,
@@ -93,6 +95,9 @@ private:
     // it, the cut grew the file with zeros; those are cut off again, so
     // that the file is as that program left it.
     void cutOffGrownZeros();
+    // After the cut: how many bytes of what append() wrote the file holds
+    // otherwise, where it is just as long; 0 where it is not, or cannot be read.
+    qint64 bytesWrittenOver() const;
     // A write lease on the file for one step from the last look to the
     // change time its write gave the file (WriteLease.h), so that another
     // program's open for a write waits until after the step; waited for

@@ -40,6 +40,9 @@ QString reasonText(int error)
                               "meanwhile.");
     case kReplacedAfterSave:
         return QStringLiteral("Another program removed the file or put another at its path right after it was saved.");
+    case kChangedInSavedText:
+        return QStringLiteral("Another program wrote into the file while it was saved, over part of the saved text: "
+                              "the file holds the saved text with what that program wrote.");
     case kChangedDuringSave:
         return QStringLiteral("Another program wrote into the file while it was saved; the file holds the saved text, "
                               "so what that program wrote may be lost.");

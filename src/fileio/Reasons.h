@@ -28,6 +28,10 @@ constexpr int kReplacedAfterSave = -9;
 // where the file then holds the new contents whole: written, but what that
 // program wrote may have gone under this run's later writes.
 constexpr int kChangedDuringSave = -21;
+// Another program's write into the file itself over what this run had
+// already written there: the file holds the new contents whole, but for
+// that program's bytes, which stay.
+constexpr int kChangedInSavedText = -22;
 // Not a failure: a new file could not keep what the old one has (its
 // owner, group, set-id bits, attributes or other names), so the file itself
 // is to be written (InPlaceReplacement.h).
@@ -47,7 +51,8 @@ constexpr int kOwnerAloneReplaces = -14;
 // the path or changed there only afterwards.
 constexpr bool isAfterSave(int error)
 {
-    return error == kChangedAfterSave || error == kReplacedAfterSave || error == kChangedDuringSave;
+    return error == kChangedAfterSave || error == kReplacedAfterSave || error == kChangedDuringSave
+        || error == kChangedInSavedText;
 }
 
 // A failure's text as a sentence, for a message: the system's reason, or ours

@@ -64,6 +64,9 @@ void ReportChangedRightAfter(Host& host, const QString& path, int code, const QS
 {
     host.showMessage(code == fileio::kChangedAfterSave
                          ? QStringLiteral("The file was written, but another program changed it right after.")
+                     : code == fileio::kChangedInSavedText
+                         ? QStringLiteral("The file was written, but another program wrote into it while it was "
+                                          "saved, over part of the new text, which holds what that program wrote.")
                      : code == fileio::kChangedDuringSave
                          ? QStringLiteral("The file was written, but another program wrote into it while it was "
                                           "saved: what that program wrote may be lost.")

@@ -308,6 +308,8 @@ bool leasesIn(const QString& folder)
     return granted;
 }
 
+const QString kHoldsTheirBytes = QStringLiteral("; the file holds the new text whole but for %1 bytes that another "
+                                                "program wrote over it while it was saved; its old contents stay as %2");
 const QString kTheirsStays = QStringLiteral("; another program changed the file while it was written, so its old "
                                             "contents were not put back: they stay as %1");
 
@@ -433,14 +435,15 @@ TEST(InPlaceReplacement, AnotherProgramsWriteInAStepsOwnChangeTimeIsKept)
         qint64 at;
         QByteArray contents;
         bool copyStays;
+        int code = fileio::kChangedMeanwhile; // kChangedInSavedText: over this save's own text
     };
     const Case cases[] = {
         {"reserved", fileio::InPlaceStep::Reserved, 0, "THEIRS" + kOld.mid(6), false},
-        {"first piece, into it", fileio::InPlaceStep::Piece, 0, "THEIRSnew 2\n", true},
+        {"first piece, into it", fileio::InPlaceStep::Piece, 0, "THEIRSnew 2\n", true, fileio::kChangedInSavedText},
         {"first piece, into the next", fileio::InPlaceStep::Piece, 6, "new 1\nTHEIRS" + kOld.mid(12), true},
         {"first piece, into what the cut takes off", fileio::InPlaceStep::Piece, 20,
          "new 1\nnew 2\n" + kOld.mid(12, 8) + "THEIRS", true},
-        {"cut", fileio::InPlaceStep::Cut, 0, "THEIRSnew 2\n", true},
+        {"cut", fileio::InPlaceStep::Cut, 0, "THEIRSnew 2\n", true, fileio::kChangedInSavedText},
     };
     // As for another owner's file: nothing fences the steps off.
     fileio::setInPlaceLeaseRefusedForTesting(EACCES);
@@ -483,11 +486,15 @@ TEST(InPlaceReplacement, AnotherProgramsWriteInAStepsOwnChangeTimeIsKept)
             left = file.leftBehind();
         }
         EXPECT_TRUE(acted);
-        EXPECT_EQ(error, fileio::kChangedMeanwhile);
+        EXPECT_EQ(error, c.code);
         EXPECT_EQ(bytesOf(target), c.contents);
         const QString copy = copyIn(dir.path());
         EXPECT_EQ(!copy.isEmpty(), c.copyStays) << entriesOf(dir.path()).join(u' ').toStdString();
-        if (c.copyStays) {
+        if (c.code == fileio::kChangedInSavedText) {
+            EXPECT_EQ(bytesOf(copy), kOld);
+            EXPECT_EQ(reason, fileio::reasonText(c.code) + kHoldsTheirBytes.arg(6).arg(copy));
+            EXPECT_EQ(left, kHoldsTheirBytes.arg(6).arg(copy).mid(2));
+        } else if (c.copyStays) {
             EXPECT_EQ(bytesOf(copy), kOld);
             EXPECT_EQ(reason, fileio::reasonText(fileio::kChangedMeanwhile)
                                   + QStringLiteral("; another program changed the file while it was written, so its "
@@ -608,8 +615,10 @@ TEST(InPlaceReplacement, AFileAnotherProgramHoldsLockedIsLeftAsItIs)
 // it made dirty before the save began, so that its write moves no change
 // time, while a step of the save waits the tenth of a second for the lease
 // that the mapping keeps it from: into what the first piece, the second or
-// the cut would write over. Its write stays as it made it, the save stops
-// and says so, and where this save had written, its copy stays and is named.
+// the cut would write over, or over the first piece once written. Its write
+// stays as it made it, the save stops and says so (or, where it wrote over
+// the new text alone, says what the file holds), and where this save had
+// written, its copy stays and is named.
 TEST(InPlaceReplacement, AMappedWriteWhileAStepWaitsForTheLeaseIsKept)
 {
     struct Case {
@@ -619,12 +628,15 @@ TEST(InPlaceReplacement, AMappedWriteWhileAStepWaitsForTheLeaseIsKept)
         qint64 at;
         QByteArray contents;
         bool copyStays;
+        int code = fileio::kChangedMeanwhile; // kChangedInSavedText: over this save's own text
     };
     const Case cases[] = {
         {"into the first piece", fileio::InPlaceStep::Reserved, 0, 0, "THEIRS" + kOld.mid(6), false},
         {"into the second piece", fileio::InPlaceStep::Piece, 0, 6, "new 1\nTHEIRS" + kOld.mid(12), true},
         {"into what the cut takes off", fileio::InPlaceStep::Piece, 1, 20, "new 1\nnew 2\n" + kOld.mid(12, 8) + "THEIRS",
          true},
+        {"over the first piece, written", fileio::InPlaceStep::Piece, 0, 0, "THEIRSnew 2\n", true,
+         fileio::kChangedInSavedText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -649,12 +661,14 @@ TEST(InPlaceReplacement, AMappedWriteWhileAStepWaitsForTheLeaseIsKept)
         ASSERT_TRUE(started);
         const auto done = other.finish();
         EXPECT_TRUE(done && done->at(0) == "written");
-        EXPECT_EQ(w.error, fileio::kChangedMeanwhile) << w.reason.toStdString();
+        EXPECT_EQ(w.error, c.code) << w.reason.toStdString();
         EXPECT_EQ(bytesOf(target), c.contents);
         const QString copy = copyIn(dir.path());
         EXPECT_EQ(!copy.isEmpty(), c.copyStays) << entriesOf(dir.path()).join(u' ').toStdString();
-        EXPECT_EQ(w.reason, fileio::reasonText(fileio::kChangedMeanwhile)
-                                + (c.copyStays ? kTheirsStays.arg(copy) : QString()));
+        EXPECT_EQ(w.reason, fileio::reasonText(c.code)
+                                + (c.code == fileio::kChangedInSavedText ? kHoldsTheirBytes.arg(6).arg(copy)
+                                   : c.copyStays                         ? kTheirsStays.arg(copy)
+                                                                         : QString()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "model/TextFileWrite.h"
 
 #include "fileio/FileMetadata.h"
+#include "fileio/InPlaceReplacement.h"
 
 #include "AnotherUser.h"
 #include "FileAttributes.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +57,51 @@ TEST(TextFileWriteNotKept, AFileANewFileCannotStandInForIsWrittenIntoItselfWitho
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &now), 0);
         EXPECT_EQ(now.st_ino == was.st_ino, refused) << "the file itself";
     }
+}
+
+// Another program writes over the text the save already wrote into a file
+// of two names (no lease fences it off, as for another owner's file): the
+// file holds the whole new text with its bytes. The save says it was
+// written, with what the file holds, and not that it could not be written.
+TEST(TextFileWriteNotKept, AWriteOverTheSavedTextIsSaidToBeWrittenWithIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.sfz"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("<region> sample=a.wav\n") > 0);
+    }
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::link(native.constData(), QFile::encodeName(dir.filePath(QStringLiteral("b.sfz"))).constData()), 0);
+    fileio::setInPlaceLeaseRefusedForTesting(EACCES);
+    ScriptedHost host;
+    TextFileWrite written;
+    {
+        const SeamWhile<void(fileio::InPlaceStep, const QString&), fileio::setInPlaceStepsForTesting> theirs(
+            [&native](fileio::InPlaceStep step, const QString&) {
+                if (step != fileio::InPlaceStep::Piece)
+                    return;
+                const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+                EXPECT_TRUE(fd >= 0 && ::pwrite(fd, "THEIRS", 6, 0) == 6);
+                ::close(fd);
+            });
+        written = WriteTextFileSafely(path, QStringLiteral("<region> sample=b.wav\n"), host,
+                                      QStringLiteral("The SFZ file could not be written."));
+    }
+    fileio::setInPlaceLeaseRefusedForTesting(0);
+    EXPECT_EQ(written, TextFileWrite::ChangedRightAfter);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("THEIRSn> sample=b.wav\n"));
+    const QString copy = dir.filePath(QStringLiteral("a.sfz.zonaris-backup"));
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("The file was written, but another program wrote into it "
+                                                        "while it was saved, over part of the new text, which holds "
+                                                        "what that program wrote.")});
+    EXPECT_EQ(host.messageExplanations,
+              QStringList{QDir::toNativeSeparators(path)
+                          + QStringLiteral("\nThe file holds the new text whole but for 6 bytes that another program "
+                                           "wrote over it while it was saved; its old contents stay as %1.")
+                                .arg(copy)});
 }
 
 // Another user's save of a set-user-ID file, which that user's write
