@@ -341,6 +341,24 @@ private:
     WavWriteOutcome m_restRefusal;
 };
 
+// Whether the file `fd`, read as it stands, already holds all that
+// `request` would write: where another program's lock keeps this run from
+// writing, nothing was to be written.
+bool holdsAlready(int fd, const WavEditRequest& request)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    const ByteReader r(fd, qint64(st.st_size));
+    const WavEditPlan plan = planWavEdit(r, request);
+    if (plan.status != WavWriteResult::Done || !plan.inPlace || !plan.appended.isEmpty())
+        return false;
+    for (const KeyPatch& p : plan.patches)
+        if (const auto there = r.bytes(p.pos, p.bytes.size()); !there || *there != p.bytes)
+            return false;
+    return true;
+}
+
 WavWriteOutcome lastStep(std::unique_ptr<PendingWrite> write, PendingSyncs* syncs, size_t index)
 {
     if (!syncs)
@@ -404,7 +422,7 @@ WavWriteOutcome editWavFile(const QString& path, const WavEditRequest& request, 
     // the lock found it, which a run that held it may have changed since the open.
     if (!f.locked) {
         if (WavWriteOutcome held = lockForEdit(f.fd.get()); held.result != WavWriteResult::Done)
-            return held;
+            return holdsAlready(f.fd.get(), request) ? WavWriteOutcome{} : held;
         if (::fstat(f.fd.get(), &f.st) != 0)
             return refused(WavWriteResult::ReadFailed, errno);
     }
