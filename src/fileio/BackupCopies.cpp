@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,25 +51,36 @@ QByteArray temporaryStem(const QByteArray& name)
     return name.left(dot + 1);
 }
 
+const QByteArray kRenameStart = QByteArrayLiteral(".zonaris-rename-");
+
 // Whether `name` is one the rename of a sample moves a name aside to
 // (SampleRename.cpp): ".zonaris-rename-", its process's number, '-' and up
 // to seven digits and small letters of base 36.
 bool isRenameAside(const QByteArray& name)
 {
-    static const QByteArray start = QByteArrayLiteral(".zonaris-rename-");
-    if (!name.startsWith(start))
+    if (!name.startsWith(kRenameStart))
         return false;
-    const qsizetype dash = name.indexOf('-', start.size());
+    const qsizetype dash = name.indexOf('-', kRenameStart.size());
     const qsizetype tail = name.size() - dash - 1;
-    if (dash <= start.size() || tail < 1 || tail > kTailMax)
+    if (dash <= kRenameStart.size() || tail < 1 || tail > kTailMax)
         return false;
-    for (qsizetype i = start.size(); i < dash; ++i)
+    for (qsizetype i = kRenameStart.size(); i < dash; ++i)
         if (name[i] < '0' || name[i] > '9')
             return false;
     for (qsizetype i = dash + 1; i < name.size(); ++i)
         if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z')))
             return false;
     return true;
+}
+
+// Whether the process whose number the rename's name `name` holds still
+// runs: its rename may be under way.
+bool renameMayBeUnderWay(const QByteArray& name)
+{
+    const qsizetype from = kRenameStart.size();
+    bool ok = false;
+    const pid_t pid = pid_t(name.mid(from, name.indexOf('-', from) - from).toLong(&ok));
+    return ok && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 // A save under way holds its hidden file locked (ReplacementFile.h) from
@@ -233,7 +245,7 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
                 continue;
             if (!m_renameLinks.contains(other))
                 names << other;
-            else if (!isRenameAside(name))
+            else if (!isRenameAside(name) && !renameMayBeUnderWay(other))
                 found.push_back({LeftBehind::Kind::RenameLink, other, pathIn(m_path, other), QString(),
                                  FileId::of(otherSt), otherSt.st_ctim, qint64(otherSt.st_size), otherSt.st_uid});
         }
@@ -411,7 +423,7 @@ QStringList noticeLines(const std::vector<LeftBehind>& left, bool& mayBeTorn, bo
         case LeftBehind::Kind::RenameLink:
             lines << QStringLiteral("%1 is a second name of the file that a rename of it that did not finish left. "
                                     "While it stays, the file has other hard links: a save writes into the file "
-                                    "itself, and \"Optimize file structure\" leaves it as it is. Once the file has "
+                                    "itself, and \"Optimize file structure\" does not optimize it. Once the file has "
                                     "the name you want, remove the second name yourself.")
                          .arg(path);
             break;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -168,6 +169,53 @@ TEST(BackupCopies, AHiddenFileOfASaveUnderWayIsNotNamed)
         ASSERT_EQ(left.size(), 1u);
         EXPECT_EQ(left[0].path, hidden);
     }
+}
+
+// A second name of a sample at a name the rename moves names aside to is
+// named as a rename's that did not finish, where the process whose number
+// it holds is gone; while that process runs, its rename may be under way,
+// and nothing is said. Names of that form that another program gave a file
+// of no second name, or that stray from the form, are none.
+TEST(BackupCopies, ASecondNameOfARenameThatDidNotFinishIsNamed)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+    const QByteArray goneName = ".zonaris-rename-" + QByteArray::number(gone) + "-1z141z3";
+    struct Case {
+        QByteArray name;
+        bool named;
+    };
+    const Case cases[] = {
+        {goneName, true},
+        {".zonaris-rename-" + QByteArray::number(::getpid()) + "-k3", false},
+        {".zonaris-rename-" + QByteArray::number(gone) + "-", false},
+        {".zonaris-rename-x" + QByteArray::number(gone) + "-k3", false},
+        {goneName + "zz", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("b.wav"));
+        ASSERT_TRUE(store(target, "sound"));
+        const QString second = dir.filePath(QFile::decodeName(c.name));
+        ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()), 0);
+        const std::vector<fileio::LeftBehind> left = fileio::leftBeside(target);
+        ASSERT_EQ(left.size(), c.named ? 1u : 0u);
+        if (c.named) {
+            EXPECT_EQ(left[0].kind, fileio::LeftBehind::Kind::RenameLink);
+            EXPECT_EQ(left[0].path, second);
+        }
+    }
+    // Without a second name of it, a file of that name is nothing a rename left beside the sample.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("b.wav"));
+    ASSERT_TRUE(store(target, "sound"));
+    ASSERT_TRUE(store(dir.filePath(QFile::decodeName(goneName)), "sound"));
+    EXPECT_TRUE(fileio::leftBeside(target).empty());
 }
 
 // Nine saves into a file of two names killed after their first piece take
