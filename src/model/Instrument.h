@@ -124,6 +124,13 @@ public:
         std::vector<bool> trigger;                // TriggerOnRelease, by group
     };
     FlagOverrides TriggerConstantPitchOverrides() const;
+    // The flags that extra text overrides, and whether a text holds an item
+    // of an opcode that overrides the flag (both spellings of the loop mode
+    // for OneShot, key tracking for ConstantPitch, the trigger for
+    // TriggerOnRelease): the override and the panel that offers the flag
+    // ask the same.
+    enum class OverriddenFlag { OneShot, ConstantPitch, TriggerOnRelease };
+    static bool textOverrides(const QString& text, OverriddenFlag flag);
 
     // ---- regions that no note plays ----
     // How a key value reads, as players read it: a number (its fraction
