@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QStringView>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <vector>
@@ -25,6 +26,12 @@ const QString kCutMark = QStringLiteral(" \u2026 ");
 constexpr qsizetype kKept = kShownLineLength - 3;
 constexpr qsizetype kHeadShare = kKept * 2 / 3;
 
+// Items of a list may be set apart by tabs as well as by spaces.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
 // The ends of the words of a line that blanks follow (where a head may
 // end) and the starts of those that blanks precede (where a tail may
 // begin); of a line of opcode items (a word that holds an "=") only the
@@ -37,15 +44,15 @@ CutPlaces cutPlaces(QStringView line, bool itemsOnly)
 {
     CutPlaces places;
     for (qsizetype i = 0; i < line.size();) {
-        if (line[i] != u' ') {
+        if (!isBlank(line[i])) {
             ++i;
             continue;
         }
         qsizetype next = i;
-        while (next < line.size() && line[next] == u' ')
+        while (next < line.size() && isBlank(line[next]))
             ++next;
         qsizetype wordEnd = next;
-        while (wordEnd < line.size() && line[wordEnd] != u' ')
+        while (wordEnd < line.size() && !isBlank(line[wordEnd]))
             ++wordEnd;
         const bool between = i > 0 && next < line.size();
         if (between && (!itemsOnly || line.mid(next, wordEnd - next).contains(u'='))) {
@@ -98,8 +105,17 @@ QString shownLine(QStringView line, bool whole, bool* cut)
                                    cutBetween(line, words, false)})
         if (!between.isEmpty())
             return between;
-    // A word longer than all the line may keep: its middle goes.
-    return line.left(kHeadShare).toString() + kCutMark + line.right(kKept - kHeadShare).toString();
+    // A word longer than all the line may keep: its middle goes, cut at the
+    // edges of whole characters as they are seen (a surrogate pair, a letter
+    // with its accents), the head no longer and the tail no longer than
+    // their shares.
+    QTextBoundaryFinder edges(QTextBoundaryFinder::Grapheme, line);
+    edges.setPosition(kHeadShare);
+    const qsizetype head = edges.isAtBoundary() ? kHeadShare : edges.toPreviousBoundary();
+    edges.setPosition(line.size() - (kKept - kHeadShare));
+    const qsizetype tail = edges.isAtBoundary() ? edges.position() : edges.toNextBoundary();
+    return line.left(std::max<qsizetype>(head, 0)).toString() + kCutMark +
+           line.mid(tail < 0 ? line.size() : tail).toString();
 }
 
 } // namespace

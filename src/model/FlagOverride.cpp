@@ -2,12 +2,31 @@
 #include "model/Instrument.h"
 #include "model/SfzWords.h"
 
+#include <initializer_list>
+
+bool Instrument::textOverrides(const QString& text, OverriddenFlag flag)
+{
+    const auto has = [&](std::initializer_list<QStringView> opcodes) {
+        for (const QStringView opcode : opcodes)
+            // Most texts hold no item of the name anywhere: no split for them.
+            if (text.contains(opcode, Qt::CaseInsensitive) && sfzTextHoldsOpcode(text, opcode))
+                return true;
+        return false;
+    };
+    switch (flag) {
+    case OverriddenFlag::OneShot:
+        return has({u"loopmode", u"loop_mode"});
+    case OverriddenFlag::ConstantPitch:
+        return has({u"pitch_keytrack"});
+    case OverriddenFlag::TriggerOnRelease:
+        return has({u"trigger"});
+    }
+    return false;
+}
+
 Instrument::FlagOverrides Instrument::TriggerConstantPitchOverrides() const
 {
-    const auto has = [](const QString& text, const char16_t* opcode) {
-        // Most texts hold no item of the name anywhere: no split for them.
-        return text.contains(QStringView(opcode), Qt::CaseInsensitive) && sfzTextHoldsOpcode(text, opcode);
-    };
+    using F = OverriddenFlag;
     const qint64 groupCount = static_cast<qint64>(mapGroups.size());
     // Each text is written behind the flags of its own line: a zone's one-shot
     // and constant pitch go into its region line, where only the zone's own
@@ -16,7 +35,7 @@ Instrument::FlagOverrides Instrument::TriggerConstantPitchOverrides() const
     std::vector<bool> groupTrigger;
     groupTrigger.reserve(mapGroups.size());
     for (const mp_Groups& g : mapGroups)
-        groupTrigger.push_back(g.TriggerOnRelease && has(g.ExtendedParameters, u"trigger"));
+        groupTrigger.push_back(g.TriggerOnRelease && textOverrides(g.ExtendedParameters, F::TriggerOnRelease));
     FlagOverrides out;
     out.oneShot.assign(ZoneSamples.size(), false);
     out.constantPitch.assign(ZoneSamples.size(), false);
@@ -29,9 +48,9 @@ Instrument::FlagOverrides Instrument::TriggerConstantPitchOverrides() const
         const QString& zt = z.ExtendedParameters;
         // Only a flag that is set can be cleared: the texts of the others
         // need no search.
-        if (z.OneShot && (has(zt, u"loopmode") || has(zt, u"loop_mode")))
+        if (z.OneShot && textOverrides(zt, F::OneShot))
             out.oneShot[i] = true;
-        if (z.ConstantPitch && has(zt, u"pitch_keytrack"))
+        if (z.ConstantPitch && textOverrides(zt, F::ConstantPitch))
             out.constantPitch[i] = true;
         if (groupTrigger[static_cast<size_t>(z.GroupNumber)])
             out.trigger[static_cast<size_t>(z.GroupNumber)] = true;

@@ -32,25 +32,13 @@ void Instrument::setOffsetPath(const QString& path)
 
 mp_Zones Instrument::defaultZone()
 {
-    mp_Zones z;
-    z.VeloLow = 0;
-    z.VeloHigh = 127;
-    z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
-    return z;
+    return mp_Zones{};
 }
 
 mp_Groups Instrument::defaultGroup()
 {
     mp_Groups g;
     g.Name = QStringLiteral("Group 01");
-    g.VeloLow = 0;
-    g.VeloHigh = 127;
-    g.KeyLow = 0;
-    g.KeyHi = 127;
-    g.sw_last_notenr = -1;
-    g.sw_controllernr = -1;
-    g.sw_controllerlow = -1;
-    g.sw_controllerhigh = -1;
     return g;
 }
 

@@ -102,10 +102,8 @@ public:
     // are; edge editing ends.
     void DeleteSingleSample(qint64 n);
 
-    // The records every creator of a plain new group or zone starts from: each
-    // value an SFZ save writes by its opcode at that opcode's default (the
-    // tests hold them to the opcode table), no sample or loop point (-1), no
-    // trigger; the zone's keys and sample are its creator's.
+    // A new zone and a new group: the records' own defaults (Records.h), the
+    // group named "Group 01"; the zone's keys and sample are its creator's.
     static mp_Groups defaultGroup();
     static mp_Zones defaultZone();
 
@@ -124,6 +122,13 @@ public:
         std::vector<bool> trigger;                // TriggerOnRelease, by group
     };
     FlagOverrides TriggerConstantPitchOverrides() const;
+    // The flags that extra text overrides, and whether a text holds an item
+    // of an opcode that overrides the flag (both spellings of the loop mode
+    // for OneShot, key tracking for ConstantPitch, the trigger for
+    // TriggerOnRelease): the override and the panel that offers the flag
+    // ask the same.
+    enum class OverriddenFlag { OneShot, ConstantPitch, TriggerOnRelease };
+    static bool textOverrides(const QString& text, OverriddenFlag flag);
 
     // ---- regions that no note plays ----
     // How a key value reads, as players read it: a number (its fraction

@@ -3,9 +3,12 @@
 #include <QString>
 #include <QtGlobal>
 
-// One sample mapped onto a key and velocity range. A new record is all zero,
-// empty or false; each creator stores its own defaults (-1 for sample and loop
-// points it does not know, since 0 is a real position).
+// One sample mapped onto a key and velocity range. A new record, however it
+// is made (mp_Zones{}, a plain declaration, Instrument::defaultZone()), holds
+// the defaults written here and nowhere else: each value an SFZ save writes
+// by its opcode at that opcode's default (the tests hold them to the opcode
+// table), -1 for sample and loop points not known (0 is a real position).
+// A creator states only what it knows.
 struct mp_Zones {
     QString Samplename;   // below pathtosample and the instrument offset path
     // Made from a file (import, change sample, EXS24) or read as one: never a
@@ -15,7 +18,7 @@ struct mp_Zones {
     qint64 KeyLow = 0;
     qint64 KeyHigh = 0;
     qint64 VeloLow = 0;
-    qint64 VeloHigh = 0;
+    qint64 VeloHigh = 127;
     bool Selected = false;
     qint64 GroupNumber = 0; // index into Instrument::mapGroups
     bool HasCollision = false;
@@ -27,10 +30,10 @@ struct mp_Zones {
     double pan = 0;    // -100..100
     QString pathtosample;
     QString ExtendedParameters; // " opcode=value" items the panel has no field for
-    qint64 loopstart = 0;       // sample frames, -1 = not set
-    qint64 loopend = 0;
-    qint64 Samplestart = 0;
-    qint64 Sampleend = 0; // last frame played, itself played
+    qint64 loopstart = -1;      // sample frames, -1 = not set
+    qint64 loopend = -1;
+    qint64 Samplestart = -1;
+    qint64 Sampleend = -1; // last frame played, itself played
     qint64 Samplenr4EXS = 0;
     qint64 looptune = 0;
     bool NeverPlays = false;
@@ -51,22 +54,23 @@ struct mp_Zones {
     void checkValuesFrom0to127();
 };
 
-// A group of zones. Trigger fields are -1 when not set; every creator says so.
+// A group of zones. As a zone's, a new record holds its defaults, however it
+// is made; trigger fields are -1 when not set.
 struct mp_Groups {
     QString Name;
     qint64 VeloLow = 0;
-    qint64 VeloHigh = 0;
+    qint64 VeloHigh = 127;
     double Volume = 0;
     double Pan = 0;
     qint64 Voices = 0; // polyphony, 0 = no limit
     bool TriggerOnRelease = false;
     QString ExtendedParameters;
-    qint64 sw_last_notenr = 0;
-    qint64 sw_controllernr = 0;
-    qint64 sw_controllerlow = 0;
-    qint64 sw_controllerhigh = 0;
+    qint64 sw_last_notenr = -1;
+    qint64 sw_controllernr = -1;
+    qint64 sw_controllerlow = -1;
+    qint64 sw_controllerhigh = -1;
     qint64 KeyLow = 0; // read only by the folding after an EXS24 import
-    qint64 KeyHi = 0;
+    qint64 KeyHi = 127;
     QString lorand;
     QString hirand;
     // As a zone's: the comments in front of the group's header and among its opcodes.

@@ -301,12 +301,6 @@ void CheckIfNewGroupAndCreate(Instrument& ins)
     const qint64 n = static_cast<qint64>(ins.mapGroups.size());
     mp_Groups g;
     g.Name = QStringLiteral("Import Group - ") + QString::number(n);
-    g.VeloLow = 0;
-    g.VeloHigh = 127;
-    g.sw_last_notenr = -1;
-    g.sw_controllernr = -1;
-    g.sw_controllerlow = -1;
-    g.sw_controllerhigh = -1;
     ins.mapGroups.push_back(std::move(g));
     ins.SelectedGroup = n;
 }

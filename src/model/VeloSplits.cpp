@@ -87,6 +87,16 @@ QString rewriteVelocityLabel(const QString& name, const QString& label, qint64 v
     return out;
 }
 
+QString renamedForVelocities(const QString& name, qint64 low, qint64 high)
+{
+    QString renamed = name;
+    if (low >= 0)
+        renamed = rewriteVelocityLabel(renamed, QStringLiteral("LoVel:"), low);
+    if (high >= 0)
+        renamed = rewriteVelocityLabel(renamed, QStringLiteral("HiVel:"), high);
+    return renamed;
+}
+
 qint64 applyRows(Instrument& ins, const std::vector<VeloSplitRow>& rows, qint64 group, bool allGroups)
 {
     qint64 changed = 0;
@@ -108,14 +118,11 @@ qint64 applyRows(Instrument& ins, const std::vector<VeloSplitRow>& rows, qint64 
         const VeloSplitRow* r = groupRows.value({g.VeloLow, g.VeloHigh}, nullptr);
         if (!r || !r->changes())
             continue;
-        if (r->newLow >= 0) {
+        if (r->newLow >= 0)
             g.VeloLow = r->newLow;
-            g.Name = rewriteVelocityLabel(g.Name, QStringLiteral("LoVel:"), r->newLow);
-        }
-        if (r->newHigh >= 0) {
+        if (r->newHigh >= 0)
             g.VeloHigh = r->newHigh;
-            g.Name = rewriteVelocityLabel(g.Name, QStringLiteral("HiVel:"), r->newHigh);
-        }
+        g.Name = renamedForVelocities(g.Name, r->newLow, r->newHigh);
         ++changed;
     }
     return changed;

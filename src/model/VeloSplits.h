@@ -45,4 +45,9 @@ qint64 applyRows(Instrument& ins, const std::vector<VeloSplitRow>& rows, qint64 
 // replaced by the value; the label's letter case does not matter.
 QString rewriteVelocityLabel(const QString& name, const QString& label, qint64 value);
 
+// A group's name once its velocity range changes: the numbers after
+// "LoVel:" become low and those after "HiVel:" high, each only where it is
+// given (-1: that side stays).
+QString renamedForVelocities(const QString& name, qint64 low, qint64 high);
+
 } // namespace VeloSplits

@@ -245,6 +245,11 @@ TEST(DialogHost, AListLineLongerThan160CharactersKeepsItsHeadAndTail)
     for (int i = 0; i < 30; ++i)
         words << QStringLiteral("word%1").arg(i, 2, 10, QChar(u'0'));
     const QString prose = words.join(u' '); // 209 characters, words of 6 at every 7th
+    // One word of characters that each take two code units (outside the
+    // BMP, or a letter with its accent) behind one that takes one: the
+    // plain cut would fall inside a character on either side.
+    const QString piano = u'h' + QString::fromUtf16(u"\U0001F3B9").repeated(100);
+    const QString accented = u'h' + QStringLiteral("e\u0301").repeated(100);
     const struct {
         const char* what;
         QString line, shown;
@@ -270,6 +275,13 @@ TEST(DialogHost, AListLineLongerThan160CharactersKeepsItsHeadAndTail)
         {"one item longer than the line", longItem, longItem.left(104) + cut + longItem.right(53)},
         {"a line of the export's message: its item stays whole", exported, exportedShown},
         {"words of prose", prose, words.mid(0, 15).join(u' ') + cut + words.mid(23).join(u' ')},
+        // Tabs part words and items as blanks do.
+        {"words of prose between tabs", words.join(u'\t'),
+         words.mid(0, 15).join(u'\t') + cut + words.mid(23).join(u'\t')},
+        {"opcode items between tabs", QStringLiteral("x:\t") + items.join(u'\t'),
+         QStringLiteral("x:\t") + items.mid(0, 9).join(u'\t') + cut + items.mid(25).join(u'\t')},
+        {"a word of characters outside the BMP", piano, piano.left(103) + cut + piano.mid(149)},
+        {"a word of accented letters", accented, accented.left(103) + cut + accented.mid(149)},
     };
     const QString heading = QStringLiteral("Some sample files were not renamed.");
     for (const auto& c : cases) {

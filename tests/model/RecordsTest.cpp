@@ -1,6 +1,12 @@
+#include "model/Instrument.h"
 #include "model/Records.h"
+#include "model/SavedFields.h"
+
+#include "QtPrint.h"
 
 #include <gtest/gtest.h>
+
+#include <variant>
 
 namespace {
 mp_Zones zone(qint64 keyLow, qint64 keyHigh, qint64 veloLow = 0, qint64 veloHigh = 127)
@@ -52,12 +58,36 @@ TEST(Records, ClampTouchesOnlyKeysVelocitiesAndRoot)
     EXPECT_EQ(z.Samplestart, -1);
 }
 
-TEST(Records, NewRecordsStartEmpty)
+// Whether two records hold the same saved values.
+template <class Record, class Fields>
+void expectSameValues(const Record& a, const Record& b, const Fields& fields, const char* what)
 {
-    const mp_Zones z;
-    EXPECT_EQ(z.loopstart, 0) << "creators must store -1 themselves";
-    EXPECT_TRUE(z.Samplename.isEmpty());
-    const mp_Groups g;
-    EXPECT_EQ(g.sw_last_notenr, 0);
-    EXPECT_EQ(g.VeloHigh, 0);
+    for (const auto& f : fields)
+        std::visit([&](auto m) { EXPECT_EQ(a.*m, b.*m) << what << ": " << f.caption; }, f.member);
+}
+
+// A new record holds its defaults however it is made, so a creator that
+// states only what it knows leaves the rest at them.
+TEST(Records, EveryWayOfMakingARecordHoldsItsDefaults)
+{
+    const mp_Zones declared;
+    EXPECT_TRUE(declared.Samplename.isEmpty());
+    EXPECT_EQ(declared.VeloLow, 0);
+    EXPECT_EQ(declared.VeloHigh, 127);
+    for (const qint64 point : {declared.Samplestart, declared.Sampleend, declared.loopstart, declared.loopend})
+        EXPECT_EQ(point, -1) << "no sample or loop point: 0 is a real position";
+    expectSameValues(mp_Zones{}, declared, kSavedZoneFields, "mp_Zones{}");
+    expectSameValues(Instrument::defaultZone(), declared, kSavedZoneFields, "defaultZone()");
+
+    const mp_Groups group;
+    EXPECT_TRUE(group.Name.isEmpty());
+    EXPECT_EQ(group.VeloHigh, 127);
+    for (const qint64 trigger : {group.sw_last_notenr, group.sw_controllernr, group.sw_controllerlow,
+                                 group.sw_controllerhigh})
+        EXPECT_EQ(trigger, -1) << "no trigger";
+    expectSameValues(mp_Groups{}, group, kSavedGroupFields, "mp_Groups{}");
+    mp_Groups named = Instrument::defaultGroup();
+    EXPECT_EQ(named.Name, "Group 01");
+    named.Name.clear();
+    expectSameValues(named, group, kSavedGroupFields, "defaultGroup()");
 }

@@ -265,7 +265,7 @@ TEST(SampleImportRules, NewGroupForAnImport)
     EXPECT_EQ(g.sw_controllernr, -1);
     EXPECT_EQ(g.sw_controllerlow, -1);
     EXPECT_EQ(g.sw_controllerhigh, -1);
-    EXPECT_EQ(g.KeyHi, 0);
+    EXPECT_EQ(g.KeyHi, 127);
     EXPECT_EQ(ins.SelectedGroup, 3);
 }
 

@@ -68,8 +68,7 @@ mp_Zones zoneFrom(const ExsZoneRecord& r, qint64 groupRecords)
 
 mp_Groups groupFrom(const ExsGroupRecord& r)
 {
-    mp_Groups g = Instrument::defaultGroup();
-    g.Name.clear();
+    mp_Groups g;
     if (r.deleted) {
         g.Name = QStringLiteral("(deleted)");
         return g;

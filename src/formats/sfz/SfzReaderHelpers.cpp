@@ -6,6 +6,7 @@
 #include "model/GroupCover.h"
 #include "model/Instrument.h"
 
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -111,6 +112,17 @@ QString DefaultGroupName(qint64 index, qint64 veloLow, qint64 veloHigh, bool rel
     if (release)
         name += QLatin1String(" - Release");
     return name;
+}
+
+bool IsDefaultGroupName(const QString& name, qint64 veloLow, qint64 veloHigh)
+{
+    static const QRegularExpression numbered(QStringLiteral("^Group ([1-9][0-9]{0,17}) "));
+    const QRegularExpressionMatch m = numbered.match(name);
+    if (!m.hasMatch())
+        return false;
+    const qint64 index = m.captured(1).toLongLong() - 1;
+    return name == DefaultGroupName(index, veloLow, veloHigh, false) ||
+           name == DefaultGroupName(index, veloLow, veloHigh, true);
 }
 
 void BenenneGruppenKorrekt(Instrument& ins, const QStringList& headerComments,

@@ -45,6 +45,9 @@ void BenenneGruppenKorrekt(Instrument& ins, const QStringList& headerComments,
 
 // The default name of the group at this index.
 QString DefaultGroupName(qint64 index, qint64 veloLow, qint64 veloHigh, bool release);
+// Whether the name is exactly a default name, of any index, with this
+// velocity range.
+bool IsDefaultGroupName(const QString& name, qint64 veloLow, qint64 veloHigh);
 
 // Grows the zones that the file left open: first every zone lacking a high
 // key upward, one key at a time while IstNochPlatzFreiNebenZone allows it,

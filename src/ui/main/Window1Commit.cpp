@@ -11,6 +11,7 @@
 #include "model/ExtendedParamsEdit.h"
 #include "model/FieldNumbers.h"
 #include "model/UpdateGuards.h"
+#include "model/VeloSplits.h"
 #include "ui/main/PanelTexts.h"
 
 namespace {
@@ -206,8 +207,18 @@ bool commitGroupFields(Window1& w, bool& behind)
     w.offerGroupFlag(*g);
     changed |= commitCheck(w.chkGroupReleaseGroup, q(&mp_Groups::TriggerOnRelease));
     // High before low, each bounded by the other as stored at its step.
+    const qint64 oldLow = g->VeloLow, oldHigh = g->VeloHigh;
     changed |= commitInteger(w.edtGroupVeloHi, q(&mp_Groups::VeloHigh), g->VeloLow, highest(F::Hivel), false, true);
     changed |= commitInteger(w.edtGroupVeloLo, q(&mp_Groups::VeloLow), lowest(F::Lovel), g->VeloHigh, false);
+    // The name the open made tells the range: it follows the range as the
+    // velocity tool's rewrite does, at every step of the typing, so any pace
+    // ends alike. A name the user gave stays.
+    if ((g->VeloLow != oldLow || g->VeloHigh != oldHigh) && IsDefaultGroupName(g->Name, oldLow, oldHigh)) {
+        g->Name = VeloSplits::renamedForVelocities(g->Name, g->VeloLow, g->VeloHigh);
+        w.panelShownGroup.Name = g->Name;
+        WriteFieldText(w.edtGroupName, g->Name, false);
+        w.CheckGroupsUndPasseFelderAn(); // the new name in both popups
+    }
     return changed;
 }
 

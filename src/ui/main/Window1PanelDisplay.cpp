@@ -29,13 +29,6 @@ void writeValue(CheckBox* box, bool value)
         box->setChecked(value);
 }
 
-// Whether a text holds an item of the opcode, as the override that clears
-// the flag finds one.
-bool holds(const QString& text, QLatin1String opcode)
-{
-    return text.contains(opcode, Qt::CaseInsensitive) && sfzTextHoldsOpcode(text, QString(opcode));
-}
-
 } // namespace
 
 void Window1::CheckGroupsUndPasseFelderAn()
@@ -295,23 +288,19 @@ void Window1::FillZoneFields(qint64 zoneIndex, bool zoneChanged)
 
 void Window1::offerGroupFlag(const mp_Groups& g)
 {
-    chkGroupReleaseGroup->setEnabled(!holds(g.ExtendedParameters, QLatin1String("trigger")));
+    chkGroupReleaseGroup->setEnabled(
+        !Instrument::textOverrides(g.ExtendedParameters, Instrument::OverriddenFlag::TriggerOnRelease));
 }
 
 void Window1::offerZoneFlags(const mp_Zones& z)
 {
-    // Both spellings of the loop mode count, as the override itself takes them.
     const mp_Groups* group = shownGroup();
-    const QString noText;
-    const QString& groupText = group ? group->ExtendedParameters : noText;
-    auto overridden = [&](std::initializer_list<QLatin1String> opcodes) {
-        for (QLatin1String op : opcodes)
-            if (holds(z.ExtendedParameters, op) || holds(groupText, op))
-                return true;
-        return false;
+    auto overridden = [&](Instrument::OverriddenFlag flag) {
+        return Instrument::textOverrides(z.ExtendedParameters, flag) ||
+               (group && Instrument::textOverrides(group->ExtendedParameters, flag));
     };
-    chkConstantPitch->setEnabled(!overridden({QLatin1String("pitch_keytrack")}));
-    chkOneShot->setEnabled(!overridden({QLatin1String("loop_mode"), QLatin1String("loopmode")}));
+    chkConstantPitch->setEnabled(!overridden(Instrument::OverriddenFlag::ConstantPitch));
+    chkOneShot->setEnabled(!overridden(Instrument::OverriddenFlag::OneShot));
 }
 
 void Window1::EmptyZoneFields()

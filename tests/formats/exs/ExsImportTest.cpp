@@ -1,6 +1,7 @@
 #include "formats/exs/ExsImport.h"
 
 #include "model/Instrument.h"
+#include "model/SavedFields.h"
 
 #include "fileio/Reasons.h"
 
@@ -8,6 +9,7 @@
 #include "ExsBuilder.h"
 #include "FileSeams.h"
 #include "PipeAtName.h"
+#include "QtPrint.h"
 #include "ScriptedHost.h"
 #include "ProcUnmounted.h"
 
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <variant>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -267,6 +271,34 @@ TEST(ExsImport, ZonesGroupsAndSampleReferences)
         EXPECT_EQ(z.Samplenr4EXS, -1);
     }
     EXPECT_EQ(groupOfRoot, QStringList({"1:first", "2:(deleted)", "3:third", "4:Group 01", "5:Group 01"}));
+}
+
+// What the file does not state, an imported zone or group holds at the
+// value a new one holds.
+TEST(ExsImport, WhatTheFileDoesNotStateIsTheDefault)
+{
+    using Z = ZoneField;
+    using G = GroupField;
+    const std::set<ZoneField> zoneStated = {Z::Sample, Z::SampleIsFile, Z::Folder, Z::RootKey, Z::KeyLow,
+                                            Z::KeyHigh, Z::Group, Z::VeloLow, Z::VeloHigh, Z::Tune,
+                                            Z::Transpose, Z::Volume, Z::Pan, Z::OneShot, Z::ConstantPitch,
+                                            Z::Offset, Z::End, Z::LoopStart, Z::LoopEnd, Z::LoopTune};
+    const std::set<GroupField> groupStated = {G::Name, G::VeloLow, G::VeloHigh, G::Volume, G::Pan,
+                                              G::Polyphony, G::ReleaseTrigger, G::NoteTrigger, G::Controller,
+                                              G::ControllerLow, G::ControllerHigh};
+    ScriptedHost host;
+    Instrument ins(&host);
+    ASSERT_TRUE(importExsBytes(ins, piano(true).bytes(), "Piano.exs"));
+    ASSERT_FALSE(ins.ZoneSamples.empty());
+    const auto expectDefaults = [](const auto& record, const auto& made, const auto& fields, const auto& stated) {
+        for (const auto& f : fields)
+            if (!stated.contains(f.id))
+                std::visit([&](auto m) { EXPECT_EQ(record.*m, made.*m) << f.caption; }, f.member);
+    };
+    for (const mp_Zones& z : ins.ZoneSamples)
+        expectDefaults(z, Instrument::defaultZone(), kSavedZoneFields, zoneStated);
+    for (const mp_Groups& g : ins.mapGroups)
+        expectDefaults(g, Instrument::defaultGroup(), kSavedGroupFields, groupStated);
 }
 
 TEST(ExsImport, LoopEndAndSampleEndRules)

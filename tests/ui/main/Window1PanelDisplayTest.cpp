@@ -567,6 +567,15 @@ TEST_F(PanelDisplay, ExtraOpcodesDisableTheFlagBoxes)
         EXPECT_EQ(win.chkConstantPitch->isEnabled(), c.constantPitchEnabled) << what;
         EXPECT_EQ(win.chkOneShot->isEnabled(), c.oneShotEnabled) << what;
         EXPECT_EQ(win.chkOneShot->isChecked(), zones()[0].OneShot) << "a disabled box shows the flag";
+        // Where the zone's own text disables a box, the save's override
+        // clears its flag, and only there.
+        if (!*c.groupText) {
+            Instrument in = win.instrument;
+            in.ZoneSamples[0].OneShot = in.ZoneSamples[0].ConstantPitch = true;
+            const Instrument::FlagOverrides cleared = in.TriggerConstantPitchOverrides();
+            EXPECT_EQ(cleared.oneShot[0], !c.oneShotEnabled) << what;
+            EXPECT_EQ(cleared.constantPitch[0], !c.constantPitchEnabled) << what;
+        }
     }
 }
 

@@ -169,6 +169,7 @@ struct TypedCase {
     const char* shown;                       // the field's text once left
     bool erase = false;
     const char* zoneText = nullptr; // the zone's extra text once left, where it matters
+    const char* groupName = nullptr; // the group's name once left, where it matters
 };
 
 void keys(Instrument& in, qint64 low, qint64 high)
@@ -195,6 +196,15 @@ void noNote(Instrument& in)
     mp_Zones& z = in.ZoneSamples[0];
     z.RootKey = z.KeyLow = z.KeyHigh = 60;
     z.ExtendedParameters = QStringLiteral(" key=-1 on_locc64=64");
+}
+
+// The group named as the open names it, velocities low..high.
+std::function<void(Instrument&)> named(const char* name, qint64 low, qint64 high)
+{
+    return [=](Instrument& in) {
+        groupVelocities(in, low, high);
+        in.mapGroups[0].Name = QString::fromUtf8(name);
+    };
 }
 
 void controllerTrigger(Instrument& in)
@@ -258,6 +268,23 @@ const TypedCase kCases[] = {
     {"editFieldKeyLow", noNote, "60", "60", "", false, " key=-1 on_locc64=64"},
     {"editFieldKeyLow", noNote, "\b\b60", "60", "", true, " key=-1 on_locc64=64"},
     {"editFieldRootkey", noNote, "64", "64", "64", false, " key=-1 on_locc64=64"},
+    // A typed velocity rewrites the numbers of the name the open made, at
+    // every step of the typing; a name of any other form, or with other
+    // numbers, stays.
+    {"edtGroupVeloLo", named("Group 1 LoVel: 0 HiVel: 127", 0, 127), "5", "5", "5", false, nullptr,
+     "Group 1 LoVel: 5 HiVel: 127"},
+    {"edtGroupVeloHi", named("Group 1 LoVel: 20 HiVel: 127", 20, 127), "100", "100", "100", false, nullptr,
+     "Group 1 LoVel: 20 HiVel: 100"},
+    {"edtGroupVeloHi", named("Group 3 LoVel: 36 HiVel: 127 - Release", 36, 127), "c#4", "61", "61", false, nullptr,
+     "Group 3 LoVel: 36 HiVel: 61 - Release"},
+    {"edtGroupVeloLo", named("Group 2 LoVel: 10 HiVel: 90", 10, 90), "\b\b64", "64", "64", true, nullptr,
+     "Group 2 LoVel: 64 HiVel: 90"},
+    {"edtGroupVeloLo", named("Group 1 LoVel: 0 HiVel: 127 soft", 0, 127), "5", "5", "5", false, nullptr,
+     "Group 1 LoVel: 0 HiVel: 127 soft"},
+    {"edtGroupVeloLo", named("group 1 lovel: 0 hivel: 127", 0, 127), "5", "5", "5", false, nullptr,
+     "group 1 lovel: 0 hivel: 127"},
+    {"edtGroupVeloLo", named("Group 1 LoVel: 10 HiVel: 127", 0, 127), "5", "5", "5", false, nullptr,
+     "Group 1 LoVel: 10 HiVel: 127"},
 };
 
 // The few cases also typed at a slow pace (1), or at two (2).
@@ -267,7 +294,7 @@ int slowPaces(const TypedCase& c)
     const QString keys = QString::fromUtf8(c.keys);
     if (field == "editFieldKeyHigh" && (keys == "55" || c.erase))
         return 2;
-    if ((field == "editFieldKeyHigh" && keys == "c#4") || keys == "-1.5")
+    if ((field == "editFieldKeyHigh" && keys == "c#4") || keys == "-1.5" || (c.groupName && keys == "100"))
         return 1;
     return 0;
 }
@@ -329,6 +356,14 @@ TEST_F(Window1Typing, EveryPaceEndsAsTypingAtOnce)
             EXPECT_EQ(f->text(), QString::fromUtf8(c.shown));
             if (c.zoneText) {
                 EXPECT_EQ(zone().ExtendedParameters, QString::fromUtf8(c.zoneText));
+            }
+            if (c.groupName) {
+                // The name field and both popups show the name the model holds.
+                const QString name = QString::fromUtf8(c.groupName);
+                EXPECT_EQ(group().Name, name);
+                EXPECT_EQ(field("edtGroupName")->text(), name);
+                EXPECT_EQ(win.mnuGroup->itemText(0), name);
+                EXPECT_EQ(win.ZoneGroupZuordnung->itemText(0), name);
             }
             if (!timed)
                 win.setTimerEnabled(true);
