@@ -146,7 +146,7 @@ struct RenameSeam {
     int lacking = 0; // 1: no rename that never replaces; 2: no hard links either
     // Each removal of a name of its own (a name the old one was moved
     // aside to) fails with the errno it gives (0: none).
-    std::function<int()> removalRefused;
+    std::function<int()> removalRefused = {};
 };
 // Holds until the next call; an empty seam ends it.
 void setRenameSeamForTesting(RenameSeam seam);

@@ -286,8 +286,9 @@ TEST(DialogHost, AListLineLongerThan160CharactersKeepsItsHeadAndTail)
     const QString heading = QStringLiteral("Some sample files were not renamed.");
     for (const auto& c : cases) {
         // A cut line is never longer than the line, nor than 160 characters.
-        if (c.shown != c.line)
+        if (c.shown != c.line) {
             EXPECT_LE(c.shown.size(), std::min<qsizetype>(160, c.line.size() - 1)) << c.what;
+        }
         for (const bool inText : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (inText ? " in the text" : " in the explanation"));
             const QString text = inText ? heading + u'\n' + c.line : heading;
