@@ -329,6 +329,86 @@ TEST(SfzOpen, ASampleWhoseSaveDidNotFinishIsNamed)
     }
 }
 
+// Another user's save into a file everyone may write, killed after its
+// first piece, leaves the file torn and that user's 0600 copy beside it:
+// the open and the save of the file's owner, and of a third user, say that
+// the file may be torn, whose the copy is and that it cannot be compared
+// here, and leave it.
+TEST(SfzOpen, ATornFileWhoseCopyThisUserMayNotReadIsNamedToEveryUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs users of their own";
+    constexpr uid_t kOwner = 4243, kThird = 4244;
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = dir.filePath(QStringLiteral("Piano.sfz"));
+    ASSERT_TRUE(store(path, kRegions));
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    ASSERT_TRUE(killSaveAt(path, kNewRegions, fileio::InPlaceStep::Piece, kAnotherUser, kAnotherUser));
+    const QByteArray torn = bytesOf(path);
+    ASSERT_EQ(torn, kNewRegions[0] + kRegions.mid(kNewRegions[0].size()));
+    const QString copy = dir.filePath(QStringLiteral("Piano.sfz.zonaris-backup"));
+    for (const uid_t user : {kOwner, kThird}) {
+        SCOPED_TRACE(user);
+        ASSERT_TRUE(store(path, torn));
+        const auto shown = asUser(user, user, [&] {
+            RootkeyNameConv::FillNoteListAtStart(true);
+            ScriptedHost host;
+            Instrument ins(&host);
+            const bool opened = OpenSFZFile(ins, path, Preferences{});
+            QString left;
+            int code = -1;
+            fileio::replaceFileWith(path, "<region> sample=e.wav\n", &left, &code);
+            return std::tuple(opened, host.messages.join(u'|'), host.messageExplanations.join(u'|'), code, left);
+        });
+        ASSERT_TRUE(shown);
+        const auto& [opened, titles, explanations, code, left] = *shown;
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(titles, QStringLiteral("The file \"Piano.sfz\" may be torn: a save into it did not finish."));
+        EXPECT_EQ(explanations,
+                  QStringLiteral("%1 (58 bytes; the file holds 58 bytes) is a file of user nobody's, which this user "
+                                 "may not read, so it cannot be compared here: it may be the copy of a save of that "
+                                 "user's into the file that did not finish, which may have left the file torn. No "
+                                 "save of this user's removes it.")
+                      .arg(copy));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(left, QStringLiteral("a file of user nobody's that this user may not read stays as %1 (58 bytes; the "
+                                       "file holds 58 bytes): it may be the copy of a save of that user's into it "
+                                       "that did not finish, which may have left the file torn, and it cannot be "
+                                       "compared here")
+                            .arg(copy));
+        EXPECT_EQ(bytesOf(path), QByteArray("<region> sample=e.wav\n"));
+        EXPECT_EQ(bytesOf(copy), kRegions) << "left as it is";
+    }
+}
+
+// A sample's save killed once its copy held just what the sample holds:
+// the open of an instrument that plays it says the sample is whole, and not
+// that a save of the instrument removes the copy, which none does.
+TEST(SfzOpen, ASamplesCopyIsNotSaidToGoWithTheInstrumentsSave)
+{
+    QTemporaryDir dir;
+    const QString sample = dir.filePath(QStringLiteral("kick.wav"));
+    ASSERT_TRUE(store(sample, "RIFF-old-kick"));
+    linkBeside(sample, "kick-too.wav");
+    ASSERT_TRUE(killSaveAt(sample, {"RIFF-new-kick"}, fileio::InPlaceStep::Reserved));
+    const QString copy = dir.filePath(QStringLiteral("kick.wav.zonaris-backup"));
+    const QString path = dir.filePath(QStringLiteral("Drums.sfz"));
+    ASSERT_TRUE(store(path, "<region> sample=kick.wav key=36\n"));
+    EXPECT_EQ(openShows(path),
+              QStringList{QStringLiteral("Saves into samples of this instrument did not finish, but left them whole.|"
+                                         "%1:\n%2 holds just what the file holds (13 bytes), so the file is whole; "
+                                         "the copy may be removed, but no save of the instrument removes it, since "
+                                         "none writes its samples.")
+                              .arg(sample, copy)});
+    ScriptedHost host;
+    EXPECT_EQ(WriteTextFileSafely(path, QStringLiteral("<region> sample=kick.wav key=38\n"), host,
+                                  QStringLiteral("Not saved.")),
+              TextFileWrite::Written);
+    EXPECT_EQ(bytesOf(copy), QByteArray("RIFF-old-kick")) << "as the open said";
+}
+
 TEST(SfzOpen, TextWithoutEqualsChangesNothing)
 {
     ScriptedHost host;
