@@ -492,9 +492,9 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
                        .arg(l.path, ofWhom(l));
             break;
         case LeftBehind::Kind::Changed:
-            what = (l.wasWhole ? QStringLiteral("a copy of its old contents from a save%2 into it that did not "
-                                                "finish, which may have left the file torn, stays as %1, but it was "
-                                                "changed since (%3), so it no longer holds what the file held")
+            what = (l.wasWhole ? QStringLiteral("a copy from a save%2 into it that did not finish, which may have "
+                                                "left the file torn, stays as %1, but it was changed since the save "
+                                                "made it (%3), so it does not hold the file's old contents")
                                : QStringLiteral("an incomplete copy from a save%2 into it that stopped before it "
                                                 "wrote into the file stays as %1, but it does not hold the file's "
                                                 "first bytes (%3)"))
@@ -506,17 +506,18 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
                                   "torn, and it cannot be compared here")
                        .arg(l.path, whose(l), sizes(l));
             break;
-        case LeftBehind::Kind::Foreign:
+        case LeftBehind::Kind::Foreign: {
+            const QString same = l.sameAsFile ? QStringLiteral(", holding just what the file holds") : QString();
             what = l.marksKept
-                ? QStringLiteral("a file that no save of this program made as a copy of it stays as %1 (%2%3)")
-                      .arg(l.path, sizes(l),
-                           l.sameAsFile ? QStringLiteral(", holding just what the file holds") : QString())
-                : QStringLiteral("a file stays as %1 (%2%3) that may be the copy of a save into it that did not "
-                                 "finish: the file system keeps no mark that tells a save's copy%4")
-                      .arg(l.path, sizes(l),
-                           l.sameAsFile ? QStringLiteral(", holding just what the file holds") : QString(),
-                           l.sameAsFile ? QString() : QStringLiteral(", so the file may be torn"));
+                ? QStringLiteral("a file that no save of this program made as a copy of it stays as %1 (%2)%3")
+                      .arg(l.path, sizes(l), same)
+                : QStringLiteral("a file that may be the copy of a save into it that did not finish stays as %1 "
+                                 "(%2)%3: the file system keeps no mark that tells a save's copy, so no save removes "
+                                 "it%4")
+                      .arg(l.path, sizes(l), same,
+                           l.sameAsFile ? QString() : QStringLiteral(", and the file may be torn"));
             break;
+        }
         case LeftBehind::Kind::Temporary:
             what = QStringLiteral("a hidden file of a save of it that did not finish stays as %1").arg(l.path);
             break;

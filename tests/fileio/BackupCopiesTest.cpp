@@ -261,10 +261,11 @@ void copiedWithItsAttributes(const QString& path)
 }
 
 // What lies at a copy's name is told by whether a save of this program made
-// it for this file, not by what it holds or its mode: the user's own `cp` of
-// the file (0644, 0755), a mode-0 file of other text, an empty file, the
-// file's first 300 bytes, and a killed save's copy copied with its mark to
-// a new file all stay through the next save, which names each; only the
+// it, not by what it holds or its mode: the user's own `cp` of the file
+// (0644, 0755), a mode-0 file of other text, an empty file, the file's first
+// 300 bytes, a killed save's copy copied with its mark to a new file, and a
+// torn file's copy since made to hold what the file holds all stay through
+// the next save, which names each; only the
 // copies killed saves of this very user made, empty or holding just what
 // the file holds, go with it. As root, and as another user in a folder of
 // that user's.
@@ -274,7 +275,7 @@ TEST(BackupCopies, OnlyWhatASaveOfThisUserMadeGoesWithTheNextSave)
     for (int i = 0; text.size() < 729; ++i)
         text += "<region> sample=" + QByteArray::number(i) + ".wav\n";
     text.truncate(729);
-    enum Made { Cp0644, Cp0755, ModeZero, Empty, First300, MarkCopied, KilledEmpty, KilledSame };
+    enum Made { Cp0644, Cp0755, ModeZero, Empty, First300, MarkCopied, ChangedSince, KilledEmpty, KilledSame };
     const struct {
         Made made;
         const char* what;
@@ -287,6 +288,7 @@ TEST(BackupCopies, OnlyWhatASaveOfThisUserMadeGoesWithTheNextSave)
         {Empty, "empty, 0644", Kind::Foreign, Kind::Foreign},
         {First300, "the first 300 bytes, 0400", Kind::Foreign, Kind::Foreign},
         {MarkCopied, "a killed save's copy, copied with its mark", Kind::Foreign, Kind::Foreign},
+        {ChangedSince, "a torn file's copy, since holding what the file holds", Kind::Changed, Kind::Changed},
         {KilledEmpty, "killed before the copy's first byte", Kind::Incomplete, Kind::Incomplete},
         {KilledSame, "killed once the room was reserved", Kind::Same, Kind::Same},
     };
@@ -315,6 +317,10 @@ TEST(BackupCopies, OnlyWhatASaveOfThisUserMadeGoesWithTheNextSave)
             case MarkCopied:
                 ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::Reserved, saver, saver));
                 copiedWithItsAttributes(copy);
+                break;
+            case ChangedSince:
+                ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::Piece, saver, saver));
+                ASSERT_TRUE(store(copy, bytesOf(target)));
                 break;
             case KilledEmpty:
                 ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::CopyPiece, saver, saver));
@@ -345,6 +351,56 @@ TEST(BackupCopies, OnlyWhatASaveOfThisUserMadeGoesWithTheNextSave)
             EXPECT_FALSE(named.contains(QStringLiteral("a copy of its old contents"))) << named.toStdString();
         }
     }
+}
+
+// A save killed part way through its copy of a large file leaves the
+// file's first bytes: the next save removes that copy, but not once another
+// program changed the file's first line since, which it names.
+TEST(BackupCopies, AnIncompleteCopyGoesOnlyWhileItHoldsTheFilesFirstBytes)
+{
+    const QByteArray big = "<region> sample=a.wav\n// " + QByteArray(1536 << 10, 'x') + "\n";
+    for (const bool changedSince : {false, true}) {
+        SCOPED_TRACE(changedSince);
+        QTemporaryDir dir;
+        const QString target = twoNames(dir.path(), big);
+        ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::CopyPiece, 0, 0, 2));
+        const QString copy = dir.filePath(QStringLiteral("a.sfz.zonaris-backup"));
+        ASSERT_EQ(QFileInfo(copy).size(), 1 << 20);
+        if (changedSince) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write("<region> sample=b.wav\n"), 22);
+        }
+        const auto [kind, code, named] = lookAndSave(target);
+        EXPECT_EQ(kind, int(changedSince ? Kind::Changed : Kind::Incomplete));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(QFileInfo::exists(copy), changedSince);
+        EXPECT_EQ(named.contains(QStringLiteral("it does not hold the file's first bytes")), changedSince)
+            << named.toStdString();
+    }
+}
+
+// Nine files of other programs at every name for a copy: the save into
+// the file itself is refused, and names each for what it is, not as a copy
+// of its old contents.
+TEST(BackupCopies, TheRefusalAtNinePlantedFilesNamesThemForWhatTheyAre)
+{
+    QTemporaryDir dir;
+    const QString target = twoNames(dir.path(), "old text\n");
+    QStringList named;
+    for (int n = 0; n < fileio::kBackupNames; ++n) {
+        const QString planted = dir.filePath(QString::fromUtf8(fileio::backupName("a.sfz", n)));
+        ASSERT_TRUE(store(planted, "planted"));
+        named << QStringLiteral("a file that no save of this program made as a copy of it stays as %1 (7 bytes; the "
+                                "file holds 9 bytes)")
+                     .arg(planted);
+    }
+    int code = 0;
+    const QString reason = fileio::replaceFileWith(target, "next\n", nullptr, &code);
+    EXPECT_EQ(code, EEXIST);
+    EXPECT_TRUE(reason.endsWith(QStringLiteral(" hard links.; ") + named.join(QStringLiteral("; "))))
+        << reason.toStdString();
+    EXPECT_EQ(bytesOf(target), QByteArray("old text\n"));
 }
 
 // Another user's save into a file both may write, killed once its copy
