@@ -145,9 +145,10 @@ int InPlaceReplacement::copyOldContents()
     }
     if (::fstat(m_copyFd.get(), &m_copySt) != 0)
         return errno;
-    // Marked as this save's copy before its first byte (BackupCopies.h): the
-    // mark needs the owner's write bit, and the check of a copy this one's
-    // reading, so it is readable by the saver alone while it is made.
+    // Marked as this save's copy before its first byte (BackupCopies.h).
+    // Setting the mark needs the owner's write bit, and reading it back, as
+    // the next look at the copy does, the read bit: while it is made, the
+    // saver alone may read it, and no one may write it through its name.
     if (::fchmod(m_copyFd.get(), 0200) != 0)
         return errno;
     if (const int error = markCopy(m_copyFd.get()))
