@@ -535,7 +535,8 @@ QString whoRemoves(const LeftBehind& l, bool sample)
     if (sample)
         return (ours(l) ? QStringLiteral("the copy may be removed, but")
                         : QStringLiteral("a save of %1 made it, and").arg(whose(l)))
-            + QStringLiteral(" no save of the instrument removes it, since none writes its samples.");
+            + QStringLiteral(" no save of the instrument removes it, since none writes its samples, nor does a WAV "
+                             "edit.");
     return ours(l) ? QStringLiteral("the copy may be removed, and the next save of the file removes it.")
                    : QStringLiteral("a save of %1 made it, so the next save of the file by that user removes it, and "
                                     "none of this user's.")

@@ -400,7 +400,7 @@ TEST(SfzOpen, ASamplesCopyIsNotSaidToGoWithTheInstrumentsSave)
               QStringList{QStringLiteral("Saves into samples of this instrument did not finish, but left them whole.|"
                                          "%1:\n%2 holds just what the file holds (13 bytes), so the file is whole; "
                                          "the copy may be removed, but no save of the instrument removes it, since "
-                                         "none writes its samples.")
+                                         "none writes its samples, nor does a WAV edit.")
                               .arg(sample, copy)});
     ScriptedHost host;
     EXPECT_EQ(WriteTextFileSafely(path, QStringLiteral("<region> sample=kick.wav key=38\n"), host,
