@@ -466,6 +466,12 @@ QString whose(const LeftBehind& l)
     return ours(l) ? QStringLiteral("this user's") : userCalled(l.owner) + QStringLiteral("'s");
 }
 
+// "that user's", or "this user's" where the file is this user's own.
+QString thatUser(const LeftBehind& l)
+{
+    return ours(l) ? QStringLiteral("this user's") : QStringLiteral("that user's");
+}
+
 } // namespace
 
 QString leftBehindClause(const std::vector<LeftBehind>& left)
@@ -502,9 +508,9 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
             break;
         case LeftBehind::Kind::Unreadable:
             what = QStringLiteral("a file of %2 that this user may not read stays as %1 (%3): it may be the copy of "
-                                  "a save of that user's into it that did not finish, which may have left the file "
-                                  "torn, and it cannot be compared here")
-                       .arg(l.path, whose(l), sizes(l));
+                                  "a save of %4 into it that did not finish, which may have left the file torn, and "
+                                  "it cannot be compared here")
+                       .arg(l.path, whose(l), sizes(l), thatUser(l));
             break;
         case LeftBehind::Kind::Foreign: {
             const QString same = l.sameAsFile ? QStringLiteral(", holding just what the file holds") : QString();
@@ -589,9 +595,9 @@ QStringList noticeLines(const std::vector<LeftBehind>& left, bool sample, bool& 
             break;
         case LeftBehind::Kind::Unreadable:
             lines << QStringLiteral("%1 is a file of %2, which this user may not read, so it cannot be compared "
-                                    "here: it may be the copy of a save of that user's into the file that did not "
-                                    "finish, which may have left the file torn. No save of this user's removes it.")
-                         .arg(sized, whose(l));
+                                    "here: it may be the copy of a save of %3 into the file that did not finish, "
+                                    "which may have left the file torn. No save of this user's removes it.")
+                         .arg(sized, whose(l), thatUser(l));
             mayBeTorn = true;
             break;
         case LeftBehind::Kind::Foreign: {
