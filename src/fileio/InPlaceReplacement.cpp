@@ -148,7 +148,7 @@ int InPlaceReplacement::copyOldContents()
     // Marked as this save's copy before its first byte (BackupCopies.h).
     // Setting the mark needs the owner's write bit, and reading it back, as
     // the next look at the copy does, the read bit: while it is made, the
-    // saver alone may read it, and no one may write it through its name.
+    // saver alone may read it.
     if (::fchmod(m_copyFd.get(), 0200) != 0)
         return errno;
     if (const int error = markCopy(m_copyFd.get()))
