@@ -1,15 +1,20 @@
 #include "fileio/BackupCopies.h"
 
+#include "fileio/AccountNames.h"
 #include "fileio/ContentDigest.h"
 #include "fileio/FileIo.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +30,81 @@ namespace {
 const QByteArray kSuffix = QByteArrayLiteral(".zonaris-backup");
 // '~' and twelve hex digits of the whole name's digest.
 constexpr int kDigestRoom = 13;
+
+const char* const kMark = "user.zonaris.copy";
+
+bool& marksUnkept()
+{
+    static bool unkept = false;
+    return unkept;
+}
+
+bool unkeptHere(int error)
+{
+    return error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// The copy's own identity: its inode and when it was made, so that a file
+// copied with its attributes (`cp -a`) or made later at a reused inode
+// carries a mark of another file.
+QByteArray copyIdentity(int copy)
+{
+    struct statx sx {};
+    if (::statx(copy, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &sx) != 0)
+        return {};
+    const bool born = sx.stx_mask & STATX_BTIME;
+    return QByteArray::number(quint64(::makedev(sx.stx_dev_major, sx.stx_dev_minor))) + ':'
+        + QByteArray::number(quint64(sx.stx_ino)) + ':' + QByteArray::number(born ? qint64(sx.stx_btime.tv_sec) : 0)
+        + '.' + QByteArray::number(born ? sx.stx_btime.tv_nsec : 0);
+}
+
+QByteArray markOf(int copy)
+{
+    const QByteArray own = copyIdentity(copy);
+    return own.isEmpty() ? QByteArray() : "1 " + own;
+}
+
+int setMark(int copy, const QByteArray& mark)
+{
+    if (marksUnkept())
+        return 0;
+    if (mark.isEmpty())
+        return errno ? errno : EIO;
+    if (::fsetxattr(copy, kMark, mark.constData(), size_t(mark.size()), 0) == 0)
+        return 0;
+    return unkeptHere(errno) ? 0 : errno;
+}
+
+// What the mark of the copy open as `copy` tells of it.
+struct Mark {
+    enum State { None, Unkept, Copying, Whole } state = None;
+    qint64 size = 0;
+    quint64 digest = 0;
+};
+
+Mark markFound(int copy)
+{
+    if (marksUnkept())
+        return {Mark::Unkept};
+    char value[256];
+    const ssize_t got = ::fgetxattr(copy, kMark, value, sizeof value);
+    if (got < 0)
+        return {unkeptHere(errno) ? Mark::Unkept : Mark::None};
+    const QByteArray found(value, got);
+    const QByteArray mine = markOf(copy);
+    if (mine.isEmpty() || !found.startsWith(mine))
+        return {};
+    if (found.size() == mine.size())
+        return {Mark::Copying};
+    const QList<QByteArray> whole = found.mid(mine.size()).split(' ');
+    bool sized = false, digested = false;
+    Mark mark{Mark::Whole};
+    if (whole.size() == 4 && whole[0].isEmpty() && whole[1] == "whole") {
+        mark.size = whole[2].toLongLong(&sized);
+        mark.digest = whole[3].toULongLong(&digested, 16);
+    }
+    return sized && digested && mark.size >= 0 ? mark : Mark{};
+}
 
 bool isCopyName(const QByteArray& name)
 {
@@ -97,12 +177,6 @@ bool stillWrittenIn(int folder, const QByteArray& name, const struct stat& st)
     return fd.valid() && heldLockType(fd.get()) != F_UNLCK;
 }
 
-bool sameContents(int a, int b, qint64 size)
-{
-    ContentDigest first, second;
-    return digestFile(a, size, first) == 0 && digestFile(b, size, second) == 0 && first == second;
-}
-
 QString pathIn(const QByteArray& folderPath, const QByteArray& name)
 {
     return QFile::decodeName(folderPath + '/' + name);
@@ -133,6 +207,26 @@ QByteArray fittedName(const QByteArray& name, int room)
     ContentDigest digest;
     digest.add(name);
     return name.left(keep) + '~' + QByteArray::number(digest.result() & 0xFFFFFFFFFFFFull, 16).rightJustified(12, '0');
+}
+
+int markCopy(int copy)
+{
+    errno = 0;
+    return setMark(copy, markOf(copy));
+}
+
+int markCopyWhole(int copy, qint64 size, const ContentDigest& digest)
+{
+    errno = 0;
+    const QByteArray mark = markOf(copy);
+    return setMark(copy, mark.isEmpty() ? mark
+                                        : mark + " whole " + QByteArray::number(size) + ' '
+                                            + QByteArray::number(digest.result(), 16));
+}
+
+void setCopyMarksUnkeptForTesting(bool unkept)
+{
+    marksUnkept() = unkept;
 }
 
 QByteArray backupName(const QByteArray& name, int n)
@@ -204,23 +298,55 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
         if (!m_copyNames.contains(copy))
             continue;
         struct stat st {};
-        // A folder, link or anything else at the name is no copy.
+        // A folder, link, pipe or anything else at the name is no copy.
         if (::fstatat(m_folder, copy.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
-        LeftBehind left{LeftBehind::Kind::Incomplete, copy, pathIn(m_path, copy),
+        LeftBehind left{LeftBehind::Kind::Unreadable, copy, pathIn(m_path, copy),
                         other ? pathIn(m_path, copyOf) : QString(), FileId::of(st), st.st_ctim,
                         qint64(st.st_size), st.st_uid};
-        if ((st.st_mode & 0777) != 0) {
-            // Only a copy the check can read tells what it holds.
-            int error = 0;
-            struct stat opened {};
-            const UniqueFd read = openFile(m_folder, copy.constData(), O_RDONLY | O_NOFOLLOW, opened, error);
-            if (!read.valid() || FileId::of(opened) != left.id)
-                continue;
-            left.kind = file >= 0 && opened.st_size == fileSt.st_size
-                    && sameContents(read.get(), file, qint64(opened.st_size))
-                ? LeftBehind::Kind::Same
-                : LeftBehind::Kind::Differs;
+        left.fileSize = qint64(fileSt.st_size);
+        int error = 0;
+        struct stat opened {};
+        const UniqueFd read = openFile(m_folder, copy.constData(), O_RDONLY | O_NOFOLLOW, opened, error);
+        if (!read.valid()) {
+            // Another user's copy, most often, of a save into a file both
+            // may write: what it holds is that user's to see.
+            if (error == EACCES || error == EPERM)
+                found.push_back(std::move(left));
+            continue;
+        }
+        if (FileId::of(opened) != left.id)
+            continue;
+        left.ctime = opened.st_ctim;
+        left.size = qint64(opened.st_size);
+        const Mark mark = markFound(read.get());
+        ContentDigest held;
+        const bool readAll = digestFile(read.get(), left.size, held) == 0;
+        // What the file holds of as many bytes as the copy.
+        const auto fileHolds = [&](qint64 length) {
+            ContentDigest digest;
+            return readAll && file >= 0 && length <= qint64(fileSt.st_size) && digestFile(file, length, digest) == 0
+                && digest == held;
+        };
+        switch (mark.state) {
+        case Mark::Whole:
+            if (!readAll || left.size != mark.size || held.result() != mark.digest) {
+                left.kind = LeftBehind::Kind::Changed;
+                left.wasWhole = true;
+            } else {
+                left.kind = left.size == left.fileSize && fileHolds(left.size) ? LeftBehind::Kind::Same
+                                                                               : LeftBehind::Kind::Differs;
+            }
+            break;
+        case Mark::Copying:
+            left.kind = fileHolds(left.size) ? LeftBehind::Kind::Incomplete : LeftBehind::Kind::Changed;
+            break;
+        case Mark::None:
+        case Mark::Unkept:
+            left.kind = LeftBehind::Kind::Foreign;
+            left.marksKept = mark.state == Mark::None;
+            left.sameAsFile = left.size == left.fileSize && fileHolds(left.size);
+            break;
         }
         found.push_back(std::move(left));
     }
@@ -253,8 +379,10 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
     struct stat opened {};
     const UniqueFd file = openFile(m_folder, name.constData(), O_RDONLY | O_NOFOLLOW, opened, error);
     const int fd = file.valid() && FileId::of(opened) == FileId::of(st) ? file.get() : -1;
+    if (fd >= 0)
+        st = opened;
     for (const QByteArray& copyOf : names) {
-        copiesOf(copyOf, copyOf != name, fd, opened, found);
+        copiesOf(copyOf, copyOf != name, fd, st, found);
         for (const QByteArray& temporary : m_temporary.values(hiddenStem(copyOf))) {
             struct stat tempSt {};
             if (::fstatat(m_folder, temporary.constData(), &tempSt, AT_SYMLINK_NOFOLLOW) != 0
@@ -356,6 +484,44 @@ std::vector<LeftBehind> leftBeside(const QString& path)
     return found.empty() ? std::vector<LeftBehind>() : std::move(found.front().second);
 }
 
+namespace {
+
+QString bytesText(qint64 n)
+{
+    return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
+}
+
+// "7 bytes; the file holds 729 bytes"
+QString sizes(const LeftBehind& l)
+{
+    return l.fileSize < 0 ? bytesText(l.size)
+                          : bytesText(l.size) + QStringLiteral("; the file holds ") + bytesText(l.fileSize);
+}
+
+bool ours(const LeftBehind& l)
+{
+    return l.owner == ::geteuid();
+}
+
+// " of user zh1's", where another user's save made the copy.
+QString ofWhom(const LeftBehind& l)
+{
+    return ours(l) ? QString() : QStringLiteral(" of %1's").arg(userCalled(l.owner));
+}
+
+QString whose(const LeftBehind& l)
+{
+    return ours(l) ? QStringLiteral("this user's") : userCalled(l.owner) + QStringLiteral("'s");
+}
+
+// "that user's", or "this user's" where the file is this user's own.
+QString thatUser(const LeftBehind& l)
+{
+    return ours(l) ? QStringLiteral("this user's") : QStringLiteral("that user's");
+}
+
+} // namespace
+
 QString leftBehindClause(const std::vector<LeftBehind>& left)
 {
     QStringList clauses;
@@ -363,57 +529,148 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
         QString what;
         switch (l.kind) {
         case LeftBehind::Kind::Differs:
-            what = QStringLiteral("a copy of its old contents from a save into it that did not finish, which may have "
-                                  "left the file torn, stays as %1");
+            what = QStringLiteral("a copy of its old contents from a save%2 into it that did not finish, which may "
+                                  "have left the file torn, stays as %1")
+                       .arg(l.path, ofWhom(l));
             break;
         case LeftBehind::Kind::Same:
-            what = QStringLiteral("a copy of its old contents from a save into it that did not finish, which held "
-                                  "just what the file held, stays as %1");
+            what = QStringLiteral("a copy of its old contents from a save%2 into it that did not finish, which held "
+                                  "just what the file held, stays as %1")
+                       .arg(l.path, ofWhom(l));
             break;
         case LeftBehind::Kind::Incomplete:
-            what = l.size == 0 ? QStringLiteral("an empty copy from a save into it that stopped before it wrote into "
-                                                "the file stays as %1")
-                               : QStringLiteral("an incomplete copy from a save into it that stopped before it wrote "
-                                                "into the file stays as %1");
+            what = (l.size == 0 ? QStringLiteral("an empty copy from a save%2 into it that stopped before it wrote "
+                                                 "into the file stays as %1")
+                                : QStringLiteral("an incomplete copy from a save%2 into it that stopped before it "
+                                                 "wrote into the file stays as %1"))
+                       .arg(l.path, ofWhom(l));
             break;
-        case LeftBehind::Kind::Temporary:
-            what = QStringLiteral("a hidden file of a save of it that did not finish stays as %1");
+        case LeftBehind::Kind::Changed:
+            what = (l.wasWhole ? QStringLiteral("a copy from a save%2 into it that did not finish, which may have "
+                                                "left the file torn, stays as %1, but it was changed since the save "
+                                                "made it (%3), so it does not hold the file's old contents")
+                               : QStringLiteral("an incomplete copy from a save%2 into it that stopped before it "
+                                                "wrote into the file stays as %1, but it does not hold the file's "
+                                                "first bytes (%3)"))
+                       .arg(l.path, ofWhom(l), sizes(l));
             break;
-        case LeftBehind::Kind::RenameLink:
-            what = QStringLiteral("a second name of it that a rename of it that did not finish left stays as %1");
+        case LeftBehind::Kind::Unreadable:
+            what = QStringLiteral("a file of %2 that this user may not read stays as %1 (%3): it may be the copy of "
+                                  "a save of %4 into it that did not finish, which may have left the file torn, and "
+                                  "it cannot be compared here")
+                       .arg(l.path, whose(l), sizes(l), thatUser(l));
+            break;
+        case LeftBehind::Kind::Foreign: {
+            const QString same = l.sameAsFile ? QStringLiteral(", holding just what the file holds") : QString();
+            what = l.marksKept
+                ? QStringLiteral("a file that bears no mark of a copy made by a save of this program stays as %1 (%2)%3")
+                      .arg(l.path, sizes(l), same)
+                : QStringLiteral("a file that may be the copy of a save into it that did not finish stays as %1 "
+                                 "(%2)%3: the file system keeps no mark that tells a save's copy, so no save removes "
+                                 "it%4")
+                      .arg(l.path, sizes(l), same,
+                           l.sameAsFile ? QString() : QStringLiteral(", and the file may be torn"));
             break;
         }
-        clauses << what.arg(l.path) + ofOtherName(l);
+        case LeftBehind::Kind::RenameLink:
+            what = QStringLiteral("a second name of it that a rename of it that did not finish left stays as %1")
+                       .arg(l.path);
+            break;
+        case LeftBehind::Kind::Temporary:
+            what = QStringLiteral("a hidden file of a save of it that did not finish stays as %1").arg(l.path);
+            break;
+        }
+        clauses << what + ofOtherName(l);
     }
     return clauses.join(QStringLiteral("; "));
 }
 
 namespace {
 
-// What the user reads about each of `left`, with the worst of them: whether
-// the file may be torn, whether any copy was found, whether anything a save
-// (not a rename) left.
-QStringList noticeLines(const std::vector<LeftBehind>& left, bool& mayBeTorn, bool& anyCopy, bool& anySave)
+// Who may remove a save's copy that holds nothing the file lacks.
+QString whoRemoves(const LeftBehind& l, bool sample)
+{
+    if (sample)
+        return (ours(l) ? QStringLiteral("the copy may be removed, but")
+                        : QStringLiteral("a save of %1 made it, and").arg(whose(l)))
+            + QStringLiteral(" no save of the instrument removes it, since none writes its samples, nor does a WAV "
+                             "edit.");
+    return ours(l) ? QStringLiteral("the copy may be removed, and the next save of the file removes it.")
+                   : QStringLiteral("a save of %1 made it, so the next save of the file by that user removes it, and "
+                                    "none of this user's.")
+                         .arg(whose(l));
+}
+
+// What the user reads about each of `left`, beside a sample where `sample`,
+// with the worst of them: whether the file may be torn, whether any copy of
+// a save that left the file whole was found.
+QStringList noticeLines(const std::vector<LeftBehind>& left, bool sample, bool& mayBeTorn, bool& anyCopy)
 {
     QStringList torn, lines;
     for (const LeftBehind& l : left) {
         const QString path = native(l.path) + ofOtherName(l);
+        const QString sized = path + QStringLiteral(" (%1)").arg(sizes(l));
         switch (l.kind) {
         case LeftBehind::Kind::Differs:
-            torn << path;
+            torn << path
+                    + (ours(l) ? QStringLiteral(" (%1)").arg(sizes(l))
+                               : QStringLiteral(" (%1; a copy of a save of %2)").arg(sizes(l), whose(l)));
             break;
         case LeftBehind::Kind::Same:
-            lines << QStringLiteral("%1 holds just what the file holds, so the file is whole; the copy may be "
-                                    "removed, and the next save of the file removes it.")
-                         .arg(path);
+            lines << QStringLiteral("%1 holds just what the file holds (%2), so the file is whole; %3")
+                         .arg(path, bytesText(l.size), whoRemoves(l, sample));
+            anyCopy = true;
             break;
         case LeftBehind::Kind::Incomplete:
-            lines << (l.size == 0 ? QStringLiteral("%1 is empty: the save stopped before it copied anything")
-                                  : QStringLiteral("%1 is incomplete: the save stopped while it copied the file"))
-                             .arg(path)
-                    + QStringLiteral(", before it wrote into it, so the file is whole; the copy may be removed, and "
-                                     "the next save of the file removes it.");
+            lines << (l.size == 0 ? QStringLiteral("%1 is empty: the save stopped before it copied anything").arg(path)
+                                  : QStringLiteral("%1 is incomplete, the file's first %2 of %3: the save stopped "
+                                                   "while it copied the file")
+                                        .arg(path, QString::number(l.size), bytesText(l.fileSize)))
+                    + QStringLiteral(", before it wrote into it, so the file is whole; ") + whoRemoves(l, sample);
+            anyCopy = true;
             break;
+        case LeftBehind::Kind::Changed:
+            if (l.wasWhole) {
+                lines << QStringLiteral("%1 is the copy of a save into the file that did not finish, which may have "
+                                        "left the file torn; but the copy was changed since that save made it, so it "
+                                        "does not hold what the file held before. It is left as it is, and no save "
+                                        "removes it.")
+                             .arg(sized);
+                mayBeTorn = true;
+            } else {
+                lines << QStringLiteral("%1 is an incomplete copy of a save that stopped before it wrote into the "
+                                        "file, but it does not hold the file's first bytes: the file or the copy was "
+                                        "changed since. It is left as it is, and no save removes it.")
+                             .arg(sized);
+                anyCopy = true;
+            }
+            break;
+        case LeftBehind::Kind::Unreadable:
+            lines << QStringLiteral("%1 is a file of %2, which this user may not read, so it cannot be compared "
+                                    "here: it may be the copy of a save of %3 into the file that did not finish, "
+                                    "which may have left the file torn. No save of this user's removes it.")
+                         .arg(sized, whose(l), thatUser(l));
+            mayBeTorn = true;
+            break;
+        case LeftBehind::Kind::Foreign: {
+            const QString holds = l.sameAsFile ? QStringLiteral("holds just what the file holds")
+                : l.size == 0                  ? QStringLiteral("is empty")
+                                               : QStringLiteral("holds other contents than the file");
+            if (l.marksKept) {
+                lines << QStringLiteral("%1 %2, but it bears no mark of a copy made by a save of this program: it is left "
+                                        "as it is, and no save removes it.")
+                             .arg(sized, holds);
+            } else {
+                lines << QStringLiteral("%1 %2; the file system keeps no mark that tells a save's copy from another "
+                                        "file, so no save removes it.%3")
+                             .arg(sized, holds,
+                                  l.sameAsFile ? QString()
+                                               : QStringLiteral(" If it is the copy of a save into the file that did "
+                                                                "not finish, the file may be torn: compare the two."));
+                mayBeTorn = mayBeTorn || !l.sameAsFile;
+            }
+            break;
+        }
         case LeftBehind::Kind::Temporary:
             lines << QStringLiteral("%1 is a hidden file of a save of it that did not finish: it holds the save's new "
                                     "text, perhaps incomplete, or the file's old contents; compare the two, keep what "
@@ -428,12 +685,11 @@ QStringList noticeLines(const std::vector<LeftBehind>& left, bool& mayBeTorn, bo
                          .arg(path);
             break;
         }
-        anyCopy = anyCopy || (l.kind != LeftBehind::Kind::Temporary && l.kind != LeftBehind::Kind::RenameLink);
-        anySave = anySave || l.kind != LeftBehind::Kind::RenameLink;
     }
     mayBeTorn = mayBeTorn || !torn.isEmpty();
     if (!torn.isEmpty())
-        lines.prepend(QStringLiteral("What it held before that save stays as:\n%1\nThe copy is left as it is.")
+        lines.prepend(QStringLiteral("What it held before that save stays as:\n%1\nThe copy is left as it is, and no "
+                                     "save removes it.")
                           .arg(torn.join(u'\n')));
     return lines;
 }
@@ -444,12 +700,16 @@ LeftNotice leftBehindNotice(const QString& fileName, const std::vector<LeftBehin
 {
     if (left.empty())
         return {};
-    bool mayBeTorn = false, anyCopy = false, anySave = false;
-    const QStringList lines = noticeLines(left, mayBeTorn, anyCopy, anySave);
+    bool mayBeTorn = false, anyCopy = false;
+    const QStringList lines = noticeLines(left, false, mayBeTorn, anyCopy);
+    const auto any = [&](LeftBehind::Kind k) {
+        return std::any_of(left.cbegin(), left.cend(), [k](const LeftBehind& l) { return l.kind == k; });
+    };
     const QString title = mayBeTorn ? QStringLiteral("The file \"%1\" may be torn: a save into it did not finish.")
         : anyCopy                   ? QStringLiteral("A save into the file \"%1\" did not finish, but left it whole.")
-        : anySave                   ? QStringLiteral("A save of the file \"%1\" did not finish.")
-                                    : QStringLiteral("A rename of the file \"%1\" did not finish.");
+        : any(LeftBehind::Kind::Temporary) ? QStringLiteral("A save of the file \"%1\" did not finish.")
+        : any(LeftBehind::Kind::Foreign)   ? QStringLiteral("A file beside \"%1\" has the name of a backup copy.")
+                                           : QStringLiteral("A rename of the file \"%1\" did not finish.");
     return {title.arg(fileName), lines.join(QStringLiteral("\n\n"))};
 }
 
@@ -457,15 +717,22 @@ LeftNotice leftBesideSamplesNotice(const std::vector<std::pair<QString, std::vec
 {
     if (samples.empty())
         return {};
-    bool mayBeTorn = false, anyCopy = false, anySave = false;
+    bool mayBeTorn = false, anyCopy = false, anyTemporary = false, anyForeign = false;
     QStringList parts;
-    for (const auto& [path, left] : samples)
-        parts << native(path) + QStringLiteral(":\n") + noticeLines(left, mayBeTorn, anyCopy, anySave).join(u'\n');
+    for (const auto& [path, left] : samples) {
+        parts << native(path) + QStringLiteral(":\n")
+                + noticeLines(left, true, mayBeTorn, anyCopy).join(u'\n');
+        for (const LeftBehind& l : left) {
+            anyTemporary = anyTemporary || l.kind == LeftBehind::Kind::Temporary;
+            anyForeign = anyForeign || l.kind == LeftBehind::Kind::Foreign;
+        }
+    }
     const QString title = mayBeTorn
         ? QStringLiteral("Samples of this instrument may be torn: saves into them did not finish.")
-        : anyCopy ? QStringLiteral("Saves into samples of this instrument did not finish, but left them whole.")
-        : anySave ? QStringLiteral("Saves of samples of this instrument did not finish.")
-                  : QStringLiteral("Renames of samples of this instrument did not finish.");
+        : anyCopy      ? QStringLiteral("Saves into samples of this instrument did not finish, but left them whole.")
+        : anyTemporary ? QStringLiteral("Saves of samples of this instrument did not finish.")
+        : anyForeign   ? QStringLiteral("Files beside samples of this instrument have the names of backup copies.")
+                       : QStringLiteral("Renames of samples of this instrument did not finish.");
     return {title, parts.join(QStringLiteral("\n\n"))};
 }
 

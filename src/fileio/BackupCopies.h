@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/ContentDigest.h"
 #include "fileio/FileId.h"
 #include "fileio/FileIo.h"
 
@@ -23,9 +24,19 @@
 // names before. A write that finishes removes its own copy; one found
 // beside a file is that of a write that did not finish (killed, or the
 // power gone), or whose old contents could not be put back: the file may
-// be torn, and the copy is left for the user. The copy has no read or write
-// bits until it holds all of the old contents, synced, so that one a kill
-// stopped before that is told apart.
+// be torn, and the copy is left for the user.
+//
+// Any program may put a file at such a name (a user's own `cp`), so each
+// copy carries a mark from the moment it is made, the extended attribute
+// user.zonaris.copy: the copy's own identity (its inode and birth time, so
+// that a file copied with its attributes carries a mark of another), and
+// once it holds all of the old contents, synced, their size and digest.
+// Not the file's identity: a later save that replaces the file gives it a
+// new one, and the copy is a save's copy still. Only a file whose mark
+// names itself is a save's copy; only such a copy of this user's that
+// holds nothing the file lacks is ever removed. Where the file system keeps
+// no such attributes, no copy can be told for a save's, and none is
+// removed.
 namespace fileio {
 
 constexpr int kBackupNames = 9;
@@ -46,12 +57,16 @@ QByteArray hiddenStem(const QByteArray& name);
 // open takes for what a killed save left.
 QByteArray hiddenName(const QByteArray& name, quint32 random);
 
-// What a save of a file that did not finish left beside it.
+// What a save of a file that did not finish left beside it, or another
+// file at the name of a copy.
 struct LeftBehind {
     enum class Kind {
-        Differs,    // a copy of its old contents that differs from what it holds: the file may be torn
-        Same,       // a copy that holds just what the file holds: the file is whole
-        Incomplete, // a copy the save stopped making before it wrote into the file (`size` 0: empty)
+        Differs,    // a save's whole copy of its old contents, which differ from what it holds: the file may be torn
+        Same,       // a save's whole copy that holds just what the file holds: the file is whole
+        Incomplete, // a save's copy, stopped before it wrote into the file, of its first `size` bytes (0: empty)
+        Changed,    // a save's copy that holds neither what that save copied nor the file's first bytes
+        Unreadable, // a regular file this user may not read: the file may be torn, and it cannot be compared
+        Foreign,    // a file that bears no save's mark of a copy of the file
         Temporary,  // a hidden file of a save that was to take the file's place
         RenameLink, // a second name of the file (.zonaris-rename-PID-…) that a rename of it that did not finish left
     };
@@ -63,7 +78,20 @@ struct LeftBehind {
     struct timespec ctime {};
     qint64 size = 0;
     uid_t owner = 0;
+    qint64 fileSize = -1;   // what the file held when looked at
+    bool sameAsFile = false; // Foreign: it holds just what the file holds
+    bool wasWhole = false;   // Changed: the save had copied all of the old contents
+    bool marksKept = true;   // Foreign: the file system keeps the mark a save gives its copies
 };
+
+// The mark of a copy on the copy open as `copy`, as soon as it is made, and
+// again once it holds all of the old contents, `size` bytes of `digest`,
+// synced. 0, also where the file system keeps no such marks; or the errno.
+// Either needs the copy's owner to have write permission on it right then.
+int markCopy(int copy);
+int markCopyWhole(int copy, qint64 size, const ContentDigest& digest);
+// Tests only: the file system keeps no marks (as without user attributes).
+void setCopyMarksUnkeptForTesting(bool unkept);
 
 // The folder's entries read once, so that what saves left beside many files
 // of one folder costs one reading.
@@ -82,15 +110,16 @@ public:
     bool holdsLinks() const { return !m_links.isEmpty(); }
     // What saves that did not finish left beside the file `name` of the
     // folder, or beside another name of that file there (a hard link):
-    // copies of its old contents at their names, regular files this user
-    // may read (or, where incomplete, look at), and hidden temporary files;
-    // and the second names of it that renames that did not finish left.
+    // every regular file at a copy's name, each told for what it is, hidden
+    // temporary files, and the second names of it that renames that did not
+    // finish left.
     // `except`, where given, is left out: a save's own new file.
     std::vector<LeftBehind> of(const QByteArray& name, const FileId* except = nullptr) const;
 
 private:
     // The copies of the file's name `copyOf` (`other`: another name of it),
     // against the file open as `file` (-1 where it could not be read).
+    // `fileSt` is the file's as found at its name.
     void copiesOf(const QByteArray& copyOf, bool other, int file, const struct stat& fileSt,
                   std::vector<LeftBehind>& found) const;
 
@@ -128,11 +157,12 @@ struct LeftNotice {
     QString explanation;
 };
 LeftNotice leftBehindNotice(const QString& fileName, const std::vector<LeftBehind>& left);
-// The same for the samples of an instrument, each named by its path.
+// The same for the samples of an instrument, each named by its path. No
+// save of an instrument writes its samples, so none removes their copies.
 LeftNotice leftBesideSamplesNotice(const std::vector<std::pair<QString, std::vector<LeftBehind>>>& samples);
 
 // Whether a save that wrote the file may remove `left` once it is done: a
-// copy of this user's that holds nothing the file lacked (Same, or
+// save's copy of this user's that holds nothing the file lacked (Same, or
 // Incomplete).
 bool goesWithTheNextSave(const LeftBehind& left);
 // `left` removed from the open `folder` where its name still holds it as it

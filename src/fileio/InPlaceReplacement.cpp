@@ -126,9 +126,9 @@ int InPlaceReplacement::begin(const PlannedFile& planned, qint64 size, const std
 int InPlaceReplacement::copyOldContents()
 {
     const int folder = m_plan->folder->fd.get();
-    // No bits until it holds all (BackupCopies.h), then readable by this
-    // user alone, whoever may read the file: no one reads the old contents
-    // through the copy who could not read them before.
+    // Made without bits, then readable by this user alone, whoever may read
+    // the file: no one reads the old contents through the copy who could not
+    // read them before.
     for (int n = 0; n < kBackupNames && !m_copyFd.valid(); ++n) {
         m_copy = backupName(m_plan->name, n);
         m_copyFd.reset(::openat(folder, m_copy.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0));
@@ -144,6 +144,16 @@ int InPlaceReplacement::copyOldContents()
         return EEXIST;
     }
     if (::fstat(m_copyFd.get(), &m_copySt) != 0)
+        return errno;
+    // Marked as this save's copy before its first byte (BackupCopies.h).
+    // Setting the mark needs the owner's write bit, and reading it back, as
+    // the next look at the copy does, the read bit: while it is made, the
+    // saver alone may read it.
+    if (::fchmod(m_copyFd.get(), 0200) != 0)
+        return errno;
+    if (const int error = markCopy(m_copyFd.get()))
+        return error;
+    if (::fchmod(m_copyFd.get(), 0400) != 0 || ::fstat(m_copyFd.get(), &m_copySt) != 0)
         return errno;
     ContentDigest digest;
     QByteArray piece(kPiece, Qt::Uninitialized);
@@ -165,8 +175,12 @@ int InPlaceReplacement::copyOldContents()
     m_oldDigest = digest;
     if (const int error = syncData(m_copyFd.get()))
         return error;
-    // Its mode on the disk before the file is written into.
-    if (::fchmod(m_copyFd.get(), 0600) != 0 || ::fsync(m_copyFd.get()) != 0 || ::fstat(m_copyFd.get(), &m_copySt) != 0)
+    // Its mode and its mark as whole on the disk before the file is written into.
+    if (::fchmod(m_copyFd.get(), 0600) != 0)
+        return errno;
+    if (const int error = markCopyWhole(m_copyFd.get(), pos, digest))
+        return error;
+    if (::fsync(m_copyFd.get()) != 0 || ::fstat(m_copyFd.get(), &m_copySt) != 0)
         return errno;
     return 0;
 }

@@ -37,8 +37,9 @@ public:
 
     // The file `planned` names, as the plan saw it, opened for reading and
     // writing and locked as the WAV edits lock theirs; its contents copied
-    // beside it under the first free backup name (BackupCopies.h), 0600
-    // once it holds them all, and synced; `size` bytes reserved in it, so
+    // beside it under the first free backup name (BackupCopies.h), marked
+    // as this save's copy from the first, 0600 and marked whole once it
+    // holds them all, and synced; `size` bytes reserved in it, so
     // that a full disk stops the save before the file changes (the file's
     // contents then still the ones copied). `asked`, where given, is what
     // the file held when the user agreed to the write: the copy must hold

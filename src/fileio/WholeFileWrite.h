@@ -41,8 +41,9 @@ public:
     // itself, also why. Either names, as leftBehind() does, what earlier
     // writes of the file that did not finish left beside it (BackupCopies.h):
     // a copy of its old contents, where the file may be torn, or a hidden
-    // file. A copy of this user's that held nothing the file lacked goes
-    // once the file is written, unnamed.
+    // file, or another file at a copy's name. A save's copy of this user's
+    // that held nothing the file lacked goes once the file is written,
+    // unnamed.
     QString reason(int error) const;
     QString leftBehind() const;
     // What a written file could not keep of the old one, as sentences.

@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -257,13 +258,13 @@ TEST(BackupCopies, TheSaveAfterNineKilledOnesSaysWhyAndNamesWhatTheyLeft)
     EXPECT_EQ(bytesOf(target), QByteArray("new 9\nne one\nold line two\n")) << "as the last kill left it";
 }
 
-// Only a regular file at a copy's name that the check can read is a copy:
-// a folder, a link (to a file, or to nothing) and a file this user may not
-// read are none, and nothing is said of them; each stays as it is.
-TEST(BackupCopies, OnlyARegularFileTheCheckCanReadIsACopy)
+// Only a regular file at a copy's name can be a copy: a folder, a link (to
+// a file, or to nothing) and a pipe are none, and nothing is said of them;
+// each stays as it is.
+TEST(BackupCopies, ANonRegularFileAtACopysNameIsNoCopy)
 {
-    enum What { AFolder, ALinkToAFile, ADanglingLink, AnUnreadableFile };
-    for (const What what : {AFolder, ALinkToAFile, ADanglingLink, AnUnreadableFile}) {
+    enum What { AFolder, ALinkToAFile, ADanglingLink, APipe };
+    for (const What what : {AFolder, ALinkToAFile, ADanglingLink, APipe}) {
         SCOPED_TRACE(what);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("a.sfz"));
@@ -283,13 +284,8 @@ TEST(BackupCopies, OnlyARegularFileTheCheckCanReadIsACopy)
         case ADanglingLink:
             ASSERT_EQ(::symlink("nothing", copyName.constData()), 0);
             break;
-        case AnUnreadableFile:
-            // Another user's copy, readable by that user alone.
-            ASSERT_TRUE(store(copy, "older\n"));
-            ASSERT_EQ(::chmod(copyName.constData(), 0600), 0);
-            if (::geteuid() != 0) {
-                ASSERT_EQ(::chmod(copyName.constData(), 0200), 0);
-            }
+        case APipe:
+            ASSERT_EQ(::mkfifo(copyName.constData(), 0600), 0);
             break;
         }
         const auto saved = asAnotherUser([&] {
@@ -326,9 +322,10 @@ TEST(BackupCopies, CopiesBesideManySamplesAreFoundPastFoldersThatAreGone)
         QTemporaryDir dir;
         const QString sample = dir.filePath(c.copied);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(sample).path()));
-        ASSERT_TRUE(store(sample, "RIFF-new"));
-        ASSERT_TRUE(store(sample + QStringLiteral(".zonaris-backup"), "RIFF-old"));
-        ASSERT_EQ(::chmod(QFile::encodeName(sample + QStringLiteral(".zonaris-backup")).constData(), 0600), 0);
+        ASSERT_TRUE(store(sample, "RIFF-old"));
+        // Two names: the save goes into the file itself, and is killed there.
+        ASSERT_EQ(::link(QFile::encodeName(sample).constData(), QFile::encodeName(sample + "-too").constData()), 0);
+        ASSERT_TRUE(killSaveAt(sample, {"RIFF-new"}, fileio::InPlaceStep::Piece));
         QStringList paths;
         for (const QString& s : c.samples)
             paths << dir.filePath(s);
@@ -341,6 +338,265 @@ TEST(BackupCopies, CopiesBesideManySamplesAreFoundPastFoldersThatAreGone)
         EXPECT_EQ(found[0].first, sample);
         ASSERT_EQ(found[0].second.size(), 1u);
         EXPECT_EQ(found[0].second[0].kind, fileio::LeftBehind::Kind::Differs);
+    }
+}
+
+using Kind = fileio::LeftBehind::Kind;
+
+// a.sfz with a second name, b.sfz, so that every save writes into it.
+QString twoNames(const QString& folder, const QByteArray& text)
+{
+    const QString target = QDir(folder).filePath(QStringLiteral("a.sfz"));
+    EXPECT_TRUE(store(target, text));
+    EXPECT_EQ(::link(QFile::encodeName(target).constData(),
+                     QFile::encodeName(QDir(folder).filePath(QStringLiteral("b.sfz"))).constData()),
+              0);
+    return target;
+}
+
+// The kind of the one thing beside `target` (-1: none or more), and what a
+// save of it then says it left.
+std::tuple<int, int, QString> lookAndSave(const QString& target)
+{
+    const std::vector<fileio::LeftBehind> left = fileio::leftBeside(target);
+    QString leftBehind;
+    int code = -1;
+    fileio::replaceFileWith(target, "next\n", &leftBehind, &code);
+    return {left.size() == 1 ? int(left[0].kind) : -1, code, leftBehind};
+}
+
+// The file at `path` made again as a new file with the same bytes, mode and
+// attribute user.zonaris.copy, as `cp -a` copies it.
+void copiedWithItsAttributes(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    char mark[256];
+    const ssize_t size = ::getxattr(name.constData(), "user.zonaris.copy", mark, sizeof mark);
+    ASSERT_GT(size, 0);
+    const QByteArray bytes = bytesOf(path);
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    ASSERT_EQ(::unlink(name.constData()), 0);
+    ASSERT_TRUE(store(path, bytes));
+    ASSERT_EQ(::setxattr(name.constData(), "user.zonaris.copy", mark, size_t(size), 0), 0);
+    ASSERT_EQ(::chown(name.constData(), st.st_uid, st.st_gid), 0);
+    ASSERT_EQ(::chmod(name.constData(), st.st_mode & 07777), 0);
+}
+
+// What lies at a copy's name is told by whether a save of this program made
+// it, not by what it holds or its mode: the user's own `cp` of the file
+// (0644, 0755), a mode-0 file of other text, an empty file, the file's first
+// 300 bytes, a killed save's copy copied with its mark to a new file, and a
+// torn file's copy since made to hold what the file holds all stay through
+// the next save, which names each; only the
+// copies killed saves of this very user made, empty or holding just what
+// the file holds, go with it. As root, and as another user in a folder of
+// that user's.
+TEST(BackupCopies, OnlyWhatASaveOfThisUserMadeGoesWithTheNextSave)
+{
+    QByteArray text;
+    for (int i = 0; text.size() < 729; ++i)
+        text += "<region> sample=" + QByteArray::number(i) + ".wav\n";
+    text.truncate(729);
+    enum Made { Cp0644, Cp0755, ModeZero, Empty, First300, MarkCopied, ChangedSince, KilledEmpty, KilledSame };
+    const struct {
+        Made made;
+        const char* what;
+        Kind kind;        // as root
+        Kind kindAsOwner; // as the other user, who owns the folder and all in it
+    } cases[] = {
+        {Cp0644, "cp, 0644", Kind::Foreign, Kind::Foreign},
+        {Cp0755, "cp, 0755", Kind::Foreign, Kind::Foreign},
+        {ModeZero, "mode 0, other text", Kind::Foreign, Kind::Unreadable},
+        {Empty, "empty, 0644", Kind::Foreign, Kind::Foreign},
+        {First300, "the first 300 bytes, 0400", Kind::Foreign, Kind::Foreign},
+        {MarkCopied, "a killed save's copy, copied with its mark", Kind::Foreign, Kind::Foreign},
+        {ChangedSince, "a torn file's copy, since holding what the file holds", Kind::Changed, Kind::Changed},
+        {KilledEmpty, "killed before the copy's first byte", Kind::Incomplete, Kind::Incomplete},
+        {KilledSame, "killed once the room was reserved", Kind::Same, Kind::Same},
+    };
+    for (const bool asOwner : {false, true}) {
+        if (asOwner && ::geteuid() != 0)
+            continue;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (asOwner ? ", another user" : ", root"));
+            QTemporaryDir dir;
+            const QString target = twoNames(dir.path(), text);
+            const QString copy = dir.filePath(QStringLiteral("a.sfz.zonaris-backup"));
+            const QByteArray copyName = QFile::encodeName(copy);
+            const uid_t saver = asOwner ? kAnotherUser : 0;
+            const auto plant = [&](const QByteArray& bytes, mode_t mode) {
+                ASSERT_TRUE(store(copy, bytes));
+                ASSERT_EQ(::chmod(copyName.constData(), mode), 0);
+            };
+            if (asOwner)
+                giveToAnotherUser(dir.path());
+            switch (c.made) {
+            case Cp0644: plant(text, 0644); break;
+            case Cp0755: plant(text, 0755); break;
+            case ModeZero: plant("other text\n", 0); break;
+            case Empty: plant({}, 0644); break;
+            case First300: plant(text.left(300), 0400); break;
+            case MarkCopied:
+                ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::Reserved, saver, saver));
+                copiedWithItsAttributes(copy);
+                break;
+            case ChangedSince:
+                ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::Piece, saver, saver));
+                ASSERT_TRUE(store(copy, bytesOf(target)));
+                break;
+            case KilledEmpty:
+                ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::CopyPiece, saver, saver));
+                break;
+            case KilledSame:
+                ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::Reserved, saver, saver));
+                break;
+            }
+            if (asOwner && c.made < MarkCopied)
+                giveToAnotherUser(dir.path());
+            const QByteArray planted = bytesOf(copy);
+            ASSERT_TRUE(QFileInfo::exists(copy));
+            const auto saved = asOwner ? asAnotherUser([&] { return lookAndSave(target); })
+                                       : std::optional(lookAndSave(target));
+            ASSERT_TRUE(saved);
+            const auto [kind, code, named] = *saved;
+            EXPECT_EQ(kind, int(asOwner ? c.kindAsOwner : c.kind));
+            EXPECT_EQ(code, 0) << named.toStdString();
+            EXPECT_EQ(bytesOf(target), QByteArray("next\n"));
+            const bool goes = c.made >= KilledEmpty;
+            EXPECT_EQ(QFileInfo::exists(copy), !goes);
+            if (goes) {
+                EXPECT_EQ(named, QString());
+                continue;
+            }
+            EXPECT_EQ(bytesOf(copy), planted) << "left as it was";
+            EXPECT_TRUE(named.contains(copy)) << named.toStdString();
+            EXPECT_FALSE(named.contains(QStringLiteral("a copy of its old contents"))) << named.toStdString();
+        }
+    }
+}
+
+// A save killed part way through its copy of a large file leaves the
+// file's first bytes: the next save removes that copy, but not once another
+// program changed the file's first line since, which it names.
+TEST(BackupCopies, AnIncompleteCopyGoesOnlyWhileItHoldsTheFilesFirstBytes)
+{
+    const QByteArray big = "<region> sample=a.wav\n// " + QByteArray(1536 << 10, 'x') + "\n";
+    for (const bool changedSince : {false, true}) {
+        SCOPED_TRACE(changedSince);
+        QTemporaryDir dir;
+        const QString target = twoNames(dir.path(), big);
+        ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::CopyPiece, 0, 0, 2));
+        const QString copy = dir.filePath(QStringLiteral("a.sfz.zonaris-backup"));
+        ASSERT_EQ(QFileInfo(copy).size(), 1 << 20);
+        if (changedSince) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_EQ(file.write("<region> sample=b.wav\n"), 22);
+        }
+        const auto [kind, code, named] = lookAndSave(target);
+        EXPECT_EQ(kind, int(changedSince ? Kind::Changed : Kind::Incomplete));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(QFileInfo::exists(copy), changedSince);
+        EXPECT_EQ(named.contains(QStringLiteral("it does not hold the file's first bytes")), changedSince)
+            << named.toStdString();
+    }
+}
+
+// Nine files of other programs at every name for a copy: the save into
+// the file itself is refused, and names each for what it is, not as a copy
+// of its old contents.
+TEST(BackupCopies, TheRefusalAtNinePlantedFilesNamesThemForWhatTheyAre)
+{
+    QTemporaryDir dir;
+    const QString target = twoNames(dir.path(), "old text\n");
+    QStringList named;
+    for (int n = 0; n < fileio::kBackupNames; ++n) {
+        const QString planted = dir.filePath(QString::fromUtf8(fileio::backupName("a.sfz", n)));
+        ASSERT_TRUE(store(planted, "planted"));
+        named << QStringLiteral("a file that bears no mark of a copy made by a save of this program stays as %1 "
+                                "(7 bytes; the file holds 9 bytes)")
+                     .arg(planted);
+    }
+    int code = 0;
+    const QString reason = fileio::replaceFileWith(target, "next\n", nullptr, &code);
+    EXPECT_EQ(code, EEXIST);
+    EXPECT_TRUE(reason.endsWith(QStringLiteral(" hard links.; ") + named.join(QStringLiteral("; "))))
+        << reason.toStdString();
+    EXPECT_EQ(bytesOf(target), QByteArray("old text\n"));
+}
+
+// Another user's save into a file both may write, killed once its copy
+// holds just what the file holds, leaves that user's copy: root's save and
+// a third user's leave it and name it, saying whose it is; that user's own
+// next save removes it.
+TEST(BackupCopies, AnotherUsersCopyGoesOnlyWithThatUsersSave)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs users of their own";
+    constexpr uid_t kOwner = 4243, kThird = 4244;
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString target = dir.filePath(QStringLiteral("a.sfz"));
+    ASSERT_TRUE(store(target, "old\n"));
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+    ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::Reserved, kAnotherUser, kAnotherUser));
+    const QString copy = dir.filePath(QStringLiteral("a.sfz.zonaris-backup"));
+    ASSERT_EQ(bytesOf(copy), QByteArray("old\n"));
+
+    const auto asRoot = lookAndSave(target);
+    EXPECT_EQ(std::get<0>(asRoot), int(Kind::Same));
+    EXPECT_EQ(std::get<2>(asRoot),
+              QStringLiteral("a copy of its old contents from a save of user nobody's into it that did not finish, "
+                             "which held just what the file held, stays as %1")
+                  .arg(copy));
+    ASSERT_TRUE(store(target, "old\n")) << "as the copy holds it";
+    const auto asThird = asUser(kThird, kThird, [&] { return lookAndSave(target); });
+    ASSERT_TRUE(asThird);
+    EXPECT_EQ(std::get<0>(*asThird), int(Kind::Unreadable));
+    EXPECT_EQ(std::get<1>(*asThird), 0);
+    EXPECT_TRUE(std::get<2>(*asThird).startsWith(
+        QStringLiteral("a file of user nobody's that this user may not read stays as %1").arg(copy)))
+        << std::get<2>(*asThird).toStdString();
+    EXPECT_EQ(bytesOf(copy), QByteArray("old\n"));
+
+    ASSERT_TRUE(store(target, "old\n"));
+    const auto asMaker = asAnotherUser([&] { return lookAndSave(target); });
+    ASSERT_TRUE(asMaker);
+    EXPECT_EQ(std::get<0>(*asMaker), int(Kind::Same));
+    EXPECT_EQ(std::get<2>(*asMaker), QString());
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "its maker's save removes it";
+}
+
+// Where the file system keeps no marks, no copy can be told for a save's:
+// a killed save's copy, whole or torn beside, stays through the next save,
+// which says why, and a differing one may mean a torn file.
+TEST(BackupCopies, WithoutMarksNoCopyIsRemoved)
+{
+    const struct {
+        fileio::InPlaceStep step;
+        bool same;
+    } cases[] = {{fileio::InPlaceStep::Reserved, true}, {fileio::InPlaceStep::Piece, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        fileio::setCopyMarksUnkeptForTesting(true);
+        QTemporaryDir dir;
+        const QString target = twoNames(dir.path(), "old text\n");
+        ASSERT_TRUE(killSaveAt(target, {"new\n", "more\n"}, c.step));
+        const QString copy = dir.filePath(QStringLiteral("a.sfz.zonaris-backup"));
+        const std::vector<fileio::LeftBehind> left = fileio::leftBeside(target);
+        const fileio::LeftNotice notice = fileio::leftBehindNotice(QStringLiteral("a.sfz"), left);
+        const auto [kind, code, named] = lookAndSave(target);
+        fileio::setCopyMarksUnkeptForTesting(false);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_FALSE(left[0].marksKept);
+        EXPECT_EQ(kind, int(Kind::Foreign));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(bytesOf(copy), QByteArray("old text\n"));
+        EXPECT_EQ(notice.title.contains(QStringLiteral("may be torn")), !c.same) << notice.title.toStdString();
+        EXPECT_TRUE(notice.explanation.contains(QStringLiteral("the file system keeps no mark")));
+        EXPECT_TRUE(named.contains(QStringLiteral("the file system keeps no mark"))) << named.toStdString();
     }
 }
 

@@ -207,7 +207,8 @@ TEST(SaveWithSamples, ACopyKilledWhileWrittenIntoIsNamedByTheOpen)
     ASSERT_TRUE(OpenSFZFile(opened, sfz, Preferences{}));
     ASSERT_EQ(host.messages, QStringList{"Samples of this instrument may be torn: saves into them did not finish."});
     EXPECT_EQ(host.messageExplanations[0], folder + "kick.wav:\nWhat it held before that save stays as:\n" + folder
-                                               + "kick.wav.zonaris-backup\nThe copy is left as it is.");
+                                               + "kick.wav.zonaris-backup (13 bytes; the file holds 15 bytes)\nThe "
+                                                 "copy is left as it is, and no save removes it.");
 }
 
 TEST(SaveWithSamples, RefusedBeforeTheSaveDialog)
