@@ -591,7 +591,16 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             continue;
         }
         const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
-        if (Instrument::playsOnNoNote(z) || dspresetEndSilencedByGroup(z, g)) {
+        // Asked of what the preset holds: without the points, should it drop them.
+        bool playsNoNote = false;
+        if (prefs.prefs_deleteloopinfos) {
+            mp_Zones withoutPoints = z;
+            withoutPoints.Samplestart = withoutPoints.Sampleend = -1;
+            playsNoNote = Instrument::playsOnNoNote(withoutPoints, &g);
+        } else {
+            playsNoNote = Instrument::playsOnNoNote(z, &g);
+        }
+        if (playsNoNote) {
             // The preset would play it on its keys.
             if (groupFilter < 0 || groupFilter == z.GroupNumber)
                 ++noNote;
@@ -694,8 +703,8 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) that no note plays were left out of the DecentSampler preset.").arg(noNote),
             QStringLiteral("Their SFZ text leaves them to no key (such as key=-1, for a sound a controller "
-                           "starts) or ends their sample before it starts (end=-1, their own or their group's); "
-                           "the preset would play them on their keys."));
+                           "starts) or ends their sample at or before it starts (end=-1, or an end at or before "
+                           "the offset, their own or their group's); the preset would play them on their keys."));
     if (!notHeld.empty())
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) that an SFZ player sounds only in turn or by chance sound on every note "

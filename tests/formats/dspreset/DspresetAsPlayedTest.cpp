@@ -253,6 +253,10 @@ TEST(DspresetAsPlayed, EachSampleReadsBackAsThePlayerModelPlaysIt)
         // unless it states an end of its own.
         "<group> end=-1\n<region> sample=a.wav\n<region> sample=b.wav end=1000",
         "<master> end=0\n<group>\n<region> sample=a.wav\n<master>\n<group>\n<region> sample=b.wav",
+        "<group> end=100\n<region> sample=a.wav offset=200\n<region> sample=b.wav offset=50",
+        "<master> offset=400\n<group>\n<region> sample=a.wav end=300\n<region> sample=b.wav end=300 offset=0",
+        "<global> end=200 offset=200\n<group>\n<region> sample=a.wav\n<region> sample=b.wav end=900",
+        "<region> sample=a.wav offset=300 end=200\n<region> sample=b.wav offset=100 end=200",
         // Velocity tracking, by group.
         "<group> amp_veltrack=50\n<region> sample=a.wav\n<group>\n<region> sample=b.wav",
         "<global> amp_veltrack=0\n<group>\n<region> sample=a.wav\n<region> sample=b.wav amp_veltrack=0",
@@ -330,6 +334,9 @@ TEST(DspresetAsPlayed, WhatPlaysOtherwiseIsNamedWithItsCount)
          "volume_oncc7 (the preset has no place for it): 1 zone(s):"},
         {"<region> sample=a.wav trigger=release_key", "trigger=release_key (exported as release)"},
         {"<group> end=-1\n<region> sample=a.wav\n<region> sample=b.wav",
+         "2 zone(s) that no note plays were left out of the DecentSampler preset."},
+        {"<group> end=100\n<region> sample=a.wav offset=200\n<region> sample=b.wav offset=50\n"
+         "<master> offset=400\n<group>\n<region> sample=c.wav end=300",
          "2 zone(s) that no note plays were left out of the DecentSampler preset."},
         {"<region> sample=a.wav lovel=130",
          "1 value(s) that an SFZ player plays otherwise than the editor shows them play as shown in the "

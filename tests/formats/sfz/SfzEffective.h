@@ -360,6 +360,10 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
         // An end at or below 0 leaves nothing of the sample to play.
         if (all.contains(QStringLiteral("end")) && all.value(QStringLiteral("end")).toLongLong() <= 0)
             all[QStringLiteral("(notes)")] = QStringLiteral("none");
+        // Nor does one at or before the offset it starts from.
+        if (const auto end = leadingInt(all.value(QStringLiteral("end"))), from = leadingInt(all.value(QStringLiteral("offset")));
+            end && from && *end > 0 && *end <= *from)
+            all[QStringLiteral("(notes)")] = QStringLiteral("none");
         // Nor does a low key above the high key leave a note between them.
         if (all.value(QStringLiteral("lokey"), QStringLiteral("0")).toInt() >
             all.value(QStringLiteral("hikey"), QStringLiteral("127")).toInt())
