@@ -311,6 +311,38 @@ TEST(DspresetAsPlayed, VoiceLimitsCountWhatThePlayerModelCounts)
     }
 }
 
+// A number and a polyphony on a region set that number's limit as a
+// header's do, whichever levels give them: the last header or region
+// holds, and the regions of the number share it.
+TEST(DspresetAsPlayed, ARegionsNumberAndPolyphonySetTheNumbersLimit)
+{
+    const struct {
+        const char* sfz;
+        QStringList limits;
+    } cases[] = {
+        {"<region> sample=a.wav group=3 polyphony=3\n<region> sample=b.wav group=3 polyphony=3", {"3: 0 1"}},
+        {"<group> group=4\n<region> sample=a.wav polyphony=2\n<region> sample=b.wav polyphony=2", {"2: 0 1"}},
+        {"<master> group=2\n<group>\n<region> sample=a.wav polyphony=1\n<group>\n<region> sample=b.wav polyphony=1",
+         {"1: 0 1"}},
+        {"<global> polyphony=2\n<group>\n<region> sample=a.wav group=6\n<region> sample=b.wav group=6\n"
+         "<global>\n<group>\n<region> sample=c.wav",
+         {"2: 0 1"}},
+        // The last holds; a region's own lower limit still counts its own.
+        {"<group> group=1\n<region> sample=a.wav polyphony=2\n<region> sample=b.wav polyphony=5", {"2: 0", "5: 0 1"}},
+        {"<group> group=1 polyphony=4\n<region> sample=a.wav\n<group>\n<region> sample=b.wav group=1 polyphony=2",
+         {"2: 0 1"}},
+        {"<region> sample=a.wav group=1 polyphony=2\n<group> group=1 polyphony=3\n<region> sample=b.wav",
+         {"2: 0", "3: 0 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        const QString sfz = QString::fromUtf8(c.sfz);
+        EXPECT_EQ(sfzeffective::voiceLimits(sfz), c.limits) << "the player reads it so";
+        const Exported e = exportOf(sfz);
+        EXPECT_EQ(presetVoiceLimits(e.xml), c.limits) << e.xml.toStdString();
+    }
+}
+
 // What plays otherwise in the preset is named, each with its count: what
 // the preset holds once a group, what it has no place for, and a value the
 // open showed otherwise than players play it.
