@@ -8,6 +8,7 @@
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzSamplePaths.h"
 #include "formats/sfz/SfzWriterReadBack.h"
+#include "model/FieldNumbers.h"
 #include "model/ProductInfo.h"
 #include "model/SavedFields.h"
 
@@ -652,6 +653,12 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         if (dspresetPlayedTrigger(z, g) == sfzword::ReleaseKey)
             why.push_back({QStringLiteral("release triggers that do not wait for the sustain pedal"),
                            QStringLiteral("trigger=release_key (exported as release)")});
+        // Players spare a voice its own number stops where the new note is its own note again.
+        if (qint64 by = 0; ReadSfzWholeNumber(dspresetPlayedText(z, g, u"off_by"), by) &&
+                           by == dspresetPlayedWhole(z, g, u"group", 0))
+            why.push_back({QStringLiteral("choke groups that silence themselves, on the same note played again too "
+                                          "(players let that one ring)"),
+                           QStringLiteral("group=%1 off_by=%1").arg(by)});
         for (DspresetUnheld& u : dspresetUnheldOpcodes(z, g))
             why.push_back(std::move(u));
         for (const DspresetUnheld& u : why)

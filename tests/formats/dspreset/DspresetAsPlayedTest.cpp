@@ -384,6 +384,38 @@ TEST(DspresetAsPlayed, WhatPlaysOtherwiseIsNamedWithItsCount)
 
 namespace {
 
+// A choke group that silences itself stops the group's other notes in both,
+// but players spare the same note played again, which the preset stops:
+// named with its count, wherever the number and the off_by stand.
+TEST(DspresetAsPlayed, AChokeGroupThatSilencesItselfIsNamed)
+{
+    const QString kind = QStringLiteral("choke groups that silence themselves, on the same note played again too "
+                                        "(players let that one ring): ");
+    const struct {
+        const char* sfz;
+        const char* named; // none: not named
+    } cases[] = {
+        {"<group> group=1 off_by=1\n<region> sample=a.wav\n<region> sample=b.wav\n<group>\n<region> sample=c.wav",
+         "2 zone(s):\n  zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): group=1 off_by=1"},
+        {"<master> off_by=5\n<group>\n<region> sample=a.wav\n<region> sample=b.wav group=5",
+         "1 zone(s):\n  zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): group=5 off_by=5"},
+        {"<global> group=2\n<group>\n<region> sample=a.wav off_by=2", "1 zone(s):"},
+        {"<region> sample=a.wav group=7 off_by=7", "1 zone(s):"},
+        {"<group> group=1 off_by=2\n<region> sample=open.wav\n<group> group=2\n<region> sample=closed.wav", nullptr},
+        {"<group> off_by=3\n<region> sample=a.wav group=4", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        const Exported e = exportOf(QString::fromUtf8(c.sfz));
+        if (c.named)
+            EXPECT_TRUE(e.messages.contains(kind + QString::fromUtf8(c.named))) << e.messages.toStdString();
+        else
+            EXPECT_FALSE(e.messages.contains(QStringLiteral("silence themselves"))) << e.messages.toStdString();
+        // The preset stops the group's other notes as players do.
+        EXPECT_TRUE(e.xml.contains(QStringLiteral("silencedByTags"))) << e.xml.toStdString();
+    }
+}
+
 // A value of each opcode the reader knows that plays otherwise than its
 // default, as an item (a numbered opcode with its number).
 const QMap<QString, QString>& valueOf()
