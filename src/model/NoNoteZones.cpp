@@ -102,12 +102,12 @@ QStringView lastItem(QStringView text, QLatin1String opcode)
 bool endsAtOrBeforeItsStart(const mp_Zones& z, const mp_Groups* g)
 {
     const QLatin1String endName("end"), offsetName("offset");
-    // Most zones and groups hold no end item at all.
-    const auto holdsEnd = [](const QString& text) { return text.contains(QLatin1String("end="), Qt::CaseInsensitive); };
+    // Most zones and groups hold no end or offset item at all.
+    const auto item = [](const QString& text, QLatin1String name) {
+        return text.contains(name, Qt::CaseInsensitive) ? lastItem(text, name) : QStringView();
+    };
     qint64 end = -1;
-    QStringView line;
-    if (holdsEnd(z.ExtendedParameters))
-        line = lastItem(z.ExtendedParameters, endName);
+    QStringView line = item(z.ExtendedParameters, endName);
     if (line.isNull() && z.Sampleend >= 0) {
         // A field of 0 (which no open gives: it keeps such a line in the
         // text) is taken as the editor shows it, its first frame played.
@@ -115,19 +115,19 @@ bool endsAtOrBeforeItsStart(const mp_Zones& z, const mp_Groups* g)
             return false;
         end = z.Sampleend;
     } else {
-        if (line.isNull() && g && holdsEnd(g->ExtendedParameters))
-            line = lastItem(g->ExtendedParameters, endName);
+        if (line.isNull() && g)
+            line = item(g->ExtendedParameters, endName);
         if (line.isNull() || !ReadSfzWholeNumber(line, end))
             return false;
     }
     if (end <= 0)
         return true;
     qint64 start = 0;
-    QStringView from = lastItem(z.ExtendedParameters, offsetName);
+    QStringView from = item(z.ExtendedParameters, offsetName);
     if (from.isNull() && z.Samplestart > 0)
         start = z.Samplestart;
     else if (from.isNull() && g)
-        from = lastItem(g->ExtendedParameters, offsetName);
+        from = item(g->ExtendedParameters, offsetName);
     if (!from.isNull() && !ReadSfzWholeNumber(from, start))
         start = 0;
     return end <= start;
