@@ -653,7 +653,8 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         if (dspresetPlayedTrigger(z, g) == sfzword::ReleaseKey)
             why.push_back({QStringLiteral("release triggers that do not wait for the sustain pedal"),
                            QStringLiteral("trigger=release_key (exported as release)")});
-        // Players spare a voice its own number stops where the new note is its own note again.
+        // Players stop a zone by its own number on other notes alone; the
+        // preset on its own note played again too.
         if (qint64 by = 0; ReadSfzWholeNumber(dspresetPlayedText(z, g, u"off_by"), by) &&
                            by == dspresetPlayedWhole(z, g, u"group", 0))
             why.push_back({QStringLiteral("choke groups that silence themselves, on the same note played again too "
