@@ -175,9 +175,32 @@ QString removedKeptSections(const Instrument& ins)
     return QStringLiteral("It also removes ") + parts.join(QStringLiteral(" and ")) + u'.';
 }
 
+namespace {
+
+// The group's end and offset items where they alone leave the zone silent
+// (it states neither of its own), in text order: they keep it so apart
+// from the group.
+QStringList groupSilencing(const mp_Zones& zone, const mp_Groups& group)
+{
+    if (Instrument::playsOnNoNote(zone, nullptr))
+        return {};
+    const bool ownEnd = zone.Sampleend >= 0 || sfzTextHoldsOpcode(zone.ExtendedParameters, u"end");
+    const bool ownOffset = zone.Samplestart > 0 || sfzTextHoldsOpcode(zone.ExtendedParameters, u"offset");
+    QStringList out;
+    const QString& text = group.ExtendedParameters;
+    forEachItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
+        if ((!ownEnd && name.compare(QLatin1String("end"), Qt::CaseInsensitive) == 0) ||
+            (!ownOffset && name.compare(QLatin1String("offset"), Qt::CaseInsensitive) == 0))
+            out << text.mid(start, end - start);
+    });
+    return out;
+}
+
+} // namespace
+
 QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group)
 {
-    if (!Instrument::playsOnNoNote(zone))
+    if (!Instrument::playsOnNoNote(zone, group))
         return {};
     QStringList kept;
     // The key lines, and the end lines that may leave it silent.
@@ -188,15 +211,17 @@ QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group)
                 kept << text.mid(start, end - start).toString();
         });
     };
-    if (group)
+    if (group) {
         take(group->ExtendedParameters, false);
+        kept << groupSilencing(zone, *group);
+    }
     take(zone.ExtendedParameters, true);
     return kept.join(u' ');
 }
 
 QString withGroupTriggers(const mp_Zones& zone, const mp_Groups& group)
 {
-    if (!Instrument::playsOnNoNote(zone))
+    if (!Instrument::playsOnNoNote(zone, &group))
         return zone.ExtendedParameters;
     QStringList triggers;
     const QString& text = group.ExtendedParameters;
@@ -204,6 +229,7 @@ QString withGroupTriggers(const mp_Zones& zone, const mp_Groups& group)
         if (isTriggerItem(name))
             triggers << text.mid(start, end - start);
     });
+    triggers << groupSilencing(zone, group);
     if (triggers.isEmpty())
         return zone.ExtendedParameters;
     return triggers.join(u' ') + u' ' + zone.ExtendedParameters;

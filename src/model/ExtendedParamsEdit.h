@@ -55,13 +55,15 @@ QString removedKeptSections(const Instrument& ins);
 // items it sounds on its keys; without the triggers it never sounds.
 
 // What of a zone's extra text a removal of the extra text leaves: for a zone
-// no note plays, its group's triggers (given a group), then its own triggers
-// and key and end items, in text order, one blank apart; empty for any other zone.
+// no note plays, its group's triggers (given a group) and the group's end
+// and offset items that alone leave it silent, then its own triggers and
+// key and end items, in text order, one blank apart; empty for any other zone.
 QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group);
 
 // The zone's text for a move out of its group: for a zone no note plays,
-// the group's triggers in front of its own text (its own items still win),
-// so that the controller still starts it; any other zone's text as it is.
+// the group's triggers and the end and offset items that alone leave it
+// silent in front of its own text (its own items still win), so that the
+// controller still starts it and no note does; any other zone's text as it is.
 QString withGroupTriggers(const mp_Zones& zone, const mp_Groups& group);
 
 // The text without its key, lokey and hikey items (a value's words behind

@@ -144,14 +144,16 @@ public:
     // Whether a line of the opcode decides whether a note plays its region:
     // key and hikey, in any letter case; a lokey never does.
     static bool decidesNotes(QStringView opcode);
-    // Whether an item is an end line (silent: players play nothing of the
-    // sample, end=0 or end=-1; one of no number plays it whole).
-    static bool endsBeforeItStarts(QStringView opcode, QStringView value, bool& silent);
     // Whether no note plays the zone: the last key or hikey item of its own
     // text, which a save writes behind the zone's keys, is such a value, or
-    // its last end item leaves it silent, or its low key is above its high
-    // key. Its keys then mean nothing to a player.
-    static bool playsOnNoNote(const mp_Zones& z);
+    // its low key is above its high key, or its sample ends at or before it
+    // starts (an end at or below 0, or at or before the offset: its own, else
+    // its group's, <master>'s or <global>'s). Its keys then mean nothing to
+    // a player. The one rule for the map, the list, the open, the tools and
+    // the exports; group is the zone's (null: its own values alone).
+    static bool playsOnNoNote(const mp_Zones& z, const mp_Groups* group);
+    // The same of a zone of this instrument, with the group it names.
+    bool playsOnNoNote(const mp_Zones& z) const;
     // Whether the zone's low key is above its high key: no note lies between.
     static bool keysCrossed(const mp_Zones& z);
     // The name of the zone's key or hikey item that leaves it to no note, as

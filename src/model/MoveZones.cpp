@@ -56,7 +56,7 @@ bool passes(const Instrument& ins, const mp_Zones& z, const PreparedCriterion& p
     case MoveCriterion::Kind::RootKeys:
         // A zone no note plays has no key: its root means nothing to a player.
         return z.RootKey >= 0 && z.RootKey <= 127 && p.keys.test(static_cast<size_t>(z.RootKey)) &&
-               !Instrument::playsOnNoNote(z);
+               !ins.playsOnNoNote(z);
     case MoveCriterion::Kind::None:
         break;
     }

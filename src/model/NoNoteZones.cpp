@@ -48,43 +48,23 @@ bool Instrument::decidesNotes(QStringView opcode)
            opcode.compare(QLatin1String("hikey"), Qt::CaseInsensitive) == 0;
 }
 
-bool Instrument::endsBeforeItStarts(QStringView opcode, QStringView value, bool& silent)
-{
-    if (opcode.compare(QLatin1String("end"), Qt::CaseInsensitive) != 0)
-        return false;
-    // One of no number plays the whole sample.
-    qint64 end = 0;
-    silent = ReadSfzWholeNumber(value, end) && end <= 0;
-    return true;
-}
-
 namespace {
 
 // The zone's last key or hikey item where it leaves the zone to no note
-// (empty where a note plays it), and, asked for, whether its last end item
-// leaves it silent.
-QStringView noNoteItems(const mp_Zones& z, bool* silentEnd)
+// (empty where a note plays it).
+QStringView noNoteItems(const mp_Zones& z)
 {
-    bool silent = false;
     const QString& text = z.ExtendedParameters;
-    // Most zones hold no key or end item at all.
-    if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive) &&
-        !(silentEnd && text.contains(QLatin1String("end="), Qt::CaseInsensitive)))
+    // Most zones hold no key item at all.
+    if (!text.contains(QLatin1String("key="), Qt::CaseInsensitive))
         return {};
-    // A lokey never decides: players keep what the key or hikey before it
-    // said. An end line of no number gives the whole sample.
+    // A lokey never decides: players keep what the key or hikey before it said.
     QStringView noNote;
     forEachSfzWord(text, [&](QStringView word) {
         const QStringView name = sfzWordOpcode(word);
-        if (name.isEmpty())
-            return;
-        if (Instrument::decidesNotes(name))
+        if (!name.isEmpty() && Instrument::decidesNotes(name))
             noNote = Instrument::keyValuePlaysNoNote(word.mid(name.size() + 1)) ? name : QStringView();
-        else if (silentEnd)
-            Instrument::endsBeforeItStarts(name, word.mid(name.size() + 1), silent);
     });
-    if (silentEnd)
-        *silentEnd = silent;
     return noNote;
 }
 
@@ -92,7 +72,7 @@ QStringView noNoteItems(const mp_Zones& z, bool* silentEnd)
 
 QStringView Instrument::noNoteKeyLine(const mp_Zones& z)
 {
-    return noNoteItems(z, nullptr);
+    return noNoteItems(z);
 }
 
 bool Instrument::keysCrossed(const mp_Zones& z)
@@ -101,10 +81,69 @@ bool Instrument::keysCrossed(const mp_Zones& z)
     return std::clamp<qint64>(z.KeyLow, 0, 127) > std::clamp<qint64>(z.KeyHigh, 0, 127);
 }
 
-bool Instrument::playsOnNoNote(const mp_Zones& z)
+namespace {
+
+// The value of a text's last item of an opcode (any letter case); null for none.
+QStringView lastItem(QStringView text, QLatin1String opcode)
+{
+    QStringView value;
+    forEachSfzWord(text, [&](QStringView word, bool lineStart) {
+        const QStringView name = sfzWordOpcode(word, lineStart);
+        if (name.compare(opcode, Qt::CaseInsensitive) == 0)
+            value = word.mid(name.size() + 1);
+    });
+    return value;
+}
+
+// Whether the zone's sample ends at or before the point it starts from, as
+// players take each: its own line, else its field, else its group's line
+// (which holds <master>'s and <global>'s). An end line of no number gives
+// the whole sample; an offset of none starts at 0.
+bool endsAtOrBeforeItsStart(const mp_Zones& z, const mp_Groups* g)
+{
+    const QLatin1String endName("end"), offsetName("offset");
+    // Most zones and groups hold no end or offset item at all.
+    const auto item = [](const QString& text, QLatin1String name) {
+        return text.contains(name, Qt::CaseInsensitive) ? lastItem(text, name) : QStringView();
+    };
+    qint64 end = -1;
+    QStringView line = item(z.ExtendedParameters, endName);
+    if (line.isNull() && z.Sampleend >= 0) {
+        // A field of 0 (which no open gives: it keeps such a line in the
+        // text) is taken as the editor shows it, its first frame played.
+        if (z.Sampleend == 0)
+            return false;
+        end = z.Sampleend;
+    } else {
+        if (line.isNull() && g)
+            line = item(g->ExtendedParameters, endName);
+        if (line.isNull() || !ReadSfzWholeNumber(line, end))
+            return false;
+    }
+    if (end <= 0)
+        return true;
+    qint64 start = 0;
+    QStringView from = item(z.ExtendedParameters, offsetName);
+    if (from.isNull() && z.Samplestart > 0)
+        start = z.Samplestart;
+    else if (from.isNull() && g)
+        from = item(g->ExtendedParameters, offsetName);
+    if (!from.isNull() && !ReadSfzWholeNumber(from, start))
+        start = 0;
+    return end <= start;
+}
+
+} // namespace
+
+bool Instrument::playsOnNoNote(const mp_Zones& z, const mp_Groups* group)
 {
     if (keysCrossed(z))
         return true;
-    bool silent = false;
-    return !noNoteItems(z, &silent).isEmpty() || silent;
+    return !noNoteItems(z).isEmpty() || endsAtOrBeforeItsStart(z, group);
+}
+
+bool Instrument::playsOnNoNote(const mp_Zones& z) const
+{
+    const bool inAGroup = z.GroupNumber >= 0 && z.GroupNumber < static_cast<qint64>(mapGroups.size());
+    return playsOnNoNote(z, inAGroup ? &mapGroups[static_cast<size_t>(z.GroupNumber)] : nullptr);
 }

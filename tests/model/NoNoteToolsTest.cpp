@@ -58,7 +58,7 @@ std::vector<Played> played(const Instrument& ins)
 {
     std::vector<Played> out;
     for (const mp_Zones& z : ins.ZoneSamples) {
-        Played p{Instrument::playsOnNoNote(z), {}};
+        Played p{ins.playsOnNoNote(z), {}};
         const QString texts[] = {ins.mapGroups[static_cast<size_t>(z.GroupNumber)].ExtendedParameters,
                                  z.ExtendedParameters};
         for (const QString& text : texts)
@@ -108,12 +108,17 @@ TEST(NoNoteZoneText, KeptItemsAndTheTextWithoutKeys)
         {"on_locc64=0", " key=60 on_locc64=0", "", " on_locc64=0"},
         {"", " lokey=200", "", ""},
         {"", "", "", ""},
+        // Silent by its group's end alone, it keeps that end (and the offset
+        // it is measured from); its own end wins over the group's.
+        {"end=-1 on_locc64=0", "", "on_locc64=0 end=-1", ""},
+        {"offset=500 end=200", " key=60", "offset=500 end=200 key=60", ""},
+        {"end=-1", " end=100", "", " end=100"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.zone);
         mp_Groups g;
         g.ExtendedParameters = QString::fromUtf8(c.group);
-        mp_Zones z;
+        mp_Zones z = Instrument::defaultZone();
         z.ExtendedParameters = QString::fromUtf8(c.zone);
         EXPECT_EQ(ExtendedParamsEdit::keptOfNoNoteZone(z, &g), QString::fromUtf8(c.kept));
         EXPECT_EQ(ExtendedParamsEdit::withoutKeyItems(z.ExtendedParameters), QString::fromUtf8(c.withoutKeys));
@@ -204,4 +209,81 @@ TEST(NoNoteTools, MoveZonesPassOverNoNoteZonesByRootAndKeepTheirTriggers)
     EXPECT_EQ(moved, (std::vector<Played>{kPedalsPlay[3], kPedalsPlay[0], kPedalsPlay[1], kPedalsPlay[2],
                                           kPedalsPlay[4]}))
         << text.toStdString();
+}
+
+// Whether a note plays a zone is one rule, its group's, <master>'s and
+// <global>'s end and offset read beside its own: an end at or below 0, or at
+// or before the offset, leaves it to no note, unless it states an end of its
+// own that plays.
+TEST(NoNoteZones, AnEndAtOrBeforeTheStartAtAnyLevelLeavesTheZoneToNoNote)
+{
+    const struct {
+        const char* text;
+        std::vector<bool> noNote;
+    } cases[] = {
+        {"<group> end=-1\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 end=100", {true, false}},
+        {"<master> end=0\n<group>\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 end=abc",
+         {true, false}},
+        {"<global> end=-1\n<group>\n<region> sample=a.wav key=60 end=500", {false}},
+        {"<region> sample=a.wav key=60 offset=300 end=200", {true}},
+        {"<region> sample=a.wav key=60 offset=200 end=200", {true}},
+        {"<region> sample=a.wav key=60 offset=199 end=200", {false}},
+        {"<group> end=100\n<region> sample=a.wav key=60 offset=200\n<region> sample=b.wav key=62 offset=50",
+         {true, false}},
+        {"<master> offset=400\n<group>\n<region> sample=a.wav key=60 end=300\n"
+         "<region> sample=b.wav key=62 end=300 offset=0",
+         {true, false}},
+        {"<global> offset=10 end=5\n<group>\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 end=20",
+         {true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptedHost host;
+        const auto ins = opened(host, QString::fromUtf8(c.text));
+        std::vector<bool> noNote;
+        for (const mp_Zones& z : ins->ZoneSamples) {
+            noNote.push_back(ins->playsOnNoNote(z));
+            EXPECT_EQ(Instrument::playsOnNoNote(z, &ins->mapGroups[static_cast<size_t>(z.GroupNumber)]),
+                      noNote.back());
+        }
+        EXPECT_EQ(noNote, c.noNote);
+    }
+}
+
+// The tools keep a zone that its group's end leaves silent so: the removal
+// of the extra text and a move out of the group take that end along, and
+// the removal's question counts it.
+TEST(NoNoteTools, AZoneItsGroupsEndSilencesStaysSilentThroughTheTools)
+{
+    const QString text = QStringLiteral("<group> end=-1 ampeg_release=1\n<region> sample=a.wav key=60\n"
+                                         "<region> sample=b.wav key=62 end=100\n");
+    const std::vector<Played> plays = {{true, {}}, {false, {}}};
+    {
+        ScriptedHost host;
+        const auto ins = opened(host, text);
+        ASSERT_EQ(played(*ins), plays);
+        host.askAnswers = {1};
+        EXPECT_FALSE(ins->EditRemovaallextendedparameters_Action());
+        ASSERT_EQ(host.questionExplanations.size(), 1);
+        EXPECT_TRUE(host.questionExplanations[0].endsWith("\n\n1 zone(s) that no note plays keep the key line that "
+                                                          "says so and the controller trigger that starts them."))
+            << host.questionExplanations[0].toStdString();
+        const QString saved = SFZTextOnly(*ins, Preferences{}, {}, -1);
+        EXPECT_FALSE(saved.contains(QLatin1String("ampeg_release"))) << saved.toStdString();
+        ScriptedHost readHost;
+        EXPECT_EQ(played(*opened(readHost, saved)), plays) << saved.toStdString();
+    }
+    {
+        ScriptedHost host;
+        const auto ins = opened(host, text);
+        const MoveCriterion byName{MoveCriterion::Kind::FileName, QStringLiteral("a.wav"), true};
+        ASSERT_GE(MoveZonesToNewGroup(*ins, byName), 0);
+        EXPECT_NE(ins->ZoneSamples[0].GroupNumber, ins->ZoneSamples[1].GroupNumber);
+        EXPECT_TRUE(ins->playsOnNoNote(ins->ZoneSamples[0])) << ins->ZoneSamples[0].ExtendedParameters.toStdString();
+        const QString saved = SFZTextOnly(*ins, Preferences{}, {}, -1);
+        ScriptedHost readHost;
+        std::vector<Played> moved = played(*opened(readHost, saved));
+        std::sort(moved.begin(), moved.end(), [](const Played& x, const Played& y) { return x.noNote > y.noNote; });
+        EXPECT_EQ(moved, plays) << saved.toStdString();
+    }
 }

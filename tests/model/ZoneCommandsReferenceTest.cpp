@@ -33,7 +33,7 @@ void fillEmptyKeysAsBefore(Instrument& ins, const QString& mode, const Preferenc
         for (size_t k = 0; k < ins.ZoneSamples.size(); ++k) {
             mp_Zones& z = ins.ZoneSamples[k];
             // A zone no note plays lies on no key: the tool leaves it alone.
-            if (z.GroupNumber != ins.SelectedGroup || Instrument::playsOnNoNote(z))
+            if (z.GroupNumber != ins.SelectedGroup || ins.playsOnNoNote(z))
                 continue;
             z.Selected = false;
             if (stopped[k])

@@ -8,6 +8,7 @@
 #include "formats/sfz/SfzReaderHelpers.h"
 #include "formats/sfz/SfzSamplePaths.h"
 #include "formats/sfz/SfzWriterReadBack.h"
+#include "model/FieldNumbers.h"
 #include "model/ProductInfo.h"
 #include "model/SavedFields.h"
 
@@ -591,7 +592,16 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             continue;
         }
         const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
-        if (Instrument::playsOnNoNote(z) || dspresetEndSilencedByGroup(z, g)) {
+        // Asked of what the preset holds: without the points, should it drop them.
+        bool playsNoNote = false;
+        if (prefs.prefs_deleteloopinfos) {
+            mp_Zones withoutPoints = z;
+            withoutPoints.Samplestart = withoutPoints.Sampleend = -1;
+            playsNoNote = Instrument::playsOnNoNote(withoutPoints, &g);
+        } else {
+            playsNoNote = Instrument::playsOnNoNote(z, &g);
+        }
+        if (playsNoNote) {
             // The preset would play it on its keys.
             if (groupFilter < 0 || groupFilter == z.GroupNumber)
                 ++noNote;
@@ -643,6 +653,13 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         if (dspresetPlayedTrigger(z, g) == sfzword::ReleaseKey)
             why.push_back({QStringLiteral("release triggers that do not wait for the sustain pedal"),
                            QStringLiteral("trigger=release_key (exported as release)")});
+        // Players stop a zone by its own number on other notes alone; the
+        // preset on its own note played again too.
+        if (qint64 by = 0; ReadSfzWholeNumber(dspresetPlayedText(z, g, u"off_by"), by) &&
+                           by == dspresetPlayedWhole(z, g, u"group", 0))
+            why.push_back({QStringLiteral("choke groups that silence themselves, on the same note played again too "
+                                          "(players let that one ring)"),
+                           QStringLiteral("group=%1 off_by=%1").arg(by)});
         for (DspresetUnheld& u : dspresetUnheldOpcodes(z, g))
             why.push_back(std::move(u));
         for (const DspresetUnheld& u : why)
@@ -694,8 +711,8 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) that no note plays were left out of the DecentSampler preset.").arg(noNote),
             QStringLiteral("Their SFZ text leaves them to no key (such as key=-1, for a sound a controller "
-                           "starts) or ends their sample before it starts (end=-1, their own or their group's); "
-                           "the preset would play them on their keys."));
+                           "starts) or ends their sample at or before it starts (end=-1, or an end at or before "
+                           "the offset, their own or their group's); the preset would play them on their keys."));
     if (!notHeld.empty())
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) that an SFZ player sounds only in turn or by chance sound on every note "

@@ -156,16 +156,6 @@ int dspresetPlayedTrigger(const mp_Zones& z, const mp_Groups& g)
     return v.isNull() ? dspresetGroupTrigger(g) : std::max(0, sfzEntryWord(entry, v.trimmed()));
 }
 
-bool dspresetEndSilencedByGroup(const mp_Zones& z, const mp_Groups& g)
-{
-    const QStringView end = sfzEntryOf(SfzOpField::End).name;
-    if (z.Sampleend >= 0 || !sfzLastItemValue(z.ExtendedParameters, end).isNull())
-        return false;
-    const QStringView v = sfzLastItemValue(g.ExtendedParameters, end);
-    bool silent = false;
-    return !v.isNull() && Instrument::endsBeforeItStarts(end, v, silent) && silent;
-}
-
 double dspresetPlayedVelTrack(const mp_Zones& z, const mp_Groups& g)
 {
     double v = 100.0;

@@ -80,11 +80,6 @@ std::map<qint64, std::pair<qint64, qint64>> dspresetControllerRanges(const mp_Zo
 // was held, in dB (0 to 200); 0 for any other trigger.
 double dspresetPlayedReleaseDecay(const mp_Zones& z, const mp_Groups& g);
 
-// Whether players sound nothing of the zone because its group (or <master>
-// or <global>) ends the sample at or before its start and the zone states
-// no end of its own.
-bool dspresetEndSilencedByGroup(const mp_Zones& z, const mp_Groups& g);
-
 // The key of a keyswitch item of a text as players read it; -1 for none,
 // -2 for a value they read as no key (they set no keyswitch then). One they
 // read no key in but take a default key for gives that key.

@@ -12,11 +12,23 @@ namespace {
 
 const QStringView kGroup = u"group";
 const QStringView kOffBy = u"off_by";
+const QStringView kPolyphony = u"polyphony";
 
 // A number as players read it; none where they read none.
 bool wholeOf(QStringView value, qint64& n)
 {
     return !value.isNull() && ReadSfzWholeNumber(value, n);
+}
+
+// The polyphony a region plays with: its own line's (none where players
+// read no number above 0 in it), else its group's; 0 for none.
+qint64 playedPolyphony(const mp_Zones& z, const mp_Groups& g)
+{
+    const QStringView own = sfzLastItemValue(z.ExtendedParameters, kPolyphony);
+    if (own.isNull())
+        return g.Voices > 0 ? g.Voices : 0;
+    qint64 voices = 0;
+    return wholeOf(own, voices) && voices > 0 ? voices : 0;
 }
 
 } // namespace
@@ -27,14 +39,28 @@ DspresetTags dspresetTags(const Instrument& in, const std::vector<qint64>& expor
     out.ofZone.resize(in.ZoneSamples.size());
     out.silencedBy.resize(in.ZoneSamples.size());
     out.limitOfNumber.assign(in.mapGroups.size(), false);
-    // A later header's limit of the same number replaces an earlier one.
+    // A number's limit is set by every group header and region that plays
+    // with both a number and a polyphony, whatever level gives either; the
+    // last in the saved file's order (group by group) holds.
     std::map<qint64, qint64> limits;
+    std::vector<std::vector<size_t>> zonesOf(in.mapGroups.size());
+    for (size_t zi = 0; zi < in.ZoneSamples.size(); ++zi) {
+        const mp_Zones& z = in.ZoneSamples[zi];
+        if (z.GroupNumber >= 0 && z.GroupNumber < static_cast<qint64>(in.mapGroups.size()) && !z.Samplename.isEmpty())
+            zonesOf[static_cast<size_t>(z.GroupNumber)].push_back(zi);
+    }
     for (size_t gi = 0; gi < in.mapGroups.size(); ++gi) {
         const mp_Groups& g = in.mapGroups[gi];
         qint64 number = 0;
         if (g.Voices > 0 && wholeOf(sfzLastItemValue(g.ExtendedParameters, kGroup), number)) {
             limits[number] = g.Voices;
             out.limitOfNumber[gi] = true;
+        }
+        for (const size_t zi : zonesOf[gi]) {
+            const mp_Zones& z = in.ZoneSamples[zi];
+            const qint64 regionNumber = dspresetPlayedWhole(z, g, kGroup, 0);
+            if (const qint64 voices = playedPolyphony(z, g); regionNumber != 0 && voices > 0)
+                limits[regionNumber] = voices;
         }
     }
     std::vector<qint64> numbers(in.ZoneSamples.size(), 0);
@@ -57,14 +83,15 @@ DspresetTags dspresetTags(const Instrument& in, const std::vector<qint64>& expor
             tags.push_back({QStringLiteral("tag_polygroup%1polyphony%2").arg(number).arg(limit->second), limit->second});
         if (silencing.count(number))
             tags.push_back({QStringLiteral("sfz_group%1").arg(number), 0});
-        // A region takes its group's polyphony as its own too, which the
-        // group's tag holds but where it counts a number.
+        // A region's polyphony counts its own voices too: its group's tag
+        // holds the group's, but where the group's limit is its number's,
+        // and its number's tag holds it where that limit is no higher.
         const mp_Zones& z = in.ZoneSamples[k];
-        qint64 own = 0;
-        if (!wholeOf(sfzLastItemValue(z.ExtendedParameters, u"polyphony"), own) &&
-            out.limitOfNumber[static_cast<size_t>(z.GroupNumber)])
-            own = in.mapGroups[static_cast<size_t>(z.GroupNumber)].Voices;
-        if (own > 0)
+        const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
+        const bool ownItem = !sfzLastItemValue(z.ExtendedParameters, kPolyphony).isNull();
+        const qint64 own = ownItem || out.limitOfNumber[static_cast<size_t>(z.GroupNumber)] ? playedPolyphony(z, g) : 0;
+        const auto limit = limits.find(number);
+        if (own > 0 && (limit == limits.end() || limit->second > own))
             tags.push_back({QStringLiteral("tag_zone%1polyphony%2").arg(zi).arg(own), own});
     }
     return out;

@@ -1,10 +1,11 @@
 #pragma once
 
 // The preset's tags for what SFZ players count or silence by a number: a
-// polyphony group (group=N with a polyphony at its <group> or <master>)
-// counts the voices of every zone that plays with its number, wherever it
-// stands; a region's own polyphony counts its own; off_by=N silences a zone
-// when a zone of number N starts.
+// polyphony group (group=N with a polyphony, whatever level gives either,
+// the last header or region that gives both setting its limit) counts the
+// voices of every zone that plays with its number, wherever it stands; a
+// region's own polyphony counts its own; off_by=N silences a zone when a
+// zone of number N starts.
 // Internal to the export.
 
 #include <QString>

@@ -55,7 +55,7 @@ QStringList openNotes(const SfzParseState& st)
         const mp_Zones& z = ins.ZoneSamples[k];
         // Placed on every key, it plays where players play it.
         if (!st.ZoneLacksLokey[k] || !st.ZoneLacksHikey[k] || st.ZoneHadKey[k] || (z.KeyLow == 0 && z.KeyHigh == 127) ||
-            Instrument::playsOnNoNote(z))
+            ins.playsOnNoNote(z))
             continue;
         lines.emplace_back(i, zoneLabel(ins, i) + QStringLiteral(" names no key; placed on %1-%2, players play it on "
                                                                  "every key")

@@ -187,7 +187,7 @@ void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
         for (; k < n && zones[order[k]].GroupNumber == group; ++k) {
             const size_t i = order[k];
             // A zone no note plays takes no key from the others, nor they from it.
-            if (Instrument::playsOnNoNote(zones[i]))
+            if (ins.playsOnNoNote(zones[i]))
                 continue;
             members.push_back(i);
             any = any || candidate(lacksHikey, i) || candidate(lacksLokey, i);

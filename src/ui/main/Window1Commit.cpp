@@ -245,7 +245,7 @@ void noteNoNoteKeys(Window1& w, qint64 zoneIndex)
     if (n.zone == zoneIndex && (z.ExtendedParameters == n.text || z.ExtendedParameters == n.played))
         return;
     n = {};
-    if (Instrument::playsOnNoNote(z))
+    if (w.instrument.playsOnNoNote(z))
         n = {zoneIndex, z.ExtendedParameters, ExtendedParamsEdit::withoutKeyItems(z.ExtendedParameters), z.KeyLow,
              z.KeyHigh};
 }

@@ -28,9 +28,9 @@ constexpr int kRow = 9;
 // first row whose row top is not black (an earlier bar's outline) at the
 // columns the search reads. Returns the last zone whose bar holds the point
 // (hitX, hitY), -1 for none.
-qint64 layOut(QImage& pic, const std::vector<mp_Zones>& zones, const QImage& hatch, int hitX,
-              int hitY)
+qint64 layOut(QImage& pic, const Instrument& ins, const QImage& hatch, int hitX, int hitY)
 {
+    const std::vector<mp_Zones>& zones = ins.ZoneSamples;
     Surface s(pic);
     const int PW = pic.width(), PH = pic.height();
     s.fillRect(0, 0, PW, PH, qRgb(100, 100, 100));
@@ -40,7 +40,7 @@ qint64 layOut(QImage& pic, const std::vector<mp_Zones>& zones, const QImage& hat
     qint64 hit = -1;
     for (size_t i = 0; i < zones.size(); ++i) {
         const mp_Zones& z = zones[i];
-        if (Instrument::playsOnNoNote(z))
+        if (ins.playsOnNoNote(z))
             continue; // lies on no key
         QRgb fill;
         if (z.Selected)
@@ -153,7 +153,7 @@ ZoneMapPictureCache::Inputs Window1::overviewInputs()
     v.push_back(quint64(size.height()));
     v.push_back(quint64(redHatch().cacheKey()));
     for (const mp_Zones& z : instrument.ZoneSamples) {
-        if (Instrument::playsOnNoNote(z)) {
+        if (instrument.playsOnNoNote(z)) {
             v.push_back(quint64(1) << 62);
             continue; // not drawn
         }
@@ -174,7 +174,7 @@ void Window1::ZeichneZonesWieEXS()
     m_pictures.forgetOverview();
     wndwGlobalZones* window = globalZones();
     picOfflineBufferCanvas2 = overviewPicture(window->offscreenCanvas2);
-    layOut(picOfflineBufferCanvas2, instrument.ZoneSamples, redHatch(), -1, -1);
+    layOut(picOfflineBufferCanvas2, instrument, redHatch(), -1, -1);
     const double W = picOfflineBufferCanvas2.width() * 0.0078125;
     const int PH = picOfflineBufferCanvas2.height();
     QPainter g(&picOfflineBufferCanvas2);
@@ -191,7 +191,7 @@ qint64 Window1::OverviewHitTest(int x, int y)
     if (picOfflineBufferCanvas2.isNull())
         return -1;
     picOfflineBufferCanvas2 = overviewPicture(globalZones()->offscreenCanvas2);
-    return layOut(picOfflineBufferCanvas2, instrument.ZoneSamples, redHatch(), x, y);
+    return layOut(picOfflineBufferCanvas2, instrument, redHatch(), x, y);
 }
 
 void Window1::SelectZonenWieEXS(int x, int y)

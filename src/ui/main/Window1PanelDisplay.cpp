@@ -119,7 +119,7 @@ Window1::ZoneListRows Window1::zoneListRows() const
             continue;
         rows.zones.push_back(qint64(i));
         // The map does not draw it: the row says why.
-        rows.names.push_back(Instrument::playsOnNoNote(z) ? z.Samplename + QLatin1String(" (no note plays it)")
+        rows.names.push_back(instrument.playsOnNoNote(z) ? z.Samplename + QLatin1String(" (no note plays it)")
                                                           : z.Samplename);
         // The first selected zone, as the commit and GetActiveSamplezoneNumber take it.
         if (z.Selected && rows.active < 0) {

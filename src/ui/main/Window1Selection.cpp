@@ -46,8 +46,9 @@ qint64 sharedSpan(qint64 low1, qint64 high1, qint64 low2, qint64 high2)
 // distance from zone n's edge, 0 or less for no candidate; ties go to the
 // larger span(n, candidate), then to the lower index.
 template <class Gap, class Span>
-qint64 nearest(const std::vector<mp_Zones>& zones, qint64 n, Gap gap, Span span)
+qint64 nearest(const Instrument& ins, qint64 n, Gap gap, Span span)
 {
+    const std::vector<mp_Zones>& zones = ins.ZoneSamples;
     if (!isZone(zones, n))
         return -1;
     const mp_Zones& given = zones[static_cast<size_t>(n)];
@@ -57,7 +58,7 @@ qint64 nearest(const std::vector<mp_Zones>& zones, qint64 n, Gap gap, Span span)
         if (i == n)
             continue;
         const mp_Zones& z = zones[static_cast<size_t>(i)];
-        if (z.GroupNumber != given.GroupNumber || Instrument::playsOnNoNote(z))
+        if (z.GroupNumber != given.GroupNumber || ins.playsOnNoNote(z))
             continue;
         const qint64 g = gap(given, z);
         if (g <= 0)
@@ -127,7 +128,7 @@ qint64 Window1::zoneAtMapPoint(int x, int y, int width, int height) const
     for (qint64 i = 0; i < static_cast<qint64>(zones.size()); ++i) {
         const mp_Zones& z = zones[static_cast<size_t>(i)];
         if (z.KeyLow <= key && key <= z.KeyHigh && z.VeloLow <= velocity && velocity <= z.VeloHigh
-            && z.GroupNumber == instrument.SelectedGroup && !Instrument::playsOnNoNote(z))
+            && z.GroupNumber == instrument.SelectedGroup && !instrument.playsOnNoNote(z))
             hit = i;
     }
     return hit;
@@ -156,28 +157,28 @@ qint64 Window1::GetGemeinsamenVeloBereich(qint64 a, qint64 b) const
 qint64 Window1::SampleLinks(qint64 n) const
 {
     return nearest(
-        instrument.ZoneSamples, n, [](const mp_Zones& g, const mp_Zones& z) { return g.KeyLow - z.KeyHigh; },
+        instrument, n, [](const mp_Zones& g, const mp_Zones& z) { return g.KeyLow - z.KeyHigh; },
         [this](qint64 a, qint64 b) { return GetGemeinsamenVeloBereich(a, b); });
 }
 
 qint64 Window1::SampleRechts(qint64 n) const
 {
     return nearest(
-        instrument.ZoneSamples, n, [](const mp_Zones& g, const mp_Zones& z) { return z.KeyLow - g.KeyHigh; },
+        instrument, n, [](const mp_Zones& g, const mp_Zones& z) { return z.KeyLow - g.KeyHigh; },
         [this](qint64 a, qint64 b) { return GetGemeinsamenVeloBereich(a, b); });
 }
 
 qint64 Window1::SampleOben(qint64 n) const
 {
     return nearest(
-        instrument.ZoneSamples, n, [](const mp_Zones& g, const mp_Zones& z) { return z.VeloLow - g.VeloHigh; },
+        instrument, n, [](const mp_Zones& g, const mp_Zones& z) { return z.VeloLow - g.VeloHigh; },
         [this](qint64 a, qint64 b) { return GetGemeinsamKeyzoneBereich(a, b); });
 }
 
 qint64 Window1::SampleUnten(qint64 n) const
 {
     return nearest(
-        instrument.ZoneSamples, n, [](const mp_Zones& g, const mp_Zones& z) { return g.VeloLow - z.VeloHigh; },
+        instrument, n, [](const mp_Zones& g, const mp_Zones& z) { return g.VeloLow - z.VeloHigh; },
         [this](qint64 a, qint64 b) { return GetGemeinsamKeyzoneBereich(a, b); });
 }
 
@@ -202,7 +203,7 @@ Window1::MapEdge Window1::edgeUnderPointer(int x, int y, int width, int height)
     // of another group is not drawn at all.
     const mp_Zones* edited = zoneUnderEdit();
     const bool editedShown =
-        edited && edited->Selected && edited->GroupNumber == shown && !Instrument::playsOnNoNote(*edited);
+        edited && edited->Selected && edited->GroupNumber == shown && !instrument.playsOnNoNote(*edited);
     const qint64 editedIndex = editedShown ? instrument.SampleNrWirdPerMausEditiert : -1;
     // The nearest drawn line of the shown group's other zones; of two as
     // near, the zone drawn later, which a click there selects too.
@@ -212,7 +213,7 @@ Window1::MapEdge Window1::edgeUnderPointer(int x, int y, int width, int height)
     for (qint64 i = 0; i < static_cast<qint64>(zones.size()); ++i) {
         const mp_Zones& z = zones[static_cast<size_t>(i)];
         if (i == editedIndex || z.GroupNumber != shown || clamp0to127(z.KeyLow) > clamp0to127(z.KeyHigh)
-            || clamp0to127(z.VeloLow) > clamp0to127(z.VeloHigh) || Instrument::playsOnNoNote(z))
+            || clamp0to127(z.VeloLow) > clamp0to127(z.VeloHigh) || instrument.playsOnNoNote(z))
             continue; // not drawn
         const NearEdge e = nearestEdge(z, x, y, geo);
         if (e.edge != 0 && e.distance <= otherNear.distance) {

@@ -132,7 +132,7 @@ ZoneMapPictureCache::Inputs Window1::zoneMapInputs()
             v.push_back(0);
             continue;
         }
-        if (Instrument::playsOnNoNote(stored)) {
+        if (instrument.playsOnNoNote(stored)) {
             v.push_back(quint64(1) << 62 | quint64(stored.Selected ? 1 : 0));
             continue; // not drawn
         }
@@ -237,7 +237,7 @@ void Window1::ZeichneSamples()
     // names it so).
     std::vector<quint32> looks;
     for (const mp_Zones& stored : instrument.ZoneSamples) {
-        if (stored.GroupNumber != shown || stored.Selected || Instrument::playsOnNoNote(stored))
+        if (stored.GroupNumber != shown || stored.Selected || instrument.playsOnNoNote(stored))
             continue;
         const Drawn z = clamped(stored);
         if (z.KeyLow > z.KeyHigh || z.VeloLow > z.VeloHigh)
@@ -278,7 +278,7 @@ void Window1::ZeichneSamples()
             continue;
         if (bvlbtn_ChangeSample)
             bvlbtn_ChangeSample->setEnabled(true);
-        if (Instrument::playsOnNoNote(stored))
+        if (instrument.playsOnNoNote(stored))
             continue;
         const Drawn z = clamped(stored);
         const QRect r = zoneRect(z.KeyLow, z.KeyHigh, z.VeloLow, z.VeloHigh, geo);
@@ -312,7 +312,7 @@ void Window1::ShowOverlapsSpeed()
     std::vector<size_t> zoneOf;
     const qint64 group = instrument.SelectedGroup;
     for (size_t i = 0; i < instrument.ZoneSamples.size(); ++i) {
-        if (instrument.ZoneSamples[i].GroupNumber != group || Instrument::playsOnNoNote(instrument.ZoneSamples[i]))
+        if (instrument.ZoneSamples[i].GroupNumber != group || instrument.playsOnNoNote(instrument.ZoneSamples[i]))
             continue;
         const Drawn z = clamped(instrument.ZoneSamples[i]);
         if (z.KeyLow <= z.KeyHigh && z.VeloLow <= z.VeloHigh) {

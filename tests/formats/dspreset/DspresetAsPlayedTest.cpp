@@ -253,6 +253,10 @@ TEST(DspresetAsPlayed, EachSampleReadsBackAsThePlayerModelPlaysIt)
         // unless it states an end of its own.
         "<group> end=-1\n<region> sample=a.wav\n<region> sample=b.wav end=1000",
         "<master> end=0\n<group>\n<region> sample=a.wav\n<master>\n<group>\n<region> sample=b.wav",
+        "<group> end=100\n<region> sample=a.wav offset=200\n<region> sample=b.wav offset=50",
+        "<master> offset=400\n<group>\n<region> sample=a.wav end=300\n<region> sample=b.wav end=300 offset=0",
+        "<global> end=200 offset=200\n<group>\n<region> sample=a.wav\n<region> sample=b.wav end=900",
+        "<region> sample=a.wav offset=300 end=200\n<region> sample=b.wav offset=100 end=200",
         // Velocity tracking, by group.
         "<group> amp_veltrack=50\n<region> sample=a.wav\n<group>\n<region> sample=b.wav",
         "<global> amp_veltrack=0\n<group>\n<region> sample=a.wav\n<region> sample=b.wav amp_veltrack=0",
@@ -307,6 +311,38 @@ TEST(DspresetAsPlayed, VoiceLimitsCountWhatThePlayerModelCounts)
     }
 }
 
+// A number and a polyphony on a region set that number's limit as a
+// header's do, whichever levels give them: the last header or region
+// holds, and the regions of the number share it.
+TEST(DspresetAsPlayed, ARegionsNumberAndPolyphonySetTheNumbersLimit)
+{
+    const struct {
+        const char* sfz;
+        QStringList limits;
+    } cases[] = {
+        {"<region> sample=a.wav group=3 polyphony=3\n<region> sample=b.wav group=3 polyphony=3", {"3: 0 1"}},
+        {"<group> group=4\n<region> sample=a.wav polyphony=2\n<region> sample=b.wav polyphony=2", {"2: 0 1"}},
+        {"<master> group=2\n<group>\n<region> sample=a.wav polyphony=1\n<group>\n<region> sample=b.wav polyphony=1",
+         {"1: 0 1"}},
+        {"<global> polyphony=2\n<group>\n<region> sample=a.wav group=6\n<region> sample=b.wav group=6\n"
+         "<global>\n<group>\n<region> sample=c.wav",
+         {"2: 0 1"}},
+        // The last holds; a region's own lower limit still counts its own.
+        {"<group> group=1\n<region> sample=a.wav polyphony=2\n<region> sample=b.wav polyphony=5", {"2: 0", "5: 0 1"}},
+        {"<group> group=1 polyphony=4\n<region> sample=a.wav\n<group>\n<region> sample=b.wav group=1 polyphony=2",
+         {"2: 0 1"}},
+        {"<region> sample=a.wav group=1 polyphony=2\n<group> group=1 polyphony=3\n<region> sample=b.wav",
+         {"2: 0", "3: 0 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        const QString sfz = QString::fromUtf8(c.sfz);
+        EXPECT_EQ(sfzeffective::voiceLimits(sfz), c.limits) << "the player reads it so";
+        const Exported e = exportOf(sfz);
+        EXPECT_EQ(presetVoiceLimits(e.xml), c.limits) << e.xml.toStdString();
+    }
+}
+
 // What plays otherwise in the preset is named, each with its count: what
 // the preset holds once a group, what it has no place for, and a value the
 // open showed otherwise than players play it.
@@ -331,6 +367,9 @@ TEST(DspresetAsPlayed, WhatPlaysOtherwiseIsNamedWithItsCount)
         {"<region> sample=a.wav trigger=release_key", "trigger=release_key (exported as release)"},
         {"<group> end=-1\n<region> sample=a.wav\n<region> sample=b.wav",
          "2 zone(s) that no note plays were left out of the DecentSampler preset."},
+        {"<group> end=100\n<region> sample=a.wav offset=200\n<region> sample=b.wav offset=50\n"
+         "<master> offset=400\n<group>\n<region> sample=c.wav end=300",
+         "2 zone(s) that no note plays were left out of the DecentSampler preset."},
         {"<region> sample=a.wav lovel=130",
          "1 value(s) that an SFZ player plays otherwise than the editor shows them play as shown in the "
          "DecentSampler preset.\nThe open named them so; the preset plays the values shown:\nzone 0 (a.wav): "
@@ -344,6 +383,38 @@ TEST(DspresetAsPlayed, WhatPlaysOtherwiseIsNamedWithItsCount)
 }
 
 namespace {
+
+// A choke group that silences itself stops the group's other notes in both,
+// but players spare the same note played again, which the preset stops:
+// named with its count, wherever the number and the off_by stand.
+TEST(DspresetAsPlayed, AChokeGroupThatSilencesItselfIsNamed)
+{
+    const QString kind = QStringLiteral("choke groups that silence themselves, on the same note played again too "
+                                        "(players let that one ring): ");
+    const struct {
+        const char* sfz;
+        const char* named; // none: not named
+    } cases[] = {
+        {"<group> group=1 off_by=1\n<region> sample=a.wav\n<region> sample=b.wav\n<group>\n<region> sample=c.wav",
+         "2 zone(s):\n  zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): group=1 off_by=1"},
+        {"<master> off_by=5\n<group>\n<region> sample=a.wav\n<region> sample=b.wav group=5",
+         "1 zone(s):\n  zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): group=5 off_by=5"},
+        {"<global> group=2\n<group>\n<region> sample=a.wav off_by=2", "1 zone(s):"},
+        {"<region> sample=a.wav group=7 off_by=7", "1 zone(s):"},
+        {"<group> group=1 off_by=2\n<region> sample=open.wav\n<group> group=2\n<region> sample=closed.wav", nullptr},
+        {"<group> off_by=3\n<region> sample=a.wav group=4", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        const Exported e = exportOf(QString::fromUtf8(c.sfz));
+        if (c.named)
+            EXPECT_TRUE(e.messages.contains(kind + QString::fromUtf8(c.named))) << e.messages.toStdString();
+        else
+            EXPECT_FALSE(e.messages.contains(QStringLiteral("silence themselves"))) << e.messages.toStdString();
+        // The preset stops the group's other notes as players do.
+        EXPECT_TRUE(e.xml.contains(QStringLiteral("silencedByTags"))) << e.xml.toStdString();
+    }
+}
 
 // A value of each opcode the reader knows that plays otherwise than its
 // default, as an item (a numbered opcode with its number).

@@ -727,7 +727,7 @@ TEST(DspresetExport, ZonesNoNotePlaysAreLeftOutAndCounted)
         Fixture one;
         open(one, (QByteArray("<region> sample=a.wav ") + shape.keys).constData());
         ASSERT_EQ(one.in.ZoneSamples.size(), 1u);
-        EXPECT_EQ(!Instrument::playsOnNoNote(one.in.ZoneSamples[0]), shape.played);
+        EXPECT_EQ(!one.in.playsOnNoNote(one.in.ZoneSamples[0]), shape.played);
         EXPECT_EQ(one.sampleLines(one.text()).size(), shape.played ? 1 : 0);
         EXPECT_EQ(one.host.messages.size(), shape.played ? 0 : 1);
     }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace sfzeffective {
@@ -360,6 +361,10 @@ inline std::vector<Opcodes> effectiveRegions(const QString& sfzText)
         // An end at or below 0 leaves nothing of the sample to play.
         if (all.contains(QStringLiteral("end")) && all.value(QStringLiteral("end")).toLongLong() <= 0)
             all[QStringLiteral("(notes)")] = QStringLiteral("none");
+        // Nor does one at or before the offset it starts from.
+        if (const auto end = leadingInt(all.value(QStringLiteral("end"))), from = leadingInt(all.value(QStringLiteral("offset")));
+            end && from && *end > 0 && *end <= *from)
+            all[QStringLiteral("(notes)")] = QStringLiteral("none");
         // Nor does a low key above the high key leave a note between them.
         if (all.value(QStringLiteral("lokey"), QStringLiteral("0")).toInt() >
             all.value(QStringLiteral("hikey"), QStringLiteral("127")).toInt())
@@ -563,7 +568,8 @@ inline QStringList bindingLimits(const std::vector<std::pair<qint64, std::vector
 // against the polyphony all levels give it; 0 and below is no limit. A group
 // whose own or master's opcodes give a number (group=N) besides the limit
 // counts instead every region that plays with that number, wherever it
-// stands (the last such header's limit holds). One "N: r r r" for each limit
+// stands, and so does a region that plays with a number and a polyphony
+// (the last such header's or region's limit holds). One "N: r r r" for each limit
 // that binds (bindingLimits): what plays.
 inline QStringList voiceLimits(const QString& sfzText)
 {
@@ -573,6 +579,7 @@ inline QStringList voiceLimits(const QString& sfzText)
         bool isGroup = false;
         int master = -1; // a group's
         std::vector<int> regions;
+        int before = 0; // regions in front of its header
     };
     std::vector<Set> sets;
     int global = -1, master = -1, group = -1, current = -1;
@@ -583,6 +590,7 @@ inline QStringList voiceLimits(const QString& sfzText)
             if (t.header == QLatin1String("global") || t.header == QLatin1String("master") ||
                 t.header == QLatin1String("group")) {
                 sets.push_back({});
+                sets.back().before = region + 1;
                 current = static_cast<int>(sets.size()) - 1;
                 if (t.header == QLatin1String("global")) {
                     global = current;
@@ -610,7 +618,9 @@ inline QStringList voiceLimits(const QString& sfzText)
     }
     const std::vector<Opcodes> regions = effectiveRegions(sfzText);
     std::vector<std::pair<qint64, std::vector<int>>> limits;
-    QMap<qint64, qint64> byNumber;
+    // Each group header and region with a number and a polyphony sets that
+    // number's limit, in file order: (regions in front, header first, number, limit).
+    std::vector<std::tuple<int, int, qint64, qint64>> given;
     for (const Set& set : sets) {
         const Set* master = set.master >= 0 ? &sets[static_cast<size_t>(set.master)] : nullptr;
         std::optional<qint64> limit = set.limit;
@@ -618,12 +628,23 @@ inline QStringList voiceLimits(const QString& sfzText)
             limit = master->limit;
         const std::optional<qint64> number = set.number ? set.number : master ? master->number : std::nullopt;
         if (set.isGroup && limit && number) {
-            byNumber[*number] = *limit;
+            given.emplace_back(set.before, 0, *number, *limit);
             continue;
         }
         if (limit && *limit > 0 && !set.regions.empty())
             limits.push_back({*limit, set.regions});
     }
+    for (size_t r = 0; r < regions.size(); ++r) {
+        const qint64 number = playedWhole(regions[r], "group").value_or(0);
+        if (const auto limit = leadingInt(regions[r].value(QStringLiteral("polyphony"))); number != 0 && limit && *limit > 0)
+            given.emplace_back(static_cast<int>(r), 1, number, *limit);
+    }
+    std::stable_sort(given.begin(), given.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
+    QMap<qint64, qint64> byNumber;
+    for (const auto& [at, order, number, limit] : given)
+        byNumber[number] = limit;
     for (auto n = byNumber.cbegin(); n != byNumber.cend(); ++n) {
         std::vector<int> counted;
         for (size_t r = 0; r < regions.size(); ++r)

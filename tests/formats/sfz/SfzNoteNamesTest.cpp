@@ -13,7 +13,7 @@ QStringList shownKeys(const Instrument& in)
 {
     QStringList out;
     for (const mp_Zones& z : in.ZoneSamples) {
-        if (Instrument::playsOnNoNote(z)) {
+        if (in.playsOnNoNote(z)) {
             out << QStringLiteral("no note");
             continue;
         }

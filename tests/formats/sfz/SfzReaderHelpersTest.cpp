@@ -92,7 +92,7 @@ void widenByAsking(Instrument& ins, const std::vector<bool>& lo, const std::vect
     const qint64 n = static_cast<qint64>(ins.ZoneSamples.size());
     std::vector<bool> grows(static_cast<size_t>(n));
     for (qint64 i = 0; i < n; ++i)
-        grows[size_t(i)] = !had[size_t(i)] && !Instrument::playsOnNoNote(ins.ZoneSamples[size_t(i)]);
+        grows[size_t(i)] = !had[size_t(i)] && !ins.playsOnNoNote(ins.ZoneSamples[size_t(i)]);
     for (qint64 i = 0; i < n; ++i)
         if (hi[i] && grows[size_t(i)])
             while (ins.IstNochPlatzFreiNebenZone(i, QStringLiteral("Rechts")))

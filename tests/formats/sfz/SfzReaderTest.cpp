@@ -608,7 +608,7 @@ TEST(SfzOpen, DefinedNamesExpandWhereTheFileIsRead)
     EXPECT_EQ(o->zone(1).Volume, -6);
     EXPECT_EQ(o->zone(1).pan, 10);
     EXPECT_EQ(o->zone(1).TuneOffset, 5);
-    EXPECT_TRUE(Instrument::playsOnNoNote(o->zone(1))) << "hikey= is no key";
+    EXPECT_TRUE(o->ins.playsOnNoNote(o->zone(1))) << "hikey= is no key";
     EXPECT_EQ(o->ins.GetCompleteSamplePath(1), "/data/inst/s/a.wav");
     EXPECT_EQ(o->zone(0).Samplename, "Cash$Money.wav") << "no #define before it";
 

@@ -258,7 +258,7 @@ TEST(SfzRegionBuild, EveryKeyShapeAtEveryLevelUnderEveryOffset)
                     const mp_Zones& z = first->in.ZoneSamples[0];
                     const QStringList keys = sfzeffective::eachRegion(text, sfzeffective::playedKeys);
                     if (playedRanges(text).value(0) == QLatin1String("no note"))
-                        EXPECT_TRUE(Instrument::playsOnNoNote(z));
+                        EXPECT_TRUE(first->in.playsOnNoNote(z));
                     else
                         EXPECT_EQ(QStringLiteral("%1-%2 r%3").arg(z.KeyLow).arg(z.KeyHigh).arg(z.RootKey), keys.value(0));
                     SavedAndReopened s = saveAndReopen(*first);

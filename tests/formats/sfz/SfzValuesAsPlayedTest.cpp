@@ -26,7 +26,7 @@ QStringList zoneLines(const Instrument& in)
                        .arg(z.VeloHigh)
                        .arg(z.Sampleend)
                        .arg(z.OneShot ? " one-shot" : "", z.ConstantPitch ? " constant" : "",
-                            Instrument::playsOnNoNote(z) ? " (no note)" : "") +
+                            in.playsOnNoNote(z) ? " (no note)" : "") +
                    (z.ExtendedParameters.trimmed().isEmpty() ? QString() : u' ' + z.ExtendedParameters.simplified());
     return out;
 }
@@ -92,8 +92,8 @@ TEST(SfzValuesAsPlayed, ARegionThatEndsBeforeItStartsStaysSilent)
          {"60-60 v0-127"}},
         {"<region> sample=a.wav key=60 end=abc", {"a.wav 60-60 v0-127 end -1 |"}, {group()}, {}, {"60-60 v0-127"}},
         // The levels above keep it in their text, and a region's own end wins.
-        {"<group> end=-1\n<region> sample=a.wav key=60", {"a.wav 60-60 v0-127 end -1 |"}, {group("end=-1")}, {},
-         {"silent"}},
+        {"<group> end=-1\n<region> sample=a.wav key=60", {"a.wav 60-60 v0-127 end -1 (no note) |"},
+         {group("end=-1")}, {}, {"silent"}},
         {"<global> end=-1\n<group>\n<region> sample=a.wav key=60 end=500", {"a.wav 60-60 v0-127 end 500 |"},
          {group("end=-1")}, {}, {"60-60 v0-127"}},
         // One of no number plays the whole sample under theirs too: its line
@@ -101,10 +101,24 @@ TEST(SfzValuesAsPlayed, ARegionThatEndsBeforeItStartsStaysSilent)
         {"<group> end=-1\n<region> sample=a.wav key=60 end=abc", {"a.wav 60-60 v0-127 end -1 | end=abc"},
          {group("end=-1")}, {}, {"60-60 v0-127"}},
         {"<global> end=-1\n<group>\n<region> sample=a.wav key=60 end=\n<region> sample=b.wav key=62",
-         {"a.wav 60-60 v0-127 end -1 | end=", "b.wav 62-62 v0-127 end -1 |"}, {group("end=-1")}, {},
+         {"a.wav 60-60 v0-127 end -1 | end=", "b.wav 62-62 v0-127 end -1 (no note) |"}, {group("end=-1")}, {},
          {"60-60 v0-127", "silent"}},
         {"<group> end=-1\n<region> sample=a.wav key=60 end=x end=200", {"a.wav 60-60 v0-127 end 200 |"},
          {group("end=-1")}, {}, {"60-60 v0-127"}},
+        // A region without keys under a level's end=-1 is placed on no key,
+        // and the open says nothing of every key.
+        {"<group> end=-1\n<region> sample=a.wav\n<region> sample=b.wav key=62 end=100",
+         {"a.wav 60-60 v0-127 end -1 (no note) |", "b.wav 62-62 v0-127 end 100 |"}, {group("end=-1")}, {},
+         {"silent", "62-62 v0-127"}},
+        // An end at or before the offset, at any level.
+        {"<region> sample=a.wav key=60 offset=300 end=200\n<region> sample=b.wav key=62 offset=100 end=200",
+         {"a.wav 60-60 v0-127 end 200 (no note) |", "b.wav 62-62 v0-127 end 200 |"}, {group()}, {},
+         {"silent", "62-62 v0-127"}},
+        {"<master> end=100\n<group> offset=200\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62 offset=50",
+         {"a.wav 60-60 v0-127 end -1 (no note) |", "b.wav 62-62 v0-127 end -1 |"}, {group("end=100 offset=200")},
+         {}, {"silent", "62-62 v0-127"}},
+        {"<global> offset=500\n<group>\n<region> sample=a.wav key=60 end=500", {"a.wav 60-60 v0-127 end 500 (no note) |"},
+         {group("offset=500")}, {}, {"silent"}},
     };
     for (const Case& c : cases)
         check(c);

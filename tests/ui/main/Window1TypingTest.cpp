@@ -518,7 +518,7 @@ TEST_F(Window1Typing, KeysTypedIntoAZoneNoNotePlaysPlayItThere)
     }
     QTest::keyClick(f, Qt::Key_Tab);
     win.Timer1_Action(win.Timer1);
-    EXPECT_FALSE(Instrument::playsOnNoNote(zone()));
+    EXPECT_FALSE(win.instrument.playsOnNoNote(zone()));
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("0: zone0.wav"));
 
     const QString text = SFZTextOnly(win.instrument, Preferences{}, {}, -1);
@@ -527,7 +527,7 @@ TEST_F(Window1Typing, KeysTypedIntoAZoneNoNotePlaysPlayItThere)
     ASSERT_TRUE(OpenSFZText(reopened, QStringLiteral("/nowhere/i.sfz"), text, Preferences{}));
     ASSERT_EQ(reopened.ZoneSamples.size(), 2u);
     const mp_Zones& z = reopened.ZoneSamples[0];
-    EXPECT_FALSE(Instrument::playsOnNoNote(z)) << text.toStdString();
+    EXPECT_FALSE(reopened.playsOnNoNote(z)) << text.toStdString();
     EXPECT_EQ(z.KeyLow, 60);
     EXPECT_EQ(z.KeyHigh, 72);
     EXPECT_TRUE(z.ExtendedParameters.contains(QLatin1String("on_locc64=64"))) << text.toStdString();
@@ -546,7 +546,7 @@ TEST_F(Window1Typing, AZoneNoNotePlaysShowsNoKeyRange)
         win.Timer1_Action(win.Timer1);
     EXPECT_EQ(zone().KeyLow, 40);
     EXPECT_EQ(zone().KeyHigh, 60);
-    EXPECT_TRUE(Instrument::playsOnNoNote(zone()));
+    EXPECT_TRUE(win.instrument.playsOnNoNote(zone()));
 
     TextField* f = win.editFieldKeyHigh;
     enter(f, true);
@@ -557,7 +557,7 @@ TEST_F(Window1Typing, AZoneNoNotePlaysShowsNoKeyRange)
     QTest::keyClick(f, Qt::Key_Tab);
     for (int tick = 0; tick < 3; ++tick)
         win.Timer1_Action(win.Timer1);
-    EXPECT_FALSE(Instrument::playsOnNoNote(zone()));
+    EXPECT_FALSE(win.instrument.playsOnNoNote(zone()));
     EXPECT_EQ(zone().KeyLow, 40);
     EXPECT_EQ(zone().KeyHigh, 72);
     EXPECT_EQ(win.editFieldKeyLow->text(), QStringLiteral("40"));

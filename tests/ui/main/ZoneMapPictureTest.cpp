@@ -373,6 +373,34 @@ TEST(ZoneMapPicture, AZoneNoNotePlaysIsNotDrawn)
     EXPECT_EQ(m.w.listBoxSampleNames->item(1)->text(), QStringLiteral("1: pedal.wav"));
 }
 
+// A zone its group's end leaves silent (end=-1, or an end at or before the
+// offset) is played by no note: off the map, marked in the list; its own
+// end that plays brings it back.
+TEST(ZoneMapPicture, AZoneItsGroupsEndSilencesIsNotDrawn)
+{
+    for (const char* groupText : {" end=-1", " offset=300 end=200"}) {
+        SCOPED_TRACE(groupText);
+        MapWindow m(1024, 690); // c = 8, b = 5
+        m.add(61, 61, 0, 127).Samplename = QStringLiteral("a.wav");
+        m.add(70, 72, 0, 127).Samplename = QStringLiteral("b.wav");
+        for (mp_Zones& z : m.w.instrument.ZoneSamples)
+            z.Sampleend = -1; // none of their own
+        m.w.instrument.mapGroups[0].ExtendedParameters = QString::fromUtf8(groupText);
+        m.w.ZeichneNeu();
+        EXPECT_EQ(m.at(572, 300), kBackground);
+        EXPECT_EQ(m.w.zoneAtMapPoint(572, 300, 1024, 690), -1);
+        ASSERT_EQ(m.w.listBoxSampleNames->count(), 2);
+        EXPECT_EQ(m.w.listBoxSampleNames->item(0)->text(), QStringLiteral("0: a.wav (no note plays it)"));
+        EXPECT_EQ(m.w.listBoxSampleNames->item(1)->text(), QStringLiteral("1: b.wav (no note plays it)"));
+
+        m.w.instrument.ZoneSamples[1].Sampleend = 5000;
+        m.w.ZeichneNeu();
+        EXPECT_NE(m.at(572, 300), kBackground);
+        EXPECT_EQ(m.w.zoneAtMapPoint(572, 300, 1024, 690), 1);
+        EXPECT_EQ(m.w.listBoxSampleNames->item(1)->text(), QStringLiteral("1: b.wav"));
+    }
+}
+
 // A zone whose low key is above its high key is played by no note: the list
 // says so as it does of every such zone, and no click on the map catches
 // it; keys put in order bring it back.
