@@ -141,6 +141,9 @@ inline constexpr DspresetOpcodeRow kDspresetOpcodes[] = {
     {u"polyphony", DspresetCarry::Written, "polyphony"},
     {u"group", DspresetCarry::Written, "tags"},
     {u"off_by", DspresetCarry::Written, "silencedByTags"},
+    // Of a zone an off_by reaches alone.
+    {u"off_mode", DspresetCarry::Written, "silencingMode"},
+    {u"off_time", DspresetCarry::Written, "silencingDecay"},
     {u"lorand", DspresetCarry::Written, "seqMode"},
     {u"hirand", DspresetCarry::Written, "seqMode"},
     {u"seq_length", DspresetCarry::Written, "seqMode"},

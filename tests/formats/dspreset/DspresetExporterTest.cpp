@@ -133,7 +133,7 @@ TEST(DspresetExport, SmallInstrumentExactText)
              "<!-- XML created by Zonaris 1.0  -  https://zonaris.org -->\n"
              "<DecentSampler>\n"
              "    <groups attack=\"0\" decay=\"0\" sustain=\"1\" release=\"0.001\" attackCurve=\"0\" "
-             "decayCurve=\"0\" releaseCurve=\"0\">\n"
+             "decayCurve=\"100\" releaseCurve=\"100\">\n"
              "        <group enabled=\"false\" tags=\"tag_group0polyphony4\" seqMode=\"always\">\n"
              "            <sample path=\"Piano/C4.wav\" rootNote=\"60\" hiNote=\"72\" loNote=\"48\" loVel=\"30\" "
              "volume=\"-6dB\" end=\"999\" loopStart=\"100\" loopEnd=\"900\"/>\n"
@@ -167,7 +167,7 @@ TEST(DspresetExport, SmallInstrumentExactText)
     EXPECT_EQ(f.text(3), crlf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<!-- XML created by Zonaris 1.0  -  https://zonaris.org -->\n"
                               "<DecentSampler>\n    <groups attack=\"0\" decay=\"0\" sustain=\"1\" "
-                              "release=\"0.001\" attackCurve=\"0\" decayCurve=\"0\" releaseCurve=\"0\">\n    </groups>\n</DecentSampler>\n"));
+                              "release=\"0.001\" attackCurve=\"0\" decayCurve=\"100\" releaseCurve=\"100\">\n    </groups>\n</DecentSampler>\n"));
     f.in.ZoneSamples.clear();
     EXPECT_EQ(SaveDSPRESETFile(f.in, f.prefs, {}, -1), "");
 }
