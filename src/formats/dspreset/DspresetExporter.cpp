@@ -699,6 +699,8 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             why.push_back({QStringLiteral("velocity tracking the preset does not hold (one of 0 to 100 % a group)"),
                            QStringLiteral("amp_veltrack=%1 (exported as %2)")
                                .arg(dspresetDecimalText(track), dspresetDecimalText(groupTrack))});
+        if (auto curve = dspresetUnheldVelocityCurve(z, g, track, groupTrack))
+            why.push_back(std::move(*curve));
         if (dspresetPlayedTrigger(z, g) == sfzword::ReleaseKey)
             why.push_back({QStringLiteral("release triggers that do not wait for the sustain pedal"),
                            QStringLiteral("trigger=release_key (exported as release)")});

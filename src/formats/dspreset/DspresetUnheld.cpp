@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <cmath>
 #include <cstring>
 
 using F = SfzOpField;
@@ -180,4 +181,35 @@ std::vector<DspresetUnheld> dspresetUnheldOpcodes(const mp_Zones& z, const mp_Gr
             add(name, item);
     });
     return why;
+}
+
+std::optional<DspresetUnheld> dspresetUnheldVelocityCurve(const mp_Zones& z, const mp_Groups& g, double track,
+                                                          double presetTrack)
+{
+    // Tracking players invert, or the preset's none, is named as tracking.
+    if (track <= 0.0 || presetTrack <= 0.0)
+        return std::nullopt;
+    bool curve = false;
+    for (const QString* text : {&z.ExtendedParameters, &g.ExtendedParameters})
+        forEachItem(*text, [&curve](QStringView name, QStringView) {
+            const qint64 point = controllerIn(name, {u"amp_velcurve_"});
+            curve = curve || (point >= 0 && point <= 127);
+        });
+    if (curve)
+        return std::nullopt;
+    // Players' gain is 1 - t (1 - v^2), the preset's 1 - t (1 - v), of the
+    // fraction t; past 100 % players' falls below 0 and sounds inverted.
+    constexpr double kHalf = 0.5;
+    const auto below = [](double gain) {
+        return dspresetDecimalText(std::round(-200.0 * std::log10(std::abs(gain))) / 10) + QStringLiteral(" dB");
+    };
+    const double played = 1.0 - track / 100 * (1.0 - kHalf * kHalf);
+    return DspresetUnheld{
+        QStringLiteral("velocity an SFZ player squares where no amp_velcurve_N gives a curve (at amp_veltrack=100 "
+                       "half velocity about 12 dB below full), which the preset tracks in a straight line (about "
+                       "6 dB) and so plays soft notes louder"),
+        QStringLiteral("amp_veltrack=%1, half velocity %2 (in the preset %3)")
+            .arg(dspresetDecimalText(track),
+                 std::abs(played) < 1e-6 ? QStringLiteral("silent") : below(played) + QStringLiteral(" below full"),
+                 below(1.0 - presetTrack / 100 * (1.0 - kHalf)))};
 }

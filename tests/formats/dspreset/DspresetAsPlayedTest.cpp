@@ -316,11 +316,26 @@ TEST(DspresetAsPlayed, WhatPlaysOtherwiseIsNamedWithItsCount)
     const struct {
         const char* sfz;
         const char* named;
+        const char* unnamed = nullptr;
     } cases[] = {
         {"<group>\n<region> sample=a.wav\n<region> sample=b.wav amp_veltrack=20",
          "velocity tracking the preset does not hold (one of 0 to 100 % a group): 1 zone(s):\n"
          "  zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): amp_veltrack=20 (exported as 100)"},
         {"<region> sample=a.wav amp_veltrack=-50", "amp_veltrack=-50 (exported as 0)"},
+        {"<group>\n<region> sample=a.wav\n<region> sample=b.wav amp_veltrack=50",
+         "velocity an SFZ player squares where no amp_velcurve_N gives a curve (at amp_veltrack=100 half velocity "
+         "about 12 dB below full), which the preset tracks in a straight line (about 6 dB) and so plays soft notes "
+         "louder: 2 zone(s):\n"
+         "  zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): amp_veltrack=100, half velocity 12 dB below "
+         "full (in the preset 6 dB)\n"
+         "  zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): amp_veltrack=50, half velocity 4.1 dB below "
+         "full (in the preset 6 dB)"},
+        // Where the preset tracks no velocity, or players invert it, there is
+        // no curve to name.
+        {"<group>\n<region> sample=a.wav amp_veltrack=0\n<region> sample=b.wav", "amp_veltrack=100 (exported as 0)",
+         "soft notes louder"},
+        {"<group>\n<region> sample=a.wav\n<region> sample=b.wav amp_veltrack=-50", "amp_veltrack=-50 (exported as 100)",
+         "amp_veltrack=-50,"},
         {"<group> cutoff=500 fil_type=hpf_2p\n<region> sample=a.wav\n<region> sample=b.wav",
          "cutoff (the preset has no place for it): 2 zone(s):\n"
          "  zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): cutoff=500\n"
@@ -341,6 +356,8 @@ TEST(DspresetAsPlayed, WhatPlaysOtherwiseIsNamedWithItsCount)
         SCOPED_TRACE(c.sfz);
         const Exported e = exportOf(QString::fromUtf8(c.sfz));
         EXPECT_TRUE(e.messages.contains(QString::fromUtf8(c.named))) << e.messages.toStdString();
+        if (c.unnamed)
+            EXPECT_FALSE(e.messages.contains(QString::fromUtf8(c.unnamed))) << e.messages.toStdString();
     }
 }
 
@@ -460,7 +477,7 @@ TEST(DspresetAsPlayed, EveryOpcodeTheReaderKnowsIsWrittenOrNamedAtEachLevel)
 
 // What each level gives a zone beyond the preset's reach is named with its
 // count, what it has a place for written, and what changes nothing in
-// players goes without a word: velocity tracking past 100 %,
+// players goes without a word: velocity's curve and tracking past 100 %,
 // the release's decay, the player's own controllers from 128 up, and how a
 // choke silences.
 TEST(DspresetAsPlayed, ValuesBeyondThePresetAreNamedAndSilencingWrittenAtEachLevel)
@@ -469,9 +486,21 @@ TEST(DspresetAsPlayed, ValuesBeyondThePresetAreNamedAndSilencingWrittenAtEachLev
         const char* item;
         std::vector<const char*> named, unnamed, written, unwritten;
     } cases[] = {
-        {"amp_veltrack=0", {}, {}, {"ampVelTrack=\"0\""}, {}},
-        {"amp_veltrack=150", {"amp_veltrack=150 (exported as 100)"}, {}, {}, {"ampVelTrack"}},
-        {"amp_veltrack=-150", {"amp_veltrack=-150 (exported as 0)"}, {}, {}, {}},
+        // Players square the velocity, the preset tracks it straight.
+        {"", {"soft notes louder: 1 zone(s):\n", "amp_veltrack=100, half velocity 12 dB below full (in the preset 6 dB)"},
+         {}, {}, {}},
+        {"amp_veltrack=50", {"amp_veltrack=50, half velocity 4.1 dB below full (in the preset 2.5 dB)"}, {},
+         {"ampVelTrack=\"0.5\""}, {}},
+        {"amp_veltrack=0", {}, {"soft notes louder"}, {"ampVelTrack=\"0\""}, {}},
+        {"amp_veltrack=150",
+         {"amp_veltrack=150 (exported as 100)", "amp_veltrack=150, half velocity 18.1 dB below full (in the preset 6 dB)"},
+         {}, {}, {"ampVelTrack"}},
+        {"amp_veltrack=-150", {"amp_veltrack=-150 (exported as 0)"}, {"soft notes louder"}, {}, {}},
+        // A curve of its points players draw as given; a point past 127 they pass over.
+        {"amp_velcurve_127=1", {"amp_velcurve_127 (the preset has no place for it)"}, {"soft notes louder"}, {}, {}},
+        {"amp_veltrack=50 amp_velcurve_64=0.3", {"amp_velcurve_64 ("}, {"soft notes louder"}, {}, {}},
+        {"amp_velcurve_128=1", {"amp_velcurve_128 (the preset has no place for it)", "amp_veltrack=100, half velocity"},
+         {}, {}, {}},
         {"trigger=release rt_decay=300", {}, {"rt_decay"}, {"releaseTriggerDecay=\"300dB\""}, {}},
         {"locc130=64", {"controllers from 128 up", ": 1 zone(s)", "locc130=64 hicc130=127 (left out)"}, {},
          {}, {"CC130"}},
@@ -488,7 +517,7 @@ TEST(DspresetAsPlayed, ValuesBeyondThePresetAreNamedAndSilencingWrittenAtEachLev
         {"off_by=9 off_mode=normal", {}, {"off_mode"}, {}, {"silencing"}},
         {"off_mode=time off_time=1", {}, {"off_mode", "off_time"}, {}, {"silencing"}},
     };
-    // A zone of number 2 first, under no level of the rest.
+    // A zone of number 2 first, untracked and under no level of the rest.
     const QString base = QStringLiteral("<group> group=2 amp_veltrack=0\n<region> sample=b.wav\n"
                                         "<global>%1\n<master>%2\n<group>%3\n<region> sample=a.wav%4\n");
     for (const auto& c : cases) {
