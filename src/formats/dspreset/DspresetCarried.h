@@ -90,14 +90,23 @@ constexpr const typename Rows::value_type* dspresetCarriedOf(const Rows& rows, I
     return nullptr;
 }
 
+// The kinds the export's message names opcodes by that the preset holds
+// otherwise or not at all, with how the zone plays them.
+inline constexpr char kDspresetFineRanges[] = "controller ranges of fine values the preset leaves out";
+inline constexpr char kDspresetOtherSwitches[] = "keyswitches of other kinds";
+inline constexpr char kDspresetKeyFades[] = "key crossfades";
+inline constexpr char kDspresetVelocityFades[] = "velocity crossfades";
+inline constexpr char kDspresetEnvelopeStages[] = "amplitude envelope opcodes the preset has no attribute for";
+
 // How the export carries each opcode a zone plays with, its own or its
 // group's (which holds what <master> and <global> give), by its name in
 // lower case: "&" stands for a number, a "*" at the end for any rest. An
-// opcode of no row is named as one the preset has no place for.
+// opcode of no row is named as one the preset has no place for; one of a
+// Named row by the kind its row gives.
 struct DspresetOpcodeRow {
     QStringView name;
     DspresetCarry how;
-    const char* as = "";
+    const char* as = ""; // the attribute that carries it, or the kind that names it
 };
 
 inline constexpr DspresetOpcodeRow kDspresetOpcodes[] = {
@@ -132,6 +141,9 @@ inline constexpr DspresetOpcodeRow kDspresetOpcodes[] = {
     {u"polyphony", DspresetCarry::Written, "polyphony"},
     {u"group", DspresetCarry::Written, "tags"},
     {u"off_by", DspresetCarry::Written, "silencedByTags"},
+    // Of a zone an off_by reaches alone.
+    {u"off_mode", DspresetCarry::Written, "silencingMode"},
+    {u"off_time", DspresetCarry::Written, "silencingDecay"},
     {u"lorand", DspresetCarry::Written, "seqMode"},
     {u"hirand", DspresetCarry::Written, "seqMode"},
     {u"seq_length", DspresetCarry::Written, "seqMode"},
@@ -148,24 +160,24 @@ inline constexpr DspresetOpcodeRow kDspresetOpcodes[] = {
     {u"on_locc&", DspresetCarry::Written, "onLoCC"},
     {u"on_hicc&", DspresetCarry::Written, "onHiCC"},
     // Named by rules of their own, with how the zone plays them.
-    {u"lohdcc&", DspresetCarry::Named, "controller ranges"},
-    {u"hihdcc&", DspresetCarry::Named, "controller ranges"},
-    {u"lorealcc&", DspresetCarry::Named, "controller ranges"},
-    {u"hirealcc&", DspresetCarry::Named, "controller ranges"},
-    {u"sw_lolast", DspresetCarry::Named, "keyswitches of other kinds"},
-    {u"sw_hilast", DspresetCarry::Named, "keyswitches of other kinds"},
-    {u"sw_up", DspresetCarry::Named, "keyswitches of other kinds"},
-    {u"sw_down", DspresetCarry::Named, "keyswitches of other kinds"},
-    {u"sw_previous", DspresetCarry::Named, "keyswitches of other kinds"},
-    {u"xfin_lokey", DspresetCarry::Named, "key crossfades"},
-    {u"xfin_hikey", DspresetCarry::Named, "key crossfades"},
-    {u"xfout_lokey", DspresetCarry::Named, "key crossfades"},
-    {u"xfout_hikey", DspresetCarry::Named, "key crossfades"},
-    {u"xfin_lovel", DspresetCarry::Named, "velocity crossfades"},
-    {u"xfin_hivel", DspresetCarry::Named, "velocity crossfades"},
-    {u"xfout_lovel", DspresetCarry::Named, "velocity crossfades"},
-    {u"xfout_hivel", DspresetCarry::Named, "velocity crossfades"},
-    {u"ampeg_*", DspresetCarry::Named, "amplitude envelope"},
+    {u"lohdcc&", DspresetCarry::Named, kDspresetFineRanges},
+    {u"hihdcc&", DspresetCarry::Named, kDspresetFineRanges},
+    {u"lorealcc&", DspresetCarry::Named, kDspresetFineRanges},
+    {u"hirealcc&", DspresetCarry::Named, kDspresetFineRanges},
+    {u"sw_lolast", DspresetCarry::Named, kDspresetOtherSwitches},
+    {u"sw_hilast", DspresetCarry::Named, kDspresetOtherSwitches},
+    {u"sw_up", DspresetCarry::Named, kDspresetOtherSwitches},
+    {u"sw_down", DspresetCarry::Named, kDspresetOtherSwitches},
+    {u"sw_previous", DspresetCarry::Named, kDspresetOtherSwitches},
+    {u"xfin_lokey", DspresetCarry::Named, kDspresetKeyFades},
+    {u"xfin_hikey", DspresetCarry::Named, kDspresetKeyFades},
+    {u"xfout_lokey", DspresetCarry::Named, kDspresetKeyFades},
+    {u"xfout_hikey", DspresetCarry::Named, kDspresetKeyFades},
+    {u"xfin_lovel", DspresetCarry::Named, kDspresetVelocityFades},
+    {u"xfin_hivel", DspresetCarry::Named, kDspresetVelocityFades},
+    {u"xfout_lovel", DspresetCarry::Named, kDspresetVelocityFades},
+    {u"xfout_hivel", DspresetCarry::Named, kDspresetVelocityFades},
+    {u"ampeg_*", DspresetCarry::Named, kDspresetEnvelopeStages},
     // What changes nothing a player hears: labels, pictures, settings
     // players take under <control> alone (default_path is in every sample
     // path already), and envelope depths they pass over.

@@ -11,6 +11,7 @@
 #include "model/FieldNumbers.h"
 #include "model/ProductInfo.h"
 #include "model/SavedFields.h"
+#include "model/SfzWords.h"
 
 #include <QStringList>
 
@@ -257,11 +258,57 @@ void envelopeAttributes(QString& out, const DspresetEnvelope& e, const DspresetE
     for (const auto& [name, stage] : kStages)
         if (!above || e.*stage != above->*stage)
             attribute(out, name, dspresetDecimalText(e.*stage));
-    // SFZ players draw each stage as a straight line, where the preset's
-    // own curves bend.
-    if (!above)
-        for (const char16_t* curve : {u"attackCurve", u"decayCurve", u"releaseCurve"})
-            attribute(out, curve, QStringLiteral("0"));
+    // SFZ players raise the attack in a straight line and multiply the level
+    // by a rate each step of the decay and release: the preset's straight
+    // attack (0) and its exponential decay and release (100).
+    if (!above) {
+        attribute(out, u"attackCurve", QStringLiteral("0"));
+        attribute(out, u"decayCurve", QStringLiteral("100"));
+        attribute(out, u"releaseCurve", QStringLiteral("100"));
+    }
+}
+
+// The preset's controllers are MIDI's, 0 to 127; players number their own
+// sources from 128 (pitch bend, aftertouch, the note's velocity and key,
+// random numbers).
+constexpr qint64 kMidiControllers = 128;
+
+// The ranges and triggers of those a zone plays with, as its items read,
+// which the preset cannot hold; a range of every value changes nothing.
+QString beyondMidiControllers(const mp_Zones& z, const mp_Groups& g)
+{
+    QStringList items;
+    const auto add = [&items](QStringView prefix, qint64 cc, qint64 lo, qint64 hi) {
+        items << QStringLiteral("%1locc%2=%3 %1hicc%2=%4").arg(prefix).arg(cc).arg(lo).arg(hi);
+    };
+    if (g.sw_controllernr >= kMidiControllers) {
+        const qint64 lo = std::max<qint64>(0, g.sw_controllerlow);
+        const qint64 hi = g.sw_controllerhigh < 0 ? 127 : g.sw_controllerhigh;
+        if (lo > 0 || hi < 127)
+            add(u"", g.sw_controllernr, lo, hi);
+    }
+    for (const auto& [prefix, held] : {std::pair{QStringView(u""), g.sw_controllernr}, std::pair{QStringView(u"on_"), qint64(-1)}})
+        for (const auto& [cc, range] : dspresetControllerRanges(z, g, prefix, held))
+            if (cc >= kMidiControllers && (!prefix.isEmpty() || range.first > 0 || range.second < 127))
+                add(prefix, cc, range.first, range.second);
+    return items.join(u' ');
+}
+
+// How a zone an off_by reaches is silenced: players release it fast by
+// default, through its own release (off_mode=normal), or over off_time
+// (off_mode=time); a time of 0 or less stops it at once.
+void silencingAttributes(QString& out, const mp_Zones& z, const mp_Groups& g)
+{
+    const QString mode = dspresetPlayedText(z, g, u"off_mode").trimmed().toString();
+    if (mode == QLatin1String("normal")) {
+        attribute(out, u"silencingMode", QStringLiteral("normal"));
+    } else if (mode == QLatin1String("time")) {
+        double seconds = 0.006;
+        if (const QStringView v = dspresetPlayedText(z, g, u"off_time"); !v.isNull() && !ReadSfzDecimal(v, seconds))
+            seconds = 0.006;
+        if (seconds > 0)
+            attribute(out, u"silencingDecay", dspresetDecimalText(seconds));
+    }
 }
 
 // The words of the triggers the preset knows, by sfzword::Trigger; a
@@ -295,6 +342,7 @@ struct Export {
     std::set<QString> writtenTags{}; // of the shared limits
     DspresetTags numberTags{};
     std::vector<double> velTracks{}; // per group, in percent
+    std::set<QString> carriedTags{}; // by exported zones, of their numbers
     QStringList groupTags{};       // of the group being written
 
     void group(qint64 gi, const std::vector<qint64>& zones);
@@ -334,7 +382,7 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
     noteBindings(gi);
     if (const int trigger = dspresetGroupTrigger(g); trigger != sfzword::Attack)
         attribute(text, u"trigger", presetTrigger(trigger));
-    if (g.sw_controllernr >= 0) {
+    if (g.sw_controllernr >= 0 && g.sw_controllernr < kMidiControllers) {
         // An unset bound means the full range, as the player reads a missing one.
         const QString cc = QString::number(g.sw_controllernr);
         attribute(text, QString(QStringLiteral("loCC") + cc), g.sw_controllerlow < 0 ? 0 : g.sw_controllerlow);
@@ -447,6 +495,8 @@ void Export::sample(qint64 zi, const mp_Groups& g)
     for (const auto& [prefix, lo, hi, held] : {std::tuple{u"", u"loCC", u"hiCC", g.sw_controllernr},
                                                std::tuple{u"on_", u"onLoCC", u"onHiCC", qint64(-1)}})
         for (const auto& [cc, range] : dspresetControllerRanges(z, g, prefix, held)) {
+            if (cc >= kMidiControllers)
+                continue;
             attribute(text, QString::fromUtf16(lo) + QString::number(cc), range.first);
             attribute(text, QString::fromUtf16(hi) + QString::number(cc), range.second);
         }
@@ -459,8 +509,11 @@ void Export::sample(qint64 zi, const mp_Groups& g)
         }
         attribute(text, u"tags", all.join(u','));
     }
-    if (const QString& by = numberTags.silencedBy[static_cast<size_t>(zi)]; !by.isEmpty())
+    if (const QString& by = numberTags.silencedBy[static_cast<size_t>(zi)]; !by.isEmpty()) {
         attribute(text, u"silencedByTags", by);
+        if (carriedTags.count(by))
+            silencingAttributes(text, z, g);
+    }
     DspresetEnvelope envelope = dspresetPlayedEnvelope(z, g);
     // A one-shot sample plays on to its end, whatever the key does.
     if (loopMode == sfzword::OneShot)
@@ -631,7 +684,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         double& groupTrack = ex.velTracks[static_cast<size_t>(z.GroupNumber)];
         const double track = dspresetPlayedVelTrack(z, g);
         if (ofGroup.empty())
-            groupTrack = std::max(0.0, track);
+            groupTrack = std::clamp(track, 0.0, 100.0);
         ofGroup.push_back(i);
         if (!named)
             continue;
@@ -646,10 +699,17 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
                                     QLatin1String(tracking < 0.0 ? "0" : "100"))});
         for (DspresetUnheld& u : dspresetUnheldSound(z, g, dspresetPlayedLoopMode(z, g), controllerStarts))
             why.push_back(std::move(u));
+        if (const QString beyond = beyondMidiControllers(z, g); !beyond.isEmpty())
+            why.push_back({QStringLiteral("controllers from 128 up, an SFZ player's own (pitch bend, aftertouch, "
+                                          "the note's velocity and key, random numbers), which the preset's MIDI "
+                                          "controllers 0 to 127 do not reach"),
+                           beyond + QStringLiteral(" (left out)")});
         if (track != groupTrack)
             why.push_back({QStringLiteral("velocity tracking the preset does not hold (one of 0 to 100 % a group)"),
                            QStringLiteral("amp_veltrack=%1 (exported as %2)")
                                .arg(dspresetDecimalText(track), dspresetDecimalText(groupTrack))});
+        if (auto curve = dspresetUnheldVelocityCurve(z, g, track, groupTrack))
+            why.push_back(std::move(*curve));
         if (dspresetPlayedTrigger(z, g) == sfzword::ReleaseKey)
             why.push_back({QStringLiteral("release triggers that do not wait for the sustain pedal"),
                            QStringLiteral("trigger=release_key (exported as release)")});
@@ -672,6 +732,9 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     std::vector<qint64> notHeld;
     ex.turns = presetTurns(turns, exported, notHeld);
     ex.numberTags = dspresetTags(in, exported);
+    for (const qint64 zi : exported)
+        for (const DspresetTag& tag : ex.numberTags.ofZone[static_cast<size_t>(zi)])
+            ex.carriedTags.insert(tag.name);
     for (const qint64 zi : notHeld) {
         const Turns& turn = turns[static_cast<size_t>(zi)];
         if (turn.inTurn())

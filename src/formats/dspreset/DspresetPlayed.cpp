@@ -161,7 +161,7 @@ double dspresetPlayedVelTrack(const mp_Zones& z, const mp_Groups& g)
     double v = 100.0;
     if (const QStringView text = dspresetPlayedText(z, g, u"amp_veltrack"); !text.isNull() && !ReadSfzDecimal(text, v))
         v = 100.0;
-    return std::clamp(v, -100.0, 100.0);
+    return v;
 }
 
 qint64 dspresetPlayedPoint(const mp_Zones& z, const mp_Groups& g, SfzOpField opcode, qint64 field, bool fieldSet)
@@ -220,5 +220,5 @@ double dspresetPlayedReleaseDecay(const mp_Zones& z, const mp_Groups& g)
     if ((trigger != sfzword::Release && trigger != sfzword::ReleaseKey) ||
         !ReadSfzDecimal(dspresetPlayedText(z, g, u"rt_decay"), decay))
         return 0;
-    return std::clamp(decay, 0.0, 200.0);
+    return std::max(decay, 0.0);
 }

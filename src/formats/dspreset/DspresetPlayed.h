@@ -60,7 +60,7 @@ int dspresetPlayedTrigger(const mp_Zones& z, const mp_Groups& g);
 // The group's own: its flag, else its text's item.
 int dspresetGroupTrigger(const mp_Groups& g);
 
-// Velocity tracking in percent (-100 to 100), as players hold it.
+// Velocity tracking in percent, as players hold it: beyond -100 to 100 too.
 double dspresetPlayedVelTrack(const mp_Zones& z, const mp_Groups& g);
 
 // A sample or loop point the zone plays with: its own text's item, else
@@ -77,7 +77,8 @@ std::map<qint64, std::pair<qint64, qint64>> dspresetControllerRanges(const mp_Zo
                                                                     QStringView prefix, qint64 heldByGroup = -1);
 
 // How far players lower a release trigger's level for each second its key
-// was held, in dB (0 to 200); 0 for any other trigger.
+// was held, in dB (none below 0, and players keep more than 200); 0 for any
+// other trigger.
 double dspresetPlayedReleaseDecay(const mp_Zones& z, const mp_Groups& g);
 
 // The key of a keyswitch item of a text as players read it; -1 for none,

@@ -8,6 +8,9 @@
 
 #include <QSet>
 
+#include <cmath>
+#include <cstring>
+
 using F = SfzOpField;
 
 std::vector<DspresetUnheld> dspresetUnheldSwitchesAndFades(const mp_Zones& z, const mp_Groups& g, qint64 groupKey)
@@ -21,22 +24,15 @@ std::vector<DspresetUnheld> dspresetUnheldSwitchesAndFades(const mp_Zones& z, co
                        dspresetNameOf(F::SwLast) + u'=' +
                            sfzLastItemValue(z.ExtendedParameters, sfzEntryOf(F::SwLast).name).toString().trimmed() +
                            (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString())});
-    static const struct {
-        SfzOpField opcode;
-        const char* kind;
-    } kUnheld[] = {
-        {F::SwLolast, "keyswitches of other kinds"},  {F::SwHilast, "keyswitches of other kinds"},
-        {F::SwUp, "keyswitches of other kinds"},      {F::SwDown, "keyswitches of other kinds"},
-        {F::SwPrevious, "keyswitches of other kinds"}, {F::XfinLokey, "key crossfades"},
-        {F::XfinHikey, "key crossfades"},             {F::XfoutLokey, "key crossfades"},
-        {F::XfoutHikey, "key crossfades"},            {F::XfinLovel, "velocity crossfades"},
-        {F::XfinHivel, "velocity crossfades"},        {F::XfoutLovel, "velocity crossfades"},
-        {F::XfoutHivel, "velocity crossfades"},
+    static const SfzOpField kUnheld[] = {
+        F::SwLolast,   F::SwHilast,   F::SwUp,        F::SwDown,      F::SwPrevious, F::XfinLokey, F::XfinHikey,
+        F::XfoutLokey, F::XfoutHikey, F::XfinLovel,   F::XfinHivel,   F::XfoutLovel, F::XfoutHivel,
     };
     if (!sfzMayHoldSwitchOrFade(z.ExtendedParameters) && !sfzMayHoldSwitchOrFade(g.ExtendedParameters))
         return why;
-    for (const auto& [opcode, kind] : kUnheld) {
+    for (const SfzOpField opcode : kUnheld) {
         const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
+        const char* kind = dspresetOpcodeRow(entry.name)->as;
         QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
         if (v.isNull())
             v = sfzLastItemValue(g.ExtendedParameters, entry.name);
@@ -61,26 +57,18 @@ namespace {
 // lower case), or -1: "locc64" of "locc" is 64.
 qint64 controllerIn(QStringView name, std::initializer_list<QStringView> prefixes)
 {
-    for (const QStringView prefix : prefixes) {
-        if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 ||
-            !name.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        qint64 n = 0;
-        for (const QChar c : name.mid(prefix.size())) {
-            if (c < u'0' || c > u'9')
-                return -1;
-            n = n * 10 + (c.unicode() - u'0');
-        }
-        return n;
-    }
+    const SfzNumberedName numbered = sfzNumberedName(name);
+    for (const QStringView prefix : prefixes)
+        if (!numbered.stem.isEmpty() && numbered.stem.compare(prefix, Qt::CaseInsensitive) == 0)
+            return numbered.number;
     return -1;
 }
 
-// Of the ranges of the controllers' fine values, which the preset's ranges
-// of 0 to 127 cannot hold.
-qint64 rangeController(QStringView name)
+// Whether the export names an opcode by the kind of its row.
+bool namedAs(QStringView name, const char* kind)
 {
-    return controllerIn(name, {u"lohdcc", u"hihdcc", u"lorealcc", u"hirealcc"});
+    const DspresetOpcodeRow* row = dspresetOpcodeRow(name);
+    return row && row->how == DspresetCarry::Named && std::strcmp(row->as, kind) == 0;
 }
 
 // Calls f with the name and the whole item of each item of a text.
@@ -135,27 +123,16 @@ std::vector<DspresetUnheld> dspresetUnheldSound(const mp_Zones& z, const mp_Grou
                                                 const QHash<qint64, QString>& controllerStarts)
 {
     std::vector<DspresetUnheld> why;
-    const QString stages = itemsOf(z, g, [](QStringView name) {
-        if (!name.startsWith(u"ampeg_", Qt::CaseInsensitive))
-            return false;
-        for (const SfzOpField held : {F::AmpegAttack, F::AmpegDecay, F::AmpegSustain, F::AmpegRelease})
-            if (name.compare(sfzEntryOf(held).name, Qt::CaseInsensitive) == 0)
-                return false;
-        // Players pass these over.
-        for (const QStringView ignored : {u"ampeg_depth", u"ampeg_vel2depth", u"ampeg_veltodepth"})
-            if (name.compare(ignored, Qt::CaseInsensitive) == 0)
-                return false;
-        return true;
-    });
+    const QString stages =
+        itemsOf(z, g, [](QStringView name) { return namedAs(name, kDspresetEnvelopeStages); });
     if (!stages.isEmpty())
-        why.push_back({QStringLiteral("amplitude envelope opcodes the preset has no attribute for"), stages});
+        why.push_back({QString::fromLatin1(kDspresetEnvelopeStages), stages});
     if (loopMode == sfzword::LoopSustain)
         why.push_back({QStringLiteral("sustain loops (the preset loops on after the key is let go)"),
                        dspresetNameOf(F::LoopMode) + QStringLiteral("=loop_sustain")});
-    const QString ranges = itemsOf(z, g, [](QStringView name) { return rangeController(name) >= 0; });
+    const QString ranges = itemsOf(z, g, [](QStringView name) { return namedAs(name, kDspresetFineRanges); });
     if (!ranges.isEmpty())
-        why.push_back({QStringLiteral("controller ranges of fine values the preset leaves out"),
-                       ranges});
+        why.push_back({QString::fromLatin1(kDspresetFineRanges), ranges});
     if (g.sw_controllernr >= 0 && controllerStarts.contains(g.sw_controllernr))
         why.push_back({QStringLiteral("controller start values of <control> (the preset starts no controller "
                                       "at a value)"),
@@ -169,13 +146,11 @@ const DspresetOpcodeRow* dspresetOpcodeRow(QStringView name)
 {
     const QString lower = name.toString().toLower();
     // A number at the end stands as "&".
-    qsizetype digits = lower.size();
-    while (digits > 0 && lower[digits - 1].isDigit())
-        --digits;
-    const QString numbered = digits < lower.size() && digits > 0 ? lower.left(digits) + u'&' : QString();
+    const SfzNumberedName numbered = sfzNumberedName(lower);
     const DspresetOpcodeRow* byPrefix = nullptr;
     for (const DspresetOpcodeRow& row : kDspresetOpcodes) {
-        if (row.name == lower || (!numbered.isEmpty() && row.name == numbered))
+        if (row.name == lower || (!numbered.stem.isEmpty() && row.name.endsWith(u'&') &&
+                                  row.name.chopped(1) == numbered.stem))
             return &row;
         if (!byPrefix && row.name.endsWith(u'*') && lower.startsWith(row.name.chopped(1)))
             byPrefix = &row;
@@ -206,4 +181,35 @@ std::vector<DspresetUnheld> dspresetUnheldOpcodes(const mp_Zones& z, const mp_Gr
             add(name, item);
     });
     return why;
+}
+
+std::optional<DspresetUnheld> dspresetUnheldVelocityCurve(const mp_Zones& z, const mp_Groups& g, double track,
+                                                          double presetTrack)
+{
+    // Tracking players invert, or the preset's none, is named as tracking.
+    if (track <= 0.0 || presetTrack <= 0.0)
+        return std::nullopt;
+    bool curve = false;
+    for (const QString* text : {&z.ExtendedParameters, &g.ExtendedParameters})
+        forEachItem(*text, [&curve](QStringView name, QStringView) {
+            const qint64 point = controllerIn(name, {u"amp_velcurve_"});
+            curve = curve || (point >= 0 && point <= 127);
+        });
+    if (curve)
+        return std::nullopt;
+    // Players' gain is 1 - t (1 - v^2), the preset's 1 - t (1 - v), of the
+    // fraction t; past 100 % players' falls below 0 and sounds inverted.
+    constexpr double kHalf = 0.5;
+    const auto below = [](double gain) {
+        return dspresetDecimalText(std::round(-200.0 * std::log10(std::abs(gain))) / 10) + QStringLiteral(" dB");
+    };
+    const double played = 1.0 - track / 100 * (1.0 - kHalf * kHalf);
+    return DspresetUnheld{
+        QStringLiteral("velocity an SFZ player squares where no amp_velcurve_N gives a curve (at amp_veltrack=100 "
+                       "half velocity about 12 dB below full), which the preset tracks in a straight line (about "
+                       "6 dB) and so plays soft notes louder"),
+        QStringLiteral("amp_veltrack=%1, half velocity %2 (in the preset %3)")
+            .arg(dspresetDecimalText(track),
+                 std::abs(played) < 1e-6 ? QStringLiteral("silent") : below(played) + QStringLiteral(" below full"),
+                 below(1.0 - presetTrack / 100 * (1.0 - kHalf)))};
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class Instrument;
@@ -40,3 +41,11 @@ std::vector<DspresetUnheld> dspresetUnheldSound(const mp_Zones& z, const mp_Grou
 // it does not restate) that the export has no row for: one by opcode, with
 // the items. Empty where the preset holds them all.
 std::vector<DspresetUnheld> dspresetUnheldOpcodes(const mp_Zones& z, const mp_Groups& g);
+
+// Where players square the velocity (no amp_velcurve_N of the zone's text or
+// its group's gives a curve) and the preset tracks it in a straight line, so
+// that soft notes play louder there: with how far below full velocity half
+// velocity plays in each. track: the zone's in percent, as players hold it;
+// presetTrack: its group's in the preset. None where either tracks none.
+std::optional<DspresetUnheld> dspresetUnheldVelocityCurve(const mp_Zones& z, const mp_Groups& g, double track,
+                                                          double presetTrack);

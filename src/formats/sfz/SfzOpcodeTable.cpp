@@ -138,30 +138,38 @@ bool isDigit(QChar c)
 
 } // namespace
 
+SfzNumberedName sfzNumberedName(QStringView name)
+{
+    qsizetype at = name.size();
+    while (at > 0 && isDigit(name[at - 1]))
+        --at;
+    if (at == name.size() || at == 0 || name.size() - at > 9)
+        return {};
+    for (qsizetype i = 0; i < at; ++i)
+        if (isDigit(name[i]))
+            return {};
+    qint64 n = 0;
+    for (qsizetype i = at; i < name.size(); ++i)
+        n = n * 10 + (name[i].unicode() - u'0');
+    return {name.first(at), n};
+}
+
 const SfzOpcodeEntry* sfzOpcodeEntry(QStringView opcode, qint64* number)
 {
     if (const SfzOpcodeEntry* entry = entryTable().find(opcode))
         return entry;
     // A name whose last characters are its number: the letters before them
     // with "&". Any other name holding digits is no opcode of the table.
-    qsizetype at = opcode.size();
-    while (at > 0 && isDigit(opcode[at - 1]))
-        --at;
-    if (at == opcode.size() || at == 0 || opcode.size() - at > 9)
+    const SfzNumberedName numbered = sfzNumberedName(opcode);
+    if (numbered.stem.isEmpty())
         return nullptr;
-    for (qsizetype i = 0; i < at; ++i)
-        if (isDigit(opcode[i]))
-            return nullptr;
-    const QStringView letters = opcode.first(at);
-    qint64 n = 0;
-    for (qsizetype i = at; i < opcode.size(); ++i)
-        n = n * 10 + (opcode[i].unicode() - u'0');
+    const qsizetype at = numbered.stem.size();
     for (const SfzOpcodeEntry& entry : kNumbered) {
-        if (entry.name.size() == at + 1 && letters == entry.name.first(at)) {
-            if (n >= kControllers)
+        if (entry.name.size() == at + 1 && numbered.stem == entry.name.first(at)) {
+            if (numbered.number >= kControllers)
                 return nullptr;
             if (number)
-                *number = n;
+                *number = numbered.number;
             return &entry;
         }
     }

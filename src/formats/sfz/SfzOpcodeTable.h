@@ -83,6 +83,15 @@ struct SfzOpcodeEntry {
     QStringView otherName() const { return alias ? QStringView(alias) : QStringView(); }
 };
 
+// A name that ends in a number ("locc64"): the letters in front of it, which
+// hold no digit, and the number of up to nine digits. An empty stem where
+// the name is no such.
+struct SfzNumberedName {
+    QStringView stem;
+    qint64 number = -1;
+};
+SfzNumberedName sfzNumberedName(QStringView name);
+
 // The table entry of an opcode (its name in lower case), or null: an
 // opcode players read as unknown where no number stands for its "&"
 // ("loccabc", "hicc_x"). number: the number its name holds, if any.

@@ -146,7 +146,8 @@ QString presetPlays(const PresetSample& s)
 // start it, velocity tracking, trigger, the release's decay (of a release
 // trigger alone), sample and loop points, what stops it (off_by) and the
 // number whose start stops others (where a region's off_by names it), its
-// envelope and the stages' curves, which players draw straight.
+// envelope and the stages' curves: players raise the attack in a straight
+// line and let decay and release fall by a rate each step.
 QString modelPlays(const Opcodes& r, const QSet<qint64>& stopping)
 {
     using namespace sfzeffective;
@@ -176,10 +177,10 @@ QString modelPlays(const Opcodes& r, const QSet<qint64>& stopping)
                        QStringLiteral("vol ") + number(playedVolume(r)),
                        QStringLiteral("[") + controllerRanges(r) + u']',
                        QStringLiteral("[") + on.join(u' ') + u']',
-                       QStringLiteral("veltrack ") + number(std::clamp(playedDecimal(r, "amp_veltrack", 100), -100.0, 100.0)),
+                       QStringLiteral("veltrack ") + number(playedDecimal(r, "amp_veltrack", 100)),
                        QStringLiteral("trigger ") + (trig == QLatin1String("release_key") ? QStringLiteral("release") : trig),
                        QStringLiteral("rt_decay ") +
-                           number(release ? std::clamp(playedDecimal(r, "rt_decay", 0), 0.0, 200.0) : 0.0),
+                           number(release ? std::max(playedDecimal(r, "rt_decay", 0), 0.0) : 0.0),
                        QStringLiteral("points ") + point("offset", "0") + u' ' + point("end", "-") + u' ' +
                            point("loop_start", "-") + u' ' + point("loop_end", "-"),
                        QStringLiteral("stopped by ") + (offBy ? QString::number(*offBy) : QStringLiteral("-")),
@@ -187,7 +188,7 @@ QString modelPlays(const Opcodes& r, const QSet<qint64>& stopping)
                        QStringLiteral("envelope ") + stage("ampeg_attack", 0) + u' ' + stage("ampeg_decay", 0) + u' ' +
                            number(std::clamp(playedDecimal(r, "ampeg_sustain", 100), 0.0, 100.0) / 100) + u' ' +
                            stage("ampeg_release", 0.001),
-                       QStringLiteral("curves 0 0 0")}
+                       QStringLiteral("curves 0 100 100")}
         .join(u' ');
 }
 
@@ -351,11 +352,26 @@ TEST(DspresetAsPlayed, WhatPlaysOtherwiseIsNamedWithItsCount)
     const struct {
         const char* sfz;
         const char* named;
+        const char* unnamed = nullptr;
     } cases[] = {
         {"<group>\n<region> sample=a.wav\n<region> sample=b.wav amp_veltrack=20",
          "velocity tracking the preset does not hold (one of 0 to 100 % a group): 1 zone(s):\n"
          "  zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): amp_veltrack=20 (exported as 100)"},
         {"<region> sample=a.wav amp_veltrack=-50", "amp_veltrack=-50 (exported as 0)"},
+        {"<group>\n<region> sample=a.wav\n<region> sample=b.wav amp_veltrack=50",
+         "velocity an SFZ player squares where no amp_velcurve_N gives a curve (at amp_veltrack=100 half velocity "
+         "about 12 dB below full), which the preset tracks in a straight line (about 6 dB) and so plays soft notes "
+         "louder: 2 zone(s):\n"
+         "  zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): amp_veltrack=100, half velocity 12 dB below "
+         "full (in the preset 6 dB)\n"
+         "  zone 1 (b.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): amp_veltrack=50, half velocity 4.1 dB below "
+         "full (in the preset 6 dB)"},
+        // Where the preset tracks no velocity, or players invert it, there is
+        // no curve to name.
+        {"<group>\n<region> sample=a.wav amp_veltrack=0\n<region> sample=b.wav", "amp_veltrack=100 (exported as 0)",
+         "soft notes louder"},
+        {"<group>\n<region> sample=a.wav\n<region> sample=b.wav amp_veltrack=-50", "amp_veltrack=-50 (exported as 100)",
+         "amp_veltrack=-50,"},
         {"<group> cutoff=500 fil_type=hpf_2p\n<region> sample=a.wav\n<region> sample=b.wav",
          "cutoff (the preset has no place for it): 2 zone(s):\n"
          "  zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): cutoff=500\n"
@@ -379,6 +395,8 @@ TEST(DspresetAsPlayed, WhatPlaysOtherwiseIsNamedWithItsCount)
         SCOPED_TRACE(c.sfz);
         const Exported e = exportOf(QString::fromUtf8(c.sfz));
         EXPECT_TRUE(e.messages.contains(QString::fromUtf8(c.named))) << e.messages.toStdString();
+        if (c.unnamed)
+            EXPECT_FALSE(e.messages.contains(QString::fromUtf8(c.unnamed))) << e.messages.toStdString();
     }
 }
 
@@ -447,7 +465,8 @@ const QMap<QString, QString>& valueOf()
         {"master_volume", "master_volume=-4"}, {"group_volume", "group_volume=-6"},
         {"region_label", "region_label=x"}, {"label_cc&", "label_cc7=Level"}, {"ampeg_hold", "ampeg_hold=1"},
         {"ampeg_attack_shape", "ampeg_attack_shape=2"}, {"ampeg_depth", "ampeg_depth=3"},
-        {"lohdcc&", "lohdcc1=0.5"}, {"off_mode", "off_mode=normal"}, {"start_locc&", "start_locc1=64"},
+        {"lohdcc&", "lohdcc1=0.5"}, {"off_mode", "off_mode=normal"}, {"off_time", "off_time=0.5"},
+        {"start_locc&", "start_locc1=64"},
         {"default_path", "default_path=sub/"},
     };
     return values;
@@ -481,12 +500,14 @@ TEST(DspresetAsPlayed, EveryOpcodeTheReaderKnowsIsWrittenOrNamedAtEachLevel)
         if (!opcodes.contains(name))
             opcodes << name;
     // A keyswitched group first, that sw_default may start on, with a choke
-    // the others' group may stop; the region under test takes its sample
-    // and its release trigger (that its decay may play) from <global>, that
-    // each level may give others.
+    // the others' group may stop and a zone of number 2; the region under
+    // test takes its sample, its release trigger (that its decay may play)
+    // and a choke by number 2 silencing over a time (that off_mode and
+    // off_time may change it) from <global>, that each level may give others.
     const QString base = QStringLiteral("<group> sw_last=40\n<region> sample=k.wav off_by=2\n"
-                                        "<global> sample=a.wav trigger=release%1\n<master>%2\n<group>%3\n"
-                                        "<region>%4\n");
+                                        "<region> sample=s.wav group=2\n"
+                                        "<global> sample=a.wav trigger=release off_by=2 off_mode=time%1\n"
+                                        "<master>%2\n<group>%3\n<region>%4\n");
     const Exported plain = exportOf(base.arg(QString(), QString(), QString(), QString()));
     for (const QString& name : opcodes) {
         const QString item = u' ' + valueOf().value(name);
@@ -505,6 +526,89 @@ TEST(DspresetAsPlayed, EveryOpcodeTheReaderKnowsIsWrittenOrNamedAtEachLevel)
                 EXPECT_FALSE(written || named) << e.xml.toStdString() << e.messages.toStdString();
             else
                 EXPECT_TRUE(written || named) << "neither written nor named";
+            // Where the row says how: written by its attribute, named by its kind.
+            const QLatin1String as(row ? row->as : "");
+            if (row && row->how == DspresetCarry::Written && !named) {
+                const QStringList before = plain.xml.split(QStringLiteral("\r\n"));
+                const QStringList after = e.xml.split(QStringLiteral("\r\n"));
+                QStringList changed;
+                for (const auto& [one, other] : {std::pair{&after, &before}, std::pair{&before, &after}})
+                    for (const QString& line : *one)
+                        if (!other->contains(line))
+                            changed << line;
+                EXPECT_TRUE(changed.join(u'\n').contains(as)) << "written as " << row->as << ":\n"
+                                                              << changed.join(u'\n').toStdString();
+            }
+            if (row && row->how == DspresetCarry::Named) {
+                EXPECT_TRUE(e.messages.contains(as)) << "named as " << row->as << ":\n" << e.messages.toStdString();
+            }
+        }
+    }
+}
+
+// What each level gives a zone beyond the preset's reach is named with its
+// count, what it has a place for written, and what changes nothing in
+// players goes without a word: velocity's curve and tracking past 100 %,
+// the release's decay, the player's own controllers from 128 up, and how a
+// choke silences.
+TEST(DspresetAsPlayed, ValuesBeyondThePresetAreNamedAndSilencingWrittenAtEachLevel)
+{
+    const struct {
+        const char* item;
+        std::vector<const char*> named, unnamed, written, unwritten;
+    } cases[] = {
+        // Players square the velocity, the preset tracks it straight.
+        {"", {"soft notes louder: 1 zone(s):\n", "amp_veltrack=100, half velocity 12 dB below full (in the preset 6 dB)"},
+         {}, {}, {}},
+        {"amp_veltrack=50", {"amp_veltrack=50, half velocity 4.1 dB below full (in the preset 2.5 dB)"}, {},
+         {"ampVelTrack=\"0.5\""}, {}},
+        {"amp_veltrack=0", {}, {"soft notes louder"}, {"ampVelTrack=\"0\""}, {}},
+        {"amp_veltrack=150",
+         {"amp_veltrack=150 (exported as 100)", "amp_veltrack=150, half velocity 18.1 dB below full (in the preset 6 dB)"},
+         {}, {}, {"ampVelTrack"}},
+        {"amp_veltrack=-150", {"amp_veltrack=-150 (exported as 0)"}, {"soft notes louder"}, {}, {}},
+        // A curve of its points players draw as given; a point past 127 they pass over.
+        {"amp_velcurve_127=1", {"amp_velcurve_127 (the preset has no place for it)"}, {"soft notes louder"}, {}, {}},
+        {"amp_veltrack=50 amp_velcurve_64=0.3", {"amp_velcurve_64 ("}, {"soft notes louder"}, {}, {}},
+        {"amp_velcurve_128=1", {"amp_velcurve_128 (the preset has no place for it)", "amp_veltrack=100, half velocity"},
+         {}, {}, {}},
+        {"trigger=release rt_decay=300", {}, {"rt_decay"}, {"releaseTriggerDecay=\"300dB\""}, {}},
+        {"locc130=64", {"controllers from 128 up", ": 1 zone(s)", "locc130=64 hicc130=127 (left out)"}, {},
+         {}, {"CC130"}},
+        {"on_locc131=1", {"on_locc131=1 on_hicc131=127 (left out)"}, {}, {}, {"CC131"}},
+        {"locc133=0 hicc133=127", {}, {"controllers from 128 up"}, {}, {"CC133"}},
+        {"locc127=5", {}, {"controllers from 128 up"}, {"CC127=\"5\""}, {}},
+        {"off_by=2 off_mode=normal", {}, {"off_mode"}, {"silencingMode=\"normal\""}, {"silencingDecay"}},
+        {"off_by=2 off_mode=time off_time=0.25", {}, {"off_mode", "off_time"}, {"silencingDecay=\"0.25\""},
+         {"silencingMode"}},
+        {"off_by=2 off_mode=time", {}, {}, {"silencingDecay=\"0.006\""}, {}},
+        {"off_by=2 off_mode=fast off_time=1", {}, {"off_mode", "off_time"}, {}, {"silencing"}},
+        {"off_by=2 off_time=1", {}, {"off_time"}, {}, {"silencing"}},
+        // No zone of number 9 silences it, and without off_by none does.
+        {"off_by=9 off_mode=normal", {}, {"off_mode"}, {}, {"silencing"}},
+        {"off_mode=time off_time=1", {}, {"off_mode", "off_time"}, {}, {"silencing"}},
+    };
+    // A zone of number 2 first, untracked and under no level of the rest.
+    const QString base = QStringLiteral("<group> group=2 amp_veltrack=0\n<region> sample=b.wav\n"
+                                        "<global>%1\n<master>%2\n<group>%3\n<region> sample=a.wav%4\n");
+    for (const auto& c : cases) {
+        for (int level = 0; level < 4; ++level) {
+            QStringList at(4);
+            at[level] = u' ' + QString::fromUtf8(c.item);
+            const QString sfz = base.arg(at[0], at[1], at[2], at[3]);
+            SCOPED_TRACE(sfz.toStdString());
+            const Exported e = exportOf(sfz);
+            // The zone under test and its group, behind <groups> and the first group.
+            const QString own = e.xml.split(QStringLiteral("<group")).value(3);
+            ASSERT_TRUE(own.contains(QLatin1String("a.wav"))) << e.xml.toStdString();
+            for (const char* text : c.named)
+                EXPECT_TRUE(e.messages.contains(QString::fromUtf8(text))) << text << '\n' << e.messages.toStdString();
+            for (const char* text : c.unnamed)
+                EXPECT_FALSE(e.messages.contains(QString::fromUtf8(text))) << text << '\n' << e.messages.toStdString();
+            for (const char* text : c.written)
+                EXPECT_TRUE(own.contains(QString::fromUtf8(text))) << text << '\n' << e.xml.toStdString();
+            for (const char* text : c.unwritten)
+                EXPECT_FALSE(own.contains(QString::fromUtf8(text))) << text << '\n' << e.xml.toStdString();
         }
     }
 }

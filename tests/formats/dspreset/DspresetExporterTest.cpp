@@ -1,5 +1,6 @@
 #include "formats/dspreset/DspresetExporter.h"
 #include "formats/sfz/SfzReader.h"
+#include "formats/sfz/SfzReaderHelpers.h"
 #include "notenames/RootkeyNameConv.h"
 
 #include "QtPrint.h"
@@ -69,6 +70,15 @@ struct Fixture {
         EXPECT_EQ(xmlError(t), "") << t.toStdString();
         return t;
     }
+    // Each group tracks no velocity where its text does not say how, that
+    // the curve players track it by goes unnamed in tests of other values.
+    void untracked()
+    {
+        for (mp_Groups& g : in.mapGroups)
+            if (sfzLastItemValue(g.ExtendedParameters, u"amp_veltrack").isNull())
+                g.ExtendedParameters += QLatin1String(g.ExtendedParameters.isEmpty() ? "" : " ") +
+                                        QStringLiteral("amp_veltrack=0");
+    }
     // The lines that begin with "<sample", without their indentation.
     QStringList sampleLines(const QString& t)
     {
@@ -80,10 +90,12 @@ struct Fixture {
     }
 };
 
-// The instrument an SFZ text opens as, for the export to take.
+// The instrument an SFZ text opens as, for the export to take, its groups
+// untracked.
 void open(Fixture& f, const char* sfz)
 {
     ASSERT_TRUE(OpenSFZText(f.in, QStringLiteral("/nowhere/i.sfz"), QString::fromUtf8(sfz), f.prefs)) << sfz;
+    f.untracked();
     f.host.messages.clear();
     f.host.messageExplanations.clear();
 }
@@ -133,7 +145,7 @@ TEST(DspresetExport, SmallInstrumentExactText)
              "<!-- XML created by Zonaris 1.0  -  https://zonaris.org -->\n"
              "<DecentSampler>\n"
              "    <groups attack=\"0\" decay=\"0\" sustain=\"1\" release=\"0.001\" attackCurve=\"0\" "
-             "decayCurve=\"0\" releaseCurve=\"0\">\n"
+             "decayCurve=\"100\" releaseCurve=\"100\">\n"
              "        <group enabled=\"false\" tags=\"tag_group0polyphony4\" seqMode=\"always\">\n"
              "            <sample path=\"Piano/C4.wav\" rootNote=\"60\" hiNote=\"72\" loNote=\"48\" loVel=\"30\" "
              "volume=\"-6dB\" end=\"999\" loopStart=\"100\" loopEnd=\"900\"/>\n"
@@ -167,7 +179,7 @@ TEST(DspresetExport, SmallInstrumentExactText)
     EXPECT_EQ(f.text(3), crlf("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<!-- XML created by Zonaris 1.0  -  https://zonaris.org -->\n"
                               "<DecentSampler>\n    <groups attack=\"0\" decay=\"0\" sustain=\"1\" "
-                              "release=\"0.001\" attackCurve=\"0\" decayCurve=\"0\" releaseCurve=\"0\">\n    </groups>\n</DecentSampler>\n"));
+                              "release=\"0.001\" attackCurve=\"0\" decayCurve=\"100\" releaseCurve=\"100\">\n    </groups>\n</DecentSampler>\n"));
     f.in.ZoneSamples.clear();
     EXPECT_EQ(SaveDSPRESETFile(f.in, f.prefs, {}, -1), "");
 }
@@ -315,6 +327,7 @@ TEST(DspresetExport, SampleAttributes)
     mp_Zones blank = zone(" ", 3, 3, 3);
     blank.VeloLow = 60;
     f.in.ZoneSamples = {below, above, zone("", 4, 4, 4), blank, zone("other.wav", 5, 5, 5, 1), zone("lost.wav", 6, 6, 6, 9)};
+    f.untracked();
     const QStringList lines = f.sampleLines(f.text(0));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("<sample path=\"\" rootNote=\"3\"")) << lines[0].toStdString();
@@ -362,6 +375,7 @@ TEST(DspresetExport, SamplePathBaseAndTheQuestion)
     f.in.setOffsetPath("Samples");
     f.in.ZoneSamples = {zone("Piano/C4.wav", 60, 60, 60)};
     f.in.ZoneSamples[0].pathtosample = root + "/Presets/";
+    f.untracked();
 
     // All present: the relative folder, no question.
     EXPECT_EQ(attributeOf(f.text(-1, target), "sample", "path"), "Samples/Piano/C4.wav");

@@ -483,8 +483,10 @@ TEST(SfzMeaning, GeneratorZonesInExports)
     const QString preset = SaveDSPRESETFile(in, Preferences{}, dir.filePath("out.dspreset"), -1);
     EXPECT_EQ(preset.count("<sample "), 2) << (preset).toStdString();
     EXPECT_TRUE(preset.contains("path=\"*pad.wav\"")) << (preset).toStdString();
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(host.messages.first(), "2 zone(s) were left out of the DecentSampler preset.");
+    // The files alone are named for the velocity curve players draw otherwise.
+    EXPECT_EQ(host.messages, QStringList({"2 zone(s) were left out of the DecentSampler preset.",
+                                          "2 zone(s) sound otherwise in the DecentSampler preset than an SFZ player "
+                                          "sounds them, together with the others."}));
 
     // Save with samples copies the file and leaves the generators as they are.
     host.messages.clear();
@@ -514,7 +516,9 @@ TEST(SfzMeaning, ZonesNoNotePlaysInExports)
     const QString preset = SaveDSPRESETFile(t.first.in, Preferences{}, t.dir.filePath("out.dspreset"), -1);
     EXPECT_EQ(preset.count("<sample "), 1) << preset.toStdString();
     EXPECT_TRUE(preset.contains("a.wav")) << preset.toStdString();
-    EXPECT_EQ(host.messages, QStringList{"2 zone(s) that no note plays were left out of the DecentSampler preset."});
+    EXPECT_EQ(host.messages, QStringList({"2 zone(s) that no note plays were left out of the DecentSampler preset.",
+                                          "1 zone(s) sound otherwise in the DecentSampler preset than an SFZ player "
+                                          "sounds them, together with the others."}));
 }
 
 TEST(SfzMeaning, ARestatedInheritedOpcodeGoesWhole)

@@ -45,8 +45,8 @@ protected:
     // Someone else's 0640 file with an attribute and an ACL; whether the file
     // system keeps attributes.
     bool makePrivate(const QString& name) { return makePrivateTo(path(name), kSomeoneElse); }
-    // Two zones on samples in "Samples", and the old files the commands
-    // replace.
+    // Two zones on samples in "Samples" that track no velocity (whose curve
+    // an export would name), and the old files the commands replace.
     void prepare()
     {
         writeFile(QStringLiteral("Samples/soft.wav"), "RIFF soft sample");
@@ -62,6 +62,7 @@ protected:
             z.RootKey = z.KeyLow = z.KeyHigh = win->instrument.ZoneSamples.empty() ? 60 : 64;
             z.VeloHigh = 127;
             z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+            z.ExtendedParameters = QStringLiteral("amp_veltrack=0");
             win->instrument.ZoneSamples.push_back(z);
         }
     }

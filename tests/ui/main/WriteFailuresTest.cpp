@@ -64,8 +64,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
-    // Two zones on samples in "Samples", the old files the commands would
-    // replace, and a title.
+    // Two zones on samples in "Samples" that track no velocity (whose curve
+    // an export would name), the old files the commands would replace, and
+    // a title.
     void prepare(const QString& folder)
     {
         base = folder;
@@ -82,6 +83,7 @@ protected:
             z.RootKey = z.KeyLow = z.KeyHigh = ins().ZoneSamples.empty() ? 60 : 64;
             z.VeloHigh = 127;
             z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+            z.ExtendedParameters = QStringLiteral("amp_veltrack=0");
             ins().ZoneSamples.push_back(z);
         }
         win->setWindowTitle(QStringLiteral("before"));
