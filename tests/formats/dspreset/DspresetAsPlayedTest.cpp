@@ -395,8 +395,9 @@ TEST(DspresetAsPlayed, WhatPlaysOtherwiseIsNamedWithItsCount)
         SCOPED_TRACE(c.sfz);
         const Exported e = exportOf(QString::fromUtf8(c.sfz));
         EXPECT_TRUE(e.messages.contains(QString::fromUtf8(c.named))) << e.messages.toStdString();
-        if (c.unnamed)
+        if (c.unnamed) {
             EXPECT_FALSE(e.messages.contains(QString::fromUtf8(c.unnamed))) << e.messages.toStdString();
+        }
     }
 }
 

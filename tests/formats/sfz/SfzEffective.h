@@ -626,7 +626,9 @@ inline QStringList voiceLimits(const QString& sfzText)
         std::optional<qint64> limit = set.limit;
         if (!limit && master)
             limit = master->limit;
-        const std::optional<qint64> number = set.number ? set.number : master ? master->number : std::nullopt;
+        std::optional<qint64> number = set.number;
+        if (!number && master)
+            number = master->number;
         if (set.isGroup && limit && number) {
             given.emplace_back(set.before, 0, *number, *limit);
             continue;
