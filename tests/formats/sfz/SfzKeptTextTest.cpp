@@ -232,7 +232,7 @@ TEST(SfzKeptText, SectionsOfOtherNamesComeBackAsWritten)
 // A save writes no #include: the text players pass over behind one in a
 // kept section would join what stands in front of it there (data, which
 // runs on to the next header), so it is left out as players leave it, and
-// named where it holds an "=".
+// named where it holds an "=" or a header.
 TEST(SfzKeptText, WhatPlayersPassOverBehindAnIncludeInAKeptSectionIsLeftOut)
 {
     QTemporaryDir dir;
@@ -243,7 +243,8 @@ TEST(SfzKeptText, WhatPlayersPassOverBehindAnIncludeInAKeptSectionIsLeftOut)
         QStringList named; // as passed over
         QStringList plays;
     } cases[] = {
-        {"<sample>data=\n#include \"x.sfz\" -<control>\n<region> sample=a.wav key=60", "\n<sample>data=\n\n", {},
+        {"<sample>data=\n#include \"x.sfz\" -<control>\n<region> sample=a.wav key=60", "\n<sample>data=\n\n",
+         {"<sample>data=: -<control>"},
          {"a.wav 60-60 r60"}},
         {"<sample> name=t.wav base64data=AAAA\n#include \"x.sfz\"\nBBBB\nCC\n<region> sample=a.wav key=60",
          "\n<sample> name=t.wav base64data=AAAA\n\n", {}, {"a.wav 60-60 r60"}},

@@ -247,6 +247,51 @@ TEST(SfzPlayersSplit, CommentMarksInsideAValueEndIt)
         check(c);
 }
 
+// Players pass over from a word that is no opcode to the next LF, over line
+// ends of a CR alone and the headers behind them: in every section the open
+// names what they pass over there. A kept section keeps it as written, on
+// one line.
+TEST(SfzPlayersSplit, WhatRunsOnToTheNextLfIsNamedInEverySection)
+{
+    const Case cases[] = {
+        {"<region> sample=a.wav key=60\r<effect> loud\rtype=x\r<region> sample=b.wav key=62\r\n"
+         "<region> sample=c.wav key=64",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "c.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"<effect>: loud type=x <region> sample=b.wav key=62"},
+         {},
+         {"<effect>: loud type=x <region> sample=b.wav key=62"}},
+        // A <group> it takes in starts no group: the region behind stays in
+        // the one before, with its velocity.
+        {"<group> lovel=5\r<region> sample=a.wav key=60\r<curve>\rbend\r<group> hivel=9\r\n"
+         "<region> sample=c.wav key=64",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "c.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=5 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "c.wav lovel=5 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"<curve>: bend <group> hivel=9"},
+         {},
+         {"<curve>: bend <group> hivel=9"}},
+        {"<midi> cc\r<region> sample=b.wav key=62\r\n<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"<midi>: cc <region> sample=b.wav key=62"},
+         {},
+         {"<midi>: cc <region> sample=b.wav key=62"}},
+        // A region that names nothing plays the group's sample: one passed over plays none.
+        {"<group> sample=g.wav\r<region> key=60\rloud\r<region>\r\n<region> key=64",
+         {"g.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "g.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"g.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "g.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: loud <region>"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 // An empty sample ends at the blank too: the next opcode is no file name.
 TEST(SfzPlayersSplit, AnEmptySampleTakesNoOpcode)
 {
