@@ -477,6 +477,18 @@ bool opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         maybeUpper = true;
         st.writtenValue = split.value;
         keepWritten = sfzValueEndsEarlyAt(value) >= 0 && sfzValueEndsEarlyAt(split.value) < 0;
+    } else if (st.section != SfzSection::Kept && value.contains(u'$')) [[unlikely]] {
+        // A "$" that begins no name is nothing to players, whatever #define
+        // follows; a name stays as written until one gives it a meaning.
+        for (qsizetype k = 0; k < value.size(); ++k)
+            if (value[k] != u'$' || (k + 1 < value.size() && isSfzNameChar(value[k + 1])))
+                expandedValue += value[k];
+        if (expandedValue.size() != value.size()) {
+            noteUndefinedName(st, name, value);
+            value = trimmedQuickly(expandedValue);
+            st.writtenValue = split.value;
+            keepWritten = sfzValueEndsEarlyAt(value) >= 0 && sfzValueEndsEarlyAt(split.value) < 0;
+        }
     }
     const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(name, lowered) : name;
     if (name == u"base64data" && st.section != SfzSection::Kept) [[unlikely]] {

@@ -350,6 +350,8 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // Text players pass over runs on over a lone CR to the next LF: a
         // header there stays passed over in a kept section too.
         "<region>sample=p<o>\xc3\xbf\r\t<l>",
+        // A "$" that begins no name, before a #define that gives one.
+        "<control>default_path=$\n#define$2\n<region>sample=r",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;

@@ -292,6 +292,31 @@ TEST(SfzPlayersSplit, WhatRunsOnToTheNextLfIsNamedInEverySection)
         check(c);
 }
 
+// A "$" that begins no name is nothing to players, before any #define too;
+// the open names it.
+TEST(SfzPlayersSplit, ADollarThatBeginsNoNameIsNothing)
+{
+    const Case cases[] = {
+        {"<control> default_path=$\n<region> sample=r key=60",
+         {"r 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"r lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {},
+         {"Control: default_path=$"}},
+        {"<control> default_path=$\n#define$2\n<region> sample=r key=60",
+         {"r 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"r lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {},
+         {"Control: default_path=$"}},
+        {"<region> sample=a$.wav pan=$ key=60",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {},
+         {"Region: sample=a$.wav", "Region: pan=$"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 // An empty sample ends at the blank too: the next opcode is no file name.
 TEST(SfzPlayersSplit, AnEmptySampleTakesNoOpcode)
 {
@@ -466,24 +491,24 @@ TEST(SfzPlayersSplit, ASampleNoNameCanCarryIsNamedBySave)
     EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"a #define.wav\" (would read back from an SFZ file as \"a\")")))
         << s.messages[0].toStdString();
 
-    // A "$" read before any #define, written behind one.
-    auto dollar = open(file, QStringLiteral("<control> default_path=$\n#define $s 1\n<region> sample=a.wav key=36"));
-    EXPECT_EQ(zoneValues(dollar->in), QStringList{"$a.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"});
+    // A "$" name read before any #define, written behind one.
+    auto dollar = open(file, QStringLiteral("<control> default_path=$q\n#define $s 1\n<region> sample=a.wav key=36"));
+    EXPECT_EQ(zoneValues(dollar->in), QStringList{"$qa.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"});
     s = saveAndReopen(*dollar);
     ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
-    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"$a.wav\" (holds a \"$\", which the #define lines")))
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"$qa.wav\" (holds a \"$\", which the #define lines")))
         << s.messages[0].toStdString();
     // So in the folder the save writes in front of the names.
-    auto folder = open(file, QStringLiteral("<control> default_path=$\n#define $s 1\n<region> sample=/i key=36"));
+    auto folder = open(file, QStringLiteral("<control> default_path=$q\n#define $s 1\n<region> sample=/i key=36"));
     s = saveAndReopen(*folder);
     ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
-    EXPECT_TRUE(s.messages[0].contains(QLatin1String("the folder \"$/\" (holds a \"$\", which the #define lines")))
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("the folder \"$q/\" (holds a \"$\", which the #define lines")))
         << s.messages[0].toStdString();
     // So in a generator's name, read in a group before the #define.
-    auto generator = open(file, QStringLiteral("<group>sample=*$ #define$o\n<region>"));
+    auto generator = open(file, QStringLiteral("<group>sample=*$q #define$o\n<region>"));
     s = saveAndReopen(*generator);
     ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
-    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"*$\" (holds a \"$\", which the #define lines")))
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"*$q\" (holds a \"$\", which the #define lines")))
         << s.messages[0].toStdString();
 }
 
