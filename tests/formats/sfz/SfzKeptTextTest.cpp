@@ -350,6 +350,12 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // Text players pass over runs on over a lone CR to the next LF: a
         // header there stays passed over in a kept section too.
         "<region>sample=p<o>\xc3\xbf\r\t<l>",
+        // Data that an #include ended runs on over the comments behind it
+        // once the save writes no #include: they are the data's already.
+        "<region>sample=p<sample>data=#include #include\"\"//",
+        "<region>sample=a\n<sample>base64data=AA\n#include \"\"\n/*c*/\n",
+        // A "/*" that nothing closes, in a kept section: a comment at the end, once.
+        "<region>sample=a<foo> g=/*",
         // A "$" that begins no name, before a #define that gives one.
         "<control>default_path=$\n#define$2\n<region>sample=r",
     };
