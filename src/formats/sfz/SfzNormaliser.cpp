@@ -336,30 +336,6 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // Where an opcode should begin next, or -1: players pass over the rest
     // of the line from a word there that is none (passedOverFrom).
     qsizetype opcodeFrom = 0;
-    // Text players pass over from i to the line end; where it ends. They
-    // skip to the next LF, over CRs that end lines alone.
-    auto passOverLine = [&](qsizetype from, bool outOfKept = false) {
-        qsizetype end = nextBreak(t, from);
-        if (end < n && t[end] == u'\r' && (end + 1 >= n || t[end + 1] != u'\n')) [[unlikely]] {
-            qsizetype lf = t.indexOf(u'\n', end);
-            if (lf < 0)
-                lf = n;
-            else if (t[lf - 1] == u'\r')
-                --lf;
-            crLfOnly = false;
-            for (qsizetype k = end; k < lf; ++k)
-                if (isBreak(t[k])) {
-                    out.sourceBreak();
-                    if (keptFrom >= 0 && t[k] == u'\r')
-                        keptRunCrs.push_back(k);
-                }
-            end = lf;
-        }
-        if (told)
-            told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
-        out.passOver(t.mid(from, end - from), outOfKept);
-        return end;
-    };
     // Where the part of a kept section behind an #include begins, while
     // nothing of it has been read: a save writes no #include, so the lines
     // players pass over there would join what stands in front of it (a
@@ -392,6 +368,42 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         keptFrom = -1;
         keptData = false;
         joinsData = false;
+    };
+    // Text players pass over from i to the line end; where it ends. They
+    // skip to the next LF, over CRs that end lines alone.
+    auto passOverLine = [&](qsizetype from, bool outOfKept = false) {
+        qsizetype end = nextBreak(t, from);
+        bool leftOut = false;
+        if (end < n && t[end] == u'\r' && (end + 1 >= n || t[end + 1] != u'\n')) [[unlikely]] {
+            qsizetype lf = t.indexOf(u'\n', end);
+            if (lf < 0)
+                lf = n;
+            else if (t[lf - 1] == u'\r')
+                --lf;
+            crLfOnly = false;
+            // A directive players refuse can be one they take once its CRs
+            // are blanks ("#include\"" CR "\""): a kept section leaves it
+            // out, as players do, and goes on behind it.
+            if (keptFrom >= 0 && !outOfKept && t[from] == u'#') {
+                const bool joins = joinsData;
+                endKept(from);
+                joinsData = joins;
+                outOfKept = leftOut = true;
+            }
+            for (qsizetype k = end; k < lf; ++k)
+                if (isBreak(t[k])) {
+                    out.sourceBreak();
+                    if (keptFrom >= 0 && t[k] == u'\r')
+                        keptRunCrs.push_back(k);
+                }
+            end = lf;
+        }
+        if (told)
+            told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
+        out.passOver(t.mid(from, end - from), outOfKept);
+        if (leftOut)
+            keptFrom = end;
+        return end;
     };
     // A "/*" that nothing closes takes the rest of the text, named line by
     // line. It stays at the end of the text as a comment, so a section kept

@@ -350,6 +350,9 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // Text players pass over runs on over a lone CR to the next LF: a
         // header there stays passed over in a kept section too.
         "<region>sample=p<o>\xc3\xbf\r\t<l>",
+        // ... but for a directive players refuse there: on one line it
+        // would be one they take, so it is left out.
+        "<g>#include\"\r\"\n<region>sample=R",
         // Data that an #include ended runs on over the comments behind it
         // once the save writes no #include: they are the data's already.
         "<region>sample=p<sample>data=#include #include\"\"//",
