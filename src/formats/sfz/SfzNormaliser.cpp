@@ -152,14 +152,16 @@ qsizetype passedOverFrom(QStringView t, qsizetype i, bool dropBlanks, bool& bloc
 // Where embedded data that begins at i ends: before the next "<" (which
 // also ends the <sample> section) or directive, or at the end of the text.
 // Comment marks, blanks, "=" and line breaks inside it are data. anyHash:
-// any "#" ends it, as players end base64data outside a <sample>.
-qsizetype embeddedDataEnd(QStringView t, qsizetype i, bool anyHash = false)
+// any "#" ends it, as players end base64data outside a <sample>. asValue:
+// the value of data=, which a directive ends only behind a blank, as any
+// value; one right behind the "=" is the value's.
+qsizetype embeddedDataEnd(QStringView t, qsizetype i, bool anyHash, bool asValue)
 {
     const qsizetype from = i;
     for (; i < t.size() && t[i] != u'<'; ++i) {
         if (anyHash && t[i] == u'#')
             break;
-        if (t[i] == u'#' && (i == from || isSfzBlankOrBreak(t[i - 1]))) {
+        if (t[i] == u'#' && (i > from ? isSfzBlankOrBreak(t[i - 1]) : !asValue)) {
             const qsizetype name = sfzDirectiveNameLength(t.mid(i));
             if (name > 0) {
                 // Behind its blanks, which stay with the data.
@@ -170,6 +172,48 @@ qsizetype embeddedDataEnd(QStringView t, qsizetype i, bool anyHash = false)
         }
     }
     return i;
+}
+
+// Whether players, reading items from p on, start one at end: blanks, line
+// breaks and comments between items go; a header, a directive or an opcode
+// name with its "=" begins one, and a value runs to its line end, a comment
+// or a "<"; anything else they pass over up to the next LF.
+bool playersReach(QStringView t, qsizetype p, qsizetype end)
+{
+    const qsizetype n = t.size();
+    auto toNextLf = [&](qsizetype k) {
+        const qsizetype lf = t.indexOf(u'\n', k);
+        return lf < 0 ? n : lf + 1;
+    };
+    while (p < end) {
+        const QChar c = t[p];
+        if (c == u' ' || c == u'\t' || isBreak(c)) {
+            ++p;
+        } else if (c == u'/' && p + 1 < n && t[p + 1] == u'/') {
+            p = nextBreak(t, p + 2);
+        } else if (c == u'/' && p + 1 < n && t[p + 1] == u'*') {
+            const qsizetype close = t.indexOf(QLatin1String("*/"), p + 2);
+            p = close < 0 ? n : close + 2;
+        } else if (c == u'<') {
+            const qsizetype header = sfzHeaderEnd(t, p);
+            p = header > p ? header : toNextLf(p);
+        } else if (c == u'#') {
+            const qsizetype directive = directiveEnd(t, p);
+            p = directive > p ? directive : toNextLf(p);
+        } else {
+            qsizetype e = p;
+            while (e < n && (isSfzNameChar(t[e]) || t[e] == u'$'))
+                ++e;
+            if (e == p || e >= n || t[e] != u'=') {
+                p = toNextLf(p);
+                continue;
+            }
+            for (p = e + 1; p < n && t[p] != u'<' && !isBreak(t[p]); ++p)
+                if (t[p] == u'/' && p + 1 < n && (t[p + 1] == u'/' || t[p + 1] == u'*'))
+                    break;
+        }
+    }
+    return p == end;
 }
 
 // Whether the ">" at i is a header's bracket, closing a "<" on its line; any
@@ -292,36 +336,16 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
     // Where an opcode should begin next, or -1: players pass over the rest
     // of the line from a word there that is none (passedOverFrom).
     qsizetype opcodeFrom = 0;
-    // Text players pass over from i to the line end; where it ends. They
-    // skip to the next LF, over CRs that end lines alone.
-    auto passOverLine = [&](qsizetype from, bool outOfKept = false) {
-        qsizetype end = nextBreak(t, from);
-        if (end < n && t[end] == u'\r' && (end + 1 >= n || t[end + 1] != u'\n')) [[unlikely]] {
-            qsizetype lf = t.indexOf(u'\n', end);
-            if (lf < 0)
-                lf = n;
-            else if (t[lf - 1] == u'\r')
-                --lf;
-            crLfOnly = false;
-            for (qsizetype k = end; k < lf; ++k)
-                if (isBreak(t[k])) {
-                    out.sourceBreak();
-                    if (keptFrom >= 0 && t[k] == u'\r')
-                        keptRunCrs.push_back(k);
-                }
-            end = lf;
-        }
-        if (told)
-            told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
-        out.passOver(t.mid(from, end - from), outOfKept);
-        return end;
-    };
     // Where the part of a kept section behind an #include begins, while
     // nothing of it has been read: a save writes no #include, so the lines
     // players pass over there would join what stands in front of it (a
     // value that runs on takes them). They are left out, as players leave
     // them.
     qsizetype behindInclude = -1;
+    // The part behind an #include that ended embedded data: with no
+    // #include written, the data runs on over it, comment marks and all, as
+    // the open of the save reads it. Its comments are the data's, not told.
+    bool joinsData = false;
     // The section kept as written ends in front of position at.
     auto endKept = [&](qsizetype at) {
         if (keptFrom < 0)
@@ -340,14 +364,55 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             kept = runsOnOneLine;
             keptRunCrs.clear();
         }
-        out.keptAsWritten(kept.left(sfzKeptAsWrittenEnd(kept, keptData)));
+        out.keptAsWritten(kept.left(sfzKeptAsWrittenEnd(kept, keptData || joinsData)));
         keptFrom = -1;
         keptData = false;
+        joinsData = false;
     };
-    // A "/*" that nothing closes takes the rest of the text, named line by line.
+    // Text players pass over from i to the line end; where it ends. They
+    // skip to the next LF, over CRs that end lines alone.
+    auto passOverLine = [&](qsizetype from, bool outOfKept = false) {
+        qsizetype end = nextBreak(t, from);
+        bool leftOut = false;
+        if (end < n && t[end] == u'\r' && (end + 1 >= n || t[end + 1] != u'\n')) [[unlikely]] {
+            qsizetype lf = t.indexOf(u'\n', end);
+            if (lf < 0)
+                lf = n;
+            else if (t[lf - 1] == u'\r')
+                --lf;
+            crLfOnly = false;
+            // A directive players refuse can be one they take once its CRs
+            // are blanks ("#include\"" CR "\""): a kept section leaves it
+            // out, as players do, and goes on behind it.
+            if (keptFrom >= 0 && !outOfKept && t[from] == u'#') {
+                const bool joins = joinsData;
+                endKept(from);
+                joinsData = joins;
+                outOfKept = leftOut = true;
+            }
+            for (qsizetype k = end; k < lf; ++k)
+                if (isBreak(t[k])) {
+                    out.sourceBreak();
+                    if (keptFrom >= 0 && t[k] == u'\r')
+                        keptRunCrs.push_back(k);
+                }
+            end = lf;
+        }
+        if (told)
+            told->passedOver(SfzPassedOver::NotAnOpcode, from, end);
+        out.passOver(t.mid(from, end - from), outOfKept);
+        if (leftOut)
+            keptFrom = end;
+        return end;
+    };
+    // A "/*" that nothing closes takes the rest of the text, named line by
+    // line. It stays at the end of the text as a comment, so a section kept
+    // as written ends in front of it; data takes it in.
     auto passOverRest = [&](qsizetype from) {
         qsizetype end = nextBreak(t, from);
-        if (told)
+        if (!joinsData)
+            endKept(from);
+        if (told && !joinsData)
             told->passedOver(SfzPassedOver::NotAnOpcode, from, n);
         out.passOver(t.mid(from, end - from));
         crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(end));
@@ -392,13 +457,30 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             out.putSignificant(t.data() + i);
             afterBlock = false;
             ++i;
-            const bool inSample = inSampleSection && (out.lineIs(u"base64data=") || out.lineIs(u"data="));
+            const bool asValue = inSampleSection && out.lineIs(u"data=");
+            const bool inSample = asValue || (inSampleSection && out.lineIs(u"base64data="));
             if (inSample || (!inSampleSection && out.lineIsExactly(u"base64data="))) [[unlikely]] {
-                const qsizetype end = embeddedDataEnd(t, i, !inSample);
+                qsizetype end = embeddedDataEnd(t, i, !inSample, asValue);
+                // Players end data= where any value ends and read on from
+                // there: where they start no item at the header or directive
+                // that ends the run (a line they pass over to the next LF, or
+                // a comment, takes it in), the data ends as their value does,
+                // and what follows is read as they read it.
+                bool cut = false;
+                if (asValue && end < n) [[unlikely]] {
+                    qsizetype valueEnd = i;
+                    while (valueEnd < end && !isBreak(t[valueEnd]) &&
+                           !(t[valueEnd] == u'/' && (t[valueEnd + 1] == u'/' || t[valueEnd + 1] == u'*')))
+                        ++valueEnd;
+                    cut = valueEnd < end && !playersReach(t, valueEnd, end);
+                    if (cut)
+                        end = valueEnd;
+                }
                 // Up to the section's end, comment marks and all; a "<" that
                 // begins no header ends the data alone, and what follows is
                 // read as any text.
-                keptData = keptFrom >= 0 && (end >= n || t[end] != u'<' || sfzHeaderEnd(t, end) > end);
+                keptData =
+                    keptFrom >= 0 && !cut && (end >= n || t[end] != u'<' || sfzHeaderEnd(t, end) > end);
                 crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, end - i));
                 out.rawEnd(t.data() + i, end - i);
                 i = end;
@@ -436,7 +518,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
         }
         if (c == u'/' && i + 1 < n && t[i + 1] == u'/') {
             const qsizetype end = nextBreak(t, i + 2);
-            if (told)
+            if (told && !joinsData)
                 told->passedOver(SfzPassedOver::LineComment, i, end);
             i = end;
             continue;
@@ -446,7 +528,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
             const qsizetype close = blockCommentEnd(t, i + 2);
             if (close >= 0) {
                 crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, close - i));
-                if (told)
+                if (told && !joinsData)
                     told->passedOver(SfzPassedOver::BlockComment, i, close + 2);
                 out.put(u' ');
                 i = close + 2;
@@ -492,6 +574,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 // A directive ends a section kept as written; what follows
                 // it is read as written again.
                 const bool inKept = keptFrom >= 0;
+                const bool dataRunsOn = keptData || joinsData;
                 endKept(i);
                 QString directive = t.mid(i, end - i).toString();
                 directive.replace(u'\t', u' ');
@@ -502,6 +585,7 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 if (inKept)
                     keptFrom = sfzDirectiveNameLength(directive) == 7 ? behindLineComments(t, i) : i;
                 behindInclude = inKept && sfzDirectiveNameLength(directive) == 8 ? i : -1;
+                joinsData = behindInclude >= 0 && dataRunsOn;
                 opcodeFrom = i;
                 afterBlock = true;
                 continue;

@@ -54,8 +54,12 @@ QString sectionLabel(const SfzParseState& st)
     case SfzSection::Region:
         return QStringLiteral("Region");
     case SfzSection::Kept: {
-        const QString& text = st.ins->keptSfzSections.back().text;
-        return text.left(text.indexOf(kCrLf));
+        // The part behind a #define inside one has no header of its own.
+        const std::vector<SfzKeptSection>& kept = st.ins->keptSfzSections;
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k)
+            if (k->text.startsWith(u'<'))
+                return k->text.left(k->text.indexOf(kCrLf));
+        break;
     }
     case SfzSection::None:
         break;
@@ -473,6 +477,18 @@ bool opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         maybeUpper = true;
         st.writtenValue = split.value;
         keepWritten = sfzValueEndsEarlyAt(value) >= 0 && sfzValueEndsEarlyAt(split.value) < 0;
+    } else if (st.section != SfzSection::Kept && value.contains(u'$')) [[unlikely]] {
+        // A "$" that begins no name is nothing to players, whatever #define
+        // follows; a name stays as written until one gives it a meaning.
+        for (qsizetype k = 0; k < value.size(); ++k)
+            if (value[k] != u'$' || (k + 1 < value.size() && isSfzNameChar(value[k + 1])))
+                expandedValue += value[k];
+        if (expandedValue.size() != value.size()) {
+            noteUndefinedName(st, name, value);
+            value = trimmedQuickly(expandedValue);
+            st.writtenValue = split.value;
+            keepWritten = sfzValueEndsEarlyAt(value) >= 0 && sfzValueEndsEarlyAt(split.value) < 0;
+        }
     }
     const QStringView opcode = maybeUpper ? sfzOpcodeNameLowered(name, lowered) : name;
     if (name == u"base64data" && st.section != SfzSection::Kept) [[unlikely]] {
@@ -647,16 +663,20 @@ public:
             kept.text += kCrLf + toCrLf(text.toString());
         }
     }
-    // Named where it holds an "=", as players would have read an opcode
-    // there otherwise; a line of other words goes without a word, as always.
+    // Named where it holds an "=" or a header, as players would have read
+    // an opcode or begun a section there otherwise; a line of other words
+    // goes without a word, as always.
     void notAnOpcode(QStringView text) override
     {
         // In a section kept as written it stays where it stood, and so do
-        // the comments in front of it.
+        // the comments in front of it. Its own line stays its own, but what
+        // runs on over line ends of a CR alone, or over a header, takes in
+        // lines and sections a reader of the file sees standing apart.
         const bool kept = m_st.section == SfzSection::Kept && !leftOutOfKept;
         if (kept && !m_comments.idle())
             m_comments.beforeOpcode(m_st);
-        if (!text.contains(u'=') || kept)
+        const bool header = holdsHeader(text);
+        if (!(header || text.contains(u'=')) || (kept && !header && !text.contains(u'\r')))
             return;
         m_st.passedOverText += kCrLf;
         m_st.passedOverText += sectionLabel(m_st);
@@ -669,6 +689,14 @@ public:
     bool sawEquals = false; // a text without "=" loads nothing
 
 private:
+    static bool holdsHeader(QStringView text)
+    {
+        for (qsizetype k = text.indexOf(u'<'); k >= 0; k = text.indexOf(u'<', k + 1))
+            if (sfzHeaderEnd(text, k) > k)
+                return true;
+        return false;
+    }
+
     // What follows on an input line that players skip to its end: headers
     // and directives among it. Named with the item in front where that was.
     void passedOverRest(QStringView line)

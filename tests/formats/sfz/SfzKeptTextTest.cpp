@@ -232,7 +232,7 @@ TEST(SfzKeptText, SectionsOfOtherNamesComeBackAsWritten)
 // A save writes no #include: the text players pass over behind one in a
 // kept section would join what stands in front of it there (data, which
 // runs on to the next header), so it is left out as players leave it, and
-// named where it holds an "=".
+// named where it holds an "=" or a header.
 TEST(SfzKeptText, WhatPlayersPassOverBehindAnIncludeInAKeptSectionIsLeftOut)
 {
     QTemporaryDir dir;
@@ -243,7 +243,8 @@ TEST(SfzKeptText, WhatPlayersPassOverBehindAnIncludeInAKeptSectionIsLeftOut)
         QStringList named; // as passed over
         QStringList plays;
     } cases[] = {
-        {"<sample>data=\n#include \"x.sfz\" -<control>\n<region> sample=a.wav key=60", "\n<sample>data=\n\n", {},
+        {"<sample>data=\n#include \"x.sfz\" -<control>\n<region> sample=a.wav key=60", "\n<sample>data=\n\n",
+         {"<sample>data=: -<control>"},
          {"a.wav 60-60 r60"}},
         {"<sample> name=t.wav base64data=AAAA\n#include \"x.sfz\"\nBBBB\nCC\n<region> sample=a.wav key=60",
          "\n<sample> name=t.wav base64data=AAAA\n\n", {}, {"a.wav 60-60 r60"}},
@@ -349,6 +350,17 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         // Text players pass over runs on over a lone CR to the next LF: a
         // header there stays passed over in a kept section too.
         "<region>sample=p<o>\xc3\xbf\r\t<l>",
+        // ... but for a directive players refuse there: on one line it
+        // would be one they take, so it is left out.
+        "<g>#include\"\r\"\n<region>sample=R",
+        // Data that an #include ended runs on over the comments behind it
+        // once the save writes no #include: they are the data's already.
+        "<region>sample=p<sample>data=#include #include\"\"//",
+        "<region>sample=a\n<sample>base64data=AA\n#include \"\"\n/*c*/\n",
+        // A "/*" that nothing closes, in a kept section: a comment at the end, once.
+        "<region>sample=a<foo> g=/*",
+        // A "$" that begins no name, before a #define that gives one.
+        "<control>default_path=$\n#define$2\n<region>sample=r",
     };
     const auto groupNames = [](const Instrument& in) {
         QStringList names;

@@ -247,6 +247,91 @@ TEST(SfzPlayersSplit, CommentMarksInsideAValueEndIt)
         check(c);
 }
 
+// Players pass over from a word that is no opcode to the next LF, over line
+// ends of a CR alone and the headers behind them: in every section the open
+// names what they pass over there. A kept section keeps it as written, on
+// one line.
+TEST(SfzPlayersSplit, WhatRunsOnToTheNextLfIsNamedInEverySection)
+{
+    const Case cases[] = {
+        {"<region> sample=a.wav key=60\r<effect> loud\rtype=x\r<region> sample=b.wav key=62\r\n"
+         "<region> sample=c.wav key=64",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "c.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"<effect>: loud type=x <region> sample=b.wav key=62"},
+         {},
+         {"<effect>: loud type=x <region> sample=b.wav key=62"}},
+        // A <group> it takes in starts no group: the region behind stays in
+        // the one before, with its velocity.
+        {"<group> lovel=5\r<region> sample=a.wav key=60\r<curve>\rbend\r<group> hivel=9\r\n"
+         "<region> sample=c.wav key=64",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "c.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=5 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "c.wav lovel=5 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"<curve>: bend <group> hivel=9"},
+         {},
+         {"<curve>: bend <group> hivel=9"}},
+        {"<midi> cc\r<region> sample=b.wav key=62\r\n<region> sample=a.wav key=60",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"<midi>: cc <region> sample=b.wav key=62"},
+         {},
+         {"<midi>: cc <region> sample=b.wav key=62"}},
+        // Players end data= as any value: the line behind it is no data to them.
+        {"<region> sample=a.wav key=60\r<sample> data=\rx\r<group>\rvolume=-16\r\n<region> sample=b.wav key=62",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "b.wav 62-62 r62 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "b.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"<sample>: x <group> volume=-16"},
+         {},
+         {"<sample>: x <group> volume=-16"}},
+        {"<region> sample=a.wav key=60\n<sample> data=AA\nBB <region> sample=b.wav key=62\n",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"<sample>: BB <region> sample=b.wav key=62"},
+         {},
+         {"<sample>: BB <region> sample=b.wav key=62"}},
+        // A region that names nothing plays the group's sample: one passed over plays none.
+        {"<group> sample=g.wav\r<region> key=60\rloud\r<region>\r\n<region> key=64",
+         {"g.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "g.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"g.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "g.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {"Region: loud <region>"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
+// A "$" that begins no name is nothing to players, before any #define too;
+// the open names it.
+TEST(SfzPlayersSplit, ADollarThatBeginsNoNameIsNothing)
+{
+    const Case cases[] = {
+        {"<control> default_path=$\n<region> sample=r key=60",
+         {"r 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"r lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {},
+         {"Control: default_path=$"}},
+        {"<control> default_path=$\n#define$2\n<region> sample=r key=60",
+         {"r 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"r lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {},
+         {"Control: default_path=$"}},
+        {"<region> sample=a$.wav pan=$ key=60",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {},
+         {"Region: sample=a$.wav", "Region: pan=$"}},
+    };
+    for (const Case& c : cases)
+        check(c);
+}
+
 // An empty sample ends at the blank too: the next opcode is no file name.
 TEST(SfzPlayersSplit, AnEmptySampleTakesNoOpcode)
 {
@@ -421,24 +506,24 @@ TEST(SfzPlayersSplit, ASampleNoNameCanCarryIsNamedBySave)
     EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"a #define.wav\" (would read back from an SFZ file as \"a\")")))
         << s.messages[0].toStdString();
 
-    // A "$" read before any #define, written behind one.
-    auto dollar = open(file, QStringLiteral("<control> default_path=$\n#define $s 1\n<region> sample=a.wav key=36"));
-    EXPECT_EQ(zoneValues(dollar->in), QStringList{"$a.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"});
+    // A "$" name read before any #define, written behind one.
+    auto dollar = open(file, QStringLiteral("<control> default_path=$q\n#define $s 1\n<region> sample=a.wav key=36"));
+    EXPECT_EQ(zoneValues(dollar->in), QStringList{"$qa.wav 36-36 r36 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"});
     s = saveAndReopen(*dollar);
     ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
-    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"$a.wav\" (holds a \"$\", which the #define lines")))
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"$qa.wav\" (holds a \"$\", which the #define lines")))
         << s.messages[0].toStdString();
     // So in the folder the save writes in front of the names.
-    auto folder = open(file, QStringLiteral("<control> default_path=$\n#define $s 1\n<region> sample=/i key=36"));
+    auto folder = open(file, QStringLiteral("<control> default_path=$q\n#define $s 1\n<region> sample=/i key=36"));
     s = saveAndReopen(*folder);
     ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
-    EXPECT_TRUE(s.messages[0].contains(QLatin1String("the folder \"$/\" (holds a \"$\", which the #define lines")))
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("the folder \"$q/\" (holds a \"$\", which the #define lines")))
         << s.messages[0].toStdString();
     // So in a generator's name, read in a group before the #define.
-    auto generator = open(file, QStringLiteral("<group>sample=*$ #define$o\n<region>"));
+    auto generator = open(file, QStringLiteral("<group>sample=*$q #define$o\n<region>"));
     s = saveAndReopen(*generator);
     ASSERT_EQ(s.messages.size(), 1) << s.text.toStdString();
-    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"*$\" (holds a \"$\", which the #define lines")))
+    EXPECT_TRUE(s.messages[0].contains(QLatin1String("\"*$q\" (holds a \"$\", which the #define lines")))
         << s.messages[0].toStdString();
 }
 
