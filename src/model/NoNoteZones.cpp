@@ -83,28 +83,16 @@ bool Instrument::keysCrossed(const mp_Zones& z)
 
 namespace {
 
-// The value of a text's last item of an opcode (any letter case); null for none.
-QStringView lastItem(QStringView text, QLatin1String opcode)
-{
-    QStringView value;
-    forEachSfzWord(text, [&](QStringView word, bool lineStart) {
-        const QStringView name = sfzWordOpcode(word, lineStart);
-        if (name.compare(opcode, Qt::CaseInsensitive) == 0)
-            value = word.mid(name.size() + 1);
-    });
-    return value;
-}
-
 // Whether the zone's sample ends at or before the point it starts from, as
 // players take each: its own line, else its field, else its group's line
 // (which holds <master>'s and <global>'s). An end line of no number gives
 // the whole sample; an offset of none starts at 0.
 bool endsAtOrBeforeItsStart(const mp_Zones& z, const mp_Groups* g)
 {
-    const QLatin1String endName("end"), offsetName("offset");
+    const QStringView endName(u"end"), offsetName(u"offset");
     // Most zones and groups hold no end or offset item at all.
-    const auto item = [](const QString& text, QLatin1String name) {
-        return text.contains(name, Qt::CaseInsensitive) ? lastItem(text, name) : QStringView();
+    const auto item = [](const QString& text, QStringView name) {
+        return text.contains(name, Qt::CaseInsensitive) ? sfzLastItemValue(text, name) : QStringView();
     };
     qint64 end = -1;
     QStringView line = item(z.ExtendedParameters, endName);

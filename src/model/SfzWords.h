@@ -73,3 +73,16 @@ inline bool sfzTextHoldsOpcode(QStringView text, QStringView opcode)
     });
     return holds;
 }
+
+// The value of the last item of that opcode in a text (its name in any
+// letter case), the one players take; null when the text holds none.
+inline QStringView sfzLastItemValue(QStringView text, QStringView opcode)
+{
+    QStringView value;
+    forEachSfzWord(text, [&](QStringView word, bool lineStart) {
+        const QStringView name = sfzWordOpcode(word, lineStart);
+        if (name.compare(opcode, Qt::CaseInsensitive) == 0)
+            value = word.mid(name.size() + 1);
+    });
+    return value;
+}

@@ -214,17 +214,6 @@ void WidenOpenKeyRanges(Instrument& ins, const std::vector<bool>& lacksLokey,
     }
 }
 
-QStringView sfzLastItemValue(QStringView text, QStringView opcode)
-{
-    QStringView value;
-    forEachSfzWord(text, [&](QStringView word, bool lineStart) {
-        const QStringView name = sfzWordOpcode(word, lineStart);
-        if (name.compare(opcode, Qt::CaseInsensitive) == 0)
-            value = word.mid(name.size() + 1);
-    });
-    return value;
-}
-
 double sfzPlayedKeytrack(const mp_Zones& z, const mp_Groups* group)
 {
     // The region's own item is written behind its flag and wins over it, as

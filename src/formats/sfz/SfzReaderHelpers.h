@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SavedFields.h"
+#include "model/SfzWords.h"
 
 #include "formats/sfz/SfzNormaliser.h"
 
@@ -88,10 +89,6 @@ double sfzFieldHighest(SfzOpField field);
 // other opcode.
 const SavedZoneField* sfzRegionDefaultLineField(QStringView name);
 bool sfzGroupTakesOpcode(QStringView name);
-
-// The value of the last item of that opcode in an extra text, the one
-// players take; null when the text holds none.
-QStringView sfzLastItemValue(QStringView text, QStringView opcode);
 
 // The key tracking players play the zone with, in cents: its own text's
 // last pitch_keytrack, else its flag (0), else its group's text, else the
