@@ -518,16 +518,18 @@ QString copyWithWhatItHad(int fd, const ReplacedFile& old, const std::function<i
     if (error)
         return listed(lost);
     // A write of a user who may not keep them takes the set-id bits off,
-    // and every write the capabilities.
+    // and every write the capabilities: given back as after a write into a
+    // file itself, and named here as parts of what the copy lacks.
     const mode_t mode = old.st.st_mode & 07777;
+    bool changed = false;
+    putBackWhatWritesTook(fd, mode, capabilities, changed);
     struct stat now {};
-    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) != mode && changeMode(fd, mode) == 0)
-        ::fstat(fd, &now);
+    ::fstat(fd, &now);
     if ((now.st_mode & 07777) != mode && !lost.contains(QStringLiteral("its permissions")))
         lost << ((mode & ~now.st_mode & 07777) == (mode & kSetIdBitsWritesClear)
                      ? QStringLiteral("its set-user-ID and set-group-ID bits, which a write of this user's clears")
                      : QStringLiteral("its permissions"));
-    if (capabilities && setCapabilities(fd, *capabilities) != 0)
+    if (capabilities && capabilitiesOf(fd) != capabilities)
         lost << QStringLiteral("its file capabilities (security.capability), which only an administrator may set");
     return listed(lost);
 }
