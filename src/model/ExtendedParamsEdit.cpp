@@ -11,32 +11,6 @@
 
 namespace {
 
-// Calls f(name, from, start, end) for each item of a text: a word of an
-// opcode's name and "=", with the words behind it that begin none (players
-// read them as its value). from: where the blanks before it begin.
-template <class F>
-void forEachItem(QStringView text, F&& f)
-{
-    qsizetype wordEnd = 0, itemFrom = 0, itemStart = -1, itemEnd = 0;
-    QStringView name;
-    forEachSfzWord(text, [&](QStringView word, bool lineStart) {
-        const qsizetype start = word.data() - text.data();
-        const QStringView opcode = sfzWordOpcode(word, lineStart);
-        if (!opcode.isEmpty()) {
-            if (itemStart >= 0)
-                f(name, itemFrom, itemStart, itemEnd);
-            name = opcode;
-            itemFrom = wordEnd;
-            itemStart = start;
-        }
-        wordEnd = start + word.size();
-        if (itemStart >= 0)
-            itemEnd = wordEnd;
-    });
-    if (itemStart >= 0)
-        f(name, itemFrom, itemStart, itemEnd);
-}
-
 bool isKeyItem(QStringView name)
 {
     static const std::array<QLatin1String, 3> kKeys = {QLatin1String("key"), QLatin1String("lokey"),
@@ -142,7 +116,7 @@ QString removedKeptSections(const Instrument& ins)
     for (const SfzKeptSection& kept : ins.keptSfzSections) {
         QString header = keptHeader(kept.text);
         if (header == control) {
-            forEachItem(QStringView(kept.text).trimmed().mid(control.size()),
+            forEachSfzItem(QStringView(kept.text).trimmed().mid(control.size()),
                         [&settings](QStringView, qsizetype, qsizetype, qsizetype) { ++settings; });
             continue;
         }
@@ -188,7 +162,7 @@ QStringList groupSilencing(const mp_Zones& zone, const mp_Groups& group)
     const bool ownOffset = zone.Samplestart > 0 || sfzTextHoldsOpcode(zone.ExtendedParameters, u"offset");
     QStringList out;
     const QString& text = group.ExtendedParameters;
-    forEachItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
+    forEachSfzItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
         if ((!ownEnd && name.compare(QLatin1String("end"), Qt::CaseInsensitive) == 0) ||
             (!ownOffset && name.compare(QLatin1String("offset"), Qt::CaseInsensitive) == 0))
             out << text.mid(start, end - start);
@@ -205,7 +179,7 @@ QString keptOfNoNoteZone(const mp_Zones& zone, const mp_Groups* group)
     QStringList kept;
     // The key lines, and the end lines that may leave it silent.
     const auto take = [&kept](QStringView text, bool keys) {
-        forEachItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
+        forEachSfzItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
             if (isTriggerItem(name) ||
                 (keys && (isKeyItem(name) || name.compare(QLatin1String("end"), Qt::CaseInsensitive) == 0)))
                 kept << text.mid(start, end - start).toString();
@@ -225,7 +199,7 @@ QString withGroupTriggers(const mp_Zones& zone, const mp_Groups& group)
         return zone.ExtendedParameters;
     QStringList triggers;
     const QString& text = group.ExtendedParameters;
-    forEachItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
+    forEachSfzItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
         if (isTriggerItem(name))
             triggers << text.mid(start, end - start);
     });
@@ -239,7 +213,7 @@ QString withoutKeyItems(const QString& text)
 {
     QString out;
     qsizetype copied = 0;
-    forEachItem(text, [&](QStringView name, qsizetype from, qsizetype, qsizetype end) {
+    forEachSfzItem(text, [&](QStringView name, qsizetype from, qsizetype, qsizetype end) {
         if (!isKeyItem(name))
             return;
         out += QStringView(text).mid(copied, from - copied);

@@ -63,6 +63,35 @@ inline QStringView sfzWordOpcode(QStringView word, bool lineStart = true)
     return word.left(eq);
 }
 
+// Calls f(name, from, start, end) for each item of a text: a word of an
+// opcode's name and "=", with the words behind it that begin none (players
+// read them as its value: "fil_type=lpf 2p" is one item). start and end:
+// where the item begins and ends in the text; from: where the blanks
+// before it begin. The one item splitter of every rule that names or
+// edits whole items.
+template <class F>
+void forEachSfzItem(QStringView text, F&& f)
+{
+    qsizetype wordEnd = 0, itemFrom = 0, itemStart = -1, itemEnd = 0;
+    QStringView name;
+    forEachSfzWord(text, [&](QStringView word, bool lineStart) {
+        const qsizetype start = word.data() - text.data();
+        const QStringView opcode = sfzWordOpcode(word, lineStart);
+        if (!opcode.isEmpty()) {
+            if (itemStart >= 0)
+                f(name, itemFrom, itemStart, itemEnd);
+            name = opcode;
+            itemFrom = wordEnd;
+            itemStart = start;
+        }
+        wordEnd = start + word.size();
+        if (itemStart >= 0)
+            itemEnd = wordEnd;
+    });
+    if (itemStart >= 0)
+        f(name, itemFrom, itemStart, itemEnd);
+}
+
 // Whether a text holds an item of that opcode, its whole name compared in
 // any letter case: "my_loop_mode=" is no loop_mode item.
 inline bool sfzTextHoldsOpcode(QStringView text, QStringView opcode)

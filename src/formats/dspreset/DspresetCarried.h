@@ -94,6 +94,9 @@ constexpr const typename Rows::value_type* dspresetCarriedOf(const Rows& rows, I
 // otherwise or not at all, with how the zone plays them.
 inline constexpr char kDspresetFineRanges[] = "controller ranges of fine values the preset leaves out";
 inline constexpr char kDspresetOtherSwitches[] = "keyswitches of other kinds";
+inline constexpr char kDspresetSwitchRange[] =
+    "keys inside the keyswitch range (sw_lokey to sw_hikey), which some players keep for keyswitches alone "
+    "(sfizz and the preset play them)";
 inline constexpr char kDspresetKeyFades[] = "key crossfades";
 inline constexpr char kDspresetVelocityFades[] = "velocity crossfades";
 inline constexpr char kDspresetEnvelopeStages[] = "amplitude envelope opcodes the preset has no attribute for";
@@ -164,6 +167,9 @@ inline constexpr DspresetOpcodeRow kDspresetOpcodes[] = {
     {u"hihdcc&", DspresetCarry::Named, kDspresetFineRanges},
     {u"lorealcc&", DspresetCarry::Named, kDspresetFineRanges},
     {u"hirealcc&", DspresetCarry::Named, kDspresetFineRanges},
+    // Named only where the zone's keys lie in the range.
+    {u"sw_lokey", DspresetCarry::Named, kDspresetSwitchRange},
+    {u"sw_hikey", DspresetCarry::Named, kDspresetSwitchRange},
     {u"sw_lolast", DspresetCarry::Named, kDspresetOtherSwitches},
     {u"sw_hilast", DspresetCarry::Named, kDspresetOtherSwitches},
     {u"sw_up", DspresetCarry::Named, kDspresetOtherSwitches},

@@ -271,44 +271,45 @@ void envelopeAttributes(QString& out, const DspresetEnvelope& e, const DspresetE
 // The preset's controllers are MIDI's, 0 to 127; players number their own
 // sources from 128 (pitch bend, aftertouch, the note's velocity and key,
 // random numbers).
-constexpr qint64 kMidiControllers = 128;
+constexpr qint64 kMidiControllers = kDspresetMidiControllers;
 
 // The ranges and triggers of those a zone plays with, as its items read,
-// which the preset cannot hold; a range of every value changes nothing.
+// which the preset cannot hold; a range that holds every value the
+// controller takes changes nothing.
 QString beyondMidiControllers(const mp_Zones& z, const mp_Groups& g)
 {
     QStringList items;
-    const auto add = [&items](QStringView prefix, qint64 cc, qint64 lo, qint64 hi) {
-        items << QStringLiteral("%1locc%2=%3 %1hicc%2=%4").arg(prefix).arg(cc).arg(lo).arg(hi);
+    const auto add = [&items](QStringView prefix, qint64 cc, double lo, double hi) {
+        items << QStringLiteral("%1locc%2=%3 %1hicc%2=%4")
+                     .arg(prefix)
+                     .arg(cc)
+                     .arg(dspresetDecimalText(lo), dspresetDecimalText(hi));
+    };
+    const auto everyValue = [](qint64 cc, double lo, double hi) {
+        const auto [from, to] = dspresetControllerValues(cc);
+        return lo <= from && hi >= to;
     };
     if (g.sw_controllernr >= kMidiControllers) {
-        const qint64 lo = std::max<qint64>(0, g.sw_controllerlow);
-        const qint64 hi = g.sw_controllerhigh < 0 ? 127 : g.sw_controllerhigh;
-        if (lo > 0 || hi < 127)
+        const double lo = static_cast<double>(std::max<qint64>(0, g.sw_controllerlow));
+        const double hi = g.sw_controllerhigh < 0 ? 127.0 : static_cast<double>(g.sw_controllerhigh);
+        if (!everyValue(g.sw_controllernr, lo, hi))
             add(u"", g.sw_controllernr, lo, hi);
     }
     for (const auto& [prefix, held] : {std::pair{QStringView(u""), g.sw_controllernr}, std::pair{QStringView(u"on_"), qint64(-1)}})
         for (const auto& [cc, range] : dspresetControllerRanges(z, g, prefix, held))
-            if (cc >= kMidiControllers && (!prefix.isEmpty() || range.first > 0 || range.second < 127))
+            if (cc >= kMidiControllers && (!prefix.isEmpty() || !everyValue(cc, range.first, range.second)))
                 add(prefix, cc, range.first, range.second);
     return items.join(u' ');
 }
 
-// How a zone an off_by reaches is silenced: players release it fast by
-// default, through its own release (off_mode=normal), or over off_time
-// (off_mode=time); a time of 0 or less stops it at once.
-void silencingAttributes(QString& out, const mp_Zones& z, const mp_Groups& g)
+// How a zone an off_by reaches is silenced: fast by default, through its
+// own release (normal), or over a time; a time of 0 or less stops it at once.
+void silencingAttributes(QString& out, const DspresetSilencing& s)
 {
-    const QString mode = dspresetPlayedText(z, g, u"off_mode").trimmed().toString();
-    if (mode == QLatin1String("normal")) {
+    if (s.mode == sfzword::Normal)
         attribute(out, u"silencingMode", QStringLiteral("normal"));
-    } else if (mode == QLatin1String("time")) {
-        double seconds = 0.006;
-        if (const QStringView v = dspresetPlayedText(z, g, u"off_time"); !v.isNull() && !ReadSfzDecimal(v, seconds))
-            seconds = 0.006;
-        if (seconds > 0)
-            attribute(out, u"silencingDecay", dspresetDecimalText(seconds));
-    }
+    else if (s.mode == sfzword::Time && s.seconds > 0)
+        attribute(out, u"silencingDecay", dspresetDecimalText(s.seconds));
 }
 
 // The words of the triggers the preset knows, by sfzword::Trigger; a
@@ -497,8 +498,8 @@ void Export::sample(qint64 zi, const mp_Groups& g)
         for (const auto& [cc, range] : dspresetControllerRanges(z, g, prefix, held)) {
             if (cc >= kMidiControllers)
                 continue;
-            attribute(text, QString::fromUtf16(lo) + QString::number(cc), range.first);
-            attribute(text, QString::fromUtf16(hi) + QString::number(cc), range.second);
+            attribute(text, QString::fromUtf16(lo) + QString::number(cc), static_cast<qint64>(range.first));
+            attribute(text, QString::fromUtf16(hi) + QString::number(cc), static_cast<qint64>(range.second));
         }
     if (const std::vector<DspresetTag>& own = numberTags.ofZone[static_cast<size_t>(zi)]; !own.empty()) {
         // Beside its group's, should the sample's tags stand for them.
@@ -512,7 +513,7 @@ void Export::sample(qint64 zi, const mp_Groups& g)
     if (const QString& by = numberTags.silencedBy[static_cast<size_t>(zi)]; !by.isEmpty()) {
         attribute(text, u"silencedByTags", by);
         if (carriedTags.count(by))
-            silencingAttributes(text, z, g);
+            silencingAttributes(text, dspresetPlayedSilencing(z, g));
     }
     DspresetEnvelope envelope = dspresetPlayedEnvelope(z, g);
     // A one-shot sample plays on to its end, whatever the key does.
@@ -622,6 +623,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     NamedZones unheldTurns, neverTurn, noVelocity, unheld;
     NamedZones loopTuned;
     qint64 unheldCount = 0;
+    std::vector<bool> namedOtherwise(in.ZoneSamples.size(), false);
     std::vector<GroupTurns> groupTurns;
     groupTurns.reserve(in.mapGroups.size());
     ex.groupKeys.reserve(in.mapGroups.size());
@@ -701,8 +703,9 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             why.push_back(std::move(u));
         if (const QString beyond = beyondMidiControllers(z, g); !beyond.isEmpty())
             why.push_back({QStringLiteral("controllers from 128 up, an SFZ player's own (pitch bend, aftertouch, "
-                                          "the note's velocity and key, random numbers), which the preset's MIDI "
-                                          "controllers 0 to 127 do not reach"),
+                                          "the note's velocity and key, random numbers; pitch bend and the "
+                                          "bipolar random number run from -127 to 127 in these units), which "
+                                          "the preset's MIDI controllers 0 to 127 do not reach"),
                            beyond + QStringLiteral(" (left out)")});
         if (track != groupTrack)
             why.push_back({QStringLiteral("velocity tracking the preset does not hold (one of 0 to 100 % a group)"),
@@ -724,7 +727,10 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             why.push_back(std::move(u));
         for (const DspresetUnheld& u : why)
             unheld.add(u.kind, [&] { return who() + QStringLiteral(": ") + u.detail; });
-        unheldCount += why.empty() ? 0 : 1;
+        if (!why.empty()) {
+            ++unheldCount;
+            namedOtherwise[static_cast<size_t>(i)] = true;
+        }
         if (z.looptune != 0)
             loopTuned.add(QStringLiteral("a loop tune"),
                           [&] { return who() + QStringLiteral(": loop_tune=%1").arg(z.looptune); });
@@ -735,6 +741,27 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     for (const qint64 zi : exported)
         for (const DspresetTag& tag : ex.numberTags.ofZone[static_cast<size_t>(zi)])
             ex.carriedTags.insert(tag.name);
+    // The players differ on a choke's off_time without off_mode=time; the
+    // preset silences as sfizz does.
+    for (const qint64 zi : exported) {
+        const size_t k = static_cast<size_t>(zi);
+        const mp_Zones& z = in.ZoneSamples[k];
+        const DspresetSilencing s = dspresetPlayedSilencing(z, in.mapGroups[static_cast<size_t>(z.GroupNumber)]);
+        if (ex.numberTags.silencedBy[k].isEmpty() || !ex.carriedTags.count(ex.numberTags.silencedBy[k]) ||
+            s.mode != sfzword::Time || s.modeAlone == sfzword::Time)
+            continue;
+        unheld.add(QStringLiteral("chokes silenced over an off_time after no off_mode=time, which sfizz fades "
+                                  "over that time, as the preset does, and liquidsfz silences by the off_mode "
+                                  "alone (fast where there is none)"),
+                   [&] {
+                       return sfzZoneWho(in, zi) + QStringLiteral(": off_time=%1 (in liquidsfz %2)")
+                                                       .arg(dspresetDecimalText(s.seconds),
+                                                            QLatin1String(s.modeAlone == sfzword::Normal
+                                                                              ? "through its release"
+                                                                              : "fast"));
+                   });
+        unheldCount += namedOtherwise[k] ? 0 : 1;
+    }
     for (const qint64 zi : notHeld) {
         const Turns& turn = turns[static_cast<size_t>(zi)];
         if (turn.inTurn())
@@ -774,7 +801,8 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         ex.host.showMessage(
             QStringLiteral("%1 zone(s) that no note plays were left out of the DecentSampler preset.").arg(noNote),
             QStringLiteral("Their SFZ text leaves them to no key (such as key=-1, for a sound a controller "
-                           "starts) or ends their sample at or before it starts (end=-1, or an end at or before "
+                           "starts), crosses their keys (a low key above the high key, such as lokey=90 "
+                           "hikey=85) or ends their sample at or before it starts (end=-1, or an end at or before "
                            "the offset, their own or their group's); the preset would play them on their keys."));
     if (!notHeld.empty())
         ex.host.showMessage(

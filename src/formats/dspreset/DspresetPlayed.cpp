@@ -179,10 +179,22 @@ qint64 dspresetPlayedPoint(const mp_Zones& z, const mp_Groups& g, SfzOpField opc
     return v.isNull() ? -1 : read(v);
 }
 
-std::map<qint64, std::pair<qint64, qint64>> dspresetControllerRanges(const mp_Zones& z, const mp_Groups& g,
+std::pair<double, double> dspresetControllerValues(qint64 cc)
+{
+    constexpr double kUnit = 127;
+    switch (cc) {
+    case 128:
+    case 136: return {-kUnit, kUnit};
+    case 140: return {-127 * kUnit, 127 * kUnit};
+    case 141: return {0, 127 * kUnit};
+    default: return {0, kUnit};
+    }
+}
+
+std::map<qint64, std::pair<double, double>> dspresetControllerRanges(const mp_Zones& z, const mp_Groups& g,
                                                                     QStringView prefix, qint64 heldByGroup)
 {
-    std::map<qint64, std::pair<qint64, qint64>> out;
+    std::map<qint64, std::pair<double, double>> out;
     std::set<QString> own;
     const QString lo = prefix.toString() + QLatin1String("locc");
     const QString hi = prefix.toString() + QLatin1String("hicc");
@@ -203,9 +215,11 @@ std::map<qint64, std::pair<qint64, qint64>> dspresetControllerRanges(const mp_Zo
             if (!entry || cc < 0 || (!isOwn && cc == heldByGroup) ||
                 !sfzEntryNumber(*entry, word.mid(name.size() + 1), bound))
                 return;
-            auto it = out.try_emplace(cc, 0, 127).first;
+            auto it =
+                out.try_emplace(cc, sfzEntryOf(SfzOpField::LoCC).byDefault, sfzEntryOf(SfzOpField::HiCC).byDefault)
+                    .first;
             (low ? it->second.first : it->second.second) =
-                static_cast<qint64>(sfzEntryFieldValue(*entry, bound));
+                cc < kDspresetMidiControllers ? sfzEntryFieldValue(*entry, bound) : bound;
         });
     };
     take(z.ExtendedParameters, true);
@@ -221,4 +235,27 @@ double dspresetPlayedReleaseDecay(const mp_Zones& z, const mp_Groups& g)
         !ReadSfzDecimal(dspresetPlayedText(z, g, u"rt_decay"), decay))
         return 0;
     return std::max(decay, 0.0);
+}
+
+DspresetSilencing dspresetPlayedSilencing(const mp_Zones& z, const mp_Groups& g)
+{
+    const SfzOpcodeEntry& mode = sfzEntryOf(SfzOpField::OffMode);
+    const SfzOpcodeEntry& time = sfzEntryOf(SfzOpField::OffTime);
+    // The zone's own items come after its group's; within a text the later stands further on.
+    const auto last = [&](const SfzOpcodeEntry& entry, bool& own) {
+        QStringView v = dspresetLastItem(z.ExtendedParameters, entry);
+        own = !v.isNull();
+        return own ? v : dspresetLastItem(g.ExtendedParameters, entry);
+    };
+    bool modeOwn = false, timeOwn = false;
+    const QStringView modeItem = last(mode, modeOwn);
+    const QStringView timeItem = last(time, timeOwn);
+    DspresetSilencing out;
+    // A word players do not know is the default.
+    out.modeAlone = modeItem.isNull() ? sfzword::Fast : std::max(0, sfzEntryWord(mode, modeItem.trimmed()));
+    const bool timeLater =
+        !timeItem.isNull() && (modeItem.isNull() || (timeOwn != modeOwn ? timeOwn : timeItem.data() > modeItem.data()));
+    out.mode = timeLater ? sfzword::Time : out.modeAlone;
+    out.seconds = dspresetItemNumber(time, timeItem, time.byDefault);
+    return out;
 }

@@ -73,8 +73,32 @@ qint64 dspresetPlayedPoint(const mp_Zones& z, const mp_Groups& g, SfzOpField opc
 // items named prefix + "loccN" and prefix + "hiccN" ("" for the ranges a
 // note plays in, "on_" for those that start the zone). The group's text
 // gives none of the controller its field holds (heldByGroup), which wins.
-std::map<qint64, std::pair<qint64, qint64>> dspresetControllerRanges(const mp_Zones& z, const mp_Groups& g,
+// A MIDI controller's bounds are the whole values it plays from and up to
+// (0 to 127); those of players' own controllers from 128 up the numbers as
+// read, which players divide by 127 as they do MIDI's.
+std::map<qint64, std::pair<double, double>> dspresetControllerRanges(const mp_Zones& z, const mp_Groups& g,
                                                                     QStringView prefix, qint64 heldByGroup = -1);
+
+// Players number their own controllers from 128 up.
+inline constexpr qint64 kDspresetMidiControllers = 128;
+
+// The values a controller of players' own takes, in the units of its
+// bounds (127 a unit of its value): pitch bend (128) and the bipolar random
+// number (136) from -1 to 1, the key's distance from the last one (140) from
+// -127 to 127 keys and that distance (141) up to 127, the others 0 to 1.
+std::pair<double, double> dspresetControllerValues(qint64 cc);
+
+// How a zone an off_by reaches is silenced (sfzword::OffMode), as sfizz
+// silences it: an off_time item sets the mode to time, so the later of the
+// off_mode and off_time items decides, its group's before its own; over
+// the last off_time (seconds), else the default. liquidsfz takes off_time
+// only under off_mode=time: its mode is the last off_mode's alone.
+struct DspresetSilencing {
+    int mode = sfzword::Fast;
+    double seconds = 0;
+    int modeAlone = sfzword::Fast;
+};
+DspresetSilencing dspresetPlayedSilencing(const mp_Zones& z, const mp_Groups& g);
 
 // How far players lower a release trigger's level for each second its key
 // was held, in dB (none below 0, and players keep more than 200); 0 for any

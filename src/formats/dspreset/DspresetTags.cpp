@@ -5,6 +5,7 @@
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -31,6 +32,20 @@ qint64 playedPolyphony(const mp_Zones& z, const mp_Groups& g)
     return wholeOf(own, voices) && voices > 0 ? voices : 0;
 }
 
+// The polyphony a header or region sets its number's limit to, as sfizz
+// reads it (none below 0): its own line's, else its group's field, else a
+// line of its group's text the field does not hold (polyphony=0); -1 for none.
+qint64 numberPolyphony(const mp_Zones* z, const mp_Groups& g)
+{
+    QStringView v = z ? sfzLastItemValue(z->ExtendedParameters, kPolyphony) : QStringView();
+    if (v.isNull() && g.Voices > 0)
+        return g.Voices;
+    if (v.isNull())
+        v = sfzLastItemValue(g.ExtendedParameters, kPolyphony);
+    qint64 voices = 0;
+    return wholeOf(v, voices) ? std::max<qint64>(voices, 0) : -1;
+}
+
 } // namespace
 
 DspresetTags dspresetTags(const Instrument& in, const std::vector<qint64>& exported)
@@ -52,17 +67,23 @@ DspresetTags dspresetTags(const Instrument& in, const std::vector<qint64>& expor
     for (size_t gi = 0; gi < in.mapGroups.size(); ++gi) {
         const mp_Groups& g = in.mapGroups[gi];
         qint64 number = 0;
-        if (g.Voices > 0 && wholeOf(sfzLastItemValue(g.ExtendedParameters, kGroup), number)) {
-            limits[number] = g.Voices;
-            out.limitOfNumber[gi] = true;
+        if (const qint64 voices = numberPolyphony(nullptr, g);
+            voices >= 0 && wholeOf(sfzLastItemValue(g.ExtendedParameters, kGroup), number)) {
+            limits[number] = voices;
+            out.limitOfNumber[gi] = g.Voices > 0;
         }
         for (const size_t zi : zonesOf[gi]) {
             const mp_Zones& z = in.ZoneSamples[zi];
             const qint64 regionNumber = dspresetPlayedWhole(z, g, kGroup, 0);
-            if (const qint64 voices = playedPolyphony(z, g); regionNumber != 0 && voices > 0)
+            if (const qint64 voices = numberPolyphony(&z, g); regionNumber != 0 && voices >= 0)
                 limits[regionNumber] = voices;
         }
     }
+    // sfizz counts a number's voices against its limit before each new note
+    // and stops the oldest at the limit or above: a limit of 0 stops one at
+    // every new note, as a limit of 1 does.
+    for (auto& [number, voices] : limits)
+        voices = std::max<qint64>(voices, 1);
     std::vector<qint64> numbers(in.ZoneSamples.size(), 0);
     std::set<qint64> silencing;
     for (const qint64 zi : exported) {

@@ -24,6 +24,24 @@ std::vector<DspresetUnheld> dspresetUnheldSwitchesAndFades(const mp_Zones& z, co
                        dspresetNameOf(F::SwLast) + u'=' +
                            sfzLastItemValue(z.ExtendedParameters, sfzEntryOf(F::SwLast).name).toString().trimmed() +
                            (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString())});
+    // sfizz passes over the keyswitch range; players that keep its keys for
+    // keyswitches differ only on a zone whose keys lie in it.
+    if (sfzMayHoldSwitchOrFade(z.ExtendedParameters) || sfzMayHoldSwitchOrFade(g.ExtendedParameters)) {
+        QStringList items;
+        const auto bound = [&](SfzOpField field) {
+            const SfzOpcodeEntry& entry = sfzEntryOf(field);
+            QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
+            if (v.isNull())
+                v = sfzLastItemValue(g.ExtendedParameters, entry.name);
+            if (!v.isNull())
+                items << entry.name.toString() + u'=' + v.toString().trimmed();
+            return static_cast<qint64>(dspresetItemNumber(entry, v, entry.byDefault));
+        };
+        const qint64 lo = bound(F::SwLokey), hi = bound(F::SwHikey);
+        if (!items.isEmpty() && z.KeyLow <= hi && z.KeyHigh >= lo)
+            why.push_back({QString::fromLatin1(kDspresetSwitchRange),
+                           items.join(u' ') + QStringLiteral(" (its keys %1 to %2)").arg(z.KeyLow).arg(z.KeyHigh)});
+    }
     static const SfzOpField kUnheld[] = {
         F::SwLolast,   F::SwHilast,   F::SwUp,        F::SwDown,      F::SwPrevious, F::XfinLokey, F::XfinHikey,
         F::XfoutLokey, F::XfoutHikey, F::XfinLovel,   F::XfinHivel,   F::XfoutLovel, F::XfoutHivel,
@@ -71,14 +89,13 @@ bool namedAs(QStringView name, const char* kind)
     return row && row->how == DspresetCarry::Named && std::strcmp(row->as, kind) == 0;
 }
 
-// Calls f with the name and the whole item of each item of a text.
+// Calls f with the name and the whole item of each item of a text, its
+// value's words all (as the editor splits items).
 template <class F>
 void forEachItem(QStringView text, F&& f)
 {
-    forEachSfzWord(text, [&f](QStringView word) {
-        const QStringView name = sfzWordOpcode(word);
-        if (!name.isEmpty())
-            f(name, word);
+    forEachSfzItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
+        f(name, text.mid(start, end - start));
     });
 }
 

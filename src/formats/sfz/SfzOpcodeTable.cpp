@@ -18,6 +18,7 @@ using enum SfzEntryFlag;
 
 constexpr QStringView kTriggers[] = {u"attack", u"release", u"first", u"legato", u"release_key"};
 constexpr QStringView kLoopModes[] = {u"no_loop", u"one_shot", u"loop_continuous", u"loop_sustain"};
+constexpr QStringView kOffModes[] = {u"fast", u"normal", u"time"};
 
 constexpr double kBig = 9.0e18;
 
@@ -85,6 +86,13 @@ constexpr SfzOpcodeEntry kEntries[] = {
     {u"ampeg_decay",     K::Decimal, F::AmpegDecay,         0,   100,     0, {}},
     {u"ampeg_sustain",   K::Decimal, F::AmpegSustain,       0,   100,   100, {}},
     {u"ampeg_release",   K::Decimal, F::AmpegRelease,       0,   100, 0.001, {}},
+    // Velocity tracking in percent, how a choke silences (seconds) and a
+    // release trigger's decay in dB a second, read by the export: players
+    // hold a tracking beyond its range and a decay above it.
+    {u"amp_veltrack",    K::Decimal, F::AmpVeltrack,     -100,   100,   100, {}},
+    {u"off_mode",                    F::OffMode,        {}, kOffModes},
+    {u"off_time",        K::Decimal, F::OffTime,            0,   100, 0.006, {}},
+    {u"rt_decay",        K::Decimal, F::RtDecay,            0,   200,     0, {}},
 };
 // The opcodes with a number in their names; players know the controllers
 // below 512.

@@ -118,6 +118,7 @@ bool sfzEntryFieldPlaysAsNumber(const SfzOpcodeEntry& entry, double number);
 namespace sfzword {
 enum Trigger { Attack, Release, First, Legato, ReleaseKey };
 enum LoopMode { NoLoop, OneShot, LoopContinuous, LoopSustain };
+enum OffMode { Fast, Normal, Time };
 } // namespace sfzword
 
 // The table entry of an opcode by its field (the first name of it). Every

@@ -123,6 +123,9 @@ QString presetPlays(const PresetSample& s)
             chokes << tag.mid(9);
     QString silencedBy = s.at("silencedByTags", "-");
     silencedBy.remove(QStringLiteral("sfz_group"));
+    const QString silencing = s.sample.hasAttribute(QStringLiteral("silencingDecay"))
+                                  ? QStringLiteral("time ") + s.at("silencingDecay")
+                                  : s.at("silencingMode", "fast");
     return QStringList{QFileInfo(s.at("path")).fileName(),
                        QStringLiteral("vol ") + number(volume.isEmpty() ? 0 : volume.toDouble()),
                        QStringLiteral("[") + s.ranges("loCC", "hiCC", "cc") + u']',
@@ -133,12 +136,29 @@ QString presetPlays(const PresetSample& s)
                        QStringLiteral("points ") + s.at("start", "0") + u' ' + s.at("end") + u' ' +
                            s.at("loopStart") + u' ' + s.at("loopEnd"),
                        QStringLiteral("stopped by ") + silencedBy,
+                       QStringLiteral("silenced ") + (silencedBy == QLatin1String("-") ? QStringLiteral("-") : silencing),
                        QStringLiteral("stops ") + (chokes.isEmpty() ? QStringLiteral("-") : chokes.join(u',')),
                        QStringLiteral("envelope ") + s.at("attack") + u' ' + s.at("decay") + u' ' + s.at("sustain") +
                            u' ' + s.at("release"),
                        QStringLiteral("curves ") + s.at("attackCurve", "-100") + u' ' + s.at("decayCurve", "100") +
                            u' ' + s.at("releaseCurve", "100")}
         .join(u' ');
+}
+
+// How a region that a region's start stops is silenced: fast (sfizz's
+// default, and a word it does not know), through its release, or over the
+// off_time (0.006 s by default); a time of 0 or less at once. "-" where
+// none stops it.
+QString silenced(const Opcodes& r, bool stopped)
+{
+    if (!stopped)
+        return QStringLiteral("-");
+    const QString mode = r.value(QStringLiteral("off_mode"));
+    if (mode == QLatin1String("normal"))
+        return mode;
+    const double seconds = sfzeffective::playedDecimal(r, "off_time", 0.006);
+    return mode == QLatin1String("time") && seconds > 0 ? QStringLiteral("time ") + number(seconds)
+                                                         : QStringLiteral("fast");
 }
 
 // What the model says a region plays, in the same words: its level with
@@ -148,7 +168,7 @@ QString presetPlays(const PresetSample& s)
 // number whose start stops others (where a region's off_by names it), its
 // envelope and the stages' curves: players raise the attack in a straight
 // line and let decay and release fall by a rate each step.
-QString modelPlays(const Opcodes& r, const QSet<qint64>& stopping)
+QString modelPlays(const Opcodes& r, const QSet<qint64>& stopping, const QSet<qint64>& numbers)
 {
     using namespace sfzeffective;
     QStringList on;
@@ -184,6 +204,7 @@ QString modelPlays(const Opcodes& r, const QSet<qint64>& stopping)
                        QStringLiteral("points ") + point("offset", "0") + u' ' + point("end", "-") + u' ' +
                            point("loop_start", "-") + u' ' + point("loop_end", "-"),
                        QStringLiteral("stopped by ") + (offBy ? QString::number(*offBy) : QStringLiteral("-")),
+                       QStringLiteral("silenced ") + silenced(r, offBy && numbers.contains(*offBy)),
                        QStringLiteral("stops ") + (stopping.contains(group) ? QString::number(group) : QStringLiteral("-")),
                        QStringLiteral("envelope ") + stage("ampeg_attack", 0) + u' ' + stage("ampeg_decay", 0) + u' ' +
                            number(std::clamp(playedDecimal(r, "ampeg_sustain", 100), 0.0, 100.0) / 100) + u' ' +
@@ -196,14 +217,17 @@ QString modelPlays(const Opcodes& r, const QSet<qint64>& stopping)
 QStringList modelRegions(const QString& sfz)
 {
     const std::vector<Opcodes> regions = sfzeffective::effectiveRegions(sfz);
-    QSet<qint64> stopping;
-    for (const Opcodes& r : regions)
+    QSet<qint64> stopping, numbers;
+    for (const Opcodes& r : regions) {
         if (const auto by = sfzeffective::playedWhole(r, "off_by"))
             stopping.insert(*by);
+        if (!r.contains(QStringLiteral("(notes)")))
+            numbers.insert(sfzeffective::playedWhole(r, "group").value_or(0));
+    }
     QStringList out;
     for (const Opcodes& r : regions)
         if (!r.contains(QStringLiteral("(notes)")))
-            out << modelPlays(r, stopping);
+            out << modelPlays(r, stopping, numbers);
     return out;
 }
 
@@ -269,6 +293,16 @@ TEST(DspresetAsPlayed, EachSampleReadsBackAsThePlayerModelPlaysIt)
         "<group> group=1 off_by=2\n<region> sample=open.wav\n<group> group=2\n<region> sample=closed.wav",
         "<group> group=3 off_by=3\n<region> sample=h1.wav\n<region> sample=h2.wav\n<group>\n<region> sample=x.wav",
         "<master> off_by=5\n<group>\n<region> sample=a.wav\n<region> sample=b.wav group=5",
+        // An off_time sets the silencing to time: the later of it and off_mode decides, at any level.
+        "<group> group=5 off_by=6 off_time=0.1\n<region> sample=a.wav\n<group> group=6\n<region> sample=b.wav",
+        "<group> group=5 off_by=6 off_mode=fast off_time=0.3\n<region> sample=a.wav\n<group> group=6\n"
+        "<region> sample=b.wav",
+        "<group> group=5 off_by=6 off_mode=normal\n<region> sample=a.wav off_time=0.2\n<group> group=6\n"
+        "<region> sample=b.wav",
+        "<global> off_time=0.4\n<group> group=5 off_by=6 off_mode=normal\n<region> sample=a.wav\n"
+        "<region> sample=c.wav off_mode=time\n<group> group=6\n<region> sample=b.wav",
+        "<master> off_mode=time off_time=0.2\n<group> group=5 off_by=6 off_mode=fast\n<region> sample=a.wav\n"
+        "<region> sample=c.wav off_time=0\n<group> group=6\n<region> sample=b.wav",
         // Controllers that start a region.
         "<group> on_locc64=64 on_hicc64=127\n<region> sample=pedal.wav\n<region> sample=b.wav on_hicc64=100",
         "<region> sample=a.wav on_locc1=1",
@@ -334,6 +368,11 @@ TEST(DspresetAsPlayed, ARegionsNumberAndPolyphonySetTheNumbersLimit)
          {"2: 0 1"}},
         {"<region> sample=a.wav group=1 polyphony=2\n<group> group=1 polyphony=3\n<region> sample=b.wav",
          {"2: 0", "3: 0 1"}},
+        // A limit of 0 sets the number's too: at every new note one of its
+        // voices stops, as under a limit of 1.
+        {"<group> group=5 polyphony=4\n<region> sample=a.wav\n<region> sample=b.wav polyphony=0", {"1: 0 1"}},
+        {"<group> group=2 polyphony=0\n<region> sample=a.wav\n<region> sample=b.wav", {"1: 0 1"}},
+        {"<group> group=3\n<region> sample=a.wav polyphony=0\n<region> sample=b.wav polyphony=2", {"2: 0 1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sfz);
@@ -386,6 +425,15 @@ TEST(DspresetAsPlayed, WhatPlaysOtherwiseIsNamedWithItsCount)
         {"<group> end=100\n<region> sample=a.wav offset=200\n<region> sample=b.wav offset=50\n"
          "<master> offset=400\n<group>\n<region> sample=c.wav end=300",
          "2 zone(s) that no note plays were left out of the DecentSampler preset."},
+        // A value of more than one word is named whole, as the zone's text holds it.
+        {"<region> sample=a.wav fil_type=lpf 2p cutoff=500",
+         "fil_type (the preset has no place for it): 1 zone(s):\n"
+         "  zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): fil_type=lpf 2p\n"},
+        // Crossed keys are among the reasons no note plays a zone.
+        {"<region> sample=a.wav lokey=90 hikey=85\n<region> sample=b.wav",
+         "1 zone(s) that no note plays were left out of the DecentSampler preset.\nTheir SFZ text leaves them to no "
+         "key (such as key=-1, for a sound a controller starts), crosses their keys (a low key above the high key, "
+         "such as lokey=90 hikey=85) or ends"},
         {"<region> sample=a.wav lovel=130",
          "1 value(s) that an SFZ player plays otherwise than the editor shows them play as shown in the "
          "DecentSampler preset.\nThe open named them so; the preset plays the values shown:\nzone 0 (a.wav): "
@@ -578,15 +626,28 @@ TEST(DspresetAsPlayed, ValuesBeyondThePresetAreNamedAndSilencingWrittenAtEachLev
          {}, {"CC130"}},
         {"on_locc131=1", {"on_locc131=1 on_hicc131=127 (left out)"}, {}, {}, {"CC131"}},
         {"locc133=0 hicc133=127", {}, {"controllers from 128 up"}, {}, {"CC133"}},
+        // Pitch bend and the bipolar random number run from -1 to 1: 0 to 127 is their upper half.
+        {"locc128=0 hicc128=127", {"locc128=0 hicc128=127 (left out)"}, {}, {}, {"CC128"}},
+        {"hicc136=127", {"locc136=0 hicc136=127 (left out)"}, {}, {}, {"CC136"}},
+
         {"locc127=5", {}, {"controllers from 128 up"}, {"CC127=\"5\""}, {}},
         {"off_by=2 off_mode=normal", {}, {"off_mode"}, {"silencingMode=\"normal\""}, {"silencingDecay"}},
         {"off_by=2 off_mode=time off_time=0.25", {}, {"off_mode", "off_time"}, {"silencingDecay=\"0.25\""},
          {"silencingMode"}},
         {"off_by=2 off_mode=time", {}, {}, {"silencingDecay=\"0.006\""}, {}},
-        {"off_by=2 off_mode=fast off_time=1", {}, {"off_mode", "off_time"}, {}, {"silencing"}},
-        {"off_by=2 off_time=1", {}, {"off_time"}, {}, {"silencing"}},
+        // An off_time after the off_mode sets the silencing to time, where
+        // liquidsfz keeps the off_mode: named.
+        {"off_by=2 off_mode=fast off_time=1", {"liquidsfz", ": off_time=1 (in liquidsfz fast)"}, {},
+         {"silencingDecay=\"1\""}, {"silencingMode"}},
+        {"off_by=2 off_time=1", {": off_time=1 (in liquidsfz fast)"}, {}, {"silencingDecay=\"1\""}, {}},
+        {"off_by=2 off_mode=normal off_time=0.5", {": off_time=0.5 (in liquidsfz through its release)"}, {},
+         {"silencingDecay=\"0.5\""}, {"silencingMode"}},
+        {"off_by=2 off_time=0.3 off_mode=fast", {}, {"liquidsfz"}, {}, {"silencing"}},
+        {"off_by=2 off_time=0.3 off_mode=normal", {}, {"liquidsfz"}, {"silencingMode=\"normal\""},
+         {"silencingDecay"}},
         // No zone of number 9 silences it, and without off_by none does.
         {"off_by=9 off_mode=normal", {}, {"off_mode"}, {}, {"silencing"}},
+        {"off_by=9 off_time=1", {}, {"liquidsfz"}, {}, {"silencing"}},
         {"off_mode=time off_time=1", {}, {"off_mode", "off_time"}, {}, {"silencing"}},
     };
     // A zone of number 2 first, untracked and under no level of the rest.
@@ -610,6 +671,118 @@ TEST(DspresetAsPlayed, ValuesBeyondThePresetAreNamedAndSilencingWrittenAtEachLev
                 EXPECT_TRUE(own.contains(QString::fromUtf8(text))) << text << '\n' << e.xml.toStdString();
             for (const char* text : c.unwritten)
                 EXPECT_FALSE(own.contains(QString::fromUtf8(text))) << text << '\n' << e.xml.toStdString();
+        }
+    }
+}
+
+// A range of one of players' own controllers goes without a word only where
+// it holds every value the controller takes, in units of 1/127: pitch bend
+// from -127, the distance from the last key from -127 keys.
+TEST(DspresetAsPlayed, APlayersOwnControllerRangeOfEveryValueGoesWithoutAWord)
+{
+    const struct {
+        const char* items;
+        const char* named; // none: not named
+    } cases[] = {
+        {"locc128=-127 hicc128=127", nullptr},
+        {"locc136=-200 hicc136=300", nullptr},
+        {"locc128=-126", "locc128=-126 hicc128=127 (left out)"},
+        {"locc140=-127 hicc140=127", "locc140=-127 hicc140=127 (left out)"},
+        {"locc140=-16129 hicc140=16129", nullptr},
+        {"locc141=0 hicc141=127", "locc141=0 hicc141=127 (left out)"},
+        {"locc135=0 hicc135=127", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        const Exported e = exportOf(QStringLiteral("<region> sample=a.wav ") + QString::fromUtf8(c.items));
+        if (c.named)
+            EXPECT_TRUE(e.messages.contains(QString::fromUtf8(c.named))) << e.messages.toStdString();
+        else
+            EXPECT_FALSE(e.messages.contains(QStringLiteral("controllers from 128 up"))) << e.messages.toStdString();
+    }
+}
+
+// sfizz passes over the keyswitch range and plays its keys, as the preset
+// does; players that keep them for keyswitches alone differ only on a zone
+// whose keys lie in it, which alone is named.
+TEST(DspresetAsPlayed, TheKeyswitchRangeIsNamedWhereAZonesKeysLieInIt)
+{
+    const QString kind = QString::fromLatin1(kDspresetSwitchRange);
+    const struct {
+        const char* sfz;
+        const char* named; // none: the range is not named
+    } cases[] = {
+        {"<global> sw_lokey=24 sw_hikey=35\n<group> sw_last=24\n<region> sample=a.wav lokey=36 hikey=60\n"
+         "<group> sw_last=25\n<region> sample=b.wav lokey=36 hikey=60",
+         nullptr},
+        {"<group> sw_lokey=c1 sw_hikey=35 sw_last=24\n<region> sample=a.wav lokey=36 hikey=60", nullptr},
+        {"<group> sw_lokey=24 sw_hikey=40 sw_last=24\n<region> sample=a.wav lokey=36 hikey=60\n"
+         "<region> sample=b.wav lokey=41 hikey=60",
+         ": 1 zone(s):\n  zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_lokey=24 sw_hikey=40 (its "
+         "keys 36 to 60)\n"},
+        {"<group> sw_last=24\n<region> sample=a.wav sw_hikey=40 lokey=36 hikey=60",
+         ": 1 zone(s):\n  zone 0 (a.wav) in group 1 (Group 1 LoVel: 0 HiVel: 127): sw_hikey=40 (its keys 36 to 60)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfz);
+        const Exported e = exportOf(QString::fromUtf8(c.sfz));
+        EXPECT_FALSE(e.messages.contains(QStringLiteral("sw_lokey (")) || e.messages.contains(QStringLiteral("sw_hikey (")))
+            << e.messages.toStdString();
+        if (c.named)
+            EXPECT_TRUE(e.messages.contains(kind + QString::fromUtf8(c.named))) << e.messages.toStdString();
+        else
+            EXPECT_FALSE(e.messages.contains(kind)) << e.messages.toStdString();
+    }
+}
+
+// Of an opcode repeated at one level the last item holds, read from the
+// zone's text and its group's (which holds <master>'s and <global>'s) alike:
+// the open at each level, and texts that hold both items.
+TEST(DspresetAsPlayed, TheLastOfRepeatedItemsHoldsAtEachLevel)
+{
+    const struct {
+        const char* items;
+        const char* written;
+    } cases[] = {
+        {"off_by=7 off_by=2", "silencedByTags=\"sfz_group2\""},
+        {"amp_veltrack=20 amp_veltrack=50", "ampVelTrack=\"0.5\""},
+        {"trigger=release rt_decay=1 rt_decay=6", "releaseTriggerDecay=\"6dB\""},
+    };
+    // A zone of number 2 first, under no level of the rest.
+    const QString base = QStringLiteral("<group> group=2\n<region> sample=b.wav\n"
+                                        "<global>%1\n<master>%2\n<group>%3\n<region> sample=a.wav%4\n");
+    for (const auto& c : cases) {
+        for (int level = 0; level < 4; ++level) {
+            QStringList at(4);
+            at[level] = u' ' + QString::fromUtf8(c.items);
+            const QString sfz = base.arg(at[0], at[1], at[2], at[3]);
+            SCOPED_TRACE(sfz.toStdString());
+            const QString own = exportOf(sfz).xml.split(QStringLiteral("<group")).value(3);
+            EXPECT_TRUE(own.contains(QString::fromUtf8(c.written))) << own.toStdString();
+        }
+        // Both items in the texts themselves, as an edit of the extra text leaves them.
+        for (const bool inZone : {true, false}) {
+            SCOPED_TRACE(std::string(c.items) + (inZone ? " in the zone's text" : " in the group's text"));
+            ScriptedHost host;
+            Instrument in{&host};
+            mp_Groups two = Instrument::defaultGroup();
+            two.ExtendedParameters = QStringLiteral("group=2");
+            mp_Groups g = Instrument::defaultGroup();
+            for (const qint64 gi : {0, 1}) {
+                mp_Zones z;
+                z.Samplename = gi == 0 ? QStringLiteral("b.wav") : QStringLiteral("a.wav");
+                z.GroupNumber = gi;
+                z.VeloHigh = 127;
+                z.loopstart = z.loopend = z.Samplestart = z.Sampleend = -1;
+                if (gi == 1 && inZone)
+                    z.ExtendedParameters = QString::fromUtf8(c.items);
+                in.ZoneSamples.push_back(z);
+            }
+            if (!inZone)
+                g.ExtendedParameters = QString::fromUtf8(c.items);
+            in.mapGroups = {two, g};
+            const QString own = SaveDSPRESETFile(in, Preferences{}, {}, -1).split(QStringLiteral("<group")).value(3);
+            EXPECT_TRUE(own.contains(QString::fromUtf8(c.written))) << own.toStdString();
         }
     }
 }

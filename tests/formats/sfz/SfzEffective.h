@@ -253,6 +253,10 @@ inline bool takesNoteName(const QString& name)
 
 inline void setOpcode(Opcodes& into, const QString& name, const QString& value)
 {
+    // An off_time sets the silencing to time (sfizz's off_time case): the
+    // later of it and off_mode decides.
+    if (name == QLatin1String("off_time"))
+        into[QStringLiteral("off_mode")] = QStringLiteral("time");
     // A sample line that names none keeps the sample in force.
     if (name == QLatin1String("sample") && value.trimmed().isEmpty())
         return;
@@ -569,7 +573,8 @@ inline QStringList bindingLimits(const std::vector<std::pair<qint64, std::vector
 // whose own or master's opcodes give a number (group=N) besides the limit
 // counts instead every region that plays with that number, wherever it
 // stands, and so does a region that plays with a number and a polyphony
-// (the last such header's or region's limit holds). One "N: r r r" for each limit
+// (the last such header's or region's limit holds, a limit of 0 among them,
+// which counts as 1). One "N: r r r" for each limit
 // that binds (bindingLimits): what plays.
 inline QStringList voiceLimits(const QString& sfzText)
 {
@@ -638,15 +643,17 @@ inline QStringList voiceLimits(const QString& sfzText)
     }
     for (size_t r = 0; r < regions.size(); ++r) {
         const qint64 number = playedWhole(regions[r], "group").value_or(0);
-        if (const auto limit = leadingInt(regions[r].value(QStringLiteral("polyphony"))); number != 0 && limit && *limit > 0)
+        if (const auto limit = leadingInt(regions[r].value(QStringLiteral("polyphony"))); number != 0 && limit)
             given.emplace_back(static_cast<int>(r), 1, number, *limit);
     }
     std::stable_sort(given.begin(), given.end(), [](const auto& a, const auto& b) {
         return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
     });
+    // The player stops the oldest voice of a number at its limit or above
+    // before each new note: a limit of 0 (or below, read as 0) as one of 1.
     QMap<qint64, qint64> byNumber;
     for (const auto& [at, order, number, limit] : given)
-        byNumber[number] = limit;
+        byNumber[number] = std::max<qint64>(limit, 1);
     for (auto n = byNumber.cbegin(); n != byNumber.cend(); ++n) {
         std::vector<int> counted;
         for (size_t r = 0; r < regions.size(); ++r)
