@@ -389,7 +389,7 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
         attribute(text, QString(QStringLiteral("loCC") + cc), g.sw_controllerlow < 0 ? 0 : g.sw_controllerlow);
         attribute(text, QString(QStringLiteral("hiCC") + cc), g.sw_controllerhigh < 0 ? 127 : g.sw_controllerhigh);
     }
-    if (const double track = velTracks[static_cast<size_t>(gi)]; track != 100.0)
+    if (const double track = velTracks[static_cast<size_t>(gi)]; track != sfzEntryOf(F::AmpVeltrack).byDefault)
         attribute(text, u"ampVelTrack", dspresetDecimalText(track / 100.0));
     attribute(text, u"seqMode", QStringLiteral("always"));
     text += QStringView(u">\n");
@@ -632,7 +632,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
         ex.groupKeys.push_back(groupKeyswitch(g));
     }
     ex.startSwitch = startSwitchOf(in);
-    ex.velTracks.assign(in.mapGroups.size(), 100.0);
+    ex.velTracks.assign(in.mapGroups.size(), sfzEntryOf(F::AmpVeltrack).byDefault);
     const QHash<qint64, QString> controllerStarts = dspresetControllerStarts(in);
     std::vector<Turns> turns(in.ZoneSamples.size());
     std::vector<qint64> exported;

@@ -158,10 +158,7 @@ int dspresetPlayedTrigger(const mp_Zones& z, const mp_Groups& g)
 
 double dspresetPlayedVelTrack(const mp_Zones& z, const mp_Groups& g)
 {
-    double v = 100.0;
-    if (const QStringView text = dspresetPlayedText(z, g, u"amp_veltrack"); !text.isNull() && !ReadSfzDecimal(text, v))
-        v = 100.0;
-    return v;
+    return dspresetPlayedItem(z, g, SfzOpField::AmpVeltrack);
 }
 
 qint64 dspresetPlayedPoint(const mp_Zones& z, const mp_Groups& g, SfzOpField opcode, qint64 field, bool fieldSet)
@@ -230,11 +227,9 @@ std::map<qint64, std::pair<double, double>> dspresetControllerRanges(const mp_Zo
 double dspresetPlayedReleaseDecay(const mp_Zones& z, const mp_Groups& g)
 {
     const int trigger = dspresetPlayedTrigger(z, g);
-    double decay = 0;
-    if ((trigger != sfzword::Release && trigger != sfzword::ReleaseKey) ||
-        !ReadSfzDecimal(dspresetPlayedText(z, g, u"rt_decay"), decay))
+    if (trigger != sfzword::Release && trigger != sfzword::ReleaseKey)
         return 0;
-    return std::max(decay, 0.0);
+    return std::max(dspresetPlayedItem(z, g, SfzOpField::RtDecay), sfzEntryOf(SfzOpField::RtDecay).lo);
 }
 
 DspresetSilencing dspresetPlayedSilencing(const mp_Zones& z, const mp_Groups& g)
