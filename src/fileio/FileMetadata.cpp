@@ -400,17 +400,23 @@ int keepOwnerAndMode(int fd, const struct stat& old)
 
 namespace {
 
-// `old`'s owner and group onto the new file `fd`; what it lacks of them
-// goes into `lost`. 0, or the errno of the look at the new file.
+// `old`'s owner and group onto the new file `fd`; what it lacks of them,
+// as the new file has them afterwards, goes into `lost`. Where the system
+// refuses both at once, each is tried alone: a user not in the file's group
+// keeps the file their own. 0, or the errno of the look at the new file.
 int keepOwner(int fd, const ReplacedFile& old, QStringList& lost)
 {
-    const bool owned = ::fchown(fd, old.st.st_uid, old.st.st_gid) == 0;
+    const auto give = [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid) == 0; };
+    if (!give(old.st.st_uid, old.st.st_gid)) {
+        give(old.st.st_uid, gid_t(-1));
+        give(uid_t(-1), old.st.st_gid);
+    }
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return errno;
-    if (!owned || now.st_uid != old.st.st_uid)
+    if (now.st_uid != old.st.st_uid)
         lost << QStringLiteral("its owner (%1)").arg(userCalled(old.st.st_uid));
-    if (!owned || now.st_gid != old.st.st_gid)
+    if (now.st_gid != old.st.st_gid)
         lost << QStringLiteral("its group (%1)").arg(groupCalled(old.st.st_gid));
     return 0;
 }
