@@ -83,4 +83,51 @@ TEST(FileLock, AFlockLockElsewhereIsRefusedAndNamedByItsKind)
     }
 }
 
+// Another program holds a lock of fcntl's on the file: the lock is refused,
+// and the lock of flock(2)'s taken before the refusal is let go again, so
+// that the flock command gets it.
+TEST(FileLock, AFcntlLockElsewhereIsRefusedAndLeavesNoFlockLock)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.sfz"));
+    ASSERT_TRUE(store(path, "old\n"));
+    LockingProgram other(path, LockingProgram::Kind::Fcntl, true);
+    ASSERT_TRUE(other.locked());
+    const fileio::UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(fd.valid());
+    const int refused = fileio::lockWholeFile(fd.get());
+    EXPECT_TRUE(refused == EAGAIN || refused == EACCES) << refused;
+    EXPECT_EQ(fileio::heldLockType(fd.get()), F_WRLCK);
+    EXPECT_EQ(flockCommand(path, true), 0) << "no lock of flock(2)'s left behind";
+    other.letGo();
+    EXPECT_EQ(fileio::lockWholeFile(fd.get()), 0);
+}
+
+// One kind asked: the lock of flock(2)'s alone, which the flock command is
+// refused and another open file's lock of fcntl's is not; a lock of
+// fcntl's elsewhere does not refuse it, one of flock(2)'s does.
+TEST(FileLock, OneKindAskedIsFlocksLockAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.sfz"));
+    ASSERT_TRUE(store(path, "old\n"));
+    const QByteArray native = QFile::encodeName(path);
+    fileio::UniqueFd mine(::open(native.constData(), O_RDWR | O_CLOEXEC));
+    const fileio::UniqueFd other(::open(native.constData(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(mine.valid() && other.valid());
+    bool fcntlAlone = true;
+    ASSERT_EQ(fileio::lockWholeFile(mine.get(), fileio::LockKinds::One, &fcntlAlone), 0);
+    EXPECT_FALSE(fcntlAlone);
+    EXPECT_EQ(flockCommand(path, false), 1);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(other.get(), F_OFD_SETLK, &lock), 0) << "no lock of fcntl's taken";
+    EXPECT_EQ(fileio::heldLockType(other.get()), F_WRLCK) << "seen by the look for either kind";
+    mine.reset();
+    mine.reset(::open(native.constData(), O_RDWR | O_CLOEXEC));
+    EXPECT_EQ(fileio::lockWholeFile(mine.get(), fileio::LockKinds::One), 0) << "beside another's lock of fcntl's";
+    EXPECT_EQ(fileio::lockWholeFile(other.get(), fileio::LockKinds::One), EAGAIN);
+}
+
 } // namespace
