@@ -180,56 +180,64 @@ void UniqueFd::reset(int fd)
 
 namespace {
 
+// A lock's call made again while a signal interrupts it: 0, or the errno.
+template <typename Call>
+int uninterrupted(Call call)
+{
+    int result;
+    do
+        result = call();
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
 // F_OFD_SETLK or F_OFD_GETLK for a write lock of the whole file, however
-// long it grows: the call's result, the lock as the system left it.
+// long it grows: 0 or the errno, the lock as the system left it.
 int wholeFileLock(int fd, int command, struct flock& lock, short type = F_WRLCK)
 {
     lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    int result;
-    do
-        result = ::fcntl(fd, command, &lock);
-    while (result != 0 && errno == EINTR);
-    return result;
+    return uninterrupted([&] { return ::fcntl(fd, command, &lock); });
 }
 
 // flock(2) without waiting: 0, or the errno (EWOULDBLOCK where another open
 // file holds a lock that keeps `fd` from this one).
 int flockWithoutWaiting(int fd, int operation)
 {
-    int result;
-    do
-        result = ::flock(fd, operation | LOCK_NB);
-    while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : errno;
+    return uninterrupted([&] { return ::flock(fd, operation | LOCK_NB); });
 }
 
 } // namespace
 
-int lockWholeFile(int fd)
+int lockWholeFile(int fd, LockKinds kinds, bool* fcntlAlone)
 {
-    struct flock lock {};
-    const int ofd = wholeFileLock(fd, F_OFD_SETLK, lock) == 0 ? 0 : errno;
-    // No locks of fcntl's here: a file system without them, or a kernel
-    // without those of open files.
-    if (ofd != 0 && !noLocksHere(ofd))
-        return ofd;
+    if (fcntlAlone)
+        *fcntlAlone = false;
     // The locks of flock(2), which the flock command and many scripts take,
     // never meet those of fcntl on Linux: a writer takes both. On the one
     // open file they never refuse each other, also where the file system
     // makes flock a lock of fcntl's (NFS), since both are then the open
     // file's; and taken again, both stay.
-    switch (flockWithoutWaiting(fd, LOCK_EX)) {
-    case 0:
-        return 0;
-    case EWOULDBLOCK:
-        if (ofd == 0)
-            wholeFileLock(fd, F_OFD_SETLK, lock, F_UNLCK);
+    const int byFlock = flockWithoutWaiting(fd, LOCK_EX);
+    if (byFlock == EWOULDBLOCK)
         return EAGAIN;
-    default:
-        return ofd; // 0, or why there are no locks of fcntl's here either
+    if (byFlock != 0 && !noLocksHere(byFlock))
+        return byFlock;
+    if (byFlock == 0 && kinds == LockKinds::One)
+        return 0;
+    struct flock lock {};
+    const int byFcntl = wholeFileLock(fd, F_OFD_SETLK, lock);
+    // No locks of fcntl's here: a file system without them, or a kernel
+    // without those of open files.
+    if (byFcntl == 0 || noLocksHere(byFcntl)) {
+        if (fcntlAlone)
+            *fcntlAlone = byFcntl == 0 && byFlock != 0;
+        return byFlock == 0 ? 0 : byFcntl; // 0, or why there are no locks of flock(2)'s either
     }
+    if (byFlock == 0)
+        flockWithoutWaiting(fd, LOCK_UN);
+    return byFcntl;
 }
 
 bool noLocksHere(int error)

@@ -28,15 +28,22 @@ int truncateTo(int fd, qint64 length);
 // setSyncFailureForTesting: 0, or the errno of the failure.
 int syncWrittenFile(int fd, const QString& path);
 
+// Which locks lockWholeFile takes: both kinds Linux keeps apart, or one of
+// them, flock(2)'s where the file system keeps those, else fcntl's.
+enum class LockKinds { Both, One };
+
 // An exclusive lock of the open file `fd`'s own on the whole file, however
-// long it grows, of both kinds Linux keeps apart: fcntl's (F_OFD_SETLK) and
-// flock(2)'s, taken without waiting; they last until the last descriptor of
-// that open file is closed. 0 where both are held, or where the file system
-// keeps only one kind (then that one); otherwise the errno of the refusal,
-// neither then held: EAGAIN or EACCES where another open file holds a lock
-// of either kind, or the errno of a file system without locks of fcntl's
-// (ENOLCK, ENOTSUP, EINVAL, ENOSYS) that takes no flock(2) lock either.
-int lockWholeFile(int fd);
+// long it grows, of both kinds Linux keeps apart: flock(2)'s and fcntl's
+// (F_OFD_SETLK), in that order, taken without waiting; they last until the
+// last descriptor of that open file is closed (a lock of flock(2)'s may be
+// let go before). 0 where both are held, or where the file system keeps only
+// one kind (then that one); with LockKinds::One, where one is held.
+// Otherwise the errno of the refusal, neither then held: EAGAIN or EACCES
+// where another open file holds a lock of either kind, or the errno of a
+// file system without locks of fcntl's (ENOLCK, ENOTSUP, EINVAL, ENOSYS)
+// that takes no flock(2) lock either. `fcntlAlone`: whether the lock held
+// is fcntl's alone. heldLockType sees either kind.
+int lockWholeFile(int fd, LockKinds kinds = LockKinds::Both, bool* fcntlAlone = nullptr);
 // The type of a lock another open file holds that keeps `fd`, which holds
 // none, from that lock (F_RDLCK or F_WRLCK: shared or exclusive, for
 // flock(2)), or F_UNLCK where none is found or the system does not say.

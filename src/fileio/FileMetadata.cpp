@@ -83,6 +83,12 @@ std::function<int()>& flagFailure()
     return failure;
 }
 
+std::function<int()>& lookAfterWritesFailure()
+{
+    static std::function<int()> failure;
+    return failure;
+}
+
 // A value that may grow between the call that sizes it and the one that
 // reads it: `read(buffer, size)` as the xattr calls have it, asked again
 // while the buffer is too small. 0, or the errno.
@@ -358,32 +364,71 @@ int setCapabilities(int fd, const QByteArray& capabilities)
     return setAttribute(fd, kCapabilities, capabilities);
 }
 
-QString putBackWhatWritesTook(int fd, mode_t mode, const std::optional<QByteArray>& capabilities, bool& changed)
+namespace {
+
+// A look at the file `fd` after this user's writes: 0, or the errno.
+int lookAfterWrites(int fd, struct stat& st)
 {
-    changed = false;
-    QStringList notBack;
+    if (const auto& failure = lookAfterWritesFailure())
+        if (const int error = failure())
+            return error;
+    return ::fstat(fd, &st) == 0 ? 0 : errno;
+}
+
+// What the file `fd` has of its mode and capabilities once what this
+// user's writes took of them is given back as far as the system lets this
+// user, as looked at afterwards.
+struct GivenBack {
+    int lookError = 0; // that of the look at its mode: then it is not known
+    bool modeRefused = false;
+    mode_t mode = 0; // as the file has it afterwards
+    gid_t group = 0;
+    bool capabilitiesBack = true;
+    bool changed = false; // anything given back
+};
+
+GivenBack giveBack(int fd, mode_t mode, const std::optional<QByteArray>& capabilities)
+{
+    GivenBack out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != (mode & 07777)) {
-        const bool refused = ::fchmod(fd, mode & 07777) != 0;
-        changed = !refused;
+    out.lookError = lookAfterWrites(fd, st);
+    if (!out.lookError && (st.st_mode & 07777) != (mode & 07777)) {
+        out.modeRefused = ::fchmod(fd, mode & 07777) != 0;
+        out.changed = !out.modeRefused;
         // The system may take a bit off where it grants the change.
-        if (::fstat(fd, &st) != 0 || (st.st_mode & 07777) != (mode & 07777))
-            notBack << (refused ? QStringLiteral("The system took its set-user-ID and set-group-ID bits off when this "
-                                                 "user wrote into it, and only its owner may give them back.")
-                        : (mode & ~st.st_mode & 07777) == S_ISGID
-                        ? QStringLiteral("The system took its set-group-ID bit off when this user wrote into it, and "
-                                         "gives it back only to a member of its group (%1).")
-                              .arg(groupCalled(st.st_gid))
-                        : QStringLiteral("Its permissions could not be given back."));
+        out.lookError = lookAfterWrites(fd, st);
     }
+    out.mode = st.st_mode & 07777;
+    out.group = st.st_gid;
     QByteArray now;
     if (capabilities && !(attributeValue(fd, kCapabilities, now) == 0 && now == *capabilities)) {
-        if (setCapabilities(fd, *capabilities) == 0)
-            changed = true;
-        else
-            notBack << QStringLiteral("The system took its file capabilities (security.capability) off when it was "
-                                      "written, and only an administrator may give them back.");
+        out.capabilitiesBack = setCapabilities(fd, *capabilities) == 0;
+        out.changed = out.changed || out.capabilitiesBack;
     }
+    return out;
+}
+
+} // namespace
+
+QString putBackWhatWritesTook(int fd, mode_t mode, const std::optional<QByteArray>& capabilities, bool& changed)
+{
+    const GivenBack back = giveBack(fd, mode, capabilities);
+    changed = back.changed;
+    QStringList notBack;
+    if (back.lookError)
+        notBack << QStringLiteral("Whether it has its permissions again could not be looked at (%1).")
+                       .arg(qt_error_string(back.lookError));
+    else if (back.mode != (mode & 07777))
+        notBack << (back.modeRefused ? QStringLiteral("The system took its set-user-ID and set-group-ID bits off when "
+                                                      "this user wrote into it, and only its owner may give them back.")
+                    : (mode & ~back.mode & 07777) == S_ISGID
+                    ? QStringLiteral("The system took its set-group-ID bit off when this user wrote into it, and "
+                                     "gives it back only to a member of its group (%1).")
+                          .arg(groupCalled(back.group))
+                    : QStringLiteral("Its permissions could not be given back."));
+    if (!back.capabilitiesBack)
+        notBack << QStringLiteral("The system took its file capabilities (security.capability) off when it was "
+                                  "written, and only an administrator may give them back.");
     return notBack.join(u' ');
 }
 
@@ -400,17 +445,23 @@ int keepOwnerAndMode(int fd, const struct stat& old)
 
 namespace {
 
-// `old`'s owner and group onto the new file `fd`; what it lacks of them
-// goes into `lost`. 0, or the errno of the look at the new file.
+// `old`'s owner and group onto the new file `fd`; what it lacks of them,
+// as the new file has them afterwards, goes into `lost`. Where the system
+// refuses both at once, each is tried alone: a user not in the file's group
+// keeps the file their own. 0, or the errno of the look at the new file.
 int keepOwner(int fd, const ReplacedFile& old, QStringList& lost)
 {
-    const bool owned = ::fchown(fd, old.st.st_uid, old.st.st_gid) == 0;
+    const auto give = [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid) == 0; };
+    if (!give(old.st.st_uid, old.st.st_gid)) {
+        give(old.st.st_uid, gid_t(-1));
+        give(uid_t(-1), old.st.st_gid);
+    }
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return errno;
-    if (!owned || now.st_uid != old.st.st_uid)
+    if (now.st_uid != old.st.st_uid)
         lost << QStringLiteral("its owner (%1)").arg(userCalled(old.st.st_uid));
-    if (!owned || now.st_gid != old.st.st_gid)
+    if (now.st_gid != old.st.st_gid)
         lost << QStringLiteral("its group (%1)").arg(groupCalled(old.st.st_gid));
     return 0;
 }
@@ -521,15 +572,15 @@ QString copyWithWhatItHad(int fd, const ReplacedFile& old, const std::function<i
     // and every write the capabilities: given back as after a write into a
     // file itself, and named here as parts of what the copy lacks.
     const mode_t mode = old.st.st_mode & 07777;
-    bool changed = false;
-    putBackWhatWritesTook(fd, mode, capabilities, changed);
-    struct stat now {};
-    ::fstat(fd, &now);
-    if ((now.st_mode & 07777) != mode && !lost.contains(QStringLiteral("its permissions")))
-        lost << ((mode & ~now.st_mode & 07777) == (mode & kSetIdBitsWritesClear)
+    const GivenBack back = giveBack(fd, mode, capabilities);
+    if (back.lookError)
+        lost << QStringLiteral("its permissions, which could not be looked at after its write (%1)")
+                    .arg(qt_error_string(back.lookError));
+    else if (back.mode != mode && !lost.contains(QStringLiteral("its permissions")))
+        lost << ((mode & ~back.mode & 07777) == (mode & kSetIdBitsWritesClear)
                      ? QStringLiteral("its set-user-ID and set-group-ID bits, which a write of this user's clears")
                      : QStringLiteral("its permissions"));
-    if (capabilities && capabilitiesOf(fd) != capabilities)
+    if (!back.capabilitiesBack)
         lost << QStringLiteral("its file capabilities (security.capability), which only an administrator may set");
     return listed(lost);
 }
@@ -547,6 +598,11 @@ void setModeChangeFailureForTesting(std::function<int()> failure)
 void setFlagChangeFailureForTesting(std::function<int()> failure)
 {
     flagFailure() = std::move(failure);
+}
+
+void setLookAfterWritesFailureForTesting(std::function<int()> failure)
+{
+    lookAfterWritesFailure() = std::move(failure);
 }
 
 void setAttributeReadAtFailureForTesting(std::function<int(const QByteArray& attribute)> failure)

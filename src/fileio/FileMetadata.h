@@ -70,7 +70,7 @@ int setCapabilities(int fd, const QByteArray& capabilities);
 // (`mode`, whose set-id bits a write takes off) and its file capabilities
 // (where it had any) given back as far as the system lets this user, and
 // looked at afterwards. Empty where it has them all again; otherwise what
-// it lacks and why, as sentences. `changed`: whether anything was given back.
+// it lacks and why, or that it could not be looked at, as sentences. `changed`: whether anything was given back.
 QString putBackWhatWritesTook(int fd, mode_t mode, const std::optional<QByteArray>& capabilities, bool& changed);
 
 // All of `old`'s owner, group, mode (set-id bits that outlive this user's
@@ -89,8 +89,8 @@ int keepWhatTheSystemAllows(int fd, const ReplacedFile& old, QString& notKept);
 // copy's contents: its owner, group, mode, ACL, extended attributes and file
 // flags before, its set-id bits and file capabilities, which a write takes
 // off, again after; each as far as the system lets this user, whatever
-// else it lacks. What it lacks, as a phrase ("its ACL and its extended
-// attribute user.x"); empty where it has all. `error`: 0, or that of
+// else it lacks. What it lacks, or could not be looked at, as a phrase
+// ("its ACL and its extended attribute user.x"); empty where it has all. `error`: 0, or that of
 // `write`, or of a look at the copy.
 QString copyWithWhatItHad(int fd, const ReplacedFile& old, const std::function<int()>& write, int& error);
 
@@ -113,5 +113,9 @@ void setModeChangeFailureForTesting(std::function<int()> failure);
 // `failure` gives (0: none), as a file system that refuses it. An empty
 // function ends it.
 void setFlagChangeFailureForTesting(std::function<int()> failure);
+// Tests only: the looks at a file's mode after its writes, in
+// putBackWhatWritesTook and copyWithWhatItHad, fail with the errno that
+// `failure` gives (0: none). An empty function ends it.
+void setLookAfterWritesFailureForTesting(std::function<int()> failure);
 
 } // namespace fileio

@@ -78,23 +78,10 @@ int renameAt2(const RenameSteps& steps, int folder, const char* from, const char
 // first; or the errno of the refusal.
 int lockWhileWritten(int fd, bool& byFcntl)
 {
-    byFcntl = false;
-    int result;
-    do
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
-    if (result == 0 || errno == EWOULDBLOCK || !noLocksHere(errno))
-        return result == 0 ? 0 : errno;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
-        byFcntl = true;
-        return 0;
-    }
-    if (errno == EAGAIN || errno == EACCES)
+    const int error = lockWholeFile(fd, LockKinds::One, &byFcntl);
+    if (error == EAGAIN || error == EACCES)
         return EWOULDBLOCK;
-    return noLocksHere(errno) ? 0 : errno;
+    return noLocksHere(error) ? 0 : error;
 }
 
 // A lock of fcntl's stays until the file is closed: a WAV edit holds one

@@ -54,33 +54,76 @@ TEST(FileLock, BothKindsAreTakenAndTakenAgainOnTheSameOpenFile)
     EXPECT_EQ(fileio::lockWholeFile(other.get()), 0);
 }
 
-// The flock command holds the file, exclusive or shared: the lock is
-// refused and named by its kind, and the lock of fcntl's taken before the
-// refusal is let go again. Once the command ends, both are taken.
-TEST(FileLock, AFlockLockElsewhereIsRefusedAndNamedByItsKind)
+// Whether another open file of `path` gets a lock of fcntl's on the whole
+// file at once; let go again where it did.
+bool fcntlLockFree(const QByteArray& path)
+{
+    const fileio::UniqueFd another(::open(path.constData(), O_RDWR | O_CLOEXEC));
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return another.valid() && ::fcntl(another.get(), F_OFD_SETLK, &lock) == 0;
+}
+
+// Another program holds the file locked, by the flock command, exclusive or
+// shared, or by a lock of fcntl's: the lock is refused and named by its
+// kind, and the lock of the other kind taken before the refusal, if any,
+// is let go again. Once that program ends, both are taken.
+TEST(FileLock, ALockElsewhereIsRefusedAndNamedByItsKindAndLeavesNoneBehind)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.sfz"));
     ASSERT_TRUE(store(path, "old\n"));
     const QByteArray native = QFile::encodeName(path);
-    for (const bool exclusive : {true, false}) {
-        SCOPED_TRACE(exclusive ? "exclusive" : "shared");
-        LockingProgram flock(path, LockingProgram::Kind::Flock, exclusive);
-        ASSERT_TRUE(flock.locked());
+    struct Case {
+        const char* what;
+        LockingProgram::Kind kind;
+        bool exclusive;
+    };
+    for (const Case& c : {Case{"flock, exclusive", LockingProgram::Kind::Flock, true},
+                          Case{"flock, shared", LockingProgram::Kind::Flock, false},
+                          Case{"fcntl, exclusive", LockingProgram::Kind::Fcntl, true}}) {
+        SCOPED_TRACE(c.what);
+        LockingProgram other(path, c.kind, c.exclusive);
+        ASSERT_TRUE(other.locked());
         const fileio::UniqueFd fd(::open(native.constData(), O_RDWR | O_CLOEXEC));
         ASSERT_TRUE(fd.valid());
-        EXPECT_EQ(fileio::lockWholeFile(fd.get()), EAGAIN);
-        EXPECT_EQ(fileio::heldLockType(fd.get()), exclusive ? F_WRLCK : F_RDLCK);
-        const fileio::UniqueFd another(::open(native.constData(), O_RDWR | O_CLOEXEC));
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        EXPECT_EQ(::fcntl(another.get(), F_OFD_SETLK, &lock), 0) << "no lock of fcntl's left behind";
-        lock.l_type = F_UNLCK;
-        ::fcntl(another.get(), F_OFD_SETLK, &lock);
-        flock.letGo();
+        const int refused = fileio::lockWholeFile(fd.get());
+        EXPECT_TRUE(refused == EAGAIN || refused == EACCES) << refused;
+        EXPECT_EQ(fileio::heldLockType(fd.get()), c.exclusive ? F_WRLCK : F_RDLCK);
+        if (c.kind == LockingProgram::Kind::Flock)
+            EXPECT_TRUE(fcntlLockFree(native)) << "no lock of fcntl's left behind";
+        else
+            EXPECT_EQ(flockCommand(path, true), 0) << "no lock of flock(2)'s left behind";
+        other.letGo();
         EXPECT_EQ(fileio::lockWholeFile(fd.get()), 0);
     }
+}
+
+// One kind asked: the lock of flock(2)'s alone, which the flock command is
+// refused and another open file's lock of fcntl's is not; a lock of
+// fcntl's elsewhere does not refuse it, one of flock(2)'s does.
+TEST(FileLock, OneKindAskedIsFlocksLockAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.sfz"));
+    ASSERT_TRUE(store(path, "old\n"));
+    const QByteArray native = QFile::encodeName(path);
+    fileio::UniqueFd mine(::open(native.constData(), O_RDWR | O_CLOEXEC));
+    const fileio::UniqueFd other(::open(native.constData(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(mine.valid() && other.valid());
+    bool fcntlAlone = true;
+    ASSERT_EQ(fileio::lockWholeFile(mine.get(), fileio::LockKinds::One, &fcntlAlone), 0);
+    EXPECT_FALSE(fcntlAlone);
+    EXPECT_EQ(flockCommand(path, false), 1);
+    EXPECT_TRUE(fcntlLockFree(native)) << "no lock of fcntl's taken";
+    EXPECT_EQ(fileio::heldLockType(other.get()), F_WRLCK) << "seen by the look for either kind";
+    mine.reset();
+    LockingProgram fcntlLock(path, LockingProgram::Kind::Fcntl, true);
+    ASSERT_TRUE(fcntlLock.locked());
+    mine.reset(::open(native.constData(), O_RDWR | O_CLOEXEC));
+    EXPECT_EQ(fileio::lockWholeFile(mine.get(), fileio::LockKinds::One), 0) << "beside another's lock of fcntl's";
+    EXPECT_EQ(fileio::lockWholeFile(other.get(), fileio::LockKinds::One), EAGAIN);
 }
 
 } // namespace

@@ -386,6 +386,32 @@ TEST(InPlaceReplacement, ASaveKilledAtEachStepLeavesTheOldContentsNamedBesideThe
     }
 }
 
+// A save of a private file (0600) killed while it fills the copy of the
+// old contents, the first MiB of them already in it: the copy is the
+// saver's and no one else may read it, as root and as the file's owner.
+TEST(InPlaceReplacement, ASaveKilledWhileItFillsTheCopyLeavesItReadableByTheSaverAlone)
+{
+    const QByteArray big = "private\n" + QByteArray(1536 << 10, 'x') + "\n";
+    for (const bool anotherUser : {false, true}) {
+        if (anotherUser && ::geteuid() != 0)
+            continue;
+        SCOPED_TRACE(anotherUser ? "another user" : "root");
+        QTemporaryDir dir;
+        const QString target = fileOfTwoNames(dir.path());
+        ASSERT_TRUE(store(target, big));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+        if (anotherUser)
+            giveToAnotherUser(dir.path());
+        const uid_t saver = anotherUser ? kAnotherUser : ::geteuid();
+        ASSERT_TRUE(killSaveAt(target, {"new\n"}, fileio::InPlaceStep::CopyPiece, saver, saver, 2));
+        const QString copy = QDir(dir.path()).filePath(QStringLiteral("a.sfz.zonaris-backup"));
+        ASSERT_EQ(bytesOf(copy), big.left(1 << 20));
+        const struct stat st = statOf(copy);
+        EXPECT_EQ(st.st_uid, saver);
+        EXPECT_EQ(st.st_mode & 0077, mode_t(0)) << "mode " << std::oct << (st.st_mode & 07777);
+    }
+}
+
 // Another program puts a file of its own at the copy's name while the save
 // goes on (renamed over it right after the copy, after the first piece,
 // after the read back): the save removes only the copy it made, so that

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <sys/xattr.h>
 #include <sys/stat.h>
@@ -183,6 +184,59 @@ TEST(ReplacementGrants, WhereANewFileCannotKeepItAllTheFileItselfIsWritten)
         const int keptOld = c.way == Replaced && c.withoutProc ? 1 : 0;
         EXPECT_EQ(entries.filter(QStringLiteral(".a.sfz.")).size(), keptOld);
         EXPECT_EQ(entries.size(), 1 + keptOld) << entries.join(u' ').toStdString();
+    }
+}
+
+// A new file in place of the file can keep part of its owner and group:
+// its owner, who is not in its group, keeps it their own but not its group;
+// a member of its group, who is not its owner, keeps its group but not its
+// owner; anyone else neither. A save in a sticky folder that everyone may
+// write names just what was lost, here where the write into the file itself
+// is refused too (another program holds the file locked), and the file
+// stays as it was.
+TEST(ReplacementGrants, ANewFileNamesJustTheOwnerOrGroupItCouldNotKeep)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of another user's and save as a third";
+    constexpr uid_t kStranger = 4246;
+    struct Case {
+        const char* what;
+        uid_t saver;
+        QString lost;
+    };
+    const Case cases[] = {
+        {"the owner, not in the file's group", kOwner, QStringLiteral("its group (group nogroup)")},
+        {"a member of the file's group", kAnotherUser, QStringLiteral("its owner (user 4243)")},
+        {"anyone else", kStranger, QStringLiteral("its owner (user 4243) and its group (group nogroup)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+        const QString target = dir.filePath(QStringLiteral("a.sfz"));
+        ASSERT_TRUE(store(target, "old"));
+        const QByteArray native = QFile::encodeName(target);
+        ASSERT_EQ(::chown(native.constData(), kOwner, kAnotherUser), 0);
+        ASSERT_EQ(::chmod(native.constData(), 0666), 0);
+        const int held = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+        const auto saved = savedBy(c.saver, target, "new text");
+        ::close(held);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(std::get<0>(*saved),
+                  fileio::reasonText(fileio::kLockedByAnother)
+                      + QStringLiteral(" It was to be written into itself, since a new file in its place could not "
+                                       "keep %1.")
+                            .arg(c.lost));
+        EXPECT_EQ(bytesOf(target), QByteArray("old"));
+        struct stat st {};
+        ASSERT_EQ(::stat(native.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kOwner);
+        EXPECT_EQ(st.st_gid, kAnotherUser);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("a.sfz")});
     }
 }
 

@@ -1,17 +1,23 @@
+#include "fileio/FileMetadata.h"
 #include "fileio/ReplacementFile.h"
 
 #include "AnotherUser.h"
+#include "FileBytes.h"
+#include "FileSeams.h"
 #include "QtPrint.h"
 #include "SavedBy.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <tuple>
 
@@ -74,6 +80,47 @@ TEST(ReplacementFileSetId, TheSetIdBitsStayOnlyWithTheOwner)
         EXPECT_EQ(now.st_size, 0);
         EXPECT_EQ(now.st_mode & 07777, c.mode);
         EXPECT_EQ(now.st_ino == was.st_ino, c.inPlace);
+    }
+}
+
+// The look at a file's mode after its writes fails: what a write into the
+// file itself gives back, and a copy made with what a file had, say that
+// it could not be looked at, not that the mode was lost; without the
+// failure, both have it all.
+TEST(ReplacementFileSetId, ALookAfterTheWritesThatFailsIsNamedAsSuch)
+{
+    QTemporaryDir dir;
+    const QString oldPath = dir.filePath(QStringLiteral("a.wav"));
+    const QString copyPath = dir.filePath(QStringLiteral("copy"));
+    ASSERT_TRUE(store(oldPath, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(oldPath).constData(), 0640), 0);
+    for (const int failure : {0, EIO}) {
+        SCOPED_TRACE(failure);
+        const fileio::UniqueFd folder(::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const fileio::UniqueFd old(::open(QFile::encodeName(oldPath).constData(), O_RDONLY | O_CLOEXEC));
+        ::unlink(QFile::encodeName(copyPath).constData());
+        const fileio::UniqueFd copy(
+            ::open(QFile::encodeName(copyPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        ASSERT_TRUE(folder.valid() && old.valid() && copy.valid());
+        struct stat st {};
+        ASSERT_EQ(::fstat(old.get(), &st), 0);
+        const SeamWhile<int(), fileio::setLookAfterWritesFailureForTesting> look([failure] { return failure; });
+        int error = -1;
+        const QString lacks = fileio::copyWithWhatItHad(
+            copy.get(), {st, folder.get(), "a.wav", old.get(), old.get()},
+            [&] { return fileio::writeAt(copy.get(), "old", 3, 0); }, error);
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(lacks, failure ? QStringLiteral("its permissions, which could not be looked at after its write (%1)")
+                                       .arg(qt_error_string(failure))
+                                 : QString());
+        bool changed = true;
+        EXPECT_EQ(fileio::putBackWhatWritesTook(old.get(), 0640, std::nullopt, changed),
+                  failure ? QStringLiteral("Whether it has its permissions again could not be looked at (%1).")
+                                .arg(qt_error_string(failure))
+                          : QString());
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(bytesOf(copyPath), QByteArray("old"));
+        EXPECT_EQ(QFileInfo(copyPath).permissions(), QFileInfo(oldPath).permissions());
     }
 }
 
