@@ -3,6 +3,7 @@
 #include "fileio/AccountNames.h"
 #include "fileio/ContentDigest.h"
 #include "fileio/FileIo.h"
+#include "fileio/Reasons.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,10 +27,6 @@
 namespace fileio {
 
 namespace {
-
-const QByteArray kSuffix = QByteArrayLiteral(".zonaris-backup");
-// '~' and twelve hex digits of the whole name's digest.
-constexpr int kDigestRoom = 13;
 
 const char* const kMark = "user.zonaris.copy";
 
@@ -58,10 +55,15 @@ QByteArray copyIdentity(int copy)
         + '.' + QByteArray::number(born ? sx.stx_btime.tv_nsec : 0);
 }
 
-QByteArray markOf(int copy)
+// The mark of the copy open as `copy` of the file `of`: its identity, and
+// where the copy's name is cut, also the file's whole name, which another
+// file's copies may then share.
+QByteArray markOf(int copy, const QByteArray& of)
 {
     const QByteArray own = copyIdentity(copy);
-    return own.isEmpty() ? QByteArray() : "1 " + own;
+    if (own.isEmpty())
+        return {};
+    return "1 " + own + (backupNamesCut(of) ? " of " + of.toHex() : QByteArray());
 }
 
 int setMark(int copy, const QByteArray& mark)
@@ -80,87 +82,58 @@ struct Mark {
     enum State { None, Unkept, Copying, Whole } state = None;
     qint64 size = 0;
     quint64 digest = 0;
+    QByteArray of {}; // the file's name, where the mark names it
 };
 
 Mark markFound(int copy)
 {
     if (marksUnkept())
         return {Mark::Unkept};
-    char value[256];
+    char value[1024];
     const ssize_t got = ::fgetxattr(copy, kMark, value, sizeof value);
     if (got < 0)
         return {unkeptHere(errno) ? Mark::Unkept : Mark::None};
     const QByteArray found(value, got);
-    const QByteArray mine = markOf(copy);
-    if (mine.isEmpty() || !found.startsWith(mine))
+    const QByteArray mine = copyIdentity(copy);
+    if (mine.isEmpty() || !found.startsWith("1 " + mine))
         return {};
-    if (found.size() == mine.size())
-        return {Mark::Copying};
-    const QList<QByteArray> whole = found.mid(mine.size()).split(' ');
+    // " of <name in hex>" where the mark names the file, then " whole <size> <digest>" once whole.
+    const QList<QByteArray> fields = found.mid(mine.size() + 2).split(' ');
+    if (!fields[0].isEmpty())
+        return {};
+    Mark mark{Mark::Copying};
+    qsizetype at = 1;
+    if (fields.size() >= 3 && fields[1] == "of") {
+        mark.of = QByteArray::fromHex(fields[2]);
+        if (mark.of.isEmpty() || mark.of.toHex() != fields[2])
+            return {};
+        at = 3;
+    }
+    if (at == fields.size())
+        return mark;
     bool sized = false, digested = false;
-    Mark mark{Mark::Whole};
-    if (whole.size() == 4 && whole[0].isEmpty() && whole[1] == "whole") {
-        mark.size = whole[2].toLongLong(&sized);
-        mark.digest = whole[3].toULongLong(&digested, 16);
+    if (fields.size() == at + 3 && fields[at] == "whole") {
+        mark.state = Mark::Whole;
+        mark.size = fields[at + 1].toLongLong(&sized);
+        mark.digest = fields[at + 2].toULongLong(&digested, 16);
     }
     return sized && digested && mark.size >= 0 ? mark : Mark{};
 }
 
-bool isCopyName(const QByteArray& name)
+// Whether the mark `mark` is of the file `name`: a copy's name tells whose
+// copy it is, but where the file's name is cut for it, only the name the
+// mark holds does.
+bool markIsOf(const Mark& mark, const QByteArray& name)
 {
-    if (name.endsWith(kSuffix))
-        return true;
-    return name.size() > kSuffix.size() + 2 && name.at(name.size() - 2) == '-' && name.back() >= '2'
-        && name.back() <= '9' && name.chopped(2).endsWith(kSuffix);
-}
-
-// The stem of a hidden name a new file takes (hiddenName()), or nothing.
-// Fewer than four characters after it are left out: another editor's swap
-// file (".Piano.sfz.swp") has three.
-constexpr int kTailMin = 4;
-constexpr int kTailMax = 7; // 2^32 - 1 in base 36
-QByteArray temporaryStem(const QByteArray& name)
-{
-    const qsizetype dot = name.lastIndexOf('.');
-    const qsizetype tail = name.size() - dot - 1;
-    if (!name.startsWith('.') || dot <= 1 || tail < kTailMin || tail > kTailMax)
-        return {};
-    for (qsizetype i = dot + 1; i < name.size(); ++i)
-        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z')))
-            return {};
-    return name.left(dot + 1);
-}
-
-const QByteArray kRenameStart = QByteArrayLiteral(".zonaris-rename-");
-
-// Whether `name` is one the rename of a sample moves a name aside to
-// (SampleRename.cpp): ".zonaris-rename-", its process's number, '-' and up
-// to seven digits and small letters of base 36.
-bool isRenameAside(const QByteArray& name)
-{
-    if (!name.startsWith(kRenameStart))
-        return false;
-    const qsizetype dash = name.indexOf('-', kRenameStart.size());
-    const qsizetype tail = name.size() - dash - 1;
-    if (dash <= kRenameStart.size() || tail < 1 || tail > kTailMax)
-        return false;
-    for (qsizetype i = kRenameStart.size(); i < dash; ++i)
-        if (name[i] < '0' || name[i] > '9')
-            return false;
-    for (qsizetype i = dash + 1; i < name.size(); ++i)
-        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z')))
-            return false;
-    return true;
+    return mark.of == name || (mark.of.isEmpty() && !backupNamesCut(name));
 }
 
 // Whether the process whose number the rename's name `name` holds still
 // runs: its rename may be under way.
 bool renameMayBeUnderWay(const QByteArray& name)
 {
-    const qsizetype from = kRenameStart.size();
-    bool ok = false;
-    const pid_t pid = pid_t(name.mid(from, name.indexOf('-', from) - from).toLong(&ok));
-    return ok && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+    const pid_t pid = renameAsideProcess(name).value_or(0);
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 // A save under way holds its hidden file locked (ReplacementFile.h) from
@@ -196,29 +169,16 @@ QString ofOtherName(const LeftBehind& left)
 
 } // namespace
 
-QByteArray fittedName(const QByteArray& name, int room)
-{
-    if (name.size() + room <= NAME_MAX)
-        return name;
-    qsizetype keep = NAME_MAX - room - kDigestRoom;
-    // Not inside a character: no byte of the cut continues one before it.
-    for (int back = 0; back < 3 && keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80; ++back)
-        --keep;
-    ContentDigest digest;
-    digest.add(name);
-    return name.left(keep) + '~' + QByteArray::number(digest.result() & 0xFFFFFFFFFFFFull, 16).rightJustified(12, '0');
-}
-
-int markCopy(int copy)
+int markCopy(int copy, const QByteArray& of)
 {
     errno = 0;
-    return setMark(copy, markOf(copy));
+    return setMark(copy, markOf(copy, of));
 }
 
-int markCopyWhole(int copy, qint64 size, const ContentDigest& digest)
+int markCopyWhole(int copy, const QByteArray& of, qint64 size, const ContentDigest& digest)
 {
     errno = 0;
-    const QByteArray mark = markOf(copy);
+    const QByteArray mark = markOf(copy, of);
     return setMark(copy, mark.isEmpty() ? mark
                                         : mark + " whole " + QByteArray::number(size) + ' '
                                             + QByteArray::number(digest.result(), 16));
@@ -227,22 +187,6 @@ int markCopyWhole(int copy, qint64 size, const ContentDigest& digest)
 void setCopyMarksUnkeptForTesting(bool unkept)
 {
     marksUnkept() = unkept;
-}
-
-QByteArray backupName(const QByteArray& name, int n)
-{
-    const QByteArray number = n == 0 ? QByteArray() : '-' + QByteArray::number(n + 1);
-    return fittedName(name, int(kSuffix.size()) + 2) + kSuffix + number;
-}
-
-QByteArray hiddenStem(const QByteArray& name)
-{
-    return '.' + fittedName(name, kTailMax + 2) + '.';
-}
-
-QByteArray hiddenName(const QByteArray& name, quint32 random)
-{
-    return hiddenStem(name) + QByteArray::number(random, 36).rightJustified(kTailMin, '0');
 }
 
 std::shared_ptr<const LeftInFolder> LeftInFolder::read(const QString& path)
@@ -272,13 +216,13 @@ LeftInFolder::LeftInFolder(int folder, const QByteArray& folderPath) : m_folder(
         const char* name = entry->d_name;
         if (entry->d_type == DT_LNK)
             m_links.insert(name);
-        if (!std::strstr(name, ".zonaris-backup") && name[0] != '.')
+        if (!mayBeSideName(name))
             continue;
-        if (isCopyName(name))
+        if (isBackupName(name))
             m_copyNames.insert(name);
-        else if (isRenameAside(name))
+        else if (renameAsideProcess(name))
             m_renameLinks.insert(name);
-        else if (const QByteArray stem = temporaryStem(name); !stem.isEmpty())
+        else if (const QByteArray stem = hiddenStemOf(name); !stem.isEmpty())
             m_temporary.insert(stem, name);
     }
     // The other names of a file, only where there is anything to find.
@@ -309,10 +253,14 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
         struct stat opened {};
         const UniqueFd read = openFile(m_folder, copy.constData(), O_RDONLY | O_NOFOLLOW, opened, error);
         if (!read.valid()) {
-            // Another user's copy, most often, of a save into a file both
-            // may write: what it holds is that user's to see.
-            if (error == EACCES || error == EPERM)
-                found.push_back(std::move(left));
+            // Gone or no longer a file since the look: no copy.
+            if (error == ENOENT || error == ELOOP || error == kNotARegularFile)
+                continue;
+            // Most often another user's copy, of a save into a file both
+            // may write, whose contents are that user's to see; or one that
+            // another program holds under a lease.
+            left.error = error;
+            found.push_back(std::move(left));
             continue;
         }
         if (FileId::of(opened) != left.id)
@@ -320,6 +268,9 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
         left.ctime = opened.st_ctim;
         left.size = qint64(opened.st_size);
         const Mark mark = markFound(read.get());
+        // Another file's copy, whose name this file's copies share.
+        if ((mark.state == Mark::Copying || mark.state == Mark::Whole) && !markIsOf(mark, copyOf))
+            continue;
         ContentDigest held;
         const bool readAll = digestFile(read.get(), left.size, held) == 0;
         // What the file holds of as many bytes as the copy.
@@ -358,7 +309,13 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
     if (empty())
         return found;
     struct stat st {};
-    if (::fstatat(m_folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    if (::fstatat(m_folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Not there yet: what a save that was to make it left.
+        if (errno == ENOENT)
+            temporariesOf(name, false, except, found);
+        return found;
+    }
+    if (!S_ISREG(st.st_mode))
         return found;
     QList<QByteArray> names{name};
     // Its other names here, which a save may have gone through, or a rename
@@ -371,7 +328,7 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
                 continue;
             if (!m_renameLinks.contains(other))
                 names << other;
-            else if (!isRenameAside(name) && !renameMayBeUnderWay(other))
+            else if (!renameAsideProcess(name) && !renameMayBeUnderWay(other))
                 found.push_back({LeftBehind::Kind::RenameLink, other, pathIn(m_path, other), QString(),
                                  FileId::of(otherSt), otherSt.st_ctim, qint64(otherSt.st_size), otherSt.st_uid});
         }
@@ -383,18 +340,23 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
         st = opened;
     for (const QByteArray& copyOf : names) {
         copiesOf(copyOf, copyOf != name, fd, st, found);
-        for (const QByteArray& temporary : m_temporary.values(hiddenStem(copyOf))) {
-            struct stat tempSt {};
-            if (::fstatat(m_folder, temporary.constData(), &tempSt, AT_SYMLINK_NOFOLLOW) != 0
-                || !S_ISREG(tempSt.st_mode) || (except && FileId::of(tempSt) == *except)
-                || stillWrittenIn(m_folder, temporary, tempSt))
-                continue;
-            found.push_back({LeftBehind::Kind::Temporary, temporary, pathIn(m_path, temporary),
-                             copyOf != name ? pathIn(m_path, copyOf) : QString(), FileId::of(tempSt),
-                             tempSt.st_ctim, qint64(tempSt.st_size), tempSt.st_uid});
-        }
+        temporariesOf(copyOf, copyOf != name, except, found);
     }
     return found;
+}
+
+void LeftInFolder::temporariesOf(const QByteArray& of, bool other, const FileId* except,
+                                 std::vector<LeftBehind>& found) const
+{
+    for (const QByteArray& temporary : m_temporary.values(hiddenStem(of))) {
+        struct stat tempSt {};
+        if (::fstatat(m_folder, temporary.constData(), &tempSt, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(tempSt.st_mode)
+            || (except && FileId::of(tempSt) == *except) || stillWrittenIn(m_folder, temporary, tempSt))
+            continue;
+        found.push_back({LeftBehind::Kind::Temporary, temporary, pathIn(m_path, temporary),
+                         other ? pathIn(m_path, of) : QString(), FileId::of(tempSt), tempSt.st_ctim,
+                         qint64(tempSt.st_size), tempSt.st_uid});
+    }
 }
 
 std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(
@@ -514,6 +476,19 @@ QString whose(const LeftBehind& l)
     return ours(l) ? QStringLiteral("this user's") : userCalled(l.owner) + QStringLiteral("'s");
 }
 
+// Whether `l` could not be read for this user's permissions alone.
+bool mayNotRead(const LeftBehind& l)
+{
+    return l.error == EACCES || l.error == EPERM;
+}
+
+// Why `l` could not be read, as a clause of its own.
+QString whyNotRead(const LeftBehind& l)
+{
+    return l.error == kLeasedByAnother ? QStringLiteral("another program holds a lease on it")
+                                       : reasonClause(l.error);
+}
+
 // "that user's", or "this user's" where the file is this user's own.
 QString thatUser(const LeftBehind& l)
 {
@@ -555,13 +530,20 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
                        .arg(l.path, ofWhom(l), sizes(l));
             break;
         case LeftBehind::Kind::Unreadable:
-            what = QStringLiteral("a file of %2 that this user may not read stays as %1 (%3): it may be the copy of "
-                                  "a save of %4 into it that did not finish, which may have left the file torn, and "
-                                  "it cannot be compared here")
-                       .arg(l.path, whose(l), sizes(l), thatUser(l));
+            what = mayNotRead(l)
+                ? QStringLiteral("a file of %2 that this user may not read stays as %1 (%3): it may be the copy of "
+                                 "a save of %4 into it that did not finish, which may have left the file torn, and "
+                                 "it cannot be compared here")
+                      .arg(l.path, whose(l), sizes(l), thatUser(l))
+                : QStringLiteral("a file that could not be read stays as %1 (%2; %3): it may be the copy of a save "
+                                 "into it that did not finish, which may have left the file torn, and it cannot be "
+                                 "compared here")
+                      .arg(l.path, sizes(l), whyNotRead(l));
             break;
         case LeftBehind::Kind::Foreign: {
-            const QString same = l.sameAsFile ? QStringLiteral(", holding just what the file holds") : QString();
+            const QString same = !l.sameAsFile ? QString()
+                : l.saved                        ? QStringLiteral(", holding just what the file held before this save")
+                                                 : QStringLiteral(", holding just what the file holds");
             what = l.marksKept
                 ? QStringLiteral("a file that bears no mark of a copy made by a save of this program stays as %1 (%2)%3")
                       .arg(l.path, sizes(l), same)
@@ -569,7 +551,7 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
                                  "(%2)%3: the file system keeps no mark that tells a save's copy, so no save removes "
                                  "it%4")
                       .arg(l.path, sizes(l), same,
-                           l.sameAsFile ? QString() : QStringLiteral(", and the file may be torn"));
+                           l.sameAsFile || l.saved ? QString() : QStringLiteral(", and the file may be torn"));
             break;
         }
         case LeftBehind::Kind::RenameLink:
@@ -646,10 +628,17 @@ QStringList noticeLines(const std::vector<LeftBehind>& left, bool sample, bool& 
             }
             break;
         case LeftBehind::Kind::Unreadable:
-            lines << QStringLiteral("%1 is a file of %2, which this user may not read, so it cannot be compared "
-                                    "here: it may be the copy of a save of %3 into the file that did not finish, "
-                                    "which may have left the file torn. No save of this user's removes it.")
-                         .arg(sized, whose(l), thatUser(l));
+            lines << (mayNotRead(l)
+                          ? QStringLiteral("%1 is a file of %2, which this user may not read, so it cannot be "
+                                           "compared here: it may be the copy of a save of %3 into the file that did "
+                                           "not finish, which may have left the file torn. No save of this user's "
+                                           "removes it.")
+                                .arg(sized, whose(l), thatUser(l))
+                          : QStringLiteral("%1 could not be read (%2), so it cannot be compared here: it may be the "
+                                           "copy of a save into the file that did not finish, which may have left "
+                                           "the file torn. It is left as it is, and no save removes it while it "
+                                           "cannot be read.")
+                                .arg(sized, whyNotRead(l)));
             mayBeTorn = true;
             break;
         case LeftBehind::Kind::Foreign: {

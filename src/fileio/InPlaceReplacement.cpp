@@ -151,7 +151,7 @@ int InPlaceReplacement::copyOldContents()
     // saver alone may read it.
     if (::fchmod(m_copyFd.get(), 0200) != 0)
         return errno;
-    if (const int error = markCopy(m_copyFd.get()))
+    if (const int error = markCopy(m_copyFd.get(), m_plan->name))
         return error;
     if (::fchmod(m_copyFd.get(), 0400) != 0 || ::fstat(m_copyFd.get(), &m_copySt) != 0)
         return errno;
@@ -178,7 +178,7 @@ int InPlaceReplacement::copyOldContents()
     // Its mode and its mark as whole on the disk before the file is written into.
     if (::fchmod(m_copyFd.get(), 0600) != 0)
         return errno;
-    if (const int error = markCopyWhole(m_copyFd.get(), pos, digest))
+    if (const int error = markCopyWhole(m_copyFd.get(), m_plan->name, pos, digest))
         return error;
     if (::fsync(m_copyFd.get()) != 0 || ::fstat(m_copyFd.get(), &m_copySt) != 0)
         return errno;
