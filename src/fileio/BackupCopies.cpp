@@ -150,6 +150,16 @@ bool stillWrittenIn(int folder, const QByteArray& name, const struct stat& st)
     return fd.valid() && heldLockType(fd.get()) != F_UNLCK;
 }
 
+// The ACL of the file open as `fd`, or where it is not open, at `path`.
+QByteArray aclOf(int fd, const QString& path)
+{
+    char value[4096];
+    const ssize_t got = fd >= 0 ? ::fgetxattr(fd, "system.posix_acl_access", value, sizeof value)
+                                : ::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", value,
+                                             sizeof value);
+    return got > 0 ? QByteArray(value, got) : QByteArray();
+}
+
 QString pathIn(const QByteArray& folderPath, const QByteArray& name)
 {
     return QFile::decodeName(folderPath + '/' + name);
@@ -299,6 +309,8 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
             left.sameAsFile = left.size == left.fileSize && fileHolds(left.size);
             break;
         }
+        if (left.owner != ::geteuid() && left.kind != LeftBehind::Kind::Foreign)
+            left.ownerMayWrite = userMayWrite(left.owner, fileSt, aclOf(file, pathIn(m_path, copyOf)));
         found.push_back(std::move(left));
     }
 }
@@ -465,10 +477,18 @@ bool ours(const LeftBehind& l)
     return l.owner == ::geteuid();
 }
 
-// " of user zh1's", where another user's save made the copy.
+// " of that user's", where the copy is another user's (markSays()).
 QString ofWhom(const LeftBehind& l)
 {
-    return ours(l) ? QString() : QStringLiteral(" of %1's").arg(userCalled(l.owner));
+    return ours(l) ? QString() : QStringLiteral(" of that user's");
+}
+
+// Any user who may write the file may mark a file of its own as a copy:
+// another user's copy is what its mark claims, "a file of user zh1's whose
+// mark says it is ...".
+QString markSays(const LeftBehind& l)
+{
+    return ours(l) ? QString() : QStringLiteral("a file of %1's whose mark says it is ").arg(userCalled(l.owner));
 }
 
 QString whose(const LeftBehind& l)
@@ -504,30 +524,34 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
         QString what;
         switch (l.kind) {
         case LeftBehind::Kind::Differs:
-            what = QStringLiteral("a copy of its old contents from a save%2 into it that did not finish, which may "
-                                  "have left the file torn, stays as %1")
-                       .arg(l.path, ofWhom(l));
+            what = markSays(l)
+                + QStringLiteral("a copy of its old contents from a save%2 into it that did not finish, which may "
+                                 "have left the file torn, stays as %1")
+                      .arg(l.path, ofWhom(l));
             break;
         case LeftBehind::Kind::Same:
-            what = QStringLiteral("a copy of its old contents from a save%2 into it that did not finish, which held "
-                                  "just what the file held, stays as %1")
-                       .arg(l.path, ofWhom(l));
+            what = markSays(l)
+                + QStringLiteral("a copy of its old contents from a save%2 into it that did not finish, which held "
+                                 "just what the file held, stays as %1")
+                      .arg(l.path, ofWhom(l));
             break;
         case LeftBehind::Kind::Incomplete:
-            what = (l.size == 0 ? QStringLiteral("an empty copy from a save%2 into it that stopped before it wrote "
-                                                 "into the file stays as %1")
-                                : QStringLiteral("an incomplete copy from a save%2 into it that stopped before it "
-                                                 "wrote into the file stays as %1"))
-                       .arg(l.path, ofWhom(l));
+            what = markSays(l)
+                + (l.size == 0 ? QStringLiteral("an empty copy from a save%2 into it that stopped before it wrote "
+                                                "into the file stays as %1")
+                               : QStringLiteral("an incomplete copy from a save%2 into it that stopped before it "
+                                                "wrote into the file stays as %1"))
+                      .arg(l.path, ofWhom(l));
             break;
         case LeftBehind::Kind::Changed:
-            what = (l.wasWhole ? QStringLiteral("a copy from a save%2 into it that did not finish, which may have "
+            what = markSays(l)
+                + (l.wasWhole ? QStringLiteral("a copy from a save%2 into it that did not finish, which may have "
                                                 "left the file torn, stays as %1, but it was changed since the save "
                                                 "made it (%3), so it does not hold the file's old contents")
                                : QStringLiteral("an incomplete copy from a save%2 into it that stopped before it "
                                                 "wrote into the file stays as %1, but it does not hold the file's "
                                                 "first bytes (%3)"))
-                       .arg(l.path, ofWhom(l), sizes(l));
+                      .arg(l.path, ofWhom(l), sizes(l));
             break;
         case LeftBehind::Kind::Unreadable:
             what = mayNotRead(l)
@@ -574,13 +598,17 @@ QString whoRemoves(const LeftBehind& l, bool sample)
 {
     if (sample)
         return (ours(l) ? QStringLiteral("the copy may be removed, but")
-                        : QStringLiteral("a save of %1 made it, and").arg(whose(l)))
+                        : QStringLiteral("its mark says a save of %1 made it, and").arg(whose(l)))
             + QStringLiteral(" no save of the instrument removes it, since none writes its samples, nor does a WAV "
                              "edit.");
-    return ours(l) ? QStringLiteral("the copy may be removed, and the next save of the file removes it.")
-                   : QStringLiteral("a save of %1 made it, so the next save of the file by that user removes it, and "
-                                    "none of this user's.")
-                         .arg(whose(l));
+    if (ours(l))
+        return QStringLiteral("the copy may be removed, and the next save of the file removes it.");
+    // Only a user who may write the file saves it.
+    return (l.ownerMayWrite ? QStringLiteral("its mark says a save of %1 made it, so the next save of the file by that "
+                                             "user removes it, and none of this user's.")
+                            : QStringLiteral("its mark says a save of %1 made it, but that user may not write the "
+                                             "file, and no save of this user's removes it."))
+        .arg(whose(l));
 }
 
 // What the user reads about each of `left`, beside a sample where `sample`,
@@ -596,7 +624,7 @@ QStringList noticeLines(const std::vector<LeftBehind>& left, bool sample, bool& 
         case LeftBehind::Kind::Differs:
             torn << path
                     + (ours(l) ? QStringLiteral(" (%1)").arg(sizes(l))
-                               : QStringLiteral(" (%1; a copy of a save of %2)").arg(sizes(l), whose(l)));
+                               : QStringLiteral(" (%1; its mark says a save of %2 made it)").arg(sizes(l), whose(l)));
             break;
         case LeftBehind::Kind::Same:
             lines << QStringLiteral("%1 holds just what the file holds (%2), so the file is whole; %3")

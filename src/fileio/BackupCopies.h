@@ -69,6 +69,7 @@ struct LeftBehind {
     bool marksKept = true;   // Foreign: the file system keeps the mark a save gives its copies
     int error = 0;           // Unreadable: why (EACCES, EPERM: this user may not read it)
     bool saved = false;      // the file was written since the look: fileSize is what that write left
+    bool ownerMayWrite = true; // another user's: that user may write the file, and so save it
 };
 
 // The mark of a copy of the file `of` (its name in the folder) on the copy

@@ -526,8 +526,9 @@ TEST(BackupCopies, AnotherUsersCopyGoesOnlyWithThatUsersSave)
     const auto asRoot = lookAndSave(target);
     EXPECT_EQ(std::get<0>(asRoot), int(Kind::Same));
     EXPECT_EQ(std::get<2>(asRoot),
-              QStringLiteral("a copy of its old contents from a save of user nobody's into it that did not finish, "
-                             "which held just what the file held, stays as %1")
+              QStringLiteral("a file of user nobody's whose mark says it is a copy of its old contents from a save "
+                             "of that user's into it that did not finish, which held just what the file held, stays "
+                             "as %1")
                   .arg(copy));
     ASSERT_TRUE(store(target, "old\n")) << "as the copy holds it";
     const auto asThird = asUser(kThird, kThird, [&] { return lookAndSave(target); });

@@ -1,4 +1,5 @@
 #include "fileio/BackupCopies.h"
+#include "fileio/ContentDigest.h"
 #include "fileio/ReplacementFile.h"
 #include "fileio/WholeFileWrite.h"
 
@@ -17,6 +18,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -167,6 +169,53 @@ TEST(CopyOwners, WhatASaveSaysOfACopyAfterItIsWrittenSpeaksOfTheFileItLeft)
                                              "as %1 (9 bytes; the file holds 26 bytes), holding just what the file "
                                              "held before this save")
                                   .arg(copy));
+    }
+}
+
+// Any user who may write the folder may mark a file of its own as the copy
+// of a save: another user's full copy of root's file, marked by that user,
+// is told by what its mark says, and its removal by that user's next save
+// is promised only where that user may write the file.
+TEST(CopyOwners, AnotherUsersMarkIsToldForWhatItSays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs users of their own";
+    for (const mode_t mode : {mode_t(0644), mode_t(0666)}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString target = twoNames(dir.path(), "old\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        const QString copy = dir.filePath(QStringLiteral("a.sfz.zonaris-backup"));
+        const auto marked = asAnotherUser([&] {
+            const int fd = ::open(QFile::encodeName(copy).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            fileio::ContentDigest digest;
+            digest.add(QByteArrayView("old\n"));
+            const bool done = fd >= 0 && ::write(fd, "old\n", 4) == 4
+                && fileio::markCopyWhole(fd, "a.sfz", 4, digest) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            return done;
+        });
+        ASSERT_TRUE(marked && *marked);
+
+        const std::vector<fileio::LeftBehind> left = fileio::leftBeside(target);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].kind, Kind::Same);
+        const QString promise = mode == 0666
+            ? QStringLiteral("so the next save of the file by that user removes it, and none of this user's.")
+            : QStringLiteral("but that user may not write the file, and no save of this user's removes it.");
+        EXPECT_EQ(fileio::leftBehindNotice(QStringLiteral("a.sfz"), left).explanation,
+                  QStringLiteral("%1 holds just what the file holds (4 bytes), so the file is whole; its mark says a "
+                                 "save of user nobody's made it, %2")
+                      .arg(copy, promise));
+        const auto [kind, code, named] = lookAndSave(target);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(named, QStringLiteral("a file of user nobody's whose mark says it is a copy of its old contents from "
+                                        "a save of that user's into it that did not finish, which held just what the "
+                                        "file held, stays as %1")
+                             .arg(copy));
+        EXPECT_TRUE(QFileInfo::exists(copy));
     }
 }
 
