@@ -245,7 +245,7 @@ LeftInFolder::LeftInFolder(int folder, const QByteArray& folderPath) : m_folder(
 }
 
 void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, const struct stat& fileSt,
-                            std::vector<LeftBehind>& found) const
+                            bool forSave, std::vector<LeftBehind>& found) const
 {
     for (int n = 0; n < kBackupNames; ++n) {
         const QByteArray copy = backupName(copyOf, n);
@@ -259,9 +259,18 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
                         other ? pathIn(m_path, copyOf) : QString(), FileId::of(st), st.st_ctim,
                         qint64(st.st_size), st.st_uid};
         left.fileSize = qint64(fileSt.st_size);
+        left.mode = st.st_mode & 07777;
         int error = 0;
         struct stat opened {};
-        const UniqueFd read = openFile(m_folder, copy.constData(), O_RDONLY | O_NOFOLLOW, opened, error);
+        UniqueFd read = openFile(m_folder, copy.constData(), O_RDONLY | O_NOFOLLOW, opened, error);
+        // This user's save killed before its copy held a byte left it
+        // unreadable to its owner: a save gives it the mode a copy has then,
+        // to read its mark, and its old mode back where it bears none of
+        // this file's; not while another write into the file, which holds
+        // its lock, may be making that copy.
+        const bool madeReadable = !read.valid() && error == EACCES && forSave && st.st_uid == ::geteuid()
+            && st.st_size == 0 && !(st.st_mode & S_IRUSR) && file >= 0 && heldLockType(file) == F_UNLCK
+            && readableToItsOwner(copy, st, read, opened);
         if (!read.valid()) {
             // Gone or no longer a file since the look: no copy.
             if (error == ENOENT || error == ELOOP || error == kNotARegularFile)
@@ -270,6 +279,8 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
             // may write, whose contents are that user's to see; or one that
             // another program holds under a lease.
             left.error = error;
+            if (left.owner != ::geteuid())
+                left.ownerMayWrite = userMayWrite(left.owner, fileSt, aclOf(file, pathIn(m_path, copyOf)));
             found.push_back(std::move(left));
             continue;
         }
@@ -279,8 +290,11 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
         left.size = qint64(opened.st_size);
         const Mark mark = markFound(read.get());
         // Another file's copy, whose name this file's copies share.
-        if ((mark.state == Mark::Copying || mark.state == Mark::Whole) && !markIsOf(mark, copyOf))
+        if ((mark.state == Mark::Copying || mark.state == Mark::Whole) && !markIsOf(mark, copyOf)) {
+            if (madeReadable)
+                ::fchmod(read.get(), st.st_mode & 07777);
             continue;
+        }
         ContentDigest held;
         const bool readAll = digestFile(read.get(), left.size, held) == 0;
         // What the file holds of as many bytes as the copy.
@@ -311,11 +325,33 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
         }
         if (left.owner != ::geteuid() && left.kind != LeftBehind::Kind::Foreign)
             left.ownerMayWrite = userMayWrite(left.owner, fileSt, aclOf(file, pathIn(m_path, copyOf)));
+        if (madeReadable && left.kind != LeftBehind::Kind::Incomplete && ::fchmod(read.get(), st.st_mode & 07777) == 0
+            && ::fstat(read.get(), &opened) == 0)
+            left.ctime = opened.st_ctim;
         found.push_back(std::move(left));
     }
 }
 
-std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* except) const
+bool LeftInFolder::readableToItsOwner(const QByteArray& copy, const struct stat& st, UniqueFd& read,
+                                      struct stat& opened) const
+{
+    // Through a descriptor of the very file looked at: another file put at
+    // the name meanwhile keeps its mode.
+    const UniqueFd held(::openat(m_folder, copy.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat heldSt {};
+    if (!held.valid() || ::fstat(held.get(), &heldSt) != 0 || FileId::of(heldSt) != FileId::of(st)
+        || ::chmod(heldPath(held.get()).constData(), 0400) != 0)
+        return false;
+    read.reset(::open(heldPath(held.get()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!read.valid() || ::fstat(read.get(), &opened) != 0) {
+        ::chmod(heldPath(held.get()).constData(), st.st_mode & 07777);
+        read.reset();
+        return false;
+    }
+    return true;
+}
+
+std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* except, bool forSave) const
 {
     std::vector<LeftBehind> found;
     if (empty())
@@ -351,7 +387,7 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
     if (fd >= 0)
         st = opened;
     for (const QByteArray& copyOf : names) {
-        copiesOf(copyOf, copyOf != name, fd, st, found);
+        copiesOf(copyOf, copyOf != name, fd, st, forSave, found);
         temporariesOf(copyOf, copyOf != name, except, found);
     }
     return found;
@@ -496,6 +532,14 @@ QString whose(const LeftBehind& l)
     return ours(l) ? QStringLiteral("this user's") : userCalled(l.owner) + QStringLiteral("'s");
 }
 
+// Whether `l` is empty with a mode a save's copy has before it holds the
+// old contents (0600 is a whole copy's, of an empty file): whatever made
+// it, no save wrote into the file while it was its copy.
+bool emptyBeforeCopied(const LeftBehind& l)
+{
+    return l.size == 0 && l.mode != 0600;
+}
+
 // Whether `l` could not be read for this user's permissions alone.
 bool mayNotRead(const LeftBehind& l)
 {
@@ -554,7 +598,11 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
                       .arg(l.path, ofWhom(l), sizes(l));
             break;
         case LeftBehind::Kind::Unreadable:
-            what = mayNotRead(l)
+            what = mayNotRead(l) && emptyBeforeCopied(l)
+                ? QStringLiteral("an empty file of %2 that this user may not read stays as %1 (%3); were it a save's "
+                                 "copy, that save stopped before it wrote into the file")
+                      .arg(l.path, whose(l), sizes(l))
+                : mayNotRead(l)
                 ? QStringLiteral("a file of %2 that this user may not read stays as %1 (%3): it may be the copy of "
                                  "a save of %4 into it that did not finish, which may have left the file torn, and "
                                  "it cannot be compared here")
@@ -656,6 +704,21 @@ QStringList noticeLines(const std::vector<LeftBehind>& left, bool sample, bool& 
             }
             break;
         case LeftBehind::Kind::Unreadable:
+            if (mayNotRead(l) && emptyBeforeCopied(l)) {
+                lines << QStringLiteral("%1 is an empty file of %2, which this user may not read: a save's copy is "
+                                        "empty only before that save writes into the file, so the file is not torn. "
+                                        "%3")
+                             .arg(sized, whose(l),
+                                  ours(l) ? QStringLiteral("The next save of the file by this user removes it where "
+                                                           "its mark says a save of this user's made it.")
+                                  : l.ownerMayWrite
+                                      ? QStringLiteral("Where its mark says a save of that user's made it, that "
+                                                       "user's next save of the file removes it, and no save of this "
+                                                       "user's does.")
+                                      : QStringLiteral("No save of this user's removes it."));
+                anyCopy = true;
+                break;
+            }
             lines << (mayNotRead(l)
                           ? QStringLiteral("%1 is a file of %2, which this user may not read, so it cannot be "
                                            "compared here: it may be the copy of a save of %3 into the file that did "
@@ -673,7 +736,12 @@ QStringList noticeLines(const std::vector<LeftBehind>& left, bool sample, bool& 
             const QString holds = l.sameAsFile ? QStringLiteral("holds just what the file holds")
                 : l.size == 0                  ? QStringLiteral("is empty")
                                                : QStringLiteral("holds other contents than the file");
-            if (l.marksKept) {
+            if (l.marksKept && l.size == 0) {
+                lines << QStringLiteral("%1 is empty: a save's copy is empty only before that save writes into the "
+                                        "file, so it is no sign of a torn file. It bears no mark of a copy made by a "
+                                        "save of this program: it is left as it is, and no save removes it.")
+                             .arg(sized);
+            } else if (l.marksKept) {
                 lines << QStringLiteral("%1 %2, but it bears no mark of a copy made by a save of this program: it is left "
                                         "as it is, and no save removes it.")
                              .arg(sized, holds);

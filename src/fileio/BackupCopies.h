@@ -70,6 +70,7 @@ struct LeftBehind {
     int error = 0;           // Unreadable: why (EACCES, EPERM: this user may not read it)
     bool saved = false;      // the file was written since the look: fileSize is what that write left
     bool ownerMayWrite = true; // another user's: that user may write the file, and so save it
+    mode_t mode = 0;           // a copy's, as found
 };
 
 // The mark of a copy of the file `of` (its name in the folder) on the copy
@@ -102,15 +103,21 @@ public:
     // every regular file at a copy's name, each told for what it is, hidden
     // temporary files, and the second names of it that renames that did not
     // finish left; where no file is at `name` yet, the hidden files alone.
-    // `except`, where given, is left out: a save's own new file.
-    std::vector<LeftBehind> of(const QByteArray& name, const FileId* except = nullptr) const;
+    // `except`, where given, is left out: a save's own new file. For a save
+    // (`forSave`), an empty copy of this user's that its owner may not read
+    // is given the mode a save's copy has before its first byte (0400), so
+    // that its mark can be read; its mode is put back where it bears none.
+    std::vector<LeftBehind> of(const QByteArray& name, const FileId* except = nullptr, bool forSave = false) const;
 
 private:
     // The copies of the file's name `copyOf` (`other`: another name of it),
     // against the file open as `file` (-1 where it could not be read).
     // `fileSt` is the file's as found at its name.
-    void copiesOf(const QByteArray& copyOf, bool other, int file, const struct stat& fileSt,
+    void copiesOf(const QByteArray& copyOf, bool other, int file, const struct stat& fileSt, bool forSave,
                   std::vector<LeftBehind>& found) const;
+    // The copy `copy`, found as `st`, made readable to its owner and opened
+    // as `read`, `opened`; whether it was.
+    bool readableToItsOwner(const QByteArray& copy, const struct stat& st, UniqueFd& read, struct stat& opened) const;
     // The hidden files of saves of the file's name `of` that did not finish.
     void temporariesOf(const QByteArray& of, bool other, const FileId* except, std::vector<LeftBehind>& found) const;
 

@@ -151,8 +151,10 @@ int InPlaceReplacement::copyOldContents()
     // saver alone may read it.
     if (::fchmod(m_copyFd.get(), 0200) != 0)
         return errno;
+    took(InPlaceStep::CopyMade);
     if (const int error = markCopy(m_copyFd.get(), m_plan->name))
         return error;
+    took(InPlaceStep::CopyMarked);
     if (::fchmod(m_copyFd.get(), 0400) != 0 || ::fstat(m_copyFd.get(), &m_copySt) != 0)
         return errno;
     ContentDigest digest;

@@ -72,7 +72,7 @@ void WholeFileWrite::findBackups()
     if (!m_listed || ::fstat(m_folder->fd.get(), &folderSt) != 0 || m_listed->folder() != FileId::of(folderSt))
         here.emplace(m_folder->fd.get(), m_folder->path);
     const LeftInFolder& folder = here ? *here : *m_listed;
-    for (LeftBehind& left : folder.of(m_name, ownId ? &*ownId : nullptr)) {
+    for (LeftBehind& left : folder.of(m_name, ownId ? &*ownId : nullptr, true)) {
         // Another write into the file, under way, holds its lock: its copy stays.
         if (goesWithTheNextSave(left) && !underWay)
             underWay = heldLockType(m_replacement.replacesFd()) != F_UNLCK;

@@ -219,4 +219,65 @@ TEST(CopyOwners, AnotherUsersMarkIsToldForWhatItSays)
     }
 }
 
+// A save killed before its copy held a byte, as another user in a folder
+// of that user's, leaves an empty copy only its owner could write: made
+// (0200, no mark yet), or marked. The file is whole, and every open says
+// so, the saver's and root's; the saver's next save removes the copy its
+// mark names, and leaves an unmarked one as it was, naming it.
+TEST(CopyOwners, AnEmptyCopyOfASaveKilledBeforeItsFirstByteTellsOfNoTornFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs users of their own";
+    for (const fileio::InPlaceStep step : {fileio::InPlaceStep::CopyMade, fileio::InPlaceStep::CopyMarked}) {
+        const bool marked = step == fileio::InPlaceStep::CopyMarked;
+        SCOPED_TRACE(marked ? "marked" : "not marked yet");
+        QTemporaryDir dir;
+        const QString target = twoNames(dir.path(), "text\n");
+        giveToAnotherUser(dir.path());
+        ASSERT_TRUE(killSaveAt(target, {"new\n"}, step, kAnotherUser, kAnotherUser));
+        const QString copy = dir.filePath(QStringLiteral("a.sfz.zonaris-backup"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+        ASSERT_EQ(st.st_mode & 07777, 0200u);
+        ASSERT_EQ(st.st_size, 0);
+
+        const fileio::LeftNotice asRoot = fileio::leftBehindNotice(QStringLiteral("a.sfz"), fileio::leftBeside(target));
+        EXPECT_FALSE(asRoot.title.contains(QStringLiteral("may be torn"))) << asRoot.title.toStdString();
+        EXPECT_TRUE(asRoot.explanation.contains(
+            marked ? QStringLiteral("so the file is whole; its mark says a save of user nobody's made it, so the next "
+                                    "save of the file by that user removes it")
+                   : QStringLiteral("is empty: a save's copy is empty only before that save writes into the file, so "
+                                    "it is no sign of a torn file.")))
+            << asRoot.explanation.toStdString();
+
+        const auto bySaver = asAnotherUser([&] {
+            const fileio::LeftNotice notice =
+                fileio::leftBehindNotice(QStringLiteral("a.sfz"), fileio::leftBeside(target));
+            const auto [kind, code, named] = lookAndSave(target);
+            return std::tuple(notice.title, notice.explanation, code, named);
+        });
+        ASSERT_TRUE(bySaver);
+        const auto& [title, explanation, code, named] = *bySaver;
+        EXPECT_EQ(title, QStringLiteral("A save into the file \"a.sfz\" did not finish, but left it whole."));
+        EXPECT_EQ(explanation,
+                  QStringLiteral("%1 (0 bytes; the file holds 5 bytes) is an empty file of this user's, which this "
+                                 "user may not read: a save's copy is empty only before that save writes into the "
+                                 "file, so the file is not torn. The next save of the file by this user removes it "
+                                 "where its mark says a save of this user's made it.")
+                      .arg(copy));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(bytesOf(target), QByteArray("next\n"));
+        EXPECT_EQ(QFileInfo::exists(copy), !marked);
+        if (marked) {
+            EXPECT_EQ(named, QString());
+            continue;
+        }
+        EXPECT_EQ(named, QStringLiteral("a file that bears no mark of a copy made by a save of this program stays as "
+                                        "%1 (0 bytes; the file holds 5 bytes)")
+                             .arg(copy));
+        ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0200u) << "its mode back";
+    }
+}
+
 } // namespace
