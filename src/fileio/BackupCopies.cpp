@@ -3,6 +3,7 @@
 #include "fileio/AccountNames.h"
 #include "fileio/ContentDigest.h"
 #include "fileio/FileIo.h"
+#include "fileio/Reasons.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,10 +27,6 @@
 namespace fileio {
 
 namespace {
-
-const QByteArray kSuffix = QByteArrayLiteral(".zonaris-backup");
-// '~' and twelve hex digits of the whole name's digest.
-constexpr int kDigestRoom = 13;
 
 const char* const kMark = "user.zonaris.copy";
 
@@ -58,10 +55,15 @@ QByteArray copyIdentity(int copy)
         + '.' + QByteArray::number(born ? sx.stx_btime.tv_nsec : 0);
 }
 
-QByteArray markOf(int copy)
+// The mark of the copy open as `copy` of the file `of`: its identity, and
+// where the copy's name is cut, also the file's whole name, which another
+// file's copies may then share.
+QByteArray markOf(int copy, const QByteArray& of)
 {
     const QByteArray own = copyIdentity(copy);
-    return own.isEmpty() ? QByteArray() : "1 " + own;
+    if (own.isEmpty())
+        return {};
+    return "1 " + own + (backupNamesCut(of) ? " of " + of.toHex() : QByteArray());
 }
 
 int setMark(int copy, const QByteArray& mark)
@@ -80,87 +82,58 @@ struct Mark {
     enum State { None, Unkept, Copying, Whole } state = None;
     qint64 size = 0;
     quint64 digest = 0;
+    QByteArray of {}; // the file's name, where the mark names it
 };
 
 Mark markFound(int copy)
 {
     if (marksUnkept())
         return {Mark::Unkept};
-    char value[256];
+    char value[1024];
     const ssize_t got = ::fgetxattr(copy, kMark, value, sizeof value);
     if (got < 0)
         return {unkeptHere(errno) ? Mark::Unkept : Mark::None};
     const QByteArray found(value, got);
-    const QByteArray mine = markOf(copy);
-    if (mine.isEmpty() || !found.startsWith(mine))
+    const QByteArray mine = copyIdentity(copy);
+    if (mine.isEmpty() || !found.startsWith("1 " + mine))
         return {};
-    if (found.size() == mine.size())
-        return {Mark::Copying};
-    const QList<QByteArray> whole = found.mid(mine.size()).split(' ');
+    // " of <name in hex>" where the mark names the file, then " whole <size> <digest>" once whole.
+    const QList<QByteArray> fields = found.mid(mine.size() + 2).split(' ');
+    if (!fields[0].isEmpty())
+        return {};
+    Mark mark{Mark::Copying};
+    qsizetype at = 1;
+    if (fields.size() >= 3 && fields[1] == "of") {
+        mark.of = QByteArray::fromHex(fields[2]);
+        if (mark.of.isEmpty() || mark.of.toHex() != fields[2])
+            return {};
+        at = 3;
+    }
+    if (at == fields.size())
+        return mark;
     bool sized = false, digested = false;
-    Mark mark{Mark::Whole};
-    if (whole.size() == 4 && whole[0].isEmpty() && whole[1] == "whole") {
-        mark.size = whole[2].toLongLong(&sized);
-        mark.digest = whole[3].toULongLong(&digested, 16);
+    if (fields.size() == at + 3 && fields[at] == "whole") {
+        mark.state = Mark::Whole;
+        mark.size = fields[at + 1].toLongLong(&sized);
+        mark.digest = fields[at + 2].toULongLong(&digested, 16);
     }
     return sized && digested && mark.size >= 0 ? mark : Mark{};
 }
 
-bool isCopyName(const QByteArray& name)
+// Whether the mark `mark` is of the file `name`: a copy's name tells whose
+// copy it is, but where the file's name is cut for it, only the name the
+// mark holds does.
+bool markIsOf(const Mark& mark, const QByteArray& name)
 {
-    if (name.endsWith(kSuffix))
-        return true;
-    return name.size() > kSuffix.size() + 2 && name.at(name.size() - 2) == '-' && name.back() >= '2'
-        && name.back() <= '9' && name.chopped(2).endsWith(kSuffix);
-}
-
-// The stem of a hidden name a new file takes (hiddenName()), or nothing.
-// Fewer than four characters after it are left out: another editor's swap
-// file (".Piano.sfz.swp") has three.
-constexpr int kTailMin = 4;
-constexpr int kTailMax = 7; // 2^32 - 1 in base 36
-QByteArray temporaryStem(const QByteArray& name)
-{
-    const qsizetype dot = name.lastIndexOf('.');
-    const qsizetype tail = name.size() - dot - 1;
-    if (!name.startsWith('.') || dot <= 1 || tail < kTailMin || tail > kTailMax)
-        return {};
-    for (qsizetype i = dot + 1; i < name.size(); ++i)
-        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z')))
-            return {};
-    return name.left(dot + 1);
-}
-
-const QByteArray kRenameStart = QByteArrayLiteral(".zonaris-rename-");
-
-// Whether `name` is one the rename of a sample moves a name aside to
-// (SampleRename.cpp): ".zonaris-rename-", its process's number, '-' and up
-// to seven digits and small letters of base 36.
-bool isRenameAside(const QByteArray& name)
-{
-    if (!name.startsWith(kRenameStart))
-        return false;
-    const qsizetype dash = name.indexOf('-', kRenameStart.size());
-    const qsizetype tail = name.size() - dash - 1;
-    if (dash <= kRenameStart.size() || tail < 1 || tail > kTailMax)
-        return false;
-    for (qsizetype i = kRenameStart.size(); i < dash; ++i)
-        if (name[i] < '0' || name[i] > '9')
-            return false;
-    for (qsizetype i = dash + 1; i < name.size(); ++i)
-        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'z')))
-            return false;
-    return true;
+    return mark.of == name || (mark.of.isEmpty() && !backupNamesCut(name));
 }
 
 // Whether the process whose number the rename's name `name` holds still
 // runs: its rename may be under way.
 bool renameMayBeUnderWay(const QByteArray& name)
 {
-    const qsizetype from = kRenameStart.size();
-    bool ok = false;
-    const pid_t pid = pid_t(name.mid(from, name.indexOf('-', from) - from).toLong(&ok));
-    return ok && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+    const pid_t pid = renameAsideProcess(name).value_or(0);
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 // A save under way holds its hidden file locked (ReplacementFile.h) from
@@ -175,6 +148,16 @@ bool stillWrittenIn(int folder, const QByteArray& name, const struct stat& st)
     struct stat opened {};
     const UniqueFd fd = openFile(folder, name.constData(), O_RDONLY | O_NOFOLLOW, opened, error);
     return fd.valid() && heldLockType(fd.get()) != F_UNLCK;
+}
+
+// The ACL of the file open as `fd`, or where it is not open, at `path`.
+QByteArray aclOf(int fd, const QString& path)
+{
+    char value[4096];
+    const ssize_t got = fd >= 0 ? ::fgetxattr(fd, "system.posix_acl_access", value, sizeof value)
+                                : ::getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", value,
+                                             sizeof value);
+    return got > 0 ? QByteArray(value, got) : QByteArray();
 }
 
 QString pathIn(const QByteArray& folderPath, const QByteArray& name)
@@ -196,29 +179,16 @@ QString ofOtherName(const LeftBehind& left)
 
 } // namespace
 
-QByteArray fittedName(const QByteArray& name, int room)
-{
-    if (name.size() + room <= NAME_MAX)
-        return name;
-    qsizetype keep = NAME_MAX - room - kDigestRoom;
-    // Not inside a character: no byte of the cut continues one before it.
-    for (int back = 0; back < 3 && keep > 0 && (uchar(name[keep]) & 0xC0) == 0x80; ++back)
-        --keep;
-    ContentDigest digest;
-    digest.add(name);
-    return name.left(keep) + '~' + QByteArray::number(digest.result() & 0xFFFFFFFFFFFFull, 16).rightJustified(12, '0');
-}
-
-int markCopy(int copy)
+int markCopy(int copy, const QByteArray& of)
 {
     errno = 0;
-    return setMark(copy, markOf(copy));
+    return setMark(copy, markOf(copy, of));
 }
 
-int markCopyWhole(int copy, qint64 size, const ContentDigest& digest)
+int markCopyWhole(int copy, const QByteArray& of, qint64 size, const ContentDigest& digest)
 {
     errno = 0;
-    const QByteArray mark = markOf(copy);
+    const QByteArray mark = markOf(copy, of);
     return setMark(copy, mark.isEmpty() ? mark
                                         : mark + " whole " + QByteArray::number(size) + ' '
                                             + QByteArray::number(digest.result(), 16));
@@ -227,22 +197,6 @@ int markCopyWhole(int copy, qint64 size, const ContentDigest& digest)
 void setCopyMarksUnkeptForTesting(bool unkept)
 {
     marksUnkept() = unkept;
-}
-
-QByteArray backupName(const QByteArray& name, int n)
-{
-    const QByteArray number = n == 0 ? QByteArray() : '-' + QByteArray::number(n + 1);
-    return fittedName(name, int(kSuffix.size()) + 2) + kSuffix + number;
-}
-
-QByteArray hiddenStem(const QByteArray& name)
-{
-    return '.' + fittedName(name, kTailMax + 2) + '.';
-}
-
-QByteArray hiddenName(const QByteArray& name, quint32 random)
-{
-    return hiddenStem(name) + QByteArray::number(random, 36).rightJustified(kTailMin, '0');
 }
 
 std::shared_ptr<const LeftInFolder> LeftInFolder::read(const QString& path)
@@ -272,13 +226,13 @@ LeftInFolder::LeftInFolder(int folder, const QByteArray& folderPath) : m_folder(
         const char* name = entry->d_name;
         if (entry->d_type == DT_LNK)
             m_links.insert(name);
-        if (!std::strstr(name, ".zonaris-backup") && name[0] != '.')
+        if (!mayBeSideName(name))
             continue;
-        if (isCopyName(name))
+        if (isBackupName(name))
             m_copyNames.insert(name);
-        else if (isRenameAside(name))
+        else if (renameAsideProcess(name))
             m_renameLinks.insert(name);
-        else if (const QByteArray stem = temporaryStem(name); !stem.isEmpty())
+        else if (const QByteArray stem = hiddenStemOf(name); !stem.isEmpty())
             m_temporary.insert(stem, name);
     }
     // The other names of a file, only where there is anything to find.
@@ -291,7 +245,7 @@ LeftInFolder::LeftInFolder(int folder, const QByteArray& folderPath) : m_folder(
 }
 
 void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, const struct stat& fileSt,
-                            std::vector<LeftBehind>& found) const
+                            bool forSave, std::vector<LeftBehind>& found) const
 {
     for (int n = 0; n < kBackupNames; ++n) {
         const QByteArray copy = backupName(copyOf, n);
@@ -305,14 +259,29 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
                         other ? pathIn(m_path, copyOf) : QString(), FileId::of(st), st.st_ctim,
                         qint64(st.st_size), st.st_uid};
         left.fileSize = qint64(fileSt.st_size);
+        left.mode = st.st_mode & 07777;
         int error = 0;
         struct stat opened {};
-        const UniqueFd read = openFile(m_folder, copy.constData(), O_RDONLY | O_NOFOLLOW, opened, error);
+        UniqueFd read = openFile(m_folder, copy.constData(), O_RDONLY | O_NOFOLLOW, opened, error);
+        // This user's save killed before its copy held a byte left it
+        // unreadable to its owner: a save gives it the mode a copy has then,
+        // to read its mark, and its old mode back where it bears none of
+        // this file's; not while another write into the file, which holds
+        // its lock, may be making that copy.
+        const bool madeReadable = !read.valid() && error == EACCES && forSave && st.st_uid == ::geteuid()
+            && st.st_size == 0 && !(st.st_mode & S_IRUSR) && file >= 0 && heldLockType(file) == F_UNLCK
+            && readableToItsOwner(copy, st, read, opened);
         if (!read.valid()) {
-            // Another user's copy, most often, of a save into a file both
-            // may write: what it holds is that user's to see.
-            if (error == EACCES || error == EPERM)
-                found.push_back(std::move(left));
+            // Gone or no longer a file since the look: no copy.
+            if (error == ENOENT || error == ELOOP || error == kNotARegularFile)
+                continue;
+            // Most often another user's copy, of a save into a file both
+            // may write, whose contents are that user's to see; or one that
+            // another program holds under a lease.
+            left.error = error;
+            if (left.owner != ::geteuid())
+                left.ownerMayWrite = userMayWrite(left.owner, fileSt, aclOf(file, pathIn(m_path, copyOf)));
+            found.push_back(std::move(left));
             continue;
         }
         if (FileId::of(opened) != left.id)
@@ -320,6 +289,12 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
         left.ctime = opened.st_ctim;
         left.size = qint64(opened.st_size);
         const Mark mark = markFound(read.get());
+        // Another file's copy, whose name this file's copies share.
+        if ((mark.state == Mark::Copying || mark.state == Mark::Whole) && !markIsOf(mark, copyOf)) {
+            if (madeReadable)
+                ::fchmod(read.get(), st.st_mode & 07777);
+            continue;
+        }
         ContentDigest held;
         const bool readAll = digestFile(read.get(), left.size, held) == 0;
         // What the file holds of as many bytes as the copy.
@@ -348,17 +323,47 @@ void LeftInFolder::copiesOf(const QByteArray& copyOf, bool other, int file, cons
             left.sameAsFile = left.size == left.fileSize && fileHolds(left.size);
             break;
         }
+        if (left.owner != ::geteuid() && left.kind != LeftBehind::Kind::Foreign)
+            left.ownerMayWrite = userMayWrite(left.owner, fileSt, aclOf(file, pathIn(m_path, copyOf)));
+        if (madeReadable && left.kind != LeftBehind::Kind::Incomplete && ::fchmod(read.get(), st.st_mode & 07777) == 0
+            && ::fstat(read.get(), &opened) == 0)
+            left.ctime = opened.st_ctim;
         found.push_back(std::move(left));
     }
 }
 
-std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* except) const
+bool LeftInFolder::readableToItsOwner(const QByteArray& copy, const struct stat& st, UniqueFd& read,
+                                      struct stat& opened) const
+{
+    // Through a descriptor of the very file looked at: another file put at
+    // the name meanwhile keeps its mode.
+    const UniqueFd held(::openat(m_folder, copy.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat heldSt {};
+    if (!held.valid() || ::fstat(held.get(), &heldSt) != 0 || FileId::of(heldSt) != FileId::of(st)
+        || ::chmod(heldPath(held.get()).constData(), 0400) != 0)
+        return false;
+    read.reset(::open(heldPath(held.get()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!read.valid() || ::fstat(read.get(), &opened) != 0) {
+        ::chmod(heldPath(held.get()).constData(), st.st_mode & 07777);
+        read.reset();
+        return false;
+    }
+    return true;
+}
+
+std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* except, bool forSave) const
 {
     std::vector<LeftBehind> found;
     if (empty())
         return found;
     struct stat st {};
-    if (::fstatat(m_folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    if (::fstatat(m_folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Not there yet: what a save that was to make it left.
+        if (errno == ENOENT)
+            temporariesOf(name, false, except, found);
+        return found;
+    }
+    if (!S_ISREG(st.st_mode))
         return found;
     QList<QByteArray> names{name};
     // Its other names here, which a save may have gone through, or a rename
@@ -371,7 +376,7 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
                 continue;
             if (!m_renameLinks.contains(other))
                 names << other;
-            else if (!isRenameAside(name) && !renameMayBeUnderWay(other))
+            else if (!renameAsideProcess(name) && !renameMayBeUnderWay(other))
                 found.push_back({LeftBehind::Kind::RenameLink, other, pathIn(m_path, other), QString(),
                                  FileId::of(otherSt), otherSt.st_ctim, qint64(otherSt.st_size), otherSt.st_uid});
         }
@@ -382,19 +387,24 @@ std::vector<LeftBehind> LeftInFolder::of(const QByteArray& name, const FileId* e
     if (fd >= 0)
         st = opened;
     for (const QByteArray& copyOf : names) {
-        copiesOf(copyOf, copyOf != name, fd, st, found);
-        for (const QByteArray& temporary : m_temporary.values(hiddenStem(copyOf))) {
-            struct stat tempSt {};
-            if (::fstatat(m_folder, temporary.constData(), &tempSt, AT_SYMLINK_NOFOLLOW) != 0
-                || !S_ISREG(tempSt.st_mode) || (except && FileId::of(tempSt) == *except)
-                || stillWrittenIn(m_folder, temporary, tempSt))
-                continue;
-            found.push_back({LeftBehind::Kind::Temporary, temporary, pathIn(m_path, temporary),
-                             copyOf != name ? pathIn(m_path, copyOf) : QString(), FileId::of(tempSt),
-                             tempSt.st_ctim, qint64(tempSt.st_size), tempSt.st_uid});
-        }
+        copiesOf(copyOf, copyOf != name, fd, st, forSave, found);
+        temporariesOf(copyOf, copyOf != name, except, found);
     }
     return found;
+}
+
+void LeftInFolder::temporariesOf(const QByteArray& of, bool other, const FileId* except,
+                                 std::vector<LeftBehind>& found) const
+{
+    for (const QByteArray& temporary : m_temporary.values(hiddenStem(of))) {
+        struct stat tempSt {};
+        if (::fstatat(m_folder, temporary.constData(), &tempSt, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(tempSt.st_mode)
+            || (except && FileId::of(tempSt) == *except) || stillWrittenIn(m_folder, temporary, tempSt))
+            continue;
+        found.push_back({LeftBehind::Kind::Temporary, temporary, pathIn(m_path, temporary),
+                         other ? pathIn(m_path, of) : QString(), FileId::of(tempSt), tempSt.st_ctim,
+                         qint64(tempSt.st_size), tempSt.st_uid});
+    }
 }
 
 std::vector<std::pair<QString, std::vector<LeftBehind>>> leftBesideEach(
@@ -503,15 +513,44 @@ bool ours(const LeftBehind& l)
     return l.owner == ::geteuid();
 }
 
-// " of user zh1's", where another user's save made the copy.
+// " of that user's", where the copy is another user's (markSays()).
 QString ofWhom(const LeftBehind& l)
 {
-    return ours(l) ? QString() : QStringLiteral(" of %1's").arg(userCalled(l.owner));
+    return ours(l) ? QString() : QStringLiteral(" of that user's");
+}
+
+// Any user who may write the file may mark a file of its own as a copy:
+// another user's copy is what its mark claims, "a file of user zh1's whose
+// mark says it is ...".
+QString markSays(const LeftBehind& l)
+{
+    return ours(l) ? QString() : QStringLiteral("a file of %1's whose mark says it is ").arg(userCalled(l.owner));
 }
 
 QString whose(const LeftBehind& l)
 {
     return ours(l) ? QStringLiteral("this user's") : userCalled(l.owner) + QStringLiteral("'s");
+}
+
+// Whether `l` is empty with a mode a save's copy has before it holds the
+// old contents (0600 is a whole copy's, of an empty file): whatever made
+// it, no save wrote into the file while it was its copy.
+bool emptyBeforeCopied(const LeftBehind& l)
+{
+    return l.size == 0 && l.mode != 0600;
+}
+
+// Whether `l` could not be read for this user's permissions alone.
+bool mayNotRead(const LeftBehind& l)
+{
+    return l.error == EACCES || l.error == EPERM;
+}
+
+// Why `l` could not be read, as a clause of its own.
+QString whyNotRead(const LeftBehind& l)
+{
+    return l.error == kLeasedByAnother ? QStringLiteral("another program holds a lease on it")
+                                       : reasonClause(l.error);
 }
 
 // "that user's", or "this user's" where the file is this user's own.
@@ -529,39 +568,54 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
         QString what;
         switch (l.kind) {
         case LeftBehind::Kind::Differs:
-            what = QStringLiteral("a copy of its old contents from a save%2 into it that did not finish, which may "
-                                  "have left the file torn, stays as %1")
-                       .arg(l.path, ofWhom(l));
+            what = markSays(l)
+                + QStringLiteral("a copy of its old contents from a save%2 into it that did not finish, which may "
+                                 "have left the file torn, stays as %1")
+                      .arg(l.path, ofWhom(l));
             break;
         case LeftBehind::Kind::Same:
-            what = QStringLiteral("a copy of its old contents from a save%2 into it that did not finish, which held "
-                                  "just what the file held, stays as %1")
-                       .arg(l.path, ofWhom(l));
+            what = markSays(l)
+                + QStringLiteral("a copy of its old contents from a save%2 into it that did not finish, which held "
+                                 "just what the file held, stays as %1")
+                      .arg(l.path, ofWhom(l));
             break;
         case LeftBehind::Kind::Incomplete:
-            what = (l.size == 0 ? QStringLiteral("an empty copy from a save%2 into it that stopped before it wrote "
-                                                 "into the file stays as %1")
-                                : QStringLiteral("an incomplete copy from a save%2 into it that stopped before it "
-                                                 "wrote into the file stays as %1"))
-                       .arg(l.path, ofWhom(l));
+            what = markSays(l)
+                + (l.size == 0 ? QStringLiteral("an empty copy from a save%2 into it that stopped before it wrote "
+                                                "into the file stays as %1")
+                               : QStringLiteral("an incomplete copy from a save%2 into it that stopped before it "
+                                                "wrote into the file stays as %1"))
+                      .arg(l.path, ofWhom(l));
             break;
         case LeftBehind::Kind::Changed:
-            what = (l.wasWhole ? QStringLiteral("a copy from a save%2 into it that did not finish, which may have "
+            what = markSays(l)
+                + (l.wasWhole ? QStringLiteral("a copy from a save%2 into it that did not finish, which may have "
                                                 "left the file torn, stays as %1, but it was changed since the save "
                                                 "made it (%3), so it does not hold the file's old contents")
                                : QStringLiteral("an incomplete copy from a save%2 into it that stopped before it "
                                                 "wrote into the file stays as %1, but it does not hold the file's "
                                                 "first bytes (%3)"))
-                       .arg(l.path, ofWhom(l), sizes(l));
+                      .arg(l.path, ofWhom(l), sizes(l));
             break;
         case LeftBehind::Kind::Unreadable:
-            what = QStringLiteral("a file of %2 that this user may not read stays as %1 (%3): it may be the copy of "
-                                  "a save of %4 into it that did not finish, which may have left the file torn, and "
-                                  "it cannot be compared here")
-                       .arg(l.path, whose(l), sizes(l), thatUser(l));
+            what = mayNotRead(l) && emptyBeforeCopied(l)
+                ? QStringLiteral("an empty file of %2 that this user may not read stays as %1 (%3); were it a save's "
+                                 "copy, that save stopped before it wrote into the file")
+                      .arg(l.path, whose(l), sizes(l))
+                : mayNotRead(l)
+                ? QStringLiteral("a file of %2 that this user may not read stays as %1 (%3): it may be the copy of "
+                                 "a save of %4 into it that did not finish, which may have left the file torn, and "
+                                 "it cannot be compared here")
+                      .arg(l.path, whose(l), sizes(l), thatUser(l))
+                : QStringLiteral("a file that could not be read stays as %1 (%2; %3): it may be the copy of a save "
+                                 "into it that did not finish, which may have left the file torn, and it cannot be "
+                                 "compared here")
+                      .arg(l.path, sizes(l), whyNotRead(l));
             break;
         case LeftBehind::Kind::Foreign: {
-            const QString same = l.sameAsFile ? QStringLiteral(", holding just what the file holds") : QString();
+            const QString same = !l.sameAsFile ? QString()
+                : l.saved                        ? QStringLiteral(", holding just what the file held before this save")
+                                                 : QStringLiteral(", holding just what the file holds");
             what = l.marksKept
                 ? QStringLiteral("a file that bears no mark of a copy made by a save of this program stays as %1 (%2)%3")
                       .arg(l.path, sizes(l), same)
@@ -569,7 +623,7 @@ QString leftBehindClause(const std::vector<LeftBehind>& left)
                                  "(%2)%3: the file system keeps no mark that tells a save's copy, so no save removes "
                                  "it%4")
                       .arg(l.path, sizes(l), same,
-                           l.sameAsFile ? QString() : QStringLiteral(", and the file may be torn"));
+                           l.sameAsFile || l.saved ? QString() : QStringLiteral(", and the file may be torn"));
             break;
         }
         case LeftBehind::Kind::RenameLink:
@@ -592,13 +646,17 @@ QString whoRemoves(const LeftBehind& l, bool sample)
 {
     if (sample)
         return (ours(l) ? QStringLiteral("the copy may be removed, but")
-                        : QStringLiteral("a save of %1 made it, and").arg(whose(l)))
+                        : QStringLiteral("its mark says a save of %1 made it, and").arg(whose(l)))
             + QStringLiteral(" no save of the instrument removes it, since none writes its samples, nor does a WAV "
                              "edit.");
-    return ours(l) ? QStringLiteral("the copy may be removed, and the next save of the file removes it.")
-                   : QStringLiteral("a save of %1 made it, so the next save of the file by that user removes it, and "
-                                    "none of this user's.")
-                         .arg(whose(l));
+    if (ours(l))
+        return QStringLiteral("the copy may be removed, and the next save of the file removes it.");
+    // Only a user who may write the file saves it.
+    return (l.ownerMayWrite ? QStringLiteral("its mark says a save of %1 made it, so the next save of the file by that "
+                                             "user removes it, and none of this user's.")
+                            : QStringLiteral("its mark says a save of %1 made it, but that user may not write the "
+                                             "file, and no save of this user's removes it."))
+        .arg(whose(l));
 }
 
 // What the user reads about each of `left`, beside a sample where `sample`,
@@ -614,7 +672,7 @@ QStringList noticeLines(const std::vector<LeftBehind>& left, bool sample, bool& 
         case LeftBehind::Kind::Differs:
             torn << path
                     + (ours(l) ? QStringLiteral(" (%1)").arg(sizes(l))
-                               : QStringLiteral(" (%1; a copy of a save of %2)").arg(sizes(l), whose(l)));
+                               : QStringLiteral(" (%1; its mark says a save of %2 made it)").arg(sizes(l), whose(l)));
             break;
         case LeftBehind::Kind::Same:
             lines << QStringLiteral("%1 holds just what the file holds (%2), so the file is whole; %3")
@@ -646,17 +704,44 @@ QStringList noticeLines(const std::vector<LeftBehind>& left, bool sample, bool& 
             }
             break;
         case LeftBehind::Kind::Unreadable:
-            lines << QStringLiteral("%1 is a file of %2, which this user may not read, so it cannot be compared "
-                                    "here: it may be the copy of a save of %3 into the file that did not finish, "
-                                    "which may have left the file torn. No save of this user's removes it.")
-                         .arg(sized, whose(l), thatUser(l));
+            if (mayNotRead(l) && emptyBeforeCopied(l)) {
+                lines << QStringLiteral("%1 is an empty file of %2, which this user may not read: a save's copy is "
+                                        "empty only before that save writes into the file, so the file is not torn. "
+                                        "%3")
+                             .arg(sized, whose(l),
+                                  ours(l) ? QStringLiteral("The next save of the file by this user removes it where "
+                                                           "its mark says a save of this user's made it.")
+                                  : l.ownerMayWrite
+                                      ? QStringLiteral("Where its mark says a save of that user's made it, that "
+                                                       "user's next save of the file removes it, and no save of this "
+                                                       "user's does.")
+                                      : QStringLiteral("No save of this user's removes it."));
+                anyCopy = true;
+                break;
+            }
+            lines << (mayNotRead(l)
+                          ? QStringLiteral("%1 is a file of %2, which this user may not read, so it cannot be "
+                                           "compared here: it may be the copy of a save of %3 into the file that did "
+                                           "not finish, which may have left the file torn. No save of this user's "
+                                           "removes it.")
+                                .arg(sized, whose(l), thatUser(l))
+                          : QStringLiteral("%1 could not be read (%2), so it cannot be compared here: it may be the "
+                                           "copy of a save into the file that did not finish, which may have left "
+                                           "the file torn. It is left as it is, and no save removes it while it "
+                                           "cannot be read.")
+                                .arg(sized, whyNotRead(l)));
             mayBeTorn = true;
             break;
         case LeftBehind::Kind::Foreign: {
             const QString holds = l.sameAsFile ? QStringLiteral("holds just what the file holds")
                 : l.size == 0                  ? QStringLiteral("is empty")
                                                : QStringLiteral("holds other contents than the file");
-            if (l.marksKept) {
+            if (l.marksKept && l.size == 0) {
+                lines << QStringLiteral("%1 is empty: a save's copy is empty only before that save writes into the "
+                                        "file, so it is no sign of a torn file. It bears no mark of a copy made by a "
+                                        "save of this program: it is left as it is, and no save removes it.")
+                             .arg(sized);
+            } else if (l.marksKept) {
                 lines << QStringLiteral("%1 %2, but it bears no mark of a copy made by a save of this program: it is left "
                                         "as it is, and no save removes it.")
                              .arg(sized, holds);

@@ -3,6 +3,7 @@
 #include "fileio/ContentDigest.h"
 #include "fileio/FileId.h"
 #include "fileio/FileIo.h"
+#include "fileio/SideNames.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -29,33 +30,17 @@
 // Any program may put a file at such a name (a user's own `cp`), so each
 // copy carries a mark from the moment it is made, the extended attribute
 // user.zonaris.copy: the copy's own identity (its inode and birth time, so
-// that a file copied with its attributes carries a mark of another), and
-// once it holds all of the old contents, synced, their size and digest.
+// that a file copied with its attributes carries a mark of another), where
+// the copy's name is cut (fittedName) the whole name of the file it copies,
+// and once it holds all of the old contents, synced, their size and digest.
 // Not the file's identity: a later save that replaces the file gives it a
 // new one, and the copy is a save's copy still. Only a file whose mark
-// names itself is a save's copy; only such a copy of this user's that
+// names itself is a save's copy, and only of the file its name, or its
+// mark where the name is cut, names; only such a copy of this user's that
 // holds nothing the file lacks is ever removed. Where the file system keeps
 // no such attributes, no copy can be told for a save's, and none is
 // removed.
 namespace fileio {
-
-constexpr int kBackupNames = 9;
-
-// `name` as the start of a name with `room` more bytes behind it: as it
-// stands where all fits the system's limit, otherwise cut at a character's
-// edge and ended with a short digest of the whole name, so that two names
-// cut alike still give two names.
-QByteArray fittedName(const QByteArray& name, int room);
-
-// The `n`th name (0 to kBackupNames - 1) for a copy of the file `name`.
-QByteArray backupName(const QByteArray& name, int n);
-// The start of the hidden temporary names a new file for the file `name`
-// takes beside it (ReplacementFile.h), up to seven characters before its end.
-QByteArray hiddenStem(const QByteArray& name);
-// The whole hidden name of the random number `random`: hiddenStem() and
-// four to seven digits and small letters of base 36, the very names the
-// open takes for what a killed save left.
-QByteArray hiddenName(const QByteArray& name, quint32 random);
 
 // What a save of a file that did not finish left beside it, or another
 // file at the name of a copy.
@@ -65,7 +50,7 @@ struct LeftBehind {
         Same,       // a save's whole copy that holds just what the file holds: the file is whole
         Incomplete, // a save's copy, stopped before it wrote into the file, of its first `size` bytes (0: empty)
         Changed,    // a save's copy that holds neither what that save copied nor the file's first bytes
-        Unreadable, // a regular file this user may not read: the file may be torn, and it cannot be compared
+        Unreadable, // a regular file that could not be read (`error`): the file may be torn, and it cannot be compared
         Foreign,    // a file that bears no save's mark of a copy of the file
         Temporary,  // a hidden file of a save that was to take the file's place
         RenameLink, // a second name of the file (.zonaris-rename-PID-…) that a rename of it that did not finish left
@@ -82,14 +67,19 @@ struct LeftBehind {
     bool sameAsFile = false; // Foreign: it holds just what the file holds
     bool wasWhole = false;   // Changed: the save had copied all of the old contents
     bool marksKept = true;   // Foreign: the file system keeps the mark a save gives its copies
+    int error = 0;           // Unreadable: why (EACCES, EPERM: this user may not read it)
+    bool saved = false;      // the file was written since the look: fileSize is what that write left
+    bool ownerMayWrite = true; // another user's: that user may write the file, and so save it
+    mode_t mode = 0;           // a copy's, as found
 };
 
-// The mark of a copy on the copy open as `copy`, as soon as it is made, and
-// again once it holds all of the old contents, `size` bytes of `digest`,
-// synced. 0, also where the file system keeps no such marks; or the errno.
-// Either needs the copy's owner to have write permission on it right then.
-int markCopy(int copy);
-int markCopyWhole(int copy, qint64 size, const ContentDigest& digest);
+// The mark of a copy of the file `of` (its name in the folder) on the copy
+// open as `copy`, as soon as it is made, and again once it holds all of the
+// old contents, `size` bytes of `digest`, synced. 0, also where the file
+// system keeps no such marks; or the errno. Either needs the copy's owner
+// to have write permission on it right then.
+int markCopy(int copy, const QByteArray& of);
+int markCopyWhole(int copy, const QByteArray& of, qint64 size, const ContentDigest& digest);
 // Tests only: the file system keeps no marks (as without user attributes).
 void setCopyMarksUnkeptForTesting(bool unkept);
 
@@ -112,16 +102,24 @@ public:
     // folder, or beside another name of that file there (a hard link):
     // every regular file at a copy's name, each told for what it is, hidden
     // temporary files, and the second names of it that renames that did not
-    // finish left.
-    // `except`, where given, is left out: a save's own new file.
-    std::vector<LeftBehind> of(const QByteArray& name, const FileId* except = nullptr) const;
+    // finish left; where no file is at `name` yet, the hidden files alone.
+    // `except`, where given, is left out: a save's own new file. For a save
+    // (`forSave`), an empty copy of this user's that its owner may not read
+    // is given the mode a save's copy has before its first byte (0400), so
+    // that its mark can be read; its mode is put back where it bears none.
+    std::vector<LeftBehind> of(const QByteArray& name, const FileId* except = nullptr, bool forSave = false) const;
 
 private:
     // The copies of the file's name `copyOf` (`other`: another name of it),
     // against the file open as `file` (-1 where it could not be read).
     // `fileSt` is the file's as found at its name.
-    void copiesOf(const QByteArray& copyOf, bool other, int file, const struct stat& fileSt,
+    void copiesOf(const QByteArray& copyOf, bool other, int file, const struct stat& fileSt, bool forSave,
                   std::vector<LeftBehind>& found) const;
+    // The copy `copy`, found as `st`, made readable to its owner and opened
+    // as `read`, `opened`; whether it was.
+    bool readableToItsOwner(const QByteArray& copy, const struct stat& st, UniqueFd& read, struct stat& opened) const;
+    // The hidden files of saves of the file's name `of` that did not finish.
+    void temporariesOf(const QByteArray& of, bool other, const FileId* except, std::vector<LeftBehind>& found) const;
 
     UniqueFd m_own; // where this opened the folder
     int m_folder;

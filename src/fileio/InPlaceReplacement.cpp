@@ -151,8 +151,10 @@ int InPlaceReplacement::copyOldContents()
     // saver alone may read it.
     if (::fchmod(m_copyFd.get(), 0200) != 0)
         return errno;
-    if (const int error = markCopy(m_copyFd.get()))
+    took(InPlaceStep::CopyMade);
+    if (const int error = markCopy(m_copyFd.get(), m_plan->name))
         return error;
+    took(InPlaceStep::CopyMarked);
     if (::fchmod(m_copyFd.get(), 0400) != 0 || ::fstat(m_copyFd.get(), &m_copySt) != 0)
         return errno;
     ContentDigest digest;
@@ -178,7 +180,7 @@ int InPlaceReplacement::copyOldContents()
     // Its mode and its mark as whole on the disk before the file is written into.
     if (::fchmod(m_copyFd.get(), 0600) != 0)
         return errno;
-    if (const int error = markCopyWhole(m_copyFd.get(), pos, digest))
+    if (const int error = markCopyWhole(m_copyFd.get(), m_plan->name, pos, digest))
         return error;
     if (::fsync(m_copyFd.get()) != 0 || ::fstat(m_copyFd.get(), &m_copySt) != 0)
         return errno;

@@ -165,7 +165,7 @@ void setInPlaceWriteForTesting(std::function<int(const QString& path, qint64 wri
 // piece's write and the cut done, right before that write; and right before
 // each piece of the old contents goes into the copy. An empty function ends
 // it.
-enum class InPlaceStep { Copied, Reserved, Piece, Cut, ReadBack, Looked, CopyPiece };
+enum class InPlaceStep { Copied, Reserved, Piece, Cut, ReadBack, Looked, CopyPiece, CopyMade, CopyMarked };
 void setInPlaceStepsForTesting(std::function<void(InPlaceStep step, const QString& path)> act);
 
 // Tests only: the system refuses the write lease of each step with `error`,

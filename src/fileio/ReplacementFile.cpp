@@ -92,24 +92,11 @@ void unlockWhileWritten(int fd, bool byFcntl)
         ::flock(fd, LOCK_UN);
 }
 
-// The names a user sees beside the file `name` for the old file's contents
-// as another program left them at its removal: "Piano.sfz.zonaris-changed",
-// then "-2" up to "-9"; a long name is fitted as the copies' names are
-// (fittedName), so that two long names sharing their start keep their own.
-constexpr int kKeptNames = 9;
-const QByteArray kKeptSuffix = QByteArrayLiteral(".zonaris-changed");
-
-QByteArray keptName(const QByteArray& name, int n)
-{
-    return fittedName(name, int(kKeptSuffix.size()) + 2) + kKeptSuffix
-        + (n == 0 ? QByteArray() : '-' + QByteArray::number(n + 1));
-}
-
 // The first `length` bytes of the open file `from` (fewer where it ends
 // before) in a new file of this user's alone (0600) beside `name` in the
-// open folder `folder`, at the first of the names above that no entry
-// holds, synced: 0 with `kept` its name, or the errno of the failure, a
-// copy begun then removed.
+// open folder `folder`, at the first of its names for another program's
+// change (keptName) that no entry holds, synced: 0 with `kept` its name, or
+// the errno of the failure, a copy begun then removed.
 int copyBeside(int folder, const QByteArray& name, int from, qint64 length, QByteArray& kept)
 {
     UniqueFd copy;

@@ -66,6 +66,9 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     int fd() const { return m_fd.get(); }
+    // The folder, and the name in it, of the entry the new file is for.
+    const std::shared_ptr<const Folder>& folder() const { return m_folder; }
+    const QByteArray& name() const { return m_name; }
     // `bytes` after what append() wrote before: 0, or the errno of the
     // failure (a full disk among them).
     int append(const QByteArray& bytes);

@@ -51,32 +51,44 @@ int WholeFileWrite::createForEntry(const QString& target, qint64 size)
 
 void WholeFileWrite::findBackups()
 {
-    m_backups.clear();
+    m_named.clear();
     m_stale.clear();
     m_folder.reset();
+    // A file not there yet has no copies, but may have a hidden file of a
+    // save that was to make it.
     const std::optional<PlannedFile>& planned = m_replacement.replaces();
-    if (!planned)
+    m_folder = planned ? planned->folder : m_replacement.folder();
+    m_name = planned ? planned->name : m_replacement.name();
+    if (!m_folder)
         return;
-    m_folder = planned->folder;
     // This write's own new file is none of them.
     struct stat own {};
     const std::optional<FileId> ownId = m_replacement.fd() >= 0 && ::fstat(m_replacement.fd(), &own) == 0
         ? std::optional(FileId::of(own))
         : std::nullopt;
-    std::vector<LeftBehind> named;
     std::optional<bool> underWay;
     struct stat folderSt {};
     std::optional<LeftInFolder> here;
     if (!m_listed || ::fstat(m_folder->fd.get(), &folderSt) != 0 || m_listed->folder() != FileId::of(folderSt))
         here.emplace(m_folder->fd.get(), m_folder->path);
     const LeftInFolder& folder = here ? *here : *m_listed;
-    for (LeftBehind& left : folder.of(planned->name, ownId ? &*ownId : nullptr)) {
+    for (LeftBehind& left : folder.of(m_name, ownId ? &*ownId : nullptr, true)) {
         // Another write into the file, under way, holds its lock: its copy stays.
         if (goesWithTheNextSave(left) && !underWay)
             underWay = heldLockType(m_replacement.replacesFd()) != F_UNLCK;
-        (goesWithTheNextSave(left) && !*underWay ? m_stale : named).push_back(std::move(left));
+        (goesWithTheNextSave(left) && !*underWay ? m_stale : m_named).push_back(std::move(left));
     }
-    m_backups = leftBehindClause(named);
+}
+
+void WholeFileWrite::sizesAfterWrite()
+{
+    struct stat st {};
+    const bool there = m_folder && ::fstatat(m_folder->fd.get(), m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(st.st_mode);
+    for (LeftBehind& left : m_named) {
+        left.fileSize = there ? qint64(st.st_size) : -1;
+        left.saved = true;
+    }
 }
 
 void WholeFileWrite::removeStaleBackups()
@@ -122,15 +134,18 @@ int WholeFileWrite::commit(const QString& target)
         if (!error)
             error = m_replacement.rename();
     }
-    if (error == 0 || isAfterSave(error))
+    if (error == 0 || isAfterSave(error)) {
         removeStaleBackups();
+        sizesAfterWrite();
+    }
     return error;
 }
 
 QString WholeFileWrite::reason(int error) const
 {
     const QString why = reasonWithoutBackups(error);
-    return m_backups.isEmpty() ? why : why + QStringLiteral("; ") + m_backups;
+    const QString backups = leftBehindClause(m_named);
+    return backups.isEmpty() ? why : why + QStringLiteral("; ") + backups;
 }
 
 QString WholeFileWrite::reasonWithoutBackups(int error) const
@@ -153,7 +168,8 @@ QString WholeFileWrite::reasonWithoutBackups(int error) const
 QString WholeFileWrite::leftBehind() const
 {
     const QString left = m_inPlace ? m_inPlace->leftBehind() : m_replacement.leftBehind();
-    return left.isEmpty() || m_backups.isEmpty() ? left + m_backups : left + QStringLiteral("; ") + m_backups;
+    const QString backups = leftBehindClause(m_named);
+    return left.isEmpty() || backups.isEmpty() ? left + backups : left + QStringLiteral("; ") + backups;
 }
 
 QString WholeFileWrite::notKept() const

@@ -55,6 +55,8 @@ private:
     // where it holds nothing the file lacks, removed once this write is done.
     void findBackups();
     void removeStaleBackups();
+    // Once the file is written: what it holds then, for what is named.
+    void sizesAfterWrite();
     QString reasonWithoutBackups(int error) const;
     // What the planned file holds, read through the plan's descriptor;
     // none where it cannot be read.
@@ -63,8 +65,9 @@ private:
     ReplacementFile m_replacement;
     std::unique_ptr<InPlaceReplacement> m_inPlace;
     QString m_why; // what a new file could not keep
-    QString m_backups; // what was found beside the file when this write began and stays, as a clause
+    std::vector<LeftBehind> m_named; // what was found beside the file when this write began and stays
     std::shared_ptr<const Folder> m_folder; // of the planned file
+    QByteArray m_name;                      // of the planned file in m_folder
     std::shared_ptr<const LeftInFolder> m_listed;
     std::vector<LeftBehind> m_stale;       // found then, to go once this write is done
     bool m_begun = false;

@@ -3,6 +3,7 @@
 #include "fileio/FileMetadata.h"
 #include "fileio/Folder.h"
 #include "fileio/Reasons.h"
+#include "fileio/SideNames.h"
 #include "model/Instrument.h"
 #include "notenames/RootkeyNameConv.h"
 
@@ -241,8 +242,7 @@ int checkRenamed(int folder, const char* from, const char* to, const fileio::Fil
 QByteArray asideName(int folder)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = ".zonaris-rename-" + QByteArray::number(::getpid()) + '-'
-            + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+        const QByteArray name = fileio::renameAsideName(::getpid(), QRandomGenerator::system()->generate());
         struct stat st;
         if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
             return name;

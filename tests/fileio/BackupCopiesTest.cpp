@@ -343,28 +343,6 @@ TEST(BackupCopies, CopiesBesideManySamplesAreFoundPastFoldersThatAreGone)
 
 using Kind = fileio::LeftBehind::Kind;
 
-// a.sfz with a second name, b.sfz, so that every save writes into it.
-QString twoNames(const QString& folder, const QByteArray& text)
-{
-    const QString target = QDir(folder).filePath(QStringLiteral("a.sfz"));
-    EXPECT_TRUE(store(target, text));
-    EXPECT_EQ(::link(QFile::encodeName(target).constData(),
-                     QFile::encodeName(QDir(folder).filePath(QStringLiteral("b.sfz"))).constData()),
-              0);
-    return target;
-}
-
-// The kind of the one thing beside `target` (-1: none or more), and what a
-// save of it then says it left.
-std::tuple<int, int, QString> lookAndSave(const QString& target)
-{
-    const std::vector<fileio::LeftBehind> left = fileio::leftBeside(target);
-    QString leftBehind;
-    int code = -1;
-    fileio::replaceFileWith(target, "next\n", &leftBehind, &code);
-    return {left.size() == 1 ? int(left[0].kind) : -1, code, leftBehind};
-}
-
 // The file at `path` made again as a new file with the same bytes, mode and
 // attribute user.zonaris.copy, as `cp -a` copies it.
 void copiedWithItsAttributes(const QString& path)
@@ -548,8 +526,9 @@ TEST(BackupCopies, AnotherUsersCopyGoesOnlyWithThatUsersSave)
     const auto asRoot = lookAndSave(target);
     EXPECT_EQ(std::get<0>(asRoot), int(Kind::Same));
     EXPECT_EQ(std::get<2>(asRoot),
-              QStringLiteral("a copy of its old contents from a save of user nobody's into it that did not finish, "
-                             "which held just what the file held, stays as %1")
+              QStringLiteral("a file of user nobody's whose mark says it is a copy of its old contents from a save "
+                             "of that user's into it that did not finish, which held just what the file held, stays "
+                             "as %1")
                   .arg(copy));
     ASSERT_TRUE(store(target, "old\n")) << "as the copy holds it";
     const auto asThird = asUser(kThird, kThird, [&] { return lookAndSave(target); });

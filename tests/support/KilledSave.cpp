@@ -2,8 +2,12 @@
 
 #include "AnotherUser.h"
 
+#include "fileio/BackupCopies.h"
 #include "fileio/ReplacementFile.h"
 #include "fileio/WholeFileWrite.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -90,4 +94,25 @@ bool killWorkWhereItStops(const std::function<void(const std::function<void()>& 
     else if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
         ADD_FAILURE() << "the work did not die of the kill: status " << status;
     return stopped && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+QString twoNames(const QString& folder, const QByteArray& text)
+{
+    const QString target = QDir(folder).filePath(QStringLiteral("a.sfz"));
+    QFile file(target);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    EXPECT_EQ(::link(QFile::encodeName(target).constData(),
+                     QFile::encodeName(QDir(folder).filePath(QStringLiteral("b.sfz"))).constData()),
+              0);
+    return target;
+}
+
+std::tuple<int, int, QString> lookAndSave(const QString& target)
+{
+    const std::vector<fileio::LeftBehind> left = fileio::leftBeside(target);
+    QString leftBehind;
+    int code = -1;
+    fileio::replaceFileWith(target, "next\n", &leftBehind, &code);
+    return {left.size() == 1 ? int(left[0].kind) : -1, code, leftBehind};
 }

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <tuple>
 
 // A save killed in the middle of its write into the file itself, as by a
 // user's kill -9 or the power gone: a child process (as user `uid` of group
@@ -33,3 +34,11 @@ bool killReplacementBeforeReadBack(const QString& target, const QList<QByteArray
 
 // `pieces` written over `target` by fileio's whole-file writer.
 int saveInPieces(const QString& target, const QList<QByteArray>& pieces);
+
+// `folder`/a.sfz holding `text`, with a second name, b.sfz, so that every
+// save writes into it.
+QString twoNames(const QString& folder, const QByteArray& text);
+
+// The kind of the one thing beside `target` (-1: none or more), and the
+// code of a save of "next\n" over it and what that save says it left.
+std::tuple<int, int, QString> lookAndSave(const QString& target);

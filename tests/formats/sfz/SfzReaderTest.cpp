@@ -245,15 +245,16 @@ TEST(SfzOpen, WhatAKilledSaveLeftIsSaidForWhatItIs)
          "%1 (58 bytes; the file holds 58 bytes) holds just what the file holds, but it bears no mark of a copy made "
          "by a save of this program: it is left as it is, and no save removes it."},
         {PlantedEmpty, {}, 0, kRegions, kBesideIt,
-         "%1 (0 bytes; the file holds 58 bytes) is empty, but it bears no mark of a copy made by a save of this "
-         "program: it is left as it is, and no save removes it."},
+         "%1 (0 bytes; the file holds 58 bytes) is empty: a save's copy is empty only before that save writes into "
+         "the file, so it is no sign of a torn file. It bears no mark of a copy made by a save of this program: it is "
+         "left as it is, and no save removes it."},
         {First300, {}, 0, text729, kBesideIt,
          "%1 (300 bytes; the file holds 729 bytes) holds other contents than the file, but it bears no mark of a "
          "copy made by a save of this program: it is left as it is, and no save removes it."},
         {OthersSame, fileio::InPlaceStep::Reserved, 1, kRegions,
          "A save into the file \"Piano.sfz\" did not finish, but left it whole.",
-         "%1 holds just what the file holds (58 bytes), so the file is whole; a save of user nobody's made it, so the "
-         "next save of the file by that user removes it, and none of this user's."},
+         "%1 holds just what the file holds (58 bytes), so the file is whole; its mark says a save of user nobody's "
+         "made it, so the next save of the file by that user removes it, and none of this user's."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.left));
@@ -373,8 +374,9 @@ TEST(SfzOpen, ATornFileWhoseCopyThisUserMayNotReadIsNamedToEveryUser)
                                  "save of this user's removes it.")
                       .arg(copy));
         EXPECT_EQ(code, 0);
+        // Of the file as the save left it.
         EXPECT_EQ(left, QStringLiteral("a file of user nobody's that this user may not read stays as %1 (58 bytes; the "
-                                       "file holds 58 bytes): it may be the copy of a save of that user's into it "
+                                       "file holds 22 bytes): it may be the copy of a save of that user's into it "
                                        "that did not finish, which may have left the file torn, and it cannot be "
                                        "compared here")
                             .arg(copy));
