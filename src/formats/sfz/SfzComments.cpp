@@ -391,13 +391,22 @@ void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
     const bool writtenAnew = st.section == SfzSection::Control || st.section == SfzSection::Global ||
                              st.section == SfzSection::Master;
     if (!m_headerSeen) {
-        // A save writes all that stands in front of the first group, region
-        // or kept section behind these, in front of its own sections; a
-        // #define among them keeps those behind the first of them.
+        // What stands in front of the first of these goes in front of the
+        // save's own sections. What stands behind one goes with the first
+        // group or region behind it, in front of which the save writes it
+        // (a kept section takes it as the instrument's, written right behind
+        // the opening); a #define among them keeps those behind the first
+        // of them.
+        const bool pastOpening = m_pastOpening;
+        m_pastOpening = m_pastOpening || writtenAnew;
+        if (writtenAnew && pastOpening)
+            return;
         if (!writtenAnew)
             m_headerSeen = true;
-        ins.openingComments += sfzOpeningComments(m_run.take());
-        return;
+        if (!pastOpening || st.section == SfzSection::Kept) {
+            ins.openingComments += sfzOpeningComments(m_run.take());
+            return;
+        }
     }
     switch (st.section) {
     case SfzSection::Region:

@@ -662,9 +662,16 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
-        comments(g.CommentsBefore, true);
         // In Unify the group's values go into its regions, none into a header above.
-        groupLine(gi, m_prefs.prefs_unifyplugingurumode ? SfzSharedVoices::Sets{} : sharedVoices.inFront(gi, m_out));
+        const SfzSharedVoices::Sets sets =
+            m_prefs.prefs_unifyplugingurumode ? SfzSharedVoices::Sets{} : sharedVoices.inFront(gi, m_out);
+        // With nothing in front of them, the next open reads them as the
+        // instrument's: they are written as its comments are.
+        const bool behindOpening = m_out.size() == m_afterOpening;
+        comments(g.CommentsBefore, true);
+        if (behindOpening && m_out.size() > m_afterOpening)
+            m_out.plain(u'\n');
+        groupLine(gi, sets);
         m_out.plain(u'\n');
         const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
         const std::vector<qint64>& zones = zonesOf[static_cast<size_t>(gi)];

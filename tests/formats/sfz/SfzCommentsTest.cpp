@@ -86,6 +86,46 @@ const CommentCase kCases[] = {
      "key=60\n",
      {"// top", "// among control", "// among global", "// before master", "// before group", "<group>",
       "// among the group's opcodes", "<region>", "// among the region's opcodes"}},
+    // A save writes <global> and <master> anew: what stood behind them
+    // stays in front of the group it stood before, not with the opening.
+    {"a comment in front of the first group behind <master> settings",
+     "// licence\n"
+     "<master>\n"
+     "polyphony=4\n"
+     "\n"
+     "// pedal up layer\n"
+     "<group> lovel=1\n"
+     "<region> sample=a.wav key=60\n"
+     "// second layer\n"
+     "<group> lovel=2\n"
+     "<region> sample=b.wav key=62\n",
+     {"// licence", "<master>", "// pedal up layer", "<group>", "<region>", "// second layer", "<group>", "<region>"}},
+    {"a comment in front of the first group behind <global> settings",
+     "// licence\n"
+     "<global>\n"
+     "polyphony=4\n"
+     "\n"
+     "// pedal up layer\n"
+     "<group> lovel=1\n"
+     "<region> sample=a.wav key=60\n"
+     "// second layer\n"
+     "<group> lovel=2\n"
+     "<region> sample=b.wav key=62\n",
+     {"// licence", "<global>", "// pedal up layer", "<group>", "<region>", "// second layer", "<group>", "<region>"}},
+    {"a comment block in front of the first group behind <global> settings the save writes into each group",
+     "// licence\n"
+     "<global> loprog=0 hiprog=0\n"
+     "\n"
+     "// looped maps\n"
+     "// sustain pedal down\n"
+     "<group> lovel=1\n"
+     "<region> sample=a.wav key=60\n"
+     "// release samples\n"
+     "<group> trigger=release\n"
+     "<region> sample=r.wav key=60\n",
+     {"// licence", "// looped maps", "// sustain pedal down", "<group>", "<region>", "// release samples", "<group>",
+      "<region>"},
+     "// licence\n\n// looped maps\n// sustain pedal down\n\n<group>"},
     // Only the comment on the header's own line names the group.
     {"the comment behind a group's header on its line is its name, written anew; one below stays with its zone",
      "<group> // Strings\n"
