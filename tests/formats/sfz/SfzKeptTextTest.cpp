@@ -411,6 +411,56 @@ TEST(SfzKeptText, DataADirectiveEndsRightBehindItsEqualsIsWrittenOnce)
     }
 }
 
+// Embedded data that an empty <master> or <global> ended, which a save
+// writes anew: the save ends the data as players read it, so that the
+// comments behind it stay comments, save after save.
+TEST(SfzKeptText, DataAnEmptyHeaderEndedKeepsTheCommentsBehindItComments)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Ended.sfz"));
+    const struct {
+        const char* text;
+        QStringList comments; // each a line of the text and of its saves
+    } cases[] = {
+        {"<region> sample=a.wav key=60\n<e> base64data=\n<master>\n// a<b\n#define $X 3\n", {"// a<b"}},
+        {"<region> sample=a.wav key=60\n<e> base64data=\n<global>\n// a<b\n#define $X 3\n", {"// a<b"}},
+        {"<region> sample=a.wav key=60\n<sample> name=k.wav base64data=AAAA\n<master>\n// a<b\n", {"// a<b"}},
+        {"<sample> name=k.wav base64data=AAAA\n<master>\n// see <effect> type=lofi\n// <region> sample=b.wav\n"
+         "<region> sample=k.wav key=60\n",
+         {"// see <effect> type=lofi", "// <region> sample=b.wav"}},
+        {"<sample> name=k.wav base64data=AAAA\n<global>\n// see <effect> type=lofi\n// <region> sample=b.wav\n"
+         "<group> lovel=2\n<region> sample=k.wav key=60\n",
+         {"// see <effect> type=lofi", "// <region> sample=b.wav"}},
+        {"<region> sample=a.wav key=60\n<sample> name=k.wav data=AAAA\n<master>\n// see <effect> type=lofi\n"
+         "<group> lovel=2\n<region> sample=k.wav key=62\n",
+         {"// see <effect> type=lofi"}},
+    };
+    const auto commentLines = [](const QString& text, const QStringList& comments) {
+        const QStringList lines = text.split(u'\n');
+        QStringList out;
+        for (const QString& c : comments)
+            out << QStringLiteral("%1 x%2").arg(c).arg(lines.count(c));
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        QStringList once;
+        for (const QString& k : c.comments)
+            once << k + QStringLiteral(" x1");
+        ASSERT_EQ(commentLines(text, c.comments), once);
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+        EXPECT_EQ(commentLines(s.text, c.comments), once) << s.text.toStdString();
+        EXPECT_EQ(played(s.text), played(text)) << s.text.toStdString();
+        EXPECT_EQ(zonesAndTexts(s.again->in), zonesAndTexts(first->in)) << s.text.toStdString();
+        SavedAndReopened twice = saveAndReopen(*s.again);
+        EXPECT_EQ(twice.text, s.text);
+        EXPECT_EQ(twice.messages, QStringList()) << twice.text.toStdString();
+    }
+}
+
 // A name or folder below the instrument's folder that looks like a drive's
 // path ("c:/") is written so that it reads back below that folder.
 TEST(SfzKeptText, ANameThatLooksLikeADrivePathStaysBelowTheFolder)
