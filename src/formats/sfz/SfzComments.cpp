@@ -2,6 +2,7 @@
 
 #include "formats/sfz/SfzParseState.h"
 #include "model/Instrument.h"
+#include "model/ProductInfo.h"
 
 #include <QStringList>
 
@@ -205,6 +206,13 @@ QString sfzOpeningComments(const QString& comments)
     if (!comments.contains(sfzOwnDashLine()))
         return comments;
     QStringList lines = comments.split(u'\n');
+    // The credit line a save writes names the program and the maker's site;
+    // another one (a designer's) is a comment of the file's own, which stays
+    // under the heading the save writes anew.
+    const QString ownCreditEnd = QStringLiteral("  -  ") + ProductInfo::makerWebAddress();
+    const auto ownCredit = [&](QStringView line) {
+        return line.startsWith(QStringView(kSfzOwnCreatedBy)) && line.endsWith(ownCreditEnd);
+    };
     const auto headline = [](qsizetype k, QStringView line) {
         switch (k) {
         case 0: return line.startsWith(QStringView(kSfzOwnHeadline));
@@ -217,16 +225,20 @@ QString sfzOpeningComments(const QString& comments)
     };
     for (qsizetype i = 0; i < lines.size();) {
         qsizetype n = ownBlockAt(lines, i, 3, headline);
+        const bool heading = n > 0;
         if (n == 0)
             n = ownBlockAt(lines, i, 3, loopTune);
         if (n == 0) {
             ++i;
             continue;
         }
+        const QString credit = heading && !ownCredit(lines[i + 3]) ? lines[i + 3] : QString();
         // The empty lines a save writes behind it go with it.
         while (i + n < lines.size() - 1 && lines[i + n].isEmpty())
             ++n;
         lines.remove(i, n);
+        if (!credit.isEmpty())
+            lines.insert(i++, credit);
     }
     QString out = lines.join(u'\n');
     while (out.startsWith(u'\n'))

@@ -126,6 +126,27 @@ const CommentCase kCases[] = {
      {"// licence", "// looped maps", "// sustain pedal down", "<group>", "<region>", "// release samples", "<group>",
       "<region>"},
      "// licence\n\n// looped maps\n// sustain pedal down\n\n<group>"},
+    // A heading of the save's own shape is the save's, but for a credit line
+    // that is not the save's own: that one stays under the new heading.
+    {"a heading of the save's shape with a designer's credit line",
+     "//------------------------------------------------------------------------------------------------------------------------------------------------\n"
+     "// sfz Definition File\n"
+     "// Version 2\n"
+     "// created by Jane Roe, CC-BY 4.0\n"
+     "//------------------------------------------------------------------------------------------------------------------------------------------------\n"
+     "\n"
+     "<region> sample=a.wav key=60\n",
+     {"// created by Jane Roe, CC-BY 4.0", "<group>", "<region>"}},
+    {"a heading an earlier version of the save wrote",
+     "//------------------------------------------------------------------------------------------------------------------------------------------------\n"
+     "// sfz Definition File\n"
+     "// Version 2\n"
+     "// created by Zonaris 0.9  -  https://zonaris.org\n"
+     "//------------------------------------------------------------------------------------------------------------------------------------------------\n"
+     "\n"
+     "// designer: Jane Roe\n"
+     "<region> sample=a.wav key=60\n",
+     {"// designer: Jane Roe", "<group>", "<region>"}},
     // Only the comment on the header's own line names the group.
     {"the comment behind a group's header on its line is its name, written anew; one below stays with its zone",
      "<group> // Strings\n"
