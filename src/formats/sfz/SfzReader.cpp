@@ -678,13 +678,14 @@ public:
         const bool header = holdsHeader(text);
         if (!(header || text.contains(u'=')) || (kept && !header && !text.contains(u'\r')))
             return;
-        m_st.passedOverText += kCrLf;
-        m_st.passedOverText += sectionLabel(m_st);
-        m_st.passedOverText += QLatin1String(": ");
+        QString& named = kept ? m_st.keptPassedOverText : m_st.passedOverText;
+        named += kCrLf;
+        named += sectionLabel(m_st);
+        named += QLatin1String(": ");
         if (text.contains(u'\r')) [[unlikely]] // the lines up to an LF that players skip
-            m_st.passedOverText += text.trimmed().toString().replace(u'\r', u' ');
+            named += text.trimmed().toString().replace(u'\r', u' ');
         else
-            m_st.passedOverText += text.trimmed();
+            named += text.trimmed();
     }
     bool sawEquals = false; // a text without "=" loads nothing
 
