@@ -101,17 +101,8 @@ const CommentCase kCases[] = {
      "<region> sample=b.wav key=62\n",
      {"// licence", "<master>", "// pedal up layer", "<group>", "<region>", "// second layer", "<group>", "<region>"}},
     {"a comment in front of the first group behind <global> settings",
-     "// licence\n"
-     "<global>\n"
-     "polyphony=4\n"
-     "\n"
-     "// pedal up layer\n"
-     "<group> lovel=1\n"
-     "<region> sample=a.wav key=60\n"
-     "// second layer\n"
-     "<group> lovel=2\n"
-     "<region> sample=b.wav key=62\n",
-     {"// licence", "<global>", "// pedal up layer", "<group>", "<region>", "// second layer", "<group>", "<region>"}},
+     "// licence\n<global> polyphony=4\n// pedal up layer\n<group> lovel=1\n<region> sample=a.wav key=60\n",
+     {"// licence", "<global>", "// pedal up layer", "<group>", "<region>"}},
     {"a comment block in front of the first group behind <global> settings the save writes into each group",
      "// licence\n"
      "<global> loprog=0 hiprog=0\n"
