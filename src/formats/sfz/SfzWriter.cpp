@@ -127,11 +127,11 @@ void Writer::comments(const QString& all, bool withCarried)
         return;
     if (m_out.size() > 0 && m_out.since(m_out.size() - 1) != u"\n")
         m_out.plain(u'\n');
-    // Players would read the comments as data: the header that ended it
-    // where it stood (a <master> or <global>, which a save writes anew) is
-    // written again. An empty <master> takes nothing from the groups behind
-    // it, which carry their own values; among a group's regions it would,
-    // and the read-back names what is lost there.
+    // Right behind embedded data, players would read the comments as data
+    // (a <master> or <global> the save writes anew ended it where it stood):
+    // an empty <master> ends it. It takes nothing from the groups behind it,
+    // which carry their own values; among a group's regions it would, and
+    // the read-back names what is lost there.
     if (m_dataRunsOnFrom >= 0 && !m_inGroup && m_out.since(m_dataRunsOnFrom).trimmed().isEmpty()) [[unlikely]]
         m_out.plain(u"<master>\n");
     m_dataRunsOnFrom = -1;
