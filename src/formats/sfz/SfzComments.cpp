@@ -2,6 +2,7 @@
 
 #include "formats/sfz/SfzParseState.h"
 #include "model/Instrument.h"
+#include "model/ProductInfo.h"
 
 #include <QStringList>
 
@@ -205,6 +206,13 @@ QString sfzOpeningComments(const QString& comments)
     if (!comments.contains(sfzOwnDashLine()))
         return comments;
     QStringList lines = comments.split(u'\n');
+    // The credit line a save writes names the program and the maker's site;
+    // another one (a designer's) is a comment of the file's own, which stays
+    // under the heading the save writes anew.
+    const QString ownCreditEnd = QStringLiteral("  -  ") + ProductInfo::makerWebAddress();
+    const auto ownCredit = [&](QStringView line) {
+        return line.startsWith(QStringView(kSfzOwnCreatedBy)) && line.endsWith(ownCreditEnd);
+    };
     const auto headline = [](qsizetype k, QStringView line) {
         switch (k) {
         case 0: return line.startsWith(QStringView(kSfzOwnHeadline));
@@ -217,16 +225,20 @@ QString sfzOpeningComments(const QString& comments)
     };
     for (qsizetype i = 0; i < lines.size();) {
         qsizetype n = ownBlockAt(lines, i, 3, headline);
+        const bool heading = n > 0;
         if (n == 0)
             n = ownBlockAt(lines, i, 3, loopTune);
         if (n == 0) {
             ++i;
             continue;
         }
+        const QString credit = heading && !ownCredit(lines[i + 3]) ? lines[i + 3] : QString();
         // The empty lines a save writes behind it go with it.
         while (i + n < lines.size() - 1 && lines[i + n].isEmpty())
             ++n;
         lines.remove(i, n);
+        if (!credit.isEmpty())
+            lines.insert(i++, credit);
     }
     QString out = lines.join(u'\n');
     while (out.startsWith(u'\n'))
@@ -391,13 +403,22 @@ void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
     const bool writtenAnew = st.section == SfzSection::Control || st.section == SfzSection::Global ||
                              st.section == SfzSection::Master;
     if (!m_headerSeen) {
-        // A save writes all that stands in front of the first group, region
-        // or kept section behind these, in front of its own sections; a
-        // #define among them keeps those behind the first of them.
+        // What stands in front of the first of these goes in front of the
+        // save's own sections. What stands behind one goes with the first
+        // group or region behind it, in front of which the save writes it
+        // (a kept section takes it as the instrument's, written right behind
+        // the opening); a #define among them keeps those behind the first
+        // of them.
+        const bool pastOpening = m_pastOpening;
+        m_pastOpening = m_pastOpening || writtenAnew;
+        if (writtenAnew && pastOpening)
+            return;
         if (!writtenAnew)
             m_headerSeen = true;
-        ins.openingComments += sfzOpeningComments(m_run.take());
-        return;
+        if (!pastOpening || st.section == SfzSection::Kept) {
+            ins.openingComments += sfzOpeningComments(m_run.take());
+            return;
+        }
     }
     switch (st.section) {
     case SfzSection::Region:

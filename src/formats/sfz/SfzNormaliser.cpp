@@ -484,6 +484,9 @@ void firstStage(QStringView t, bool dropBlanks, Splitter& out, SfzNormalisedInfo
                 crLfOnly = crLfOnly && onlyCrLfBreaks(t.mid(i, end - i));
                 out.rawEnd(t.data() + i, end - i);
                 i = end;
+                // A "#" that ends the run begins a directive for players,
+                // also right behind the "=".
+                afterBlock = i < n && t[i] == u'#';
                 // Players pass over the line of a "#" that begins no directive.
                 if (!inSample)
                     opcodeFrom = i;

@@ -14,6 +14,9 @@ const char kDirectivesNotExpanded[] =
     "This file uses #include, which is not expanded: regions in included files are not loaded.";
 const char kPassedOver[] = "This file holds text that players pass over, from a word that is no opcode to the line "
                           "end; left out:";
+const char kKeptPassedOver[] = "This file holds text that players pass over, from a word that is no opcode to the "
+                              "line end, in sections kept as text; a save keeps it there on one line, which players "
+                              "pass over as they do here:";
 const char kOtherCaseHeaders[] = "This file writes headers in another letter case, which players take for headers "
                                  "of other names; opened as the headers they spell:";
 const char kEmbeddedDataLeftOut[] =
@@ -113,6 +116,7 @@ void sfzShowOpenReport(SfzParseState& st)
     const QStringList otherCase = otherCaseHeaderLines(st);
     const bool undefinedNames = !st.undefinedNameUses.isEmpty();
     const bool passedOver = !st.passedOverText.isEmpty();
+    const bool keptPassedOver = !st.keptPassedOverText.isEmpty();
     const bool dataLeftOut = !st.embeddedDataLeftOut.isEmpty();
     const QStringList notes = openNotes(st);
     ins.openValueChanges.clear();
@@ -123,8 +127,8 @@ void sfzShowOpenReport(SfzParseState& st)
     // the notes name what the user sees in the window: neither refuses a
     // plain save.
     ins.KeinSpeichernDaUnsupportedParams = st.usesDirectives;
-    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && !passedOver && !dataLeftOut &&
-        notes.isEmpty() && otherCase.isEmpty())
+    if (!ins.KeinSpeichernDaUnsupportedParams && !undefinedNames && !passedOver && !keptPassedOver &&
+        !dataLeftOut && notes.isEmpty() && otherCase.isEmpty())
         return;
     const QString slashes(45, u'/');
     QString report;
@@ -134,7 +138,10 @@ void sfzShowOpenReport(SfzParseState& st)
         report += QLatin1String(kOtherCaseHeaders) + kCrLf + kCrLf + otherCase.join(kCrLf) + kCrLf + kCrLf;
     if (passedOver)
         report += QLatin1String(kPassedOver) + kCrLf + st.passedOverText + kCrLf +
-                  (undefinedNames || !notes.isEmpty() ? kCrLf : QLatin1String());
+                  (keptPassedOver || undefinedNames || !notes.isEmpty() ? kCrLf : QLatin1String());
+    if (keptPassedOver)
+        report += QLatin1String(kKeptPassedOver) + kCrLf + st.keptPassedOverText + kCrLf +
+                  (dataLeftOut || undefinedNames || !notes.isEmpty() ? kCrLf : QLatin1String());
     if (dataLeftOut)
         report += QLatin1String(kEmbeddedDataLeftOut) + kCrLf + st.embeddedDataLeftOut + kCrLf +
                   (undefinedNames || !notes.isEmpty() ? kCrLf : QLatin1String());

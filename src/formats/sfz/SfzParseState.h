@@ -86,6 +86,8 @@ struct SfzParseState {
     // CR LF "Region: foo sample=a.wav" entries: the text players pass over
     // from a word that is no opcode to the line end, left out.
     QString passedOverText;
+    // The same of sections kept as written, which keep it on one line.
+    QString keptPassedOverText;
     // CR LF "Region: base64data=AAAA" entries: embedded data outside a kept
     // section, which players run on to the next header or directive and read
     // nothing of, left out.

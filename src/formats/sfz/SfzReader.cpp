@@ -1,5 +1,6 @@
 #include "formats/sfz/SfzReader.h"
 #include "formats/sfz/SfzComments.h"
+#include "formats/sfz/SfzDefinedNames.h"
 
 #include "fileio/BackupCopies.h"
 #include "fileio/ContentDigest.h"
@@ -38,92 +39,6 @@ struct ClearUpdateFlagOnExit {
     Instrument& ins;
     ~ClearUpdateFlagOnExit() { ins.GeraedeLaeuftUpdate = false; }
 };
-
-// The label of the section a report entry belongs to.
-QString sectionLabel(const SfzParseState& st)
-{
-    switch (st.section) {
-    case SfzSection::Control:
-        return QStringLiteral("Control");
-    case SfzSection::Global:
-        return QStringLiteral("Global");
-    case SfzSection::Master:
-        return QStringLiteral("Master");
-    case SfzSection::Group:
-        return QStringLiteral("Group");
-    case SfzSection::Region:
-        return QStringLiteral("Region");
-    case SfzSection::Kept: {
-        // The part behind a #define inside one has no header of its own.
-        const std::vector<SfzKeptSection>& kept = st.ins->keptSfzSections;
-        for (auto k = kept.rbegin(); k != kept.rend(); ++k)
-            if (k->text.startsWith(u'<'))
-                return k->text.left(k->text.indexOf(kCrLf));
-        break;
-    }
-    case SfzSection::None:
-        break;
-    }
-    return QStringLiteral("Before any header");
-}
-
-// A "$" name that no #define before it defines: players read it as
-// nothing, and the open names it.
-void noteUndefinedName(SfzParseState& st, QStringView opcode, QStringView value)
-{
-    st.undefinedNameUses += kCrLf;
-    st.undefinedNameUses += sectionLabel(st);
-    st.undefinedNameUses += QLatin1String(": ");
-    st.undefinedNameUses += opcode;
-    st.undefinedNameUses += u'=';
-    st.undefinedNameUses += value;
-}
-
-// The text with each "$" name expanded as players expand it: the shortest
-// name a #define gives that the characters behind the "$" begin with; a
-// "$" that begins none is left out with its name. Expanded again while the
-// values hold names, a few times at most (a name may stand for itself).
-// undefined: set when some "$" found no name.
-// left: the characters expansion may still add, lessened by what it adds.
-QString expandNames(const QHash<QString, QString>& defines, QStringView text, bool& undefined, qsizetype& left)
-{
-    QString src = text.toString();
-    // The last round, when names still stand, takes each as nothing (a name
-    // that stands for itself keeps players expanding without end): what
-    // the fields hold and a save writes then reads back the same. So does
-    // any round once the text has grown past all a value holds (names that
-    // name each other twice over double it each round) or past what the
-    // file has left to grow by (many short lines of such names).
-    const qsizetype longest = std::min<qsizetype>(1 << 16, text.size() + left);
-    bool last = false;
-    for (int round = 0; round < 9 && src.contains(u'$'); ++round) {
-        last = last || round == 8;
-        QString out;
-        out.reserve(src.size() + 16);
-        for (qsizetype i = 0; i < src.size();) {
-            if (src[i] != u'$') {
-                out += src[i++];
-                continue;
-            }
-            ++i;
-            QString name;
-            auto def = defines.constEnd();
-            while (i < src.size() && isSfzNameChar(src[i]) && def == defines.constEnd()) {
-                name += src[i++];
-                def = defines.constFind(name);
-            }
-            if (def != defines.constEnd())
-                last = last || out.size() + def.value().size() > longest;
-            if (def == defines.constEnd() || last)
-                undefined = true;
-            else
-                out += def.value();
-        }
-        src = std::move(out);
-    }
-    left -= std::max<qsizetype>(0, src.size() - text.size());
-    return src;
-}
 
 } // namespace
 
@@ -307,64 +222,6 @@ void keptLine(SfzParseState& st, QStringView opcode, QStringView rest)
         addLine(text, opcode, trimmedQuickly(rest));
 }
 
-// The extra text of the section being read, where an opcode the fields do
-// not hold goes; null where there is none.
-QString* sectionText(SfzParseState& st)
-{
-    switch (st.section) {
-    case SfzSection::Region:
-        return &st.regionExtra;
-    case SfzSection::Group:
-        return st.ins->mapGroups.empty() ? nullptr : &st.ins->mapGroups.back().ExtendedParameters;
-    case SfzSection::Global:
-        return &st.globalText;
-    case SfzSection::Master:
-        return &st.masterText;
-    case SfzSection::None:
-        return &st.ins->GlobalAdditionals;
-    case SfzSection::Control:
-        // Its opcodes that no field holds, in the <control> kept for them.
-        if (st.keptControl >= 0)
-            return &st.ins->keptSfzSections[static_cast<size_t>(st.keptControl)].text;
-        break;
-    case SfzSection::Kept:
-        break;
-    }
-    return nullptr;
-}
-
-// A value whose names expanded into text that a save would write as a
-// header, an opcode or a comment: players read it inside the value. Where
-// the line went into the section's text as its last item, the item keeps
-// the value as written instead, names and all, which reads the same behind
-// the #define lines a save keeps in front of it.
-void keepWrittenItemIn(QString* text, QStringView opcode, QStringView expanded, QStringView written)
-{
-    if (!text)
-        return;
-    const QString item = u' ' + opcode.toString() + u'=' + expanded.toString();
-    qsizetype end = text->size();
-    if (QStringView(*text).endsWith(kCrLf))
-        end -= 2;
-    if (end < item.size() || QStringView(*text).mid(end - item.size(), item.size()) != item)
-        return;
-    text->replace(end - expanded.size(), expanded.size(), written.toString());
-}
-
-void keepWrittenItem(SfzParseState& st, QStringView opcode, QStringView expanded, QStringView written)
-{
-    // A <global> or <master> value of a field the groups have went into the
-    // level's field items.
-    std::vector<SfzOpcodeItem>* fields = st.section == SfzSection::Global   ? &st.globalFields
-                                         : st.section == SfzSection::Master ? &st.masterFields
-                                                                            : nullptr;
-    if (fields && !fields->empty() && fields->back().name == opcode && fields->back().value == expanded) {
-        fields->back().value = written.toString();
-        return;
-    }
-    keepWrittenItemIn(sectionText(st), opcode, expanded, written);
-}
-
 // The values of <global> and <master> read before the first #define, which
 // held a "$": players expanded each name there as nothing, as no #define
 // stood before it. A save writes the #define lines in front of the groups
@@ -378,7 +235,7 @@ void expandBeforeFirstDefine(SfzParseState& st)
         bool undefined = false;
         const QString was = value;
         qsizetype noGrowth = 0;
-        value = expandNames(none, value, undefined, noGrowth);
+        value = sfzExpandNames(none, value, undefined, noGrowth);
         st.undefinedNameUses += kCrLf;
         st.undefinedNameUses += QLatin1String(label);
         st.undefinedNameUses += QLatin1String(": ");
@@ -421,7 +278,7 @@ void expandBeforeFirstDefine(SfzParseState& st)
                 const QStringView opcode = sfzOpcodeNameLowered(expandedName, lowered);
                 inheritedLine(st, text, sample, fields, keys, loopMode, opcode, expanded);
                 if (keepWritten) [[unlikely]]
-                    keepWrittenItemIn(&text, opcode, expanded, written);
+                    sfzKeepWrittenItemIn(&text, opcode, expanded, written);
             }
         }
         for (SfzOpcodeItem& f : fields)
@@ -456,17 +313,17 @@ bool opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
     if (st.usesDefines && st.section != SfzSection::Kept &&
         (name.contains(u'$') || value.contains(u'$'))) [[unlikely]] {
         bool undefined = false;
-        expandedName = expandNames(st.defines, name, undefined, st.expansionLeft);
-        expandedValue = expandNames(st.defines, value, undefined, st.expansionLeft);
+        expandedName = sfzExpandNames(st.defines, name, undefined, st.expansionLeft);
+        expandedValue = sfzExpandNames(st.defines, value, undefined, st.expansionLeft);
         if (undefined)
-            noteUndefinedName(st, name, value);
+            sfzNoteUndefinedName(st, name, value);
         // A name that expands into no opcode name: players pass the opcode over.
         bool opcodeName = !expandedName.isEmpty();
         for (QChar c : expandedName)
             opcodeName = opcodeName && isSfzNameChar(c);
         if (!opcodeName) {
             st.passedOverText += kCrLf;
-            st.passedOverText += sectionLabel(st);
+            st.passedOverText += sfzSectionLabel(st);
             st.passedOverText += QLatin1String(": ");
             st.passedOverText += line;
             return true;
@@ -484,7 +341,7 @@ bool opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
             if (value[k] != u'$' || (k + 1 < value.size() && isSfzNameChar(value[k + 1])))
                 expandedValue += value[k];
         if (expandedValue.size() != value.size()) {
-            noteUndefinedName(st, name, value);
+            sfzNoteUndefinedName(st, name, value);
             value = trimmedQuickly(expandedValue);
             st.writtenValue = split.value;
             keepWritten = sfzValueEndsEarlyAt(value) >= 0 && sfzValueEndsEarlyAt(split.value) < 0;
@@ -496,7 +353,7 @@ bool opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         constexpr qsizetype kShown = 40;
         const QString shown = value.left(kShown).toString().simplified();
         st.embeddedDataLeftOut += kCrLf;
-        st.embeddedDataLeftOut += sectionLabel(st);
+        st.embeddedDataLeftOut += sfzSectionLabel(st);
         st.embeddedDataLeftOut += QLatin1String(": base64data=");
         st.embeddedDataLeftOut += value.size() > kShown ? shown + QStringLiteral("…") : shown;
         return false;
@@ -527,7 +384,7 @@ bool opcodeLine(SfzParseState& st, QStringView line, qsizetype eq, bool maybeUpp
         break;
     }
     if (keepWritten) [[unlikely]]
-        keepWrittenItem(st, opcode, value, split.value);
+        sfzKeepWrittenItem(st, opcode, value, split.value);
     st.writtenValue = {};
     // Kept as text as before (no #define gave a meaning yet), all the same.
     return !st.usesDefines && st.section != SfzSection::Kept && name.startsWith(u'$');
@@ -678,13 +535,14 @@ public:
         const bool header = holdsHeader(text);
         if (!(header || text.contains(u'=')) || (kept && !header && !text.contains(u'\r')))
             return;
-        m_st.passedOverText += kCrLf;
-        m_st.passedOverText += sectionLabel(m_st);
-        m_st.passedOverText += QLatin1String(": ");
+        QString& named = kept ? m_st.keptPassedOverText : m_st.passedOverText;
+        named += kCrLf;
+        named += sfzSectionLabel(m_st);
+        named += QLatin1String(": ");
         if (text.contains(u'\r')) [[unlikely]] // the lines up to an LF that players skip
-            m_st.passedOverText += text.trimmed().toString().replace(u'\r', u' ');
+            named += text.trimmed().toString().replace(u'\r', u' ');
         else
-            m_st.passedOverText += text.trimmed();
+            named += text.trimmed();
     }
     bool sawEquals = false; // a text without "=" loads nothing
 
@@ -707,7 +565,7 @@ private:
             m_st.passedOverText += u' ';
         } else {
             m_st.passedOverText += kCrLf;
-            m_st.passedOverText += sectionLabel(m_st);
+            m_st.passedOverText += sfzSectionLabel(m_st);
             m_st.passedOverText += QLatin1String(": ");
             m_joinNamed = true;
         }

@@ -208,6 +208,11 @@ private:
     QString m_carried;
     // Where the text stands once the heading and the instrument's comments are written.
     qsizetype m_afterOpening = -1;
+    // Behind a kept section that holds embedded data, which players run on
+    // to the next header or directive; -1 otherwise. Whether a group's
+    // regions are being written.
+    qsizetype m_dataRunsOnFrom = -1;
+    bool m_inGroup = false;
     // Sample values the writer made (a file behind "./"): the read-back holds
     // views of them until the text is done.
     std::deque<QString> m_fileNames;

@@ -127,6 +127,14 @@ void Writer::comments(const QString& all, bool withCarried)
         return;
     if (m_out.size() > 0 && m_out.since(m_out.size() - 1) != u"\n")
         m_out.plain(u'\n');
+    // Right behind embedded data, players would read the comments as data
+    // (a <master> or <global> the save writes anew ended it where it stood):
+    // an empty <master> ends it. It takes nothing from the groups behind it,
+    // which carry their own values; among a group's regions it would, and
+    // the read-back names what is lost there.
+    if (m_dataRunsOnFrom >= 0 && !m_inGroup && m_out.since(m_dataRunsOnFrom).trimmed().isEmpty()) [[unlikely]]
+        m_out.plain(u"<master>\n");
+    m_dataRunsOnFrom = -1;
     // The indentation inside a block comment is its own.
     m_out.verbatim(text);
     if (!text.endsWith(u'\n'))
@@ -500,6 +508,23 @@ void Writer::defaultPathLine(qsizetype header)
     m_out.plain(u'\n');
 }
 
+namespace {
+
+// Whether a kept section's last base64data= runs on to the end of its text:
+// players run it on to the next header or directive, and a "<" or "#" ends it.
+bool base64DataRunsOn(QStringView text)
+{
+    const qsizetype at = text.lastIndexOf(QLatin1String("base64data="));
+    if (at < 0)
+        return false;
+    for (QChar c : text.mid(at))
+        if (c == u'<' || c == u'#')
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool Writer::writeKeptSections(qint64 group, qint64 region)
 {
     const size_t first = m_keptWritten;
@@ -533,11 +558,15 @@ bool Writer::writeKeptSections(qint64 group, qint64 region)
                 m_out.plain(u'\n');
             m_out.verbatim(text);
             m_out.plain(u'\n');
+            if (base64DataRunsOn(text)) [[unlikely]]
+                m_dataRunsOnFrom = m_out.size();
             continue;
         }
         const qsizetype asItStands = keptTextAsItStands(text);
         extraText(QStringView(text).left(asItStands), false, true);
         m_out.text(QStringView(text).mid(asItStands));
+        if (asItStands < text.size() && base64DataRunsOn(text)) [[unlikely]]
+            m_dataRunsOnFrom = m_out.size();
         if (!text.startsWith(QLatin1String("<control>")))
             continue;
         if (!m_out.since(header).endsWith(u'\n'))
@@ -662,10 +691,18 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
         const mp_Groups& g = m_in.mapGroups[static_cast<size_t>(gi)];
         if (keptSections(gi, -1))
             m_out.plain(u'\n');
-        comments(g.CommentsBefore, true);
         // In Unify the group's values go into its regions, none into a header above.
-        groupLine(gi, m_prefs.prefs_unifyplugingurumode ? SfzSharedVoices::Sets{} : sharedVoices.inFront(gi, m_out));
+        const SfzSharedVoices::Sets sets =
+            m_prefs.prefs_unifyplugingurumode ? SfzSharedVoices::Sets{} : sharedVoices.inFront(gi, m_out);
+        // With nothing in front of them, the next open reads them as the
+        // instrument's: they are written as its comments are.
+        const bool behindOpening = m_out.size() == m_afterOpening;
+        comments(g.CommentsBefore, true);
+        if (behindOpening && m_out.size() > m_afterOpening)
+            m_out.plain(u'\n');
+        groupLine(gi, sets);
         m_out.plain(u'\n');
+        m_inGroup = true;
         const bool groupSetsKeys = !m_prefs.prefs_unifyplugingurumode && setsKeys(g.ExtendedParameters);
         const std::vector<qint64>& zones = zonesOf[static_cast<size_t>(gi)];
         if (!keptPlaces) {
@@ -682,6 +719,7 @@ QString Writer::build(SamplePaths paths, qint64 groupIndex)
                     regionLine(zones[k], g, groupSetsKeys);
             }
         }
+        m_inGroup = false;
         m_out.plain(u'\n');
     }
 

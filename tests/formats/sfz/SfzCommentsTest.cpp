@@ -86,6 +86,58 @@ const CommentCase kCases[] = {
      "key=60\n",
      {"// top", "// among control", "// among global", "// before master", "// before group", "<group>",
       "// among the group's opcodes", "<region>", "// among the region's opcodes"}},
+    // A save writes <global> and <master> anew: what stood behind them
+    // stays in front of the group it stood before, not with the opening.
+    {"a comment in front of the first group behind <master> settings",
+     "// licence\n"
+     "<master>\n"
+     "polyphony=4\n"
+     "\n"
+     "// pedal up layer\n"
+     "<group> lovel=1\n"
+     "<region> sample=a.wav key=60\n"
+     "// second layer\n"
+     "<group> lovel=2\n"
+     "<region> sample=b.wav key=62\n",
+     {"// licence", "<master>", "// pedal up layer", "<group>", "<region>", "// second layer", "<group>", "<region>"}},
+    {"a comment in front of the first group behind <global> settings",
+     "// licence\n<global> polyphony=4\n// pedal up layer\n<group> lovel=1\n<region> sample=a.wav key=60\n",
+     {"// licence", "<global>", "// pedal up layer", "<group>", "<region>"}},
+    {"a comment block in front of the first group behind <global> settings the save writes into each group",
+     "// licence\n"
+     "<global> loprog=0 hiprog=0\n"
+     "\n"
+     "// looped maps\n"
+     "// sustain pedal down\n"
+     "<group> lovel=1\n"
+     "<region> sample=a.wav key=60\n"
+     "// release samples\n"
+     "<group> trigger=release\n"
+     "<region> sample=r.wav key=60\n",
+     {"// licence", "// looped maps", "// sustain pedal down", "<group>", "<region>", "// release samples", "<group>",
+      "<region>"},
+     "// licence\n\n// looped maps\n// sustain pedal down\n\n<group>"},
+    // A heading of the save's own shape is the save's, but for a credit line
+    // that is not the save's own: that one stays under the new heading.
+    {"a heading of the save's shape with a designer's credit line",
+     "//------------------------------------------------------------------------------------------------------------------------------------------------\n"
+     "// sfz Definition File\n"
+     "// Version 2\n"
+     "// created by Jane Roe, CC-BY 4.0\n"
+     "//------------------------------------------------------------------------------------------------------------------------------------------------\n"
+     "\n"
+     "<region> sample=a.wav key=60\n",
+     {"// created by Jane Roe, CC-BY 4.0", "<group>", "<region>"}},
+    {"a heading an earlier version of the save wrote",
+     "//------------------------------------------------------------------------------------------------------------------------------------------------\n"
+     "// sfz Definition File\n"
+     "// Version 2\n"
+     "// created by Zonaris 0.9  -  https://zonaris.org\n"
+     "//------------------------------------------------------------------------------------------------------------------------------------------------\n"
+     "\n"
+     "// designer: Jane Roe\n"
+     "<region> sample=a.wav key=60\n",
+     {"// designer: Jane Roe", "<group>", "<region>"}},
     // Only the comment on the header's own line names the group.
     {"the comment behind a group's header on its line is its name, written anew; one below stays with its zone",
      "<group> // Strings\n"

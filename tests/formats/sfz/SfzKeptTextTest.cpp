@@ -276,8 +276,7 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
     const QString file = dir.filePath(QStringLiteral("Again.sfz"));
     const char* texts[] = {
         "<region> sample=a.wav key=60\n<curve> v000=1\n<region> key=62\n",
-        "<region> sample=a.wav key=60\n<curve>\n<control> set_cc1=3\n<region> key=62\n<region> key=64\n"
-        "<group>\n<region> sample=b.wav key=66\n",
+        "<region> sample=a.wav key=60\n<curve>\n<control> set_cc1=3\n<region> key=62\n<region> key=64\n<group>\n<region> sample=b.wav key=66\n",
         "<region> sample=a.wav key=60 loop_mode=loop_continuous loop_mode=loop_continuous\n",
         "<region> sample=a.wav key=60 pan=2 loop_mode=no_loop lovel=3 loop_mode=loop_continuous\n",
         "<group> lovel=5\n<region> sample=a.wav key=60 x=1 lovel=0 lovel=10\n",
@@ -374,6 +373,91 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         SavedAndReopened once = saveAndReopen(*first);
         EXPECT_EQ(saveAndReopen(*once.again).text, once.text);
         EXPECT_EQ(groupNames(once.again->in), groupNames(first->in));
+    }
+}
+
+// Players end a base64data= run at a "#", also right behind its "=": the
+// directive there ends the kept section, which the save writes once, with
+// the directive behind it.
+TEST(SfzKeptText, DataADirectiveEndsRightBehindItsEqualsIsWrittenOnce)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Once.sfz"));
+    const struct {
+        const char* text;
+        const char* section; // as the save writes it
+        const char* directive;
+    } cases[] = {
+        {"<region> sample=k.wav\n<effect> base64data=#define $X 1\n", "<effect> base64data=\n", "#define $X 1"},
+        {"<region> sample=k.wav\n<curve> base64data=#define $X 1\n", "<curve> base64data=\n", "#define $X 1"},
+        {"<region> sample=k.wav key=60\n<e> base64data=#define $X 1\n<region> sample=b.wav key=$X\n",
+         "<e> base64data=\n", "#define $X 1"},
+        {"<region>sample=k<e>base64data=#define", "<e>base64data=#define", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        SavedAndReopened once = saveAndReopen(*first);
+        EXPECT_EQ(once.messages, QStringList()) << once.text.toStdString();
+        EXPECT_EQ(once.text.count(QLatin1String("base64data=")), 1) << once.text.toStdString();
+        EXPECT_TRUE(once.text.contains(QString::fromUtf8(c.section))) << once.text.toStdString();
+        if (c.directive) {
+            EXPECT_EQ(once.text.count(QString::fromUtf8(c.directive)), 1) << once.text.toStdString();
+        }
+        EXPECT_EQ(played(once.text), played(text)) << once.text.toStdString();
+        EXPECT_EQ(once.again->in.keptSfzSections.size(), first->in.keptSfzSections.size()) << once.text.toStdString();
+        EXPECT_EQ(saveAndReopen(*once.again).text, once.text);
+    }
+}
+
+// Embedded data that an empty <master> or <global> ended, which a save
+// writes anew: the save ends the data as players read it, so that the
+// comments behind it stay comments, save after save.
+TEST(SfzKeptText, DataAnEmptyHeaderEndedKeepsTheCommentsBehindItComments)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Ended.sfz"));
+    const struct {
+        const char* text;
+        QStringList comments; // each a line of the text and of its saves
+    } cases[] = {
+        {"<region> sample=a.wav key=60\n<e> base64data=\n<master>\n// a<b\n#define $X 3\n", {"// a<b"}},
+        {"<region> sample=a.wav key=60\n<e> base64data=\n<global>\n// a<b\n#define $X 3\n", {"// a<b"}},
+        {"<region> sample=a.wav key=60\n<sample> name=k.wav base64data=AAAA\n<master>\n// a<b\n", {"// a<b"}},
+        {"<sample> name=k.wav base64data=AAAA\n<master>\n// see <effect> type=lofi\n// <region> sample=b.wav\n"
+         "<region> sample=k.wav key=60\n",
+         {"// see <effect> type=lofi", "// <region> sample=b.wav"}},
+        {"<sample> name=k.wav base64data=AAAA\n<global>\n// see <effect> type=lofi\n// <region> sample=b.wav\n"
+         "<group> lovel=2\n<region> sample=k.wav key=60\n",
+         {"// see <effect> type=lofi", "// <region> sample=b.wav"}},
+        {"<region> sample=a.wav key=60\n<sample> name=k.wav data=AAAA\n<master>\n// see <effect> type=lofi\n"
+         "<group> lovel=2\n<region> sample=k.wav key=62\n",
+         {"// see <effect> type=lofi"}},
+    };
+    const auto commentLines = [](const QString& text, const QStringList& comments) {
+        const QStringList lines = text.split(u'\n');
+        QStringList out;
+        for (const QString& c : comments)
+            out << QStringLiteral("%1 x%2").arg(c).arg(lines.count(c));
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        auto first = open(file, text);
+        QStringList once;
+        for (const QString& k : c.comments)
+            once << k + QStringLiteral(" x1");
+        ASSERT_EQ(commentLines(text, c.comments), once);
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(s.messages, QStringList()) << s.text.toStdString();
+        EXPECT_EQ(commentLines(s.text, c.comments), once) << s.text.toStdString();
+        EXPECT_EQ(played(s.text), played(text)) << s.text.toStdString();
+        EXPECT_EQ(zonesAndTexts(s.again->in), zonesAndTexts(first->in)) << s.text.toStdString();
+        SavedAndReopened twice = saveAndReopen(*s.again);
+        EXPECT_EQ(twice.text, s.text);
+        EXPECT_EQ(twice.messages, QStringList()) << twice.text.toStdString();
     }
 }
 

@@ -36,6 +36,9 @@ QStringList played(const QString& text)
 
 const char kPassedOver[] =
     "This file holds text that players pass over, from a word that is no opcode to the line end; left out:";
+const char kKeptPassedOver[] =
+    "This file holds text that players pass over, from a word that is no opcode to the line end, in sections kept "
+    "as text; a save keeps it there on one line, which players pass over as they do here:";
 const char kUndefined[] =
     "This file uses $ names that no #define before them defines: players read each as nothing, and so do the "
     "fields:";
@@ -47,6 +50,9 @@ struct Case {
     QStringList passedOver = {}; // what the open names as passed over
     QStringList undefined = {};  // what it names as "$" names no #define gave
     QStringList passedOverAgain = {}; // what the open of the save names as passed over
+    // The same of sections kept as text, which the save keeps on one line.
+    QStringList keptPassedOver = {};
+    QStringList keptPassedOverAgain = {};
 };
 
 // Opens, saves and opens again: the fields, the report and what the text
@@ -66,6 +72,8 @@ void check(const Case& c)
     EXPECT_EQ(zoneValues(s.again->in), c.zones) << c.text << "\n" << s.text.toStdString();
     EXPECT_EQ(played(s.text), c.plays) << c.text << "\n" << s.text.toStdString();
     EXPECT_EQ(reportLines(*s.again, kPassedOver), c.passedOverAgain) << s.text.toStdString();
+    EXPECT_EQ(reportLines(*first, kKeptPassedOver), c.keptPassedOver) << c.text;
+    EXPECT_EQ(reportLines(*s.again, kKeptPassedOver), c.keptPassedOverAgain) << s.text.toStdString();
 }
 
 } // namespace
@@ -250,7 +258,7 @@ TEST(SfzPlayersSplit, CommentMarksInsideAValueEndIt)
 // Players pass over from a word that is no opcode to the next LF, over line
 // ends of a CR alone and the headers behind them: in every section the open
 // names what they pass over there. A kept section keeps it as written, on
-// one line.
+// one line, and the open says so.
 TEST(SfzPlayersSplit, WhatRunsOnToTheNextLfIsNamedInEverySection)
 {
     const Case cases[] = {
@@ -260,8 +268,10 @@ TEST(SfzPlayersSplit, WhatRunsOnToTheNextLfIsNamedInEverySection)
           "c.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
           "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
-         {"<effect>: loud type=x <region> sample=b.wav key=62"},
          {},
+         {},
+         {},
+         {"<effect>: loud type=x <region> sample=b.wav key=62"},
          {"<effect>: loud type=x <region> sample=b.wav key=62"}},
         // A <group> it takes in starts no group: the region behind stays in
         // the one before, with its velocity.
@@ -271,14 +281,18 @@ TEST(SfzPlayersSplit, WhatRunsOnToTheNextLfIsNamedInEverySection)
           "c.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"a.wav lovel=5 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
           "c.wav lovel=5 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
-         {"<curve>: bend <group> hivel=9"},
          {},
+         {},
+         {},
+         {"<curve>: bend <group> hivel=9"},
          {"<curve>: bend <group> hivel=9"}},
         {"<midi> cc\r<region> sample=b.wav key=62\r\n<region> sample=a.wav key=60",
          {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
-         {"<midi>: cc <region> sample=b.wav key=62"},
          {},
+         {},
+         {},
+         {"<midi>: cc <region> sample=b.wav key=62"},
          {"<midi>: cc <region> sample=b.wav key=62"}},
         // Players end data= as any value: the line behind it is no data to them.
         {"<region> sample=a.wav key=60\r<sample> data=\rx\r<group>\rvolume=-16\r\n<region> sample=b.wav key=62",
@@ -286,15 +300,34 @@ TEST(SfzPlayersSplit, WhatRunsOnToTheNextLfIsNamedInEverySection)
           "b.wav 62-62 r62 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
           "b.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
-         {"<sample>: x <group> volume=-16"},
          {},
+         {},
+         {},
+         {"<sample>: x <group> volume=-16"},
          {"<sample>: x <group> volume=-16"}},
         {"<region> sample=a.wav key=60\n<sample> data=AA\nBB <region> sample=b.wav key=62\n",
          {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
          {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
-         {"<sample>: BB <region> sample=b.wav key=62"},
          {},
+         {},
+         {},
+         {"<sample>: BB <region> sample=b.wav key=62"},
          {"<sample>: BB <region> sample=b.wav key=62"}},
+        // A stray word or "<grp" behind a lone CR inside a kept section: on
+        // the one line the save writes it goes without a word.
+        {"<region> sample=a.wav key=60\n<effect> type=lofi\rloud\rbitred=90\r\n<region> sample=b.wav key=62\n"
+         "<curve> v000=1\r<grp\rv127=1\r\n<region> sample=c.wav key=64",
+         {"a.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "b.wav 62-62 r62 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",
+          "c.wav 64-64 r64 v0-127 vol 0 pan 0 tune 0 loop -1--1 |"},
+         {"a.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "b.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-",
+          "c.wav lovel=0 hivel=127 volume=0 pan=0 tune=0 hirand=- amp_veltrack=-"},
+         {},
+         {},
+         {},
+         {"<effect>: loud bitred=90", "<curve>: <grp v127=1"},
+         {}},
         // A region that names nothing plays the group's sample: one passed over plays none.
         {"<group> sample=g.wav\r<region> key=60\rloud\r<region>\r\n<region> key=64",
          {"g.wav 60-60 r60 v0-127 vol 0 pan 0 tune 0 loop -1--1 |",

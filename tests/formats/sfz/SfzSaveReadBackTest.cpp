@@ -278,8 +278,7 @@ TEST(SfzSaveReadBack, ValuesThatOnlyTheExtraTextGivesAreNotNamed)
 {
     const char* texts[] = {
         "<global> volume=-6 loop_mode=one_shot ampeg_release=0.3\n<group> lovel=1\n<region> sample=a.wav key=60\n",
-        "<master> trigger=release pan=10 lorand=0.5\n<group>\n<region> sample=a.wav key=60\n"
-        "<region> sample=b.wav key=62\n",
+        "<master> trigger=release pan=10 lorand=0.5\n<group>\n<region> sample=a.wav key=60\n<region> sample=b.wav key=62\n",
         "<global> lokey=0 hikey=127\n<group>\n<region> sample=a.wav pitch_keycenter=60\n",
         "<group> lovel=3\n<region> sample=a.wav key=60 lovel=100 offset=5 tune=3\n",
     };
