@@ -12,6 +12,6 @@ enum class SfzOpField : unsigned char {
     XfinLokey, XfinHikey, XfoutLokey, XfoutHikey, XfinLovel, XfinHivel, XfoutLovel, XfoutHivel,
     SeqLength, SeqPosition,
     AmpegAttack, AmpegDecay, AmpegSustain, AmpegRelease,
-    AmpVeltrack, OffMode, OffTime, RtDecay,
+    AmpVeltrack, OffMode, OffTime, RtDecay, Group, OffBy,
     Kept, // none: of a saved value, no opcode states it alone
 };

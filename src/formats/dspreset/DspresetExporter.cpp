@@ -67,7 +67,7 @@ qint64 groupKeyswitch(const mp_Groups& g)
 {
     if (g.sw_last_notenr >= 0)
         return g.sw_last_notenr;
-    const qint64 key = dspresetKeyItem(g.ExtendedParameters, F::SwLast);
+    const qint64 key = dspresetKeyItem(F::SwLast, dspresetLastItem(g.ExtendedParameters, sfzEntryOf(F::SwLast)));
     return key >= 0 ? key : -1;
 }
 
@@ -75,36 +75,17 @@ qint64 groupKeyswitch(const mp_Groups& g)
 // that has one, as players take it; -1 for none.
 qint64 startSwitchOf(const Instrument& in)
 {
+    const mp_Groups none;
     for (auto z = in.ZoneSamples.rbegin(); z != in.ZoneSamples.rend(); ++z) {
-        qint64 key = dspresetKeyItem(z->ExtendedParameters, F::SwDefault);
-        if (key == -1 && z->GroupNumber >= 0 && z->GroupNumber < static_cast<qint64>(in.mapGroups.size()))
-            key = dspresetKeyItem(in.mapGroups[static_cast<size_t>(z->GroupNumber)].ExtendedParameters, F::SwDefault);
-        if (key != -1)
+        const bool grouped = z->GroupNumber >= 0 && z->GroupNumber < static_cast<qint64>(in.mapGroups.size());
+        const mp_Groups& g = grouped ? in.mapGroups[static_cast<size_t>(z->GroupNumber)] : none;
+        if (const qint64 key =
+                dspresetKeyItem(F::SwDefault, dspresetPlayedItem(*z, g, sfzEntryOf(F::SwDefault)).value);
+            key != -1)
             return key;
     }
     return -1;
 }
-
-// A group's round-robin and random items, read once for its zones: its
-// text holds what <master> and <global> give, its fields its own bounds.
-struct GroupTurns {
-    QStringView position, length;
-    double lo = 0.0, hi = 1.0;
-
-    explicit GroupTurns(const mp_Groups& g)
-        : position(sfzLastItemValue(g.ExtendedParameters, sfzEntryOf(F::SeqPosition).name)),
-          length(sfzLastItemValue(g.ExtendedParameters, sfzEntryOf(F::SeqLength).name))
-    {
-        const auto bound = [&g](const QString& field, SfzOpField opcode) {
-            if (const std::optional<double> b = sfzWrittenRandomBound(field))
-                return *b;
-            const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
-            return dspresetItemNumber(entry, sfzLastItemValue(g.ExtendedParameters, entry.name), entry.byDefault);
-        };
-        lo = bound(g.lorand, F::Lorand);
-        hi = bound(g.hirand, F::Hirand);
-    }
-};
 
 // When players sound a zone: on every note, on one turn of its round robin
 // (each region counts the notes on its keys: seq_position of seq_length),
@@ -134,23 +115,23 @@ struct Turns {
     }
 };
 
-Turns turnsOf(const mp_Zones& z, const GroupTurns& g)
+Turns turnsOf(const mp_Zones& z, const mp_Groups& g)
 {
-    const QString& text = z.ExtendedParameters;
-    const auto own = [&text](const SfzOpcodeEntry& entry, QStringView group) {
-        const QStringView v = sfzLastItemValue(text, entry.name);
-        return v.isNull() ? group : v;
+    const auto number = [&](SfzOpField opcode) { return dspresetPlayedNumber(z, g, opcode); };
+    // A group's random bound written in its field stands behind its text's.
+    const auto bound = [&](SfzOpField opcode, const QString& field) {
+        const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
+        const DspresetItem item = dspresetPlayedItem(z, g, entry);
+        if (!item.own)
+            if (const std::optional<double> b = sfzWrittenRandomBound(field))
+                return *b;
+        return dspresetItemNumber(entry, item.value, entry.byDefault);
     };
-    const SfzOpcodeEntry& seqPosition = sfzEntryOf(F::SeqPosition);
-    const SfzOpcodeEntry& seqLength = sfzEntryOf(F::SeqLength);
-    const SfzOpcodeEntry& lorand = sfzEntryOf(F::Lorand);
-    const SfzOpcodeEntry& hirand = sfzEntryOf(F::Hirand);
     Turns t;
-    t.position =
-        static_cast<qint64>(dspresetItemNumber(seqPosition, own(seqPosition, g.position), seqPosition.byDefault));
-    t.length = static_cast<qint64>(dspresetItemNumber(seqLength, own(seqLength, g.length), seqLength.byDefault));
-    t.from = dspresetItemNumber(lorand, sfzLastItemValue(text, lorand.name), g.lo);
-    t.to = dspresetItemNumber(hirand, sfzLastItemValue(text, hirand.name), g.hi);
+    t.position = static_cast<qint64>(number(F::SeqPosition));
+    t.length = static_cast<qint64>(number(F::SeqLength));
+    t.from = bound(F::Lorand, g.lorand);
+    t.to = bound(F::Hirand, g.hirand);
     return t;
 }
 
@@ -372,8 +353,8 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
         tagLine(tag, voices);
     };
     // A limit of a number counts its zones wherever they stand: they carry its tag.
-    if (g.Voices > 0 && !numberTags.limitOfNumber[static_cast<size_t>(gi)])
-        limitTag(QStringLiteral("tag_group%1polyphony%2").arg(gi).arg(g.Voices), g.Voices);
+    if (const qint64 voices = dspresetGroupVoices(g); voices > 0 && !numberTags.limitOfNumber[static_cast<size_t>(gi)])
+        limitTag(QStringLiteral("tag_group%1polyphony%2").arg(gi).arg(voices), voices);
     if (g.MasterVoicesSet != 0 && g.MasterVoices > 0)
         limitTag(QStringLiteral("tag_master%1polyphony%2").arg(g.MasterVoicesSet).arg(g.MasterVoices), g.MasterVoices);
     if (g.GlobalVoicesSet != 0 && g.GlobalVoices > 0)
@@ -624,13 +605,9 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
     NamedZones loopTuned;
     qint64 unheldCount = 0;
     std::vector<bool> namedOtherwise(in.ZoneSamples.size(), false);
-    std::vector<GroupTurns> groupTurns;
-    groupTurns.reserve(in.mapGroups.size());
     ex.groupKeys.reserve(in.mapGroups.size());
-    for (const mp_Groups& g : in.mapGroups) {
-        groupTurns.emplace_back(g);
+    for (const mp_Groups& g : in.mapGroups)
         ex.groupKeys.push_back(groupKeyswitch(g));
-    }
     ex.startSwitch = startSwitchOf(in);
     ex.velTracks.assign(in.mapGroups.size(), sfzEntryOf(F::AmpVeltrack).byDefault);
     const QHash<qint64, QString> controllerStarts = dspresetControllerStarts(in);
@@ -673,7 +650,7 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
             continue;
         }
         Turns& turn = turns[static_cast<size_t>(i)];
-        turn = turnsOf(z, groupTurns[static_cast<size_t>(z.GroupNumber)]);
+        turn = turnsOf(z, g);
         if (turn.never()) {
             if (named)
                 neverTurn.add(QStringLiteral("%1 beyond %2")
@@ -718,11 +695,12 @@ QString SaveDSPRESETFile(const Instrument& instrument, const Preferences& prefs,
                            QStringLiteral("trigger=release_key (exported as release)")});
         // Players stop a zone by its own number on other notes alone; the
         // preset on its own note played again too.
-        if (qint64 by = 0; ReadSfzWholeNumber(dspresetPlayedText(z, g, u"off_by"), by) &&
-                           by == dspresetPlayedWhole(z, g, u"group", 0))
+        const SfzOpcodeEntry& offBy = sfzEntryOf(F::OffBy);
+        if (double by = 0; sfzEntryNumber(offBy, dspresetPlayedItem(z, g, offBy).value, by) &&
+                           by == dspresetPlayedNumber(z, g, F::Group))
             why.push_back({QStringLiteral("choke groups that silence themselves, on the same note played again too "
                                           "(players let that one ring)"),
-                           QStringLiteral("group=%1 off_by=%1").arg(by)});
+                           QStringLiteral("group=%1 off_by=%1").arg(static_cast<qint64>(by))});
         for (DspresetUnheld& u : dspresetUnheldOpcodes(z, g))
             why.push_back(std::move(u));
         for (const DspresetUnheld& u : why)

@@ -8,7 +8,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <set>
 
 QString dspresetDecimalText(double v)
 {
@@ -20,13 +19,40 @@ QString dspresetNameOf(SfzOpField field)
     return sfzEntryOf(field).name.toString();
 }
 
+namespace {
+
+// The last item of either name (other empty for one name) in a text.
+QStringView lastItem(QStringView text, QStringView name, QStringView other)
+{
+    const QStringView v = sfzLastItemValue(text, name);
+    if (other.isEmpty())
+        return v;
+    const QStringView a = sfzLastItemValue(text, other);
+    return v.isNull() || (!a.isNull() && a.data() > v.data()) ? a : v;
+}
+
+DspresetItem playedItem(const mp_Zones& z, const mp_Groups& g, QStringView name, QStringView other)
+{
+    if (const QStringView own = lastItem(z.ExtendedParameters, name, other); !own.isNull())
+        return {own, true};
+    return {lastItem(g.ExtendedParameters, name, other), false};
+}
+
+} // namespace
+
 QStringView dspresetLastItem(QStringView text, const SfzOpcodeEntry& entry)
 {
-    const QStringView v = sfzLastItemValue(text, entry.name);
-    if (entry.otherName().isEmpty())
-        return v;
-    const QStringView a = sfzLastItemValue(text, entry.otherName());
-    return v.isNull() || (!a.isNull() && a.data() > v.data()) ? a : v;
+    return lastItem(text, entry.name, entry.otherName());
+}
+
+DspresetItem dspresetPlayedItem(const mp_Zones& z, const mp_Groups& g, const SfzOpcodeEntry& entry)
+{
+    return playedItem(z, g, entry.name, entry.otherName());
+}
+
+DspresetItem dspresetPlayedItem(const mp_Zones& z, const mp_Groups& g, QStringView opcode)
+{
+    return playedItem(z, g, opcode, {});
 }
 
 double dspresetItemNumber(const SfzOpcodeEntry& entry, QStringView value, double fallback)
@@ -55,23 +81,20 @@ double dspresetPlayedValue(const mp_Zones& z, const mp_Groups& g, ZoneField id)
     const auto item = [&entry](QStringView v) {
         return sfzEntryFieldValue(entry, dspresetItemNumber(entry, v, entry.byDefault));
     };
-    if (const QStringView v = dspresetLastItem(z.ExtendedParameters, entry); !v.isNull())
-        return item(v);
+    const DspresetItem played = dspresetPlayedItem(z, g, entry);
+    if (played.own)
+        return item(played.value);
     if (const double own = savedNumber(z, *f); own != entry.byDefault)
         return own;
     if (const SavedGroupField* group = savedFieldOf(kSavedGroupFields, f->opcode))
         return savedNumber(g, *group);
-    const QStringView v = dspresetLastItem(g.ExtendedParameters, entry);
-    return v.isNull() ? entry.byDefault : item(v);
+    return played.isNull() ? entry.byDefault : item(played.value);
 }
 
-double dspresetPlayedItem(const mp_Zones& z, const mp_Groups& g, SfzOpField opcode)
+double dspresetPlayedNumber(const mp_Zones& z, const mp_Groups& g, SfzOpField opcode)
 {
     const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
-    QStringView v = dspresetLastItem(z.ExtendedParameters, entry);
-    if (v.isNull())
-        v = dspresetLastItem(g.ExtendedParameters, entry);
-    return dspresetItemNumber(entry, v, entry.byDefault);
+    return dspresetItemNumber(entry, dspresetPlayedItem(z, g, entry).value, entry.byDefault);
 }
 
 DspresetVelocities dspresetPlayedVelocities(const mp_Zones& z, const mp_Groups& g)
@@ -80,10 +103,9 @@ DspresetVelocities dspresetPlayedVelocities(const mp_Zones& z, const mp_Groups& 
             static_cast<qint64>(dspresetPlayedValue(z, g, ZoneField::VeloHigh))};
 }
 
-qint64 dspresetKeyItem(QStringView text, SfzOpField field)
+qint64 dspresetKeyItem(SfzOpField field, QStringView v)
 {
     const SfzOpcodeEntry& entry = sfzEntryOf(field);
-    const QStringView v = sfzLastItemValue(text, entry.name);
     if (v.isNull())
         return -1;
     const double key = dspresetItemNumber(entry, v, -1);
@@ -95,20 +117,18 @@ int dspresetPlayedLoopMode(const mp_Zones& z, const mp_Groups& g)
     // The region's own item is written behind its one-shot flag and wins
     // over it; a word players do not know still replaces the group's.
     const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::LoopMode);
-    if (const QStringView v = dspresetLastItem(z.ExtendedParameters, entry); !v.isNull())
-        return sfzEntryWord(entry, v.trimmed());
-    if (z.OneShot)
+    const DspresetItem item = dspresetPlayedItem(z, g, entry);
+    if (!item.own && z.OneShot)
         return sfzword::OneShot;
-    const QStringView v = dspresetLastItem(g.ExtendedParameters, entry);
-    return v.isNull() ? -1 : sfzEntryWord(entry, v.trimmed());
+    return item.isNull() ? -1 : sfzEntryWord(entry, item.value.trimmed());
 }
 
 DspresetEnvelope dspresetPlayedEnvelope(const mp_Zones& z, const mp_Groups& g)
 {
     // Players take a time below 0 as none and hold the sustain level in 0 to 100 %.
-    const auto time = [&](SfzOpField opcode) { return std::max(0.0, dspresetPlayedItem(z, g, opcode)); };
+    const auto time = [&](SfzOpField opcode) { return std::max(0.0, dspresetPlayedNumber(z, g, opcode)); };
     return {time(SfzOpField::AmpegAttack), time(SfzOpField::AmpegDecay),
-            std::clamp(dspresetPlayedItem(z, g, SfzOpField::AmpegSustain), 0.0, 100.0) / 100.0,
+            std::clamp(dspresetPlayedNumber(z, g, SfzOpField::AmpegSustain), 0.0, 100.0) / 100.0,
             time(SfzOpField::AmpegRelease)};
 }
 
@@ -117,27 +137,14 @@ DspresetEnvelope dspresetDefaultEnvelope()
     return dspresetPlayedEnvelope(mp_Zones{}, mp_Groups{});
 }
 
-QStringView dspresetPlayedText(const mp_Zones& z, const mp_Groups& g, QStringView opcode)
-{
-    const QStringView own = sfzLastItemValue(z.ExtendedParameters, opcode);
-    return own.isNull() ? sfzLastItemValue(g.ExtendedParameters, opcode) : own;
-}
-
 double dspresetPlayedVolume(const mp_Zones& z, const mp_Groups& g)
 {
     // Each stage's volume reads as a volume does; players add all of them.
     const SfzOpcodeEntry& volume = sfzEntryOf(SfzOpField::Volume);
     double sum = dspresetPlayedValue(z, g, ZoneField::Volume);
     for (const QStringView stage : {u"global_volume", u"master_volume", u"group_volume"})
-        sum += dspresetItemNumber(volume, dspresetPlayedText(z, g, stage), 0.0);
+        sum += dspresetItemNumber(volume, dspresetPlayedItem(z, g, stage).value, 0.0);
     return sum;
-}
-
-qint64 dspresetPlayedWhole(const mp_Zones& z, const mp_Groups& g, QStringView opcode, qint64 fallback)
-{
-    const QStringView v = dspresetPlayedText(z, g, opcode);
-    qint64 n = fallback;
-    return !v.isNull() && ReadSfzWholeNumber(v, n) ? n : fallback;
 }
 
 int dspresetGroupTrigger(const mp_Groups& g)
@@ -145,20 +152,21 @@ int dspresetGroupTrigger(const mp_Groups& g)
     if (g.TriggerOnRelease)
         return sfzword::Release;
     const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::Trigger);
-    const QStringView v = sfzLastItemValue(g.ExtendedParameters, entry.name);
+    const QStringView v = dspresetLastItem(g.ExtendedParameters, entry);
     return v.isNull() ? sfzword::Attack : std::max(0, sfzEntryWord(entry, v.trimmed()));
 }
 
 int dspresetPlayedTrigger(const mp_Zones& z, const mp_Groups& g)
 {
+    // The group's flag stands behind its text's items.
     const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::Trigger);
-    const QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
-    return v.isNull() ? dspresetGroupTrigger(g) : std::max(0, sfzEntryWord(entry, v.trimmed()));
+    const DspresetItem item = dspresetPlayedItem(z, g, entry);
+    return item.own ? std::max(0, sfzEntryWord(entry, item.value.trimmed())) : dspresetGroupTrigger(g);
 }
 
 double dspresetPlayedVelTrack(const mp_Zones& z, const mp_Groups& g)
 {
-    return dspresetPlayedItem(z, g, SfzOpField::AmpVeltrack);
+    return dspresetPlayedNumber(z, g, SfzOpField::AmpVeltrack);
 }
 
 qint64 dspresetPlayedPoint(const mp_Zones& z, const mp_Groups& g, SfzOpField opcode, qint64 field, bool fieldSet)
@@ -168,12 +176,10 @@ qint64 dspresetPlayedPoint(const mp_Zones& z, const mp_Groups& g, SfzOpField opc
         qint64 n = -1;
         return ReadSfzWholeNumber(v, n) && n >= 0 ? n : qint64(-1);
     };
-    if (const QStringView v = dspresetLastItem(z.ExtendedParameters, entry); !v.isNull())
-        return read(v);
-    if (fieldSet)
+    const DspresetItem item = dspresetPlayedItem(z, g, entry);
+    if (!item.own && fieldSet)
         return field;
-    const QStringView v = dspresetLastItem(g.ExtendedParameters, entry);
-    return v.isNull() ? -1 : read(v);
+    return item.isNull() ? -1 : read(item.value);
 }
 
 std::pair<double, double> dspresetControllerValues(qint64 cc)
@@ -192,35 +198,30 @@ std::map<qint64, std::pair<double, double>> dspresetControllerRanges(const mp_Zo
                                                                     QStringView prefix, qint64 heldByGroup)
 {
     std::map<qint64, std::pair<double, double>> out;
-    std::set<QString> own;
     const QString lo = prefix.toString() + QLatin1String("locc");
     const QString hi = prefix.toString() + QLatin1String("hicc");
-    const auto take = [&](QStringView text, bool isOwn) {
-        forEachSfzWord(text, [&](QStringView word) {
-            const QStringView name = sfzWordOpcode(word);
-            const bool low = name.startsWith(lo, Qt::CaseInsensitive);
-            if (!low && !name.startsWith(hi, Qt::CaseInsensitive))
-                return;
-            const QString lower = name.toString().toLower();
-            if (isOwn)
-                own.insert(lower);
-            else if (own.count(lower))
-                return;
-            qint64 cc = -1;
-            const SfzOpcodeEntry* entry = sfzOpcodeEntry(QStringView(lower).mid(prefix.size()), &cc);
-            double bound = 0;
-            if (!entry || cc < 0 || (!isOwn && cc == heldByGroup) ||
-                !sfzEntryNumber(*entry, word.mid(name.size() + 1), bound))
-                return;
-            auto it =
-                out.try_emplace(cc, sfzEntryOf(SfzOpField::LoCC).byDefault, sfzEntryOf(SfzOpField::HiCC).byDefault)
-                    .first;
-            (low ? it->second.first : it->second.second) =
-                cc < kDspresetMidiControllers ? sfzEntryFieldValue(*entry, bound) : bound;
-        });
-    };
-    take(z.ExtendedParameters, true);
-    take(g.ExtendedParameters, false);
+    const SfzOpcodeEntry& loEntry = sfzEntryOf(SfzOpField::LoCC);
+    const SfzOpcodeEntry& hiEntry = sfzEntryOf(SfzOpField::HiCC);
+    dspresetForEachPlayedItem(z, g, [&](QStringView name, QStringView item, bool own) {
+        const bool low = name.startsWith(lo, Qt::CaseInsensitive);
+        if (!low && !name.startsWith(hi, Qt::CaseInsensitive))
+            return;
+        qint64 cc = -1;
+        const SfzOpcodeEntry* entry = sfzOpcodeEntry(name.mid(prefix.size()).toString().toLower(), &cc);
+        // A bound is the value's first word.
+        QStringView value = item.mid(name.size() + 1);
+        for (qsizetype i = 0; i < value.size(); ++i)
+            if (isSfzBlankOrBreak(value[i])) {
+                value = value.first(i);
+                break;
+            }
+        double bound = 0;
+        if (!entry || cc < 0 || (!own && cc == heldByGroup) || !sfzEntryNumber(*entry, value, bound))
+            return;
+        auto it = out.try_emplace(cc, loEntry.byDefault, hiEntry.byDefault).first;
+        (low ? it->second.first : it->second.second) =
+            cc < kDspresetMidiControllers ? sfzEntryFieldValue(*entry, bound) : bound;
+    });
     return out;
 }
 
@@ -229,28 +230,20 @@ double dspresetPlayedReleaseDecay(const mp_Zones& z, const mp_Groups& g)
     const int trigger = dspresetPlayedTrigger(z, g);
     if (trigger != sfzword::Release && trigger != sfzword::ReleaseKey)
         return 0;
-    return std::max(dspresetPlayedItem(z, g, SfzOpField::RtDecay), sfzEntryOf(SfzOpField::RtDecay).lo);
+    return std::max(dspresetPlayedNumber(z, g, SfzOpField::RtDecay), sfzEntryOf(SfzOpField::RtDecay).lo);
 }
 
 DspresetSilencing dspresetPlayedSilencing(const mp_Zones& z, const mp_Groups& g)
 {
     const SfzOpcodeEntry& mode = sfzEntryOf(SfzOpField::OffMode);
     const SfzOpcodeEntry& time = sfzEntryOf(SfzOpField::OffTime);
-    // The zone's own items come after its group's; within a text the later stands further on.
-    const auto last = [&](const SfzOpcodeEntry& entry, bool& own) {
-        QStringView v = dspresetLastItem(z.ExtendedParameters, entry);
-        own = !v.isNull();
-        return own ? v : dspresetLastItem(g.ExtendedParameters, entry);
-    };
-    bool modeOwn = false, timeOwn = false;
-    const QStringView modeItem = last(mode, modeOwn);
-    const QStringView timeItem = last(time, timeOwn);
+    const DspresetItem modeItem = dspresetPlayedItem(z, g, mode);
+    const DspresetItem timeItem = dspresetPlayedItem(z, g, time);
     DspresetSilencing out;
     // A word players do not know is the default.
-    out.modeAlone = modeItem.isNull() ? sfzword::Fast : std::max(0, sfzEntryWord(mode, modeItem.trimmed()));
-    const bool timeLater =
-        !timeItem.isNull() && (modeItem.isNull() || (timeOwn != modeOwn ? timeOwn : timeItem.data() > modeItem.data()));
-    out.mode = timeLater ? sfzword::Time : out.modeAlone;
-    out.seconds = dspresetItemNumber(time, timeItem, time.byDefault);
+    out.modeAlone =
+        modeItem.isNull() ? sfzword::Fast : std::max(0, sfzEntryWord(mode, modeItem.value.trimmed()));
+    out.mode = timeItem.after(modeItem) ? sfzword::Time : out.modeAlone;
+    out.seconds = dspresetItemNumber(time, timeItem.value, time.byDefault);
     return out;
 }

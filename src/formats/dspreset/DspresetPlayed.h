@@ -9,6 +9,9 @@
 #include "formats/sfz/SfzOpcodeTable.h"
 #include "model/Records.h"
 #include "model/SavedFields.h"
+#include "model/SfzWords.h"
+
+#include <QSet>
 
 #include <QString>
 #include <QStringView>
@@ -24,6 +27,48 @@ QString dspresetNameOf(SfzOpField field);
 // The last item of an opcode in a text, of either of its names; null for none.
 QStringView dspresetLastItem(QStringView text, const SfzOpcodeEntry& entry);
 
+// An item of an opcode a zone plays with. sfizz gives each region its
+// headers' opcodes first and then its own, and the last of repeated items
+// wins: the last of the zone's text, else of its group's (whose text holds
+// what <master> and <global> give). The one reading of a zone's item of
+// every rule of the export; a rule whose zone or group holds the value in
+// a field too puts the field where the save writes it.
+struct DspresetItem {
+    QStringView value; // null: neither text holds one
+    bool own = false;  // the zone's text's
+    bool isNull() const { return value.isNull(); }
+    // Whether players read it after the other item, of the same zone.
+    bool after(const DspresetItem& other) const
+    {
+        return !isNull() && (other.isNull() || (own != other.own ? own : value.data() > other.value.data()));
+    }
+};
+DspresetItem dspresetPlayedItem(const mp_Zones& z, const mp_Groups& g, const SfzOpcodeEntry& entry);
+// Of an opcode no table entry reads (its name in lower case).
+DspresetItem dspresetPlayedItem(const mp_Zones& z, const mp_Groups& g, QStringView opcode);
+
+// Calls f(name, item, own) with each item of the zone's text (own), then
+// each of its group's whose name (in any letter case) the zone's does not
+// hold: those the zone plays with, each whole as the editor splits items.
+// The reading of the items of many names at once.
+template <class F>
+void dspresetForEachPlayedItem(const mp_Zones& z, const mp_Groups& g, F&& f)
+{
+    QSet<QString> own;
+    const auto each = [&](QStringView text, bool isOwn) {
+        forEachSfzItem(text, [&](QStringView name, qsizetype, qsizetype start, qsizetype end) {
+            const QString lower = name.toString().toLower();
+            if (isOwn)
+                own.insert(lower);
+            else if (own.contains(lower))
+                return;
+            f(name, text.mid(start, end - start), isOwn);
+        });
+    };
+    each(z.ExtendedParameters, true);
+    each(g.ExtendedParameters, false);
+}
+
 // The number an item's value reads as, players' way by its opcode's kind:
 // fallback where the text holds no item (null), the default where players
 // read none in it (its line still replaces the level's above).
@@ -32,27 +77,18 @@ double dspresetItemNumber(const SfzOpcodeEntry& entry, QStringView value, double
 // A zone's value of a field written by its table entry, as players play it.
 double dspresetPlayedValue(const mp_Zones& z, const mp_Groups& g, ZoneField id);
 
-// A zone's value of an opcode no field holds, as players play it: the last
-// item of the zone's text, else of its group's, else the default.
-double dspresetPlayedItem(const mp_Zones& z, const mp_Groups& g, SfzOpField opcode);
+// A zone's number of an opcode no field holds, as players play it: of its
+// played item, else the default.
+double dspresetPlayedNumber(const mp_Zones& z, const mp_Groups& g, SfzOpField opcode);
 
 struct DspresetVelocities {
     qint64 lo = 0, hi = 127;
 };
 DspresetVelocities dspresetPlayedVelocities(const mp_Zones& z, const mp_Groups& g);
 
-// The value of the last item of an opcode (in lower case) the zone plays
-// with: its own text's, else its group's; null for none.
-QStringView dspresetPlayedText(const mp_Zones& z, const mp_Groups& g, QStringView opcode);
-
 // The level a zone plays at in dB: its volume with the global_volume,
 // master_volume and group_volume players add to it.
 double dspresetPlayedVolume(const mp_Zones& z, const mp_Groups& g);
-
-// A whole number of an opcode no table entry reads, as players read it
-// (sign and digits); fallback where the zone plays no item of it or players
-// read no number in it.
-qint64 dspresetPlayedWhole(const mp_Zones& z, const mp_Groups& g, QStringView opcode, qint64 fallback);
 
 // The word a zone triggers on (sfzword::Trigger; a word players do not know
 // is the default): its own, else its group's text's, else its group's flag.
@@ -105,10 +141,10 @@ DspresetSilencing dspresetPlayedSilencing(const mp_Zones& z, const mp_Groups& g)
 // other trigger.
 double dspresetPlayedReleaseDecay(const mp_Zones& z, const mp_Groups& g);
 
-// The key of a keyswitch item of a text as players read it; -1 for none,
-// -2 for a value they read as no key (they set no keyswitch then). One they
-// read no key in but take a default key for gives that key.
-qint64 dspresetKeyItem(QStringView text, SfzOpField field);
+// The key of a keyswitch item's value as players read it; -1 for none (a
+// null value), -2 for a value they read as no key (they set no keyswitch
+// then). One they read no key in but take a default key for gives that key.
+qint64 dspresetKeyItem(SfzOpField field, QStringView value);
 
 // The loop mode a zone plays with (sfzword::LoopMode), or -1 where players
 // loop as the sample file's own loop says (no loop mode, or a word they do

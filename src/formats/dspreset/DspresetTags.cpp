@@ -1,7 +1,6 @@
 #include "formats/dspreset/DspresetTags.h"
 
 #include "formats/dspreset/DspresetPlayed.h"
-#include "formats/sfz/SfzReaderHelpers.h"
 #include "model/FieldNumbers.h"
 #include "model/Instrument.h"
 
@@ -11,42 +10,45 @@
 
 namespace {
 
-const QStringView kGroup = u"group";
-const QStringView kOffBy = u"off_by";
-const QStringView kPolyphony = u"polyphony";
+using F = SfzOpField;
 
-// A number as players read it; none where they read none.
-bool wholeOf(QStringView value, qint64& n)
+// A number of an item as players read it; none where they read none.
+bool numberOf(const SfzOpcodeEntry& entry, QStringView value, qint64& n)
 {
-    return !value.isNull() && ReadSfzWholeNumber(value, n);
+    double number = 0;
+    if (value.isNull() || !sfzEntryNumber(entry, value, number))
+        return false;
+    n = static_cast<qint64>(number);
+    return true;
 }
 
-// The polyphony a region plays with: its own line's (none where players
-// read no number above 0 in it), else its group's; 0 for none.
-qint64 playedPolyphony(const mp_Zones& z, const mp_Groups& g)
+// The zone's, of the item it plays with.
+bool numberOf(const mp_Zones& z, const mp_Groups& g, SfzOpField opcode, qint64& n)
 {
-    const QStringView own = sfzLastItemValue(z.ExtendedParameters, kPolyphony);
-    if (own.isNull())
-        return g.Voices > 0 ? g.Voices : 0;
-    qint64 voices = 0;
-    return wholeOf(own, voices) && voices > 0 ? voices : 0;
-}
-
-// The polyphony a header or region sets its number's limit to, as sfizz
-// reads it (none below 0): its own line's, else its group's field, else a
-// line of its group's text the field does not hold (polyphony=0); -1 for none.
-qint64 numberPolyphony(const mp_Zones* z, const mp_Groups& g)
-{
-    QStringView v = z ? sfzLastItemValue(z->ExtendedParameters, kPolyphony) : QStringView();
-    if (v.isNull() && g.Voices > 0)
-        return g.Voices;
-    if (v.isNull())
-        v = sfzLastItemValue(g.ExtendedParameters, kPolyphony);
-    qint64 voices = 0;
-    return wholeOf(v, voices) ? std::max<qint64>(voices, 0) : -1;
+    const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
+    return numberOf(entry, dspresetPlayedItem(z, g, entry).value, n);
 }
 
 } // namespace
+
+qint64 dspresetVoiceLimit(QStringView value)
+{
+    qint64 voices = 0;
+    return numberOf(sfzEntryOf(F::Polyphony), value, voices) ? std::max<qint64>(voices, 1) : -1;
+}
+
+qint64 dspresetGroupVoices(const mp_Groups& g)
+{
+    if (g.Voices > 0)
+        return g.Voices;
+    return dspresetVoiceLimit(dspresetLastItem(g.ExtendedParameters, sfzEntryOf(F::Polyphony)));
+}
+
+qint64 dspresetPlayedVoices(const mp_Zones& z, const mp_Groups& g)
+{
+    const DspresetItem own = dspresetPlayedItem(z, g, sfzEntryOf(F::Polyphony));
+    return own.own ? dspresetVoiceLimit(own.value) : dspresetGroupVoices(g);
+}
 
 DspresetTags dspresetTags(const Instrument& in, const std::vector<qint64>& exported)
 {
@@ -66,32 +68,28 @@ DspresetTags dspresetTags(const Instrument& in, const std::vector<qint64>& expor
     }
     for (size_t gi = 0; gi < in.mapGroups.size(); ++gi) {
         const mp_Groups& g = in.mapGroups[gi];
-        qint64 number = 0;
-        if (const qint64 voices = numberPolyphony(nullptr, g);
-            voices >= 0 && wholeOf(sfzLastItemValue(g.ExtendedParameters, kGroup), number)) {
+        const SfzOpcodeEntry& group = sfzEntryOf(F::Group);
+        if (qint64 number = 0, voices = dspresetGroupVoices(g);
+            voices > 0 && numberOf(group, dspresetLastItem(g.ExtendedParameters, group), number)) {
             limits[number] = voices;
-            out.limitOfNumber[gi] = g.Voices > 0;
+            out.limitOfNumber[gi] = true;
         }
         for (const size_t zi : zonesOf[gi]) {
             const mp_Zones& z = in.ZoneSamples[zi];
-            const qint64 regionNumber = dspresetPlayedWhole(z, g, kGroup, 0);
-            if (const qint64 voices = numberPolyphony(&z, g); regionNumber != 0 && voices >= 0)
+            qint64 regionNumber = 0;
+            numberOf(z, g, F::Group, regionNumber);
+            if (const qint64 voices = dspresetPlayedVoices(z, g); regionNumber != 0 && voices > 0)
                 limits[regionNumber] = voices;
         }
     }
-    // sfizz counts a number's voices against its limit before each new note
-    // and stops the oldest at the limit or above: a limit of 0 stops one at
-    // every new note, as a limit of 1 does.
-    for (auto& [number, voices] : limits)
-        voices = std::max<qint64>(voices, 1);
     std::vector<qint64> numbers(in.ZoneSamples.size(), 0);
     std::set<qint64> silencing;
     for (const qint64 zi : exported) {
         const mp_Zones& z = in.ZoneSamples[static_cast<size_t>(zi)];
         const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
-        numbers[static_cast<size_t>(zi)] = dspresetPlayedWhole(z, g, kGroup, 0);
+        numberOf(z, g, F::Group, numbers[static_cast<size_t>(zi)]);
         qint64 by = 0;
-        if (wholeOf(dspresetPlayedText(z, g, kOffBy), by)) {
+        if (numberOf(z, g, F::OffBy, by)) {
             out.silencedBy[static_cast<size_t>(zi)] = QStringLiteral("sfz_group%1").arg(by);
             silencing.insert(by);
         }
@@ -109,8 +107,9 @@ DspresetTags dspresetTags(const Instrument& in, const std::vector<qint64>& expor
         // and its number's tag holds it where that limit is no higher.
         const mp_Zones& z = in.ZoneSamples[k];
         const mp_Groups& g = in.mapGroups[static_cast<size_t>(z.GroupNumber)];
-        const bool ownItem = !sfzLastItemValue(z.ExtendedParameters, kPolyphony).isNull();
-        const qint64 own = ownItem || out.limitOfNumber[static_cast<size_t>(z.GroupNumber)] ? playedPolyphony(z, g) : 0;
+        const bool ownItem = dspresetPlayedItem(z, g, sfzEntryOf(F::Polyphony)).own;
+        const qint64 own =
+            ownItem || out.limitOfNumber[static_cast<size_t>(z.GroupNumber)] ? dspresetPlayedVoices(z, g) : 0;
         const auto limit = limits.find(number);
         if (own > 0 && (limit == limits.end() || limit->second > own))
             tags.push_back({QStringLiteral("tag_zone%1polyphony%2").arg(zi).arg(own), own});

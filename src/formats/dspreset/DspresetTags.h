@@ -13,7 +13,23 @@
 
 #include <vector>
 
+#include "model/Records.h"
+
 class Instrument;
+
+// The voice limit an item of polyphony sets, as sfizz counts voices; -1 for
+// none (no item, or no number in it). sfizz stops the oldest voice counted
+// at a new note once they reach the limit: a limit of 0 (and one below,
+// which it reads as 0) stops one at every new note, as one of 1 does.
+qint64 dspresetVoiceLimit(QStringView value);
+
+// The limit a group header sets: its field, else its text's item (a limit
+// of 0 stays as text); -1 for none.
+qint64 dspresetGroupVoices(const mp_Groups& g);
+
+// The limit a zone counts its own voices by: its own item, else its
+// group's; -1 for none.
+qint64 dspresetPlayedVoices(const mp_Zones& z, const mp_Groups& g);
 
 struct DspresetTag {
     QString name;

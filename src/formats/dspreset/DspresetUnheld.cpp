@@ -18,11 +18,11 @@ std::vector<DspresetUnheld> dspresetUnheldSwitchesAndFades(const mp_Zones& z, co
     std::vector<DspresetUnheld> why;
     // One that names no key leaves the zone none, which differs only from
     // a group's keyswitch.
-    const qint64 own = dspresetKeyItem(z.ExtendedParameters, F::SwLast);
+    const QStringView ownItem = dspresetLastItem(z.ExtendedParameters, sfzEntryOf(F::SwLast));
+    const qint64 own = dspresetKeyItem(F::SwLast, ownItem);
     if ((own >= 0 || (own == -2 && groupKey >= 0)) && own != groupKey)
         why.push_back({QStringLiteral("a keyswitch of the zone's own (the preset switches whole groups)"),
-                       dspresetNameOf(F::SwLast) + u'=' +
-                           sfzLastItemValue(z.ExtendedParameters, sfzEntryOf(F::SwLast).name).toString().trimmed() +
+                       dspresetNameOf(F::SwLast) + u'=' + ownItem.toString().trimmed() +
                            (groupKey >= 0 ? QStringLiteral(" (its group's: %1)").arg(groupKey) : QString())});
     // sfizz passes over the keyswitch range; players that keep its keys for
     // keyswitches differ only on a zone whose keys lie in it.
@@ -30,9 +30,7 @@ std::vector<DspresetUnheld> dspresetUnheldSwitchesAndFades(const mp_Zones& z, co
         QStringList items;
         const auto bound = [&](SfzOpField field) {
             const SfzOpcodeEntry& entry = sfzEntryOf(field);
-            QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
-            if (v.isNull())
-                v = sfzLastItemValue(g.ExtendedParameters, entry.name);
+            const QStringView v = dspresetPlayedItem(z, g, entry).value;
             if (!v.isNull())
                 items << entry.name.toString() + u'=' + v.toString().trimmed();
             return static_cast<qint64>(dspresetItemNumber(entry, v, entry.byDefault));
@@ -51,9 +49,7 @@ std::vector<DspresetUnheld> dspresetUnheldSwitchesAndFades(const mp_Zones& z, co
     for (const SfzOpField opcode : kUnheld) {
         const SfzOpcodeEntry& entry = sfzEntryOf(opcode);
         const char* kind = dspresetOpcodeRow(entry.name)->as;
-        QStringView v = sfzLastItemValue(z.ExtendedParameters, entry.name);
-        if (v.isNull())
-            v = sfzLastItemValue(g.ExtendedParameters, entry.name);
+        const QStringView v = dspresetPlayedItem(z, g, entry).value;
         if (v.isNull())
             continue;
         // A keyswitch players read as optional sets none where its value
@@ -99,21 +95,13 @@ void forEachItem(QStringView text, F&& f)
     });
 }
 
-// The zone's items that pass the test, then its group's of names the zone
-// does not restate (its own replace them), one text.
+// The items the zone plays with that pass the test, one text.
 template <class Test>
 QString itemsOf(const mp_Zones& z, const mp_Groups& g, Test test)
 {
     QStringList out;
-    QSet<QString> own;
-    forEachItem(z.ExtendedParameters, [&](QStringView name, QStringView item) {
-        if (test(name)) {
-            own.insert(name.toString().toLower());
-            out << item.toString();
-        }
-    });
-    forEachItem(g.ExtendedParameters, [&](QStringView name, QStringView item) {
-        if (test(name) && !own.contains(name.toString().toLower()))
+    dspresetForEachPlayedItem(z, g, [&](QStringView name, QStringView item, bool) {
+        if (test(name))
             out << item.toString();
     });
     return out.join(u' ');
@@ -187,14 +175,8 @@ std::vector<DspresetUnheld> dspresetUnheldOpcodes(const mp_Zones& z, const mp_Gr
             }
         why.push_back({kind, item.toString()});
     };
-    QSet<QString> own;
-    forEachItem(z.ExtendedParameters, [&](QStringView name, QStringView item) {
-        own.insert(name.toString().toLower());
+    dspresetForEachPlayedItem(z, g, [&](QStringView name, QStringView item, bool) {
         if (!dspresetOpcodeRow(name))
-            add(name, item);
-    });
-    forEachItem(g.ExtendedParameters, [&](QStringView name, QStringView item) {
-        if (!own.contains(name.toString().toLower()) && !dspresetOpcodeRow(name))
             add(name, item);
     });
     return why;

@@ -93,6 +93,10 @@ constexpr SfzOpcodeEntry kEntries[] = {
     {u"off_mode",                    F::OffMode,        {}, kOffModes},
     {u"off_time",        K::Decimal, F::OffTime,            0,   100, 0.006, {}},
     {u"rt_decay",        K::Decimal, F::RtDecay,            0,   200,     0, {}},
+    // The number a region plays with (its voices counted by its limit) and
+    // the number whose start silences it, read by the export.
+    {u"group",           K::Whole,   F::Group,          -kBig,  kBig,     0, {}},
+    {u"off_by",          K::Whole,   F::OffBy,          -kBig,  kBig,     0, {}},
 };
 // The opcodes with a number in their names; players know the controllers
 // below 512.

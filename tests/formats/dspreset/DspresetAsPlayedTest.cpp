@@ -346,6 +346,20 @@ TEST(DspresetAsPlayed, VoiceLimitsCountWhatThePlayerModelCounts)
     }
 }
 
+namespace {
+
+// The player model's voice limits of a text, and the preset's, are these.
+void expectVoiceLimits(const char* text, const QStringList& limits)
+{
+    SCOPED_TRACE(text);
+    const QString sfz = QString::fromUtf8(text);
+    EXPECT_EQ(sfzeffective::voiceLimits(sfz), limits) << "the player reads it so";
+    const Exported e = exportOf(sfz);
+    EXPECT_EQ(presetVoiceLimits(e.xml), limits) << e.xml.toStdString();
+}
+
+} // namespace
+
 // A number and a polyphony on a region set that number's limit as a
 // header's do, whichever levels give them: the last header or region
 // holds, and the regions of the number share it.
@@ -372,15 +386,33 @@ TEST(DspresetAsPlayed, ARegionsNumberAndPolyphonySetTheNumbersLimit)
         // voices stops, as under a limit of 1.
         {"<group> group=5 polyphony=4\n<region> sample=a.wav\n<region> sample=b.wav polyphony=0", {"1: 0 1"}},
         {"<group> group=2 polyphony=0\n<region> sample=a.wav\n<region> sample=b.wav", {"1: 0 1"}},
-        {"<group> group=3\n<region> sample=a.wav polyphony=0\n<region> sample=b.wav polyphony=2", {"2: 0 1"}},
+        {"<group> group=3\n<region> sample=a.wav polyphony=0\n<region> sample=b.wav polyphony=2",
+         {"1: 0", "2: 0 1"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sfz);
-        const QString sfz = QString::fromUtf8(c.sfz);
-        EXPECT_EQ(sfzeffective::voiceLimits(sfz), c.limits) << "the player reads it so";
-        const Exported e = exportOf(sfz);
-        EXPECT_EQ(presetVoiceLimits(e.xml), c.limits) << e.xml.toStdString();
-    }
+    for (const auto& c : cases)
+        expectVoiceLimits(c.sfz, c.limits);
+}
+
+// A limit of 0 (or below, read as 0) stops a voice at every new note, as
+// one of 1 does, wherever it stands: a group's of no number counts its
+// regions together, a region's its own.
+TEST(DspresetAsPlayed, AVoiceLimitOfNoneStopsAVoiceAtEveryNote)
+{
+    const struct {
+        const char* sfz;
+        QStringList limits;
+    } cases[] = {
+        {"<group> polyphony=0\n<region> sample=a.wav\n<region> sample=b.wav\n<group>\n<region> sample=c.wav",
+         {"1: 0 1"}},
+        {"<group> polyphony=-3\n<region> sample=a.wav\n<region> sample=b.wav", {"1: 0 1"}},
+        {"<region> sample=a.wav polyphony=0\n<region> sample=b.wav", {"1: 0"}},
+        {"<group> polyphony=4\n<region> sample=a.wav polyphony=0\n<region> sample=b.wav", {"1: 0", "4: 0 1"}},
+        // A region keeps its header's limit of 0 where a later header sets its number's.
+        {"<group> group=1 polyphony=0\n<region> sample=a.wav\n<group> group=1 polyphony=6\n<region> sample=b.wav",
+         {"1: 0", "6: 0 1"}},
+    };
+    for (const auto& c : cases)
+        expectVoiceLimits(c.sfz, c.limits);
 }
 
 // What plays otherwise in the preset is named, each with its count: what

@@ -569,12 +569,13 @@ inline QStringList bindingLimits(const std::vector<std::pair<qint64, std::vector
 // <global>, <master> and <group> counts those of all regions behind it up to
 // the next header of its level or above against its polyphony (a group's own,
 // else its master's, which the player hands down to it), every region its own
-// against the polyphony all levels give it; 0 and below is no limit. A group
+// against the polyphony all levels give it. The player stops the oldest voice
+// counted at a new note once they reach the limit: a limit of 0 (or below,
+// read as 0) stops one at every new note, as one of 1 does. A group
 // whose own or master's opcodes give a number (group=N) besides the limit
 // counts instead every region that plays with that number, wherever it
 // stands, and so does a region that plays with a number and a polyphony
-// (the last such header's or region's limit holds, a limit of 0 among them,
-// which counts as 1). One "N: r r r" for each limit
+// (the last such header's or region's limit holds). One "N: r r r" for each limit
 // that binds (bindingLimits): what plays.
 inline QStringList voiceLimits(const QString& sfzText)
 {
@@ -638,8 +639,8 @@ inline QStringList voiceLimits(const QString& sfzText)
             given.emplace_back(set.before, 0, *number, *limit);
             continue;
         }
-        if (limit && *limit > 0 && !set.regions.empty())
-            limits.push_back({*limit, set.regions});
+        if (limit && !set.regions.empty())
+            limits.push_back({std::max<qint64>(*limit, 1), set.regions});
     }
     for (size_t r = 0; r < regions.size(); ++r) {
         const qint64 number = playedWhole(regions[r], "group").value_or(0);
@@ -649,8 +650,6 @@ inline QStringList voiceLimits(const QString& sfzText)
     std::stable_sort(given.begin(), given.end(), [](const auto& a, const auto& b) {
         return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
     });
-    // The player stops the oldest voice of a number at its limit or above
-    // before each new note: a limit of 0 (or below, read as 0) as one of 1.
     QMap<qint64, qint64> byNumber;
     for (const auto& [at, order, number, limit] : given)
         byNumber[number] = std::max<qint64>(limit, 1);
@@ -663,8 +662,8 @@ inline QStringList voiceLimits(const QString& sfzText)
             limits.push_back({n.value(), counted});
     }
     for (size_t r = 0; r < regions.size(); ++r)
-        if (const auto limit = leadingInt(regions[r].value(QStringLiteral("polyphony"))); limit && *limit > 0)
-            limits.push_back({*limit, {static_cast<int>(r)}});
+        if (const auto limit = leadingInt(regions[r].value(QStringLiteral("polyphony"))))
+            limits.push_back({std::max<qint64>(*limit, 1), {static_cast<int>(r)}});
     return bindingLimits(limits);
 }
 

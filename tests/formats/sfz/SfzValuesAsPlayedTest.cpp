@@ -495,10 +495,6 @@ TEST(SfzValuesAsPlayed, APolyphonyOfAMasterOrGlobalStaysSharedByItsGroups)
          "<region> sample=b.wav key=62\n",
          {"3: 0 1"},
          {"voices 3 master 0#0 global 3#1", "voices 3 master 0#0 global 3#1"}},
-        // A limit of none shares nothing.
-        {"<master> polyphony=0\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n",
-         {},
-         {"voices 0 master 0#0 global 0#0", "voices 0 master 0#0 global 0#0"}},
     };
     for (const SharedCase& c : cases) {
         QTemporaryDir dir;
@@ -514,6 +510,20 @@ TEST(SfzValuesAsPlayed, APolyphonyOfAMasterOrGlobalStaysSharedByItsGroups)
         SavedAndReopened again = saveAndReopen(*s.again);
         EXPECT_EQ(again.text, s.text) << c.text;
     }
+}
+
+// A limit of 0 stops one voice at every new note, as one of 1 does: under
+// a <master>, one voice of all its groups together. The model keeps no
+// shared limit of 0 (each group holds it as its own line).
+TEST(SfzValuesAsPlayed, APolyphonyOfNoneOfAMasterStopsAVoiceAtEveryNote)
+{
+    const QString text = QStringLiteral(
+        "<master> polyphony=0\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n");
+    EXPECT_EQ(sfzeffective::voiceLimits(text), QStringList{QStringLiteral("1: 0 1")});
+    QTemporaryDir dir;
+    auto first = open(dir.filePath(QStringLiteral("i.sfz")), text);
+    EXPECT_EQ(sharedLimits(first->in), QStringList({QStringLiteral("voices 0 master 0#0 global 0#0"),
+                                                    QStringLiteral("voices 0 master 0#0 global 0#0")}));
 }
 
 // Where a group that shared a limit no longer stands beside the groups it
