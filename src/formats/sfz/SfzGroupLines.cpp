@@ -20,6 +20,8 @@
 
 namespace {
 
+const QStringView kNumber = u"group";
+
 // A group item, on a line of its own where it begins a line of the input; its
 // names are noted so that a later line of the group finds out at once whether
 // it restates one.
@@ -234,6 +236,41 @@ qint64 levelVoices(const std::vector<SfzOpcodeItem>& fields)
     return 0;
 }
 
+// Players read a header's number (group=N) from its <master> and its own
+// lines only: with none there, a header's polyphony limits its regions
+// together, and a <global>'s number is only its regions'. The number goes
+// into those regions' text, where it plays the same and the save keeps it,
+// as in the header it would make the limit the number's.
+void numbersIntoRegions(SfzParseState& st)
+{
+    std::vector<QString> numberItem(st.ins->mapGroups.size()); // empty: stays in the header
+    bool any = false;
+    for (size_t gi = 0; gi < st.ins->mapGroups.size() && gi < st.numberOfGlobalOnly.size(); ++gi) {
+        mp_Groups& g = st.ins->mapGroups[gi];
+        if (!st.numberOfGlobalOnly[gi] ||
+            (g.Voices <= 0 && sfzLastItemValue(g.ExtendedParameters, sfzEntryOf(SfzOpField::Polyphony).name).isNull()))
+            continue;
+        const QStringView number = sfzLastItemValue(g.ExtendedParameters, kNumber);
+        if (number.isNull())
+            continue;
+        numberItem[gi] = QStringLiteral(" group=") + number.toString();
+        RemoveEveryOpcode(g.ExtendedParameters, QStringView(u"group="));
+        any = true;
+    }
+    if (!any)
+        return;
+    for (mp_Zones& z : st.ins->ZoneSamples) {
+        if (z.GroupNumber < 0 || z.GroupNumber >= static_cast<qint64>(numberItem.size()))
+            continue;
+        const QString& item = numberItem[static_cast<size_t>(z.GroupNumber)];
+        if (item.isEmpty() || !sfzLastItemValue(z.ExtendedParameters, kNumber).isNull())
+            continue;
+        // A "$" name at the text's start begins an item only at a line's start.
+        const bool dollarFirst = QStringView(z.ExtendedParameters).trimmed().startsWith(u'$');
+        z.ExtendedParameters.prepend(dollarFirst ? item + QStringLiteral("\r\n") : item);
+    }
+}
+
 } // namespace
 
 // The group's inherited field opcodes, read as its own lines would be
@@ -272,6 +309,8 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     st.ins->mapGroups.push_back(std::move(g));
     st.firstZoneOfGroup = st.ins->ZoneSamples.size();
     st.headerOfGroup.push_back(headerIndex);
+    st.numberOfGlobalOnly.push_back(!sfzLastItemValue(st.globalText, kNumber).isNull() &&
+                                    sfzLastItemValue(st.masterText, kNumber).isNull());
     st.groupKeyLines.clear();
     st.groupKeysShifted = false;
     st.defaultSample.clear();
@@ -297,6 +336,7 @@ void sfzEndParse(SfzParseState& st)
 {
     sfzEndRegion(st);
     sfzTakeInheritedFields(st);
+    numbersIntoRegions(st);
 }
 
 void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
@@ -311,6 +351,8 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
         return;
     if (!st.pendingFields.empty())
         st.groupOwnNames.insert(ownName(opcode));
+    if (opcode.compare(kNumber, Qt::CaseInsensitive) == 0)
+        st.numberOfGlobalOnly.back() = false;
     st.groupItemBeginsLine = st.sourceLine != st.groupLineRead;
     st.groupLineRead = st.sourceLine;
     groupLine(st, opcode, value);
