@@ -21,6 +21,9 @@
 namespace {
 
 const QStringView kNumber = u"group";
+// Players number what is no MIDI controller (pitch bend, aftertouch, the
+// note's velocity and key, random numbers) from here up.
+constexpr qint64 kFirstPlayerController = 128;
 
 // A group item, on a line of its own where it begins a line of the input; its
 // names are noted so that a later line of the group finds out at once whether
@@ -66,6 +69,25 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
     if (noteTrigger || (g.sw_controllernr != -1 && controller != g.sw_controllernr)) {
         addGroupItem(st, g, opcode, value);
         return;
+    }
+    // Players take a bound as written: pitch bend (128), the bipolar random
+    // number (136) and others of the controllers from 128 up run below 0,
+    // which the field's 0 to 127 cannot hold. Such a range stays as text,
+    // the bound the field held already with it.
+    if (controller >= kFirstPlayerController) {
+        const bool inText = g.sw_controllernr == -1 &&
+                            (sfzTextHoldsOpcode(g.ExtendedParameters, QStringLiteral("locc%1").arg(controller)) ||
+                             sfzTextHoldsOpcode(g.ExtendedParameters, QStringLiteral("hicc%1").arg(controller)));
+        if (inText || bound < entry.lo || bound > entry.hi) {
+            if (g.sw_controllernr == controller) {
+                const SfzOpcodeEntry& other = sfzEntryOf(low ? SfzOpField::HiCC : SfzOpField::LoCC);
+                addGroupItem(st, g, other.name.toString().replace(u'&', QString::number(controller)),
+                             QString::number(low ? g.sw_controllerhigh : g.sw_controllerlow));
+                g.sw_controllernr = g.sw_controllerlow = g.sw_controllerhigh = -1;
+            }
+            addGroupItem(st, g, opcode, value);
+            return;
+        }
     }
     g.sw_controllernr = controller;
     if (low) {

@@ -587,3 +587,39 @@ TEST(SfzValuesAsPlayed, AGlobalsNumberLeavesAGroupsLimitToItsRegions)
         EXPECT_EQ(again.text, s.text) << c.text;
     }
 }
+
+// Pitch bend (128) and the bipolar random number (136) run below 0, and
+// players hold the bounds of the controllers from 128 up as written: the
+// open keeps a bound the field cannot hold as text, at every level.
+TEST(SfzValuesAsPlayed, AControllerBoundBelowZeroFrom128UpStaysAsWritten)
+{
+    const struct {
+        const char* text;
+        const char* ranges; // of each region, before and after the save
+    } cases[] = {
+        {"<group> locc128=-127\n<region> sample=a.wav key=60\n", "cc128 -127-127"},
+        {"<master> locc128=-127 hicc128=-1\n<group>\n<region> sample=a.wav key=60\n", "cc128 -127--1"},
+        {"<global> hicc136=-64\n<group>\n<region> sample=a.wav key=60\n", "cc136 0--64"},
+        // A bound the field took already goes with it.
+        {"<group> hicc128=100 locc128=-64\n<region> sample=a.wav key=60\n", "cc128 -64-100"},
+        {"<group> locc128=-64 hicc128=100\n<region> sample=a.wav key=60\n", "cc128 -64-100"},
+        {"<global> locc128=-127\n<group> hicc128=64\n<region> sample=a.wav key=60\n", "cc128 -127-64"},
+        {"<group>\n<region> sample=a.wav key=60 locc128=-127\n", "cc128 -127-127"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString text = QString::fromUtf8(c.text);
+        const std::vector<sfzeffective::Opcodes> played = sfzeffective::effectiveRegions(text);
+        ASSERT_EQ(played.size(), 1u) << c.text;
+        EXPECT_EQ(sfzeffective::controllerRanges(played[0]), QString::fromUtf8(c.ranges)) << c.text;
+        auto first = open(dir.filePath(QStringLiteral("i.sfz")), text);
+        EXPECT_EQ(openNotes(*first), QStringList()) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        const std::vector<sfzeffective::Opcodes> saved = sfzeffective::effectiveRegions(s.text);
+        ASSERT_EQ(saved.size(), 1u) << s.text.toStdString();
+        EXPECT_EQ(sfzeffective::controllerRanges(saved[0]), QString::fromUtf8(c.ranges)) << s.text.toStdString();
+        SavedAndReopened again = saveAndReopen(*s.again);
+        EXPECT_EQ(again.text, s.text) << c.text;
+    }
+}
