@@ -20,6 +20,11 @@
 
 namespace {
 
+const QStringView kNumber = u"group";
+// Players number what is no MIDI controller (pitch bend, aftertouch, the
+// note's velocity and key, random numbers) from here up.
+constexpr qint64 kFirstPlayerController = 128;
+
 // A group item, on a line of its own where it begins a line of the input; its
 // names are noted so that a later line of the group finds out at once whether
 // it restates one.
@@ -64,6 +69,25 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
     if (noteTrigger || (g.sw_controllernr != -1 && controller != g.sw_controllernr)) {
         addGroupItem(st, g, opcode, value);
         return;
+    }
+    // Players take a bound as written: pitch bend (128), the bipolar random
+    // number (136) and others of the controllers from 128 up run below 0,
+    // which the field's 0 to 127 cannot hold. Such a range stays as text,
+    // the bound the field held already with it.
+    if (controller >= kFirstPlayerController) {
+        const bool inText = g.sw_controllernr == -1 &&
+                            (sfzTextHoldsOpcode(g.ExtendedParameters, QStringLiteral("locc%1").arg(controller)) ||
+                             sfzTextHoldsOpcode(g.ExtendedParameters, QStringLiteral("hicc%1").arg(controller)));
+        if (inText || bound < entry.lo || bound > entry.hi) {
+            if (g.sw_controllernr == controller) {
+                const SfzOpcodeEntry& other = sfzEntryOf(low ? SfzOpField::HiCC : SfzOpField::LoCC);
+                addGroupItem(st, g, other.name.toString().replace(u'&', QString::number(controller)),
+                             QString::number(low ? g.sw_controllerhigh : g.sw_controllerlow));
+                g.sw_controllernr = g.sw_controllerlow = g.sw_controllerhigh = -1;
+            }
+            addGroupItem(st, g, opcode, value);
+            return;
+        }
     }
     g.sw_controllernr = controller;
     if (low) {
@@ -234,6 +258,41 @@ qint64 levelVoices(const std::vector<SfzOpcodeItem>& fields)
     return 0;
 }
 
+// Players read a header's number (group=N) from its <master> and its own
+// lines only: with none there, a header's polyphony limits its regions
+// together, and a <global>'s number is only its regions'. The number goes
+// into those regions' text, where it plays the same and the save keeps it,
+// as in the header it would make the limit the number's.
+void numbersIntoRegions(SfzParseState& st)
+{
+    std::vector<QString> numberItem(st.ins->mapGroups.size()); // empty: stays in the header
+    bool any = false;
+    for (size_t gi = 0; gi < st.ins->mapGroups.size() && gi < st.numberOfGlobalOnly.size(); ++gi) {
+        mp_Groups& g = st.ins->mapGroups[gi];
+        if (!st.numberOfGlobalOnly[gi] ||
+            (g.Voices <= 0 && sfzLastItemValue(g.ExtendedParameters, sfzEntryOf(SfzOpField::Polyphony).name).isNull()))
+            continue;
+        const QStringView number = sfzLastItemValue(g.ExtendedParameters, kNumber);
+        if (number.isNull())
+            continue;
+        numberItem[gi] = QStringLiteral(" group=") + number.toString();
+        RemoveEveryOpcode(g.ExtendedParameters, QStringView(u"group="));
+        any = true;
+    }
+    if (!any)
+        return;
+    for (mp_Zones& z : st.ins->ZoneSamples) {
+        if (z.GroupNumber < 0 || z.GroupNumber >= static_cast<qint64>(numberItem.size()))
+            continue;
+        const QString& item = numberItem[static_cast<size_t>(z.GroupNumber)];
+        if (item.isEmpty() || !sfzLastItemValue(z.ExtendedParameters, kNumber).isNull())
+            continue;
+        // A "$" name at the text's start begins an item only at a line's start.
+        const bool dollarFirst = QStringView(z.ExtendedParameters).trimmed().startsWith(u'$');
+        z.ExtendedParameters.prepend(dollarFirst ? item + QStringLiteral("\r\n") : item);
+    }
+}
+
 } // namespace
 
 // The group's inherited field opcodes, read as its own lines would be
@@ -272,6 +331,8 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     st.ins->mapGroups.push_back(std::move(g));
     st.firstZoneOfGroup = st.ins->ZoneSamples.size();
     st.headerOfGroup.push_back(headerIndex);
+    st.numberOfGlobalOnly.push_back(!sfzLastItemValue(st.globalText, kNumber).isNull() &&
+                                    sfzLastItemValue(st.masterText, kNumber).isNull());
     st.groupKeyLines.clear();
     st.groupKeysShifted = false;
     st.defaultSample.clear();
@@ -297,6 +358,7 @@ void sfzEndParse(SfzParseState& st)
 {
     sfzEndRegion(st);
     sfzTakeInheritedFields(st);
+    numbersIntoRegions(st);
 }
 
 void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
@@ -311,6 +373,8 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
         return;
     if (!st.pendingFields.empty())
         st.groupOwnNames.insert(ownName(opcode));
+    if (opcode.compare(kNumber, Qt::CaseInsensitive) == 0)
+        st.numberOfGlobalOnly.back() = false;
     st.groupItemBeginsLine = st.sourceLine != st.groupLineRead;
     st.groupLineRead = st.sourceLine;
     groupLine(st, opcode, value);

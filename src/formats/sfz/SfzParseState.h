@@ -149,6 +149,9 @@ struct SfzParseState {
     // One entry per group: index of its "<group>" header, -1 for none.
     std::vector<qint64> headerOfGroup;
     qint64 groupHeadersSeen = 0;
+    // One entry per group: its number (group=N) is <global>'s alone, which
+    // players read for its regions but not for its header.
+    std::vector<bool> numberOfGlobalOnly;
 
     // What the open made of the file by its own rule, named in the report
     // without refusing a save: a region no note plays, a value a field's

@@ -338,6 +338,11 @@ TEST(DspresetAsPlayed, VoiceLimitsCountWhatThePlayerModelCounts)
         "<group>\n<region> sample=a.wav polyphony=1\n<region> sample=b.wav",
         "<group> polyphony=4\n<region> sample=a.wav polyphony=1\n<region> sample=b.wav",
         "<master> polyphony=2\n<group>\n<region> sample=a.wav\n<group>\n<region> sample=b.wav",
+        // A <global>'s number is its regions', not their header's: each header's limit stays its own.
+        "<global> group=1\n<group> polyphony=2\n<region> sample=a.wav\n<region> sample=b.wav\n"
+        "<group> polyphony=6\n<region> sample=c.wav",
+        "<global> group=1\n<group> polyphony=2\n<region> sample=a.wav\n<region> sample=b.wav group=3\n"
+        "<group> polyphony=6\n<region> sample=c.wav",
     };
     for (const char* sfz : cases) {
         SCOPED_TRACE(sfz);

@@ -136,7 +136,9 @@ inline std::optional<double> leadingFloat(const QString& value)
 // The kinds of value of the opcodes the tests look at, with the value
 // players take where they read none.
 // A LoopPoint is a whole number players take only from 0 up: below, the default.
-enum class ValueKind { Whole, LoopPoint, Decimal, Bound, UpperBound, Word };
+// A WideBound (of the controllers from 128 up: pitch bend, random numbers)
+// is a bound players hold past 0 to 127.
+enum class ValueKind { Whole, LoopPoint, Decimal, Bound, UpperBound, WideBound, WideUpperBound, Word };
 struct ValueRule {
     ValueKind kind;
     QString byDefault; // null: the opcode is as not given
@@ -173,12 +175,17 @@ inline const ValueRule* valueRule(const QString& name)
     };
     static const ValueRule lowerControllerBound{ValueKind::Bound, QString(), {}};
     static const ValueRule upperControllerBound{ValueKind::UpperBound, QString(), {}};
-    static const QRegularExpression controller(QStringLiteral("^(lo|hi)cc[0-9]+$"));
+    static const ValueRule lowerWideBound{ValueKind::WideBound, QString(), {}};
+    static const ValueRule upperWideBound{ValueKind::WideUpperBound, QString(), {}};
+    static const QRegularExpression controller(QStringLiteral("^(lo|hi)cc([0-9]+)$"));
     const auto it = entries.constFind(name);
     if (it != entries.constEnd())
         return &*it;
-    if (!controller.match(name).hasMatch())
+    const QRegularExpressionMatch m = controller.match(name);
+    if (!m.hasMatch())
         return nullptr;
+    if (m.captured(2).toInt() >= 128)
+        return name.startsWith(u'h') ? &upperWideBound : &lowerWideBound;
     return name.startsWith(u'h') ? &upperControllerBound : &lowerControllerBound;
 }
 
@@ -220,6 +227,11 @@ inline QString playedValue(const ValueRule& entry, const QString& value)
     case ValueKind::UpperBound:
         if (const auto d = leadingFloat(value))
             return QString::number(std::clamp(*d > 126 && *d < 127 ? 126.0 : std::ceil(*d), 0.0, 127.0));
+        return entry.byDefault;
+    case ValueKind::WideBound:
+    case ValueKind::WideUpperBound:
+        if (const auto d = leadingFloat(value))
+            return QString::number(*d);
         return entry.byDefault;
     case ValueKind::Word:
         return entry.words.contains(value) ? value : entry.byDefault;

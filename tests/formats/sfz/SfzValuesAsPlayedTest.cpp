@@ -552,3 +552,84 @@ TEST(SfzValuesAsPlayed, AGroupApartFromThoseItSharedALimitWithIsNamed)
     EXPECT_EQ(t.messages, QStringList()) << t.text.toStdString();
     EXPECT_EQ(sfzeffective::voiceLimits(t.text), QStringList({"1: 1 2"})) << t.text.toStdString();
 }
+
+// Players read a header's number from its <master> and its own lines only:
+// under a <global>'s number, a group's polyphony limits its own regions
+// together, and the save keeps it so, at whichever level gives the limit.
+TEST(SfzValuesAsPlayed, AGlobalsNumberLeavesAGroupsLimitToItsRegions)
+{
+    const struct {
+        const char* text;
+        QStringList limits; // of the text and of its save
+    } cases[] = {
+        {"<global> group=1\n<group> polyphony=2\n<region> sample=a.wav key=60\n<region> sample=b.wav key=61\n"
+         "<group> polyphony=6\n<region> sample=c.wav key=62\n",
+         {"2: 0 1", "6: 0 1 2"}},
+        // A region's own number stays its own.
+        {"<global> group=1\n<group> polyphony=2\n<region> sample=a.wav key=60\n"
+         "<region> sample=b.wav key=61 group=3\n<group> polyphony=6\n<region> sample=c.wav key=62\n",
+         {"2: 0 1", "6: 0 2"}},
+        // The limit a <master> hands down to its groups.
+        {"<global> group=1\n<master> polyphony=2\n<group>\n<region> sample=a.wav key=60\n<group> polyphony=6\n"
+         "<region> sample=b.wav key=61\n<master>\n<group> polyphony=3\n<region> sample=c.wav key=62\n",
+         {"2: 0 1", "3: 0 1 2"}},
+        // A number of the <master> or the header is the header's.
+        {"<master> group=1\n<group> polyphony=2\n<region> sample=a.wav key=60\n<region> sample=b.wav key=61\n"
+         "<group> polyphony=6\n<region> sample=c.wav key=62\n",
+         {"2: 0", "2: 1", "6: 0 1 2"}},
+        {"<global> group=1\n<group> group=1 polyphony=2\n<region> sample=a.wav key=60\n"
+         "<region> sample=b.wav key=61\n<group> polyphony=6\n<region> sample=c.wav key=62\n",
+         {"2: 0", "2: 1", "6: 0 1 2"}},
+        // Regions without a header of their own.
+        {"<global> group=1 polyphony=3\n<region> sample=a.wav key=60\n<region> sample=b.wav key=61\n",
+         {"3: 0 1"}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(sfzeffective::voiceLimits(text), c.limits) << "the player reads " << c.text;
+        auto first = open(dir.filePath(QStringLiteral("i.sfz")), text);
+        EXPECT_EQ(openNotes(*first), QStringList()) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        EXPECT_EQ(sfzeffective::voiceLimits(s.text), c.limits) << c.text << "\n" << s.text.toStdString();
+        SavedAndReopened again = saveAndReopen(*s.again);
+        EXPECT_EQ(again.text, s.text) << c.text;
+    }
+}
+
+// Pitch bend (128) and the bipolar random number (136) run below 0, and
+// players hold the bounds of the controllers from 128 up as written: the
+// open keeps a bound the field cannot hold as text, at every level.
+TEST(SfzValuesAsPlayed, AControllerBoundBelowZeroFrom128UpStaysAsWritten)
+{
+    const struct {
+        const char* text;
+        const char* ranges; // of each region, before and after the save
+    } cases[] = {
+        {"<group> locc128=-127\n<region> sample=a.wav key=60\n", "cc128 -127-127"},
+        {"<master> locc128=-127 hicc128=-1\n<group>\n<region> sample=a.wav key=60\n", "cc128 -127--1"},
+        {"<global> hicc136=-64\n<group>\n<region> sample=a.wav key=60\n", "cc136 0--64"},
+        // A bound the field took already goes with it.
+        {"<group> hicc128=100 locc128=-64\n<region> sample=a.wav key=60\n", "cc128 -64-100"},
+        {"<group> locc128=-64 hicc128=100\n<region> sample=a.wav key=60\n", "cc128 -64-100"},
+        {"<global> locc128=-127\n<group> hicc128=64\n<region> sample=a.wav key=60\n", "cc128 -127-64"},
+        {"<group>\n<region> sample=a.wav key=60 locc128=-127\n", "cc128 -127-127"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString text = QString::fromUtf8(c.text);
+        const std::vector<sfzeffective::Opcodes> played = sfzeffective::effectiveRegions(text);
+        ASSERT_EQ(played.size(), 1u) << c.text;
+        EXPECT_EQ(sfzeffective::controllerRanges(played[0]), QString::fromUtf8(c.ranges)) << c.text;
+        auto first = open(dir.filePath(QStringLiteral("i.sfz")), text);
+        EXPECT_EQ(openNotes(*first), QStringList()) << c.text;
+        SavedAndReopened s = saveAndReopen(*first);
+        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+        const std::vector<sfzeffective::Opcodes> saved = sfzeffective::effectiveRegions(s.text);
+        ASSERT_EQ(saved.size(), 1u) << s.text.toStdString();
+        EXPECT_EQ(sfzeffective::controllerRanges(saved[0]), QString::fromUtf8(c.ranges)) << s.text.toStdString();
+        SavedAndReopened again = saveAndReopen(*s.again);
+        EXPECT_EQ(again.text, s.text) << c.text;
+    }
+}
