@@ -78,7 +78,7 @@ TEST(CopyOwners, ACopyBelongsToTheOneFileItCopies)
 }
 
 // The same of hidden files: a file of a 250-byte name has its hidden names
-// cut, and a file named just as that cut name is no longer. Each file's open
+// cut, and a file named just as that cut name has its own whole. Each file's open
 // and save name only the hidden files of its own killed saves, also before
 // the file is there.
 TEST(CopyOwners, AHiddenFileIsNamedOnlyToTheFileItWasFor)
@@ -124,8 +124,8 @@ TEST(CopyOwners, AHiddenFileIsNamedOnlyToTheFileItWasFor)
     EXPECT_EQ(hiddenOf(fileio::leftBeside(target)), ofLong);
     fileio::replaceFileWith(target, "new\n", &leftBehind, &code);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(leftBehind,
-              QStringLiteral("a hidden file of a save of it that did not finish stays as %1").arg(dir.filePath(ofLong[0])));
+    EXPECT_EQ(leftBehind, QStringLiteral("a hidden file of a save of it that did not finish stays as %1")
+                              .arg(dir.filePath(ofLong[0])));
 }
 
 // A copy that cannot be opened is named with why: a torn file's copy that
