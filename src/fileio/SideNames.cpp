@@ -2,6 +2,7 @@
 
 #include "fileio/ContentDigest.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -21,6 +22,10 @@ constexpr int kNumberRoom = 2;
 // editor's swap file (".Piano.sfz.swp") has three.
 constexpr int kTailMin = 4;
 constexpr int kTailMax = 7; // 2^32 - 1 in base 36
+// What ends a hidden stem before its tail: of a name as it stands, and of
+// one cut to fit.
+constexpr char kWholeEnd = '.';
+constexpr char kCutEnd = '~';
 
 bool base36(QByteArrayView digits)
 {
@@ -76,7 +81,10 @@ bool mayBeSideName(const char* entry)
 
 QByteArray hiddenStem(const QByteArray& name)
 {
-    return '.' + fittedName(name, kTailMax + 2) + '.';
+    const QByteArray fitted = fittedName(name, kTailMax + 2);
+    // A cut stem ends in '~', which no stem of a name that stands whole
+    // does: a file named just as the cut name has hidden names of its own.
+    return '.' + fitted + (fitted == name ? kWholeEnd : kCutEnd);
 }
 
 QByteArray hiddenName(const QByteArray& name, quint32 random)
@@ -86,12 +94,12 @@ QByteArray hiddenName(const QByteArray& name, quint32 random)
 
 QByteArray hiddenStemOf(const QByteArray& entry)
 {
-    const qsizetype dot = entry.lastIndexOf('.');
-    const qsizetype tail = entry.size() - dot - 1;
-    if (!entry.startsWith('.') || dot <= 1 || tail < kTailMin || tail > kTailMax
-        || !base36(QByteArrayView(entry).sliced(dot + 1)))
+    const qsizetype end = std::max(entry.lastIndexOf(kWholeEnd), entry.lastIndexOf(kCutEnd));
+    const qsizetype tail = entry.size() - end - 1;
+    if (!entry.startsWith('.') || end <= 1 || tail < kTailMin || tail > kTailMax
+        || !base36(QByteArrayView(entry).sliced(end + 1)))
         return {};
-    return entry.left(dot + 1);
+    return entry.left(end + 1);
 }
 
 QByteArray keptName(const QByteArray& name, int n)

@@ -35,7 +35,9 @@ bool isBackupName(const QByteArray& entry);
 bool mayBeSideName(const char* entry);
 
 // The start of the hidden temporary names a new file for the file `name`
-// takes beside it (ReplacementFile.h), up to seven characters before its end.
+// takes beside it (ReplacementFile.h), up to seven characters before its end:
+// ".Piano.sfz.", or where the name is cut (fittedName) ending in '~' in place
+// of '.', so that only the file it is of has it.
 QByteArray hiddenStem(const QByteArray& name);
 // The whole hidden name of the random number `random`: hiddenStem() and
 // four to seven digits and small letters of base 36, the very names the

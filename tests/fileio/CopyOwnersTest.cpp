@@ -77,6 +77,57 @@ TEST(CopyOwners, ACopyBelongsToTheOneFileItCopies)
     }
 }
 
+// The same of hidden files: a file of a 250-byte name has its hidden names
+// cut, and a file named just as that cut name has its own whole. Each file's open
+// and save name only the hidden files of its own killed saves, also before
+// the file is there.
+TEST(CopyOwners, AHiddenFileIsNamedOnlyToTheFileItWasFor)
+{
+    const QByteArray longName = QByteArray(246, 'l') + ".sfz";
+    const QByteArray namesake = fileio::hiddenStem(longName).mid(1).chopped(1);
+    ASSERT_LT(namesake.size(), longName.size());
+    const auto hiddenIn = [](const QString& folder) {
+        return QDir(folder).entryList({QStringLiteral(".l*")}, QDir::Files | QDir::Hidden);
+    };
+    const auto hiddenOf = [](const std::vector<fileio::LeftBehind>& left) {
+        QStringList names;
+        for (const fileio::LeftBehind& each : left) {
+            EXPECT_EQ(each.kind, Kind::Temporary);
+            names << QFile::decodeName(each.name);
+        }
+        return names;
+    };
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QFile::decodeName(longName));
+    const QString other = dir.filePath(QFile::decodeName(namesake));
+    ASSERT_TRUE(store(target, "old\n"));
+    ASSERT_TRUE(killReplacementBeforeReadBack(target, {"killed\n"}));
+    const QStringList ofLong = hiddenIn(dir.path());
+    ASSERT_EQ(ofLong.size(), 1);
+    EXPECT_EQ(hiddenOf(fileio::leftBeside(target)), ofLong);
+
+    EXPECT_EQ(hiddenOf(fileio::leftBeside(other)), QStringList()) << "before the namesake is there";
+    ASSERT_TRUE(store(other, "other\n"));
+    EXPECT_EQ(hiddenOf(fileio::leftBeside(other)), QStringList());
+    QString leftBehind;
+    int code = -1;
+    fileio::replaceFileWith(other, "next\n", &leftBehind, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(leftBehind, QString());
+
+    // The namesake's own killed save: each names its own hidden file alone.
+    ASSERT_TRUE(killReplacementBeforeReadBack(other, {"torn\n"}));
+    QStringList both = hiddenIn(dir.path());
+    ASSERT_EQ(both.size(), 2);
+    both.removeAll(ofLong[0]);
+    EXPECT_EQ(hiddenOf(fileio::leftBeside(other)), both);
+    EXPECT_EQ(hiddenOf(fileio::leftBeside(target)), ofLong);
+    fileio::replaceFileWith(target, "new\n", &leftBehind, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(leftBehind, QStringLiteral("a hidden file of a save of it that did not finish stays as %1")
+                              .arg(dir.filePath(ofLong[0])));
+}
+
 // A copy that cannot be opened is named with why: a torn file's copy that
 // another program holds under a write lease keeps the open from reading it,
 // and the open and the save say so, and that the file may be torn.
