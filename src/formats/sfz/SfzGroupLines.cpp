@@ -244,8 +244,8 @@ QString randomBound(QStringView value, const SfzOpcodeEntry& entry)
 void groupLine(SfzParseState& st, QStringView opcode, QStringView value);
 
 // The polyphony the field lines of a <master> or <global> give, as a group's
-// field holds it (the last line wins): one below 0 is read as 0, which stops
-// a voice at every note; none where players read no limit.
+// field holds it (the last line wins): one of 0 or below is read as 0, which
+// stops a voice at every note; none where players read no limit.
 std::optional<qint64> levelVoices(const std::vector<SfzOpcodeItem>& fields)
 {
     const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::Polyphony);
