@@ -76,10 +76,11 @@ struct mp_Groups {
     // As a zone's: the comments in front of the group's header and among its opcodes.
     QString CommentsBefore;
     QString CommentsInside;
-    // The polyphony of the <master> and of the <global> the group came from
-    // (0: none), which players count the voices of all their groups against
-    // together, and a number for the header: the groups of one number next
-    // to each other share it (0: none).
+    // The polyphony of the <master> and of the <global> the group came from,
+    // which players count the voices of all their groups against together
+    // (0 stops a voice at every note, as 1 does), and a number for the
+    // header: the groups of one number next to each other share it (0: no
+    // such limit, and the polyphony is 0).
     qint64 MasterVoices = 0;
     qint64 MasterVoicesSet = 0;
     qint64 GlobalVoices = 0;

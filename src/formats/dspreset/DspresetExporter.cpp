@@ -355,10 +355,15 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
     // A limit of a number counts its zones wherever they stand: they carry its tag.
     if (const qint64 voices = dspresetGroupVoices(g); voices > 0 && !numberTags.limitOfNumber[static_cast<size_t>(gi)])
         limitTag(QStringLiteral("tag_group%1polyphony%2").arg(gi).arg(voices), voices);
-    if (g.MasterVoicesSet != 0 && g.MasterVoices > 0)
-        limitTag(QStringLiteral("tag_master%1polyphony%2").arg(g.MasterVoicesSet).arg(g.MasterVoices), g.MasterVoices);
-    if (g.GlobalVoicesSet != 0 && g.GlobalVoices > 0)
-        limitTag(QStringLiteral("tag_global%1polyphony%2").arg(g.GlobalVoicesSet).arg(g.GlobalVoices), g.GlobalVoices);
+    // A shared limit of 0 stops a voice at every note, as one of 1 does.
+    const auto sharedTag = [&](QStringView level, qint64 set, qint64 voices) {
+        if (set == 0)
+            return;
+        voices = std::max<qint64>(voices, 1);
+        limitTag(QStringLiteral("tag_%1%2polyphony%3").arg(level).arg(set).arg(voices), voices);
+    };
+    sharedTag(u"master", g.MasterVoicesSet, g.MasterVoices);
+    sharedTag(u"global", g.GlobalVoicesSet, g.GlobalVoices);
     if (!groupTags.isEmpty())
         attribute(text, u"tags", groupTags.join(u','));
     noteBindings(gi);

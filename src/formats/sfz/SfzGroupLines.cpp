@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -243,19 +244,20 @@ QString randomBound(QStringView value, const SfzOpcodeEntry& entry)
 void groupLine(SfzParseState& st, QStringView opcode, QStringView value);
 
 // The polyphony the field lines of a <master> or <global> give, as a group's
-// field holds it (the last line wins); 0 where players read no limit.
-qint64 levelVoices(const std::vector<SfzOpcodeItem>& fields)
+// field holds it (the last line wins): one of 0 or below is read as 0, which
+// stops a voice at every note; none where players read no limit.
+std::optional<qint64> levelVoices(const std::vector<SfzOpcodeItem>& fields)
 {
     const SfzOpcodeEntry& entry = sfzEntryOf(SfzOpField::Polyphony);
     for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
         if (it->name != entry.name)
             continue;
         double voices = 0;
-        if (!sfzEntryNumber(entry, it->value, voices) || voices <= entry.lo)
-            return 0;
-        return TruncateToInt64(sfzEntryFieldValue(entry, voices));
+        if (!sfzEntryNumber(entry, it->value, voices))
+            return std::nullopt;
+        return voices <= entry.lo ? qint64(0) : TruncateToInt64(sfzEntryFieldValue(entry, voices));
     }
-    return 0;
+    return std::nullopt;
 }
 
 // Players read a header's number (group=N) from its <master> and its own
@@ -319,10 +321,12 @@ void sfzAppendGroup(SfzParseState& st, qint64 headerIndex)
     g.Name.clear(); // named after the parse
     // Players count the voices of every group of a <master> or <global> with
     // a polyphony against it together, beside the group's own limit.
-    g.MasterVoices = levelVoices(st.masterFields);
-    g.MasterVoicesSet = g.MasterVoices > 0 ? st.masterHeaders : 0;
-    g.GlobalVoices = levelVoices(st.globalFields);
-    g.GlobalVoicesSet = g.GlobalVoices > 0 ? st.globalHeaders : 0;
+    const std::optional<qint64> masterVoices = levelVoices(st.masterFields);
+    g.MasterVoices = masterVoices.value_or(0);
+    g.MasterVoicesSet = masterVoices ? st.masterHeaders : 0;
+    const std::optional<qint64> globalVoices = levelVoices(st.globalFields);
+    g.GlobalVoices = globalVoices.value_or(0);
+    g.GlobalVoicesSet = globalVoices ? st.globalHeaders : 0;
     if (st.inheritedStale)
         refreshInheritedText(st);
     g.ExtendedParameters = st.inheritedText;
@@ -368,7 +372,7 @@ void sfzGroupLine(SfzParseState& st, QStringView opcode, QStringView value)
     // group takes it, as the open of its save gives it.
     const mp_Groups& g = st.ins->mapGroups.back();
     double voices = 0;
-    if ((g.MasterVoices > 0 || g.GlobalVoices > 0) && opcode == sfzEntryOf(SfzOpField::Polyphony).name &&
+    if ((g.MasterVoicesSet != 0 || g.GlobalVoicesSet != 0) && opcode == sfzEntryOf(SfzOpField::Polyphony).name &&
         !sfzEntryNumber(sfzEntryOf(SfzOpField::Polyphony), value, voices)) [[unlikely]]
         return;
     if (!st.pendingFields.empty())

@@ -10,18 +10,18 @@ SfzSharedVoices::Sets SfzSharedVoices::inFront(qint64 groupIndex, SfzTextOut& ou
     if (header(m_global, g.GlobalVoices, g.GlobalVoicesSet, groupIndex, out))
         end(m_master);
     header(m_master, g.MasterVoices, g.MasterVoicesSet, groupIndex, out);
-    return {m_master.voices > 0 ? m_master.headers : 0, m_global.voices > 0 ? m_global.headers : 0};
+    return {m_master.set != 0 ? m_master.headers : 0, m_global.set != 0 ? m_global.headers : 0};
 }
 
 bool SfzSharedVoices::header(Level& level, qint64 voices, qint64 set, qint64 groupIndex, SfzTextOut& out)
 {
-    if (voices <= 0)
-        voices = set = 0;
+    if (set == 0)
+        voices = 0;
     if (voices == level.voices && set == level.set)
         return false;
     end(level);
     out.plain(level.header);
-    if (voices > 0) {
+    if (set != 0) {
         out.opcode(sfzEntryOf(SfzOpField::Polyphony).name);
         out.number(voices);
         const auto earlier = level.ended.find({voices, set});
@@ -43,7 +43,7 @@ bool SfzSharedVoices::header(Level& level, qint64 voices, qint64 set, qint64 gro
 
 void SfzSharedVoices::end(Level& level)
 {
-    if (level.voices > 0)
+    if (level.set != 0)
         level.ended.try_emplace({level.voices, level.set}, level.firstGroup);
     level.voices = level.set = 0;
     level.firstGroup = -1;

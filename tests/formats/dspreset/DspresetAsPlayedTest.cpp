@@ -400,7 +400,8 @@ TEST(DspresetAsPlayed, ARegionsNumberAndPolyphonySetTheNumbersLimit)
 
 // A limit of 0 (or below, read as 0) stops a voice at every new note, as
 // one of 1 does, wherever it stands: a group's of no number counts its
-// regions together, a region's its own.
+// regions together, a region's its own, a <master>'s or <global>'s those
+// of its groups.
 TEST(DspresetAsPlayed, AVoiceLimitOfNoneStopsAVoiceAtEveryNote)
 {
     const struct {
@@ -415,6 +416,11 @@ TEST(DspresetAsPlayed, AVoiceLimitOfNoneStopsAVoiceAtEveryNote)
         // A region keeps its header's limit of 0 where a later header sets its number's.
         {"<group> group=1 polyphony=0\n<region> sample=a.wav\n<group> group=1 polyphony=6\n<region> sample=b.wav",
          {"1: 0", "6: 0 1"}},
+        // A <master>'s or <global>'s counts the regions of all its groups together.
+        {"<master> polyphony=0\n<group>\n<region> sample=a.wav\n<group>\n<region> sample=b.wav", {"1: 0 1"}},
+        {"<global> polyphony=-1\n<group>\n<region> sample=a.wav\n<group>\n<region> sample=b.wav\n<global>\n"
+         "<group>\n<region> sample=c.wav",
+         {"1: 0 1"}},
     };
     for (const auto& c : cases)
         expectVoiceLimits(c.sfz, c.limits);

@@ -440,6 +440,7 @@ struct SharedCase {
     const char* text;
     QStringList limits;         // voiceLimits of the text and of its save
     QStringList masterAndGlobal; // each group's shared limits as the open gives them
+    QStringList notes = {};      // the open's
 };
 
 // Each group's <master> and <global> polyphony, with the headers' numbers.
@@ -454,6 +455,24 @@ QStringList sharedLimits(const Instrument& in)
                    .arg(g.GlobalVoices)
                    .arg(g.GlobalVoicesSet);
     return out;
+}
+
+// The player's limits and the model's shared ones of the text, and of its
+// save; the save of that save is the same text.
+void expectSharedThroughASave(const SharedCase& c)
+{
+    QTemporaryDir dir;
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(sfzeffective::voiceLimits(text), c.limits) << "the player reads " << c.text;
+    auto first = open(dir.filePath(QStringLiteral("i.sfz")), text);
+    EXPECT_EQ(sharedLimits(first->in), c.masterAndGlobal) << c.text;
+    EXPECT_EQ(openNotes(*first), c.notes) << c.text;
+    SavedAndReopened s = saveAndReopen(*first);
+    EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(sfzeffective::voiceLimits(s.text), c.limits) << c.text << "\n" << s.text.toStdString();
+    EXPECT_EQ(sharedLimits(s.again->in), c.masterAndGlobal) << c.text << "\n" << s.text.toStdString();
+    SavedAndReopened again = saveAndReopen(*s.again);
+    EXPECT_EQ(again.text, s.text) << c.text;
 }
 
 } // namespace
@@ -496,34 +515,37 @@ TEST(SfzValuesAsPlayed, APolyphonyOfAMasterOrGlobalStaysSharedByItsGroups)
          {"3: 0 1"},
          {"voices 3 master 0#0 global 3#1", "voices 3 master 0#0 global 3#1"}},
     };
-    for (const SharedCase& c : cases) {
-        QTemporaryDir dir;
-        const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(sfzeffective::voiceLimits(text), c.limits) << "the player reads " << c.text;
-        auto first = open(dir.filePath(QStringLiteral("i.sfz")), text);
-        EXPECT_EQ(sharedLimits(first->in), c.masterAndGlobal) << c.text;
-        EXPECT_EQ(openNotes(*first), QStringList()) << c.text;
-        SavedAndReopened s = saveAndReopen(*first);
-        EXPECT_EQ(s.messages, QStringList()) << c.text << "\n" << s.text.toStdString();
-        EXPECT_EQ(sfzeffective::voiceLimits(s.text), c.limits) << c.text << "\n" << s.text.toStdString();
-        EXPECT_EQ(sharedLimits(s.again->in), c.masterAndGlobal) << c.text << "\n" << s.text.toStdString();
-        SavedAndReopened again = saveAndReopen(*s.again);
-        EXPECT_EQ(again.text, s.text) << c.text;
-    }
+    for (const SharedCase& c : cases)
+        expectSharedThroughASave(c);
 }
 
-// A limit of 0 stops one voice at every new note, as one of 1 does: under
-// a <master>, one voice of all its groups together. The model keeps no
-// shared limit of 0 (each group holds it as its own line).
+// A limit of 0 (or below, read as 0) stops one voice at every new note, as
+// one of 1 does: under a <master> or <global>, one voice of all its groups
+// together, through a save too.
 TEST(SfzValuesAsPlayed, APolyphonyOfNoneOfAMasterStopsAVoiceAtEveryNote)
 {
-    const QString text = QStringLiteral(
-        "<master> polyphony=0\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n");
-    EXPECT_EQ(sfzeffective::voiceLimits(text), QStringList{QStringLiteral("1: 0 1")});
-    QTemporaryDir dir;
-    auto first = open(dir.filePath(QStringLiteral("i.sfz")), text);
-    EXPECT_EQ(sharedLimits(first->in), QStringList({QStringLiteral("voices 0 master 0#0 global 0#0"),
-                                                    QStringLiteral("voices 0 master 0#0 global 0#0")}));
+    const SharedCase cases[] = {
+        {"<master> polyphony=0\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n",
+         {"1: 0 1"},
+         {"voices 0 master 0#1 global 0#0", "voices 0 master 0#1 global 0#0"}},
+        {"<global> polyphony=0\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n",
+         {"1: 0 1"},
+         {"voices 0 master 0#0 global 0#1", "voices 0 master 0#0 global 0#1"}},
+        {"<master> polyphony=-2\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n"
+         "<master>\n<group>\n<region> sample=c.wav key=64\n",
+         {"1: 0 1"},
+         {"voices 0 master 0#1 global 0#0", "voices 0 master 0#1 global 0#0", "voices 0 master 0#0 global 0#0"}},
+        // A polyphony of no number sets no limit.
+        {"<master> polyphony=abc\n<group>\n<region> sample=a.wav key=60\n<group>\n<region> sample=b.wav key=62\n",
+         {},
+         {"voices 0 master 0#0 global 0#0", "voices 0 master 0#0 global 0#0"},
+         {"group 1 (Group 1 LoVel: 0 HiVel: 127): polyphony=abc is no number; players read the default 256 voices, "
+          "shown and saved as no limit",
+          "group 2 (Group 2 LoVel: 0 HiVel: 127): polyphony=abc is no number; players read the default 256 voices, "
+          "shown and saved as no limit"}},
+    };
+    for (const SharedCase& c : cases)
+        expectSharedThroughASave(c);
 }
 
 // Where a group that shared a limit no longer stands beside the groups it
