@@ -404,18 +404,21 @@ void SfzCommentKeeper::afterHeader(SfzParseState& st, size_t keptBefore)
                              st.section == SfzSection::Master;
     if (!m_headerSeen) {
         // What stands in front of the first of these goes in front of the
-        // save's own sections. What stands behind one goes with the first
-        // group or region behind it, in front of which the save writes it
-        // (a kept section takes it as the instrument's, written right behind
-        // the opening); a #define among them keeps those behind the first
-        // of them.
-        const bool pastOpening = m_pastOpening;
+        // save's own sections. What stands behind one, or behind opcodes
+        // in front of every header (which the save writes right behind the
+        // opening), goes with the first group, region or kept section behind
+        // it, in front of which the save writes it (with nothing but one of
+        // these in front, a kept section takes it as the instrument's,
+        // written right behind the opening); a #define among them keeps
+        // those behind the first of them.
+        const bool behindOpcodes = !QStringView(ins.GlobalAdditionals).trimmed().isEmpty();
+        const bool pastOpening = m_pastOpening || behindOpcodes;
         m_pastOpening = m_pastOpening || writtenAnew;
         if (writtenAnew && pastOpening)
             return;
         if (!writtenAnew)
             m_headerSeen = true;
-        if (!pastOpening || st.section == SfzSection::Kept) {
+        if (!pastOpening || (st.section == SfzSection::Kept && !behindOpcodes)) {
             ins.openingComments += sfzOpeningComments(m_run.take());
             return;
         }

@@ -83,11 +83,13 @@ QString sfzOpeningComments(const QString& comments);
 bool sfzOnGroupHeaderLine(QStringView source, qsizetype from);
 
 // The open's side: which record takes the comments read, as the line loop
-// goes on. A comment goes with what follows it: in front of every header,
-// to the instrument, and so in front of the first kept section; behind a
-// <control>, <global> or <master> that stands in front of the first group
-// or region (which a save does not write as read), to that group or region;
-// in front of a group, a region, a kept section or a #define, to it; among the opcodes of a group, a region or a kept
+// goes on. A comment goes with what follows it: in front of every header
+// and opcode, to the instrument, and so in front of the first kept section;
+// behind a <control>, <global> or <master> that stands in front of the first
+// group or region (which a save does not write as read), to that group or
+// region; behind opcodes in front of every header, to the group, region or
+// kept section that follows; in front of a group, a region, a kept section
+// or a #define, to it; among the opcodes of a group, a region or a kept
 // section, to it. Those in front of or among the opcodes of <control>,
 // <global> and <master>, which a save does not write as read, go with what
 // follows; the rest, behind everything, to the instrument again. A comment

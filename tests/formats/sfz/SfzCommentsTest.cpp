@@ -117,6 +117,19 @@ const CommentCase kCases[] = {
      {"// licence", "// looped maps", "// sustain pedal down", "<group>", "<region>", "// release samples", "<group>",
       "<region>"},
      "// licence\n\n// looped maps\n// sustain pedal down\n\n<group>"},
+    // Opcodes in front of every header are written right behind the
+    // opening: a comment behind them stays behind them, in front of what
+    // it stood before.
+    {"a comment behind opcodes in front of every header and behind <global>",
+     "g=<global>//\n<group><region>sample=i key=60", {"//", "<group>", "<region>"}, "g=\n\n\n//\n<group>"},
+    {"a comment behind opcodes in front of every header, <global> and a group's sample",
+     "r=<global>//\n<group>sample=e<region>key=60", {"//", "<group>", "<region>"}, "r=\n\n\n//\n<group>"},
+    {"comments in front of and behind opcodes in front of every header",
+     "// licence\ntune=3\n// layer\n<group>\n<region> sample=a.wav key=60\n",
+     {"// licence", "// layer", "<group>", "<region>"}, "tune=3\n\n// layer\n<group>"},
+    {"a comment behind opcodes in front of every header and <global>, in front of a kept section",
+     "tune=3\n<global>\n// the curve\n<curve>\ncurve_index=7\n<group>\n<region> sample=a.wav key=60\n",
+     {"// the curve", "<curve>", "<group>", "<region>"}, "tune=3\n\n// the curve\n<curve>"},
     // A heading of the save's own shape is the save's, but for a credit line
     // that is not the save's own: that one stays under the new heading.
     {"a heading of the save's shape with a designer's credit line",
