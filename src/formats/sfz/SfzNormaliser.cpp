@@ -686,7 +686,9 @@ bool holdsCommentsAlone(QStringView line, bool& inBlock)
         } else if (line[i] == u'/' && pair && line[i + 1] == u'*') {
             inBlock = true;
             ++i;
-        } else if (line[i].unicode() > u' ') {
+        } else if (!isSfzBlankOrBreak(line[i])) {
+            // A control character is no blank: where an item should begin,
+            // players pass over its line, comment marks and all.
             alone = false;
             bool blockEnds = true;
             if ((itemStart || line[i] == u'<') && passedOverFrom(line, i, false, blockEnds) == i)

@@ -358,6 +358,10 @@ TEST(SfzKeptText, TheSaveOfTheSavedTextIsThatText)
         "<region>sample=a\n<sample>base64data=AA\n#include \"\"\n/*c*/\n",
         // A "/*" that nothing closes, in a kept section: a comment at the end, once.
         "<region>sample=a<foo> g=/*",
+        // A control character where an opcode should begin is no blank:
+        // players pass over its line, "/*" and all, so the comment on the
+        // next line stays in front of the section behind, once.
+        "<t>\x1b/*\n//\n<l><region>sample=m",
         // A "$" that begins no name, before a #define that gives one.
         "<control>default_path=$\n#define$2\n<region>sample=r",
     };
