@@ -249,11 +249,6 @@ void envelopeAttributes(QString& out, const DspresetEnvelope& e, const DspresetE
     }
 }
 
-// The preset's controllers are MIDI's, 0 to 127; players number their own
-// sources from 128 (pitch bend, aftertouch, the note's velocity and key,
-// random numbers).
-constexpr qint64 kMidiControllers = kDspresetMidiControllers;
-
 // The ranges and triggers of those a zone plays with, as its items read,
 // which the preset cannot hold; a range that holds every value the
 // controller takes changes nothing.
@@ -270,7 +265,7 @@ QString beyondMidiControllers(const mp_Zones& z, const mp_Groups& g)
         const auto [from, to] = dspresetControllerValues(cc);
         return lo <= from && hi >= to;
     };
-    if (g.sw_controllernr >= kMidiControllers) {
+    if (g.sw_controllernr >= kSfzFirstPlayerController) {
         const double lo = static_cast<double>(std::max<qint64>(0, g.sw_controllerlow));
         const double hi = g.sw_controllerhigh < 0 ? 127.0 : static_cast<double>(g.sw_controllerhigh);
         if (!everyValue(g.sw_controllernr, lo, hi))
@@ -278,7 +273,7 @@ QString beyondMidiControllers(const mp_Zones& z, const mp_Groups& g)
     }
     for (const auto& [prefix, held] : {std::pair{QStringView(u""), g.sw_controllernr}, std::pair{QStringView(u"on_"), qint64(-1)}})
         for (const auto& [cc, range] : dspresetControllerRanges(z, g, prefix, held))
-            if (cc >= kMidiControllers && (!prefix.isEmpty() || !everyValue(cc, range.first, range.second)))
+            if (cc >= kSfzFirstPlayerController && (!prefix.isEmpty() || !everyValue(cc, range.first, range.second)))
                 add(prefix, cc, range.first, range.second);
     return items.join(u' ');
 }
@@ -369,7 +364,7 @@ void Export::group(qint64 gi, const std::vector<qint64>& zones)
     noteBindings(gi);
     if (const int trigger = dspresetGroupTrigger(g); trigger != sfzword::Attack)
         attribute(text, u"trigger", presetTrigger(trigger));
-    if (g.sw_controllernr >= 0 && g.sw_controllernr < kMidiControllers) {
+    if (g.sw_controllernr >= 0 && g.sw_controllernr < kSfzFirstPlayerController) {
         // An unset bound means the full range, as the player reads a missing one.
         const QString cc = QString::number(g.sw_controllernr);
         attribute(text, QString(QStringLiteral("loCC") + cc), g.sw_controllerlow < 0 ? 0 : g.sw_controllerlow);
@@ -482,7 +477,7 @@ void Export::sample(qint64 zi, const mp_Groups& g)
     for (const auto& [prefix, lo, hi, held] : {std::tuple{u"", u"loCC", u"hiCC", g.sw_controllernr},
                                                std::tuple{u"on_", u"onLoCC", u"onHiCC", qint64(-1)}})
         for (const auto& [cc, range] : dspresetControllerRanges(z, g, prefix, held)) {
-            if (cc >= kMidiControllers)
+            if (cc >= kSfzFirstPlayerController)
                 continue;
             attribute(text, QString::fromUtf16(lo) + QString::number(cc), static_cast<qint64>(range.first));
             attribute(text, QString::fromUtf16(hi) + QString::number(cc), static_cast<qint64>(range.second));

@@ -220,7 +220,7 @@ std::map<qint64, std::pair<double, double>> dspresetControllerRanges(const mp_Zo
             return;
         auto it = out.try_emplace(cc, loEntry.byDefault, hiEntry.byDefault).first;
         (low ? it->second.first : it->second.second) =
-            cc < kDspresetMidiControllers ? sfzEntryFieldValue(*entry, bound) : bound;
+            cc < kSfzFirstPlayerController ? sfzEntryFieldValue(*entry, bound) : bound;
     });
     return out;
 }

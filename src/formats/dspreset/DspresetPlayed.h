@@ -115,9 +115,6 @@ qint64 dspresetPlayedPoint(const mp_Zones& z, const mp_Groups& g, SfzOpField opc
 std::map<qint64, std::pair<double, double>> dspresetControllerRanges(const mp_Zones& z, const mp_Groups& g,
                                                                     QStringView prefix, qint64 heldByGroup = -1);
 
-// Players number their own controllers from 128 up.
-inline constexpr qint64 kDspresetMidiControllers = 128;
-
 // The values a controller of players' own takes, in the units of its
 // bounds (127 a unit of its value): pitch bend (128) and the bipolar random
 // number (136) from -1 to 1, the key's distance from the last one (140) from

@@ -21,10 +21,7 @@
 
 namespace {
 
-const QStringView kNumber = u"group";
-// Players number what is no MIDI controller (pitch bend, aftertouch, the
-// note's velocity and key, random numbers) from here up.
-constexpr qint64 kFirstPlayerController = 128;
+const QStringView kNumber = sfzEntryOf(SfzOpField::Group).name;
 
 // A group item, on a line of its own where it begins a line of the input; its
 // names are noted so that a later line of the group finds out at once whether
@@ -75,7 +72,7 @@ void controllerTrigger(SfzParseState& st, mp_Groups& g, QStringView opcode, QStr
     // number (136) and others of the controllers from 128 up run below 0,
     // which the field's 0 to 127 cannot hold. Such a range stays as text,
     // the bound the field held already with it.
-    if (controller >= kFirstPlayerController) {
+    if (controller >= kSfzFirstPlayerController) {
         const bool inText = g.sw_controllernr == -1 &&
                             (sfzTextHoldsOpcode(g.ExtendedParameters, QStringLiteral("locc%1").arg(controller)) ||
                              sfzTextHoldsOpcode(g.ExtendedParameters, QStringLiteral("hicc%1").arg(controller)));

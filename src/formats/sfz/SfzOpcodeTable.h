@@ -114,6 +114,10 @@ double sfzEntryFieldValue(const SfzOpcodeEntry& entry, double number);
 // velocity 0); any other value only as itself.
 bool sfzEntryFieldPlaysAsNumber(const SfzOpcodeEntry& entry, double number);
 
+// Players number what is no MIDI controller (pitch bend, aftertouch, the
+// note's velocity and key, random numbers) from here up.
+inline constexpr qint64 kSfzFirstPlayerController = 128;
+
 // The words of a few opcodes, by index.
 namespace sfzword {
 enum Trigger { Attack, Release, First, Legato, ReleaseKey };
